@@ -99,14 +99,19 @@ struct SearchFigures {
     std::string failure;
 };
 
-// Paced game frames of 11 ms; the race world's exchanges run between them, untimed.
+// Paced game frames of 11 ms; the race world's exchanges run between them, untimed. The pace is
+// the headless host's on the real clock (HeadlessHost::RunFrames, as the race command runs the
+// game): a frame starts one step after the one before it, or at once when that moment has passed,
+// so every frame is at least a step after the last. The frames never bunch up to catch up after
+// a late one: such frames (a step of a few microseconds, no fixed step, nothing due) are no frames
+// the program runs.
 class FrameLoop {
 public:
     FrameLoop(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world) : m_engine(host.GetEngine()), m_world(world) {}
     // Runs one frame; its time in seconds and the main thread's allocations in it.
     double Run(long long& allocations) {
         m_world.BeforeFrame(++m_frame);
-        m_next += m_pace;
+        m_next = std::max(m_next + m_pace, std::chrono::steady_clock::now());
         std::this_thread::sleep_until(m_next);
         const long long before = g_mainThreadAllocations.load(std::memory_order_relaxed);
         t_countHere = true;
@@ -120,6 +125,10 @@ public:
         return seconds;
     }
     int64_t Frame() const { return m_frame; }
+    // The engine's step of the last frame (real seconds since the frame before) and the fixed
+    // steps it ran.
+    double LastStep() const { return m_engine.GetTime().GetUnscaledDeltaTime(); }
+    int64_t FixedSteps() const { return m_engine.GetTime().GetFixedStepCount(); }
 
 private:
     kiln::Engine& m_engine;
@@ -146,6 +155,7 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
         const bool requestOut = request != nullptr && !request->m_matchmakingAwaiter;
         t_framePhase = requestOut ? 4 : before == MatchMakingManager::State::InMatchmakingQueue ? 2 : 0;
         const int tracesBefore = g_traceCount;
+        const int64_t fixedBefore = loop.FixedSteps();
         long long allocations = 0;
         const double seconds = loop.Run(allocations);
         ++framesInSearch;
@@ -158,9 +168,10 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
                              (before == MatchMakingManager::State::CallingMatchmake ||
                               (before == MatchMakingManager::State::InMatchmakingQueue && framesInQueue > 2));
         if (g_printFrames)
-            std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations\n", static_cast<long long>(loop.Frame()),
-                         static_cast<int>(before), static_cast<int>(after), replyFrame ? " reply" : "",
-                         waiting ? " waiting" : "", seconds * 1e6, allocations);
+            std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations, step %.2f ms, %lld fixed\n",
+                         static_cast<long long>(loop.Frame()), static_cast<int>(before), static_cast<int>(after),
+                         replyFrame ? " reply" : "", waiting ? " waiting" : "", seconds * 1e6, allocations,
+                         loop.LastStep() * 1e3, static_cast<long long>(loop.FixedSteps() - fixedBefore));
         // Keep the traces of the frames asked for only.
         const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting && !requestOut
                                                                            : waiting && requestOut;
