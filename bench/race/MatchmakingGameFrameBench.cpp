@@ -29,6 +29,7 @@
 #include "features/game_rows/MatchMakingRow.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/matchmaking/MatchmakeType.h"
 
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -55,11 +56,14 @@ using QZSimulation::MatchMakingManager;
 thread_local bool t_countHere = false;
 std::atomic<long long> g_mainThreadAllocations{0};
 // PITLUNE_TRACE_ALLOCATIONS=reply|waiting|out: the call stacks of the main thread's
-// allocations in those frames, printed after the run as offsets into this binary (for addr2line).
-int g_tracePhase = 0;
+// allocations in those frames (out: the waiting frames with the matchmake request out), printed
+// after the run as offsets into this binary (for addr2line).
+int g_tracePhase = 0;  // 0 none, 1 reply, 2 waiting, 3 request out
 // PITLUNE_PRINT_FRAMES=1: each search frame's state, time and allocations on stderr.
-bool g_printFrames = false;  // 0 none, 1 reply, 2 waiting, 3 request out
-int t_framePhase = 0;
+bool g_printFrames = false;
+// A search's frame is running: its allocations are traced, and kept if the frame is of the
+// kind asked for.
+bool t_inSearchFrame = false;
 constexpr int k_traceDepth = 14;
 constexpr int k_traceMax = 4000;
 void* g_traces[k_traceMax][k_traceDepth];
@@ -68,8 +72,7 @@ int g_traceCount = 0;
 void CountMainThreadAllocation(std::size_t) {
     if (!t_countHere) return;
     g_mainThreadAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_tracePhase != 0 && (t_framePhase == g_tracePhase || (g_tracePhase != 2 && t_framePhase == 4)) &&
-        g_traceCount < k_traceMax) {
+    if (g_tracePhase != 0 && t_inSearchFrame && g_traceCount < k_traceMax) {
         const int n = backtrace(g_traces[g_traceCount], k_traceDepth);
         g_traceDepths[g_traceCount++] = n;
     }
@@ -125,6 +128,7 @@ public:
         return seconds;
     }
     int64_t Frame() const { return m_frame; }
+    pitlune::client::RaceWorld& World() { return m_world; }
     // The engine's step of the last frame (real seconds since the frame before) and the fixed
     // steps it ran.
     double LastStep() const { return m_engine.GetTime().GetUnscaledDeltaTime(); }
@@ -143,9 +147,17 @@ private:
 // frames are those that stay in the request's wait (the matchmake request out, then the
 // look-up out) or in the queue, leaving out the frames that change something: the one that
 // sends the request, the reply's, the one that makes the session and the session's start.
+// The request is out once the backend has received it before the frame begins: the backend
+// client sends one request at a time, so a search started while another request is in flight
+// sends its own in a later frame, and that frame (the request's body and headers built) is no
+// waiting frame. Where the backend cannot be read, the request is taken as sent in the search's
+// first frame.
 void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures) {
     std::optional<bool> answered;
+    const std::string endpoint(QZSimulation::ToEndpoint(QZSimulation::MatchmakeType::Duel));
+    const std::optional<std::size_t> receivedAtStart = loop.World().RequestsReceived(endpoint);
     manager.FindMatch(QZSimulation::MatchmakeType::Duel, [&answered](bool ok) { answered = ok; });
+    bool requestReceived = false;
     bool replied = false;
     int32_t framesInSearch = 0;
     int32_t framesInQueue = 0;
@@ -153,19 +165,24 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
         const MatchMakingManager::State before = manager.GetMatchmakingState();
         const MatchMakingManager::MatchRequest* request = manager.CurrentMatchRequest();
         const bool requestOut = request != nullptr && !request->m_matchmakingAwaiter;
-        t_framePhase = requestOut ? 4 : before == MatchMakingManager::State::InMatchmakingQueue ? 2 : 0;
+        if (requestOut && !requestReceived) {
+            requestReceived = receivedAtStart ? loop.World().RequestsReceived(endpoint).value_or(0) > *receivedAtStart
+                                              : framesInSearch > 0;
+        }
         const int tracesBefore = g_traceCount;
         const int64_t fixedBefore = loop.FixedSteps();
         long long allocations = 0;
+        t_inSearchFrame = true;
         const double seconds = loop.Run(allocations);
+        t_inSearchFrame = false;
         ++framesInSearch;
         figures.frames.push_back(seconds);
         request = manager.CurrentMatchRequest();
         const MatchMakingManager::State after = manager.GetMatchmakingState();
         const bool replyFrame = requestOut && !replied && (request == nullptr || request->m_matchmakingAwaiter);
         if (after == MatchMakingManager::State::InMatchmakingQueue) ++framesInQueue;
-        const bool waiting = !replyFrame && before == after && framesInSearch > 1 &&
-                             (before == MatchMakingManager::State::CallingMatchmake ||
+        const bool waiting = !replyFrame && before == after &&
+                             ((before == MatchMakingManager::State::CallingMatchmake && requestReceived) ||
                               (before == MatchMakingManager::State::InMatchmakingQueue && framesInQueue > 2));
         if (g_printFrames)
             std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations, step %.2f ms, %lld fixed\n",
@@ -173,8 +190,7 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
                          replyFrame ? " reply" : "", waiting ? " waiting" : "", seconds * 1e6, allocations,
                          loop.LastStep() * 1e3, static_cast<long long>(loop.FixedSteps() - fixedBefore));
         // Keep the traces of the frames asked for only.
-        const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting && !requestOut
-                                                                           : waiting && requestOut;
+        const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting : waiting && requestOut;
         if (!keep) g_traceCount = tracesBefore;
         if (replyFrame) {
             replied = true;
@@ -207,14 +223,12 @@ void Searches(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, Searc
     manager->SwitchMode(MatchMakingManager::Mode::Remote);
     FrameLoop loop(host, world);
     long long ignored = 0;
-    t_framePhase = 0;
     for (int32_t i = 0; i < k_settleFrames; ++i) loop.Run(ignored);
     for (int32_t search = 0; search < k_searches && figures.failure.empty(); ++search) {
         Search(*manager, loop, figures);
         if (!figures.failure.empty()) return;
         manager->EndMatch({});
-        t_framePhase = 0;
-        for (int32_t i = 0; i < 2000 && !(manager->GetMatchmakingState() == MatchMakingManager::State::None &&
+            for (int32_t i = 0; i < 2000 && !(manager->GetMatchmakingState() == MatchMakingManager::State::None &&
                                          manager->CanStartMatchmaking());
              ++i)
             loop.Run(ignored);
