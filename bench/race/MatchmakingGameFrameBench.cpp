@@ -12,11 +12,11 @@
 //                                      (read, checked, the look-up handed off) against the
 //                                      median frame of the search in the same run (request
 //                                      out, reply, look-up, queue); should be at most 2
-//   waiting_allocs_per_frame           heap allocations on the main thread of a game frame in
-//                                      the queue (the session waiting for the race-ready
-//                                      message); should be 0
-//   request_out_allocs_per_frame       the same for frames while the matchmake request is out
-//   waiting_frames                     how many queue frames were counted
+//   waiting_allocs_per_frame           heap allocations on the main thread of a waiting frame:
+//                                      the matchmake request out (the backend has it), the
+//                                      look-up out, or the session waiting in the queue for
+//                                      the race-ready message; should be 0
+//   waiting_frames                     how many waiting frames were counted
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
