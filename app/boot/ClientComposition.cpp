@@ -643,6 +643,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     std::function<void(std::string, std::string, int32_t)> onRequest = [&](const std::string& method,
                                                                             const std::string& url, int32_t status) {
         ++clientRequests;
+        if (options.quiet) return;  // the line is for the run's output only
         const std::string path = url.rfind(host, 0) == 0 ? url.substr(host.size()) : url;
         say("request: " + method + " " + path + ": status " + std::to_string(status));
     };

@@ -21,6 +21,7 @@
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,12 @@ public:
     virtual std::string Describe() const = 0;
     // The game time of the frame loop, seconds.
     virtual double Now() const = 0;
+    // How many requests the backend received so far on a path (no leading slash); none where
+    // the backend cannot be read (a running backend of its own).
+    virtual std::optional<std::size_t> RequestsReceived(const std::string& path) const {
+        (void)path;
+        return std::nullopt;
+    }
 };
 std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, std::ostream& out);
 // A running backend at options.backend: its race server is its own business; nothing of it is

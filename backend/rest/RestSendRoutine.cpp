@@ -18,7 +18,11 @@ using namespace rest_detail;
 struct QuarnBackend_RESTAPI::Outcome {
     int32_t status = 0;
     std::string text;
+    // The reply's bytes: a binary reply's own (`text` stays empty), or those of `text` when
+    // bytesAreText (every other reply: one buffer, not two copies of the body).
     std::optional<std::string> bytes;
+    bool bytesAreText = false;
+    const std::string* Bytes() const { return bytesAreText ? &text : bytes ? &*bytes : nullptr; }
     std::optional<std::string> errorText;
     bool timedOut = false;
     // Set when the reply cannot be taken in at all: the record fails with this text, whatever its status.
@@ -388,15 +392,24 @@ void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platfor
                                                [&](const std::string& line) { LogHubError(kSection, line); });
     }
     // A typed request's body went to its reader; the reply it read ahead goes with the bytes.
-    const std::string& body = m_activeReply ? m_activeReply->body : exchange->Body();
+    // The reader's body is read nowhere after this: it is moved into the outcome, not copied.
+    std::string* readerBody = m_activeReply ? &m_activeReply->body : nullptr;
     if (m_activeReply) outcome.ahead = m_activeReply->decoded;
     const std::string* type = exchange->FindHeader("Content-Type");
     if (type != nullptr && type->find("application/octet-stream") != std::string::npos && outcome.status == 200) {
-        outcome.bytes = body;
+        if (readerBody) {
+            outcome.bytes = std::move(*readerBody);
+        } else {
+            outcome.bytes = exchange->Body();
+        }
         return;
     }
-    outcome.text = body;
-    outcome.bytes = body;
+    if (readerBody) {
+        outcome.text = std::move(*readerBody);
+    } else {
+        outcome.text = exchange->Body();
+    }
+    outcome.bytesAreText = true;
     if (linesRead) LogDebug(Tag(url) + "Received raw response " + outcome.text);
     if (outcome.status >= 400) outcome.errorText = std::to_string(outcome.status) + " " + ReasonPhrase(exchange->StatusLine());
     if (outcome.errorText) m_lastErrorResponse = {url, outcome.text};
@@ -435,7 +448,6 @@ bool QuarnBackend_RESTAPI::HandleStatus(const std::shared_ptr<RESTAPIRequestBase
     const int32_t status = record->LastStatusCode;
     const std::string& url = record->Url;
     const std::string& text = outcome.text;
-    const std::string message = outcome.errorText.value_or(text);
     const bool success = status >= 200 && status <= 299 && !record->WasAbandoned;
     const std::optional<Payload> errorBody = success ? std::nullopt : DecodePayloadObject(text);
     auto bodyText = [&](const char* key) -> std::optional<std::string> {
@@ -445,16 +457,18 @@ bool QuarnBackend_RESTAPI::HandleStatus(const std::shared_ptr<RESTAPIRequestBase
 
     if (success) {
         m_backOffStrategyIndex = 0;
-        if (outcome.bytes && record->RawDataSuccessCallback) {
+        if (const std::string* bytes = outcome.Bytes(); bytes != nullptr && record->RawDataSuccessCallback) {
             auto callback = record->RawDataSuccessCallback;
             record->AheadDecoded = outcome.ahead;
-            Guarded("success", [&] { callback(*outcome.bytes); });
+            Guarded("success", [&] { callback(*bytes); });
             record->AheadDecoded.reset();
         } else {
             Guarded("success", [&] { record->OnSuccessCallback(text); });
         }
         return false;
     }
+    // What a failure callback is told (a success is told nothing of it).
+    const std::string message = outcome.errorText.value_or(text);
     switch (status) {
         case 0:
             LogWarning(Tag(url) + "Internet is unreachable - backing off...");

@@ -12,11 +12,11 @@
 //                                      (read, checked, the look-up handed off) against the
 //                                      median frame of the search in the same run (request
 //                                      out, reply, look-up, queue); should be at most 2
-//   waiting_allocs_per_frame           heap allocations on the main thread of a game frame in
-//                                      the queue (the session waiting for the race-ready
-//                                      message); should be 0
-//   request_out_allocs_per_frame       the same for frames while the matchmake request is out
-//   waiting_frames                     how many queue frames were counted
+//   waiting_allocs_per_frame           heap allocations on the main thread of a waiting frame:
+//                                      the matchmake request out (the backend has it), the
+//                                      look-up out, or the session waiting in the queue for
+//                                      the race-ready message; should be 0
+//   waiting_frames                     how many waiting frames were counted
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -29,6 +29,7 @@
 #include "features/game_rows/MatchMakingRow.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/matchmaking/MatchmakeType.h"
 
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -55,11 +56,14 @@ using QZSimulation::MatchMakingManager;
 thread_local bool t_countHere = false;
 std::atomic<long long> g_mainThreadAllocations{0};
 // PITLUNE_TRACE_ALLOCATIONS=reply|waiting|out: the call stacks of the main thread's
-// allocations in those frames, printed after the run as offsets into this binary (for addr2line).
-int g_tracePhase = 0;
+// allocations in those frames (out: the waiting frames with the matchmake request out), printed
+// after the run as offsets into this binary (for addr2line).
+int g_tracePhase = 0;  // 0 none, 1 reply, 2 waiting, 3 request out
 // PITLUNE_PRINT_FRAMES=1: each search frame's state, time and allocations on stderr.
-bool g_printFrames = false;  // 0 none, 1 reply, 2 waiting, 3 request out
-int t_framePhase = 0;
+bool g_printFrames = false;
+// A search's frame is running: its allocations are traced, and kept if the frame is of the
+// kind asked for.
+bool t_inSearchFrame = false;
 constexpr int k_traceDepth = 14;
 constexpr int k_traceMax = 4000;
 void* g_traces[k_traceMax][k_traceDepth];
@@ -68,8 +72,7 @@ int g_traceCount = 0;
 void CountMainThreadAllocation(std::size_t) {
     if (!t_countHere) return;
     g_mainThreadAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_tracePhase != 0 && (t_framePhase == g_tracePhase || (g_tracePhase != 2 && t_framePhase == 4)) &&
-        g_traceCount < k_traceMax) {
+    if (g_tracePhase != 0 && t_inSearchFrame && g_traceCount < k_traceMax) {
         const int n = backtrace(g_traces[g_traceCount], k_traceDepth);
         g_traceDepths[g_traceCount++] = n;
     }
@@ -99,14 +102,19 @@ struct SearchFigures {
     std::string failure;
 };
 
-// Paced game frames of 11 ms; the race world's exchanges run between them, untimed.
+// Paced game frames of 11 ms; the race world's exchanges run between them, untimed. The pace is
+// the headless host's on the real clock (HeadlessHost::RunFrames, as the race command runs the
+// game): a frame starts one step after the one before it, or at once when that moment has passed,
+// so every frame is at least a step after the last. The frames never bunch up to catch up after
+// a late one: such frames (a step of a few microseconds, no fixed step, nothing due) are no frames
+// the program runs.
 class FrameLoop {
 public:
     FrameLoop(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world) : m_engine(host.GetEngine()), m_world(world) {}
     // Runs one frame; its time in seconds and the main thread's allocations in it.
     double Run(long long& allocations) {
         m_world.BeforeFrame(++m_frame);
-        m_next += m_pace;
+        m_next = std::max(m_next + m_pace, std::chrono::steady_clock::now());
         std::this_thread::sleep_until(m_next);
         const long long before = g_mainThreadAllocations.load(std::memory_order_relaxed);
         t_countHere = true;
@@ -120,6 +128,11 @@ public:
         return seconds;
     }
     int64_t Frame() const { return m_frame; }
+    pitlune::client::RaceWorld& World() { return m_world; }
+    // The engine's step of the last frame (real seconds since the frame before) and the fixed
+    // steps it ran.
+    double LastStep() const { return m_engine.GetTime().GetUnscaledDeltaTime(); }
+    int64_t FixedSteps() const { return m_engine.GetTime().GetFixedStepCount(); }
 
 private:
     kiln::Engine& m_engine;
@@ -134,9 +147,17 @@ private:
 // frames are those that stay in the request's wait (the matchmake request out, then the
 // look-up out) or in the queue, leaving out the frames that change something: the one that
 // sends the request, the reply's, the one that makes the session and the session's start.
+// The request is out once the backend has received it before the frame begins: the backend
+// client sends one request at a time, so a search started while another request is in flight
+// sends its own in a later frame, and that frame (the request's body and headers built) is no
+// waiting frame. Where the backend cannot be read, the request is taken as sent in the search's
+// first frame.
 void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures) {
     std::optional<bool> answered;
+    const std::string endpoint(QZSimulation::ToEndpoint(QZSimulation::MatchmakeType::Duel));
+    const std::optional<std::size_t> receivedAtStart = loop.World().RequestsReceived(endpoint);
     manager.FindMatch(QZSimulation::MatchmakeType::Duel, [&answered](bool ok) { answered = ok; });
+    bool requestReceived = false;
     bool replied = false;
     int32_t framesInSearch = 0;
     int32_t framesInQueue = 0;
@@ -144,26 +165,32 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
         const MatchMakingManager::State before = manager.GetMatchmakingState();
         const MatchMakingManager::MatchRequest* request = manager.CurrentMatchRequest();
         const bool requestOut = request != nullptr && !request->m_matchmakingAwaiter;
-        t_framePhase = requestOut ? 4 : before == MatchMakingManager::State::InMatchmakingQueue ? 2 : 0;
+        if (requestOut && !requestReceived) {
+            requestReceived = receivedAtStart ? loop.World().RequestsReceived(endpoint).value_or(0) > *receivedAtStart
+                                              : framesInSearch > 0;
+        }
         const int tracesBefore = g_traceCount;
+        const int64_t fixedBefore = loop.FixedSteps();
         long long allocations = 0;
+        t_inSearchFrame = true;
         const double seconds = loop.Run(allocations);
+        t_inSearchFrame = false;
         ++framesInSearch;
         figures.frames.push_back(seconds);
         request = manager.CurrentMatchRequest();
         const MatchMakingManager::State after = manager.GetMatchmakingState();
         const bool replyFrame = requestOut && !replied && (request == nullptr || request->m_matchmakingAwaiter);
         if (after == MatchMakingManager::State::InMatchmakingQueue) ++framesInQueue;
-        const bool waiting = !replyFrame && before == after && framesInSearch > 1 &&
-                             (before == MatchMakingManager::State::CallingMatchmake ||
+        const bool waiting = !replyFrame && before == after &&
+                             ((before == MatchMakingManager::State::CallingMatchmake && requestReceived) ||
                               (before == MatchMakingManager::State::InMatchmakingQueue && framesInQueue > 2));
         if (g_printFrames)
-            std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations\n", static_cast<long long>(loop.Frame()),
-                         static_cast<int>(before), static_cast<int>(after), replyFrame ? " reply" : "",
-                         waiting ? " waiting" : "", seconds * 1e6, allocations);
+            std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations, step %.2f ms, %lld fixed\n",
+                         static_cast<long long>(loop.Frame()), static_cast<int>(before), static_cast<int>(after),
+                         replyFrame ? " reply" : "", waiting ? " waiting" : "", seconds * 1e6, allocations,
+                         loop.LastStep() * 1e3, static_cast<long long>(loop.FixedSteps() - fixedBefore));
         // Keep the traces of the frames asked for only.
-        const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting && !requestOut
-                                                                           : waiting && requestOut;
+        const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting : waiting && requestOut;
         if (!keep) g_traceCount = tracesBefore;
         if (replyFrame) {
             replied = true;
@@ -196,14 +223,12 @@ void Searches(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, Searc
     manager->SwitchMode(MatchMakingManager::Mode::Remote);
     FrameLoop loop(host, world);
     long long ignored = 0;
-    t_framePhase = 0;
     for (int32_t i = 0; i < k_settleFrames; ++i) loop.Run(ignored);
     for (int32_t search = 0; search < k_searches && figures.failure.empty(); ++search) {
         Search(*manager, loop, figures);
         if (!figures.failure.empty()) return;
         manager->EndMatch({});
-        t_framePhase = 0;
-        for (int32_t i = 0; i < 2000 && !(manager->GetMatchmakingState() == MatchMakingManager::State::None &&
+            for (int32_t i = 0; i < 2000 && !(manager->GetMatchmakingState() == MatchMakingManager::State::None &&
                                          manager->CanStartMatchmaking());
              ++i)
             loop.Run(ignored);

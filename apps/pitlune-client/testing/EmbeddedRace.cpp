@@ -295,6 +295,10 @@ public:
 
     double Now() const override { return static_cast<double>(m_frame) * (static_cast<double>(k_stepMilliseconds) / 1000.0); }
 
+    std::optional<std::size_t> RequestsReceived(const std::string& path) const override {
+        return m_fixture.RequestsTo(path).size();
+    }
+
 private:
     // Waits (bounded) until what one side sent has reached the other (through the proxy when there is one).
     void Settle(bool serverToPhone) {
