@@ -5,8 +5,9 @@
 // boundary to boundary of the server's calendar. What each manager reports must be where the
 // server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
 // follows the program through the change-over that the 442s start, and ends a weekly league while
-// its leaderboard screen is open (or before the boot) and walks the prizes' screens, and joins a
-// race weekend through its difficulty and race weekend screens.
+// its leaderboard screen is open (or before the boot) and walks the prizes' screens, joins a
+// race weekend through its difficulty and race weekend screens, pages its rules popup, opens the
+// entry-fee popup of the round's next race, and walks the round results screens.
 
 #include "app/QZEventCode.h"
 #include "app/boot/GameBoot.h"
@@ -1165,6 +1166,329 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     // Shown for about 25 s: the first board at once, then one per 10 s.
     EXPECT_EQ(screenBoardRequests, 3);
     EXPECT_EQ(fixtureBoardRequests, 3u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "features/platform_rows/RaceWeekendPopups.h"
+
+namespace pitlune::client {
+namespace {
+
+// ---- the race weekend's popups and its round results ----
+
+// The player's entry in an event as the fixture keeps it, entered in the given rounds.
+testing::FixtureRaceWeekends::Entry WeekendEntry(const std::string& player, const std::string& eventId, int status,
+                                                 int lastRefreshedRound, const std::vector<int>& rounds) {
+    testing::FixtureRaceWeekends::Entry entry;
+    entry.quarnId = player;
+    entry.tier = 0;
+    entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+    for (int r : rounds) entry.buckets[static_cast<size_t>(r)] = eventId + "-bucket-" + std::to_string(r);
+    entry.status = status;
+    entry.lastRefreshedRound = lastRefreshedRound;
+    return entry;
+}
+
+UIGameRaceWeekendRulesPopup* RulesPopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIGameRaceWeekendRulesPopup*>(screens->GetPopup(PopupNames::RaceWeekendRulesPopup)) : nullptr;
+}
+
+UIGameRaceWeekendEntryFeePopup* EntryFeePopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIGameRaceWeekendEntryFeePopup*>(screens->GetPopup(PopupNames::RaceWeekendEntryFeePopup))
+                              : nullptr;
+}
+
+void SetCoins(ServerClockRig& rig, int64_t coins) {
+    rig.backend.SetProfileValue(rig.Player(), "softCurrency", coins);
+    if (SessionState* session = Game::BackendSessionState()) {
+        session->UpdateSoftCurrency(coins, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+    }
+}
+
+// One step of the rules popup and what it showed after it.
+struct RulesStep {
+    std::string action;  // "open", "next", "prev"
+    int shownAtOnce = -2;
+    int shownLater = -2;
+    std::string pageText;
+    bool open = false;
+    std::string screen;
+
+    bool operator==(const RulesStep&) const = default;
+};
+
+void PrintTo(const RulesStep& s, std::ostream* os) {
+    *os << s.action << ": shown " << s.shownAtOnce << " then " << s.shownLater << " '" << s.pageText << "'" << (s.open ? " open" : " closed")
+        << " on " << s.screen;
+}
+
+// The program as it ships, a race weekend an hour into its first qualifying round in which the
+// player is entered. The rules popup of five pages (the last two only for events with loadout
+// challenges) counts three for this event, shows each new page 0.15 s after hiding the old one,
+// closes from its first page with the previous button, and past its last page leaves for the race
+// weekend screen. There the race button opens the entry-fee popup on the round's next race; with
+// too few coins for its price its race button opens the mini store and nothing else; with enough
+// it closes and starts the search for a race of the event.
+TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNextRace) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-popups-player");
+    const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
+    rig.backend.RaceWeekends().entries[eventId][rig.Player()] = WeekendEntry(rig.Player(), eventId, 0, -1, {0});
+    rig.backend.RaceWeekends().playerPositions[rig.Player()] = 3;
+
+    std::vector<RulesStep> steps;
+    bool rulesSeen = false;
+    std::vector<int32_t> raceCounts;
+    bool entryFeeOpened = false;
+    EntryFeeRaceShown shown;
+    int miniStoreShort = -1, startedShort = -1;
+    bool openAfterShort = false;
+    int miniStoreAfter = -1, started = -1;
+    bool openAfterStart = true;
+    std::string tapError;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            SetCoins(rig, 2000);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            auto step = [&](const std::string& action) {
+                UIGameRaceWeekendRulesPopup* rules = RulesPopup();
+                if (action == "open") {
+                    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendRulesPopup);
+                    rig.RunUntil(host, [] { return RulesPopup() != nullptr && RulesPopup()->IsOpen(); }, 5.0);
+                    rules = RulesPopup();
+                } else if (rules != nullptr && action == "next") {
+                    rules->NextPage();
+                } else if (rules != nullptr) {
+                    rules->PrevPage();
+                }
+                RulesStep s;
+                s.action = action;
+                s.shownAtOnce = rules != nullptr ? rules->ShownPage() : -3;
+                rig.Settle(host, 0.1);  // three frames: still hidden
+                if (rules != nullptr && action != "open" && rules->IsOpen() && rules->ShownPage() != -1) s.shownAtOnce = -4;
+                rig.Settle(host, 0.2);
+                rules = RulesPopup();
+                s.shownLater = rules != nullptr ? rules->ShownPage() : -3;
+                s.pageText = rules != nullptr ? rules->PageNumberText() : "";
+                s.open = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendRulesPopup);
+                s.screen = ScreenNow();
+                steps.push_back(s);
+            };
+            for (const char* action : {"open", "prev", "open", "next", "prev", "next", "next", "next"}) step(action);
+            rig.RunUntil(host, [] { return ScreenNow() == "RaceWeekendScreen"; }, 10.0);
+            if (const UIGameRaceWeekendRulesPopup* rules = RulesPopup()) raceCounts = rules->RaceCounts();
+            rulesSeen = SaveManager::Current() != nullptr && SaveManager::Current()->m_hasSeenGpRulesPopup;
+
+            // The race button opens the entry-fee popup on the round's next race.
+            rig.RunUntil(host, [] {
+                const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
+                return screen != nullptr && screen->RaceButton().interactable;
+            }, 10.0);
+            const auto raceTap = HeadlessClientScene::ParseTaps("RaceWeekendScreen RaceWeekendScreen/RaceButton", tapError);
+            if (raceTap) tapError = HeadlessClientScene::PlayTaps(host, *raceTap, kFps, 10.0, taps);
+            entryFeeOpened = rig.RunUntil(host, [] { return EntryFeePopup() != nullptr && EntryFeePopup()->IsOpen(); }, 5.0);
+            UIGameRaceWeekendEntryFeePopup* popup = EntryFeePopup();
+            if (popup == nullptr) return;
+            shown = popup->Shown();
+            // Too few coins for the race's price: the mini store, nothing else.
+            SetCoins(rig, shown.entryFee - 1);
+            popup->Confirm();
+            rig.Settle(host, 0.5);
+            miniStoreShort = popup->MiniStoreOpenings();
+            startedShort = popup->RacesStarted();
+            openAfterShort = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+            Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
+            SetCoins(rig, 2000);
+            popup->Confirm();
+            rig.Settle(host, 0.5);
+            miniStoreAfter = popup->MiniStoreOpenings();
+            started = popup->RacesStarted();
+            openAfterStart = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(tapError, "") << taps.str();
+
+    // -1: no page shown (the change waits its 0.15 s). A closed popup keeps its last page.
+    const std::vector<RulesStep> expectedSteps = {
+        {"open", 0, 0, "1/3", true, "GameModeScreen"},
+        {"prev", 0, 0, "1/3", false, "GameModeScreen"},  // the first page's previous button only closes
+        {"open", 0, 0, "1/3", true, "GameModeScreen"},
+        {"next", -1, 1, "2/3", true, "GameModeScreen"},
+        {"prev", -1, 0, "1/3", true, "GameModeScreen"},
+        {"next", -1, 1, "2/3", true, "GameModeScreen"},
+        {"next", -1, 2, "3/3", true, "GameModeScreen"},
+        {"next", 2, 2, "3/3", false, "RaceWeekendScreen"},  // past the last counted page: the registered player's screen
+    };
+    EXPECT_EQ(steps, expectedSteps);
+    EXPECT_EQ(raceCounts, (std::vector<int32_t>{3, 3, 3}));
+    EXPECT_TRUE(rulesSeen);
+
+    ASSERT_TRUE(entryFeeOpened) << Stack();
+    // The fixture's board has the player two races into the round of three.
+    EXPECT_EQ(shown.raceIndex, 2);
+    EXPECT_EQ(shown.raceNumber, 3);
+    EXPECT_EQ(shown.racesInRound, 3);
+    EXPECT_EQ(shown.entryFee, 100);
+    EXPECT_EQ(shown.laps, 5);
+    EXPECT_EQ(miniStoreShort, 1);
+    EXPECT_EQ(startedShort, 0);
+    EXPECT_TRUE(openAfterShort);
+    EXPECT_EQ(miniStoreAfter, 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(openAfterStart);
+}
+
+// A round result as the player walked it on the results screen.
+struct ResultsWalk {
+    std::string eventId;
+    int round = -1;
+    bool success = false;
+    std::string position;
+    int boardRows = -1;
+    std::vector<RaceWeekendResultsFlow::Press> presses;
+    int nextRound = -1;  // the next-round panel after the first press; -1 none
+    bool crate = false;
+    int after = -1;      // where the close went
+    std::string screenAfter;
+
+    bool operator==(const ResultsWalk&) const = default;
+};
+
+void PrintTo(const ResultsWalk& w, std::ostream* os) {
+    *os << w.eventId << " round " << w.round << (w.success ? " passed " : " failed ") << w.position << " rows " << w.boardRows << " presses";
+    for (auto p : w.presses) *os << " " << static_cast<int>(p);
+    *os << " panel " << w.nextRound << (w.crate ? " crate" : "") << " after " << w.after << " -> " << w.screenAfter;
+}
+
+const UIGameRaceWeekendResultsScreen* ResultsScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<const UIGameRaceWeekendResultsScreen*>(screens->GetScreen(ScreenNames::WeeklyEventRoundResults))
+                              : nullptr;
+}
+
+// The results screen shows a result no press has reached yet.
+bool FreshResultsShown() {
+    const auto* screen = ShownScreen<UIGameRaceWeekendResultsScreen>(ScreenNames::WeeklyEventRoundResults);
+    return screen != nullptr && screen->IsOpen() && !screen->Showings().empty() && screen->Showings().back().presses.empty();
+}
+
+// Walks each result the results screen shows, at most `most`: continue twice, the crate popup's
+// end when it opened one, and where the close went.
+std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHost& host, size_t most, double waitSeconds,
+                                          std::string& tapErrors, std::ostream& taps) {
+    std::vector<ResultsWalk> walks;
+    while (walks.size() < most) {
+        // The home screen's arrival may open popups before it hands on to the next result.
+        const bool there = rig.RunUntil(host, [] {
+            std::vector<std::string> closed;
+            CloseOtherPopups(closed);
+            return FreshResultsShown();
+        }, waitSeconds);
+        if (!there) break;
+        const UIGameRaceWeekendResultsScreen* screen = ResultsScreen();
+        const size_t index = screen->Showings().size() - 1;
+        std::string error;
+        const auto script = HeadlessClientScene::ParseTaps(
+            "WeeklyEventRoundResults WeeklyEventRoundResults/ContinueButton\nWeeklyEventRoundResults WeeklyEventRoundResults/ContinueButton",
+            error);
+        if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+        tapErrors += error;
+        rig.Settle(host, 0.5);
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup)) {
+            QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+            EventRouter::Global().RouteEvent(MultiplayerEventCode::CrateRewardsAnimationFinished);
+        }
+        // The close leaves the screen, or shows the next result on it at once.
+        rig.RunUntil(host, [screen, index] { return ScreenNow() != "WeeklyEventRoundResults" || screen->Showings().size() > index + 1; },
+                     10.0);
+        const RaceWeekendResultsShowing& s = screen->Showings()[index];
+        walks.push_back({s.eventId, static_cast<int>(s.round), s.success, s.positionText, s.boardRows, s.presses,
+                         s.nextRound ? static_cast<int>(*s.nextRound) : -1, s.crateOpened, s.after ? static_cast<int>(*s.after) : -1,
+                         ScreenNow()});
+    }
+    return walks;
+}
+
+// The program as it ships, the player entered in two race weekends that ended before the boot
+// (in their all-out rounds) and in a third an hour into its first qualifying round. The boot
+// flow shows the first ended event's result; continue shows the standing, a second press opens
+// its crate, whose end closes the screen and hands on to the other ended event's result (its
+// board asked for under the loading popup), walked the same way to the game-mode screen. Then the running event's
+// first round ends while its race weekend screen is open: the refresh that reports it opens the
+// results screen by itself (the player passed: the opening round comes next), walked the same way.
+TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNextWaitingOneFollows) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-results-player");
+    testing::FixtureRaceWeekends& weekends = rig.backend.RaceWeekends();
+    const std::string first = weekends.AddEvent(12 * kHour);
+    const std::string second = weekends.AddEvent(11 * kHour);
+    const std::string running = weekends.AddEvent(kHour);
+    weekends.entries[first][rig.Player()] = WeekendEntry(rig.Player(), first, 2, 3, {0, 3, 4});
+    weekends.entries[second][rig.Player()] = WeekendEntry(rig.Player(), second, 2, 3, {0, 3, 4});
+    weekends.entries[running][rig.Player()] = WeekendEntry(rig.Player(), running, 0, -1, {0});
+    weekends.playerPositions[rig.Player()] = 3;
+
+    std::vector<ResultsWalk> boot, roundEnd;
+    std::string screenBeforeEnd;
+    size_t cachedAfter = 99;
+    std::string tapErrors;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            boot = WalkRoundResults(rig, host, 3, 30.0, tapErrors, taps);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            rig.RunUntil(host, [] {
+                const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
+                return screen != nullptr && !screen->BoardRows().empty();
+            }, 10.0);
+            screenBeforeEnd = ScreenNow();
+            // The first round ends (the fixture's rounds are two hours long).
+            rig.MoveTo(host, serverStart - kHour + 2 * kHour + kMinute);
+            roundEnd = WalkRoundResults(rig, host, 2, 90.0, tapErrors, taps);
+            cachedAfter = SaveManager::Current() != nullptr ? SaveManager::Current()->m_raceWeekendRewards.size() : 99u;
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(tapErrors, "") << taps.str();
+
+    using P = RaceWeekendResultsFlow::Press;
+    const std::vector<P> twice = {P::ShowStanding, P::ExitWithCrate};
+    const int allOut = static_cast<int>(ERaceWeekendRoundType::AllOutRound);
+    const int qualifying = static_cast<int>(ERaceWeekendRoundType::QualifyingRound1);
+    using A = RaceWeekendResultsFlow::After;
+    // The next-round panel reads the running event's player: still qualifying for the ended
+    // events' results, in the opening round after its own.
+    const std::vector<ResultsWalk> expectedBoot = {
+        {first, allOut, true, "<b>3/</b>10", 10, twice, static_cast<int>(NextRoundPanel::TryAgain), true,
+         static_cast<int>(A::NextResult), "WeeklyEventRoundResults"},
+        {second, allOut, true, "<b>3/</b>10", 10, twice, static_cast<int>(NextRoundPanel::TryAgain),
+         true, static_cast<int>(A::GameModeScreen), "GameModeScreen"},
+    };
+    EXPECT_EQ(boot, expectedBoot) << Stack();
+    EXPECT_EQ(screenBeforeEnd, "RaceWeekendScreen");
+    const std::vector<ResultsWalk> expectedEnd = {
+        {running, qualifying, true, "<b>3/</b>10", 11, twice, static_cast<int>(NextRoundPanel::Opening), true,
+         static_cast<int>(A::GameModeScreen), "GameModeScreen"},
+    };
+    EXPECT_EQ(roundEnd, expectedEnd) << Stack();
+    // Each close dropped its result from the save.
+    EXPECT_EQ(cachedAfter, 0u);
 }
 
 }  // namespace
