@@ -1493,3 +1493,115 @@ TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNext
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "features/platform_rows/RaceWeekendGameModePanel.h"
+
+namespace pitlune::client {
+namespace {
+
+// The race weekend tile at one instant of the event's calendar, and where picking it led.
+struct TileReading {
+    int64_t minutes = 0;  // after the event's start
+    int state = -1;
+    bool scheduling = false, noEvent = false, qualifying = false, opening = false, final = false;
+    bool out = false, betterLuck = false, awarding = false, enabled = false;
+    std::string timerText;
+    bool redrawnByTheManager = false;  // a state change redrew it since the last reading
+    int choice = -1;                   // the pick's RaceWeekendChoice; -1 not picked
+
+    bool operator==(const TileReading&) const = default;
+};
+
+void PrintTo(const TileReading& r, std::ostream* os) {
+    *os << "\n  {" << r.minutes << ", " << r.state << ", " << r.scheduling << ", " << r.noEvent << ", " << r.qualifying << ", "
+        << r.opening << ", " << r.final << ", " << r.out << ", " << r.betterLuck << ", " << r.awarding << ", " << r.enabled << ", \""
+        << r.timerText << "\", " << r.redrawnByTheManager << ", " << r.choice << "}";
+}
+
+// The program as it ships and a race weekend that starts an hour after the boot, in which the
+// player never enters. A stand-in for the game-mode selection holds the race weekend tile and
+// opens it; the test moves the server's clock through the event's calendar and reads the tile,
+// which each state change redraws by itself. Picking the tile while qualifying is open leads to
+// the rules popup, then (the rules seen) to the difficulty screen; once qualifying has closed the
+// player is out and the pick opens the no-entry notice.
+TEST(ProgramRaceWeekend, TheGameModeTileFollowsTheEventsCalendarAndLeadsWhereThePlayerMayGo) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-tile-player");
+    rig.backend.RaceWeekends().AddEvent(-kHour);
+    const int64_t eventStart = serverStart + kHour;
+
+    std::vector<TileReading> readings;
+    std::string screenAfterDifficulty;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            kiln::GameObject& standIn = host.GetEngine().CreateGameObject("GameModeSelectStandIn");
+            auto& tile = standIn.AddComponent<UIGameRaceWeekendGameModePanel>();
+            tile.OnWillTransitionIn();
+            int32_t refreshesBefore = tile.Refreshes();
+            auto read = [&](int64_t minutes) {
+                rig.MoveTo(host, eventStart + minutes * kMinute);
+                // The manager looks at the clock every 30 s.
+                rig.Settle(host, 31.0);
+                const GameModePanelFlags& f = tile.Flags();
+                readings.push_back({minutes, static_cast<int>(tile.State()), f.isScheduling, f.isNoEvent, f.stateQualifying, f.stateOpening,
+                                    f.stateFinal, f.isPlayerOut, f.betterLuckNextTime, f.prizesAwarding, tile.IsButtonEnabled(),
+                                    tile.TimerText(), tile.Refreshes() > refreshesBefore, -1});
+                refreshesBefore = tile.Refreshes();
+            };
+            auto pick = [&] {
+                readings.back().choice = static_cast<int>(SelectRaceWeekendMode(tile));
+                rig.Settle(host, 0.5);
+            };
+            read(-30);
+            read(60);
+            pick();  // the rules popup; its opening marks the rules seen
+            Game::ScreenManager()->ClosePopup(PopupNames::RaceWeekendRulesPopup);
+            rig.Settle(host, 0.5);
+            read(61);
+            pick();  // the difficulty screen
+            screenAfterDifficulty = ScreenNow();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            read(115);
+            read(300);
+            read(355);
+            pick();  // the no-entry notice
+            Game::ScreenManager()->CloseAllPopups();
+            read(420);
+            read(595);
+            tile.OnWillTransitionOut();
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+
+    const int rules = static_cast<int>(RaceWeekendChoice::RulesPopup);
+    const int difficulty = static_cast<int>(RaceWeekendChoice::DifficultyScreen);
+    const int noEntry = static_cast<int>(RaceWeekendChoice::NoEntryPopup);
+    // minutes, state, scheduling, no event, qualifying, opening, final, out, better luck, awarding,
+    // enabled, timer text, redrawn by the manager, choice
+    const std::vector<TileReading> expected = {
+        {-30, 1, true, false, false, false, false, false, false, false, true, "RACE_WEEKEND_START_COUNTDOWN", false, -1},
+        {60, 2, false, false, true, false, false, false, false, false, true, "RACE_WEEKEND_END_COUNTDOWN", true, rules},
+        {61, 2, false, false, true, false, false, false, false, false, true, "RACE_WEEKEND_END_COUNTDOWN", false, difficulty},
+        {115, 3, false, false, true, false, false, false, false, false, true, "GP_NEXT_ROUND_IN", true, -1},
+        {300, 6, false, false, true, false, false, false, false, false, true, "RACE_WEEKEND_END_COUNTDOWN", true, -1},
+        {355, 7, false, false, true, false, false, true, true, false, false, "GP_NEXT_ROUND_IN", true, noEntry},
+        {420, 8, false, false, false, true, false, true, true, false, false, "RACE_WEEKEND_END_COUNTDOWN", true, -1},
+        // Out of the event the countdown keeps the manager's key.
+        {595, 11, false, false, false, false, false, true, true, false, false, "RACE_WEEKEND_COMPLETED", true, -1},
+    };
+    EXPECT_EQ(readings, expected);
+    EXPECT_EQ(screenAfterDifficulty, "RaceWeekendDifficultyScreen");
+}
+
+}  // namespace
+}  // namespace pitlune::client
