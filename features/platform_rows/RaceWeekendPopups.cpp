@@ -171,7 +171,7 @@ void UIGameRaceWeekendRulesPopup::PrevPage() {
 // --- the entry-fee popup ------------------------------------------------------------------------
 
 void UIGameRaceWeekendEntryFeePopup::Awake() {
-    if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { Confirm(); });
+    if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { ConfirmRace(); });
     if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
     QuarnPopupBase::Awake();
 }
@@ -223,7 +223,7 @@ void UIGameRaceWeekendEntryFeePopup::OnRaceWeekendChanged() {
     QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
 }
 
-void UIGameRaceWeekendEntryFeePopup::Confirm() {
+void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
     if (!HasData() || m_shown.raceIndex < 0) return;
     const RaceWeekendEntryFeePopupData& data = *Data();
     if (data.limitation != RaceWeekendLimitationType::None) {

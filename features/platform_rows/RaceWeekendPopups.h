@@ -121,7 +121,7 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnDataReceived(const std::shared_ptr<RaceWeekendEntryFeePopupData>& data) override;
     // The race button: the price against the coins, then the search for the event's race.
-    void Confirm();
+    void ConfirmRace();
     void GoBackToGameModeScreen();
 
     const EntryFeeRaceShown& Shown() const { return m_shown; }

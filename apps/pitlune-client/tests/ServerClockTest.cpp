@@ -1303,14 +1303,14 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
             shown = popup->Shown();
             // Too few coins for the race's price: the mini store, nothing else.
             SetCoins(rig, shown.entryFee - 1);
-            popup->Confirm();
+            popup->ConfirmRace();
             rig.Settle(host, 0.5);
             miniStoreShort = popup->MiniStoreOpenings();
             startedShort = popup->RacesStarted();
             openAfterShort = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
             Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
             SetCoins(rig, 2000);
-            popup->Confirm();
+            popup->ConfirmRace();
             rig.Settle(host, 0.5);
             miniStoreAfter = popup->MiniStoreOpenings();
             started = popup->RacesStarted();
