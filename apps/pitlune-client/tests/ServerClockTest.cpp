@@ -1605,3 +1605,108 @@ TEST(ProgramRaceWeekend, TheGameModeTileFollowsTheEventsCalendarAndLeadsWhereThe
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "app/game/ScreenManagerPopups.h"
+#include "features/crates/CrateManager.h"
+#include "wire/core/messages/CrateRecords.h"
+
+namespace pitlune::client {
+namespace {
+
+// Fills the player's crate slots with `count` crates of the game's first known crate.
+void FillCrateSlots(int count) {
+    auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+    if (crates == nullptr || crates->Crates().empty()) return;
+    std::vector<std::shared_ptr<CrateRecordDTO>> records;
+    for (int slot = 0; slot < count; ++slot) {
+        auto record = std::make_shared<CrateRecordDTO>();
+        record->id = "slot-crate-" + std::to_string(slot);
+        record->crateId = crates->Crates().front()->GUID();
+        record->slotIndex = slot;
+        records.push_back(record);
+    }
+    crates->SetRecordsFromServer(records);
+}
+
+// The program as it ships, a race weekend whose tiers award a crate for each race, the player
+// entered an hour into its first qualifying round. With every crate slot taken the race button
+// shows the crate-slots-full notice first and the entry-fee popup opens only through its yes;
+// with a slot free it opens at once.
+TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAwardsACrate) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-crate-slots-player");
+    rig.backend.RaceWeekends().raceCrateId = "weekend-race-crate";
+    const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
+    rig.backend.RaceWeekends().entries[eventId][rig.Player()] = WeekendEntry(rig.Player(), eventId, 0, -1, {0});
+
+    int slotsFree = -1;
+    bool noticeOpen = false, yesCarried = false, entryFeeBeforeYes = true, entryFeeAfterYes = false, crateShown = false;
+    bool noticeWithASlotFree = true, entryFeeWithASlotFree = false;
+    int notices = -1, noticesWithASlotFree = -1;
+    std::string tapError;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            SetCoins(rig, 2000);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            rig.RunUntil(host, [] {
+                const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
+                return screen != nullptr && screen->RaceButton().interactable;
+            }, 10.0);
+            auto tapRace = [&] {
+                std::string error;
+                const auto script = HeadlessClientScene::ParseTaps("RaceWeekendScreen RaceWeekendScreen/RaceButton", error);
+                if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+                tapError += error;
+                rig.Settle(host, 0.5);
+            };
+            const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+            FillCrateSlots(CrateManager::k_numberOfSlots);
+            slotsFree = crates != nullptr ? crates->SlotsFree() : -1;
+            tapRace();
+            const auto* screen = dynamic_cast<const UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
+            notices = screen != nullptr ? screen->CrateSlotsFullNotices() : -1;
+            noticeOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
+            entryFeeBeforeYes = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+            // The player's yes: the program's notice popup is a plain one, which does not run the
+            // actions its payload carries, so the test runs the payload's yes as the popup would.
+            if (auto* notice = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup))) {
+                if (const auto data = std::dynamic_pointer_cast<YesNoPopupData>(notice->Data())) {
+                    yesCarried = static_cast<bool>(data->m_onYes);
+                    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+                    if (data->m_onYes) data->m_onYes();
+                }
+            }
+            entryFeeAfterYes = rig.RunUntil(host, [] { return EntryFeePopup() != nullptr && EntryFeePopup()->IsOpen(); }, 5.0);
+            if (const UIGameRaceWeekendEntryFeePopup* popup = EntryFeePopup()) crateShown = popup->Shown().crateShown;
+            Game::ScreenManager()->CloseAllPopups();
+            rig.Settle(host, 0.5);
+
+            FillCrateSlots(CrateManager::k_numberOfSlots - 1);
+            tapRace();
+            noticesWithASlotFree = screen != nullptr ? screen->CrateSlotsFullNotices() : -1;
+            noticeWithASlotFree = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
+            entryFeeWithASlotFree = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(tapError, "") << taps.str();
+    ASSERT_EQ(slotsFree, 0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(noticeOpen);
+    EXPECT_FALSE(entryFeeBeforeYes);
+    EXPECT_TRUE(yesCarried);
+    EXPECT_TRUE(entryFeeAfterYes);
+    EXPECT_TRUE(crateShown);
+    EXPECT_EQ(noticesWithASlotFree, 1);
+    EXPECT_FALSE(noticeWithASlotFree);
+    EXPECT_TRUE(entryFeeWithASlotFree);
+}
+
+}  // namespace
+}  // namespace pitlune::client
