@@ -1486,7 +1486,15 @@ TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNext
         {running, qualifying, true, "<b>3/</b>10", 11, twice, static_cast<int>(NextRoundPanel::Opening), true,
          static_cast<int>(A::GameModeScreen), "GameModeScreen"},
     };
-    EXPECT_EQ(roundEnd, expectedEnd) << Stack();
+    EXPECT_EQ(roundEnd, expectedEnd) << [&text] {
+        // The results the manager showed, from the program's log.
+        std::istringstream lines(text);
+        std::string line, shownResults;
+        while (std::getline(lines, line)) {
+            if (line.find("Showing results for GP") != std::string::npos) shownResults += line + "\n";
+        }
+        return shownResults;
+    }();
     // Each close dropped its result from the save.
     EXPECT_EQ(cachedAfter, 0u);
 }
