@@ -1202,7 +1202,7 @@ UIGameRaceWeekendEntryFeePopup* EntryFeePopup() {
                               : nullptr;
 }
 
-void SetCoins(ServerClockRig& rig, int64_t coins) {
+void SetRaceWeekendCoins(ServerClockRig& rig, int64_t coins) {
     rig.backend.SetProfileValue(rig.Player(), "softCurrency", coins);
     if (SessionState* session = Game::BackendSessionState()) {
         session->UpdateSoftCurrency(coins, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
@@ -1257,7 +1257,7 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
             QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
             rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
             rig.Settle(host, 2.0);
-            SetCoins(rig, 2000);
+            SetRaceWeekendCoins(rig, 2000);
             Game::ScreenManager()->CloseAllPopups();
             QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
             rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
@@ -1302,14 +1302,14 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
             if (popup == nullptr) return;
             shown = popup->Shown();
             // Too few coins for the race's price: the mini store, nothing else.
-            SetCoins(rig, shown.entryFee - 1);
+            SetRaceWeekendCoins(rig, shown.entryFee - 1);
             popup->ConfirmRace();
             rig.Settle(host, 0.5);
             miniStoreShort = popup->MiniStoreOpenings();
             startedShort = popup->RacesStarted();
             openAfterShort = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
             Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
-            SetCoins(rig, 2000);
+            SetRaceWeekendCoins(rig, 2000);
             popup->ConfirmRace();
             rig.Settle(host, 0.5);
             miniStoreAfter = popup->MiniStoreOpenings();
@@ -1372,7 +1372,7 @@ void PrintTo(const ResultsWalk& w, std::ostream* os) {
     *os << " panel " << w.nextRound << (w.crate ? " crate" : "") << " after " << w.after << " -> " << w.screenAfter;
 }
 
-const UIGameRaceWeekendResultsScreen* ResultsScreen() {
+const UIGameRaceWeekendResultsScreen* RoundResultsScreenObject() {
     const QuarnScreenManager* screens = Game::ScreenManager();
     return screens != nullptr ? dynamic_cast<const UIGameRaceWeekendResultsScreen*>(screens->GetScreen(ScreenNames::WeeklyEventRoundResults))
                               : nullptr;
@@ -1397,7 +1397,7 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
             return FreshResultsShown();
         }, waitSeconds);
         if (!there) break;
-        const UIGameRaceWeekendResultsScreen* screen = ResultsScreen();
+        const UIGameRaceWeekendResultsScreen* screen = RoundResultsScreenObject();
         const size_t index = screen->Showings().size() - 1;
         std::string error;
         const auto script = HeadlessClientScene::ParseTaps(
@@ -1622,7 +1622,7 @@ namespace pitlune::client {
 namespace {
 
 // Fills the player's crate slots with `count` crates of the game's first known crate.
-void FillCrateSlots(int count) {
+void FillCrateSlotsOfTheGame(int count) {
     auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
     if (crates == nullptr || crates->Crates().empty()) return;
     std::vector<std::shared_ptr<CrateRecordDTO>> records;
@@ -1659,7 +1659,7 @@ TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAward
             QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
             rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
             rig.Settle(host, 2.0);
-            SetCoins(rig, 2000);
+            SetRaceWeekendCoins(rig, 2000);
             Game::ScreenManager()->CloseAllPopups();
             QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
             rig.RunUntil(host, [] {
@@ -1674,7 +1674,7 @@ TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAward
                 rig.Settle(host, 0.5);
             };
             const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
-            FillCrateSlots(CrateManager::k_numberOfSlots);
+            FillCrateSlotsOfTheGame(CrateManager::k_numberOfSlots);
             slotsFree = crates != nullptr ? crates->SlotsFree() : -1;
             tapRace();
             const auto* screen = dynamic_cast<const UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
@@ -1695,7 +1695,7 @@ TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAward
             Game::ScreenManager()->CloseAllPopups();
             rig.Settle(host, 0.5);
 
-            FillCrateSlots(CrateManager::k_numberOfSlots - 1);
+            FillCrateSlotsOfTheGame(CrateManager::k_numberOfSlots - 1);
             tapRace();
             noticesWithASlotFree = screen != nullptr ? screen->CrateSlotsFullNotices() : -1;
             noticeWithASlotFree = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
