@@ -1390,8 +1390,13 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
                                           std::string& tapErrors, std::ostream& taps) {
     std::vector<ResultsWalk> walks;
     while (walks.size() < most) {
-        // The home screen's arrival may open popups before it hands on to the next result.
-        const bool there = rig.RunUntil(host, [] {
+        // The home screen's arrival may open popups before it hands on to the next result. While a
+        // request is on its way each frame also waits a little real time: on a loaded machine the
+        // fixture's answer could otherwise come after the request's time limit in virtual time,
+        // and a retried refresh is answered as if nothing had ended (the fixture moves the player
+        // on the first one).
+        const bool there = rig.RunUntil(host, [&rig] {
+            if (rig.idle && !rig.idle()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::vector<std::string> closed;
             CloseOtherPopups(closed);
             return FreshResultsShown();
