@@ -1723,3 +1723,197 @@ TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAward
 
 }  // namespace
 }  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// ---- the leaderboard screen's other tabs, its division overview and its row buttons ----
+
+// Which panels showed and which tab buttons were lit after one step of the player's.
+struct LeaderboardStepSeen {
+    std::string step;
+    ELeaderboardType current = ELeaderboardType::League;
+    bool league = false, friends = false, global = false, divisions = false;
+    bool leagueOn = false, friendsOn = false, globalOn = false;
+    bool operator==(const LeaderboardStepSeen&) const = default;
+};
+
+void PrintTo(const LeaderboardStepSeen& s, std::ostream* os) {
+    *os << "{" << s.step << " current " << static_cast<int>(s.current) << (s.league ? " league" : "") << (s.friends ? " friends" : "")
+        << (s.global ? " global" : "") << (s.divisions ? " divisions" : "") << (s.leagueOn ? " leagueOn" : "")
+        << (s.friendsOn ? " friendsOn" : "") << (s.globalOn ? " globalOn" : "") << "}";
+}
+
+LeaderboardStepSeen LeaderboardStepOf(const std::string& step, const LeaderboardPanels& p) {
+    return {step, p.current, p.leaguePanel, p.friendsPanel, p.globalPanel, p.divisionPanel, p.leagueOn, p.friendsOn, p.globalOn};
+}
+
+// The friends panel's login prompt for one social account state.
+struct FriendsPromptSeen {
+    bool linked = false, permission = false;
+    bool prompt = false, teaser = false, scroll = false;
+    int rows = 0;
+    bool playerRow = false;
+    int snap = -1;
+    bool operator==(const FriendsPromptSeen&) const = default;
+};
+
+void PrintTo(const FriendsPromptSeen& s, std::ostream* os) {
+    *os << "{linked " << s.linked << " permission " << s.permission << " prompt " << s.prompt << " teaser " << s.teaser << " scroll "
+        << s.scroll << " rows " << s.rows << " player " << s.playerRow << " snap " << s.snap << "}";
+}
+
+// What one row button opened: the popup, and the profile's state and id or the crate's id.
+struct RowButtonSeen {
+    std::string press;
+    std::string popup;  // empty: nothing opened
+    std::string detail;
+    bool operator==(const RowButtonSeen&) const = default;
+};
+
+void PrintTo(const RowButtonSeen& s, std::ostream* os) { *os << "{" << s.press << " -> " << s.popup << " " << s.detail << "}"; }
+
+// Restores the program's social account state (none) when the test ends.
+struct LeaderboardSocialReset {
+    ~LeaderboardSocialReset() { SetLeaderboardSocialState({}); }
+};
+
+}  // namespace
+}  // namespace pitlune::client
+
+namespace pitlune::client {
+
+// The heavy player's running league (division 4 of 13, second of twenty) on the leaderboard
+// screen: the friends tab (the player's own row only, as the program has no social login; the
+// prompt and its crate teaser by the account's state), the global tab (no rows), the division
+// overview (highest first, the current division lit and snapped to), the league tab again; then
+// the rows' buttons: the player's profile (its own), a bot's profile (an id that is no GUID opens
+// nothing), a crate of the top three and a row without one.
+TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheRowButtons) {
+    const int64_t serverStart = WallSeconds();
+    const std::string playerId = "3b8f2a61-0c4d-4e7a-9f12-6d5e8c1a2b30";
+    ServerClockRig rig(serverStart, 0, playerId);
+    testing::FixtureLeague::Setup league;
+    league.start = serverStart - 3 * kDay;
+    league.end = serverStart + 2 * kDay;
+    rig.backend.League().SetUp(league);
+    LeaderboardSocialReset socialReset;
+
+    bool shown = false;
+    std::vector<LeaderboardStepSeen> steps;
+    std::vector<FriendsPromptSeen> prompts;
+    std::vector<DivisionLadderRow> divisions;
+    int divisionSnap = -1;
+    int leagueRowsAgain = 0;
+    std::vector<RowButtonSeen> presses;
+    std::vector<std::string> closedPopups;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
+                const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
+                return screen != nullptr && screen->LeagueRows().size() == 22u && screen->LeagueRows()[0].shown;
+            }, 20.0);
+            rig.Settle(host, 0.5);
+            auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
+            if (screen == nullptr) return;
+            shown = true;
+            steps.push_back(LeaderboardStepOf("opened", screen->Panels()));
+
+            for (const auto& [linked, permission] : {std::pair{false, false}, std::pair{true, false}}) {
+                SetLeaderboardSocialState({[linked = linked] { return linked; }, [permission = permission] { return permission; }});
+                screen->ShowFriendsLeaderboard();
+                rig.Settle(host, 0.5);
+                const LeaderboardPanels& p = screen->Panels();
+                FriendsPromptSeen seen{linked, permission, p.loginPromptShown, p.crateTeaserShown, p.friendsScroll,
+                                       static_cast<int>(screen->FriendRows().size())};
+                seen.playerRow = !screen->FriendRows().empty() && screen->FriendRows()[0].isPlayer && screen->FriendRows()[0].highlight &&
+                                 screen->FriendRows()[0].rank == 1;
+                seen.snap = screen->FriendSnap();
+                prompts.push_back(seen);
+            }
+            steps.push_back(LeaderboardStepOf("friends", screen->Panels()));
+            // The friends row's profile button: the player's own profile.
+            screen->ClickRowProfile(ELeaderboardType::Friends, 0);
+            QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+
+            screen->ShowGlobalLeaderboard();
+            rig.Settle(host, 0.5);
+            steps.push_back(LeaderboardStepOf("global", screen->Panels()));
+            screen->ShowDivisions();
+            rig.Settle(host, 0.5);
+            steps.push_back(LeaderboardStepOf("divisions", screen->Panels()));
+            divisions = screen->DivisionRows();
+            divisionSnap = screen->DivisionSnap();
+            screen->ShowLeagueLeaderboard(true);
+            rig.Settle(host, 0.5);
+            steps.push_back(LeaderboardStepOf("league", screen->Panels()));
+            leagueRowsAgain = static_cast<int>(screen->LeagueRows().size());
+
+            // The league rows' buttons: row 1 is the player, row 0 a bot with the first crate,
+            // row 10 a bot without a crate.
+            screen->ClickRowProfile(ELeaderboardType::League, 1);
+            QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+            screen->ClickRowProfile(ELeaderboardType::League, 0);
+            screen->ClickRowCrate(0);
+            QuarnScreenManager::ClosePopup(PopupNames::CrateInfoPopup);
+            screen->ClickRowCrate(10);
+            rig.Settle(host, 0.5);
+            for (const auto& opened : screen->RowPopups()) {
+                RowButtonSeen seen{"", std::string(UIEnumName(opened.popup)), ""};
+                if (const auto* profile = dynamic_cast<const LeaderboardRowProfileData*>(opened.data.get())) {
+                    seen.detail = std::string(profile->State == PlayerProfilePopupState::PlayersProfile ? "own " : "other ") +
+                                  (profile->Profiles.size() == 1 ? profile->Profiles[0].PlayerId.ToString() : "?") + " from " +
+                                  std::to_string(profile->StartingIndex);
+                } else if (const auto* crate = dynamic_cast<const LeaderboardRowCrateData*>(opened.data.get())) {
+                    seen.detail = crate->CrateId + (crate->Type == UICrateInfoPopup::PopupType::Info ? " info" : " other");
+                }
+                presses.push_back(seen);
+            }
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(shown) << Stack() << text;
+
+    const auto L = ELeaderboardType::League;
+    const auto F = ELeaderboardType::Friends;
+    const auto G = ELeaderboardType::Global;
+    EXPECT_EQ(steps, (std::vector<LeaderboardStepSeen>{
+                         {"opened", L, true, false, false, false, true, false, false},
+                         {"friends", F, false, true, false, false, false, true, false},
+                         {"global", G, false, false, true, false, false, false, true},
+                         // The overview hides the three tab panels and keeps the lit tab.
+                         {"divisions", G, false, false, false, true, false, false, true},
+                         {"league", L, true, false, false, false, true, false, false},
+                     }));
+    // Without the friends permission only the player's own row shows (snapped to its position 1).
+    EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 1},
+                                                       {true, false, true, false, false, 1, true, 1}}));
+    EXPECT_EQ(leagueRowsAgain, 22);
+
+    // Thirteen divisions from the highest down; division 4 lit and snapped to (13 - 4 - 1).
+    ASSERT_EQ(divisions.size(), 13u);
+    for (size_t r = 0; r < divisions.size(); ++r) {
+        const int division = 12 - static_cast<int>(r);
+        EXPECT_EQ(divisions[r].division, division) << r;
+        EXPECT_EQ(divisions[r].flags.on, division == 4) << r;
+        EXPECT_FALSE(divisions[r].flags.startOn || divisions[r].flags.endOn || divisions[r].flags.promoted) << r;
+        EXPECT_EQ(divisions[r].perks.bonus, static_cast<int>(std::nearbyint(2.5 * division))) << r;
+    }
+    EXPECT_EQ(divisionSnap, 8);
+
+    // The bot's profile (id "league-bot-…", no GUID) and the crateless row open nothing.
+    ASSERT_EQ(presses.size(), 3u) << ::testing::PrintToString(presses);
+    EXPECT_EQ(presses[0], (RowButtonSeen{"", "PlayerProfilePopup", "own " + playerId + " from 0"}));
+    EXPECT_EQ(presses[1], (RowButtonSeen{"", "PlayerProfilePopup", "own " + playerId + " from 0"}));
+    EXPECT_EQ(presses[2], (RowButtonSeen{"", "CrateInfoPopup", std::string(testing::kFixtureLeagueCrateId) + " info"}));
+    EXPECT_NE(text.find("Unable to parse leaderBoardEntry.QuarnId 'league-bot-"), std::string::npos) << text;
+}
+
+}  // namespace pitlune::client
