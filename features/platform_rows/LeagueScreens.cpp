@@ -95,6 +95,10 @@ void SetLeaderboardSocialState(LeaderboardSocialState state) { LeaderboardSocial
 
 void UIGameLeaderboardScreen::Awake() {
     if (m_refreshButton != nullptr) m_refreshButton->onClick.AddListener([this] { RefreshLeagueScores(); });
+    if (m_leagueTabButton != nullptr) m_leagueTabButton->onClick.AddListener([this] { ShowLeagueLeaderboard(true); });
+    if (m_friendsTabButton != nullptr) m_friendsTabButton->onClick.AddListener([this] { ShowFriendsLeaderboard(); });
+    if (m_globalTabButton != nullptr) m_globalTabButton->onClick.AddListener([this] { ShowGlobalLeaderboard(); });
+    if (m_divisionsButton != nullptr) m_divisionsButton->onClick.AddListener([this] { ShowDivisions(); });
     MakeDriver();
     QuarnScreenBase::Awake();
 }
@@ -102,6 +106,10 @@ void UIGameLeaderboardScreen::Awake() {
 void UIGameLeaderboardScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_refreshButton);
+    remap(m_leagueTabButton);
+    remap(m_friendsTabButton);
+    remap(m_globalTabButton);
+    remap(m_divisionsButton);
 }
 
 void UIGameLeaderboardScreen::MakeDriver() {
@@ -515,10 +523,31 @@ void Use(ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
         name, [name, buttonName, button](kiln::GameObject& root) { BuildButtonScreenTemplate<T>(root, name, buttonName, button); });
 }
 
+// The leaderboard screen's tab buttons above its refresh button.
+void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
+    BuildButtonScreenTemplate<UIGameLeaderboardScreen>(root, ScreenNames::LeaderboardScreen, "RefreshButton",
+                                                       &UIGameLeaderboardScreen::m_refreshButton);
+    auto* screen = root.GetComponent<UIGameLeaderboardScreen>();
+    kiln::GameObject* canvas = screen != nullptr && screen->m_refreshButton != nullptr
+                                   ? &screen->m_refreshButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                   : nullptr;
+    if (canvas == nullptr) return;
+    const auto button = [canvas](const char* name, float bottom) {
+        kiln::GameObject& object = canvas->GetEngine().CreateGameObject(name, canvas);
+        kiln::EnsureRectTransform(object).SetLayout({0.3f, bottom}, {0.7f, bottom + 0.1f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        object.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
+        return &object.AddComponent<kiln::Button>();
+    };
+    screen->m_leagueTabButton = button("LeagueTab", 0.85f);
+    screen->m_friendsTabButton = button("FriendsTab", 0.7f);
+    screen->m_globalTabButton = button("GlobalTab", 0.55f);
+    screen->m_divisionsButton = button("DivisionsButton", 0.4f);
+}
+
 }  // namespace
 
 void UseLeagueScreens() {
-    Use<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen, "RefreshButton", &UIGameLeaderboardScreen::m_refreshButton);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardScreen, BuildLeaderboardScreenTemplate);
     Use<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen, "ContinueButton", &UIGameLeagueEndedScreen::m_continueButton);
     Use<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen, "ContinueButton",
                                            &UIGameLeagueDivisionResultsScreen::m_continueButton);

@@ -110,9 +110,19 @@ class UIGameLeaderboardScreen : public QuarnScreenBase {
 public:
     UIGameLeaderboardScreen() = default;
     UIGameLeaderboardScreen(const UIGameLeaderboardScreen& other)
-        : QuarnScreenBase(other), m_refreshButton(other.m_refreshButton) {}
+        : QuarnScreenBase(other),
+          m_refreshButton(other.m_refreshButton),
+          m_leagueTabButton(other.m_leagueTabButton),
+          m_friendsTabButton(other.m_friendsTabButton),
+          m_globalTabButton(other.m_globalTabButton),
+          m_divisionsButton(other.m_divisionsButton) {}
 
     kiln::Button* m_refreshButton = nullptr;
+    // The three tabs and the division overview's button.
+    kiln::Button* m_leagueTabButton = nullptr;
+    kiln::Button* m_friendsTabButton = nullptr;
+    kiln::Button* m_globalTabButton = nullptr;
+    kiln::Button* m_divisionsButton = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -1807,6 +1807,8 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     int leagueRowsAgain = 0;
     std::vector<RowButtonSeen> presses;
     std::vector<std::string> closedPopups;
+    std::vector<std::string> tapErrors;
+    std::ostringstream taps;
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
@@ -1824,11 +1826,18 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
             auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
             if (screen == nullptr) return;
             shown = true;
+            // The player taps the screen's tab buttons.
+            const auto tap = [&](const std::string& button) {
+                std::string error;
+                auto script = HeadlessClientScene::ParseTaps("LeaderboardScreen LeaderboardScreen/" + button, error);
+                if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+                tapErrors.push_back(error);
+            };
             steps.push_back(LeaderboardStepOf("opened", screen->Panels()));
 
             for (const auto& [linked, permission] : {std::pair{false, false}, std::pair{true, false}}) {
                 SetLeaderboardSocialState({[linked = linked] { return linked; }, [permission = permission] { return permission; }});
-                screen->ShowFriendsLeaderboard();
+                tap("FriendsTab");
                 rig.Settle(host, 0.5);
                 const LeaderboardPanels& p = screen->Panels();
                 FriendsPromptSeen seen{linked, permission, p.loginPromptShown, p.crateTeaserShown, p.friendsScroll,
@@ -1843,15 +1852,15 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
             screen->ClickRowProfile(ELeaderboardType::Friends, 0);
             QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
 
-            screen->ShowGlobalLeaderboard();
+            tap("GlobalTab");
             rig.Settle(host, 0.5);
             steps.push_back(LeaderboardStepOf("global", screen->Panels()));
-            screen->ShowDivisions();
+            tap("DivisionsButton");
             rig.Settle(host, 0.5);
             steps.push_back(LeaderboardStepOf("divisions", screen->Panels()));
             divisions = screen->DivisionRows();
             divisionSnap = screen->DivisionSnap();
-            screen->ShowLeagueLeaderboard(true);
+            tap("LeagueTab");
             rig.Settle(host, 0.5);
             steps.push_back(LeaderboardStepOf("league", screen->Panels()));
             leagueRowsAgain = static_cast<int>(screen->LeagueRows().size());
@@ -1880,6 +1889,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
         text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
     ASSERT_TRUE(shown) << Stack() << text;
+    EXPECT_EQ(tapErrors, std::vector<std::string>(5)) << taps.str();
 
     const auto L = ELeaderboardType::League;
     const auto F = ELeaderboardType::Friends;
