@@ -13,6 +13,7 @@
 #include "features/game_rows/RowGroups.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/PitPassRow.h"
+#include "features/game_rows/RaceWeekendScreenHooks.h"
 #include "features/game_rows/RowSupport.h"
 #include "foundation/EventRouter.h"
 #include "foundation/LRUCache.h"
@@ -125,6 +126,8 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         services.addPlayerMedal = [](const MedalItemDTO& medal) {
             if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) medals->AddPlayerMedal(medal, UserSeason());
         };
+        // The results screen, the loading popup and the router the screens listen on.
+        AddRaceWeekendScreenHooks(services);
         return std::make_shared<RaceWeekendManager>(std::move(services));
     });
     factories.Register<14>([](GameBuildContext&) {

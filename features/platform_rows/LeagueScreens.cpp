@@ -3,11 +3,13 @@
 
 #include "features/platform_rows/LeagueScreens.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
+#include "base/Guid.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -78,12 +80,25 @@ LeagueListRow ShowEntry(LeagueRowKind kind, int32_t entryIndex, const Leaderboar
     return row;
 }
 
+LeaderboardSocialState& LeaderboardSocialSlot() {
+    static LeaderboardSocialState state;
+    return state;
+}
+
+bool LeaderboardSocialReads(const std::function<bool()>& read) { return read && read(); }
+
 }  // namespace
+
+void SetLeaderboardSocialState(LeaderboardSocialState state) { LeaderboardSocialSlot() = std::move(state); }
 
 // --- the leaderboard screen ---------------------------------------------------------------------
 
 void UIGameLeaderboardScreen::Awake() {
     if (m_refreshButton != nullptr) m_refreshButton->onClick.AddListener([this] { RefreshLeagueScores(); });
+    if (m_leagueTabButton != nullptr) m_leagueTabButton->onClick.AddListener([this] { ShowLeagueLeaderboard(true); });
+    if (m_friendsTabButton != nullptr) m_friendsTabButton->onClick.AddListener([this] { ShowFriendsLeaderboard(); });
+    if (m_globalTabButton != nullptr) m_globalTabButton->onClick.AddListener([this] { ShowGlobalLeaderboard(); });
+    if (m_divisionsButton != nullptr) m_divisionsButton->onClick.AddListener([this] { ShowDivisions(); });
     MakeDriver();
     QuarnScreenBase::Awake();
 }
@@ -91,6 +106,10 @@ void UIGameLeaderboardScreen::Awake() {
 void UIGameLeaderboardScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_refreshButton);
+    remap(m_leagueTabButton);
+    remap(m_friendsTabButton);
+    remap(m_globalTabButton);
+    remap(m_divisionsButton);
 }
 
 void UIGameLeaderboardScreen::MakeDriver() {
@@ -147,13 +166,140 @@ const LeaderboardScreenDriver::View& UIGameLeaderboardScreen::Frame() const {
 
 void UIGameLeaderboardScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
-    // The tab is shown again whenever what it shows changes while the screen is open.
-    const auto reshow = [this] { ShowLeagueLeaderboard(true); };
-    SubscribeToEvent(EventRouter::Handler0(reshow), QZEventCode::ProfileDataChanged);
-    SubscribeToEvent(EventRouter::Handler0(reshow), QuarnUIEventCode::OnPopupClosed);
-    SubscribeToEvent(EventRouter::Handler0(reshow), QZEventCode::LeagueLeaderboardDataChanged);
-    if (m_driver) m_driver->SetTab(ELeaderboardType::League, false);
+    // A tab is shown again whenever what it shows changes while the screen is open.
+    const auto reshowCurrent = [this] { ReshowCurrentTab(); };
+    const auto reshowIf = [this](ELeaderboardType tab) {
+        return [this, tab] {
+            if (m_panels.current == tab) ReshowCurrentTab();
+        };
+    };
+    SubscribeToEvent(EventRouter::Handler0(reshowCurrent), QZEventCode::ProfileDataChanged);
+    SubscribeToEvent(EventRouter::Handler0(reshowCurrent), QuarnUIEventCode::OnPopupClosed);
+    SubscribeToEvent(EventRouter::Handler0(reshowIf(ELeaderboardType::League)), QZEventCode::LeagueLeaderboardDataChanged);
+    SubscribeToEvent(EventRouter::Handler0(reshowIf(ELeaderboardType::Friends)), QZEventCode::SocialLeaderboardDataChanged);
+    SubscribeToEvent(EventRouter::Handler0(reshowIf(ELeaderboardType::Global)), QZEventCode::GlobalLeaderboardDataChanged);
+    m_friendRows.clear();
+    m_divisionRows.clear();
+    m_friendSnap = -1;
+    m_divisionSnap = -1;
+    m_rowPopups.clear();
     ShowLeagueLeaderboard(false);
+}
+
+void UIGameLeaderboardScreen::ReshowCurrentTab() {
+    switch (m_panels.current) {
+        case ELeaderboardType::League:
+            ShowLeagueLeaderboard(true);
+            return;
+        case ELeaderboardType::Friends:
+            ShowFriendsLeaderboard();
+            return;
+        case ELeaderboardType::Global:
+            ShowGlobalLeaderboard();
+            return;
+    }
+}
+
+void UIGameLeaderboardScreen::ShowPanel(ELeaderboardType tab, bool division) {
+    m_panels = LeaderboardPanels{};
+    m_panels.current = tab;
+    m_panels.divisionPanel = division;
+    if (!division) {
+        m_panels.leaguePanel = tab == ELeaderboardType::League;
+        m_panels.friendsPanel = tab == ELeaderboardType::Friends;
+        m_panels.globalPanel = tab == ELeaderboardType::Global;
+    }
+    m_panels.leagueOn = tab == ELeaderboardType::League;
+    m_panels.friendsOn = tab == ELeaderboardType::Friends;
+    m_panels.globalOn = tab == ELeaderboardType::Global;
+    // The spinner stays hidden while the division overview shows.
+    if (m_driver) m_driver->SetTab(tab, division);
+}
+
+void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
+    ShowPanel(ELeaderboardType::Friends, false);
+    const LeaderboardSocialState& social = LeaderboardSocialSlot();
+    const bool linked = LeaderboardSocialReads(social.isLinked);
+    const bool permitted = linked && LeaderboardSocialReads(social.hasFriendsPermission);
+    m_panels.loginPromptShown = !permitted;
+    m_panels.crateTeaserShown = !linked;
+    m_panels.friendsScroll = permitted;
+    m_friendRows.clear();
+    LeaderboardManager* leagues = Leagues();
+    if (leagues == nullptr) return;
+    const int32_t count =
+        leagues->GetLeaderboard(ELeaderboardType::Friends) != nullptr ? leagues->GetLeaderboardNumEntries(ELeaderboardType::Friends) : 1;
+    for (int32_t r = 0; r < count; ++r) {
+        const LeaderboardEntry* entry = leagues->GetLeaderboardEntry(ELeaderboardType::Friends, r);
+        m_friendRows.push_back(entry != nullptr ? ShowEntry(LeagueRowKind::Entry, r, *entry, nullptr) : LeagueListRow{});
+    }
+    const int32_t position = leagues->GetPlayerPosition(ELeaderboardType::Friends);
+    m_friendSnap = position;
+    if (count > 1) {
+        if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
+            collector->LogFriendLeaderboard(count, position);
+        }
+    }
+    leagues->GetSocialLeaderboardData();
+}
+
+void UIGameLeaderboardScreen::ShowGlobalLeaderboard() { ShowPanel(ELeaderboardType::Global, false); }
+
+void UIGameLeaderboardScreen::ShowDivisions() {
+    ShowPanel(m_panels.current, true);
+    m_divisionRows.clear();
+    m_divisionSnap = -1;
+    const LeaderboardManager* leagues = Leagues();
+    if (leagues == nullptr || !leagues->IsDivisonDataReady()) return;
+    const int32_t current = static_cast<int32_t>(leagues->CurrentDivision());
+    const int32_t n = leagues->NumberOfDivisions();
+    for (int32_t r = 0; r < n; ++r) {
+        const int32_t division = DivisionOfRow(n, r);
+        const DivisionData* data = leagues->GetDivisionData(static_cast<Division>(division));
+        if (data == nullptr) continue;
+        DivisionLadderRow row;
+        row.division = division;
+        row.name = DivisionExtensions::LocalizedName(data->DivisionID());
+        row.perks = DivisionPerksFor(data->CardDropMultiplier());
+        row.flags = OverviewRowFlags(division, current);
+        m_divisionRows.push_back(std::move(row));
+    }
+    m_divisionSnap = n - current - 1;
+}
+
+void UIGameLeaderboardScreen::ClickRowProfile(ELeaderboardType board, int32_t row) {
+    const std::vector<LeagueListRow>& rows = board == ELeaderboardType::Friends ? m_friendRows : m_rows;
+    const LeaderboardManager* leagues = Leagues();
+    if (leagues == nullptr || row < 0 || row >= static_cast<int32_t>(rows.size()) || !rows[row].shown) return;
+    const LeaderboardEntry* entry = leagues->GetLeaderboardEntry(board, rows[row].entryIndex);
+    if (entry == nullptr) return;
+    const std::optional<base::Guid> id = base::Guid::TryParse(entry->QuarnID);
+    if (!id) {
+        QZLogUtil::LogError("Unable to parse leaderBoardEntry.QuarnId '" + entry->QuarnID + "' as Guid");
+        return;
+    }
+    QZ::Clubs::PlayerProfileData profile;
+    profile.PlayerId = *id;
+    profile.Name = entry->SocialName;
+    profile.SocialId = entry->SocialID;
+    profile.FrameId = entry->FrameID;
+    profile.Region = entry->Region;
+    profile.PitPassProId = entry->PitPassProId;
+    auto data = std::make_shared<LeaderboardRowProfileData>();
+    data->StartingIndex = 0;
+    data->Profiles.push_back(std::move(profile));
+    data->State = entry->IsPlayer ? PlayerProfilePopupState::PlayersProfile : PlayerProfilePopupState::OtherProfile;
+    m_rowPopups.push_back({PopupNames::PlayerProfilePopup, data});
+    QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup, std::move(data));
+}
+
+void UIGameLeaderboardScreen::ClickRowCrate(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(m_rows.size()) || !m_rows[row].shown || !m_rows[row].crateId) return;
+    auto data = std::make_shared<LeaderboardRowCrateData>();
+    data->CrateId = *m_rows[row].crateId;
+    data->Type = UICrateInfoPopup::PopupType::Info;
+    m_rowPopups.push_back({PopupNames::CrateInfoPopup, data});
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, std::move(data));
 }
 
 void UIGameLeaderboardScreen::OnHasTransitionedIn() {
@@ -172,6 +318,7 @@ void UIGameLeaderboardScreen::RefreshLeagueScores() {
 }
 
 void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
+    ShowPanel(ELeaderboardType::League, false);
     LeaderboardManager* leagues = Leagues();
     if (leagues == nullptr) return;
     const std::optional<base::DateTime> previousTarget = m_tab.countdownTarget;
@@ -376,10 +523,31 @@ void Use(ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
         name, [name, buttonName, button](kiln::GameObject& root) { BuildButtonScreenTemplate<T>(root, name, buttonName, button); });
 }
 
+// The leaderboard screen's tab buttons above its refresh button.
+void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
+    BuildButtonScreenTemplate<UIGameLeaderboardScreen>(root, ScreenNames::LeaderboardScreen, "RefreshButton",
+                                                       &UIGameLeaderboardScreen::m_refreshButton);
+    auto* screen = root.GetComponent<UIGameLeaderboardScreen>();
+    kiln::GameObject* canvas = screen != nullptr && screen->m_refreshButton != nullptr
+                                   ? &screen->m_refreshButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                   : nullptr;
+    if (canvas == nullptr) return;
+    const auto button = [canvas](const char* name, float bottom) {
+        kiln::GameObject& object = canvas->GetEngine().CreateGameObject(name, canvas);
+        kiln::EnsureRectTransform(object).SetLayout({0.3f, bottom}, {0.7f, bottom + 0.1f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        object.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
+        return &object.AddComponent<kiln::Button>();
+    };
+    screen->m_leagueTabButton = button("LeagueTab", 0.85f);
+    screen->m_friendsTabButton = button("FriendsTab", 0.7f);
+    screen->m_globalTabButton = button("GlobalTab", 0.55f);
+    screen->m_divisionsButton = button("DivisionsButton", 0.4f);
+}
+
 }  // namespace
 
 void UseLeagueScreens() {
-    Use<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen, "RefreshButton", &UIGameLeaderboardScreen::m_refreshButton);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardScreen, BuildLeaderboardScreenTemplate);
     Use<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen, "ContinueButton", &UIGameLeagueEndedScreen::m_continueButton);
     Use<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen, "ContinueButton",
                                            &UIGameLeagueDivisionResultsScreen::m_continueButton);

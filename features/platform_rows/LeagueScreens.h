@@ -9,7 +9,10 @@
 //
 //     UseLeagueScreens();   // once, before the game's scene is built
 
+#include "features/clubs/inbox/InboxBehaviours.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "features/crates/ui/CrateInfoPopup.h"
+#include "features/home/profile/PlayerProfilePopup.h"
 #include "features/season/LeagueRecords.h"
 #include "features/season/ui/LeaderboardScreenDriver.h"
 #include "features/season/ui/LeagueBoardRows.h"
@@ -18,6 +21,7 @@
 #include "ui/core/QuarnScreenBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,14 +62,67 @@ struct LeagueTabView {
     std::string divisionName;
 };
 
+// One row of the division ladder (row r shows division n − 1 − r).
+struct DivisionLadderRow {
+    int32_t division = 0;
+    std::string name;
+    DivisionPerks perks;
+    DivisionRowFlags flags;
+};
+
+// Which of the screen's panels show and which tab button is lit ("On"), and the friends panel's
+// social login prompt.
+struct LeaderboardPanels {
+    ELeaderboardType current = ELeaderboardType::League;
+    bool leaguePanel = false, friendsPanel = false, globalPanel = false, divisionPanel = false;
+    bool leagueOn = false, friendsOn = false, globalOn = false;
+    bool loginPromptShown = false;  // the friends list is not permitted
+    bool crateTeaserShown = false;  // the account is not linked to the social network
+    bool friendsScroll = false;     // the friends list scrolls only when permitted
+};
+
+// The social account as the friends tab reads it: linked to the network, and its token carrying
+// the friends permission. Empty functions read false (the program has no social login yet).
+struct LeaderboardSocialState {
+    std::function<bool()> isLinked;
+    std::function<bool()> hasFriendsPermission;
+};
+void SetLeaderboardSocialState(LeaderboardSocialState state);
+
+// What a row's profile button opens PlayerProfilePopup with: one profile, shown first, as the
+// player's own or another player's.
+class LeaderboardRowProfileData : public QuarnPopupData {
+public:
+    int32_t StartingIndex = 0;
+    std::vector<QZ::Clubs::PlayerProfileData> Profiles;
+    PlayerProfilePopupState State = PlayerProfilePopupState::OtherProfile;
+};
+
+// What a league row's crate button opens CrateInfoPopup with.
+class LeaderboardRowCrateData : public QuarnPopupData {
+public:
+    std::string CrateId;
+    UICrateInfoPopup::PopupType Type = UICrateInfoPopup::PopupType::Info;
+};
+
 // "LeaderboardScreen": opens on the league tab.
 class UIGameLeaderboardScreen : public QuarnScreenBase {
 public:
     UIGameLeaderboardScreen() = default;
     UIGameLeaderboardScreen(const UIGameLeaderboardScreen& other)
-        : QuarnScreenBase(other), m_refreshButton(other.m_refreshButton) {}
+        : QuarnScreenBase(other),
+          m_refreshButton(other.m_refreshButton),
+          m_leagueTabButton(other.m_leagueTabButton),
+          m_friendsTabButton(other.m_friendsTabButton),
+          m_globalTabButton(other.m_globalTabButton),
+          m_divisionsButton(other.m_divisionsButton) {}
 
     kiln::Button* m_refreshButton = nullptr;
+    // The three tabs and the division overview's button.
+    kiln::Button* m_leagueTabButton = nullptr;
+    kiln::Button* m_friendsTabButton = nullptr;
+    kiln::Button* m_globalTabButton = nullptr;
+    kiln::Button* m_divisionsButton = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -79,17 +136,49 @@ public:
     void ShowLeagueLeaderboard(bool spawnEntries);
     // The refresh button: asks the manager for the league's board.
     void RefreshLeagueScores();
+    // The friends tab: the friends board's rows (the player's row snapped to), the login prompt
+    // when the list is not permitted; asks the manager for the friends board.
+    void ShowFriendsLeaderboard();
+    // The global tab: no global board is loaded, so it shows no rows.
+    void ShowGlobalLeaderboard();
+    // The division overview: one row per division, highest first, the current one snapped to.
+    void ShowDivisions();
+    // A row's buttons on the list of `board` (League or Friends): the profile opens the player
+    // profile popup (nothing for an entry whose id is no GUID, logged); the crate opens the crate
+    // info popup (league rows with a crate only).
+    void ClickRowProfile(ELeaderboardType board, int32_t row);
+    void ClickRowCrate(int32_t row);
 
     const std::vector<LeagueListRow>& LeagueRows() const { return m_rows; }
     const LeagueTabView& LeagueTab() const { return m_tab; }
+    const std::vector<LeagueListRow>& FriendRows() const { return m_friendRows; }
+    const std::vector<DivisionLadderRow>& DivisionRows() const { return m_divisionRows; }
+    const LeaderboardPanels& Panels() const { return m_panels; }
+    // The row the friends list and the division overview were last snapped to (−1: none).
+    int32_t FriendSnap() const { return m_friendSnap; }
+    int32_t DivisionSnap() const { return m_divisionSnap; }
+    // The popups the row buttons opened while this showing lasted, with their data.
+    struct RowPopup {
+        PopupNames popup = PopupNames::None;
+        std::shared_ptr<QuarnPopupData> data;
+    };
+    const std::vector<RowPopup>& RowPopups() const { return m_rowPopups; }
     const LeaderboardScreenDriver::View& Frame() const;
     // The rows the list was snapped to, in order (each centred).
     const std::vector<int32_t>& Snaps() const { return m_snaps; }
 
 private:
     void MakeDriver();
+    void ShowPanel(ELeaderboardType tab, bool division);
+    void ReshowCurrentTab();
     std::shared_ptr<LeaderboardScreenDriver> m_driver;
     std::vector<LeagueListRow> m_rows;
+    std::vector<LeagueListRow> m_friendRows;
+    std::vector<DivisionLadderRow> m_divisionRows;
+    LeaderboardPanels m_panels;
+    int32_t m_friendSnap = -1;
+    int32_t m_divisionSnap = -1;
+    std::vector<RowPopup> m_rowPopups;
     LeagueTabView m_tab;
     std::vector<int32_t> m_snaps;
 };
@@ -120,14 +209,6 @@ private:
     int32_t m_snapRow = -1;
     int32_t m_playedDivision = 0;
     std::string m_divisionName;
-};
-
-// One row of the division ladder (row r shows division n − 1 − r).
-struct DivisionLadderRow {
-    int32_t division = 0;
-    std::string name;
-    DivisionPerks perks;
-    DivisionRowFlags flags;
 };
 
 // "LeagueDivisionResultsScreen": the outcome of the claimed prize; continue opens its crate (the

@@ -7,7 +7,12 @@
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "engine/ui/Selectable.h"
+#include "app/QZEventCode.h"
+#include "app/game/GameNoticePopups.h"
+#include "features/crates/CrateManager.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/RaceWeekendPopups.h"
+#include "foundation/EventRouter.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -101,7 +106,18 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
         return;
     }
     m_gate.OnShow(Game::ServerTime());
+    // While the screen shows: a round result the server reported opens its results screen.
+    SubscribeToEvent(EventRouter::Handler0([this] { RewardWaiting(); }), QZEventCode::RaceWeekendRewardWaiting);
     Refresh();
+}
+
+void UIGameRaceWeekendScreen::RewardWaiting() {
+    RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr || !IsOpen()) return;
+    std::shared_ptr<const RaceWeekendResultsToShow> results = weekends->GetFirstResultsToShow();
+    if (results == nullptr) return;
+    if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
+    weekends->ShowRaceWeekendResults(std::move(results));
 }
 
 void UIGameRaceWeekendScreen::Update() {
@@ -167,8 +183,32 @@ void UIGameRaceWeekendScreen::ClickRace() {
     const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
     const RaceWeekendRound* round = event != nullptr ? event->GetCurrentRound(Game::ServerTime()) : nullptr;
     if (round == nullptr || player == nullptr) return;
+    // A race that awards a crate asks first when every crate slot is taken; the entry-fee popup
+    // then opens only through that notice's confirmation.
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = weekends->GetCurrentPlayerDifficultyTier(*event);
+    const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    const bool crateForRound = tier != nullptr && tier->HasRaceWeekendCrateForRound(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType));
+    Game* game = Game::Instance();
+    if (crateForRound && crates != nullptr && crates->SlotsFree() < 1 && game != nullptr && game->Notices() != nullptr) {
+        ++m_crateSlotsFullNotices;
+        game->Notices()->ShowCrateSlotsFullPopup([this] { ShowEntryFeePopup(); });
+        return;
+    }
+    ShowEntryFeePopup();
+}
+
+void UIGameRaceWeekendScreen::ShowEntryFeePopup() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr || weekends->HasCompletedAllRaces()) return;
+    const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
+    const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
+    const RaceWeekendRound* round = event != nullptr ? event->GetCurrentRound(Game::ServerTime()) : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (round == nullptr || player == nullptr || tier == nullptr) return;
     m_offeredRace = EntryFeeRaceIndex(*round, player->RaceProgress.size());
-    if (m_offeredRace) QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendEntryFeePopup);
+    if (!m_offeredRace) return;
+    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendEntryFeePopup,
+                                  std::make_shared<RaceWeekendEntryFeePopupData>(event, player, tier, event->GetLimitationType(*tier)));
 }
 
 // --- the templates ------------------------------------------------------------------------------
@@ -182,6 +222,7 @@ void UseRaceWeekendScreens() {
         BuildButtonScreenTemplate<UIGameRaceWeekendScreen>(root, ScreenNames::RaceWeekendScreen, "RaceButton",
                                                            &UIGameRaceWeekendScreen::m_raceButton);
     });
+    UseRaceWeekendPopups();
 }
 
 }  // namespace pitlune

@@ -2,10 +2,13 @@
 // The race weekend's screens as the program shows them, over the game's race weekend manager
 // (row 12): the difficulty screen (the tier it recommends for the player's coins and division,
 // the join button that registers and pays the tier's entry fee) and the race weekend screen (its
-// exits to the game-mode screen, the race button, and the bucket board with the pass-line row
-// before the all-out round, asked of the server at most once per 10 s of server time).
+// exits to the game-mode screen; the race button, which opens the entry-fee popup, after the
+// crate-slots-full notice when the round's crate would find no slot; the waiting round results;
+// and the bucket board with the pass-line row before the all-out round, asked of the server at
+// most once per 10 s of server time).
 //
-//     UseRaceWeekendScreens();   // once, before the game's scene is built
+//     UseRaceWeekendScreens();   // once, before the game's scene is built (the race weekend's
+//                                // popups and results screen with them)
 
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
@@ -71,8 +74,12 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
     void Update() override;
-    // The race button: the entry-fee popup for the next race of the round, when there is one.
+    // The race button: the entry-fee popup for the next race of the round, when there is one
+    // (after the crate-slots-full notice when the round's crate would find no slot).
     void ClickRace();
+    void ShowEntryFeePopup();
+    // A round result waiting in the save: every popup closes and its results screen opens.
+    void RewardWaiting();
 
     // Why the screen left on its last showing (none: it stayed).
     const std::optional<std::string>& ExitReason() const { return m_exitReason; }
@@ -81,6 +88,8 @@ public:
     int32_t BoardRequests() const { return m_boardRequests; }
     // The race the last race-button tap offered (none: every race of the round is played).
     const std::optional<int32_t>& OfferedRace() const { return m_offeredRace; }
+    // Race-button taps that met full crate slots first.
+    int32_t CrateSlotsFullNotices() const { return m_crateSlotsFullNotices; }
 
 private:
     void Refresh();
@@ -92,6 +101,7 @@ private:
     BoardRefreshGate m_gate;
     int32_t m_boardRequests = 0;
     std::optional<int32_t> m_offeredRace;
+    int32_t m_crateSlotsFullNotices = 0;
 };
 
 // Installs the two screens' templates in the program's scene.

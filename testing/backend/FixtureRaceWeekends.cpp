@@ -80,6 +80,11 @@ nlohmann::ordered_json FixtureRaceWeekends::EventJson(const Event& e) const {
     for (int t = 0; t < 4; ++t) {
         tiers.push_back({{"index", t}, {"eventEntryFee", kFees[t]}, {"raceEntryFee", 100 * (t + 1)}, {"divisionRequired", 3 * t},
                          {"cardPrizeSeries", t + 1}, {"maxSeries", 0}});
+        if (!raceCrateId.empty()) {
+            nlohmann::ordered_json crates = nlohmann::ordered_json::array();
+            for (int stage = 0; stage < 3; ++stage) crates.push_back({{"itemGUID", raceCrateId}, {"type", 6}, {"amount", 1}});
+            tiers.back()["gpRaceCrates"] = crates;
+        }
     }
     return {{"id", e.id},
             {"startDate", Iso(e.start)},

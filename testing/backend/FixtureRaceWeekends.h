@@ -50,6 +50,8 @@ public:
     std::map<std::string, int> playerPositions;  // quarn id -> position in every bucket
     std::map<std::string, int64_t> balances;     // quarn id -> soft currency
     int botsPerBucket = 9;
+    // When set, every tier awards a crate of this id for a race of each stage.
+    std::string raceCrateId;
 
     // The answer of a race weekend path, none for every other path; an object answer carries
     // the clock's time as "serverTime", as the server stamps each reply.

@@ -5,8 +5,9 @@
 // boundary to boundary of the server's calendar. What each manager reports must be where the
 // server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
 // follows the program through the change-over that the 442s start, and ends a weekly league while
-// its leaderboard screen is open (or before the boot) and walks the prizes' screens, and joins a
-// race weekend through its difficulty and race weekend screens.
+// its leaderboard screen is open (or before the boot) and walks the prizes' screens, joins a
+// race weekend through its difficulty and race weekend screens, pages its rules popup, opens the
+// entry-fee popup of the round's next race, and walks the round results screens.
 
 #include "app/QZEventCode.h"
 #include "app/boot/GameBoot.h"
@@ -1168,4 +1169,761 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
 }
 
 }  // namespace
+}  // namespace pitlune::client
+
+#include "features/platform_rows/RaceWeekendPopups.h"
+
+namespace pitlune::client {
+namespace {
+
+// ---- the race weekend's popups and its round results ----
+
+// The player's entry in an event as the fixture keeps it, entered in the given rounds.
+testing::FixtureRaceWeekends::Entry WeekendEntry(const std::string& player, const std::string& eventId, int status,
+                                                 int lastRefreshedRound, const std::vector<int>& rounds) {
+    testing::FixtureRaceWeekends::Entry entry;
+    entry.quarnId = player;
+    entry.tier = 0;
+    entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+    for (int r : rounds) entry.buckets[static_cast<size_t>(r)] = eventId + "-bucket-" + std::to_string(r);
+    entry.status = status;
+    entry.lastRefreshedRound = lastRefreshedRound;
+    return entry;
+}
+
+UIGameRaceWeekendRulesPopup* RulesPopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIGameRaceWeekendRulesPopup*>(screens->GetPopup(PopupNames::RaceWeekendRulesPopup)) : nullptr;
+}
+
+UIGameRaceWeekendEntryFeePopup* EntryFeePopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIGameRaceWeekendEntryFeePopup*>(screens->GetPopup(PopupNames::RaceWeekendEntryFeePopup))
+                              : nullptr;
+}
+
+void SetRaceWeekendCoins(ServerClockRig& rig, int64_t coins) {
+    rig.backend.SetProfileValue(rig.Player(), "softCurrency", coins);
+    if (SessionState* session = Game::BackendSessionState()) {
+        session->UpdateSoftCurrency(coins, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+    }
+}
+
+// One step of the rules popup and what it showed after it.
+struct RulesStep {
+    std::string action;  // "open", "next", "prev"
+    int shownAtOnce = -2;
+    int shownLater = -2;
+    std::string pageText;
+    bool open = false;
+    std::string screen;
+
+    bool operator==(const RulesStep&) const = default;
+};
+
+void PrintTo(const RulesStep& s, std::ostream* os) {
+    *os << s.action << ": shown " << s.shownAtOnce << " then " << s.shownLater << " '" << s.pageText << "'" << (s.open ? " open" : " closed")
+        << " on " << s.screen;
+}
+
+// The program as it ships, a race weekend an hour into its first qualifying round in which the
+// player is entered. The rules popup of five pages (the last two only for events with loadout
+// challenges) counts three for this event, shows each new page 0.15 s after hiding the old one,
+// closes from its first page with the previous button, and past its last page leaves for the race
+// weekend screen. There the race button opens the entry-fee popup on the round's next race; with
+// too few coins for its price its race button opens the mini store and nothing else; with enough
+// it closes and starts the search for a race of the event.
+TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNextRace) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-popups-player");
+    const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
+    rig.backend.RaceWeekends().entries[eventId][rig.Player()] = WeekendEntry(rig.Player(), eventId, 0, -1, {0});
+    rig.backend.RaceWeekends().playerPositions[rig.Player()] = 3;
+
+    std::vector<RulesStep> steps;
+    bool rulesSeen = false;
+    std::vector<int32_t> raceCounts;
+    bool entryFeeOpened = false;
+    EntryFeeRaceShown shown;
+    int miniStoreShort = -1, startedShort = -1;
+    bool openAfterShort = false;
+    int miniStoreAfter = -1, started = -1;
+    bool openAfterStart = true;
+    std::string tapError;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            SetRaceWeekendCoins(rig, 2000);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            auto step = [&](const std::string& action) {
+                UIGameRaceWeekendRulesPopup* rules = RulesPopup();
+                if (action == "open") {
+                    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendRulesPopup);
+                    rig.RunUntil(host, [] { return RulesPopup() != nullptr && RulesPopup()->IsOpen(); }, 5.0);
+                    rules = RulesPopup();
+                } else if (rules != nullptr && action == "next") {
+                    rules->NextPage();
+                } else if (rules != nullptr) {
+                    rules->PrevPage();
+                }
+                RulesStep s;
+                s.action = action;
+                s.shownAtOnce = rules != nullptr ? rules->ShownPage() : -3;
+                rig.Settle(host, 0.1);  // three frames: still hidden
+                if (rules != nullptr && action != "open" && rules->IsOpen() && rules->ShownPage() != -1) s.shownAtOnce = -4;
+                rig.Settle(host, 0.2);
+                rules = RulesPopup();
+                s.shownLater = rules != nullptr ? rules->ShownPage() : -3;
+                s.pageText = rules != nullptr ? rules->PageNumberText() : "";
+                s.open = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendRulesPopup);
+                s.screen = ScreenNow();
+                steps.push_back(s);
+            };
+            for (const char* action : {"open", "prev", "open", "next", "prev", "next", "next", "next"}) step(action);
+            rig.RunUntil(host, [] { return ScreenNow() == "RaceWeekendScreen"; }, 10.0);
+            if (const UIGameRaceWeekendRulesPopup* rules = RulesPopup()) raceCounts = rules->RaceCounts();
+            rulesSeen = SaveManager::Current() != nullptr && SaveManager::Current()->m_hasSeenGpRulesPopup;
+
+            // The race button opens the entry-fee popup on the round's next race.
+            rig.RunUntil(host, [] {
+                const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
+                return screen != nullptr && screen->RaceButton().interactable;
+            }, 10.0);
+            const auto raceTap = HeadlessClientScene::ParseTaps("RaceWeekendScreen RaceWeekendScreen/RaceButton", tapError);
+            if (raceTap) tapError = HeadlessClientScene::PlayTaps(host, *raceTap, kFps, 10.0, taps);
+            entryFeeOpened = rig.RunUntil(host, [] { return EntryFeePopup() != nullptr && EntryFeePopup()->IsOpen(); }, 5.0);
+            UIGameRaceWeekendEntryFeePopup* popup = EntryFeePopup();
+            if (popup == nullptr) return;
+            shown = popup->Shown();
+            // Too few coins for the race's price: the mini store, nothing else.
+            SetRaceWeekendCoins(rig, shown.entryFee - 1);
+            popup->ConfirmRace();
+            rig.Settle(host, 0.5);
+            miniStoreShort = popup->MiniStoreOpenings();
+            startedShort = popup->RacesStarted();
+            openAfterShort = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+            Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
+            SetRaceWeekendCoins(rig, 2000);
+            popup->ConfirmRace();
+            rig.Settle(host, 0.5);
+            miniStoreAfter = popup->MiniStoreOpenings();
+            started = popup->RacesStarted();
+            openAfterStart = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(tapError, "") << taps.str();
+
+    // -1: no page shown (the change waits its 0.15 s). A closed popup keeps its last page.
+    const std::vector<RulesStep> expectedSteps = {
+        {"open", 0, 0, "1/3", true, "GameModeScreen"},
+        {"prev", 0, 0, "1/3", false, "GameModeScreen"},  // the first page's previous button only closes
+        {"open", 0, 0, "1/3", true, "GameModeScreen"},
+        {"next", -1, 1, "2/3", true, "GameModeScreen"},
+        {"prev", -1, 0, "1/3", true, "GameModeScreen"},
+        {"next", -1, 1, "2/3", true, "GameModeScreen"},
+        {"next", -1, 2, "3/3", true, "GameModeScreen"},
+        {"next", 2, 2, "3/3", false, "RaceWeekendScreen"},  // past the last counted page: the registered player's screen
+    };
+    EXPECT_EQ(steps, expectedSteps);
+    EXPECT_EQ(raceCounts, (std::vector<int32_t>{3, 3, 3}));
+    EXPECT_TRUE(rulesSeen);
+
+    ASSERT_TRUE(entryFeeOpened) << Stack();
+    // The fixture's board has the player two races into the round of three.
+    EXPECT_EQ(shown.raceIndex, 2);
+    EXPECT_EQ(shown.raceNumber, 3);
+    EXPECT_EQ(shown.racesInRound, 3);
+    EXPECT_EQ(shown.entryFee, 100);
+    EXPECT_EQ(shown.laps, 5);
+    EXPECT_EQ(miniStoreShort, 1);
+    EXPECT_EQ(startedShort, 0);
+    EXPECT_TRUE(openAfterShort);
+    EXPECT_EQ(miniStoreAfter, 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(openAfterStart);
+}
+
+// A round result as the player walked it on the results screen.
+struct ResultsWalk {
+    std::string eventId;
+    int round = -1;
+    bool success = false;
+    std::string position;
+    int boardRows = -1;
+    std::vector<RaceWeekendResultsFlow::Press> presses;
+    int nextRound = -1;  // the next-round panel after the first press; -1 none
+    bool crate = false;
+    int after = -1;      // where the close went
+    std::string screenAfter;
+
+    bool operator==(const ResultsWalk&) const = default;
+};
+
+void PrintTo(const ResultsWalk& w, std::ostream* os) {
+    *os << w.eventId << " round " << w.round << (w.success ? " passed " : " failed ") << w.position << " rows " << w.boardRows << " presses";
+    for (auto p : w.presses) *os << " " << static_cast<int>(p);
+    *os << " panel " << w.nextRound << (w.crate ? " crate" : "") << " after " << w.after << " -> " << w.screenAfter;
+}
+
+const UIGameRaceWeekendResultsScreen* RoundResultsScreenObject() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<const UIGameRaceWeekendResultsScreen*>(screens->GetScreen(ScreenNames::WeeklyEventRoundResults))
+                              : nullptr;
+}
+
+// The results screen shows a result no press has reached yet.
+bool FreshResultsShown() {
+    const auto* screen = ShownScreen<UIGameRaceWeekendResultsScreen>(ScreenNames::WeeklyEventRoundResults);
+    return screen != nullptr && screen->IsOpen() && !screen->Showings().empty() && screen->Showings().back().presses.empty();
+}
+
+// Walks each result the results screen shows, at most `most`: continue twice, the crate popup's
+// end when it opened one, and where the close went.
+std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHost& host, size_t most, double waitSeconds,
+                                          std::string& tapErrors, std::ostream& taps) {
+    std::vector<ResultsWalk> walks;
+    while (walks.size() < most) {
+        // The home screen's arrival may open popups before it hands on to the next result. While a
+        // request is on its way each frame also waits a little real time: on a loaded machine the
+        // fixture's answer could otherwise come after the request's time limit in virtual time,
+        // and a retried refresh is answered as if nothing had ended (the fixture moves the player
+        // on the first one).
+        const bool there = rig.RunUntil(host, [&rig] {
+            if (rig.idle && !rig.idle()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<std::string> closed;
+            CloseOtherPopups(closed);
+            return FreshResultsShown();
+        }, waitSeconds);
+        if (!there) break;
+        const UIGameRaceWeekendResultsScreen* screen = RoundResultsScreenObject();
+        const size_t index = screen->Showings().size() - 1;
+        std::string error;
+        const auto script = HeadlessClientScene::ParseTaps(
+            "WeeklyEventRoundResults WeeklyEventRoundResults/ContinueButton\nWeeklyEventRoundResults WeeklyEventRoundResults/ContinueButton",
+            error);
+        if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+        tapErrors += error;
+        rig.Settle(host, 0.5);
+        if (Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup)) {
+            QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+            EventRouter::Global().RouteEvent(MultiplayerEventCode::CrateRewardsAnimationFinished);
+        }
+        // The close leaves the screen, or shows the next result on it at once.
+        rig.RunUntil(host, [screen, index] { return ScreenNow() != "WeeklyEventRoundResults" || screen->Showings().size() > index + 1; },
+                     10.0);
+        const RaceWeekendResultsShowing& s = screen->Showings()[index];
+        walks.push_back({s.eventId, static_cast<int>(s.round), s.success, s.positionText, s.boardRows, s.presses,
+                         s.nextRound ? static_cast<int>(*s.nextRound) : -1, s.crateOpened, s.after ? static_cast<int>(*s.after) : -1,
+                         ScreenNow()});
+    }
+    return walks;
+}
+
+// The program as it ships, the player entered in two race weekends that ended before the boot
+// (in their all-out rounds) and in a third an hour into its first qualifying round. The boot
+// flow shows the first ended event's result; continue shows the standing, a second press opens
+// its crate, whose end closes the screen and hands on to the other ended event's result (its
+// board asked for under the loading popup), walked the same way to the game-mode screen. Then the running event's
+// first round ends while its race weekend screen is open: the refresh that reports it opens the
+// results screen by itself (the player passed: the opening round comes next), walked the same way.
+TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNextWaitingOneFollows) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-results-player");
+    testing::FixtureRaceWeekends& weekends = rig.backend.RaceWeekends();
+    const std::string first = weekends.AddEvent(12 * kHour);
+    const std::string second = weekends.AddEvent(11 * kHour);
+    const std::string running = weekends.AddEvent(kHour);
+    weekends.entries[first][rig.Player()] = WeekendEntry(rig.Player(), first, 2, 3, {0, 3, 4});
+    weekends.entries[second][rig.Player()] = WeekendEntry(rig.Player(), second, 2, 3, {0, 3, 4});
+    weekends.entries[running][rig.Player()] = WeekendEntry(rig.Player(), running, 0, -1, {0});
+    weekends.playerPositions[rig.Player()] = 3;
+
+    std::vector<ResultsWalk> boot, roundEnd;
+    std::string screenBeforeEnd;
+    size_t cachedAfter = 99;
+    std::string tapErrors;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            boot = WalkRoundResults(rig, host, 3, 30.0, tapErrors, taps);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            rig.RunUntil(host, [] {
+                const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
+                return screen != nullptr && !screen->BoardRows().empty();
+            }, 10.0);
+            screenBeforeEnd = ScreenNow();
+            // The first round ends (the fixture's rounds are two hours long).
+            rig.MoveTo(host, serverStart - kHour + 2 * kHour + kMinute);
+            roundEnd = WalkRoundResults(rig, host, 2, 90.0, tapErrors, taps);
+            cachedAfter = SaveManager::Current() != nullptr ? SaveManager::Current()->m_raceWeekendRewards.size() : 99u;
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(tapErrors, "") << taps.str();
+
+    using P = RaceWeekendResultsFlow::Press;
+    const std::vector<P> twice = {P::ShowStanding, P::ExitWithCrate};
+    const int allOut = static_cast<int>(ERaceWeekendRoundType::AllOutRound);
+    const int qualifying = static_cast<int>(ERaceWeekendRoundType::QualifyingRound1);
+    using A = RaceWeekendResultsFlow::After;
+    // The next-round panel reads the running event's player: still qualifying for the ended
+    // events' results, in the opening round after its own.
+    const std::vector<ResultsWalk> expectedBoot = {
+        {first, allOut, true, "<b>3/</b>10", 10, twice, static_cast<int>(NextRoundPanel::TryAgain), true,
+         static_cast<int>(A::NextResult), "WeeklyEventRoundResults"},
+        {second, allOut, true, "<b>3/</b>10", 10, twice, static_cast<int>(NextRoundPanel::TryAgain),
+         true, static_cast<int>(A::GameModeScreen), "GameModeScreen"},
+    };
+    EXPECT_EQ(boot, expectedBoot) << Stack();
+    EXPECT_EQ(screenBeforeEnd, "RaceWeekendScreen");
+    const std::vector<ResultsWalk> expectedEnd = {
+        {running, qualifying, true, "<b>3/</b>10", 11, twice, static_cast<int>(NextRoundPanel::Opening), true,
+         static_cast<int>(A::GameModeScreen), "GameModeScreen"},
+    };
+    EXPECT_EQ(roundEnd, expectedEnd) << [&text] {
+        // The results the manager showed, from the program's log.
+        std::istringstream lines(text);
+        std::string line, shownResults;
+        while (std::getline(lines, line)) {
+            if (line.find("Showing results for GP") != std::string::npos) shownResults += line + "\n";
+        }
+        return shownResults;
+    }();
+    // Each close dropped its result from the save.
+    EXPECT_EQ(cachedAfter, 0u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "features/platform_rows/RaceWeekendGameModePanel.h"
+
+namespace pitlune::client {
+namespace {
+
+// The race weekend tile at one instant of the event's calendar, and where picking it led.
+struct TileReading {
+    int64_t minutes = 0;  // after the event's start
+    int state = -1;
+    bool scheduling = false, noEvent = false, qualifying = false, opening = false, final = false;
+    bool out = false, betterLuck = false, awarding = false, enabled = false;
+    std::string timerText;
+    bool redrawnByTheManager = false;  // a state change redrew it since the last reading
+    int choice = -1;                   // the pick's RaceWeekendChoice; -1 not picked
+
+    bool operator==(const TileReading&) const = default;
+};
+
+void PrintTo(const TileReading& r, std::ostream* os) {
+    *os << "\n  {" << r.minutes << ", " << r.state << ", " << r.scheduling << ", " << r.noEvent << ", " << r.qualifying << ", "
+        << r.opening << ", " << r.final << ", " << r.out << ", " << r.betterLuck << ", " << r.awarding << ", " << r.enabled << ", \""
+        << r.timerText << "\", " << r.redrawnByTheManager << ", " << r.choice << "}";
+}
+
+// The program as it ships and a race weekend that starts an hour after the boot, in which the
+// player never enters. A stand-in for the game-mode selection holds the race weekend tile and
+// opens it; the test moves the server's clock through the event's calendar and reads the tile,
+// which each state change redraws by itself. Picking the tile while qualifying is open leads to
+// the rules popup, then (the rules seen) to the difficulty screen; once qualifying has closed the
+// player is out and the pick opens the no-entry notice.
+TEST(ProgramRaceWeekend, TheGameModeTileFollowsTheEventsCalendarAndLeadsWhereThePlayerMayGo) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-tile-player");
+    rig.backend.RaceWeekends().AddEvent(-kHour);
+    const int64_t eventStart = serverStart + kHour;
+
+    std::vector<TileReading> readings;
+    std::string screenAfterDifficulty;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            kiln::GameObject& standIn = host.GetEngine().CreateGameObject("GameModeSelectStandIn");
+            auto& tile = standIn.AddComponent<UIGameRaceWeekendGameModePanel>();
+            tile.OnWillTransitionIn();
+            int32_t refreshesBefore = tile.Refreshes();
+            auto read = [&](int64_t minutes) {
+                rig.MoveTo(host, eventStart + minutes * kMinute);
+                // The manager looks at the clock every 30 s.
+                rig.Settle(host, 31.0);
+                const GameModePanelFlags& f = tile.Flags();
+                readings.push_back({minutes, static_cast<int>(tile.State()), f.isScheduling, f.isNoEvent, f.stateQualifying, f.stateOpening,
+                                    f.stateFinal, f.isPlayerOut, f.betterLuckNextTime, f.prizesAwarding, tile.IsButtonEnabled(),
+                                    tile.TimerText(), tile.Refreshes() > refreshesBefore, -1});
+                refreshesBefore = tile.Refreshes();
+            };
+            auto pick = [&] {
+                readings.back().choice = static_cast<int>(SelectRaceWeekendMode(tile));
+                rig.Settle(host, 0.5);
+            };
+            read(-30);
+            read(60);
+            pick();  // the rules popup; its opening marks the rules seen
+            Game::ScreenManager()->ClosePopup(PopupNames::RaceWeekendRulesPopup);
+            rig.Settle(host, 0.5);
+            read(61);
+            pick();  // the difficulty screen
+            screenAfterDifficulty = ScreenNow();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            read(115);
+            read(300);
+            read(355);
+            pick();  // the no-entry notice
+            Game::ScreenManager()->CloseAllPopups();
+            read(420);
+            read(595);
+            tile.OnWillTransitionOut();
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+
+    const int rules = static_cast<int>(RaceWeekendChoice::RulesPopup);
+    const int difficulty = static_cast<int>(RaceWeekendChoice::DifficultyScreen);
+    const int noEntry = static_cast<int>(RaceWeekendChoice::NoEntryPopup);
+    // minutes, state, scheduling, no event, qualifying, opening, final, out, better luck, awarding,
+    // enabled, timer text, redrawn by the manager, choice
+    const std::vector<TileReading> expected = {
+        {-30, 1, true, false, false, false, false, false, false, false, true, "RACE_WEEKEND_START_COUNTDOWN", false, -1},
+        {60, 2, false, false, true, false, false, false, false, false, true, "RACE_WEEKEND_END_COUNTDOWN", true, rules},
+        {61, 2, false, false, true, false, false, false, false, false, true, "RACE_WEEKEND_END_COUNTDOWN", false, difficulty},
+        {115, 3, false, false, true, false, false, false, false, false, true, "GP_NEXT_ROUND_IN", true, -1},
+        {300, 6, false, false, true, false, false, false, false, false, true, "RACE_WEEKEND_END_COUNTDOWN", true, -1},
+        {355, 7, false, false, true, false, false, true, true, false, false, "GP_NEXT_ROUND_IN", true, noEntry},
+        {420, 8, false, false, false, true, false, true, true, false, false, "RACE_WEEKEND_END_COUNTDOWN", true, -1},
+        // Out of the event the countdown keeps the manager's key.
+        {595, 11, false, false, false, false, false, true, true, false, false, "RACE_WEEKEND_COMPLETED", true, -1},
+    };
+    EXPECT_EQ(readings, expected);
+    EXPECT_EQ(screenAfterDifficulty, "RaceWeekendDifficultyScreen");
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "app/game/ScreenManagerPopups.h"
+#include "features/crates/CrateManager.h"
+#include "wire/core/messages/CrateRecords.h"
+
+namespace pitlune::client {
+namespace {
+
+// Fills the player's crate slots with `count` crates of the game's first known crate.
+void FillCrateSlotsOfTheGame(int count) {
+    auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+    if (crates == nullptr || crates->Crates().empty()) return;
+    std::vector<std::shared_ptr<CrateRecordDTO>> records;
+    for (int slot = 0; slot < count; ++slot) {
+        auto record = std::make_shared<CrateRecordDTO>();
+        record->id = "slot-crate-" + std::to_string(slot);
+        record->crateId = crates->Crates().front()->GUID();
+        record->slotIndex = slot;
+        records.push_back(record);
+    }
+    crates->SetRecordsFromServer(records);
+}
+
+// The program as it ships, a race weekend whose tiers award a crate for each race, the player
+// entered an hour into its first qualifying round. With every crate slot taken the race button
+// shows the crate-slots-full notice first and the entry-fee popup opens only through its yes;
+// with a slot free it opens at once.
+TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAwardsACrate) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-crate-slots-player");
+    rig.backend.RaceWeekends().raceCrateId = "weekend-race-crate";
+    const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
+    rig.backend.RaceWeekends().entries[eventId][rig.Player()] = WeekendEntry(rig.Player(), eventId, 0, -1, {0});
+
+    int slotsFree = -1;
+    bool noticeOpen = false, yesCarried = false, entryFeeBeforeYes = true, entryFeeAfterYes = false, crateShown = false;
+    bool noticeWithASlotFree = true, entryFeeWithASlotFree = false;
+    int notices = -1, noticesWithASlotFree = -1;
+    std::string tapError;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            SetRaceWeekendCoins(rig, 2000);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            rig.RunUntil(host, [] {
+                const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
+                return screen != nullptr && screen->RaceButton().interactable;
+            }, 10.0);
+            auto tapRace = [&] {
+                std::string error;
+                const auto script = HeadlessClientScene::ParseTaps("RaceWeekendScreen RaceWeekendScreen/RaceButton", error);
+                if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+                tapError += error;
+                rig.Settle(host, 0.5);
+            };
+            const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+            FillCrateSlotsOfTheGame(CrateManager::k_numberOfSlots);
+            slotsFree = crates != nullptr ? crates->SlotsFree() : -1;
+            tapRace();
+            const auto* screen = dynamic_cast<const UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
+            notices = screen != nullptr ? screen->CrateSlotsFullNotices() : -1;
+            noticeOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
+            entryFeeBeforeYes = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+            // The player's yes: the program's notice popup is a plain one, which does not run the
+            // actions its payload carries, so the test runs the payload's yes as the popup would.
+            if (auto* notice = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup))) {
+                if (const auto data = std::dynamic_pointer_cast<YesNoPopupData>(notice->Data())) {
+                    yesCarried = static_cast<bool>(data->m_onYes);
+                    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+                    if (data->m_onYes) data->m_onYes();
+                }
+            }
+            entryFeeAfterYes = rig.RunUntil(host, [] { return EntryFeePopup() != nullptr && EntryFeePopup()->IsOpen(); }, 5.0);
+            if (const UIGameRaceWeekendEntryFeePopup* popup = EntryFeePopup()) crateShown = popup->Shown().crateShown;
+            Game::ScreenManager()->CloseAllPopups();
+            rig.Settle(host, 0.5);
+
+            FillCrateSlotsOfTheGame(CrateManager::k_numberOfSlots - 1);
+            tapRace();
+            noticesWithASlotFree = screen != nullptr ? screen->CrateSlotsFullNotices() : -1;
+            noticeWithASlotFree = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
+            entryFeeWithASlotFree = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(tapError, "") << taps.str();
+    ASSERT_EQ(slotsFree, 0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(noticeOpen);
+    EXPECT_FALSE(entryFeeBeforeYes);
+    EXPECT_TRUE(yesCarried);
+    EXPECT_TRUE(entryFeeAfterYes);
+    EXPECT_TRUE(crateShown);
+    EXPECT_EQ(noticesWithASlotFree, 1);
+    EXPECT_FALSE(noticeWithASlotFree);
+    EXPECT_TRUE(entryFeeWithASlotFree);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// ---- the leaderboard screen's other tabs, its division overview and its row buttons ----
+
+// Which panels showed and which tab buttons were lit after one step of the player's.
+struct LeaderboardStepSeen {
+    std::string step;
+    ELeaderboardType current = ELeaderboardType::League;
+    bool league = false, friends = false, global = false, divisions = false;
+    bool leagueOn = false, friendsOn = false, globalOn = false;
+    bool operator==(const LeaderboardStepSeen&) const = default;
+};
+
+void PrintTo(const LeaderboardStepSeen& s, std::ostream* os) {
+    *os << "{" << s.step << " current " << static_cast<int>(s.current) << (s.league ? " league" : "") << (s.friends ? " friends" : "")
+        << (s.global ? " global" : "") << (s.divisions ? " divisions" : "") << (s.leagueOn ? " leagueOn" : "")
+        << (s.friendsOn ? " friendsOn" : "") << (s.globalOn ? " globalOn" : "") << "}";
+}
+
+LeaderboardStepSeen LeaderboardStepOf(const std::string& step, const LeaderboardPanels& p) {
+    return {step, p.current, p.leaguePanel, p.friendsPanel, p.globalPanel, p.divisionPanel, p.leagueOn, p.friendsOn, p.globalOn};
+}
+
+// The friends panel's login prompt for one social account state.
+struct FriendsPromptSeen {
+    bool linked = false, permission = false;
+    bool prompt = false, teaser = false, scroll = false;
+    int rows = 0;
+    bool playerRow = false;
+    int snap = -1;
+    bool operator==(const FriendsPromptSeen&) const = default;
+};
+
+void PrintTo(const FriendsPromptSeen& s, std::ostream* os) {
+    *os << "{linked " << s.linked << " permission " << s.permission << " prompt " << s.prompt << " teaser " << s.teaser << " scroll "
+        << s.scroll << " rows " << s.rows << " player " << s.playerRow << " snap " << s.snap << "}";
+}
+
+// What one row button opened: the popup, and the profile's state and id or the crate's id.
+struct RowButtonSeen {
+    std::string press;
+    std::string popup;  // empty: nothing opened
+    std::string detail;
+    bool operator==(const RowButtonSeen&) const = default;
+};
+
+void PrintTo(const RowButtonSeen& s, std::ostream* os) { *os << "{" << s.press << " -> " << s.popup << " " << s.detail << "}"; }
+
+// Restores the program's social account state (none) when the test ends.
+struct LeaderboardSocialReset {
+    ~LeaderboardSocialReset() { SetLeaderboardSocialState({}); }
+};
+
+}  // namespace
+}  // namespace pitlune::client
+
+namespace pitlune::client {
+
+// The heavy player's running league (division 4 of 13, second of twenty) on the leaderboard
+// screen: the friends tab (the player's own row only, as the program has no social login; the
+// prompt and its crate teaser by the account's state), the global tab (no rows), the division
+// overview (highest first, the current division lit and snapped to), the league tab again; then
+// the rows' buttons: the player's profile (its own), a bot's profile (an id that is no GUID opens
+// nothing), a crate of the top three and a row without one.
+TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheRowButtons) {
+    const int64_t serverStart = WallSeconds();
+    const std::string playerId = "3b8f2a61-0c4d-4e7a-9f12-6d5e8c1a2b30";
+    ServerClockRig rig(serverStart, 0, playerId);
+    testing::FixtureLeague::Setup league;
+    league.start = serverStart - 3 * kDay;
+    league.end = serverStart + 2 * kDay;
+    rig.backend.League().SetUp(league);
+    LeaderboardSocialReset socialReset;
+
+    bool shown = false;
+    std::vector<LeaderboardStepSeen> steps;
+    std::vector<FriendsPromptSeen> prompts;
+    std::vector<DivisionLadderRow> divisions;
+    int divisionSnap = -1;
+    int leagueRowsAgain = 0;
+    std::vector<RowButtonSeen> presses;
+    std::vector<std::string> closedPopups;
+    std::vector<std::string> tapErrors;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
+                const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
+                return screen != nullptr && screen->LeagueRows().size() == 22u && screen->LeagueRows()[0].shown;
+            }, 20.0);
+            rig.Settle(host, 0.5);
+            auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
+            if (screen == nullptr) return;
+            shown = true;
+            // The player taps the screen's tab buttons.
+            const auto tap = [&](const std::string& button) {
+                std::string error;
+                auto script = HeadlessClientScene::ParseTaps("LeaderboardScreen LeaderboardScreen/" + button, error);
+                if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+                tapErrors.push_back(error);
+            };
+            steps.push_back(LeaderboardStepOf("opened", screen->Panels()));
+
+            for (const auto& [linked, permission] : {std::pair{false, false}, std::pair{true, false}}) {
+                SetLeaderboardSocialState({[linked = linked] { return linked; }, [permission = permission] { return permission; }});
+                tap("FriendsTab");
+                rig.Settle(host, 0.5);
+                const LeaderboardPanels& p = screen->Panels();
+                FriendsPromptSeen seen{linked, permission, p.loginPromptShown, p.crateTeaserShown, p.friendsScroll,
+                                       static_cast<int>(screen->FriendRows().size())};
+                seen.playerRow = !screen->FriendRows().empty() && screen->FriendRows()[0].isPlayer && screen->FriendRows()[0].highlight &&
+                                 screen->FriendRows()[0].rank == 1;
+                seen.snap = screen->FriendSnap();
+                prompts.push_back(seen);
+            }
+            steps.push_back(LeaderboardStepOf("friends", screen->Panels()));
+            // The friends row's profile button: the player's own profile.
+            screen->ClickRowProfile(ELeaderboardType::Friends, 0);
+            QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+
+            tap("GlobalTab");
+            rig.Settle(host, 0.5);
+            steps.push_back(LeaderboardStepOf("global", screen->Panels()));
+            tap("DivisionsButton");
+            rig.Settle(host, 0.5);
+            steps.push_back(LeaderboardStepOf("divisions", screen->Panels()));
+            divisions = screen->DivisionRows();
+            divisionSnap = screen->DivisionSnap();
+            tap("LeagueTab");
+            rig.Settle(host, 0.5);
+            steps.push_back(LeaderboardStepOf("league", screen->Panels()));
+            leagueRowsAgain = static_cast<int>(screen->LeagueRows().size());
+
+            // The league rows' buttons: row 1 is the player, row 0 a bot with the first crate,
+            // row 10 a bot without a crate.
+            screen->ClickRowProfile(ELeaderboardType::League, 1);
+            QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+            screen->ClickRowProfile(ELeaderboardType::League, 0);
+            screen->ClickRowCrate(0);
+            QuarnScreenManager::ClosePopup(PopupNames::CrateInfoPopup);
+            screen->ClickRowCrate(10);
+            rig.Settle(host, 0.5);
+            for (const auto& opened : screen->RowPopups()) {
+                RowButtonSeen seen{"", std::string(UIEnumName(opened.popup)), ""};
+                if (const auto* profile = dynamic_cast<const LeaderboardRowProfileData*>(opened.data.get())) {
+                    seen.detail = std::string(profile->State == PlayerProfilePopupState::PlayersProfile ? "own " : "other ") +
+                                  (profile->Profiles.size() == 1 ? profile->Profiles[0].PlayerId.ToString() : "?") + " from " +
+                                  std::to_string(profile->StartingIndex);
+                } else if (const auto* crate = dynamic_cast<const LeaderboardRowCrateData*>(opened.data.get())) {
+                    seen.detail = crate->CrateId + (crate->Type == UICrateInfoPopup::PopupType::Info ? " info" : " other");
+                }
+                presses.push_back(seen);
+            }
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(shown) << Stack() << text;
+    EXPECT_EQ(tapErrors, std::vector<std::string>(5)) << taps.str();
+
+    const auto L = ELeaderboardType::League;
+    const auto F = ELeaderboardType::Friends;
+    const auto G = ELeaderboardType::Global;
+    EXPECT_EQ(steps, (std::vector<LeaderboardStepSeen>{
+                         {"opened", L, true, false, false, false, true, false, false},
+                         {"friends", F, false, true, false, false, false, true, false},
+                         {"global", G, false, false, true, false, false, false, true},
+                         // The overview hides the three tab panels and keeps the lit tab.
+                         {"divisions", G, false, false, false, true, false, false, true},
+                         {"league", L, true, false, false, false, true, false, false},
+                     }));
+    // Without the friends permission only the player's own row shows (snapped to its position 1).
+    EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 1},
+                                                       {true, false, true, false, false, 1, true, 1}}));
+    EXPECT_EQ(leagueRowsAgain, 22);
+
+    // Thirteen divisions from the highest down; division 4 lit and snapped to (13 - 4 - 1).
+    ASSERT_EQ(divisions.size(), 13u);
+    for (size_t r = 0; r < divisions.size(); ++r) {
+        const int division = 12 - static_cast<int>(r);
+        EXPECT_EQ(divisions[r].division, division) << r;
+        EXPECT_EQ(divisions[r].flags.on, division == 4) << r;
+        EXPECT_FALSE(divisions[r].flags.startOn || divisions[r].flags.endOn || divisions[r].flags.promoted) << r;
+        EXPECT_EQ(divisions[r].perks.bonus, static_cast<int>(std::nearbyint(2.5 * division))) << r;
+    }
+    EXPECT_EQ(divisionSnap, 8);
+
+    // The bot's profile (id "league-bot-…", no GUID) and the crateless row open nothing.
+    ASSERT_EQ(presses.size(), 3u) << ::testing::PrintToString(presses);
+    EXPECT_EQ(presses[0], (RowButtonSeen{"", "PlayerProfilePopup", "own " + playerId + " from 0"}));
+    EXPECT_EQ(presses[1], (RowButtonSeen{"", "PlayerProfilePopup", "own " + playerId + " from 0"}));
+    EXPECT_EQ(presses[2], (RowButtonSeen{"", "CrateInfoPopup", std::string(testing::kFixtureLeagueCrateId) + " info"}));
+    EXPECT_NE(text.find("Unable to parse leaderBoardEntry.QuarnId 'league-bot-"), std::string::npos) << text;
+}
+
 }  // namespace pitlune::client

@@ -1,0 +1,102 @@
+// The race weekend tile of the game-mode selection over the game's race weekend manager.
+
+#include "features/platform_rows/RaceWeekendGameModePanel.h"
+
+#include "app/QZEventCode.h"
+#include "app/game/Game.h"
+#include "app/game/GameNoticePopups.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/EventRouter.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+
+namespace pitlune {
+
+namespace race_weekend_tile {
+
+RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+bool FirstRunInProgress() {
+    const IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+    return ftue != nullptr && ftue->IsFTUEInProgress();
+}
+
+}  // namespace race_weekend_tile
+
+void UIGameRaceWeekendGameModePanel::OnWillTransitionIn() {
+    m_subscription = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
+                                        std::vector<EventValue>{QZEventCode::RaceWeekendStateChanged});
+    Refresh();
+}
+
+void UIGameRaceWeekendGameModePanel::OnWillTransitionOut() { m_subscription.Dispose(); }
+
+void UIGameRaceWeekendGameModePanel::OnDestroy() {
+    m_subscription.Dispose();
+    kiln::Component::OnDestroy();
+}
+
+void UIGameRaceWeekendGameModePanel::Refresh() {
+    ++m_refreshes;
+    m_hidden = race_weekend_tile::FirstRunInProgress();
+    if (m_hidden) return;
+    const RaceWeekendManager* weekends = race_weekend_tile::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    GameModePanelFacts facts;
+    facts.hasEvent = event != nullptr;
+    m_timerDate = base::DateTime::MinValue;
+    m_buttonText = "COMING_SOON";
+    m_timerText.clear();
+    m_state = ERaceWeekendState::NoneRunning;
+    if (event != nullptr) {
+        const RaceWeekendManager::GameModePanelData data = weekends->GetGameModePanelData();
+        m_state = data.State;
+        m_timerDate = data.TimerDate;
+        m_buttonText = LocKeyName(data.ButtonText);
+        m_timerText = LocKeyName(data.TimerText);
+        const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+        facts.state = data.State;
+        facts.hasPlayerData = player != nullptr;
+        facts.playerState = player != nullptr ? player->PlayerState : PlayerDataState::None;
+        facts.playerDataExpired = player != nullptr && player->IsExpired(Game::ServerTime());
+        facts.failedPreviousRounds = weekends->HasPlayerFailedPreviousRounds();
+    }
+    m_flags = ComputeGameModePanel(facts);
+    if (!m_flags.timerText.empty() && facts.hasEvent) m_timerText = m_flags.timerText;
+}
+
+RaceWeekendChoice SelectRaceWeekendMode(const UIGameRaceWeekendGameModePanel& panel) {
+    RaceWeekendManager* weekends = race_weekend_tile::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    std::shared_ptr<const RaceWeekendResultsToShow> results = weekends != nullptr ? weekends->GetFirstResultsToShow() : nullptr;
+    RaceWeekendChoiceInputs in;
+    in.HasResultsToShow = results != nullptr;
+    in.ButtonEnabled = panel.IsButtonEnabled();
+    in.Registered = player != nullptr && player->IsRegistered();
+    in.SeenRules = save != nullptr && save->m_hasSeenGpRulesPopup;
+    in.SeenLoadoutChallengeRules = save != nullptr && save->m_hasSeenGpWithLoadoutChallengeRulesPopup;
+    in.HasLoadoutChallenges = event != nullptr && event->HasAnyLoadoutChallenges;
+    in.CurrentExistsAndNotFinished = event != nullptr && event->GetState(Game::ServerTime()) != ERaceWeekendState::Finished;
+    const RaceWeekendChoice choice = DecideRaceWeekendChoice(in);
+    switch (choice) {
+        case RaceWeekendChoice::ShowResults:
+            if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
+            weekends->ShowRaceWeekendResults(std::move(results));
+            break;
+        case RaceWeekendChoice::RaceWeekendScreen: QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen); break;
+        case RaceWeekendChoice::DifficultyScreen: QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendDifficultyScreen); break;
+        case RaceWeekendChoice::RulesPopup: QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendRulesPopup); break;
+        case RaceWeekendChoice::NoEntryPopup:
+            if (Game* game = Game::Instance(); game != nullptr && game->Notices() != nullptr) game->Notices()->ShowRaceWeekendNoEntryPopup();
+            break;
+        case RaceWeekendChoice::Nothing: break;
+    }
+    return choice;
+}
+
+}  // namespace pitlune

@@ -1,0 +1,445 @@
+// The race weekend's rules and entry-fee popups and its round results screen over the game's
+// race weekend manager, and their templates.
+
+#include "features/platform_rows/RaceWeekendPopups.h"
+
+#include "app/QZEventCode.h"
+#include "app/boot/FirstScreen.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/crates/Crate.h"
+#include "features/crates/CrateRewardsData.h"
+#include "features/crates/UIOpenCratePopup.h"
+#include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/ui/RaceWeekendScreenRules.h"
+#include "features/season/SeriesList.h"
+#include "foundation/EventRouter.h"
+#include "foundation/localisation/LocalisationUtils.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnImage.h"
+
+#include <cmath>
+#include <utility>
+
+namespace pitlune {
+
+namespace race_weekend_popups {
+
+constexpr std::string_view kSection = "RaceWeekendPopups";
+
+RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+Save* PlayerSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+// A whole degree, halves to the even neighbour (the default rounding mode), then in the
+// player's unit.
+int32_t ShownTemperature(float celsius) {
+    return LocalisationUtils::LocaliseTemperature(static_cast<int32_t>(std::nearbyint(celsius)));
+}
+
+}  // namespace race_weekend_popups
+
+// --- the rules popup ----------------------------------------------------------------------------
+
+UIGameRaceWeekendRulesPopup::UIGameRaceWeekendRulesPopup(const UIGameRaceWeekendRulesPopup& other)
+    : QuarnPopupBase(other),
+      m_pages(other.m_pages),
+      m_pageOnlyForLoadoutChallengeEvents(other.m_pageOnlyForLoadoutChallengeEvents),
+      m_nextButton(other.m_nextButton),
+      m_prevButton(other.m_prevButton) {}
+
+void UIGameRaceWeekendRulesPopup::Awake() {
+    if (m_nextButton != nullptr) m_nextButton->onClick.AddListener([this] { NextPage(); });
+    if (m_prevButton != nullptr) m_prevButton->onClick.AddListener([this] { PrevPage(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIGameRaceWeekendRulesPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    for (kiln::Ref<kiln::GameObject>& page : m_pages) remap(page);
+    remap(m_nextButton);
+    remap(m_prevButton);
+}
+
+void UIGameRaceWeekendRulesPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    Save* save = race_weekend_popups::PlayerSave();
+    if (save != nullptr && !save->m_hasSeenGpRulesPopup) {
+        save->m_hasSeenGpRulesPopup = true;
+        SaveManager::Save();
+    }
+    // A registered player's tier decides for the round shown; otherwise any tier of the event.
+    m_eventHasLoadoutChallenge = false;
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    if (event != nullptr && player != nullptr && player->IsRegistered()) {
+        const RaceWeekendRound* round = event->TryGetRoundToDisplay();
+        if (round == nullptr) round = event->GetRound(ERaceWeekendRoundType::QualifyingRound1);
+        const std::shared_ptr<RaceWeekendDifficultyTier> tier = weekends->GetCurrentPlayerDifficultyTier(*event);
+        m_eventHasLoadoutChallenge = round != nullptr && tier != nullptr && tier->HasLoadoutChallengeForRound(round->RoundType);
+    } else if (event != nullptr) {
+        m_eventHasLoadoutChallenge = event->HasAnyLoadoutChallenges;
+    }
+    if (m_eventHasLoadoutChallenge && save != nullptr && !save->m_hasSeenGpWithLoadoutChallengeRulesPopup) {
+        save->m_hasSeenGpWithLoadoutChallengeRulesPopup = true;
+        SaveManager::Save();
+    }
+    for (int32_t p = 0; p < static_cast<int32_t>(m_pages.size()); ++p) SetPageShown(p, false);
+    m_currentPage = 0;
+    m_animateOut = 0.0f;
+    SetPageShown(0, true);
+    RefreshPageNumber();
+    m_raceCounts.clear();
+    for (ERaceWeekendRoundType type :
+         {ERaceWeekendRoundType::QualifyingRound1, ERaceWeekendRoundType::OpeningRound, ERaceWeekendRoundType::AllOutRound}) {
+        const RaceWeekendRound* round = event != nullptr ? event->GetRound(type) : nullptr;
+        m_raceCounts.push_back(round != nullptr ? round->NumberOfRaces : 0);
+    }
+}
+
+void UIGameRaceWeekendRulesPopup::Update() {
+    QuarnPopupBase::Update();
+    if (m_animateOut <= 0.0f) return;
+    m_animateOut -= static_cast<float>(GetGameObject().GetEngine().GetTime().GetDeltaTime());
+    if (m_animateOut <= 0.0f) SetPageShown(m_currentPage, true);
+}
+
+int32_t UIGameRaceWeekendRulesPopup::NumPages() const {
+    std::vector<bool> flags = m_pageOnlyForLoadoutChallengeEvents;
+    flags.resize(m_pages.size(), false);
+    return RulesPageCount(flags, m_eventHasLoadoutChallenge);
+}
+
+int32_t UIGameRaceWeekendRulesPopup::ShownPage() const {
+    for (int32_t p = 0; p < static_cast<int32_t>(m_pages.size()); ++p) {
+        const kiln::GameObject* page = m_pages[static_cast<size_t>(p)].Get();
+        if (page != nullptr && page->IsActiveSelf()) return p;
+    }
+    return -1;
+}
+
+void UIGameRaceWeekendRulesPopup::SetPageShown(int32_t page, bool shown) {
+    if (page < 0 || page >= static_cast<int32_t>(m_pages.size())) return;
+    if (kiln::GameObject* object = m_pages[static_cast<size_t>(page)].Get()) object->SetActive(shown);
+}
+
+void UIGameRaceWeekendRulesPopup::RefreshPageNumber() { m_pageNumberText = RulesPageText(m_currentPage, NumPages()); }
+
+void UIGameRaceWeekendRulesPopup::ShowPage(int32_t page) {
+    SetPageShown(m_currentPage, false);
+    if (m_animateOut <= 0.0f) m_animateOut = k_pageChangeSeconds;
+    const int32_t last = std::max(0, NumPages() - 1);
+    m_currentPage = std::clamp(page, 0, last);
+    RefreshPageNumber();
+}
+
+void UIGameRaceWeekendRulesPopup::NextPage() {
+    if (m_currentPage < NumPages() - 1) {
+        ShowPage(m_currentPage + 1);
+        return;
+    }
+    Close();
+    QuarnScreenManager::CloseOverlay(OverlayNames::PlayerBar);
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    QuarnScreenManager::GoToScreen(player != nullptr && player->IsRegistered() ? ScreenNames::RaceWeekendScreen
+                                                                               : ScreenNames::RaceWeekendDifficultyScreen);
+}
+
+void UIGameRaceWeekendRulesPopup::PrevPage() {
+    if (m_currentPage == 0) {
+        Close();
+        return;
+    }
+    ShowPage(m_currentPage - 1);
+}
+
+// --- the entry-fee popup ------------------------------------------------------------------------
+
+void UIGameRaceWeekendEntryFeePopup::Awake() {
+    if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { ConfirmRace(); });
+    if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIGameRaceWeekendEntryFeePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_raceButton);
+    remap(m_backButton);
+}
+
+void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWeekendEntryFeePopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    // Until the popup starts to close: the event moving on under it closes it.
+    SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
+    m_shown = EntryFeeRaceShown{};
+    if (data->event == nullptr || data->player == nullptr || data->tier == nullptr) return;
+    const RaceWeekendRound* round = data->event->GetCurrentRound(Game::ServerTime());
+    if (round == nullptr) {
+        QZLogUtil::LogError(race_weekend_popups::kSection, "Entry fee popup shouldn't know when the current race weekend is between rounds");
+        return;
+    }
+    const std::optional<int32_t> race = EntryFeeRaceIndex(*round, data->player->RaceProgress.size());
+    if (!race || static_cast<size_t>(*race) >= round->Races.size()) {
+        // Every race of the round is played: nothing to enter, back to the race weekend screen.
+        Close();
+        QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+        return;
+    }
+    const RaceWeekendTrackConfig& config = round->Races[static_cast<size_t>(*race)];
+    m_shown.raceIndex = *race;
+    m_shown.raceNumber = *race + 1;
+    m_shown.racesInRound = round->NumberOfRaces;
+    m_shown.entryFee = data->tier->PricePerRace;
+    m_shown.winnings = data->tier->WinningPerRace;
+    m_shown.laps = config.LapCount;
+    m_shown.temperatures = std::to_string(race_weekend_popups::ShownTemperature(config.MinTemp)) + " - " +
+                           std::to_string(race_weekend_popups::ShownTemperature(config.MaxTemp));
+    std::shared_ptr<const RewardData> crate;
+    m_shown.crateShown = data->tier->TryGetRaceWeekendCrateForRound(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType), crate);
+}
+
+void UIGameRaceWeekendEntryFeePopup::OnRaceWeekendChanged() {
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = HasData() ? Data()->event : nullptr;
+    const bool stays = event != nullptr && event->GetCurrentRound(Game::ServerTime()) != nullptr && weekends != nullptr &&
+                       !weekends->IsCurrentPlayerDataExpired();
+    if (stays) return;
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+}
+
+void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
+    if (!HasData() || m_shown.raceIndex < 0) return;
+    const RaceWeekendEntryFeePopupData& data = *Data();
+    if (data.limitation != RaceWeekendLimitationType::None) {
+        // The limitations popup is not composed in the program: the server refuses a race of a
+        // loadout the tier does not allow.
+        QZLogUtil::LogWarning(race_weekend_popups::kSection, "The tier limits the loadout; its check is left to the server.");
+    }
+    const SessionState* session = Game::BackendSessionState();
+    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
+    if (coins < data.tier->PricePerRace) {
+        ++m_miniStoreOpenings;
+        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupCoins);
+        return;
+    }
+    // The price is charged by the server with the race.
+    Close();
+    if (auto* series = dynamic_cast<SeriesList*>(Game::SeriesList())) series->SetAsRaceWeekend();
+    ++m_racesStarted;
+    QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen);
+}
+
+void UIGameRaceWeekendEntryFeePopup::GoBackToGameModeScreen() {
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+}
+
+// --- the round results screen -------------------------------------------------------------------
+
+namespace race_weekend_popups {
+
+RaceWeekendResultsFlow::Hooks ResultsFlowHooks() {
+    RaceWeekendResultsFlow::Hooks hooks;
+    hooks.clearCachedReward = [](const std::string& eventId) {
+        if (const RaceWeekendManager* weekends = Weekends()) weekends->ClearCachedReward(eventId);
+    };
+    hooks.firstResultToShow = []() -> std::shared_ptr<const RaceWeekendResultsToShow> {
+        const RaceWeekendManager* weekends = Weekends();
+        return weekends != nullptr ? weekends->GetFirstResultsToShow() : nullptr;
+    };
+    hooks.openedHomeScreen = [] {
+        const Game* game = Game::Instance();
+        return game != nullptr && game->OpenedHomeScreen;
+    };
+    return hooks;
+}
+
+}  // namespace race_weekend_popups
+
+UIGameRaceWeekendResultsScreen::UIGameRaceWeekendResultsScreen() : m_flow(race_weekend_popups::ResultsFlowHooks()) {}
+
+UIGameRaceWeekendResultsScreen::UIGameRaceWeekendResultsScreen(const UIGameRaceWeekendResultsScreen& other)
+    : QuarnScreenBaseOf(other), m_continueButton(other.m_continueButton), m_flow(race_weekend_popups::ResultsFlowHooks()) {}
+
+void UIGameRaceWeekendResultsScreen::Awake() {
+    if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { NextScreen(); });
+    // The crate popup reports the end of its animation on the router; only the showing that
+    // opened the crate closes on it.
+    m_crateFinished = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] {
+                                             if (IsOpen() && m_crateOpen && !m_closing) CloseScreen();
+                                         }),
+                                         std::vector<EventValue>{MultiplayerEventCode::CrateRewardsAnimationFinished});
+    QuarnScreenBaseOf::Awake();
+}
+
+void UIGameRaceWeekendResultsScreen::OnDestroy() {
+    m_crateFinished.Dispose();
+    QuarnScreenBaseOf::OnDestroy();
+}
+
+void UIGameRaceWeekendResultsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBaseOf::RemapReferences(remap);
+    remap(m_continueButton);
+}
+
+void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWeekendResultsScreenData>& data) {
+    m_crateOpen = false;
+    m_closing = false;
+    if (data->results == nullptr) {
+        m_flow.Show(nullptr, false);
+        return;
+    }
+    auto result = std::make_shared<RaceWeekendResultsData>(*data->results);
+    m_flow.Show(result, result->CrateRewards.has_value() && !result->CrateRewards->empty());
+    RaceWeekendResultsShowing showing;
+    showing.eventId = result->RaceWeekendID;
+    showing.round = result->ResultsRound;
+    showing.success = result->Success;
+    // A failed board request leaves no board: an empty list without a position.
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::vector<RaceWeekendLeaderboardEntry>* board = weekends != nullptr ? weekends->GetLeaderboard(result->BucketID) : nullptr;
+    const std::vector<RaceWeekendLeaderboardEntry> none;
+    const Save* save = race_weekend_popups::PlayerSave();
+    const ResultsPosition position = PlayerResultsPosition(board != nullptr ? *board : none, save != nullptr ? save->GetQuarnId() : "");
+    showing.position = position.position;
+    showing.positionText = position.text;
+    showing.snapIndex = position.snapIndex;
+    const int32_t entries = board != nullptr ? static_cast<int32_t>(board->size()) : 0;
+    showing.boardRows = result->ResultsRound != ERaceWeekendRoundType::AllOutRound ? entries + 1 : entries;
+    m_showings.push_back(std::move(showing));
+}
+
+void UIGameRaceWeekendResultsScreen::NextScreen() {
+    if (m_closing || m_crateOpen) return;
+    const RaceWeekendResultsFlow::Press press = m_flow.Continue();
+    if (!m_showings.empty()) m_showings.back().presses.push_back(press);
+    switch (press) {
+        case RaceWeekendResultsFlow::Press::ClosedNoResult:
+            QZLogUtil::LogError(race_weekend_popups::kSection, "Showing race weekend results screen, but results are null");
+            CloseScreen();
+            return;
+        case RaceWeekendResultsFlow::Press::ShowStanding: {
+            const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+            const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+            const std::optional<PlayerDataState> state =
+                player != nullptr ? std::optional<PlayerDataState>(player->PlayerState) : std::nullopt;
+            const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+            if (!m_showings.empty()) m_showings.back().nextRound = NextRoundPanelFor(state, result->Success, result->ResultsRound);
+            return;
+        }
+        case RaceWeekendResultsFlow::Press::ExitWithCrate: OpenCrate(); return;
+        case RaceWeekendResultsFlow::Press::ExitNoCrate: CloseScreen(); return;
+    }
+}
+
+void UIGameRaceWeekendResultsScreen::OpenCrate() {
+    const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
+    auto rewards = std::make_shared<crates::RewardList>(result->CrateRewards.value_or(crates::RewardList{}));
+    const int32_t position = m_showings.empty() ? 1 : m_showings.back().position;
+    const std::shared_ptr<Crate> crate =
+        Crate::MakeRaceWeekendResultsCrate((event != nullptr ? event->Name : std::string()) + "_Crate_" + std::to_string(position),
+                                           static_cast<CrateType>(result->CrateType), static_cast<int32_t>(rewards->size()));
+    auto data = std::make_shared<UIOpenCratePopup::Data>(std::make_shared<crates::CrateRewardsData>(rewards, crate->HasDivisionBonus()),
+                                                         crate->VisualInformation(), 0, nullptr);
+    m_crateOpen = true;
+    if (!m_showings.empty()) m_showings.back().crateOpened = true;
+    QuarnScreenManager::OpenPopup(PopupNames::OpenCratePopup, data);
+}
+
+void UIGameRaceWeekendResultsScreen::CloseScreen() {
+    m_closing = true;
+    m_crateOpen = false;
+    const RaceWeekendResultsFlow::After after = m_flow.Close();
+    if (!m_showings.empty()) m_showings.back().after = after;
+    switch (after) {
+        case RaceWeekendResultsFlow::After::NextResult:
+            if (RaceWeekendManager* weekends = race_weekend_popups::Weekends()) weekends->ShowRaceWeekendResults(m_flow.Next());
+            return;
+        case RaceWeekendResultsFlow::After::GameModeScreen: QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen); return;
+        case RaceWeekendResultsFlow::After::NextBootFlowScreen: ShowNextBootFlowScreen(FirstScreenServices::FromGame()); return;
+    }
+}
+
+// --- the templates ------------------------------------------------------------------------------
+
+namespace race_weekend_popups {
+
+kiln::GameObject& Child(kiln::GameObject& parent, const char* name) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).Stretch();
+    return child;
+}
+
+kiln::Button& ButtonIn(kiln::GameObject& parent, const char* name, float bottom) {
+    kiln::GameObject& object = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(object).SetLayout({0.3f, bottom}, {0.7f, bottom + 0.1f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    object.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
+    return object.AddComponent<kiln::Button>();
+}
+
+// The popup's root as every popup template has it; returns its canvas.
+kiln::GameObject& PopupRoot(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = Child(root, "Canvas");
+    canvas.AddComponent<kiln::Canvas>();
+    return canvas;
+}
+
+// Five pages, the last two only for events with loadout challenges.
+void BuildRulesPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = PopupRoot(root);
+    auto& popup = root.AddComponent<UIGameRaceWeekendRulesPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RaceWeekendRulesPopup);
+    kiln::GameObject& pages = Child(canvas, "Pages");
+    for (int32_t p = 0; p < 5; ++p) {
+        kiln::GameObject& page = Child(pages, ("Page" + std::to_string(p + 1)).c_str());
+        popup.m_pages.emplace_back(&page);
+        popup.m_pageOnlyForLoadoutChallengeEvents.push_back(p >= 3);
+    }
+    popup.m_prevButton = &ButtonIn(canvas, "PrevButton", 0.05f);
+    popup.m_nextButton = &ButtonIn(canvas, "NextButton", 0.2f);
+}
+
+void BuildEntryFeePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = PopupRoot(root);
+    auto& popup = root.AddComponent<UIGameRaceWeekendEntryFeePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RaceWeekendEntryFeePopup);
+    popup.m_backButton = &ButtonIn(canvas, "BackButton", 0.05f);
+    popup.m_raceButton = &ButtonIn(canvas, "RaceButton", 0.2f);
+}
+
+}  // namespace race_weekend_popups
+
+void UseRaceWeekendPopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendRulesPopup, race_weekend_popups::BuildRulesPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendEntryFeePopup, race_weekend_popups::BuildEntryFeePopup);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::WeeklyEventRoundResults, [](kiln::GameObject& root) {
+        BuildButtonScreenTemplate<UIGameRaceWeekendResultsScreen>(root, ScreenNames::WeeklyEventRoundResults, "ContinueButton",
+                                                                  &UIGameRaceWeekendResultsScreen::m_continueButton);
+    });
+}
+
+}  // namespace pitlune

@@ -1,0 +1,187 @@
+#pragma once
+// The race weekend's popups and its round results screen as the program shows them, over the
+// game's race weekend manager (row 12):
+// - the rules popup ("RaceWeekendRulesPopup"): paged, the pages meant only for events with
+//   loadout challenges left out for an event without them, each new page shown 0.15 s after the
+//   old one was hidden; past its last page it leaves for the race weekend screen (registered) or
+//   the difficulty screen;
+// - the entry-fee popup ("RaceWeekendEntryFeePopup"): the next race of the round with its price,
+//   winnings and track; its race button checks the price against the player's coins and starts
+//   the search for a race of the event;
+// - the round results screen ("WeeklyEventRoundResults"): the player's position on the result's
+//   board, the first press of continue shows the standing and the next round, the second leaves
+//   (through the crate when the round gave one); leaving drops the shown result from the save and
+//   shows the next waiting one, else the game-mode screen or the rest of the boot flow.
+//
+//     UseRaceWeekendPopups();   // once, before the game's scene is built
+
+#include "features/game_rows/RaceWeekendScreenHooks.h"
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "features/race_weekends/ui/RaceWeekendResultsFlow.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnPopupBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+class GameObject;
+}  // namespace kiln
+
+namespace pitlune {
+
+class UIOpenCratePopup;
+
+// --- the rules popup ----------------------------------------------------------------------------
+
+class UIGameRaceWeekendRulesPopup : public QuarnPopupBase<QuarnPopupData> {
+public:
+    // How long a page stays hidden before the next one shows.
+    static constexpr float k_pageChangeSeconds = 0.15f;
+
+    UIGameRaceWeekendRulesPopup() = default;
+    UIGameRaceWeekendRulesPopup(const UIGameRaceWeekendRulesPopup& other);
+
+    // Designer data: the pages in order (each shown by its active state) and, per page, whether
+    // it is meant only for events with loadout challenges; the next and previous buttons.
+    std::vector<kiln::Ref<kiln::GameObject>> m_pages;
+    std::vector<bool> m_pageOnlyForLoadoutChallengeEvents;
+    kiln::Button* m_nextButton = nullptr;
+    kiln::Button* m_prevButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
+    void Update() override;
+
+    void NextPage();
+    void PrevPage();
+    void ShowPage(int32_t page);
+    int32_t NumPages() const;
+
+    int32_t CurrentPage() const { return m_currentPage; }
+    // The page shown now; -1 while a page change waits.
+    int32_t ShownPage() const;
+    const std::string& PageNumberText() const { return m_pageNumberText; }
+    bool EventHasLoadoutChallenge() const { return m_eventHasLoadoutChallenge; }
+    // The race counts of the qualifying, opening and all-out rounds, as the texts show them.
+    const std::vector<int32_t>& RaceCounts() const { return m_raceCounts; }
+
+private:
+    void SetPageShown(int32_t page, bool shown);
+    void RefreshPageNumber();
+
+    int32_t m_currentPage = 0;
+    float m_animateOut = 0.01f;
+    bool m_eventHasLoadoutChallenge = false;
+    std::string m_pageNumberText;
+    std::vector<int32_t> m_raceCounts;
+};
+
+// --- the entry-fee popup ------------------------------------------------------------------------
+
+class RaceWeekendEntryFeePopupData : public QuarnPopupData {
+public:
+    RaceWeekendEntryFeePopupData(std::shared_ptr<RaceWeekendData> raceWeekend, std::shared_ptr<RaceWeekendPlayerData> playerData,
+                                 std::shared_ptr<RaceWeekendDifficultyTier> difficultyTier, RaceWeekendLimitationType limitationType)
+        : event(std::move(raceWeekend)), player(std::move(playerData)), tier(std::move(difficultyTier)), limitation(limitationType) {}
+    std::shared_ptr<RaceWeekendData> event;
+    std::shared_ptr<RaceWeekendPlayerData> player;
+    std::shared_ptr<RaceWeekendDifficultyTier> tier;
+    RaceWeekendLimitationType limitation = RaceWeekendLimitationType::None;
+};
+
+// What the entry-fee popup shows of its race.
+struct EntryFeeRaceShown {
+    int32_t raceIndex = -1;  // in the round's races; -1: none left (the popup went back)
+    int32_t raceNumber = 0;  // {0} of the title
+    int32_t racesInRound = 0;
+    int64_t entryFee = 0;
+    int64_t winnings = 0;
+    int32_t laps = 0;
+    std::string temperatures;  // "{min} - {max}", each rounded half to even, then localised
+    bool crateShown = false;
+};
+
+class UIGameRaceWeekendEntryFeePopup : public QuarnPopupBase<RaceWeekendEntryFeePopupData> {
+public:
+    UIGameRaceWeekendEntryFeePopup() = default;
+    UIGameRaceWeekendEntryFeePopup(const UIGameRaceWeekendEntryFeePopup& other)
+        : QuarnPopupBase(other), m_raceButton(other.m_raceButton), m_backButton(other.m_backButton) {}
+
+    kiln::Button* m_raceButton = nullptr;
+    kiln::Button* m_backButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<RaceWeekendEntryFeePopupData>& data) override;
+    // The race button: the price against the coins, then the search for the event's race.
+    void ConfirmRace();
+    void GoBackToGameModeScreen();
+
+    const EntryFeeRaceShown& Shown() const { return m_shown; }
+    // Races started from this popup, and the times the coins fell short (the mini store opened).
+    int32_t RacesStarted() const { return m_racesStarted; }
+    int32_t MiniStoreOpenings() const { return m_miniStoreOpenings; }
+
+private:
+    void OnRaceWeekendChanged();
+
+    EntryFeeRaceShown m_shown;
+    int32_t m_racesStarted = 0;
+    int32_t m_miniStoreOpenings = 0;
+};
+
+// --- the round results screen -------------------------------------------------------------------
+
+// One showing of the results screen, as the test and the log read it.
+struct RaceWeekendResultsShowing {
+    std::string eventId;
+    ERaceWeekendRoundType round = ERaceWeekendRoundType::QualifyingRound1;
+    bool success = false;
+    int32_t position = 1;
+    std::string positionText;
+    int32_t boardRows = 0;  // the entries, plus the pass line before the all-out round
+    int32_t snapIndex = 0;
+    std::vector<RaceWeekendResultsFlow::Press> presses;
+    std::optional<NextRoundPanel> nextRound;  // after the first press
+    bool crateOpened = false;
+    std::optional<RaceWeekendResultsFlow::After> after;  // where the close went
+};
+
+class UIGameRaceWeekendResultsScreen : public QuarnScreenBaseOf<RaceWeekendResultsScreenData> {
+public:
+    UIGameRaceWeekendResultsScreen();
+    UIGameRaceWeekendResultsScreen(const UIGameRaceWeekendResultsScreen& other);
+
+    kiln::Button* m_continueButton = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<RaceWeekendResultsScreenData>& data) override;
+    void NextScreen();
+    void CloseScreen();
+
+    // Every showing of this screen object, the last one last.
+    const std::vector<RaceWeekendResultsShowing>& Showings() const { return m_showings; }
+
+private:
+    void OpenCrate();
+
+    RaceWeekendResultsFlow m_flow;
+    std::vector<RaceWeekendResultsShowing> m_showings;
+    RouterSubscription m_crateFinished;
+    bool m_crateOpen = false;
+    bool m_closing = false;
+};
+
+// Installs the two popups' and the results screen's templates in the program's scene.
+void UseRaceWeekendPopups();
+
+}  // namespace pitlune
