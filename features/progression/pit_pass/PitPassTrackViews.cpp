@@ -9,23 +9,23 @@ namespace QZ::PitPass {
 
 namespace {
 
-bool TrackHas(const PitPassEvent& event, int32_t i) { return i >= 0 && i < static_cast<int32_t>(event.Milestones.size()); }
+bool PitPassTrackHasMilestone(const PitPassEvent& event, int32_t i) { return i >= 0 && i < static_cast<int32_t>(event.Milestones.size()); }
 
 }  // namespace
 
 bool IsViewBeforeFirstCalendarRestricted(int32_t milestoneIndex, const PitPassEvent& event) {
-    return TrackHas(event, milestoneIndex) && TrackHas(event, milestoneIndex + 1) &&
+    return PitPassTrackHasMilestone(event, milestoneIndex) && PitPassTrackHasMilestone(event, milestoneIndex + 1) &&
            !event.IsMilestoneCalendarRestricted(milestoneIndex) && event.IsMilestoneCalendarRestricted(milestoneIndex + 1);
 }
 
 bool IsViewBeforeFirstUnaffordableAndNonRestricted(int32_t milestoneIndex, const PitPass& pass) {
     const PitPassEvent& event = *pass.Event();
-    return TrackHas(event, milestoneIndex) && TrackHas(event, milestoneIndex + 1) && pass.CanAffordMilestone(milestoneIndex, false) &&
+    return PitPassTrackHasMilestone(event, milestoneIndex) && PitPassTrackHasMilestone(event, milestoneIndex + 1) && pass.CanAffordMilestone(milestoneIndex, false) &&
            !pass.CanAffordMilestone(milestoneIndex + 1, false) && !event.IsMilestoneCalendarRestricted(milestoneIndex + 1);
 }
 
 bool IsViewAfterCalendarRestrictionBanner(int32_t milestoneIndex, const PitPassEvent& event) {
-    return TrackHas(event, milestoneIndex) && milestoneIndex - 1 >= 0 && event.IsMilestoneCalendarRestricted(milestoneIndex) &&
+    return PitPassTrackHasMilestone(event, milestoneIndex) && milestoneIndex - 1 >= 0 && event.IsMilestoneCalendarRestricted(milestoneIndex) &&
            !event.IsMilestoneCalendarRestricted(milestoneIndex - 1);
 }
 
