@@ -5,7 +5,7 @@
 
 #include "features/progression/pit_pass/PitPassMilestoneScreen.h"
 #include "features/progression/pit_pass/PitPassTrackViews.h"
-#include "features/progression/tests/PitPassTrackWorld.h"
+#include "features/progression/testing/PitPassTrackWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "base/Exceptions.h"
 #include "features/progression/collection_milestones/CollectionMilestoneRowView.h"
 #include "features/progression/pit_pass/PitPassTrackViews.h"
-#include "features/progression/tests/PitPassTrackWorld.h"
+#include "features/progression/testing/PitPassTrackWorld.h"
 
 #include <gtest/gtest.h>
 

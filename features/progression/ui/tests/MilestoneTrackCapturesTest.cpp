@@ -3,7 +3,7 @@
 // extension and the calendar gradient, the unlock row's milestone count, the bank's state; the
 // collection rewards' sides and tags).
 
-#include "features/progression/tests/PitPassTrackWorld.h"
+#include "features/progression/testing/PitPassTrackWorld.h"
 #include "features/progression/ui/MilestoneTrackCaptures.h"
 
 #include "engine/ui/Png.h"
