@@ -6024,3 +6024,136 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The home screen's pit pass button in the booted program: home shows the fixture's pass (25
+// trophies seen, milestones 0 and 1 reached, the welcome's new-pass state); a race's new player
+// data of 45 trophies reaches milestone 2 while home is shown: the button's trophy bar fills from
+// the 25 seen to the milestone, celebrates it (the celebration ends with its animation, rewards
+// waiting) and ends showing the claim, with the fill's end saved as seen; the tap opens the
+// pass's milestone screen.
+#include "engine/ui/Slider.h"
+#include "features/home/screen/GameHomePitPass.h"
+#include "features/home/screen/UIHomeScreen.h"
+#include "features/progression/ui/PitPassMilestoneScreenData.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <set>
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTheClaim) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-button-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    using State = QZ::PitPass::PitPassMainMenuButton::ButtonState;
+    struct Seen {
+        bool synced = false, widgets = false, ready = false, milestoneScreen = false, tappedPass = false;
+        std::vector<State> states;  // each change of the button's state
+        float highestBarShare = 0.0f;
+        bool barFellBack = false;   // a fill that moved back within one milestone
+        std::set<std::string> completedLabels;
+        std::string exhibitionNumber;
+        int32_t passNumber = -1;
+        int statesBefore = -1;
+        int barsFull = 0;
+        std::string expectedNumber;
+        int32_t cacheTrophies = -1;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+        host.RunFrames(10, 30.0);
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!seen.synced) return ClientPlay{};
+        seen.passNumber = pass->GetActivePitPass()->Event()->Index + 1;
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        QuarnScreenManager* screens = QuarnScreenManager::Installed();
+        UIHomeScreen* home = nullptr;
+        ObjectiveFramesUntil(host, [&] {
+            home = screens != nullptr ? dynamic_cast<UIHomeScreen*>(screens->GetScreen(ScreenNames::HomeScreen)) : nullptr;
+            return home != nullptr && home->IsShown();
+        });
+        if (home == nullptr) return ClientPlay{};
+        QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
+        const HomePitPassButtonWidgets widgets = FindPitPassButtonWidgets(home->m_pitPassButtonRoot);
+        seen.widgets = widgets.trophyBar != nullptr && widgets.completedMilestone != nullptr && home->PitPassButton() != nullptr;
+        if (!seen.widgets) return ClientPlay{};
+        host.RunFrames(30, 30.0);
+        seen.statesBefore = LiveGameHomePitPassButton() != nullptr ? static_cast<int>(LiveGameHomePitPassButton()->State()) : -1;
+        // The race's player data, as its round-up's pit pass part applies it.
+        QZ::PitPass::PitPassPlayerDataDTO raced;
+        raced.passId = pass->GetActivePitPass()->PlayerData()->PassId;
+        raced.currentPoints = 45;
+        raced.prizeLevelsClaimed = std::vector<int32_t>{0, 0, 0, 0};
+        raced.bonusBankHardCurrencyAmount = testing::kFixturePitPassStartBank;
+        pass->UpdatePitPassPlayerData(*pass->GetActivePitPass(), raced, false);
+        RouterSubscription full(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.barsFull; }),
+                                std::vector<EventValue>{PitPassEventCodes::PitPass_MilestoneTrophyBarFull});
+        float lastShare = 0.0f;
+        std::string lastLabel = widgets.milestoneLabel != nullptr ? widgets.milestoneLabel->GetText() : "";
+        seen.ready = ObjectiveFramesUntil(host, [&] {
+            const auto* button = LiveGameHomePitPassButton();
+            if (button == nullptr) return false;
+            if (seen.states.empty() || seen.states.back() != button->State()) seen.states.push_back(button->State());
+            const float maximum = widgets.trophyBar->GetMaxValue();
+            const float share = maximum > 0.0f ? widgets.trophyBar->GetValue() / maximum : 0.0f;
+            const std::string label = widgets.milestoneLabel != nullptr ? widgets.milestoneLabel->GetText() : "";
+            if (label == lastLabel && share + 1e-4f < lastShare) seen.barFellBack = true;
+            lastShare = share;
+            lastLabel = label;
+            seen.highestBarShare = std::max(seen.highestBarShare, share);
+            if (!widgets.completedMilestone->GetText().empty()) seen.completedLabels.insert(widgets.completedMilestone->GetText());
+            return button->State() == State::ReadyToClaim && button->Bar().BarState() == QZ::PitPass::TrophyBar::State::Idle;
+        });
+        if (widgets.exhibitionNumber != nullptr) seen.exhibitionNumber = widgets.exhibitionNumber->GetText();
+        seen.expectedNumber = QuarnText::Localise("PITPASS_NUMBER_LABEL", std::to_string(seen.passNumber));
+        if (pass->InfoCache() != nullptr) seen.cacheTrophies = pass->InfoCache()->m_lastSeenTrophiesTotal;
+        // The tap opens the active pass's milestone screen.
+        home->PitPassButton()->Tap();
+        seen.milestoneScreen = ObjectiveFramesUntil(host, [&] {
+            const QuarnScreenBase* shown = screens->CurrentScreen();
+            return shown != nullptr && shown->ScreenName() == ScreenNames::PitPassMilestoneScreen;
+        });
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
+    ASSERT_TRUE(seen.widgets) << "the home screen's pit pass button has no widgets or driver";
+    EXPECT_EQ(seen.statesBefore, static_cast<int>(State::NewPitPassStarted)) << "the welcome's new-pass state";
+    EXPECT_TRUE(seen.ready) << "the button never came to show the claim";
+    const auto saw = [&](State s) { return std::find(seen.states.begin(), seen.states.end(), s) != seen.states.end(); };
+    // The headless animator ends a celebration within its frame: the bar's full event and the
+    // celebrating label show it.
+    EXPECT_EQ(seen.barsFull, 1) << "one celebration";
+    EXPECT_TRUE(saw(State::ShowingProgressBar)) << "the bar shows while it fills";
+    ASSERT_FALSE(seen.states.empty());
+    EXPECT_EQ(seen.states.back(), State::ReadyToClaim);
+    EXPECT_FLOAT_EQ(seen.highestBarShare, 1.0f) << "the bar never filled to a milestone";
+    EXPECT_FALSE(seen.barFellBack);
+    EXPECT_EQ(seen.completedLabels, std::set<std::string>{"3"}) << "the celebrating bar names the third milestone";
+    EXPECT_EQ(seen.exhibitionNumber, seen.expectedNumber);
+    EXPECT_EQ(seen.cacheTrophies, 45) << "the fill's end is saved as seen";
+    EXPECT_TRUE(seen.milestoneScreen);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -24,7 +24,7 @@ GameHomePitPassButton* g_liveHomePitPassButton = nullptr;  // the main thread's 
 class GameHomePitPassButton final : public HomePitPassButton {
 public:
     explicit GameHomePitPassButton(const HomePitPassButtonWidgets& widgets)
-        : m_driver(ButtonServices(widgets), DriverWidgets(widgets), EventRouter::Global()) {
+        : m_driver(ButtonServices(widgets, this), DriverWidgets(widgets), EventRouter::Global()) {
         g_liveHomePitPassButton = this;
     }
     ~GameHomePitPassButton() override {
@@ -35,9 +35,11 @@ public:
     void Update(float deltaSeconds) override { m_driver.Update(deltaSeconds); }
     void Tap() override { m_driver.Tap(); }
     void ShowNewPass() { m_driver.OnWelcomeShown(); }
+    const QZ::PitPass::PitPassHomeButtonDriver& Driver() const { return m_driver; }
 
 private:
-    static QZ::PitPass::PitPassMainMenuButton::Services ButtonServices(const HomePitPassButtonWidgets& widgets) {
+    static QZ::PitPass::PitPassMainMenuButton::Services ButtonServices(const HomePitPassButtonWidgets& widgets,
+                                                                       GameHomePitPassButton* self) {
         QZ::PitPass::PitPassMainMenuButton::Services s;
         s.inMaintenance = [] { return Game::PitPassInMaintenance(); };
         s.featureEnabledAndUnlocked = [] {
@@ -60,8 +62,32 @@ private:
             if (auto* manager = GamePitPassManager()) manager->SaveCurrentInfoCache();
         };
         QuarnAnimatedUI* animator = widgets.animator;
-        s.setTrigger = [animator](const char* trigger) {
-            if (animator != nullptr && trigger != nullptr) animator->SetTrigger(std::string_view(trigger));
+        // The celebrations end when their animation does (the animator falls asleep once); every
+        // other trigger replaces the callback with none.
+        s.setTrigger = [animator, self](const char* trigger) {
+            if (trigger == nullptr) return;
+            const std::string_view name(trigger);
+            std::function<void()> end;
+            if (name == QZ::PitPass::PitPassMainMenuButton::TriggerOf(QZ::PitPass::PitPassMainMenuButton::ButtonState::MilestoneCompleted)) {
+                end = [self] { self->m_driver.OnMilestoneCompletedAnimEnd(); };
+            } else if (name == QZ::PitPass::PitPassMainMenuButton::TriggerOf(
+                                   QZ::PitPass::PitPassMainMenuButton::ButtonState::MilestoneCompletedCanClaim)) {
+                end = [self] { self->m_driver.OnMilestoneCompletedCanClaimAnimEnd(); };
+            }
+            if (animator == nullptr) {
+                if (end) end();
+                return;
+            }
+            if (!end) {
+                animator->SetTrigger(name);
+                return;
+            }
+            auto once = std::make_shared<bool>(false);
+            animator->SetTrigger(name, [once, end = std::move(end)] {
+                if (*once) return;
+                *once = true;
+                end();
+            });
         };
         QuarnText* number = widgets.exhibitionNumber;
         s.showExhibitionNumber = [number](int32_t n) {
@@ -103,6 +129,10 @@ private:
 
 std::unique_ptr<HomePitPassButton> MakeGameHomePitPassButton(const HomePitPassButtonWidgets& widgets) {
     return std::make_unique<GameHomePitPassButton>(widgets);
+}
+
+const QZ::PitPass::PitPassMainMenuButton* LiveGameHomePitPassButton() {
+    return g_liveHomePitPassButton != nullptr ? &g_liveHomePitPassButton->Driver().Button() : nullptr;
 }
 
 void ShowNewPitPassOnGameHomeButton() {
