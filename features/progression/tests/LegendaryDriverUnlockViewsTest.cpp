@@ -146,3 +146,41 @@ TEST(LegendaryDriverPopups, ThePanelCountsWinsAndThePopupsLeadToStoreMilestonesO
 }
 
 }  // namespace QZ::CollectionMilestones::legendary_views_test
+
+#include "features/progression/collection_milestones/CollectionMilestoneRewardPopup.h"
+
+namespace QZ::CollectionMilestones::legendary_views_test {
+
+TEST(CollectionMilestoneRewardPopup, ANewLegendaryDriverOpensTheUnlockScreenAnythingElseTheRewardPopup) {
+    using T = pitlune::RewardData::Type;
+    struct Case {
+        const char* name;
+        std::any payload;
+        int32_t copiesBefore;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"coins: the currency display shows them", pitlune::RewardData(T::SoftCurrency, "", 300), 0, {"sound Spinner_Prize"}},
+        {"bucks", pitlune::RewardData(T::HardCurrency, "", 20), 0, {"sound Spinner_Prize"}},
+        {"a legendary driver never held", pitlune::RewardData(T::Driver, "L7", 1), 0, {"sound Spinner_Prize", "unlock L7"}},
+        {"its second copy", pitlune::RewardData(T::Driver, "L7", 1), 1, {"sound Spinner_Prize", "claimed L7"}},
+        {"a driver that is not legendary", pitlune::RewardData(T::Driver, "D1", 1), 0, {"sound Spinner_Prize", "claimed D1"}},
+        {"as a shared record", std::make_shared<pitlune::RewardData>(T::Driver, "L7", 1), 0, {"sound Spinner_Prize", "unlock L7"}},
+        {"legacy points", pitlune::RewardData(T::LegacyPoints, "", 5), 0, {"sound Spinner_Prize", "claimed "}},
+        {"not a reward", std::string("L7"), 0, {"sound Spinner_Prize"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        CollectionRewardPopupServices s;
+        s.playSound = [&](const char* sound) { log.push_back(std::string("sound ") + sound); };
+        s.isLegendaryDriver = [](const std::string& id) { return !id.empty() && id[0] == 'L'; };
+        s.copiesHeldBefore = [&](const pitlune::RewardData&) { return c.copiesBefore; };
+        s.openLegendaryDriverUnlock = [&](const std::string& id) { log.push_back("unlock " + id); };
+        s.openRewardClaimed = [&](const pitlune::RewardData& r) { log.push_back("claimed " + r.ItemGuid); };
+        ShowCollectionMilestoneRewardPopup(s, c.payload);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+}  // namespace QZ::CollectionMilestones::legendary_views_test
