@@ -6157,3 +6157,98 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The collection milestones flag switches the row between the working manager and the do-nothing
+// one at once, on each change. The sample content keeps the flag off and holds two milestones of
+// season 157; the fixture's sync names that season and the player's points.
+#ifdef PITLUNE_DEBUG_TOOLS
+#include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "platform/data/FeatureFlagsManager.h"
+
+namespace pitlune::client {
+namespace {
+
+std::string CollectionSyncPoints(int32_t points) {
+    return R"({"quarnId":null,"currentPoints":)" + std::to_string(points) + R"(,"prizeLevelsClaimed":[false,false]})";
+}
+
+TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceAndOffDropsTheSyncsPart) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetSyncSection("currentSeason", R"({"index":157,"startDate":"2024-06-05T17:14:26Z","seasonStage":null})");
+    fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-flag-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    // What the row answers at each step: no manager (-2), a manager without data (-1), else the
+    // set-up track's milestones and the player's points.
+    struct Answer {
+        int32_t milestones = -2, points = -2;
+        bool operator==(const Answer&) const = default;
+    };
+    struct Seen {
+        Answer atBoot, switchedOn, synced, switchedOff, syncedWhileOff, onAgain, syncedAgain;
+        bool syncs = true;
+    } seen;
+    const auto answer = [] {
+        Answer a;
+        CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+        if (manager == nullptr) return a;
+        std::shared_ptr<CollectionMilestonesData> held;
+        if (!manager->TryGetCollectionMilestonesData(held) || !held) return Answer{-1, -1};
+        return Answer{static_cast<int32_t>(held->Milestones.size()), held->PlayerData ? held->PlayerData->CurrentPoints : -1};
+    };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ISyncManager* sync = Game::SyncManager();
+        if (flags == nullptr || sync == nullptr) return ClientPlay{1, "no flags or sync manager"};
+        // A full sync, until its reply has been applied.
+        const auto syncNow = [&] {
+            const size_t before = fixture.RequestsTo("api/game/sync_v2").size();
+            sync->SyncServer();
+            const bool done = ObjectiveFramesUntil(host, [&] {
+                QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+                return fixture.RequestsTo("api/game/sync_v2").size() > before && backend != nullptr &&
+                       !backend->IsRequestActiveOrQueued("api/game/sync_v2");
+            });
+            host.RunFrames(5, 30.0);
+            seen.syncs = seen.syncs && done;
+        };
+        seen.atBoot = answer();
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        seen.switchedOn = answer();
+        syncNow();
+        seen.synced = answer();
+        fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(40));
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, false);
+        seen.switchedOff = answer();
+        syncNow();
+        seen.syncedWhileOff = answer();
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        seen.onAgain = answer();
+        syncNow();
+        seen.syncedAgain = answer();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    EXPECT_TRUE(seen.syncs);
+    EXPECT_EQ(seen.atBoot, (Answer{-2, -2}));  // off at boot: the boot's sync part was dropped
+    EXPECT_EQ(seen.switchedOn, (Answer{-1, -1}));  // on at once, nothing set up before a sync
+    EXPECT_EQ(seen.synced, (Answer{2, 15}));
+    EXPECT_EQ(seen.switchedOff, (Answer{-2, -2}));  // off at once
+    EXPECT_EQ(seen.syncedWhileOff, (Answer{-2, -2}));
+    EXPECT_EQ(seen.onAgain, (Answer{2, 15}));  // the working manager kept its data, not the dropped sync's
+    EXPECT_EQ(seen.syncedAgain, (Answer{2, 40}));
+}
+
+}  // namespace
+}  // namespace pitlune::client
+#endif  // PITLUNE_DEBUG_TOOLS
