@@ -6252,3 +6252,109 @@ TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceA
 }  // namespace
 }  // namespace pitlune::client
 #endif  // PITLUNE_DEBUG_TOOLS
+
+// The booted game opens the pit pass milestone screen as a screen component over the live pass:
+// built from the payload's pass with its rows, and while it is shown a claim's rewards reach its
+// reward popup (one popup, 2 s after the coins, not a second from the row); once the screen has
+// left, the component holds no screen.
+#include "apps/pitlune-client/PitPassScreensWiring.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndShowsTheClaimsRewards) {
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    fixture->EnableGameSide();
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    ASSERT_NE(name, std::string::npos);
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = content.rfind(off, name);
+    ASSERT_NE(flag, std::string::npos);
+    content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture->Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-screen-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    struct Seen {
+        bool synced = false, shown = false, active = false, failed = false, droppedAfterLeaving = false;
+        size_t rows = 0, milestones = 0;
+        std::vector<bool> popupWhileShown;  // per reward popup: was the milestone screen shown
+        double popupDelay = -1;
+    } seen;
+    testing::FixtureBackend& server = *fixture;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass manager"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        const auto now = [&host] { return host.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble(); };
+        std::optional<double> awardedAt;
+        RouterSubscription awards(EventRouter::Global(), EventRouter::Handler0([&] { awardedAt = now(); }),
+                                  std::vector<EventValue>{PitPassEventCodes::PitPass_PrizeAwarded});
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            const auto* parts = std::any_cast<EventParameterArray>(&p);
+            const auto* popup = parts != nullptr && !parts->empty() ? std::any_cast<PopupNames>(&(*parts)[0]) : nullptr;
+            if (popup == nullptr || *popup != PopupNames::PitPassRewardClaimedPopup) return;
+            seen.popupWhileShown.push_back(UIGamePitPassMilestoneScreen::Shown() != nullptr);
+            if (seen.popupWhileShown.size() == 1 && awardedAt) seen.popupDelay = now() - *awardedAt;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] {
+            return pass->Current() && pass->Current()->Event()->PassId() == testing::kFixturePitPassId;
+        });
+        if (!seen.synced) return ClientPlay{};
+        seen.milestones = pass->Current()->Event()->Milestones.size();
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen,
+                                       std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(pass->Current()));
+        seen.shown = ObjectiveFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr;
+        });
+        if (!seen.shown) return ClientPlay{};
+        QZ::PitPass::PitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown()->Screen();
+        seen.rows = screen->Track().Models().size();
+        seen.active = screen->IsCurrentlyActivePitPass();
+
+        // Milestone 2 (coins and the driver), reached by a skip; its popup while the screen is shown.
+        int32_t trophies = 0;
+        const int32_t cost = pass->Current()->GetCostToSkipMilestone(2, trophies);
+        for (const std::string& id : server.PlayerIds()) server.SetProfileValue(id, "hardCurrency", cost + 100);
+        bool skipped = false;
+        pass->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return skipped || seen.failed; }) || seen.failed) return ClientPlay{};
+        pass->ClaimPrize(pass->Current(), 2, false, [&] { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return !seen.popupWhileShown.empty() || seen.failed; })) return ClientPlay{};
+        host.RunFrames(90, 30.0);  // three seconds: no second popup of the same award
+
+        // Home again: the screen's logic is dropped (the row's own popup then shows the awards, as
+        // ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSetThePremiumFlag sees).
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        seen.droppedAfterLeaving = ObjectiveFramesUntil(host, [] { return UIGamePitPassMilestoneScreen::Shown() == nullptr; });
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.shown) << "the milestone screen's component never showed";
+    EXPECT_FALSE(seen.failed);
+    EXPECT_TRUE(seen.active);
+    EXPECT_GT(seen.rows, seen.milestones);  // a row per milestone and the bank row at least
+    EXPECT_TRUE(seen.droppedAfterLeaving);
+    EXPECT_EQ(seen.popupWhileShown, (std::vector<bool>{true}));
+    EXPECT_GE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime - 0.05);
+    EXPECT_LE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime + 0.2);
+}
+
+}  // namespace
+}  // namespace pitlune::client
