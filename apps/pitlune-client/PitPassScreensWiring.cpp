@@ -43,6 +43,24 @@ void BuildMilestoneScreenTemplate(kiln::GameObject& root) {
     screen.SetScreenName(ScreenNames::PitPassMilestoneScreen);
 }
 
+UIGameLegendaryDriverUnlockPopup*& ShownLegendaryUnlockPopup() {
+    static UIGameLegendaryDriverUnlockPopup* shown = nullptr;
+    return shown;
+}
+
+void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    auto& popup = root.AddComponent<UIGameLegendaryDriverUnlockPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::LegendaryDriverUnlockPopup);
+}
+
 }  // namespace
 
 UIGamePitPassMilestoneScreen* UIGamePitPassMilestoneScreen::Shown() { return ShownMilestoneScreen(); }
@@ -112,11 +130,64 @@ void UIGamePitPassMilestoneScreen::Drop() {
     if (ShownMilestoneScreen() == this) ShownMilestoneScreen() = nullptr;
 }
 
+UIGameLegendaryDriverUnlockPopup* UIGameLegendaryDriverUnlockPopup::Shown() { return ShownLegendaryUnlockPopup(); }
+
+void UIGameLegendaryDriverUnlockPopup::OnDataReceived(const std::shared_ptr<LegendaryDriverUnlockPopupData>& data) {
+    m_pending = data;
+}
+
+void UIGameLegendaryDriverUnlockPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    Drop();
+    const std::shared_ptr<LegendaryDriverUnlockPopupData> data = std::exchange(m_pending, nullptr);
+    if (!data) return;
+    QZ::CollectionMilestones::LegendaryDriverUnlockScreenServices services;
+    services.musicVolume = [this] { return m_musicVolume; };
+    services.setMusicVolume = [this](float volume) { m_musicVolume = volume; };
+    // No attitude source is wired in the program yet: the card stays still.
+    services.supportsGyroscope = [] { return false; };
+    services.cardRotation = [this] { return m_cardRotation; };
+    services.setCardRotation = [this](const QZ::CollectionMilestones::CardRotation& rotation) { m_cardRotation = rotation; };
+    services.close = [] { QuarnScreenManager::ClosePopup(PopupNames::LegendaryDriverUnlockPopup); };
+    services.goToCardsScreen = [](const std::string&) { QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen); };
+    m_screen = std::make_unique<QZ::CollectionMilestones::LegendaryDriverUnlockScreen>(std::move(services), k_musicDipVolume,
+                                                                                       k_musicFadeStep);
+    m_screen->SetData(data->DriverId, data->UnlockedFromCrate);
+    m_screen->OnWillTransitionIn();
+    m_lastFrame = GetEngine().GetTime().GetRealtimeSinceStartupAsDouble();
+    ShownLegendaryUnlockPopup() = this;
+}
+
+void UIGameLegendaryDriverUnlockPopup::Update() {
+    QuarnPopupBase::Update();
+    if (!m_screen) return;
+    const double now = GetEngine().GetTime().GetRealtimeSinceStartupAsDouble();
+    m_screen->Update(static_cast<float>(now - m_lastFrame));
+    m_lastFrame = now;
+}
+
+void UIGameLegendaryDriverUnlockPopup::OnWillTransitionOut() {
+    Drop();
+    QuarnPopupBase::OnWillTransitionOut();
+}
+
+void UIGameLegendaryDriverUnlockPopup::OnDestroy() {
+    Drop();
+    QuarnPopupBase::OnDestroy();
+}
+
+void UIGameLegendaryDriverUnlockPopup::Drop() {
+    if (m_screen) m_screen->OnWillTransitionOut();
+    m_screen.reset();
+    if (ShownLegendaryUnlockPopup() == this) ShownLegendaryUnlockPopup() = nullptr;
+}
+
 void UsePitPassScreens() {
     static bool used = false;
     if (used) return;
     used = true;
     HeadlessClientScene::UseScreenTemplate(ScreenNames::PitPassMilestoneScreen, BuildMilestoneScreenTemplate);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {
         UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
         if (shown == nullptr || shown->Screen() == nullptr) return false;

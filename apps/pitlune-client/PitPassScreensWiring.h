@@ -4,15 +4,22 @@
 // pit pass manager for the pass of the payload (PitPassMilestoneScreenData; the running pass
 // without one), runs its frame while shown and drops it when the screen leaves. While it is
 // shown, a claim's rewards go to its reward popup (2 s late after currency) instead of the pit
-// pass row's own. Main thread only.
+// pass row's own. The legendary driver unlock popup is a popup component too: each showing builds
+// the unlock screen's logic for the payload's driver (LegendaryDriverUnlockPopupData), runs its
+// frame (music dip, card tilt) and its Continue closes the popup and, unless a crate gave the
+// driver, goes to the cards screen. Main thread only.
 //
 //     UsePitPassScreens();   // once, before the game runs
 
+#include "features/progression/collection_milestones/LegendaryDriverUnlockViews.h"
 #include "features/progression/pit_pass/PitPass.h"
 #include "features/progression/pit_pass/PitPassMilestoneScreen.h"
+#include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/core/ScreenPayloads.h"
 
 #include <memory>
+#include <string>
 
 namespace pitlune::client {
 
@@ -39,7 +46,44 @@ private:
     double m_lastFrame = -1.0;
 };
 
-// The milestone screen's template and the award's route to it; a second call does nothing.
+// What the legendary driver unlock popup is opened with.
+class LegendaryDriverUnlockPopupData final : public QuarnPopupData {
+public:
+    LegendaryDriverUnlockPopupData(std::string driverId, bool unlockedFromCrate)
+        : DriverId(std::move(driverId)), UnlockedFromCrate(unlockedFromCrate) {}
+    std::string DriverId;
+    bool UnlockedFromCrate = false;
+};
+
+class UIGameLegendaryDriverUnlockPopup : public QuarnPopupBase<LegendaryDriverUnlockPopupData> {
+public:
+    static constexpr float k_musicDipVolume = 0.2f;
+    static constexpr float k_musicFadeStep = 0.1f;
+
+    UIGameLegendaryDriverUnlockPopup() = default;
+    UIGameLegendaryDriverUnlockPopup(const UIGameLegendaryDriverUnlockPopup& other) : QuarnPopupBase(other) {}
+
+    void OnDataReceived(const std::shared_ptr<LegendaryDriverUnlockPopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    QZ::CollectionMilestones::LegendaryDriverUnlockScreen* Screen() { return m_screen.get(); }
+    float MusicVolume() const { return m_musicVolume; }
+    static UIGameLegendaryDriverUnlockPopup* Shown();
+
+private:
+    void Drop();
+    std::shared_ptr<LegendaryDriverUnlockPopupData> m_pending;
+    std::unique_ptr<QZ::CollectionMilestones::LegendaryDriverUnlockScreen> m_screen;
+    QZ::CollectionMilestones::CardRotation m_cardRotation;
+    float m_musicVolume = 1.0f;
+    double m_lastFrame = -1.0;
+};
+
+// The milestone screen's and the unlock popup's templates and the award's route to the screen;
+// a second call does nothing.
 void UsePitPassScreens();
 
 }  // namespace pitlune::client

@@ -6358,3 +6358,60 @@ TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndS
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The legendary driver unlock popup is a popup component of the booted game: opened for a driver,
+// its logic dips the music (down to 0.2 and back) while it shows; Continue closes it and goes to the cards screen, or,
+// for a driver from a crate, only closes it.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinuesByItsSource) {
+    struct Shown {
+        bool opened = false, dipped = false, closed = false;
+        std::optional<ScreenNames> screenAfter;
+    };
+    Shown fromMilestone, fromCrate;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&](kiln::HeadlessHost& host) {
+        const auto show = [&host](bool unlockedFromCrate, Shown& seen) {
+            QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriverUnlockPopup,
+                                          std::make_shared<LegendaryDriverUnlockPopupData>("legend-driver", unlockedFromCrate));
+            seen.opened = ObjectiveFramesUntil(host, [] {
+                UIGameLegendaryDriverUnlockPopup* popup = UIGameLegendaryDriverUnlockPopup::Shown();
+                return popup != nullptr && popup->Screen() != nullptr;
+            });
+            if (!seen.opened) return;
+            // The music fades down to the dip's volume, then back.
+            float lowest = 1.0f;
+            for (int frame = 0; frame < 30 && UIGameLegendaryDriverUnlockPopup::Shown() != nullptr; ++frame) {
+                host.RunFrames(1, 30.0);
+                if (UIGameLegendaryDriverUnlockPopup* popup = UIGameLegendaryDriverUnlockPopup::Shown()) {
+                    lowest = std::min(lowest, popup->MusicVolume());
+                }
+            }
+            seen.dipped = lowest <= UIGameLegendaryDriverUnlockPopup::k_musicDipVolume + 0.001f;
+            if (UIGameLegendaryDriverUnlockPopup::Shown() == nullptr) return;
+            UIGameLegendaryDriverUnlockPopup::Shown()->Screen()->OnClickContinue();
+            seen.closed = ObjectiveFramesUntil(host, [] {
+                return UIGameLegendaryDriverUnlockPopup::Shown() == nullptr && !PopupOpen(PopupNames::LegendaryDriverUnlockPopup);
+            });
+            host.RunFrames(30, 30.0);
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            if (screens != nullptr && screens->CurrentScreen() != nullptr) seen.screenAfter = screens->CurrentScreen()->ScreenName();
+        };
+        show(true, fromCrate);
+        show(false, fromMilestone);
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    for (const Shown* seen : {&fromCrate, &fromMilestone}) {
+        SCOPED_TRACE(seen == &fromCrate ? "from a crate" : "from a milestone");
+        ASSERT_TRUE(seen->opened);
+        EXPECT_TRUE(seen->dipped);
+        EXPECT_TRUE(seen->closed);
+    }
+    EXPECT_EQ(fromCrate.screenAfter, ScreenNames::HomeScreen);
+    EXPECT_EQ(fromMilestone.screenAfter, ScreenNames::CardsScreen);
+}
+
+}  // namespace
+}  // namespace pitlune::client
