@@ -6,6 +6,7 @@
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "apps/pitlune-client/HomeWiring.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
+#include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
@@ -142,6 +143,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
+    UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseHomeWidgets();                  // the player widgets find the live game's profiles
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};

@@ -2,6 +2,7 @@
 // neighbours `Game` and the earlier rows give them.
 
 #include "features/game_rows/RowGroups.h"
+#include "features/game_rows/CollectionMilestonesRowAccess.h"
 
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
@@ -286,6 +287,11 @@ std::vector<std::string> DescribeEventRows(const SyncReceivers&) {
                         std::to_string(held ? data->Milestones.size() : 0) + " set up");
     }
     return lines;
+}
+
+CollectionMilestonesManager* ActiveCollectionMilestonesManager() {
+    CollectionMilestonesRow* row = Milestones();
+    return row != nullptr ? row->Active() : nullptr;
 }
 
 }  // namespace pitlune::rows

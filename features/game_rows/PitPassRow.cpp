@@ -133,7 +133,16 @@ void FillNeighbours(PitPassManagerServices& services) {
     };
 }
 
+std::function<bool(const std::vector<RewardData>&)>& PitPassAwardTakerSlot() {
+    static std::function<bool(const std::vector<RewardData>&)> taker;
+    return taker;
+}
+
 }  // namespace
+
+void SetPitPassAwardTaker(std::function<bool(const std::vector<RewardData>&)> taker) {
+    PitPassAwardTakerSlot() = std::move(taker);
+}
 
 std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context) {
     auto parts = std::make_shared<PitPassRowParts>();
@@ -152,6 +161,7 @@ std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context) {
     // are applied before the manager sees them. The game owns the row.
     services.requests = &context.GetGame();
     services.prizeAwarded = [timer = parts->rewardPopup.get()](const std::vector<RewardData>& rewards) {
+        if (const auto& take = PitPassAwardTakerSlot(); take && take(rewards)) return;
         timer->OnPrizeAwarded(rewards);
     };
     parts->manager = std::make_unique<PitPassManager>(std::move(services));

@@ -9,6 +9,7 @@
 #include "wire/core/messages/MatchMessages.h"
 #include "wire/core/messages/RewardData.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ private:
 };
 
 std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context);
+
+// Takes a claim's rewards before the row's own reward popup: answers true when it shows them
+// itself (the milestone screen while it is shown). One taker for the program; empty removes it.
+void SetPitPassAwardTaker(std::function<bool(const std::vector<RewardData>&)> taker);
 
 // A race's round-up reaches the pit pass when it carries a pass part and a current pass exists:
 // the race weekend's event type names the trophies' source; the loadout challenge's trophies

@@ -10,6 +10,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/home/screen/GameHomePitPass.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -274,8 +275,7 @@ public:
         return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr;
     }
     void DoRaceWeekendFlow() override { DoGameRaceWeekendFlow(); }
-    // Once per pass (the pass's info cache). The home screen has no pit pass button yet, so
-    // the button's new-pass state is not set from here.
+    // Once per pass (the pass's info cache); the home screen's pit pass button shows the new pass.
     void ShowExhibitionWelcomePopup() override {
         auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
         if (pass == nullptr) return;
@@ -285,6 +285,7 @@ public:
         welcome.activePass = [pass] { return pass->GetActivePitPass(); };
         welcome.infoCache = [pass] { return pass->InfoCache(); };
         welcome.saveInfoCache = [pass] { pass->SaveCurrentInfoCache(); };
+        welcome.setButtonNewPitPass = [] { ShowNewPitPassOnGameHomeButton(); };
         welcome.anyPopupOpen = [this] { return IsAnyPopupOpen(); };
         welcome.openWelcomePopup = [this](std::shared_ptr<QZ::PitPass::ExhibitionWelcomePopupData> data) {
             OpenPopup(PopupNames::ExhibitionWelcomePopup, std::any(std::move(data)));

@@ -10,6 +10,8 @@
 #include "base/JsonWireReader.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/progression/pit_pass/PitPassMilestoneTrack.h"
+#include "features/progression/pit_pass/PitPassTrackViews.h"
 #include "features/progression/pit_pass/TrophyBar.h"
 #include "wire/core/messages/ContentMessages.h"
 #include "wire/core/messages/SyncResponse.h"
@@ -82,6 +84,32 @@ void AskThePass(const PitPass& pass) {
     (void)event.GetClubReputationBonus(25);
     (void)event.GetClubReputationBonus(-25);
     (void)event.IsActive();
+
+    // The milestone screen's rows on the current, the running and an ended pass, each shown
+    // through a row view; every position the screen scrolls to lies inside the list.
+    const auto shared = std::make_shared<PitPass>(pass);
+    PitPassRowServices rowServices;
+    rowServices.activePass = [shared] { return shared; };
+    rowServices.currentPass = [shared] { return shared; };
+    PitPassEnsembleView ensemble(std::make_unique<PitPassRewardItemView>(rowServices, PitPassRewardRowWidgets{}),
+                                 std::make_unique<PitPassMilestoneUnlockItemView>(PitPassCountdownWidget{}),
+                                 std::make_unique<PitPassSkipMilestoneItemView>(rowServices, nullptr),
+                                 std::make_unique<PitPassBonusBankItemView>(rowServices, PitPassBonusBankRowWidgets{}));
+    for (const auto& [current, active] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, false}}) {
+        const PitPassMilestoneTrack track = PitPassMilestoneTrack::Build(pass, current, active);
+        const int32_t rows = static_cast<int32_t>(track.Models().size());
+        Check(rows >= count);
+        const PitPassMilestoneTrack::FirstScroll first = track.FirstPositioning(pass);
+        Check(first.Position >= 0 && first.Position < std::max(rows, 1));
+        const int32_t last = track.LastCompletedMilestonePosition(pass);
+        Check(last >= 0 && last < std::max(rows, 1));
+        for (int32_t i = -1; i <= count; ++i) {
+            const int32_t at = track.ListPositionOfMilestone(i);
+            Check(at >= -1 && at < rows);
+            if (at >= 0) Check(track.MilestoneAtListPosition(at) == i);
+        }
+        for (const auto& model : track.Models()) ensemble.SetModel(model);
+    }
 
     TrophyBar bar;
     bar.SetBarValueToLastSeen(pass);

@@ -233,18 +233,23 @@ std::vector<FeatureFlagKey> FeatureFlagsManager::GetAllFeatureFlagKeysSetByAProv
     return keys;
 }
 
-void FeatureFlagsManager::AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) {
+base::Event<bool>& FeatureFlagsManager::FlagChangedEventOf(FeatureFlagKey key) {
+    // A key the database does not hold yet (the game wires its handlers before content arrives)
+    // keeps its handlers aside: the database that brings the key hands them over.
     const auto found = m_lookup.find(key);
-    if (found == m_lookup.end() || !handler) return;
-    (void)found->second->FlagChanged.Subscribe(std::move(handler));
+    return found != m_lookup.end() ? found->second->FlagChanged : m_detachedHandlers[key];
+}
+
+void FeatureFlagsManager::AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) {
+    if (!handler) return;
+    (void)FlagChangedEventOf(key).Subscribe(std::move(handler));
 }
 
 void FeatureFlagsManager::AddOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner,
                                                           std::function<void(bool)> handler) {
     RemoveOnFeatureFlagChangedCallback(key, owner);
-    const auto found = m_lookup.find(key);
-    if (found == m_lookup.end() || !handler) return;
-    m_ownedHandlers[{key, owner}] = found->second->FlagChanged.Subscribe(std::move(handler));
+    if (!handler) return;
+    m_ownedHandlers[{key, owner}] = FlagChangedEventOf(key).Subscribe(std::move(handler));
 }
 
 void FeatureFlagsManager::RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner) {

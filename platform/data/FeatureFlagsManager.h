@@ -117,13 +117,16 @@ private:
     bool GameIsLoaded() const;
     void LoadCache();
     void SaveCache();
+    // The key's change event: its entry's, or the one kept aside until a database holds the key.
+    base::Event<bool>& FlagChangedEventOf(FeatureFlagKey key);
 
     std::map<FeatureFlagKey, std::unique_ptr<FeatureFlagInfo>> m_lookup;
     std::map<FeatureFlagKey, FeatureFlagsProviderName> m_setBy;
     // The handlers added with an owner, by flag and owner, for their removal.
     std::map<std::pair<FeatureFlagKey, const void*>, base::EventHandle> m_ownedHandlers;
     std::vector<FeatureFlagSaveData> m_cache;
-    // The handlers of keys a swapped-in list left out, given back if a later list has the key.
+    // The handlers of keys a swapped-in list left out or added before any list held them,
+    // given to the first later list that has the key.
     std::map<FeatureFlagKey, base::Event<bool>> m_detachedHandlers;
     // Deliveries waiting for readiness, in the order their providers first delivered.
     std::vector<std::pair<const IFeatureFlagsProvider*, FeatureFlagsData>> m_deferred;

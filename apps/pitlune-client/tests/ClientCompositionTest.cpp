@@ -6024,3 +6024,394 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The home screen's pit pass button in the booted program: home shows the fixture's pass (25
+// trophies seen, milestones 0 and 1 reached, the welcome's new-pass state); a race's new player
+// data of 45 trophies reaches milestone 2 while home is shown: the button's trophy bar fills from
+// the 25 seen to the milestone, celebrates it (the celebration ends with its animation, rewards
+// waiting) and ends showing the claim, with the fill's end saved as seen; the tap opens the
+// pass's milestone screen.
+#include "engine/ui/Slider.h"
+#include "features/home/screen/GameHomePitPass.h"
+#include "features/home/screen/UIHomeScreen.h"
+#include "features/progression/ui/PitPassMilestoneScreenData.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <set>
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTheClaim) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-button-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    using State = QZ::PitPass::PitPassMainMenuButton::ButtonState;
+    struct Seen {
+        bool synced = false, widgets = false, ready = false, milestoneScreen = false, tappedPass = false;
+        std::vector<State> states;  // each change of the button's state
+        float highestBarShare = 0.0f;
+        bool barFellBack = false;   // a fill that moved back within one milestone
+        std::set<std::string> completedLabels;
+        std::string exhibitionNumber;
+        int32_t passNumber = -1;
+        int statesBefore = -1;
+        int barsFull = 0;
+        std::string expectedNumber;
+        int32_t cacheTrophies = -1;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+        host.RunFrames(10, 30.0);
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!seen.synced) return ClientPlay{};
+        seen.passNumber = pass->GetActivePitPass()->Event()->Index + 1;
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        QuarnScreenManager* screens = QuarnScreenManager::Installed();
+        UIHomeScreen* home = nullptr;
+        ObjectiveFramesUntil(host, [&] {
+            home = screens != nullptr ? dynamic_cast<UIHomeScreen*>(screens->GetScreen(ScreenNames::HomeScreen)) : nullptr;
+            return home != nullptr && home->IsShown();
+        });
+        if (home == nullptr) return ClientPlay{};
+        QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
+        const HomePitPassButtonWidgets widgets = FindPitPassButtonWidgets(home->m_pitPassButtonRoot);
+        seen.widgets = widgets.trophyBar != nullptr && widgets.completedMilestone != nullptr && home->PitPassButton() != nullptr;
+        if (!seen.widgets) return ClientPlay{};
+        host.RunFrames(30, 30.0);
+        seen.statesBefore = LiveGameHomePitPassButton() != nullptr ? static_cast<int>(LiveGameHomePitPassButton()->State()) : -1;
+        // The race's player data, as its round-up's pit pass part applies it.
+        QZ::PitPass::PitPassPlayerDataDTO raced;
+        raced.passId = pass->GetActivePitPass()->PlayerData()->PassId;
+        raced.currentPoints = 45;
+        raced.prizeLevelsClaimed = std::vector<int32_t>{0, 0, 0, 0};
+        raced.bonusBankHardCurrencyAmount = testing::kFixturePitPassStartBank;
+        pass->UpdatePitPassPlayerData(*pass->GetActivePitPass(), raced, false);
+        RouterSubscription full(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.barsFull; }),
+                                std::vector<EventValue>{PitPassEventCodes::PitPass_MilestoneTrophyBarFull});
+        float lastShare = 0.0f;
+        std::string lastLabel = widgets.milestoneLabel != nullptr ? widgets.milestoneLabel->GetText() : "";
+        seen.ready = ObjectiveFramesUntil(host, [&] {
+            const auto* button = LiveGameHomePitPassButton();
+            if (button == nullptr) return false;
+            if (seen.states.empty() || seen.states.back() != button->State()) seen.states.push_back(button->State());
+            const float maximum = widgets.trophyBar->GetMaxValue();
+            const float share = maximum > 0.0f ? widgets.trophyBar->GetValue() / maximum : 0.0f;
+            const std::string label = widgets.milestoneLabel != nullptr ? widgets.milestoneLabel->GetText() : "";
+            if (label == lastLabel && share + 1e-4f < lastShare) seen.barFellBack = true;
+            lastShare = share;
+            lastLabel = label;
+            seen.highestBarShare = std::max(seen.highestBarShare, share);
+            if (!widgets.completedMilestone->GetText().empty()) seen.completedLabels.insert(widgets.completedMilestone->GetText());
+            return button->State() == State::ReadyToClaim && button->Bar().BarState() == QZ::PitPass::TrophyBar::State::Idle;
+        });
+        if (widgets.exhibitionNumber != nullptr) seen.exhibitionNumber = widgets.exhibitionNumber->GetText();
+        seen.expectedNumber = QuarnText::Localise("PITPASS_NUMBER_LABEL", std::to_string(seen.passNumber));
+        if (pass->InfoCache() != nullptr) seen.cacheTrophies = pass->InfoCache()->m_lastSeenTrophiesTotal;
+        // The tap opens the active pass's milestone screen.
+        home->PitPassButton()->Tap();
+        seen.milestoneScreen = ObjectiveFramesUntil(host, [&] {
+            const QuarnScreenBase* shown = screens->CurrentScreen();
+            return shown != nullptr && shown->ScreenName() == ScreenNames::PitPassMilestoneScreen;
+        });
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
+    ASSERT_TRUE(seen.widgets) << "the home screen's pit pass button has no widgets or driver";
+    EXPECT_EQ(seen.statesBefore, static_cast<int>(State::NewPitPassStarted)) << "the welcome's new-pass state";
+    EXPECT_TRUE(seen.ready) << "the button never came to show the claim";
+    const auto saw = [&](State s) { return std::find(seen.states.begin(), seen.states.end(), s) != seen.states.end(); };
+    // The headless animator ends a celebration within its frame: the bar's full event and the
+    // celebrating label show it.
+    EXPECT_EQ(seen.barsFull, 1) << "one celebration";
+    EXPECT_TRUE(saw(State::ShowingProgressBar)) << "the bar shows while it fills";
+    ASSERT_FALSE(seen.states.empty());
+    EXPECT_EQ(seen.states.back(), State::ReadyToClaim);
+    EXPECT_FLOAT_EQ(seen.highestBarShare, 1.0f) << "the bar never filled to a milestone";
+    EXPECT_FALSE(seen.barFellBack);
+    EXPECT_EQ(seen.completedLabels, std::set<std::string>{"3"}) << "the celebrating bar names the third milestone";
+    EXPECT_EQ(seen.exhibitionNumber, seen.expectedNumber);
+    EXPECT_EQ(seen.cacheTrophies, 45) << "the fill's end is saved as seen";
+    EXPECT_TRUE(seen.milestoneScreen);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The collection milestones flag switches the row between the working manager and the do-nothing
+// one at once, on each change. The sample content keeps the flag off and holds two milestones of
+// season 157; the fixture's sync names that season and the player's points.
+#ifdef PITLUNE_DEBUG_TOOLS
+#include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "platform/data/FeatureFlagsManager.h"
+
+namespace pitlune::client {
+namespace {
+
+std::string CollectionSyncPoints(int32_t points) {
+    return R"({"quarnId":null,"currentPoints":)" + std::to_string(points) + R"(,"prizeLevelsClaimed":[false,false]})";
+}
+
+TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceAndOffDropsTheSyncsPart) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetSyncSection("currentSeason", R"({"index":157,"startDate":"2024-06-05T17:14:26Z","seasonStage":null})");
+    fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-flag-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    // What the row answers at each step: no manager (-2), a manager without data (-1), else the
+    // set-up track's milestones and the player's points.
+    struct Answer {
+        int32_t milestones = -2, points = -2;
+        bool operator==(const Answer&) const = default;
+    };
+    struct Seen {
+        Answer atBoot, switchedOn, synced, switchedOff, syncedWhileOff, onAgain, syncedAgain;
+        bool syncs = true;
+    } seen;
+    const auto answer = [] {
+        Answer a;
+        CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+        if (manager == nullptr) return a;
+        std::shared_ptr<CollectionMilestonesData> held;
+        if (!manager->TryGetCollectionMilestonesData(held) || !held) return Answer{-1, -1};
+        return Answer{static_cast<int32_t>(held->Milestones.size()), held->PlayerData ? held->PlayerData->CurrentPoints : -1};
+    };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ISyncManager* sync = Game::SyncManager();
+        if (flags == nullptr || sync == nullptr) return ClientPlay{1, "no flags or sync manager"};
+        // A full sync, until its reply has been applied.
+        const auto syncNow = [&] {
+            const size_t before = fixture.RequestsTo("api/game/sync_v2").size();
+            sync->SyncServer();
+            const bool done = ObjectiveFramesUntil(host, [&] {
+                QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+                return fixture.RequestsTo("api/game/sync_v2").size() > before && backend != nullptr &&
+                       !backend->IsRequestActiveOrQueued("api/game/sync_v2");
+            });
+            host.RunFrames(5, 30.0);
+            seen.syncs = seen.syncs && done;
+        };
+        seen.atBoot = answer();
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        seen.switchedOn = answer();
+        syncNow();
+        seen.synced = answer();
+        fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(40));
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, false);
+        seen.switchedOff = answer();
+        syncNow();
+        seen.syncedWhileOff = answer();
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        seen.onAgain = answer();
+        syncNow();
+        seen.syncedAgain = answer();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    EXPECT_TRUE(seen.syncs);
+    EXPECT_EQ(seen.atBoot, (Answer{-2, -2}));  // off at boot: the boot's sync part was dropped
+    EXPECT_EQ(seen.switchedOn, (Answer{-1, -1}));  // on at once, nothing set up before a sync
+    EXPECT_EQ(seen.synced, (Answer{2, 15}));
+    EXPECT_EQ(seen.switchedOff, (Answer{-2, -2}));  // off at once
+    EXPECT_EQ(seen.syncedWhileOff, (Answer{-2, -2}));
+    EXPECT_EQ(seen.onAgain, (Answer{2, 15}));  // the working manager kept its data, not the dropped sync's
+    EXPECT_EQ(seen.syncedAgain, (Answer{2, 40}));
+}
+
+}  // namespace
+}  // namespace pitlune::client
+#endif  // PITLUNE_DEBUG_TOOLS
+
+// The booted game opens the pit pass milestone screen as a screen component over the live pass:
+// built from the payload's pass with its rows, and while it is shown a claim's rewards reach its
+// reward popup (one popup, 2 s after the coins, not a second from the row); once the screen has
+// left, the component holds no screen.
+#include "apps/pitlune-client/PitPassScreensWiring.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndShowsTheClaimsRewards) {
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    fixture->EnableGameSide();
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    ASSERT_NE(name, std::string::npos);
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = content.rfind(off, name);
+    ASSERT_NE(flag, std::string::npos);
+    content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture->Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-screen-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    struct Seen {
+        bool synced = false, shown = false, active = false, failed = false, droppedAfterLeaving = false;
+        size_t rows = 0, milestones = 0;
+        std::vector<bool> popupWhileShown;  // per reward popup: was the milestone screen shown
+        double popupDelay = -1;
+    } seen;
+    testing::FixtureBackend& server = *fixture;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass manager"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        const auto now = [&host] { return host.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble(); };
+        std::optional<double> awardedAt;
+        RouterSubscription awards(EventRouter::Global(), EventRouter::Handler0([&] { awardedAt = now(); }),
+                                  std::vector<EventValue>{PitPassEventCodes::PitPass_PrizeAwarded});
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            const auto* parts = std::any_cast<EventParameterArray>(&p);
+            const auto* popup = parts != nullptr && !parts->empty() ? std::any_cast<PopupNames>(&(*parts)[0]) : nullptr;
+            if (popup == nullptr || *popup != PopupNames::PitPassRewardClaimedPopup) return;
+            seen.popupWhileShown.push_back(UIGamePitPassMilestoneScreen::Shown() != nullptr);
+            if (seen.popupWhileShown.size() == 1 && awardedAt) seen.popupDelay = now() - *awardedAt;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] {
+            return pass->Current() && pass->Current()->Event()->PassId() == testing::kFixturePitPassId;
+        });
+        if (!seen.synced) return ClientPlay{};
+        seen.milestones = pass->Current()->Event()->Milestones.size();
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen,
+                                       std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(pass->Current()));
+        seen.shown = ObjectiveFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr;
+        });
+        if (!seen.shown) return ClientPlay{};
+        QZ::PitPass::PitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown()->Screen();
+        seen.rows = screen->Track().Models().size();
+        seen.active = screen->IsCurrentlyActivePitPass();
+
+        // Milestone 2 (coins and the driver), reached by a skip; its popup while the screen is shown.
+        int32_t trophies = 0;
+        const int32_t cost = pass->Current()->GetCostToSkipMilestone(2, trophies);
+        for (const std::string& id : server.PlayerIds()) server.SetProfileValue(id, "hardCurrency", cost + 100);
+        bool skipped = false;
+        pass->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return skipped || seen.failed; }) || seen.failed) return ClientPlay{};
+        pass->ClaimPrize(pass->Current(), 2, false, [&] { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return !seen.popupWhileShown.empty() || seen.failed; })) return ClientPlay{};
+        host.RunFrames(90, 30.0);  // three seconds: no second popup of the same award
+
+        // Home again: the screen's logic is dropped (the row's own popup then shows the awards, as
+        // ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSetThePremiumFlag sees).
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        seen.droppedAfterLeaving = ObjectiveFramesUntil(host, [] { return UIGamePitPassMilestoneScreen::Shown() == nullptr; });
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.shown) << "the milestone screen's component never showed";
+    EXPECT_FALSE(seen.failed);
+    EXPECT_TRUE(seen.active);
+    EXPECT_GT(seen.rows, seen.milestones);  // a row per milestone and the bank row at least
+    EXPECT_TRUE(seen.droppedAfterLeaving);
+    EXPECT_EQ(seen.popupWhileShown, (std::vector<bool>{true}));
+    EXPECT_GE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime - 0.05);
+    EXPECT_LE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime + 0.2);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The legendary driver unlock popup is a popup component of the booted game: opened for a driver,
+// its logic dips the music (down to 0.2 and back) while it shows; Continue closes it and goes to the cards screen, or,
+// for a driver from a crate, only closes it.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinuesByItsSource) {
+    struct Shown {
+        bool opened = false, dipped = false, closed = false;
+        std::optional<ScreenNames> screenAfter;
+    };
+    Shown fromMilestone, fromCrate;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&](kiln::HeadlessHost& host) {
+        const auto show = [&host](bool unlockedFromCrate, Shown& seen) {
+            QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriverUnlockPopup,
+                                          std::make_shared<LegendaryDriverUnlockPopupData>("legend-driver", unlockedFromCrate));
+            seen.opened = ObjectiveFramesUntil(host, [] {
+                UIGameLegendaryDriverUnlockPopup* popup = UIGameLegendaryDriverUnlockPopup::Shown();
+                return popup != nullptr && popup->Screen() != nullptr;
+            });
+            if (!seen.opened) return;
+            // The music fades down to the dip's volume, then back.
+            float lowest = 1.0f;
+            for (int frame = 0; frame < 30 && UIGameLegendaryDriverUnlockPopup::Shown() != nullptr; ++frame) {
+                host.RunFrames(1, 30.0);
+                if (UIGameLegendaryDriverUnlockPopup* popup = UIGameLegendaryDriverUnlockPopup::Shown()) {
+                    lowest = std::min(lowest, popup->MusicVolume());
+                }
+            }
+            seen.dipped = lowest <= UIGameLegendaryDriverUnlockPopup::k_musicDipVolume + 0.001f;
+            if (UIGameLegendaryDriverUnlockPopup::Shown() == nullptr) return;
+            UIGameLegendaryDriverUnlockPopup::Shown()->Screen()->OnClickContinue();
+            seen.closed = ObjectiveFramesUntil(host, [] {
+                return UIGameLegendaryDriverUnlockPopup::Shown() == nullptr && !PopupOpen(PopupNames::LegendaryDriverUnlockPopup);
+            });
+            host.RunFrames(30, 30.0);
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            if (screens != nullptr && screens->CurrentScreen() != nullptr) seen.screenAfter = screens->CurrentScreen()->ScreenName();
+        };
+        show(true, fromCrate);
+        show(false, fromMilestone);
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    for (const Shown* seen : {&fromCrate, &fromMilestone}) {
+        SCOPED_TRACE(seen == &fromCrate ? "from a crate" : "from a milestone");
+        ASSERT_TRUE(seen->opened);
+        EXPECT_TRUE(seen->dipped);
+        EXPECT_TRUE(seen->closed);
+    }
+    EXPECT_EQ(fromCrate.screenAfter, ScreenNames::HomeScreen);
+    EXPECT_EQ(fromMilestone.screenAfter, ScreenNames::CardsScreen);
+}
+
+}  // namespace
+}  // namespace pitlune::client

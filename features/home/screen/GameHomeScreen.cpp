@@ -11,6 +11,7 @@
 #include "features/ftue/FTUEManager.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/home/screen/GameHomeCrates.h"
+#include "features/home/screen/GameHomePitPass.h"
 #include "features/home/screen/HomeScreenTemplate.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/race_events/IRaceEventServices.h"
@@ -226,6 +227,7 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
         return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !cachedRewards && !AnyPopupOpen();
     };
     s.doRaceWeekendFlow = DoGameRaceWeekendFlow;
+    s.makePitPassButton = MakeGameHomePitPassButton;
     s.markOpened = [] {
         if (Game* game = Game::Instance()) game->OpenedHomeScreen = true;
     };

@@ -1,5 +1,7 @@
 #include "features/home/screen/HomeScreenTemplate.h"
 
+#include "features/home/screen/HomePitPassButton.h"
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -105,6 +107,7 @@ void BuildEntries(kiln::GameObject& canvas, UIHomeScreen& screen) {
         return &made.GetGameObject();
     };
     screen.m_pitPassButtonRoot = entry("PitPassButton", {0.56f, 0.74f, 0.4f, 0.1f}, HomeScreenColours::PitPass, screen.m_pitPassButton);
+    BuildPitPassButtonWidgets(*screen.m_pitPassButtonRoot);
     screen.m_ccStoreButtonRoot = entry("CCStoreButton", {0.56f, 0.86f, 0.2f, 0.05f}, HomeScreenColours::Entry, screen.m_ccStoreButton);
     kiln::GameObject* spinners = entry("SpinnersPanel", {0.78f, 0.86f, 0.18f, 0.05f}, HomeScreenColours::Entry, screen.m_spinnersButton);
     screen.m_spinnersPanel = spinners;

@@ -95,6 +95,7 @@ void UIHomeScreen::Awake() {
     Model();
     m_bottomBar = std::make_unique<BottomBarNavigator>(m_bottomBarItems, ScreenNames::HomeScreen);
     if (m_crateFtueTag != nullptr) m_crateFtueTag->SetActive(true);
+    if (m_services.makePitPassButton) m_pitPassDriver = m_services.makePitPassButton(FindPitPassButtonWidgets(m_pitPassButtonRoot));
     BindButtons();
     QuarnScreenBase::Awake();
 }
@@ -121,7 +122,13 @@ void UIHomeScreen::BindButtons() {
     bind(m_raceCrateButton, [this] { OpenRaceCrate(); });
     bind(m_wteButton, [this] { OpenWTEPopup(); });
     bind(m_spinnersButton, [this] { SelectGameMode_Spinners(); });
-    bind(m_pitPassButton, [&model] { model.OpenEntry(ScreenNames::PitPassMilestoneScreen); });
+    bind(m_pitPassButton, [this, &model] {
+        if (m_pitPassDriver) {
+            m_pitPassDriver->Tap();
+        } else {
+            model.OpenEntry(ScreenNames::PitPassMilestoneScreen);
+        }
+    });
     bind(m_sprintRacesButton, [&model] { model.OpenEntry(ScreenNames::WeeklyRacesScreen); });
     bind(m_clubTournamentButton, [&model] { model.OpenEntry(ScreenNames::ClubTournamentLeaderboardScreen); });
     bind(m_ccStoreButton, [&model] { model.OpenEntry(ScreenNames::CCStoreHubScreen); });
@@ -216,6 +223,7 @@ void UIHomeScreen::OnWillTransitionIn() {
 void UIHomeScreen::OnHasTransitionedIn() {
     QuarnScreenBase::OnHasTransitionedIn();
     m_shown = true;
+    if (m_pitPassDriver) m_pitPassDriver->OnHomeShown();
     if (m_data && m_data->HasRaceWeekendCrate()) {
         // Back to the race weekend screen once the crate has landed in its slot; no chain, no
         // carousel and no per-second task for this arrival.
@@ -243,6 +251,7 @@ bool UIHomeScreen::TakeRaceWeekendArrival() {
 
 void UIHomeScreen::OnWillTransitionOut() {
     QuarnScreenBase::OnWillTransitionOut();
+    if (m_pitPassDriver) m_pitPassDriver->OnHomeLeft();
     StopTasks();
 }
 
@@ -301,6 +310,7 @@ void UIHomeScreen::Update() {
         model.UpdateCrateBar(GetEngine().GetTime().GetDeltaTime());
     }
     if (model.Version() != m_shownVersion) PushLooks();
+    if (m_pitPassDriver) m_pitPassDriver->Update(GetEngine().GetTime().GetDeltaTime());
     UpdateBottomBar();
 }
 

@@ -14,6 +14,7 @@
 #include "base/Event.h"
 #include "engine/Task.h"
 #include "features/home/navigation/BottomBarRules.h"
+#include "features/home/screen/HomePitPassButton.h"
 #include "features/home/screen/HomeScreenModel.h"
 #include "ui/core/QuarnScreenBase.h"
 
@@ -68,6 +69,9 @@ struct HomeScreenShellServices {
     std::function<BottomBarSwipeContext()> swipeContext;
     std::function<void(BottomBarTab)> goToTab;
     std::function<void()> openClubs;
+    // The pit pass button's driver over its widgets; the screen calls it on its life. Empty:
+    // the tap opens the milestone screen.
+    std::function<std::unique_ptr<HomePitPassButton>(const HomePitPassButtonWidgets&)> makePitPassButton;
 };
 
 class UIHomeScreen : public QuarnScreenBase {
@@ -110,6 +114,7 @@ public:
     int64_t Ticks() const { return m_ticks; }
     bool IsShown() const { return m_shown; }
     const BottomBarNavigator* BottomBar() const { return m_bottomBar.get(); }
+    HomePitPassButton* PitPassButton() const { return m_pitPassDriver.get(); }
 
     // Designer data (set by the template builder).
     std::function<HomeScreenShellServices()> m_makeServices;
@@ -164,6 +169,7 @@ private:
     HomeScreenShellServices m_services;
     std::unique_ptr<HomeScreenModel> m_model;
     std::unique_ptr<BottomBarNavigator> m_bottomBar;
+    std::unique_ptr<HomePitPassButton> m_pitPassDriver;
     std::shared_ptr<UIHomeScreenData> m_data;
     std::vector<kiln::Coroutine> m_tasks;
     uint64_t m_shownVersion = ~uint64_t{0};

@@ -52,6 +52,7 @@ public:
 
     ButtonState State() const { return m_buttonState; }
     TrophyBar& Bar() { return m_trophyBar; }
+    const TrophyBar& Bar() const { return m_trophyBar; }
     // The milestone number the celebrating bar shows.
     int32_t CompletedMilestoneNumber() const { return m_completedMilestoneNumber; }
 

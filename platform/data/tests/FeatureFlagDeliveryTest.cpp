@@ -199,6 +199,31 @@ TEST_F(FeatureFlagDeliveryTest, HandlersAreKeptAcrossASwap) {
     EXPECT_THAT(heard, ElementsAre("clubs-"));
 }
 
+// The game wires its rows' handlers when it is made, before the content's list arrives: a handler
+// of a key no list holds yet waits for the list that brings it, hears that list's value when it
+// is on, and every change after it; an owned one can still be removed.
+TEST_F(FeatureFlagDeliveryTest, HandlersAddedBeforeAnyListHearTheListThatBringsTheirKey) {
+    auto flags = std::make_unique<FeatureFlagsManager>(std::vector<FeatureFlagInfoDTO>{}, logger, folder / "feature_flags_cache");
+    std::vector<std::string> heard;
+    const int owner = 0;
+    flags->AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, [&](bool v) { heard.push_back(v ? "clubs+" : "clubs-"); });
+    flags->AddOnFeatureFlagChangedCallback(FeatureFlagKey::WebStoreEnabled, &owner,
+                                           [&](bool v) { heard.push_back(v ? "web+" : "web-"); });
+    flags->AddOnFeatureFlagChangedCallback(FeatureFlagKey::WebStoreEnabled, nullptr);  // no handler: nothing kept
+    EXPECT_FALSE(flags->IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
+    const std::vector<FeatureFlagInfoDTO> content = Database(true);
+    flags->SetDatabaseFromContentLatest(&content);
+    EXPECT_THAT(heard, ElementsAre("clubs+"));  // the web store stays off: nobody hears of it
+    heard.clear();
+    flags->Debug_SetFeatureFlagValue(FeatureFlagKey::WebStoreEnabled, true);
+    flags->Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, false);
+    EXPECT_THAT(heard, ElementsAre("web+", "clubs-"));
+    heard.clear();
+    flags->RemoveOnFeatureFlagChangedCallback(FeatureFlagKey::WebStoreEnabled, &owner);
+    flags->Debug_SetFeatureFlagValue(FeatureFlagKey::WebStoreEnabled, false);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST(FeatureFlagsProviderInfoTest, TheTwoEnumerationsMapBothWays) {
     const std::tuple<FeatureFlagsProviderKey, Name> pairs[] = {{FeatureFlagsProviderKey::QZServer, Name::QZServer},
                                                               {FeatureFlagsProviderKey::KilnRemoteConfig, Name::KilnRemoteConfig},

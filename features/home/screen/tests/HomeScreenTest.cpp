@@ -613,5 +613,53 @@ TEST(HomeScreenModel, RaceCrateDropRatesOpenTheirPopupOrLogTheFailure) {
     EXPECT_EQ(n.log, std::vector<std::string>{"open race crate"});
 }
 
+// The pit pass button's widgets sit in its panel and its driver follows the screen: shown at the
+// entrance, a step each frame while open, left at the exit; the tap goes to the driver, not to
+// the plain entry.
+TEST(HomeScreen, ThePitPassButtonsDriverFollowsTheScreenAndTakesTheTap) {
+    struct Hooks final : HomePitPassButton {
+        std::vector<std::string>* log;
+        int* frames;
+        Hooks(std::vector<std::string>* l, int* f) : log(l), frames(f) {}
+        void OnHomeShown() override { log->push_back("shown"); }
+        void OnHomeLeft() override { log->push_back("left"); }
+        void Update(float deltaSeconds) override {
+            EXPECT_GT(deltaSeconds, 0.0f);
+            ++*frames;
+        }
+        void Tap() override { log->push_back("tap"); }
+    };
+    std::vector<std::string> log;
+    int frames = 0;
+    HomePitPassButtonWidgets widgets;
+    HomeRig rig;
+    rig.n.pitPass = true;
+    rig.shell = [&](HomeScreenShellServices& s) {
+        s.makePitPassButton = [&](const HomePitPassButtonWidgets& w) -> std::unique_ptr<HomePitPassButton> {
+            widgets = w;
+            return std::make_unique<Hooks>(&log, &frames);
+        };
+    };
+    rig.Build();
+    EXPECT_NE(widgets.trophyBar, nullptr);
+    EXPECT_NE(widgets.milestoneLabel, nullptr);
+    EXPECT_NE(widgets.exhibitionNumber, nullptr);
+    EXPECT_NE(widgets.completedMilestone, nullptr);
+    EXPECT_NE(widgets.animator, nullptr);
+    rig.world.RunFrames(5, k_fps);
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+    EXPECT_GE(frames, 4);
+    rig.n.log.clear();
+    rig.Tap("PitPassButton");
+    EXPECT_EQ(log, (std::vector<std::string>{"shown", "tap"}));
+    EXPECT_TRUE(rig.n.log.empty()) << "the plain entry stays unused";
+    rig.screen->CloseImmediate(true);
+    rig.world.RunFrames(2, k_fps);
+    EXPECT_EQ(log.back(), "left");
+    const int framesWhenLeft = frames;
+    rig.world.RunFrames(3, k_fps);
+    EXPECT_EQ(frames, framesWhenLeft) << "no steps once the screen is closed";
+}
+
 }  // namespace
 }  // namespace pitlune

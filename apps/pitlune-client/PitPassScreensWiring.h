@@ -1,0 +1,89 @@
+#pragma once
+// The pit pass milestone screen in the program: a screen component the screen manager opens for
+// PitPassMilestoneScreen. Each showing builds the milestone screen's logic over the live game's
+// pit pass manager for the pass of the payload (PitPassMilestoneScreenData; the running pass
+// without one), runs its frame while shown and drops it when the screen leaves. While it is
+// shown, a claim's rewards go to its reward popup (2 s late after currency) instead of the pit
+// pass row's own. The legendary driver unlock popup is a popup component too: each showing builds
+// the unlock screen's logic for the payload's driver (LegendaryDriverUnlockPopupData), runs its
+// frame (music dip, card tilt) and its Continue closes the popup and, unless a crate gave the
+// driver, goes to the cards screen. Main thread only.
+//
+//     UsePitPassScreens();   // once, before the game runs
+
+#include "features/progression/collection_milestones/LegendaryDriverUnlockViews.h"
+#include "features/progression/pit_pass/PitPass.h"
+#include "features/progression/pit_pass/PitPassMilestoneScreen.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/ScreenPayloads.h"
+
+#include <memory>
+#include <string>
+
+namespace pitlune::client {
+
+class UIGamePitPassMilestoneScreen : public QuarnScreenBase {
+public:
+    UIGamePitPassMilestoneScreen() = default;
+    UIGamePitPassMilestoneScreen(const UIGamePitPassMilestoneScreen& other) : QuarnScreenBase(other) {}
+
+    void RefreshContent(const EventParameter& payload) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // The logic of the showing under way; none while the screen is not shown.
+    QZ::PitPass::PitPassMilestoneScreen* Screen() { return m_screen.get(); }
+    // The component of the screen shown now; none when another screen is.
+    static UIGamePitPassMilestoneScreen* Shown();
+
+private:
+    void Drop();
+    std::shared_ptr<QZ::PitPass::PitPass> m_pendingPass;
+    std::unique_ptr<QZ::PitPass::PitPassMilestoneScreen> m_screen;
+    double m_lastFrame = -1.0;
+};
+
+// What the legendary driver unlock popup is opened with.
+class LegendaryDriverUnlockPopupData final : public QuarnPopupData {
+public:
+    LegendaryDriverUnlockPopupData(std::string driverId, bool unlockedFromCrate)
+        : DriverId(std::move(driverId)), UnlockedFromCrate(unlockedFromCrate) {}
+    std::string DriverId;
+    bool UnlockedFromCrate = false;
+};
+
+class UIGameLegendaryDriverUnlockPopup : public QuarnPopupBase<LegendaryDriverUnlockPopupData> {
+public:
+    static constexpr float k_musicDipVolume = 0.2f;
+    static constexpr float k_musicFadeStep = 0.1f;
+
+    UIGameLegendaryDriverUnlockPopup() = default;
+    UIGameLegendaryDriverUnlockPopup(const UIGameLegendaryDriverUnlockPopup& other) : QuarnPopupBase(other) {}
+
+    void OnDataReceived(const std::shared_ptr<LegendaryDriverUnlockPopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    QZ::CollectionMilestones::LegendaryDriverUnlockScreen* Screen() { return m_screen.get(); }
+    float MusicVolume() const { return m_musicVolume; }
+    static UIGameLegendaryDriverUnlockPopup* Shown();
+
+private:
+    void Drop();
+    std::shared_ptr<LegendaryDriverUnlockPopupData> m_pending;
+    std::unique_ptr<QZ::CollectionMilestones::LegendaryDriverUnlockScreen> m_screen;
+    QZ::CollectionMilestones::CardRotation m_cardRotation;
+    float m_musicVolume = 1.0f;
+    double m_lastFrame = -1.0;
+};
+
+// The milestone screen's and the unlock popup's templates and the award's route to the screen;
+// a second call does nothing.
+void UsePitPassScreens();
+
+}  // namespace pitlune::client

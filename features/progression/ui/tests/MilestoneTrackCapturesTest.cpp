@@ -1,0 +1,153 @@
+// Captures of the milestone tracks, the trophy bar and the home button, written to PNG and read
+// back by position: each row shows what its view set (cells by claim and reach, the divider, the
+// extension and the calendar gradient, the unlock row's milestone count, the bank's state; the
+// collection rewards' sides and tags).
+
+#include "features/progression/testing/PitPassTrackWorld.h"
+#include "features/progression/ui/MilestoneTrackCaptures.h"
+
+#include "engine/ui/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace pitlune::track_capture_test {
+
+using namespace QZ::PitPass;
+using namespace QZ::PitPass::track_world;
+using namespace pitlune::track_capture;
+
+// The capture through a PNG file and back.
+kiln::CaptureImage ThroughPng(const kiln::CaptureImage& image, const std::string& name) {
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    EXPECT_TRUE(WriteTrackPng(image, file, error)) << error;
+    auto read = kiln::ReadPng(file);
+    std::filesystem::remove(file);
+    EXPECT_TRUE(read.has_value());
+    return read ? *read : kiln::CaptureImage{};
+}
+
+TEST(MilestoneTrackCaptures, ThePitPassTrackShowsEachRowAsItsViewSetIt) {
+    // Milestone 0's free reward claimed; 25 trophies reach 0 and 1; 3 and 4 wait for day 2.
+    const auto pass = MakeTrackPass({{0, 0, 0, 2, 2}, 25, {1}});
+    const auto track = PitPassMilestoneTrack::Build(*pass, true, true);
+    const auto image = ThroughPng(DrawPitPassTrack(pass, track.Models(), true), "pit-pass-track");
+    ASSERT_EQ(image.height, RowTop(static_cast<int32_t>(track.Models().size())) + 8);
+    const auto at = [&](int32_t milestone) { return track.ListPositionOfMilestone(milestone); };
+    struct Cell {
+        int32_t milestone;
+        CellLook free, premium;
+    };
+    const Cell cells[] = {
+        {0, CellLook::Claimed, CellLook::LockedPremium},
+        {1, CellLook::Ready, CellLook::LockedPremium},
+        {2, CellLook::Locked, CellLook::LockedPremium},
+        {3, CellLook::CalendarHeld, CellLook::CalendarHeld},
+        {4, CellLook::CalendarHeld, CellLook::CalendarHeld},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.milestone);
+        EXPECT_EQ(PixelAt(image, FreeCellCentre(at(c.milestone))), CellColour(c.free));
+        EXPECT_EQ(PixelAt(image, PremiumCellCentre(at(c.milestone))), CellColour(c.premium));
+    }
+    struct Marks {
+        int32_t milestone;
+        bool divider, extended, gradient;
+    };
+    const Marks marks[] = {
+        {0, true, false, false},   // reached, and so is the next one
+        {1, false, true, false},   // the last reached before an open one not reached
+        {2, false, true, false},   // before the calendar's hold
+        {3, true, false, true},    // the first held
+        {4, true, false, false},
+    };
+    for (const Marks& m : marks) {
+        SCOPED_TRACE(m.milestone);
+        EXPECT_EQ(PixelAt(image, DividerPoint(at(m.milestone))) == k_divider, m.divider);
+        EXPECT_EQ(PixelAt(image, ExtensionPoint(at(m.milestone))) == k_extension, m.extended);
+        EXPECT_EQ(PixelAt(image, GradientPoint(at(m.milestone))) == k_calendarGradient, m.gradient);
+    }
+    // The rows between: skip before milestone 2, the unlock row of two milestones at 3, the bank.
+    EXPECT_EQ(PixelAt(image, RowCentre(at(2) - 1)), RowColour(PitPassScrollerModelType::SkipMilestone));
+    const int32_t unlock = at(3) - 1;
+    EXPECT_EQ(PixelAt(image, UnlockPip(unlock, 0)), k_divider);
+    EXPECT_EQ(PixelAt(image, UnlockPip(unlock, 1)), k_divider);
+    EXPECT_EQ(PixelAt(image, UnlockPip(unlock, 2)), RowColour(PitPassScrollerModelType::MilestoneUnlockInfo));
+    EXPECT_EQ(PixelAt(image, RowCentre(static_cast<int32_t>(track.Models().size()) - 1)), BankColour("isLocked"));
+}
+
+TEST(MilestoneTrackCaptures, TheBankRowOfAnEndedPassShowsItsClaim) {
+    struct Case {
+        bool premium, claimedBank;
+        const char* trigger;
+    };
+    const Case cases[] = {{true, false, "isCollectable"}, {false, false, "isCollectLocked"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        TrackPassSetup setup{{0, 0}, 20, {3, 3}, c.premium};
+        setup.bankDeposit = 10;
+        const auto pass = MakeTrackPass(setup);
+        const auto track = PitPassMilestoneTrack::Build(*pass, false, false);
+        const auto image = ThroughPng(DrawPitPassTrack(pass, track.Models(), false), "pit-pass-ended");
+        EXPECT_EQ(PixelAt(image, RowCentre(2)), BankColour(c.trigger));
+        EXPECT_EQ(PixelAt(image, FreeCellCentre(1)), CellColour(CellLook::Claimed));
+    }
+}
+
+TEST(MilestoneTrackCaptures, TheCollectionTrackZigZagsAndTagsItsFirstTwoRewards) {
+    auto data = std::make_shared<CollectionMilestonesData>();
+    for (int32_t i = 0; i < 4; ++i) {
+        CollectionMilestone m;
+        m.Index = i;
+        m.TotalPointsToUnlock = 10 * (i + 1);
+        data->Milestones.push_back(m);
+    }
+    data->PlayerData = std::make_shared<CollectionPlayerData>();
+    data->PlayerData->CurrentPoints = 25;
+    data->PlayerData->PrizeLevelsClaimed = {true, false, false, false};
+    const auto image = ThroughPng(DrawCollectionTrack(data), "collection-track");
+    struct Row {
+        bool right;
+        CellLook look;
+        bool tag1, tag2;
+    };
+    const Row rows[] = {{true, CellLook::Claimed, true, false},
+                        {false, CellLook::Ready, false, true},
+                        {true, CellLook::Locked, false, false},
+                        {false, CellLook::Locked, false, false}};
+    for (int32_t p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        const Row& r = rows[p];
+        const auto cell = r.right ? RightCellCentre(p) : LeftCellCentre(p);
+        const auto other = r.right ? LeftCellCentre(p) : RightCellCentre(p);
+        EXPECT_EQ(PixelAt(image, cell), CellColour(r.look));
+        EXPECT_EQ(PixelAt(image, other), k_rowPanel) << "the other side is empty";
+        EXPECT_EQ(PixelAt(image, TagMark(p, r.right, 1)) == k_tagMark, r.tag1);
+        EXPECT_EQ(PixelAt(image, TagMark(p, r.right, 2)) == k_tagMark, r.tag2);
+    }
+}
+
+TEST(MilestoneTrackCaptures, TheHomeButtonShowsTheBarsFillAndItsState) {
+    const auto pass = MakeTrackPass({{0, 0, 0}, 15});
+    TrophyBar bar;
+    bar.SetBarValueToLastSeen(*pass);
+    bar.Refresh(*pass);
+    for (int frame = 0; frame < 40; ++frame) bar.Update(*pass, 0.1f, true);
+    // 15 trophies: milestone 0 reached, half way to milestone 1.
+    ASSERT_EQ(bar.BarState(), TrophyBar::State::Idle);
+    ASSERT_FLOAT_EQ(bar.Current(), 5.0f);
+    ASSERT_FLOAT_EQ(bar.Maximum(), 10.0f);
+    const auto image = ThroughPng(DrawHomeButton(bar, PitPassMainMenuButton::ButtonState::ReadyToClaim), "home-button");
+    EXPECT_EQ(PixelAt(image, {k_barLeft, k_barTop + 10}), k_barFill);
+    EXPECT_EQ(PixelAt(image, {k_barLeft + k_barWidth / 2 - 1, k_barTop + 10}), k_barFill);
+    EXPECT_EQ(PixelAt(image, {k_barLeft + k_barWidth / 2, k_barTop + 10}), k_barEmpty);
+    EXPECT_EQ(PixelAt(image, {k_barLeft + k_barWidth - 1, k_barTop + 10}), k_barEmpty);
+    EXPECT_EQ(PixelAt(image, ButtonCentre()), ButtonColour(PitPassMainMenuButton::ButtonState::ReadyToClaim));
+}
+
+}  // namespace pitlune::track_capture_test
