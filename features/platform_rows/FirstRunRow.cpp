@@ -6,6 +6,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "features/crates/CrateManager.h"
 #include "features/ftue/EasyRacesManager.h"
 #include "features/ftue/FTUEInputBlocker.h"
 #include "features/ftue/FTUEOverlayTemplate.h"
@@ -98,6 +99,12 @@ std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& te
         const nlohmann::json j = nlohmann::json::parse(text);
         configuration.m_name = j.value("name", std::string("FTUEConfiguration"));
         configuration.m_practiceRaceLaps = j.value("practiceRaceLaps", configuration.m_practiceRaceLaps);
+        // The practice race's tuning: the camera goals and the tyre condition at which the
+        // tyre-wear step pauses the race for the player's pit stop.
+        configuration.m_cameraRotationRequired = j.value("cameraRotationRequired", configuration.m_cameraRotationRequired);
+        configuration.m_cameraZoomRequired = j.value("cameraZoomRequired", configuration.m_cameraZoomRequired);
+        configuration.m_tyreConditionPitStopTrigger =
+            j.value("tyreConditionPitStopTrigger", configuration.m_tyreConditionPitStopTrigger);
         configuration.m_trainingRace = ReadRaceSetups(j, "trainingRaces");
         configuration.m_easyRaces = ReadRaceSetups(j, "easyRaces");
         if (j.contains("easyRaceOpponents")) {
@@ -346,6 +353,23 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
         auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
         if (matchmaking == nullptr) return QZLogUtil::LogError(kSection, "No matchmaking in this build: the practice match is not made.");
         matchmaking->CreateFTUEMatch(setup, laps);
+    };
+    // The tyre-wear step's trigger is the configuration's.
+    w.tyreConditionPitStopTrigger = [&row] {
+        const FTUEManager* manager = row.Manager();
+        return manager != nullptr ? manager->TyreConditionPitStopTrigger() : 0.0f;
+    };
+    // Back from the practice race: the first-run crate goes into slot 0, whose unlock the
+    // crate step waits for.
+    s.placeFtueCrate = [] {
+        auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+        if (crates == nullptr) return QZLogUtil::LogError(kSection, "No crate manager: the first-run crate is not placed.");
+        crates->AddFTUECrate();
+    };
+    s.crateSlot0Unlocked = [] {
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        const CrateManager::RecordPtr slot = crates != nullptr ? crates->GetCrateRecordInSlot(0) : nullptr;
+        return slot != nullptr && slot->GetCrateUnlockState() == CrateUnlockState::Unlocked;
     };
     FillPracticeRaceServices(s);
     s.totalRaces = [] {

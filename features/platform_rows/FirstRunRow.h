@@ -27,7 +27,8 @@
 
 namespace pitlune {
 
-// Reads a first-run configuration: {"name", "practiceRaceLaps", "trainingRaces" and "easyRaces"
+// Reads a first-run configuration: {"name", "practiceRaceLaps", "cameraRotationRequired",
+// "cameraZoomRequired", "tyreConditionPitStopTrigger", "trainingRaces" and "easyRaces"
 // (per season: [{"name", "gameRules", "playerLoadout", "aiLoadout", "tracks"}]),
 // "easyRaceOpponents": [{"name", "picture"}], "steps": [{"id", "nextStep",
 // "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
@@ -125,7 +126,8 @@ FTUEManager* ComposedFtueManager();
 
 // The neighbours of the game's manager: the screen manager's routes, the save's writes, the
 // online state, the unblock events on the router, the practice race on the game's local race
-// host and the backend's flag writes (FirstRunRowRace.h), the row's overlay.
+// host and the backend's flag writes (FirstRunRowRace.h), the row's overlay, the first-run crate
+// in the crate manager's slot 0.
 FTUEManagerServices MakeGameFtueServices(FirstRunRow& row);
 
 }  // namespace pitlune

@@ -5054,6 +5054,17 @@ std::string RestartableFirstRun() {
     return text;
 }
 
+// The new player's sync naming the account the fixture's own routes answer for (its first
+// player), so that their replies are the same account as the save's: a reply for another account
+// would clear the save and restart the game.
+testing::ScriptedReply FixturesNewPlayerSync() {
+    nlohmann::json sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply("sync_new_player.json"));
+    sync["user"]["quarnId"] = "player-1";
+    testing::ScriptedReply reply;
+    reply.body = sync.dump();
+    return reply;
+}
+
 // What one boot saw of the flow: the steps loaded before the player did anything, the steps
 // loaded in all, and the local flags held at the start.
 struct RestartSeen {
@@ -5625,9 +5636,7 @@ TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResume
         fixtures.push_back(std::make_unique<testing::FixtureBackend>());
         testing::FixtureBackend& fixture = *fixtures.back();
         fixture.EnableGameSide();
-        testing::ScriptedReply newPlayer;
-        newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
-        fixture.Script("api/game/sync_v2", newPlayer);
+        fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
         return BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) { PlayUntil(host, stopAt, seen); });
     };
 
@@ -5644,6 +5653,7 @@ TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResume
     EXPECT_NE(twoText.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << twoText;
     EXPECT_EQ(second.atStart, (std::vector<std::string>{"Intro"})) << twoText;
     EXPECT_TRUE(second.reached) << twoText;
+    for (const auto& fixture : fixtures) EXPECT_EQ(fixture->PlayerIds(), std::vector<std::string>{"player-1"});
 }
 
 }  // namespace
@@ -5684,9 +5694,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     } clear{data, configuration};
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    testing::ScriptedReply newPlayer;
-    newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
-    fixture.Script("api/game/sync_v2", newPlayer);
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
 
     struct Seen {
         bool overlay = false, stepShown = false, onFirstRunCamera = false, touches = false, blocker = true;
@@ -5734,6 +5742,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     EXPECT_TRUE(seen.ended) << text;
     EXPECT_FALSE(seen.touchesAfter);
     EXPECT_FALSE(seen.cameraAfter);
+    EXPECT_EQ(fixture.PlayerIds(), std::vector<std::string>{"player-1"});
 }
 
 }  // namespace
@@ -6020,6 +6029,193 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
     EXPECT_EQ(seen.welcomedPass, seen.activePass);
     EXPECT_FALSE(seen.askedAfter);
     EXPECT_EQ(seen.welcomesAfterSecondArrival, 1) << seen.chains;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- a new player's first run through the tyre-wear pit stop to the first-run crate ----
+// The practice race of two laps with the tyre-wear step between the start and the finish: the
+// race slows to a stop once the player's second car has worn its tyres down to the
+// configuration's trigger, the player calls the car in (the pit command and the confirmation
+// the pit popup routes), the race speeds up again and the car changes its tyres. Back from the
+// race the first-run crate is in slot 0; each step's analytics event reaches the providers in
+// the order of the steps, and the flags land at the fixture for the fixture's own player.
+#include "features/crates/CrateManager.h"
+#include "race/live/ClientRace.h"
+#include "race/live/scene/ClientCar.h"
+
+namespace pitlune::client {
+namespace {
+
+std::string TyreWearFirstRun() {
+    return R"({"name": "TyreWearCheck", "practiceRaceLaps": 2, "tyreConditionPitStopTrigger": 0.9,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
+         "userHasActionToPerform": true, "unblockEvent": 33, "analyticsEvent": "FTUE_START", "analyticsIndex": 1},
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34,
+         "analyticsEvent": "RaceSetup", "analyticsIndex": 2},
+        {"id": "Race Start", "nextStep": "Tyre Wear", "localFlag": 8, "analyticsEvent": "RaceStart", "analyticsIndex": 3},
+        {"id": "Tyre Wear", "nextStep": "Race Finish", "localFlag": 7, "userHasActionToPerform": true, "unblockEvent": 22,
+         "analyticsEvent": "TyreWear", "analyticsIndex": 4},
+        {"id": "Race Finish", "nextStep": "BackFromTraining", "localFlag": 3, "userHasActionToPerform": true, "unblockEvent": 7,
+         "analyticsEvent": "RaceFinish", "analyticsIndex": 5},
+        {"id": "BackFromTraining", "nextStep": "Crate Opened", "resumeStep": "BackFromTraining", "localFlag": 9,
+         "setServerFlag": true, "serverFlag": "TrainingRaceReward", "serverFlagState": 2,
+         "analyticsEvent": "BackFromTraining", "analyticsIndex": 6},
+        {"id": "Crate Opened", "nextStep": "FTUE_END", "resumeStep": "Crate Opened", "localFlag": 10,
+         "setServerFlag": true, "serverFlag": "StarterCardsAwarded", "serverFlagState": 2,
+         "analyticsEvent": "CrateOpened", "analyticsIndex": 7},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END", "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted",
+         "serverFlagState": 2, "analyticsEvent": "FTUE_END", "analyticsIndex": 8}]})";
+}
+
+struct TyreWearSeen {
+    std::vector<std::string> steps;
+    float tyreWhenShown = 2.0f;      // the second car's tyre condition when the step showed
+    float lowestSpeed = 1.0f;        // the host race's speed while the step waited for the pit
+    float speedAfterPit = 0.0f;      // and two seconds after the confirmation
+    bool pitCalled = false;          // the car was down for its stop after the command
+    float tyreAfterPit = 0.0f;       // the highest tyre condition after the command
+    bool flowDone = false;
+    bool ftueCrateInSlot0 = false;   // seen once the flow left the race
+    std::vector<std::pair<int, std::string>> stepEvents;  // "FTUE.Step": Step, EventName
+    std::string events;              // every event name, for the failure message
+};
+
+void PlayTyreWearRun(kiln::HeadlessHost& host, TyreWearSeen& seen) {
+    FirstRunRow* row = ComposedFirstRun();
+    FTUEManager* flow = ComposedFtueManager();
+    auto* matchMaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    if (row == nullptr || flow == nullptr || matchMaking == nullptr || matchMaking->GetFakeServer() == nullptr) return;
+    auto hostRace = [matchMaking]() -> QZSimulation::AbstractRace* {
+        QZSimulation::FakeServer* server = matchMaking->GetFakeServer();
+        return server != nullptr ? server->Race().get() : nullptr;
+    };
+    auto secondCar = [matchMaking]() -> QZSimulation::ClientCar* {
+        QZSimulation::ClientRace* race = matchMaking->Race().get();
+        return race != nullptr ? race->Cars.GetLocalPlayerCar(1) : nullptr;
+    };
+    auto shown = [&](const char* id) {
+        seen.steps = row->LoadedSteps();
+        return flow->CurrentStepId() == id && flow->IsStepVisible;
+    };
+    auto noteCrate = [&] {
+        if (flow->IsFTUEInPracticeRace()) return;
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        const CrateManager::RecordPtr slot = crates != nullptr ? crates->GetCrateRecordInSlot(0) : nullptr;
+        if (slot != nullptr && slot->IsFTUECrate()) seen.ftueCrateInSlot0 = true;
+    };
+    const double fps = 30.0;
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    // The step waits for the worn tyres, then the race slows to a stop.
+    if (!host.RunUntil([&] { return shown("Tyre Wear"); }, 200000, fps)) return;
+    if (QZSimulation::ClientCar* car = secondCar()) seen.tyreWhenShown = car->TyreCondition;
+    host.RunUntil(
+        [&] {
+            if (QZSimulation::AbstractRace* race = hostRace()) seen.lowestSpeed = std::min(seen.lowestSpeed, race->Speed());
+            return seen.lowestSpeed == 0.0f;
+        },
+        600, fps);
+    // The player calls the car in: the command, then the confirmation the pit popup routes.
+    if (QZSimulation::ClientRace* race = matchMaking->Race().get()) race->CmdSetPitState(1, ETyreType::Hard);
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::ConfirmPitStopTyre);
+    host.RunFrames(60, fps);
+    if (QZSimulation::AbstractRace* race = hostRace()) seen.speedAfterPit = race->Speed();
+    if (QZSimulation::ClientCar* car = secondCar()) seen.pitCalled = car->PittingThisLap();
+    seen.flowDone = host.RunUntil(
+        [&] {
+            seen.steps = row->LoadedSteps();
+            if (QZSimulation::ClientCar* car = secondCar()) seen.tyreAfterPit = std::max(seen.tyreAfterPit, car->TyreCondition);
+            noteCrate();
+            return !flow->IsFtueRunning();
+        },
+        200000, fps);
+    noteCrate();
+    host.RunUntil(
+        [] {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+        },
+        20000, fps);
+}
+
+TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAndEndsWithTheFirstRunCrateInSlotZero) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-tyres-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-tyres-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << TyreWearFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.firstRunConfiguration = configuration;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    TyreWearSeen seen;
+    parties.playAtFirstScreen = [&seen](kiln::HeadlessHost& host) {
+        PlayTyreWearRun(host, seen);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    const std::string text = out.str();
+    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
+        const auto* recording = front->Providers().empty()
+                                    ? nullptr
+                                    : dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get());
+        for (const auto& [name, payload] : recording != nullptr ? recording->events : decltype(recording->events){}) {
+            seen.events += name + " ";
+            if (name == "FTUE.Step" && payload.contains("Step") && payload.contains("EventName"))
+                seen.stepEvents.emplace_back(payload["Step"].get<int>(), payload["EventName"].get<std::string>());
+        }
+    }
+
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Tyre Wear", "Race Finish",
+                                                    "BackFromTraining", "Crate Opened", "FTUE_END"}))
+        << text;
+    EXPECT_LE(seen.tyreWhenShown, 0.9f) << "the step shows once the tyres are worn to the configuration's trigger";
+    EXPECT_GT(seen.tyreWhenShown, 0.5f) << "and not at the built-in trigger";
+    EXPECT_EQ(seen.lowestSpeed, 0.0f) << "the race stops for the pit call";
+    EXPECT_EQ(seen.speedAfterPit, 1.0f) << "and runs again once the player has called the car in";
+    EXPECT_TRUE(seen.pitCalled);
+    EXPECT_GT(seen.tyreAfterPit, 0.99f) << "the car changed its tyres";
+    EXPECT_TRUE(seen.flowDone) << text;
+    EXPECT_TRUE(seen.ftueCrateInSlot0) << "back from the race the first-run crate is in slot 0";
+    const std::vector<std::pair<int, std::string>> expected{{1, "FTUE_START"}, {2, "RaceSetup"},        {3, "RaceStart"},
+                                                            {4, "TyreWear"},   {5, "RaceFinish"},       {6, "BackFromTraining"},
+                                                            {7, "CrateOpened"}, {8, "FTUE_END"}};
+    EXPECT_EQ(seen.stepEvents, expected) << seen.events;
+    EXPECT_EQ(fixture.PlayerIds(), std::vector<std::string>{"player-1"});
+    const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
+    for (const char* flag : {"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"})
+        EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
+    EXPECT_EQ(text.find("belongs to another account"), std::string::npos) << text;
 }
 
 }  // namespace
