@@ -10,6 +10,7 @@
 #include "features/ftue/EasyRacesManager.h"
 #include "features/ftue/FTUEInputBlocker.h"
 #include "features/ftue/FTUEOverlayTemplate.h"
+#include "features/ftue/UIFTUEDialog.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -231,6 +232,11 @@ void FirstRunRow::OnDestroy() {
     // row and a new overlay); destroyed at the frame's end, as the engine may be tearing down.
     if (FTUEUI* overlay = m_overlay.Get()) {
         overlay->IsManagerStepVisible = nullptr;
+        if (auto* dialog = dynamic_cast<UIFTUEDialog*>(overlay->FTUEDialog())) {
+            dialog->isFlowReadyForNext = nullptr;
+            dialog->moveFlowOn = nullptr;
+            dialog->m_OnFinishedShowing.clear();
+        }
         if (FTUEInputBlocker* blocker = overlay->InputBlocker()) blocker->KeepFadedIn = nullptr;
         GetEngine().Destroy(&overlay->GetGameObject());
     }
@@ -248,6 +254,19 @@ FTUEUI* FirstRunRow::TryInitFtueUi() {
     // A step that keeps the blocker faded in (the manager's setting) starts it dark.
     if (FTUEInputBlocker* blocker = made.InputBlocker()) {
         blocker->KeepFadedIn = [this] { return m_manager && m_manager->KeepBlockerFadedIn; };
+    }
+    // The dialog's taps after its last message move the flow on when it is ready; the end of
+    // a step's texts (at once for a step without texts) is the manager's.
+    if (auto* dialog = dynamic_cast<UIFTUEDialog*>(made.FTUEDialog())) {
+        dialog->isFlowReadyForNext = [this] { return m_manager && m_manager->IsReadyForNext; };
+        dialog->moveFlowOn = [this] {
+            if (!m_manager) return;
+            m_manager->IsReadyForNext = false;
+            m_manager->Next();
+        };
+        dialog->m_OnFinishedShowing.push_back([this] {
+            if (m_manager) m_manager->OnTextFinishedShowing();
+        });
     }
     m_overlay = &made;
     return &made;
