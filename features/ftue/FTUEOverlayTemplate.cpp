@@ -17,7 +17,7 @@ namespace pitlune {
 namespace ftue_overlay_template {
 
 // Stands in for the dialog's reveal animation in the template built here: each message the dialog
-// writes starts a reveal (its whole text shown at once, the dialog told a message started), which
+// writes starts a reveal at once (its whole text shown, the dialog told a message started), which
 // ends after the text widget's delay and seconds per letter on the unscaled clock, or at the
 // frame after a tap that asked it to complete.
 class DialogReveal final : public kiln::Component {
@@ -25,20 +25,18 @@ public:
     kiln::Ref<UIFTUEDialog> m_dialog;
     kiln::Ref<UIAnimatedText> m_text;
 
+    void Start(UIFTUEDialog& dialog) {
+        m_forced = dialog.ForcedReveals();
+        m_elapsed = 0.0f;
+        m_revealing = true;
+        dialog.UpdateText();
+        dialog.MessageStarted();
+    }
+
     void Update() override {
         UIFTUEDialog* dialog = m_dialog.Get();
         UIAnimatedText* text = m_text.Get();
-        if (dialog == nullptr || text == nullptr) return;
-        if (dialog->MessagesWritten() != m_written) {
-            m_written = dialog->MessagesWritten();
-            m_forced = dialog->ForcedReveals();
-            m_elapsed = 0.0f;
-            m_revealing = true;
-            dialog->UpdateText();
-            dialog->MessageStarted();
-            return;
-        }
-        if (!m_revealing) return;
+        if (dialog == nullptr || text == nullptr || !m_revealing) return;
         m_elapsed += GetEngine().GetTime().GetUnscaledDeltaTime();
         const float length = text->m_delay + text->m_secondsPerLetter * static_cast<float>(text->FullText().size());
         if (dialog->ForcedReveals() != m_forced || m_elapsed >= length) {
@@ -48,7 +46,6 @@ public:
     }
 
 private:
-    int m_written = 0;
     int m_forced = 0;
     float m_elapsed = 0.0f;
     bool m_revealing = false;
@@ -137,6 +134,9 @@ FTUEUI& BuildOverlay(kiln::Engine& engine, kiln::GameObject* parent) {
     auto& reveal = talk.AddComponent<ftue_overlay_template::DialogReveal>();
     reveal.m_dialog = &dialog;
     reveal.m_text = &animatedText;
+    dialog.messageWritten = [shown = kiln::Ref<UIFTUEDialog>(&dialog), timer = kiln::Ref<ftue_overlay_template::DialogReveal>(&reveal)] {
+        if (shown.Get() != nullptr && timer.Get() != nullptr) timer.Get()->Start(*shown.Get());
+    };
     overlay.m_dialog = &dialog;
     AddImage(skip, kiln::Color{0, 0, 0, 0});
     kiln::UIEvent<> tap;

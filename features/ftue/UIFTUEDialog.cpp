@@ -82,7 +82,7 @@ void UIFTUEDialog::AdvanceText() {
         text = QuarnText::Localise(std::string_view(step.LocalisationKey), QuarnText::Params(FirstTwoParameters(parameters)));
     }
     if (UIAnimatedText* widget = m_animatedText.Get()) widget->UpdateText(std::move(text));
-    ++m_messagesWritten;
+    if (messageWritten) messageWritten();
     SetTapToContinue(false);
     const std::function<void()> analytics = step.AnalyticsCallback;
     if (analytics) analytics();

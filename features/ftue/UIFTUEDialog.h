@@ -94,10 +94,11 @@ public:
     int CurrentIndex = 0;
     bool IsShown() const { return m_isShown; }
     bool InputBlocked() const { return m_inputBlocked; }
-    // Messages written into the text widget so far, and taps that asked a reveal to complete:
-    // what a reveal animation follows.
-    int MessagesWritten() const { return m_messagesWritten; }
+    // Taps that asked a reveal to complete, and a hook called as each message is written into
+    // the text widget: what a reveal that is not an animation clip follows (the hook starts it in
+    // the same frame, as a clip would).
     int ForcedReveals() const { return m_forcedReveals; }
+    std::function<void()> messageWritten;
 
 private:
     void DoNextStep();
@@ -112,7 +113,6 @@ private:
     bool m_didFireFinalEvent = false;
     bool m_isShown = false;
     bool m_keepDialog = false;
-    int m_messagesWritten = 0;
     int m_forcedReveals = 0;
 };
 

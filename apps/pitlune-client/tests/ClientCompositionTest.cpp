@@ -6220,3 +6220,136 @@ TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAnd
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- the guide's dialog in the booted game, moved on by the player's taps ----
+// A new player's first step has two texts and nothing else to do: the overlay's dialog writes
+// the first one and reveals it; a tap on the screen during the reveal completes it without moving
+// on, the next tap takes the second text, and once that has been revealed (the manager hears the
+// end of the step's texts) a tap moves the flow on to its last step, whose flag lands at the
+// fixture. The taps go through the engine's input onto the overlay's tap area.
+#include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "features/ftue/UIFTUEDialog.h"
+#include "ui/widgets/UIAnimatedText.h"
+
+namespace pitlune::client {
+namespace {
+
+// A touch on the middle of the control through the engine's input; false when something else
+// is in front of it there.
+bool TouchTheMiddleOf(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(1, 30.0);
+    return true;
+}
+
+TEST(ClientCompositionTest, TheFirstRunsDialogRevealsEachTextAndThePlayersTapsMoveItAndThenTheFlowOn) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-dialog-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-dialog-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << R"({"name": "DialogCheck", "practiceRaceLaps": 1,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "FTUE_END", "openScreen": "FTUEIntroScreenFacebook",
+         "texts": ["FTUE_DIALOG_FIRST", "FTUE_DIALOG_SECOND"]},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END",
+         "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted", "serverFlagState": 2}]})";
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+
+    struct Seen {
+        bool dialog = false;
+        std::string firstText;
+        bool revealingAtFirst = false;
+        bool tapped[3] = {false, false, false};
+        int indexAfterFirstTap = -1, forcedAfterFirstTap = -1;
+        bool revealedAfterFirstTap = false;
+        std::string secondText;
+        bool fullyShownBeforeEnd = true, fullyShownAtEnd = false;
+        bool stillRunningBeforeLastTap = false;
+        std::string beforeLastTap;
+        bool ended = false;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
+        FirstRunRow* row = ComposedFirstRun();
+        FTUEManager* flow = ComposedFtueManager();
+        if (row == nullptr || flow == nullptr) return;
+        if (!host.RunUntil([&] { return flow->CurrentStepId() == "Intro" && flow->IsStepVisible; }, 300, 30.0)) return;
+        host.RunFrames(1, 30.0);
+        FTUEUI* overlay = row->Overlay();
+        auto* dialog = overlay != nullptr ? dynamic_cast<UIFTUEDialog*>(overlay->FTUEDialog()) : nullptr;
+        kiln::GameObject* area = overlay != nullptr ? overlay->TapToSkip() : nullptr;
+        seen.dialog = dialog != nullptr && area != nullptr && dialog->m_animatedText.Get() != nullptr;
+        if (!seen.dialog) return;
+        UIAnimatedText& words = *dialog->m_animatedText.Get();
+        seen.firstText = words.FullText();
+        seen.revealingAtFirst = words.IsAnimating();
+        seen.tapped[0] = TouchTheMiddleOf(host, *area);  // during the reveal
+        seen.indexAfterFirstTap = dialog->CurrentIndex;
+        seen.forcedAfterFirstTap = dialog->ForcedReveals();
+        seen.revealedAfterFirstTap = !words.IsAnimating();
+        seen.fullyShownBeforeEnd = flow->m_isStepFullyShown;
+        host.RunFrames(15, 30.0);  // the player's taps come apart: buttons refuse presses in quick succession
+        seen.tapped[1] = TouchTheMiddleOf(host, *area);
+        seen.secondText = words.FullText();
+        host.RunUntil([&] { return flow->m_isStepFullyShown; }, 300, 30.0);
+        seen.fullyShownAtEnd = flow->m_isStepFullyShown;
+        seen.stillRunningBeforeLastTap = flow->IsFtueRunning();
+        seen.beforeLastTap = "index " + std::to_string(dialog->CurrentIndex) + " ready " + std::to_string(flow->IsReadyForNext) +
+                             " blocked " + std::to_string(dialog->InputBlocked()) + " animating " + std::to_string(words.IsAnimating()) +
+                             " action " + std::to_string(dialog->UserHasActionToPerform()) + " steps " + std::to_string(dialog->Steps().size());
+        seen.tapped[2] = TouchTheMiddleOf(host, *area);
+        seen.ended = host.RunUntil([&] { return !flow->IsFtueRunning(); }, 300, 30.0);
+        host.RunUntil(
+            [] {
+                QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+                return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+            },
+            20000, 30.0);
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.dialog) << "the overlay has no dialog\n" << text;
+    EXPECT_EQ(seen.firstText, "FTUE_DIALOG_FIRST");
+    EXPECT_TRUE(seen.revealingAtFirst);
+    for (bool tapped : seen.tapped) EXPECT_TRUE(tapped) << "something covers the overlay's tap area";
+    EXPECT_EQ(seen.indexAfterFirstTap, 1) << "a tap during the reveal does not move on";
+    EXPECT_EQ(seen.forcedAfterFirstTap, 1);
+    EXPECT_TRUE(seen.revealedAfterFirstTap) << "it completes the reveal";
+    EXPECT_FALSE(seen.fullyShownBeforeEnd);
+    EXPECT_EQ(seen.secondText, "FTUE_DIALOG_SECOND");
+    EXPECT_TRUE(seen.fullyShownAtEnd) << "the manager hears the end of the step's texts";
+    EXPECT_TRUE(seen.stillRunningBeforeLastTap) << "the flow waits for the player's tap";
+    EXPECT_TRUE(seen.ended) << seen.beforeLastTap << "\n" << text;
+    const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
+    EXPECT_EQ(flags.count("ExtendedFTUELastStepCompleted") ? flags.at("ExtendedFTUELastStepCompleted") : 0, 2);
+}
+
+}  // namespace
+}  // namespace pitlune::client

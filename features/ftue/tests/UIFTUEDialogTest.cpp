@@ -113,7 +113,7 @@ TEST(UIFTUEDialogTest, EmptyStepsAreLeftOutAndASequenceOfNoneEndsAtOnce) {
         EXPECT_EQ(scene.finished, 1);
         EXPECT_EQ(scene.finishedShowing, 1);
         EXPECT_FALSE(scene.dialog->IsShown());
-        EXPECT_EQ(scene.dialog->MessagesWritten(), 0);
+        EXPECT_EQ(scene.label->GetText(), "");
     }
     {
         DialogScene scene;
