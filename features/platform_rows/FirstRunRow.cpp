@@ -56,6 +56,12 @@ bool ReadStep(const nlohmann::json& j, FTUEStepConfig& step, std::string& error)
     step.m_userHasActionToPerform = j.value("userHasActionToPerform", false);
     step.m_unblockEvent = j.value("unblockEvent", -1);
     step.m_texts = j.value("texts", std::vector<std::string>{});
+    const int gesture = j.value("uiGesture", 0);
+    if (gesture < 0 || gesture > static_cast<int>(EFTUEGestureType::TapScreen)) {
+        error = "step " + step.m_id + ": uiGesture " + std::to_string(gesture) + " is not a gesture";
+        return false;
+    }
+    step.m_uiGesture = static_cast<EFTUEGestureType>(gesture);
     step.m_setServerFlag = j.value("setServerFlag", false);
     if (j.contains("serverFlag")) {
         const std::string name = j.at("serverFlag").get<std::string>();
@@ -256,7 +262,8 @@ FTUEUI* FirstRunRow::TryInitFtueUi() {
         blocker->KeepFadedIn = [this] { return m_manager && m_manager->KeepBlockerFadedIn; };
     }
     // The dialog's taps after its last message move the flow on when it is ready; the end of
-    // a step's texts (at once for a step without texts) is the manager's.
+    // a step's texts (at once for a step without texts) is the manager's, and starts the step's
+    // delayed gesture hint.
     if (auto* dialog = dynamic_cast<UIFTUEDialog*>(made.FTUEDialog())) {
         dialog->isFlowReadyForNext = [this] { return m_manager && m_manager->IsReadyForNext; };
         dialog->moveFlowOn = [this] {
@@ -265,7 +272,9 @@ FTUEUI* FirstRunRow::TryInitFtueUi() {
             m_manager->Next();
         };
         dialog->m_OnFinishedShowing.push_back([this] {
-            if (m_manager) m_manager->OnTextFinishedShowing();
+            if (!m_manager) return;
+            m_manager->OnTextFinishedShowing();
+            if (FTUEUI* overlay = Overlay()) overlay->DelayedShowGesture();
         });
     }
     m_overlay = &made;

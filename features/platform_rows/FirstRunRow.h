@@ -32,10 +32,10 @@ namespace pitlune {
 // (per season: [{"name", "gameRules", "playerLoadout", "aiLoadout", "tracks"}]),
 // "easyRaceOpponents": [{"name", "picture"}], "steps": [{"id", "nextStep",
 // "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
-// "delay", "pauseRace", "userHasActionToPerform", "unblockEvent", "texts", "setServerFlag", "serverFlag",
+// "delay", "pauseRace", "userHasActionToPerform", "unblockEvent", "texts", "uiGesture", "setServerFlag", "serverFlag",
 // "serverFlagState", "analyticsEvent", "analyticsIndex"}]}. Screens, overlays, popups and the
-// server flag are named by their member names; the local flag, the unblock event and the flag
-// state by number (their enumerations have no name tables). Empty with the reason in `error` when it does not read or names an unknown
+// server flag are named by their member names; the local flag, the unblock event, the gesture
+// hint and the flag state by number (their enumerations have no name tables). Empty with the reason in `error` when it does not read or names an unknown
 // member; the designers' check (`ValidateSetup`) must pass too.
 std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error);
 

@@ -2034,6 +2034,17 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
 namespace pitlune::client {
 namespace {
 
+// The new player's sync naming the account the fixture's own routes answer for (its first
+// player), so that their replies are the same account as the save's: a reply for another account
+// would clear the save and restart the game.
+testing::ScriptedReply FixturesNewPlayerSync() {
+    nlohmann::json sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply("sync_new_player.json"));
+    sync["user"]["quarnId"] = "player-1";
+    testing::ScriptedReply reply;
+    reply.body = sync.dump();
+    return reply;
+}
+
 // A first-run configuration with the practice race: the grid and its hold, the start, a pause
 // while the guide talks, the finish, then the steps that write the server flags.
 std::string PracticeRaceFirstRun() {
@@ -2182,9 +2193,7 @@ TEST(ClientCompositionTest, ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLan
 
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    testing::ScriptedReply newPlayer;
-    newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
-    fixture.Script("api/game/sync_v2", newPlayer);
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
     PracticeSeen seen;
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
         PlayPracticeRun(host, seen);
@@ -2203,19 +2212,25 @@ TEST(ClientCompositionTest, ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLan
     EXPECT_TRUE(seen.endedMatch) << "the practice match ended once the flow left the race";
 
     const std::vector<std::string> players = fixture.PlayerIds();
-    ASSERT_EQ(players.size(), 1u);
+    ASSERT_EQ(players, std::vector<std::string>{"player-1"});
     const std::map<std::string, int> flags = fixture.FtueFlags(players[0]);
     for (const char* flag : {"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"})
         EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
     // The practice run's flag writes, in the order of its steps (the boot writes flags of its own).
+    // A write whose reply came late sends again after the client's timeout (on the virtual clock a
+    // loaded machine's fixture can answer after it) and reaches the fixture twice; the flag set is
+    // idempotent, so the order of the first writes is what the steps decide.
     std::vector<std::string> written;
     for (const auto& set : fixture.RequestsTo("api/user/setftueflag")) {
         const nlohmann::json body = nlohmann::json::parse(set.body, nullptr, false);
         const std::string name = body.is_object() ? body.value("flagName", std::string()) : std::string();
-        if (name == "TrainingRaceReward" || name == "StarterCardsAwarded" || name == "ExtendedFTUELastStepCompleted")
-            written.push_back(name);
+        const bool practiceFlag =
+            name == "TrainingRaceReward" || name == "StarterCardsAwarded" || name == "ExtendedFTUELastStepCompleted";
+        if (practiceFlag && std::find(written.begin(), written.end(), name) == written.end()) written.push_back(name);
     }
-    EXPECT_EQ(written, (std::vector<std::string>{"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"}))
+        << text;
+    EXPECT_EQ(text.find("belongs to another account"), std::string::npos) << "no reply clears the save:\n" << text;
 
     // The same player on a new install: the fixture's flags name the last step, so nothing resumes.
     fixture.SetClaims({{"userId", players[0]}});
@@ -5054,17 +5069,6 @@ std::string RestartableFirstRun() {
     return text;
 }
 
-// The new player's sync naming the account the fixture's own routes answer for (its first
-// player), so that their replies are the same account as the save's: a reply for another account
-// would clear the save and restart the game.
-testing::ScriptedReply FixturesNewPlayerSync() {
-    nlohmann::json sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply("sync_new_player.json"));
-    sync["user"]["quarnId"] = "player-1";
-    testing::ScriptedReply reply;
-    reply.body = sync.dump();
-    return reply;
-}
-
 // What one boot saw of the flow: the steps loaded before the player did anything, the steps
 // loaded in all, and the local flags held at the start.
 struct RestartSeen {
@@ -6225,8 +6229,9 @@ TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAnd
 // A new player's first step has two texts and nothing else to do: the overlay's dialog writes
 // the first one and reveals it; a tap on the screen during the reveal completes it without moving
 // on, the next tap takes the second text, and once that has been revealed (the manager hears the
-// end of the step's texts) a tap moves the flow on to its last step, whose flag lands at the
-// fixture. The taps go through the engine's input onto the overlay's tap area.
+// end of the step's texts, and the step's tap-anywhere hint shows half a second later) a tap moves
+// the flow on to its last step, whose flag lands at the fixture. The taps go through the engine's
+// input onto the overlay's tap area.
 #include "engine/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -6269,7 +6274,7 @@ TEST(ClientCompositionTest, TheFirstRunsDialogRevealsEachTextAndThePlayersTapsMo
                          "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
       "steps": [
         {"id": "Intro", "nextStep": "FTUE_END", "openScreen": "FTUEIntroScreenFacebook",
-         "texts": ["FTUE_DIALOG_FIRST", "FTUE_DIALOG_SECOND"]},
+         "texts": ["FTUE_DIALOG_FIRST", "FTUE_DIALOG_SECOND"], "uiGesture": 7},
         {"id": "FTUE_END", "resumeStep": "FTUE_END",
          "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted", "serverFlagState": 2}]})";
     struct Clear {
@@ -6293,6 +6298,7 @@ TEST(ClientCompositionTest, TheFirstRunsDialogRevealsEachTextAndThePlayersTapsMo
         bool revealedAfterFirstTap = false;
         std::string secondText;
         bool fullyShownBeforeEnd = true, fullyShownAtEnd = false;
+        bool hintAtTheEndOfTheTexts = true, hintAfterItsDelay = false;
         bool stillRunningBeforeLastTap = false;
         std::string beforeLastTap;
         bool ended = false;
@@ -6321,6 +6327,10 @@ TEST(ClientCompositionTest, TheFirstRunsDialogRevealsEachTextAndThePlayersTapsMo
         seen.secondText = words.FullText();
         host.RunUntil([&] { return flow->m_isStepFullyShown; }, 300, 30.0);
         seen.fullyShownAtEnd = flow->m_isStepFullyShown;
+        kiln::GameObject* hint = overlay->m_gestureTapScreen.Get();
+        seen.hintAtTheEndOfTheTexts = hint != nullptr && hint->IsActiveSelf();
+        host.RunFrames(18, 30.0);  // the hint's half second
+        seen.hintAfterItsDelay = hint != nullptr && hint->IsActiveSelf();
         seen.stillRunningBeforeLastTap = flow->IsFtueRunning();
         seen.beforeLastTap = "index " + std::to_string(dialog->CurrentIndex) + " ready " + std::to_string(flow->IsReadyForNext) +
                              " blocked " + std::to_string(dialog->InputBlocked()) + " animating " + std::to_string(words.IsAnimating()) +
@@ -6345,6 +6355,8 @@ TEST(ClientCompositionTest, TheFirstRunsDialogRevealsEachTextAndThePlayersTapsMo
     EXPECT_FALSE(seen.fullyShownBeforeEnd);
     EXPECT_EQ(seen.secondText, "FTUE_DIALOG_SECOND");
     EXPECT_TRUE(seen.fullyShownAtEnd) << "the manager hears the end of the step's texts";
+    EXPECT_FALSE(seen.hintAtTheEndOfTheTexts);
+    EXPECT_TRUE(seen.hintAfterItsDelay) << "the step's gesture hint shows half a second after its texts";
     EXPECT_TRUE(seen.stillRunningBeforeLastTap) << "the flow waits for the player's tap";
     EXPECT_TRUE(seen.ended) << seen.beforeLastTap << "\n" << text;
     const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
