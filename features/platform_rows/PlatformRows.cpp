@@ -215,7 +215,7 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
 // router (the race's automatic pit stop routes its trigger there).
 std::shared_ptr<ITutorialsManager> MakeTutorials(const std::vector<std::shared_ptr<Tutorials::Tutorial>>& tutorials) {
     auto manager = std::make_unique<Tutorials::TutorialsManager>(tutorials, MakeGameTutorialServices());
-    auto triggers = std::make_shared<TutorialTriggerSubscriptions>(*manager, EventRouter::Global());
+    auto triggers = std::make_shared<TutorialTriggerSubscriptions>(*manager, EventRouter::Global(), tutorials);
     return std::make_shared<TutorialsRow>(std::move(manager), std::move(triggers));
 }
 

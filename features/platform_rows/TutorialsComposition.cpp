@@ -194,10 +194,13 @@ std::vector<std::shared_ptr<Tutorials::Tutorial>> ReadTutorialsFile(const std::s
 
 void RouteTutorialTrigger(Tutorials::TutorialTrigger trigger) { EventRouter::Global().RouteEvent(trigger); }
 
-TutorialTriggerSubscriptions::TutorialTriggerSubscriptions(Tutorials::TutorialsManager& manager, EventRouter& router)
-    : m_router(router), m_handler([&manager](EventValue value) {
+TutorialTriggerSubscriptions::TutorialTriggerSubscriptions(Tutorials::TutorialsManager& manager, EventRouter& router,
+                                                           std::vector<std::shared_ptr<Tutorials::Tutorial>> tutorials)
+    : m_router(router),
+      m_handler([&manager](EventValue value) {
           if (value.Is<Tutorials::TutorialTrigger>()) manager.StartAvailableTutorial(value.As<Tutorials::TutorialTrigger>());
-      }) {
+      }),
+      m_tutorials(std::move(tutorials)) {
     for (Tutorials::TutorialTrigger trigger : manager.SubscribedTriggers())
         if (trigger != Tutorials::TutorialTrigger::None) m_values.emplace_back(trigger);
     if (!m_values.empty()) m_router.AddHandlerForValues(m_handler, m_values);
@@ -205,6 +208,8 @@ TutorialTriggerSubscriptions::TutorialTriggerSubscriptions(Tutorials::TutorialsM
 
 TutorialTriggerSubscriptions::~TutorialTriggerSubscriptions() {
     if (!m_values.empty()) m_router.RemoveHandlerForValues(m_handler, m_values);
+    for (const auto& tutorial : m_tutorials)
+        if (tutorial && tutorial->IsRunning()) tutorial->Dispose();
 }
 
 Tutorials::TutorialServices MakeGameTutorialServices() {

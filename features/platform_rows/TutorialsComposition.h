@@ -25,10 +25,13 @@ std::vector<std::shared_ptr<Tutorials::Tutorial>> ReadTutorialsFile(const std::s
 void RouteTutorialTrigger(Tutorials::TutorialTrigger trigger);
 
 // One subscription on a router per trigger of the manager, starting that trigger's tutorial;
-// removed with the object (the row drops it when the game restarts).
+// removed with the object (the row drops it when the game restarts). The tutorials outlive a game
+// (the file is read once), so the object also stops those still running: the restarted game's
+// manager finds every tutorial idle and no step still listening.
 class TutorialTriggerSubscriptions {
 public:
-    TutorialTriggerSubscriptions(Tutorials::TutorialsManager& manager, EventRouter& router);
+    TutorialTriggerSubscriptions(Tutorials::TutorialsManager& manager, EventRouter& router,
+                                 std::vector<std::shared_ptr<Tutorials::Tutorial>> tutorials = {});
     ~TutorialTriggerSubscriptions();
     TutorialTriggerSubscriptions(const TutorialTriggerSubscriptions&) = delete;
     TutorialTriggerSubscriptions& operator=(const TutorialTriggerSubscriptions&) = delete;
@@ -37,6 +40,7 @@ private:
     EventRouter& m_router;
     std::vector<EventValue> m_values;
     EventRouter::Handler1 m_handler;
+    std::vector<std::shared_ptr<Tutorials::Tutorial>> m_tutorials;
 };
 
 // The game's services for tutorials: the current save, the first-run manager's flag states, the

@@ -113,6 +113,31 @@ TEST(TutorialsCompositionTest, TheShippedAutomaticPitStopTutorialRunsFromItsRout
     for (const std::string& key : rig.shown) EXPECT_TRUE(keys.count(key)) << key;
 }
 
+// The tutorials are read once and outlive a game: a restart (the row's subscriptions dropped)
+// stops a run halfway, so the next game's manager can start it again and no step still listens.
+TEST(TutorialsCompositionTest, ARestartStopsARunningTutorialSoTheNextGameStartsItAfresh) {
+    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/tutorials.json");
+    ASSERT_FALSE(tutorials.empty());
+    TutorialsGameRig rig;
+    EventRouter router;
+    auto firstGame = std::make_unique<Tutorials::TutorialsManager>(tutorials, rig.services);
+    auto triggers = std::make_unique<TutorialTriggerSubscriptions>(*firstGame, router, tutorials);
+    router.RouteEvent(TutorialTrigger::OnAutomaticPitStop);
+    ASSERT_TRUE(tutorials.front()->IsRunning());
+    ASSERT_TRUE(rig.pitStop);
+
+    triggers.reset();
+    firstGame->Dispose();
+    EXPECT_FALSE(tutorials.front()->IsRunning());
+    EXPECT_FALSE(rig.pitStop);
+
+    Tutorials::TutorialsManager nextGame(tutorials, rig.services);
+    TutorialTriggerSubscriptions nextTriggers(nextGame, router, tutorials);
+    router.RouteEvent(TutorialTrigger::OnAutomaticPitStop);
+    EXPECT_TRUE(tutorials.front()->IsRunning());
+    EXPECT_TRUE(rig.pitStop);
+}
+
 TEST(TutorialsCompositionTest, TheReaderRefusesUnknownNamesAndKeepsEmptyStepSlots) {
     const std::string kTail = R"(, "steps": [null, {"type": "SetSaveState", "key": "DrsTutorial", "state": true}]}]})";
     struct Case {
