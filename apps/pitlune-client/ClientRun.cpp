@@ -146,7 +146,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseHomeWidgets();                  // the player widgets find the live game's profiles
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
-    PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
+    PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
+                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/tutorials.json"};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();
         RegisterFeatureRows(factories);

@@ -5,11 +5,54 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "features/ftue/FTUEInputBlocker.h"
+#include "features/ftue/UIFTUEDialog.h"
 #include "ui/core/UICameraController.h"
 #include "ui/extras/UITag.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UIAnimatedText.h"
 
 namespace pitlune {
+namespace ftue_overlay_template {
+
+// Stands in for the dialog's reveal animation in the template built here: each message the dialog
+// writes starts a reveal at once (its whole text shown, the dialog told a message started), which
+// ends after the text widget's delay and seconds per letter on the unscaled clock, or at the
+// frame after a tap that asked it to complete.
+class DialogReveal final : public kiln::Component {
+public:
+    kiln::Ref<UIFTUEDialog> m_dialog;
+    kiln::Ref<UIAnimatedText> m_text;
+
+    void Start(UIFTUEDialog& dialog) {
+        m_forced = dialog.ForcedReveals();
+        m_elapsed = 0.0f;
+        m_revealing = true;
+        dialog.UpdateText();
+        dialog.MessageStarted();
+    }
+
+    void Update() override {
+        UIFTUEDialog* dialog = m_dialog.Get();
+        UIAnimatedText* text = m_text.Get();
+        if (dialog == nullptr || text == nullptr || !m_revealing) return;
+        m_elapsed += GetEngine().GetTime().GetUnscaledDeltaTime();
+        const float length = text->m_delay + text->m_secondsPerLetter * static_cast<float>(text->FullText().size());
+        if (dialog->ForcedReveals() != m_forced || m_elapsed >= length) {
+            m_revealing = false;
+            dialog->MessageFinished();
+        }
+    }
+
+private:
+    int m_forced = 0;
+    float m_elapsed = 0.0f;
+    bool m_revealing = false;
+};
+
+}  // namespace ftue_overlay_template
+
 namespace {
 
 constexpr kiln::Color kShade{0, 0, 0, 0.7f};
@@ -72,6 +115,35 @@ FTUEUI& BuildOverlay(kiln::Engine& engine, kiln::GameObject* parent) {
     overlay.m_tapToSkip = &skip;
     kiln::GameObject& box = engine.CreateGameObject("TextBox", &root);
     overlay.m_textBox = &kiln::EnsureRectTransform(box);
+
+    // The guide's dialog in the text box: its text, tap-to-continue indicator and reveal; a tap
+    // anywhere on the tap-to-skip area is the player's tap on the dialog.
+    kiln::GameObject& talk = engine.CreateGameObject("Dialog", &box);
+    kiln::EnsureRectTransform(talk).Stretch();
+    kiln::GameObject& words = engine.CreateGameObject("Text", &talk);
+    kiln::EnsureRectTransform(words).Stretch();
+    words.AddComponent<QuarnText>();
+    UIAnimatedText& animatedText = words.AddComponent<UIAnimatedText>();
+    kiln::GameObject& more = engine.CreateGameObject("TapToContinue", &talk);
+    kiln::EnsureRectTransform(more).SetLayout({1, 0}, {1, 0}, {-30, 30}, {30, 30}, {0.5f, 0.5f});
+    AddImage(more, kHint);
+    more.SetActive(false);
+    UIFTUEDialog& dialog = talk.AddComponent<UIFTUEDialog>();
+    dialog.m_animatedText = &animatedText;
+    dialog.m_tapToContinue = &more;
+    auto& reveal = talk.AddComponent<ftue_overlay_template::DialogReveal>();
+    reveal.m_dialog = &dialog;
+    reveal.m_text = &animatedText;
+    dialog.messageWritten = [shown = kiln::Ref<UIFTUEDialog>(&dialog), timer = kiln::Ref<ftue_overlay_template::DialogReveal>(&reveal)] {
+        if (shown.Get() != nullptr && timer.Get() != nullptr) timer.Get()->Start(*shown.Get());
+    };
+    overlay.m_dialog = &dialog;
+    AddImage(skip, kiln::Color{0, 0, 0, 0});
+    kiln::UIEvent<> tap;
+    tap.AddListener([target = kiln::Ref<UIFTUEDialog>(&dialog)] {
+        if (UIFTUEDialog* shown = target.Get()) shown->Next();
+    });
+    skip.AddComponent<QuarnButton>().SetCustomAction(tap);
 
     kiln::GameObject& gestures = engine.CreateGameObject("Gestures", &root);
     kiln::EnsureRectTransform(gestures).Stretch();

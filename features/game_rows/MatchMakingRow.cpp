@@ -46,6 +46,15 @@ MatchMakingAnalyticsHooks& MutableAnalytics() {
     return hooks;
 }
 
+std::function<void()>& MutableAutomaticPitStopTrigger() {
+    static std::function<void()> trigger;
+    return trigger;
+}
+
+void RouteAutomaticPitStopToTrigger() {
+    if (const auto& trigger = MutableAutomaticPitStopTrigger()) trigger();
+}
+
 MatchMakingManager* Manager() { return dynamic_cast<MatchMakingManager*>(Game::MatchMaking()); }
 
 // Whether the text is a JSON object as far as its ends tell; the manager's wire reader reads the
@@ -313,6 +322,7 @@ QZSimulation::MatchMakingServices Services() {
     services.unloadTrack = settings.unloadTrack;
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
+    services.raceServices.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
     services.raceServices.raceComplete = [](std::string_view reason, RaceResult result) {
         if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
     };
@@ -347,7 +357,10 @@ void SetMatchMakingRowSettings(MatchMakingRowSettings settings) { MutableSetting
 
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks) { MutableAnalytics() = std::move(hooks); }
 
+void SetAutomaticPitStopTrigger(std::function<void()> trigger) { MutableAutomaticPitStopTrigger() = std::move(trigger); }
+
 void AddRaceAnalytics(QZSimulation::ClientRaceServices& services) {
+    services.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
     services.raceComplete = [](std::string_view reason, RaceResult result) {
         if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
         Save* save = CurrentSave();

@@ -69,6 +69,10 @@ void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
 // race host's races): its end (the race is then resolved in the save) and its qualifying end
 // reach the hooks above.
 void AddRaceAnalytics(QZSimulation::ClientRaceServices& services);
+// What a race's car does when its automatic pit-stop check decides to pit (the tutorials row
+// routes its trigger); empty: nothing. Races made after the call, the matchmaking manager's and
+// the local race host's, use it.
+void SetAutomaticPitStopTrigger(std::function<void()> trigger);
 
 // Bridges a request of the manager's to the backend client: a GET without a body, a POST of
 // the payload's JSON object; the reply reaches onSuccess as the text the server sent (not decoded

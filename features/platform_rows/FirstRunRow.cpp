@@ -6,9 +6,11 @@
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "features/crates/CrateManager.h"
 #include "features/ftue/EasyRacesManager.h"
 #include "features/ftue/FTUEInputBlocker.h"
 #include "features/ftue/FTUEOverlayTemplate.h"
+#include "features/ftue/UIFTUEDialog.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -54,6 +56,12 @@ bool ReadStep(const nlohmann::json& j, FTUEStepConfig& step, std::string& error)
     step.m_userHasActionToPerform = j.value("userHasActionToPerform", false);
     step.m_unblockEvent = j.value("unblockEvent", -1);
     step.m_texts = j.value("texts", std::vector<std::string>{});
+    const int gesture = j.value("uiGesture", 0);
+    if (gesture < 0 || gesture > static_cast<int>(EFTUEGestureType::TapScreen)) {
+        error = "step " + step.m_id + ": uiGesture " + std::to_string(gesture) + " is not a gesture";
+        return false;
+    }
+    step.m_uiGesture = static_cast<EFTUEGestureType>(gesture);
     step.m_setServerFlag = j.value("setServerFlag", false);
     if (j.contains("serverFlag")) {
         const std::string name = j.at("serverFlag").get<std::string>();
@@ -98,6 +106,12 @@ std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& te
         const nlohmann::json j = nlohmann::json::parse(text);
         configuration.m_name = j.value("name", std::string("FTUEConfiguration"));
         configuration.m_practiceRaceLaps = j.value("practiceRaceLaps", configuration.m_practiceRaceLaps);
+        // The practice race's tuning: the camera goals and the tyre condition at which the
+        // tyre-wear step pauses the race for the player's pit stop.
+        configuration.m_cameraRotationRequired = j.value("cameraRotationRequired", configuration.m_cameraRotationRequired);
+        configuration.m_cameraZoomRequired = j.value("cameraZoomRequired", configuration.m_cameraZoomRequired);
+        configuration.m_tyreConditionPitStopTrigger =
+            j.value("tyreConditionPitStopTrigger", configuration.m_tyreConditionPitStopTrigger);
         configuration.m_trainingRace = ReadRaceSetups(j, "trainingRaces");
         configuration.m_easyRaces = ReadRaceSetups(j, "easyRaces");
         if (j.contains("easyRaceOpponents")) {
@@ -224,6 +238,11 @@ void FirstRunRow::OnDestroy() {
     // row and a new overlay); destroyed at the frame's end, as the engine may be tearing down.
     if (FTUEUI* overlay = m_overlay.Get()) {
         overlay->IsManagerStepVisible = nullptr;
+        if (auto* dialog = dynamic_cast<UIFTUEDialog*>(overlay->FTUEDialog())) {
+            dialog->isFlowReadyForNext = nullptr;
+            dialog->moveFlowOn = nullptr;
+            dialog->m_OnFinishedShowing.clear();
+        }
         if (FTUEInputBlocker* blocker = overlay->InputBlocker()) blocker->KeepFadedIn = nullptr;
         GetEngine().Destroy(&overlay->GetGameObject());
     }
@@ -241,6 +260,22 @@ FTUEUI* FirstRunRow::TryInitFtueUi() {
     // A step that keeps the blocker faded in (the manager's setting) starts it dark.
     if (FTUEInputBlocker* blocker = made.InputBlocker()) {
         blocker->KeepFadedIn = [this] { return m_manager && m_manager->KeepBlockerFadedIn; };
+    }
+    // The dialog's taps after its last message move the flow on when it is ready; the end of
+    // a step's texts (at once for a step without texts) is the manager's, and starts the step's
+    // delayed gesture hint.
+    if (auto* dialog = dynamic_cast<UIFTUEDialog*>(made.FTUEDialog())) {
+        dialog->isFlowReadyForNext = [this] { return m_manager && m_manager->IsReadyForNext; };
+        dialog->moveFlowOn = [this] {
+            if (!m_manager) return;
+            m_manager->IsReadyForNext = false;
+            m_manager->Next();
+        };
+        dialog->m_OnFinishedShowing.push_back([this] {
+            if (!m_manager) return;
+            m_manager->OnTextFinishedShowing();
+            if (FTUEUI* overlay = Overlay()) overlay->DelayedShowGesture();
+        });
     }
     m_overlay = &made;
     return &made;
@@ -346,6 +381,23 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
         auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
         if (matchmaking == nullptr) return QZLogUtil::LogError(kSection, "No matchmaking in this build: the practice match is not made.");
         matchmaking->CreateFTUEMatch(setup, laps);
+    };
+    // The tyre-wear step's trigger is the configuration's.
+    w.tyreConditionPitStopTrigger = [&row] {
+        const FTUEManager* manager = row.Manager();
+        return manager != nullptr ? manager->TyreConditionPitStopTrigger() : 0.0f;
+    };
+    // Back from the practice race: the first-run crate goes into slot 0, whose unlock the
+    // crate step waits for.
+    s.placeFtueCrate = [] {
+        auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+        if (crates == nullptr) return QZLogUtil::LogError(kSection, "No crate manager: the first-run crate is not placed.");
+        crates->AddFTUECrate();
+    };
+    s.crateSlot0Unlocked = [] {
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        const CrateManager::RecordPtr slot = crates != nullptr ? crates->GetCrateRecordInSlot(0) : nullptr;
+        return slot != nullptr && slot->GetCrateUnlockState() == CrateUnlockState::Unlocked;
     };
     FillPracticeRaceServices(s);
     s.totalRaces = [] {

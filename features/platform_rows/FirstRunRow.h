@@ -27,14 +27,15 @@
 
 namespace pitlune {
 
-// Reads a first-run configuration: {"name", "practiceRaceLaps", "trainingRaces" and "easyRaces"
+// Reads a first-run configuration: {"name", "practiceRaceLaps", "cameraRotationRequired",
+// "cameraZoomRequired", "tyreConditionPitStopTrigger", "trainingRaces" and "easyRaces"
 // (per season: [{"name", "gameRules", "playerLoadout", "aiLoadout", "tracks"}]),
 // "easyRaceOpponents": [{"name", "picture"}], "steps": [{"id", "nextStep",
 // "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
-// "delay", "pauseRace", "userHasActionToPerform", "unblockEvent", "texts", "setServerFlag", "serverFlag",
+// "delay", "pauseRace", "userHasActionToPerform", "unblockEvent", "texts", "uiGesture", "setServerFlag", "serverFlag",
 // "serverFlagState", "analyticsEvent", "analyticsIndex"}]}. Screens, overlays, popups and the
-// server flag are named by their member names; the local flag, the unblock event and the flag
-// state by number (their enumerations have no name tables). Empty with the reason in `error` when it does not read or names an unknown
+// server flag are named by their member names; the local flag, the unblock event, the gesture
+// hint and the flag state by number (their enumerations have no name tables). Empty with the reason in `error` when it does not read or names an unknown
 // member; the designers' check (`ValidateSetup`) must pass too.
 std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error);
 
@@ -125,7 +126,8 @@ FTUEManager* ComposedFtueManager();
 
 // The neighbours of the game's manager: the screen manager's routes, the save's writes, the
 // online state, the unblock events on the router, the practice race on the game's local race
-// host and the backend's flag writes (FirstRunRowRace.h), the row's overlay.
+// host and the backend's flag writes (FirstRunRowRace.h), the row's overlay, the first-run crate
+// in the crate manager's slot 0.
 FTUEManagerServices MakeGameFtueServices(FirstRunRow& row);
 
 }  // namespace pitlune

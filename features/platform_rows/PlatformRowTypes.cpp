@@ -101,6 +101,7 @@ void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProg
 }
 
 void TutorialsRow::Dispose() {
+    m_triggers.reset();
     if (m_manager) m_manager->Dispose();
 }
 

@@ -92,10 +92,12 @@ private:
     Save* m_madeOn = nullptr;
 };
 
-// Row 45: the tutorials, disposed on restart.
+// Row 45: the tutorials, disposed on restart; the row's trigger subscriptions go with them.
 class TutorialsRow final : public ITutorialsManager {
 public:
     explicit TutorialsRow(std::unique_ptr<Tutorials::TutorialsManager> manager) : m_manager(std::move(manager)) {}
+    TutorialsRow(std::unique_ptr<Tutorials::TutorialsManager> manager, std::shared_ptr<void> triggers)
+        : m_manager(std::move(manager)), m_triggers(std::move(triggers)) {}
     void Dispose() override;
     void Update(float deltaTime) {
         if (m_manager) m_manager->Update(deltaTime);
@@ -104,6 +106,7 @@ public:
 
 private:
     std::unique_ptr<Tutorials::TutorialsManager> m_manager;
+    std::shared_ptr<void> m_triggers;  // released before the manager it starts tutorials of
 };
 
 // Rows whose manager needs nothing of the frame or the sync: the interface over the manager.

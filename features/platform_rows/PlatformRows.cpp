@@ -6,6 +6,8 @@
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/RewardedAdsRequests.h"
+#include "features/platform_rows/TutorialsComposition.h"
+#include "features/game_rows/MatchMakingRow.h"
 
 #include "app/game/Game.h"
 #include "app/QZEventCode.h"
@@ -209,14 +211,12 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
     return std::make_shared<EasyRacesRow>(CurrentSave, std::move(services));
 }
 
-// Row 45: no tutorial is authored in data/client yet, so none is subscribed.
-std::shared_ptr<ITutorialsManager> MakeTutorials() {
-    Tutorials::TutorialServices services;
-    services.save = CurrentSave();
-    services.log = [](const std::string& section, const std::string& text) { QZLogUtil::Log(section, text); };
-    services.logError = [](const std::string& section, const std::string& text) { QZLogUtil::LogError(section, text); };
-    return std::make_shared<TutorialsRow>(std::make_unique<Tutorials::TutorialsManager>(
-        std::vector<std::shared_ptr<Tutorials::Tutorial>>{}, std::move(services)));
+// Row 45: the tutorials of the program's tutorials file, started by their triggers on the global
+// router (the race's automatic pit stop routes its trigger there).
+std::shared_ptr<ITutorialsManager> MakeTutorials(const std::vector<std::shared_ptr<Tutorials::Tutorial>>& tutorials) {
+    auto manager = std::make_unique<Tutorials::TutorialsManager>(tutorials, MakeGameTutorialServices());
+    auto triggers = std::make_shared<TutorialTriggerSubscriptions>(*manager, EventRouter::Global(), tutorials);
+    return std::make_shared<TutorialsRow>(std::move(manager), std::move(triggers));
 }
 
 // Row 33. The clubs' state, the store's section jump, the car customisation's exit and the
@@ -353,10 +353,14 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     // game's setup, the home chains and the what's-new flow through the game object.
     auto firstRun = std::make_shared<std::optional<FTUEConfiguration>>(ReadFirstRun(parties.firstRunConfiguration));
     Game::Setup().ftue = []() -> IFTUEManager* { return ComposedFirstRun(); };
-    f.Register<45>([firstRun](GameBuildContext& context) {
+    // Read once: a restart runs the same tutorials afresh (a tutorial's run state is its own).
+    auto tutorials = std::make_shared<std::vector<std::shared_ptr<Tutorials::Tutorial>>>(
+        ReadTutorialsFile(parties.tutorialsConfiguration));
+    rows::SetAutomaticPitStopTrigger([] { RouteTutorialTrigger(Tutorials::TutorialTrigger::OnAutomaticPitStop); });
+    f.Register<45>([firstRun, tutorials](GameBuildContext& context) {
         auto& row = context.GameObject().AddComponent<FirstRunRow>();
         row.Configure(*firstRun, MakeGameFtueServices(row), CurrentSave);
-        return MakeTutorials();
+        return MakeTutorials(*tutorials);
     });
     // Before row 32's wiring starts the campaigns at each wake.
     RegisterUserDetailsRow(f);

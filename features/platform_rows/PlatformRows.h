@@ -29,6 +29,8 @@ struct PlatformRowParties {
     PlatformSocialServices* social = nullptr;
     PlatformDataServices* data = nullptr;
     std::string firstRunConfiguration;
+    // The tutorials file (JSON); empty: no tutorials.
+    std::string tutorialsConfiguration;
 };
 
 void RegisterPlatformRows(GameRowFactories& factories, PlatformRowParties parties);

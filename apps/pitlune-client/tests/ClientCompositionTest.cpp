@@ -300,7 +300,7 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
         {"ads: ", {"row 6 RewardedAdsManager over EditorStrategy", "watch to earn ", "boost ", "crate timer ", "syncs taken ",
                    "row 9 consent asked before: "}},
         {"notifications: ", {"row 3 NotificationManager active", "reminders read"}},
-        {"first run: ", {"row 7 EasyRacesManager 60 entered, 374 won", "row 45 TutorialsManager 0 triggers"}},
+        {"first run: ", {"row 7 EasyRacesManager 60 entered, 374 won", "row 45 TutorialsManager 1 triggers"}},
         {"home: ", {"row 33 MainScreensStateManager", "row 51 WhatsNewPopupManager", "row 19 UINotificationManager",
                     "row 24 AppRating", "row 10 AccountLinker"}},
         {"campaigns: ", {"row 32 QZCampaignManager waiting"}},
@@ -2034,6 +2034,17 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
 namespace pitlune::client {
 namespace {
 
+// The new player's sync naming the account the fixture's own routes answer for (its first
+// player), so that their replies are the same account as the save's: a reply for another account
+// would clear the save and restart the game.
+testing::ScriptedReply FixturesNewPlayerSync() {
+    nlohmann::json sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply("sync_new_player.json"));
+    sync["user"]["quarnId"] = "player-1";
+    testing::ScriptedReply reply;
+    reply.body = sync.dump();
+    return reply;
+}
+
 // A first-run configuration with the practice race: the grid and its hold, the start, a pause
 // while the guide talks, the finish, then the steps that write the server flags.
 std::string PracticeRaceFirstRun() {
@@ -2182,9 +2193,7 @@ TEST(ClientCompositionTest, ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLan
 
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    testing::ScriptedReply newPlayer;
-    newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
-    fixture.Script("api/game/sync_v2", newPlayer);
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
     PracticeSeen seen;
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
         PlayPracticeRun(host, seen);
@@ -2203,19 +2212,25 @@ TEST(ClientCompositionTest, ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLan
     EXPECT_TRUE(seen.endedMatch) << "the practice match ended once the flow left the race";
 
     const std::vector<std::string> players = fixture.PlayerIds();
-    ASSERT_EQ(players.size(), 1u);
+    ASSERT_EQ(players, std::vector<std::string>{"player-1"});
     const std::map<std::string, int> flags = fixture.FtueFlags(players[0]);
     for (const char* flag : {"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"})
         EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
     // The practice run's flag writes, in the order of its steps (the boot writes flags of its own).
+    // A write whose reply came late sends again after the client's timeout (on the virtual clock a
+    // loaded machine's fixture can answer after it) and reaches the fixture twice; the flag set is
+    // idempotent, so the order of the first writes is what the steps decide.
     std::vector<std::string> written;
     for (const auto& set : fixture.RequestsTo("api/user/setftueflag")) {
         const nlohmann::json body = nlohmann::json::parse(set.body, nullptr, false);
         const std::string name = body.is_object() ? body.value("flagName", std::string()) : std::string();
-        if (name == "TrainingRaceReward" || name == "StarterCardsAwarded" || name == "ExtendedFTUELastStepCompleted")
-            written.push_back(name);
+        const bool practiceFlag =
+            name == "TrainingRaceReward" || name == "StarterCardsAwarded" || name == "ExtendedFTUELastStepCompleted";
+        if (practiceFlag && std::find(written.begin(), written.end(), name) == written.end()) written.push_back(name);
     }
-    EXPECT_EQ(written, (std::vector<std::string>{"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"}))
+        << text;
+    EXPECT_EQ(text.find("belongs to another account"), std::string::npos) << "no reply clears the save:\n" << text;
 
     // The same player on a new install: the fixture's flags name the last step, so nothing resumes.
     fixture.SetClaims({{"userId", players[0]}});
@@ -5625,9 +5640,7 @@ TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResume
         fixtures.push_back(std::make_unique<testing::FixtureBackend>());
         testing::FixtureBackend& fixture = *fixtures.back();
         fixture.EnableGameSide();
-        testing::ScriptedReply newPlayer;
-        newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
-        fixture.Script("api/game/sync_v2", newPlayer);
+        fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
         return BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) { PlayUntil(host, stopAt, seen); });
     };
 
@@ -5644,6 +5657,7 @@ TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResume
     EXPECT_NE(twoText.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << twoText;
     EXPECT_EQ(second.atStart, (std::vector<std::string>{"Intro"})) << twoText;
     EXPECT_TRUE(second.reached) << twoText;
+    for (const auto& fixture : fixtures) EXPECT_EQ(fixture->PlayerIds(), std::vector<std::string>{"player-1"});
 }
 
 }  // namespace
@@ -5684,9 +5698,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     } clear{data, configuration};
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    testing::ScriptedReply newPlayer;
-    newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
-    fixture.Script("api/game/sync_v2", newPlayer);
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
 
     struct Seen {
         bool overlay = false, stepShown = false, onFirstRunCamera = false, touches = false, blocker = true;
@@ -5734,6 +5746,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     EXPECT_TRUE(seen.ended) << text;
     EXPECT_FALSE(seen.touchesAfter);
     EXPECT_FALSE(seen.cameraAfter);
+    EXPECT_EQ(fixture.PlayerIds(), std::vector<std::string>{"player-1"});
 }
 
 }  // namespace
@@ -6020,6 +6033,334 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
     EXPECT_EQ(seen.welcomedPass, seen.activePass);
     EXPECT_FALSE(seen.askedAfter);
     EXPECT_EQ(seen.welcomesAfterSecondArrival, 1) << seen.chains;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- a new player's first run through the tyre-wear pit stop to the first-run crate ----
+// The practice race of two laps with the tyre-wear step between the start and the finish: the
+// race slows to a stop once the player's second car has worn its tyres down to the
+// configuration's trigger, the player calls the car in (the pit command and the confirmation
+// the pit popup routes), the race speeds up again and the car changes its tyres. Back from the
+// race the first-run crate is in slot 0; each step's analytics event reaches the providers in
+// the order of the steps, and the flags land at the fixture for the fixture's own player.
+#include "features/crates/CrateManager.h"
+#include "race/live/ClientRace.h"
+#include "race/live/scene/ClientCar.h"
+
+namespace pitlune::client {
+namespace {
+
+std::string TyreWearFirstRun() {
+    return R"({"name": "TyreWearCheck", "practiceRaceLaps": 2, "tyreConditionPitStopTrigger": 0.9,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
+         "userHasActionToPerform": true, "unblockEvent": 33, "analyticsEvent": "FTUE_START", "analyticsIndex": 1},
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34,
+         "analyticsEvent": "RaceSetup", "analyticsIndex": 2},
+        {"id": "Race Start", "nextStep": "Tyre Wear", "localFlag": 8, "analyticsEvent": "RaceStart", "analyticsIndex": 3},
+        {"id": "Tyre Wear", "nextStep": "Race Finish", "localFlag": 7, "userHasActionToPerform": true, "unblockEvent": 22,
+         "analyticsEvent": "TyreWear", "analyticsIndex": 4},
+        {"id": "Race Finish", "nextStep": "BackFromTraining", "localFlag": 3, "userHasActionToPerform": true, "unblockEvent": 7,
+         "analyticsEvent": "RaceFinish", "analyticsIndex": 5},
+        {"id": "BackFromTraining", "nextStep": "Crate Opened", "resumeStep": "BackFromTraining", "localFlag": 9,
+         "setServerFlag": true, "serverFlag": "TrainingRaceReward", "serverFlagState": 2,
+         "analyticsEvent": "BackFromTraining", "analyticsIndex": 6},
+        {"id": "Crate Opened", "nextStep": "FTUE_END", "resumeStep": "Crate Opened", "localFlag": 10,
+         "setServerFlag": true, "serverFlag": "StarterCardsAwarded", "serverFlagState": 2,
+         "analyticsEvent": "CrateOpened", "analyticsIndex": 7},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END", "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted",
+         "serverFlagState": 2, "analyticsEvent": "FTUE_END", "analyticsIndex": 8}]})";
+}
+
+struct TyreWearSeen {
+    std::vector<std::string> steps;
+    float tyreWhenShown = 2.0f;      // the second car's tyre condition when the step showed
+    float lowestSpeed = 1.0f;        // the host race's speed while the step waited for the pit
+    float speedAfterPit = 0.0f;      // and two seconds after the confirmation
+    bool pitCalled = false;          // the car was down for its stop after the command
+    float tyreAfterPit = 0.0f;       // the highest tyre condition after the command
+    bool flowDone = false;
+    bool ftueCrateInSlot0 = false;   // seen once the flow left the race
+    std::vector<std::pair<int, std::string>> stepEvents;  // "FTUE.Step": Step, EventName
+    std::string events;              // every event name, for the failure message
+};
+
+void PlayTyreWearRun(kiln::HeadlessHost& host, TyreWearSeen& seen) {
+    FirstRunRow* row = ComposedFirstRun();
+    FTUEManager* flow = ComposedFtueManager();
+    auto* matchMaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    if (row == nullptr || flow == nullptr || matchMaking == nullptr || matchMaking->GetFakeServer() == nullptr) return;
+    auto hostRace = [matchMaking]() -> QZSimulation::AbstractRace* {
+        QZSimulation::FakeServer* server = matchMaking->GetFakeServer();
+        return server != nullptr ? server->Race().get() : nullptr;
+    };
+    auto secondCar = [matchMaking]() -> QZSimulation::ClientCar* {
+        QZSimulation::ClientRace* race = matchMaking->Race().get();
+        return race != nullptr ? race->Cars.GetLocalPlayerCar(1) : nullptr;
+    };
+    auto shown = [&](const char* id) {
+        seen.steps = row->LoadedSteps();
+        return flow->CurrentStepId() == id && flow->IsStepVisible;
+    };
+    auto noteCrate = [&] {
+        if (flow->IsFTUEInPracticeRace()) return;
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        const CrateManager::RecordPtr slot = crates != nullptr ? crates->GetCrateRecordInSlot(0) : nullptr;
+        if (slot != nullptr && slot->IsFTUECrate()) seen.ftueCrateInSlot0 = true;
+    };
+    const double fps = 30.0;
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    // The step waits for the worn tyres, then the race slows to a stop.
+    if (!host.RunUntil([&] { return shown("Tyre Wear"); }, 200000, fps)) return;
+    if (QZSimulation::ClientCar* car = secondCar()) seen.tyreWhenShown = car->TyreCondition;
+    host.RunUntil(
+        [&] {
+            if (QZSimulation::AbstractRace* race = hostRace()) seen.lowestSpeed = std::min(seen.lowestSpeed, race->Speed());
+            return seen.lowestSpeed == 0.0f;
+        },
+        600, fps);
+    // The player calls the car in: the command, then the confirmation the pit popup routes.
+    if (QZSimulation::ClientRace* race = matchMaking->Race().get()) race->CmdSetPitState(1, ETyreType::Hard);
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::ConfirmPitStopTyre);
+    host.RunFrames(60, fps);
+    if (QZSimulation::AbstractRace* race = hostRace()) seen.speedAfterPit = race->Speed();
+    if (QZSimulation::ClientCar* car = secondCar()) seen.pitCalled = car->PittingThisLap();
+    seen.flowDone = host.RunUntil(
+        [&] {
+            seen.steps = row->LoadedSteps();
+            if (QZSimulation::ClientCar* car = secondCar()) seen.tyreAfterPit = std::max(seen.tyreAfterPit, car->TyreCondition);
+            noteCrate();
+            return !flow->IsFtueRunning();
+        },
+        200000, fps);
+    noteCrate();
+    host.RunUntil(
+        [] {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+        },
+        20000, fps);
+}
+
+TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAndEndsWithTheFirstRunCrateInSlotZero) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-tyres-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-tyres-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << TyreWearFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.firstRunConfiguration = configuration;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    TyreWearSeen seen;
+    parties.playAtFirstScreen = [&seen](kiln::HeadlessHost& host) {
+        PlayTyreWearRun(host, seen);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    const std::string text = out.str();
+    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
+        const auto* recording = front->Providers().empty()
+                                    ? nullptr
+                                    : dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get());
+        for (const auto& [name, payload] : recording != nullptr ? recording->events : decltype(recording->events){}) {
+            seen.events += name + " ";
+            if (name == "FTUE.Step" && payload.contains("Step") && payload.contains("EventName"))
+                seen.stepEvents.emplace_back(payload["Step"].get<int>(), payload["EventName"].get<std::string>());
+        }
+    }
+
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Tyre Wear", "Race Finish",
+                                                    "BackFromTraining", "Crate Opened", "FTUE_END"}))
+        << text;
+    EXPECT_LE(seen.tyreWhenShown, 0.9f) << "the step shows once the tyres are worn to the configuration's trigger";
+    EXPECT_GT(seen.tyreWhenShown, 0.5f) << "and not at the built-in trigger";
+    EXPECT_EQ(seen.lowestSpeed, 0.0f) << "the race stops for the pit call";
+    EXPECT_EQ(seen.speedAfterPit, 1.0f) << "and runs again once the player has called the car in";
+    EXPECT_TRUE(seen.pitCalled);
+    EXPECT_GT(seen.tyreAfterPit, 0.99f) << "the car changed its tyres";
+    EXPECT_TRUE(seen.flowDone) << text;
+    EXPECT_TRUE(seen.ftueCrateInSlot0) << "back from the race the first-run crate is in slot 0";
+    const std::vector<std::pair<int, std::string>> expected{{1, "FTUE_START"}, {2, "RaceSetup"},        {3, "RaceStart"},
+                                                            {4, "TyreWear"},   {5, "RaceFinish"},       {6, "BackFromTraining"},
+                                                            {7, "CrateOpened"}, {8, "FTUE_END"}};
+    EXPECT_EQ(seen.stepEvents, expected) << seen.events;
+    EXPECT_EQ(fixture.PlayerIds(), std::vector<std::string>{"player-1"});
+    const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
+    for (const char* flag : {"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"})
+        EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
+    EXPECT_EQ(text.find("belongs to another account"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- the guide's dialog in the booted game, moved on by the player's taps ----
+// A new player's first step has two texts and nothing else to do: the overlay's dialog writes
+// the first one and reveals it; a tap on the screen during the reveal completes it without moving
+// on, the next tap takes the second text, and once that has been revealed (the manager hears the
+// end of the step's texts, and the step's tap-anywhere hint shows half a second later) a tap moves
+// the flow on to its last step, whose flag lands at the fixture. The taps go through the engine's
+// input onto the overlay's tap area.
+#include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "features/ftue/UIFTUEDialog.h"
+#include "ui/widgets/UIAnimatedText.h"
+
+namespace pitlune::client {
+namespace {
+
+// A touch on the middle of the control through the engine's input; false when something else
+// is in front of it there.
+bool TouchTheMiddleOf(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(1, 30.0);
+    return true;
+}
+
+TEST(ClientCompositionTest, TheFirstRunsDialogRevealsEachTextAndThePlayersTapsMoveItAndThenTheFlowOn) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-dialog-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-dialog-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << R"({"name": "DialogCheck", "practiceRaceLaps": 1,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "FTUE_END", "openScreen": "FTUEIntroScreenFacebook",
+         "texts": ["FTUE_DIALOG_FIRST", "FTUE_DIALOG_SECOND"], "uiGesture": 7},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END",
+         "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted", "serverFlagState": 2}]})";
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+
+    struct Seen {
+        bool dialog = false;
+        std::string firstText;
+        bool revealingAtFirst = false;
+        bool tapped[3] = {false, false, false};
+        int indexAfterFirstTap = -1, forcedAfterFirstTap = -1;
+        bool revealedAfterFirstTap = false;
+        std::string secondText;
+        bool fullyShownBeforeEnd = true, fullyShownAtEnd = false;
+        bool hintAtTheEndOfTheTexts = true, hintAfterItsDelay = false;
+        bool stillRunningBeforeLastTap = false;
+        std::string beforeLastTap;
+        bool ended = false;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
+        FirstRunRow* row = ComposedFirstRun();
+        FTUEManager* flow = ComposedFtueManager();
+        if (row == nullptr || flow == nullptr) return;
+        if (!host.RunUntil([&] { return flow->CurrentStepId() == "Intro" && flow->IsStepVisible; }, 300, 30.0)) return;
+        host.RunFrames(1, 30.0);
+        FTUEUI* overlay = row->Overlay();
+        auto* dialog = overlay != nullptr ? dynamic_cast<UIFTUEDialog*>(overlay->FTUEDialog()) : nullptr;
+        kiln::GameObject* area = overlay != nullptr ? overlay->TapToSkip() : nullptr;
+        seen.dialog = dialog != nullptr && area != nullptr && dialog->m_animatedText.Get() != nullptr;
+        if (!seen.dialog) return;
+        UIAnimatedText& words = *dialog->m_animatedText.Get();
+        seen.firstText = words.FullText();
+        seen.revealingAtFirst = words.IsAnimating();
+        seen.tapped[0] = TouchTheMiddleOf(host, *area);  // during the reveal
+        seen.indexAfterFirstTap = dialog->CurrentIndex;
+        seen.forcedAfterFirstTap = dialog->ForcedReveals();
+        seen.revealedAfterFirstTap = !words.IsAnimating();
+        seen.fullyShownBeforeEnd = flow->m_isStepFullyShown;
+        host.RunFrames(15, 30.0);  // the player's taps come apart: buttons refuse presses in quick succession
+        seen.tapped[1] = TouchTheMiddleOf(host, *area);
+        seen.secondText = words.FullText();
+        host.RunUntil([&] { return flow->m_isStepFullyShown; }, 300, 30.0);
+        seen.fullyShownAtEnd = flow->m_isStepFullyShown;
+        kiln::GameObject* hint = overlay->m_gestureTapScreen.Get();
+        seen.hintAtTheEndOfTheTexts = hint != nullptr && hint->IsActiveSelf();
+        host.RunFrames(18, 30.0);  // the hint's half second
+        seen.hintAfterItsDelay = hint != nullptr && hint->IsActiveSelf();
+        seen.stillRunningBeforeLastTap = flow->IsFtueRunning();
+        seen.beforeLastTap = "index " + std::to_string(dialog->CurrentIndex) + " ready " + std::to_string(flow->IsReadyForNext) +
+                             " blocked " + std::to_string(dialog->InputBlocked()) + " animating " + std::to_string(words.IsAnimating()) +
+                             " action " + std::to_string(dialog->UserHasActionToPerform()) + " steps " + std::to_string(dialog->Steps().size());
+        seen.tapped[2] = TouchTheMiddleOf(host, *area);
+        seen.ended = host.RunUntil([&] { return !flow->IsFtueRunning(); }, 300, 30.0);
+        host.RunUntil(
+            [] {
+                QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+                return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+            },
+            20000, 30.0);
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.dialog) << "the overlay has no dialog\n" << text;
+    EXPECT_EQ(seen.firstText, "FTUE_DIALOG_FIRST");
+    EXPECT_TRUE(seen.revealingAtFirst);
+    for (bool tapped : seen.tapped) EXPECT_TRUE(tapped) << "something covers the overlay's tap area";
+    EXPECT_EQ(seen.indexAfterFirstTap, 1) << "a tap during the reveal does not move on";
+    EXPECT_EQ(seen.forcedAfterFirstTap, 1);
+    EXPECT_TRUE(seen.revealedAfterFirstTap) << "it completes the reveal";
+    EXPECT_FALSE(seen.fullyShownBeforeEnd);
+    EXPECT_EQ(seen.secondText, "FTUE_DIALOG_SECOND");
+    EXPECT_TRUE(seen.fullyShownAtEnd) << "the manager hears the end of the step's texts";
+    EXPECT_FALSE(seen.hintAtTheEndOfTheTexts);
+    EXPECT_TRUE(seen.hintAfterItsDelay) << "the step's gesture hint shows half a second after its texts";
+    EXPECT_TRUE(seen.stillRunningBeforeLastTap) << "the flow waits for the player's tap";
+    EXPECT_TRUE(seen.ended) << seen.beforeLastTap << "\n" << text;
+    const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
+    EXPECT_EQ(flags.count("ExtendedFTUELastStepCompleted") ? flags.at("ExtendedFTUELastStepCompleted") : 0, 2);
 }
 
 }  // namespace

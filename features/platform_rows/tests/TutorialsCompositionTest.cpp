@@ -1,0 +1,196 @@
+// The shipped tutorials file as the tutorials row runs it: the automatic pit-stop tutorial from
+// its routed trigger to its save key, once; files the reader refuses; the game's confirmed pit
+// stops on the global router.
+
+#include "features/platform_rows/TutorialsComposition.h"
+
+#include "app/QZEventCode.h"
+#include "race/live/RaceEventData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+namespace {
+
+using Tutorials::TutorialTrigger;
+
+// The game around the tutorials: the save, the race client's pit stops, the player's car and the
+// narrator overlay, loaded at once and dismissed by the step's own time limit.
+struct TutorialsGameRig {
+    Save save;
+    std::function<void(int, int)> pitStop;
+    int carDriver = -1;
+    bool inPitLane = false;
+    bool dialogVisible = false;
+    std::vector<std::string> shown, errors;
+    Tutorials::TutorialServices services;
+
+    TutorialsGameRig() {
+        services.save = &save;
+        services.subscribeConfirmPitStop = [this](std::function<void(int, int)> f) { pitStop = std::move(f); };
+        services.disposeConfirmPitStop = [this] { pitStop = nullptr; };
+        services.playerCarInPitLane = [this](int driver) -> std::optional<std::function<bool()>> {
+            if (driver != carDriver) return std::nullopt;
+            return std::function<bool()>([this] { return inPitLane; });
+        };
+        services.narratorOverlayLoaded = [] { return true; };
+        services.showNarratorDialog = [this](const std::string& key) {
+            shown.push_back(key);
+            dialogVisible = true;
+        };
+        services.narratorDialogVisible = [this] { return dialogVisible; };
+        services.closeNarratorDialog = [this] { dialogVisible = false; };
+        services.logError = [this](const std::string& section, const std::string& text) { errors.push_back(section + ": " + text); };
+    }
+
+    void Frames(Tutorials::TutorialsManager& manager, int count) {
+        for (int i = 0; i < count; ++i) manager.Update(0.1f);
+    }
+};
+
+std::set<std::string> ShippedTextKeys() {
+    std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/data/client/texts/Localisation/EN.json");
+    const nlohmann::json table = nlohmann::json::parse(file);
+    std::set<std::string> keys;
+    for (const auto& entry : table.at("m_translations")) keys.insert(entry.at("key").get<std::string>());
+    return keys;
+}
+
+TEST(TutorialsCompositionTest, TheShippedAutomaticPitStopTutorialRunsFromItsRoutedTriggerToItsSaveKeyOnce) {
+    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/tutorials.json");
+    ASSERT_FALSE(tutorials.empty());
+    TutorialsGameRig rig;
+    Tutorials::TutorialsManager manager(tutorials, rig.services);
+    EventRouter router;
+    auto triggers = std::make_unique<TutorialTriggerSubscriptions>(manager, router);
+    const auto& pitStopTutorial = tutorials.front();
+    ASSERT_EQ(pitStopTutorial->m_tutorialTrigger, TutorialTrigger::OnAutomaticPitStop);
+
+    // Another trigger starts nothing; the automatic pit stop's starts the tutorial once.
+    router.RouteEvent(TutorialTrigger::OnRaceStarted);
+    EXPECT_FALSE(pitStopTutorial->IsRunning());
+    router.RouteEvent(TutorialTrigger::OnAutomaticPitStop);
+    ASSERT_TRUE(pitStopTutorial->IsRunning());
+    ASSERT_TRUE(rig.pitStop);  // listening for the pit stop the car is about to confirm
+
+    // The second driver's pit stop is the one the run follows.
+    rig.carDriver = 1;
+    rig.pitStop(1, 2);
+    rig.Frames(manager, 2);
+    EXPECT_EQ(rig.shown, std::vector<std::string>{"TUTORIAL_AUTO_PIT_STOP_PITTING"});
+    EXPECT_FALSE(rig.pitStop);  // the step's subscription went with it
+    rig.Frames(manager, 45);    // the text's own time runs out
+    EXPECT_FALSE(rig.dialogVisible);
+    EXPECT_EQ(rig.shown.size(), 1u);  // held until the car is in the pit lane
+    rig.inPitLane = true;
+    rig.Frames(manager, 3);
+    EXPECT_EQ(rig.shown, (std::vector<std::string>{"TUTORIAL_AUTO_PIT_STOP_PITTING", "TUTORIAL_AUTO_PIT_STOP_IN_PIT_LANE"}));
+    rig.dialogVisible = false;  // the player taps it away
+    rig.Frames(manager, 3);
+    EXPECT_FALSE(pitStopTutorial->IsRunning());
+    EXPECT_EQ(rig.save.m_tutorialsSeen, std::vector<TutorialKey>{TutorialKey::AutomaticPitStopTutorial});
+    EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+
+    // Once only: the key it set keeps it from starting again.
+    router.RouteEvent(TutorialTrigger::OnAutomaticPitStop);
+    EXPECT_FALSE(pitStopTutorial->IsRunning());
+
+    // Without the key, but with the row's subscriptions gone (a restart), the trigger starts nothing.
+    rig.save.m_tutorialsSeen.clear();
+    triggers.reset();
+    router.RouteEvent(TutorialTrigger::OnAutomaticPitStop);
+    EXPECT_FALSE(pitStopTutorial->IsRunning());
+
+    // Every text the shipped tutorials show is in the game's texts.
+    const std::set<std::string> keys = ShippedTextKeys();
+    for (const std::string& key : rig.shown) EXPECT_TRUE(keys.count(key)) << key;
+}
+
+// The tutorials are read once and outlive a game: a restart (the row's subscriptions dropped)
+// stops a run halfway, so the next game's manager can start it again and no step still listens.
+TEST(TutorialsCompositionTest, ARestartStopsARunningTutorialSoTheNextGameStartsItAfresh) {
+    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/tutorials.json");
+    ASSERT_FALSE(tutorials.empty());
+    TutorialsGameRig rig;
+    EventRouter router;
+    auto firstGame = std::make_unique<Tutorials::TutorialsManager>(tutorials, rig.services);
+    auto triggers = std::make_unique<TutorialTriggerSubscriptions>(*firstGame, router, tutorials);
+    router.RouteEvent(TutorialTrigger::OnAutomaticPitStop);
+    ASSERT_TRUE(tutorials.front()->IsRunning());
+    ASSERT_TRUE(rig.pitStop);
+
+    triggers.reset();
+    firstGame->Dispose();
+    EXPECT_FALSE(tutorials.front()->IsRunning());
+    EXPECT_FALSE(rig.pitStop);
+
+    Tutorials::TutorialsManager nextGame(tutorials, rig.services);
+    TutorialTriggerSubscriptions nextTriggers(nextGame, router, tutorials);
+    router.RouteEvent(TutorialTrigger::OnAutomaticPitStop);
+    EXPECT_TRUE(tutorials.front()->IsRunning());
+    EXPECT_TRUE(rig.pitStop);
+}
+
+TEST(TutorialsCompositionTest, TheReaderRefusesUnknownNamesAndKeepsEmptyStepSlots) {
+    const std::string kTail = R"(, "steps": [null, {"type": "SetSaveState", "key": "DrsTutorial", "state": true}]}]})";
+    struct Case {
+        std::string text;
+        std::string errorPart;  // empty: reads
+    };
+    const std::vector<Case> cases = {
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop")" + kTail, ""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnPitStop")" + kTail, "tutorial T: unknown trigger \"OnPitStop\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "conditions": [{"type": "Owned"}])" + kTail,
+         "tutorial T: unknown condition \"Owned\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "conditions": [{"type": "SaveState", "key": "Drs", "state": true}])" +
+             kTail,
+         "tutorial T: unknown key \"Drs\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "conditions": [{"type": "FTUEServerFlagState", "flag": "HasSeenDrs", "state": "Completed"}])" +
+             kTail,
+         "tutorial T: unknown flag \"HasSeenDrs\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "steps": [{"type": "FocusDriver"}]}]})",
+         "tutorial T: unknown step \"FocusDriver\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "steps": [{"type": "ShowNadira"}]}]})", "tutorial T: "},
+        {R"({"tutorial": []})", "tutorials"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto read = ReadTutorialsConfiguration(c.text, error);
+        if (c.errorPart.empty()) {
+            ASSERT_TRUE(read) << error;
+            ASSERT_EQ(read->size(), 1u);
+            const auto& steps = read->front()->m_steps;
+            ASSERT_EQ(steps.size(), 2u);
+            EXPECT_EQ(steps[0], nullptr);
+            EXPECT_NE(steps[1], nullptr);
+        } else {
+            EXPECT_FALSE(read) << c.text;
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(TutorialsCompositionTest, TheGameServicesHearConfirmedPitStopsOnTheGlobalRouterUntilDisposed) {
+    const Tutorials::TutorialServices services = MakeGameTutorialServices();
+    std::vector<std::pair<int, int>> stored;
+    services.subscribeConfirmPitStop([&stored](int driver, int tyre) { stored.emplace_back(driver, tyre); });
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::ConfirmPitStopTyre,
+                                     QZSimulation::ConfirmPitStopTyreEventData{1, ETyreType::Medium});
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::ConfirmPitStopTyre, std::string("not a pit stop"));
+    services.disposeConfirmPitStop();
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::ConfirmPitStopTyre,
+                                     QZSimulation::ConfirmPitStopTyreEventData{0, ETyreType::Soft});
+    EXPECT_EQ(stored, (std::vector<std::pair<int, int>>{{1, static_cast<int>(ETyreType::Medium)}}));
+    // No race: the pit-lane step has no car to wait for.
+    EXPECT_FALSE(services.playerCarInPitLane(0));
+}
+
+}  // namespace
+}  // namespace pitlune
