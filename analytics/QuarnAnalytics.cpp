@@ -32,12 +32,16 @@ NamedRecordingProvider::Inspector NamedRecordingProvider::SetInspector(Inspector
 }
 
 void NamedRecordingProvider::Inspect(const std::string& eventName, const EventParameters& payload) const {
+    InspectKept(Name(), eventName, payload);
+}
+
+void NamedRecordingProvider::InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload) {
     std::shared_ptr<const Inspector> inspector;
     {
         std::lock_guard lock(g_inspectorMutex);
         inspector = g_inspector;
     }
-    if (inspector) (*inspector)(Name(), eventName, payload);
+    if (inspector) (*inspector)(provider, eventName, payload);
 }
 
 const char* ProviderRegistrationName(AnalyticsProviderKind kind) {
@@ -144,6 +148,9 @@ void QuarnAnalytics::StartRemoteConfiguration() {
 }
 
 void QuarnAnalytics::OnRemoteSuiteStarted() {
+    for (const auto& provider : m_providers) {
+        if (auto* reporter = dynamic_cast<CrashReporterStrategy*>(provider.get())) Guarded("suite ready", [&] { reporter->OnSuiteReady(); });
+    }
     if (m_remoteLink && m_remoteConfiguration) m_remoteConfiguration->OnSuiteStarted();
 }
 
@@ -192,6 +199,12 @@ void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
     }
     Init(std::move(providers));
     if (configuration.AutoInitializeAttribution) InitAttribution();
+    if (awaitSuiteStart) {
+        awaitSuiteStart([this, generation = std::weak_ptr<int>(m_generation), at = *m_generation] {
+            const auto current = generation.lock();
+            if (current && *current == at) OnRemoteSuiteStarted();
+        });
+    }
 }
 
 void QuarnAnalytics::InitAttribution() {
@@ -227,6 +240,7 @@ void QuarnAnalytics::ApplicationPaused(bool paused) {
 void QuarnAnalytics::Reset() {
     // The old configuration's late answers are dropped with it; the fresh one starts at Init.
     m_remoteLink.reset();
+    ++*m_generation;
     m_remoteConfiguration = makeRemoteConfiguration ? makeRemoteConfiguration() : nullptr;
     m_abTestData.reset();
     m_configuration.reset();

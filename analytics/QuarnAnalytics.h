@@ -79,6 +79,8 @@ public:
     // Returns the one it replaces (a test that puts its own in place gives the watch back).
     using Inspector = std::function<void(const char* provider, const std::string& eventName, const EventParameters& payload)>;
     static Inspector SetInspector(Inspector inspector);
+    // Runs the inspector on what another keeping form (the offline service SDKs) keeps.
+    static void InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload);
 
     RecordedEvents events;
     std::vector<EventParameters> userProperties;
@@ -250,8 +252,12 @@ public:
     // The current remote configuration, or none.
     AppServicesRemoteConfiguration* RemoteConfig() const { return m_remoteConfiguration.get(); }
     // The app-services suite has started (whatever its success): the remote configuration's
-    // first fetch, when Init has started one.
+    // first fetch, when Init has started one, and the crash reporters begin to capture.
     void OnRemoteSuiteStarted();
+    // Given at each Init the call to make once the suite's start-up has ended (at once when it
+    // has); none: whoever runs the start-up calls OnRemoteSuiteStarted. A call from before a
+    // Reset, or after the front is gone, does nothing.
+    std::function<void(std::function<void()> started)> awaitSuiteStart;
     // Where a failing provider is reported besides the error log; a provider that throws never
     // fails the game's call, and the other providers are still called.
     std::function<void(const std::string&)> onProviderFailed;
@@ -286,6 +292,7 @@ private:
     std::map<std::string, std::string> m_receipts;
     std::unique_ptr<AppServicesRemoteConfiguration> m_remoteConfiguration;
     std::unique_ptr<AppServicesRemoteConfigLink> m_remoteLink;
+    std::shared_ptr<int> m_generation = std::make_shared<int>(0);
     int32_t m_eventSamplingRate = 1;
     std::optional<AnalyticsConfiguration> m_configuration;
     std::optional<std::map<std::string, std::string>> m_abTestData;
