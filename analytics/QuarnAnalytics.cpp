@@ -44,6 +44,36 @@ void NamedRecordingProvider::InspectKept(const char* provider, const std::string
     if (inspector) (*inspector)(provider, eventName, payload);
 }
 
+struct InspectedProviderEvents::Kept {
+    std::string provider;
+    NamedRecordingProvider::Inspector passOn;
+    mutable std::mutex mutex;
+    std::vector<std::pair<std::string, EventParameters>> events;
+};
+
+InspectedProviderEvents::InspectedProviderEvents(std::string provider) : m_kept(std::make_shared<Kept>()) {
+    m_kept->provider = std::move(provider);
+    // The replaced inspector is read only after it is set below: the first call may come at once.
+    std::lock_guard lock(m_kept->mutex);
+    m_replaced = NamedRecordingProvider::SetInspector([kept = m_kept](const char* name, const std::string& eventName, const EventParameters& payload) {
+        NamedRecordingProvider::Inspector passOn;
+        {
+            std::lock_guard keptLock(kept->mutex);
+            if (kept->provider == name) kept->events.emplace_back(eventName, payload);
+            passOn = kept->passOn;
+        }
+        if (passOn) passOn(name, eventName, payload);
+    });
+    m_kept->passOn = m_replaced;
+}
+
+InspectedProviderEvents::~InspectedProviderEvents() { NamedRecordingProvider::SetInspector(m_replaced); }
+
+std::vector<std::pair<std::string, EventParameters>> InspectedProviderEvents::Events() const {
+    std::lock_guard lock(m_kept->mutex);
+    return m_kept->events;
+}
+
 const char* ProviderRegistrationName(AnalyticsProviderKind kind) {
     for (const ProviderDescriptor& descriptor : AllProviderDescriptors())
         if (descriptor.kind == kind) return descriptor.providerName.c_str();

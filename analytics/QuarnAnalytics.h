@@ -95,6 +95,25 @@ private:
     AnalyticsProviderKind m_kind;
 };
 
+// While it lives, keeps in order what the inspector is shown for one provider (a recording
+// provider's name, or an offline service SDK's: "OfflineProductAnalytics", ...), and shows every
+// call on to the inspector it replaced (the test binaries' watch), which it gives back at the
+// end. A reader of what the program's providers were sent, whichever providers the program
+// made. An SDK's calls other than events come under their own words ("init", "user").
+class InspectedProviderEvents {
+public:
+    explicit InspectedProviderEvents(std::string provider);
+    ~InspectedProviderEvents();
+    InspectedProviderEvents(const InspectedProviderEvents&) = delete;
+    InspectedProviderEvents& operator=(const InspectedProviderEvents&) = delete;
+    std::vector<std::pair<std::string, EventParameters>> Events() const;
+
+private:
+    struct Kept;
+    std::shared_ptr<Kept> m_kept;
+    NamedRecordingProvider::Inspector m_replaced;
+};
+
 // What the front needs to make the data platform's provider: the platform's asset (endpoint,
 // credential, cluster, validation mode), the certificates its endpoint must chain to (empty:
 // the system's), the clock its retries are timed by and the device facts of its events.

@@ -51,9 +51,6 @@ struct ProgramOptions {
     std::optional<std::map<std::string, std::string>> deepLink;
     // The outside data platform; without an endpoint, the environment's (DataPlatformWiring.h).
     DataPlatformSetting dataPlatform;
-    // The outside services' providers over their offline SDK forms in place of the recording
-    // providers (ServiceStrategiesWiring.h); off: the recording providers the checks read.
-    bool offlineServiceProviders = false;
     // The ads facade's device strategy over a mediation SDK, with the SDK's ad units; none: the
     // desktop's mock panel.
     struct AdsDevice {

@@ -53,13 +53,10 @@ std::shared_ptr<qa::IAnalyticsProvider> MakeServiceProvider(const OfflineService
 
 }  // namespace
 
-void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder,
-                                  bool serviceProviders) {
-    if (serviceProviders) {
-        analytics.SetProviderFactory([sdks = m_sdks, assets = qa::LoadProviderAssets(assetFolder)](qa::AnalyticsProviderKind kind) {
-            return MakeServiceProvider(sdks, assets, kind);
-        });
-    }
+void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder) {
+    analytics.SetProviderFactory([sdks = m_sdks, assets = qa::LoadProviderAssets(assetFolder)](qa::AnalyticsProviderKind kind) {
+        return MakeServiceProvider(sdks, assets, kind);
+    });
     analytics.SetFrontSetUp([remote = m_sdks.remoteConfig, suite = &suite](qa::QuarnAnalytics& front) {
         front.makeRemoteConfiguration = [remote] {
             // Continued on the platform core's executor of the moment (none: the answers wait for nothing).

@@ -1,9 +1,9 @@
 #pragma once
-// The outside services in the program. When asked, the analytics front's product analytics,
-// attribution, app-services analytics, crash reporter and support desk are the service providers
-// over the offline SDK forms (this machine has none of the SDKs), each configured from its asset
-// in the provider asset folder picked for this program's platform and build; otherwise they stay
-// the recording providers (the program checks read those). Either way the front's remote
+// The outside services in the program. The analytics front's product analytics, attribution,
+// app-services analytics, crash reporter and support desk are the service providers over the
+// offline SDK forms (this machine has none of the SDKs), each configured from its asset in the
+// provider asset folder picked for this program's platform and build; what they were sent is
+// read through the recording providers' inspector (under the SDKs' names). The front's remote
 // configuration is the app-services suite's over the offline suite (every fetch ends at once
 // without data): it starts when the platform's suite start-up ends, and a restart's reset makes
 // a fresh one. Sampling reads the platform's advertising identifier. The data platform stays
@@ -34,11 +34,9 @@ struct OfflineServiceSdkSet {
 
 class ServiceStrategiesWiring {
 public:
-    // The fronts `analytics` makes from now on take the remote configuration and, with
-    // `serviceProviders`, the service providers; `suite` (the platform's app-services start-up)
-    // must outlive them.
-    void Use(Quarn::Analytics::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder,
-             bool serviceProviders);
+    // The fronts `analytics` makes from now on take the service providers and the remote
+    // configuration; `suite` (the platform's app-services start-up) must outlive them.
+    void Use(Quarn::Analytics::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder);
     const OfflineServiceSdkSet& Sdks() const { return m_sdks; }
 
 private:

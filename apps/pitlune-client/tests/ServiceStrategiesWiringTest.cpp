@@ -39,12 +39,11 @@ private:
     qa::NamedRecordingProvider::Inspector m_previous;
 };
 
-// With the option, the service providers over their offline SDKs; without it, the recording
-// providers the checks read. Either way the front's remote configuration is made, and with no
-// suite to fetch from its fetch ends complete without data by the first screen.
+// The service providers over their offline SDKs, the data platform's recording provider last;
+// the front's remote configuration is made, and with no suite to fetch from its fetch ends
+// complete without data by the first screen.
 TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProvidersAndItsRemoteFetchEndsWithoutData) {
-    for (const bool serviceProviders : {true, false}) {
-        SCOPED_TRACE(serviceProviders ? "service providers" : "recording providers");
+    {
         OfflineSdkWatch watch;
         std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
         const std::filesystem::path data =
@@ -53,7 +52,6 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
         ProgramOptions options;
         options.client.dataFolder = data.string();
         options.client.textsFolder = DefaultTextsFolder();
-        options.offlineServiceProviders = serviceProviders;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
         auto* services = dynamic_cast<qa::AnalyticsServices*>(parties.analytics);
@@ -96,19 +94,15 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
         ASSERT_TRUE(seen.reached) << out.str();
         EXPECT_EQ(seen.registered, (std::vector<std::string>{"AmplitudeAnalytics", "AppsflyerAnalytics", "FirebaseAnalytics",
                                                              "FirebaseCrashyltics", "QuarnSupportAnalytics", "KelvoraDataPlatformAnalytics"}));
-        const std::vector<std::string> ownNames =
-            serviceProviders ? std::vector<std::string>{"Amplitude", "Appsflyer", "Firebase", "Crashlytics", "QuarnSupport", "KelvoraDataPlatformProvider"}
-                             : std::vector<std::string>{"AmplitudeAnalyticsProvider", "AppsflyerAnalyticsProvider", "FirebaseAnalyticsProvider",
-                                                        "FirebaseCrashlyticsProvider", "QuarnSupportAnalyticsProvider", "KelvoraDataPlatformProvider"};
-        EXPECT_EQ(seen.own, ownNames);
-        EXPECT_EQ(seen.strategies, (std::vector<bool>{serviceProviders, serviceProviders, serviceProviders, serviceProviders,
-                                                      serviceProviders, false}));
+        EXPECT_EQ(seen.own, (std::vector<std::string>{"Amplitude", "Appsflyer", "Firebase", "Crashlytics", "QuarnSupport",
+                                                      "KelvoraDataPlatformProvider"}));
+        EXPECT_EQ(seen.strategies, (std::vector<bool>{true, true, true, true, true, false}));
         EXPECT_TRUE(seen.dataPlatformRecording) << "no endpoint: the data platform stays the recording provider";
         EXPECT_TRUE(seen.remoteMade);
         EXPECT_FALSE(seen.remoteInFlight);
         EXPECT_FALSE(seen.abData);
         EXPECT_TRUE(seen.sampled);
-        EXPECT_EQ(seen.reporterReady, serviceProviders) << "the suite's start-up ended, so the crash reporter captures";
+        EXPECT_TRUE(seen.reporterReady) << "the suite's start-up ended, so the crash reporter captures";
         // The boot's events reached the services' SDKs in each one's form (the suite's names
         // cleaned), and the support desk its breadcrumb.
         const std::vector<std::pair<std::string, std::string>> reached = {
@@ -117,7 +111,7 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
             {"OfflineAppAnalytics", "FlowAgeGateFlowComplete"},      {"OfflineAppAnalytics", "collection"},
             {"OfflineSupport", "breadcrumb"},
         };
-        for (const auto& pair : reached) EXPECT_EQ(watch.seen.count(pair), serviceProviders ? 1u : 0u) << pair.first << " " << pair.second;
+        for (const auto& pair : reached) EXPECT_EQ(watch.seen.count(pair), 1u) << pair.first << " " << pair.second;
     }
 }
 
