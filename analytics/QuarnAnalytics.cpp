@@ -280,16 +280,26 @@ void QuarnAnalytics::Reset() {
     m_sessionId = NewSessionId();
 }
 
+namespace {
+// The name-only event's payload: a new text payload holding only the session fields.
+EventParameters QuarnFrontSessionFieldsOnly(const std::string& sessionId, int64_t eventOrder) {
+    EventParameters payload = EventParameters::object();
+    payload["session_id"] = sessionId;
+    payload["event_order"] = std::to_string(eventOrder);
+    return payload;
+}
+}  // namespace
+
 void QuarnAnalytics::Log(const std::string& eventName, uint32_t providerMask) {
     if (!m_sampledForEvents) return;
     WarnBeforeInit(eventName);
-    Route(eventName, EventParameters::object(), MaskView{providerMask, nullptr}, false);
+    Route(eventName, QuarnFrontSessionFieldsOnly(m_sessionId, m_eventId), MaskView{providerMask, nullptr}, true);
 }
 
 void QuarnAnalytics::Log(const std::string& eventName, const ProviderNames& providers) {
     if (!m_sampledForEvents) return;
     WarnBeforeInit(eventName);
-    Route(eventName, EventParameters::object(), MaskView{kAllProviders, &providers}, false);
+    Route(eventName, QuarnFrontSessionFieldsOnly(m_sessionId, m_eventId), MaskView{kAllProviders, &providers}, true);
 }
 
 // The object-payload forms are sent whatever the sampling (nearly every game event uses them).

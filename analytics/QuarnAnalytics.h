@@ -151,7 +151,8 @@ public:
     // attribution flag stay.
     void Reset() override;
 
-    // By name alone: sampled; no session fields.
+    // By name alone: sampled; the providers get a payload of the session fields only
+    // ("session_id", and "event_order" as decimal text, as a text payload has it).
     void Log(const std::string& eventName, uint32_t providerMask = kAllProviders);
     void Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask = kAllProviders);
     // The same, taking the parameters over: the session's keys are added to them in place of a

@@ -420,7 +420,10 @@ TEST(ProviderStrategyMaskTest, TheFrontSendsEachEventToTheStrategiesItsMaskNames
     EXPECT_EQ(names(rig.productSdk->events), (Texts{"Everyone", "ProductOnly"}));
     EXPECT_EQ(names(rig.attributionSdk->events), Texts{"Everyone"});
     EXPECT_EQ(names(rig.suite->events), (Texts{"Everyone", "AppAndSupport"}));
-    EXPECT_EQ(rig.crashSdk->calls, Texts{"log Analytics Event Push: Everyone -> null"});
+    // By name alone the events carry the session's fields, which the reporter keeps as keys.
+    const std::string session = analytics.SessionId();
+    EXPECT_EQ(rig.crashSdk->calls, (Texts{"log Analytics Event: Everyone -> session_id: " + session + ", event_order: 0",
+                                          "key session_id=" + session, "key event_order=0"}));
     EXPECT_EQ(rig.breadcrumbs.breadcrumbs, (Texts{"Everyone", "AppAndSupport"}));
 }
 
@@ -500,7 +503,8 @@ TEST(ProviderStrategyEditorTest, TheEditorsAssetAsksForTheConsoleAndTheFrontReac
     front.Log("Only.Product", ProviderMaskBit(AnalyticsProviderKind::Amplitude));
     front.Log("Only.Editor", ProviderNames{"EditorAnalyticsProvider"});
     front.LogJsonObject("LOGIN", EventParameters{{"a", 1}});
-    EXPECT_EQ(lines, (std::vector<std::string>{"<color=#ff00ff>QuarnAnalytics[EditorAnalytics]</color> Analytics event: (Only.Editor)",
+    EXPECT_EQ(lines, (std::vector<std::string>{"<color=#ff00ff>QuarnAnalytics[EditorAnalytics]</color> Analytics Event: Only.Editor\n"
+                                               "\tsession_id => " + front.SessionId() + "\n\tevent_order => 1\n",
                                                "<color=#ff00ff>QuarnAnalytics[EditorAnalytics]</color> Log (LOGIN) => ({\"a\":1})"}));
     EXPECT_EQ(product->events.size(), 1u);
 }

@@ -123,9 +123,11 @@ TEST(QuarnAnalyticsMaskTest, ANameMaskChoosesByRegistrationNameAndTheCounterStep
         EXPECT_EQ(rig.front.EventOrder(), ++order);
     }
     // The landed bit masks choose as before.
+    const std::string sessionFields =
+        "{\"session_id\":\"" + rig.front.SessionId() + "\",\"event_order\":\"" + std::to_string(rig.front.EventOrder()) + "\"}";
     rig.front.Log("Only.App", ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics));
     EXPECT_TRUE(rig.product->Take().empty());
-    EXPECT_EQ(rig.app->Take(), (std::vector<std::string>{"event Only.App"}));
+    EXPECT_EQ(rig.app->Take(), (std::vector<std::string>{"event Only.App " + sessionFields}));
 }
 
 TEST(QuarnAnalyticsMaskTest, ADuplicateRegistrationNameIsRefusedAndTheOthersRegister) {
@@ -272,6 +274,42 @@ TEST(QuarnAnalyticsPurchaseTest, CurrencyPauseAndSessionEndReachTheMaskedService
     EXPECT_EQ(rig.product->Take(), (std::vector<std::string>{"spent Gems 30 Crate Gold Crate 0.250000", "paused", "resumed", "end session"}));
     EXPECT_EQ(rig.app->Take(), (std::vector<std::string>{"given Coins 120 Race 1.500000", "paused", "resumed", "end session"}));
     EXPECT_EQ(rig.front.EventOrder(), 0);
+}
+
+// The name-only form gives the providers the session fields alone (the order as text); a
+// dictionary form with an empty or missing payload gives them the name alone. The counter steps
+// either way, and a caller's own "session_id" keeps both fields out.
+TEST(QuarnAnalyticsPayloadTest, ByNameAloneTheSessionFieldsGoAndAnEmptyPayloadGoesBare) {
+    struct Case {
+        const char* form;
+        std::function<void(QuarnAnalytics&)> call;
+        bool sessionFields;
+    };
+    const std::vector<Case> cases = {
+        {"name only", [](QuarnAnalytics& f) { f.Log("Ev"); }, true},
+        {"name only by names", [](QuarnAnalytics& f) { f.Log("Ev", ProviderNames{}); }, true},
+        {"name only by bits", [](QuarnAnalytics& f) { f.Log("Ev", ProviderMaskBit(AnalyticsProviderKind::Amplitude)); }, true},
+        {"empty object payload", [](QuarnAnalytics& f) { f.Log("Ev", EventParameters::object()); }, false},
+        {"missing payload", [](QuarnAnalytics& f) { f.Log("Ev", EventParameters()); }, false},
+        {"empty text payload", [](QuarnAnalytics& f) { f.LogWithPayload("Ev", TextParameters{}); }, false},
+        {"the game's empty event", [](QuarnAnalytics& f) { f.LogEvent("Ev", EventParameters::object(), QuarnAnalytics::kAllProviders); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto provider = std::make_shared<NamedRecordingProvider>(AnalyticsProviderKind::Amplitude);
+        QuarnAnalytics front;
+        front.Init({provider});
+        front.Log("Before", EventParameters{{"k", 1}});  // the counter is 1 at the case's event
+        c.call(front);
+        ASSERT_EQ(provider->events.size(), 2u);
+        const EventParameters& payload = provider->events[1].second;
+        if (c.sessionFields) {
+            EXPECT_EQ(payload, (EventParameters{{"session_id", front.SessionId()}, {"event_order", "1"}}));
+        } else {
+            EXPECT_TRUE(payload.is_null() || payload.empty()) << payload.dump();
+        }
+        EXPECT_EQ(front.EventOrder(), 2);
+    }
 }
 
 }  // namespace
