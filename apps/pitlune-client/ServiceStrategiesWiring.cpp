@@ -2,6 +2,7 @@
 
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 
+#include "analytics/BootAnalyticsLink.h"
 #include "analytics/ProviderAssets.h"
 #include "app/core/QuarnCore.h"
 #include "platform/data/AppServices.h"
@@ -57,7 +58,10 @@ void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::App
     analytics.SetProviderFactory([sdks = m_sdks, assets = qa::LoadProviderAssets(assetFolder)](qa::AnalyticsProviderKind kind) {
         return MakeServiceProvider(sdks, assets, kind);
     });
-    analytics.SetFrontSetUp([remote = m_sdks.remoteConfig, suite = &suite](qa::QuarnAnalytics& front) {
+    analytics.SetFrontSetUp([remote = m_sdks.remoteConfig, suite = &suite, services = &analytics](qa::QuarnAnalytics& front) {
+        // The boot's start-up milestones reach this front's providers, and its boot-finished
+        // report the collector (held weakly: a later program's front takes them over).
+        qa::ConnectBootAnalytics(services->Front(), services->GameCollector());
         front.makeRemoteConfiguration = [remote] {
             // Continued on the platform core's executor of the moment (none: the answers wait for nothing).
             MainThreadExecutor::Poster poster = QuarnCore::Exists() ? QuarnCore::Get()->Executor().GetPoster() : MainThreadExecutor::Poster();

@@ -6,8 +6,9 @@
 // read through the recording providers' inspector (under the SDKs' names). The front's remote
 // configuration is the app-services suite's over the offline suite (every fetch ends at once
 // without data): it starts when the platform's suite start-up ends, and a restart's reset makes
-// a fresh one. Sampling reads the platform's advertising identifier. The data platform stays
-// with its own wiring. Main thread only.
+// a fresh one. Sampling reads the platform's advertising identifier. The boot's start-up
+// milestones (app/core's BootAnalytics) are sent through the front, and its boot-finished report
+// reaches the collector. The data platform stays with its own wiring. Main thread only.
 
 #include "analytics/AnalyticsServices.h"
 #include "analytics/OfflineServiceSdks.h"

@@ -103,10 +103,13 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
         EXPECT_FALSE(seen.abData);
         EXPECT_TRUE(seen.sampled);
         EXPECT_TRUE(seen.reporterReady) << "the suite's start-up ended, so the crash reporter captures";
-        // The boot's events reached the services' SDKs in each one's form (the suite's names
-        // cleaned), and the support desk its breadcrumb.
+        // The boot's events, its start-up milestones among them, reached the services' SDKs in
+        // each one's form (the suite's names cleaned), and the support desk its breadcrumb.
         const std::vector<std::pair<std::string, std::string>> reached = {
             {"OfflineProductAnalytics", "Flow.AgeGateFlowComplete"}, {"OfflineProductAnalytics", "start session"},
+            // The boot's milestones and its boot-finished report.
+            {"OfflineProductAnalytics", "Boot.LoginStarted"},        {"OfflineProductAnalytics", "Boot.SyncStarted"},
+            {"OfflineProductAnalytics", "BootTime"},                 {"OfflineAppAnalytics", "BootLoginStarted"},
             {"OfflineAttribution", "Flow.AgeGateFlowComplete"},      {"OfflineAttribution", "start"},
             {"OfflineAppAnalytics", "FlowAgeGateFlowComplete"},      {"OfflineAppAnalytics", "collection"},
             {"OfflineSupport", "breadcrumb"},
