@@ -6,6 +6,7 @@
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "apps/pitlune-client/HomeWiring.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
+#include "apps/pitlune-client/FlagSourcesWiring.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
@@ -57,6 +58,7 @@ struct ClientPlatform::Parts {
     ClubRowsSettings sockets;
     DataPlatformWiring dataPlatform;
     ServiceStrategiesWiring services;
+    FlagSourcesWiring flagSources;
     // The platform's purchase service under the game's platform store.
     std::unique_ptr<EmbeddedPurchases> purchases;
     std::unique_ptr<pitlune::rows::PlatformStore> store;
@@ -104,6 +106,7 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     parts->dataPlatform.UseFirstConfigured(parts->analytics, options.dataPlatform,
                                            PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
     parts->services.Use(parts->analytics, parts->data.Suite(), PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
+    parts->flagSources.Use(parts->data, PITLUNE_CLIENT_SOURCE_DIR "/data/client/feature_flag_providers.json");
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
                                           ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
                                           : options.socketEndpoints,
