@@ -24,6 +24,7 @@ public:
             m_front = std::make_shared<QuarnAnalytics>();
             m_front->makeProvider = m_makeProvider;
             m_front->dataPlatform = m_dataPlatform;
+            if (m_setUpFront) m_setUpFront(*m_front);
             m_abTestSubscription = m_front->ABTestDataReceived().Subscribe([this] { GameCollector()->ApplyLatestABTestData(); });
         }
         return *m_front;
@@ -41,6 +42,9 @@ public:
     void SetProviderFactory(std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> make) {
         m_makeProvider = std::move(make);
     }
+    // Each front made from now on is handed to this before anything uses it (a program's remote
+    // configuration, suite start-up and advertising identifier).
+    void SetFrontSetUp(std::function<void(QuarnAnalytics&)> setUp) { m_setUpFront = std::move(setUp); }
     // The fronts made from now on make the data platform's provider from this setup.
     void SetDataPlatform(std::optional<DataPlatformSetup> setup) { m_dataPlatform = std::move(setup); }
     IQuarnAnalytics* GetQuarnAnalytics() override { return m_front.get(); }
@@ -60,6 +64,7 @@ private:
     CollectorSettings m_collectorSettings;
     std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> m_makeProvider;
     std::optional<DataPlatformSetup> m_dataPlatform;
+    std::function<void(QuarnAnalytics&)> m_setUpFront;
     std::shared_ptr<QuarnAnalytics> m_front;
     std::shared_ptr<GameAnalyticsCollector> m_collector;
     base::ScopedEventHandle m_abTestSubscription;

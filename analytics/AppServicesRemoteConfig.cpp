@@ -3,6 +3,7 @@
 #include "analytics/QuarnAnalytics.h"
 #include "app/core/QuarnCore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <utility>
@@ -184,26 +185,23 @@ bool DetermineEventSampling(int32_t rate, std::string_view advertisingIdentifier
 AppServicesRemoteConfigLink::AppServicesRemoteConfigLink(QuarnAnalytics& analytics, AppServicesRemoteConfiguration& config,
                                                          std::function<std::string()> advertisingIdentifier)
     : m_analytics(analytics), m_config(config), m_advertisingIdentifier(std::move(advertisingIdentifier)) {
-    m_analytics.SetSampledForEvents(DetermineEventSampling(m_rate, m_advertisingIdentifier ? m_advertisingIdentifier() : std::string(),
-                                                           m_analytics.SampledForEvents()));
+    m_analytics.SetEventSamplingRate(m_analytics.EventSamplingRate(), AdvertisingIdentifier());
     m_config.Initialize([this] { ProcessABTestData(); });
 }
+
+int32_t AppServicesRemoteConfigLink::EventSamplingRate() const { return m_analytics.EventSamplingRate(); }
 
 void AppServicesRemoteConfigLink::ProcessABTestData() {
     const auto& data = m_config.ABTestData();
     if (!data) return;
-    int32_t rate = m_rate;
+    int32_t rate = m_analytics.EventSamplingRate();
     if (auto found = data->find("EventSamplingRate"); found != data->end()) {
         const std::string_view text = asrc::TrimBlanks(found->second);
         int32_t parsed = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (!text.empty() && error == std::errc() && end == text.data() + text.size()) rate = parsed;
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size()) rate = std::max(parsed, 1);
     }
-    if (rate != m_rate) {
-        m_rate = rate;
-        m_analytics.SetSampledForEvents(
-            DetermineEventSampling(m_rate, m_advertisingIdentifier ? m_advertisingIdentifier() : std::string(), m_analytics.SampledForEvents()));
-    }
+    if (rate != m_analytics.EventSamplingRate()) m_analytics.SetEventSamplingRate(rate, AdvertisingIdentifier());
     m_analytics.ApplyRemoteConfigValues(*data);
 }
 

@@ -124,21 +124,21 @@ bool DetermineEventSampling(int32_t rate, std::string_view advertisingIdentifier
 
 // The front's A/B processing over the suite's remote configuration: after each activation the
 // "EventSamplingRate" value (the current rate when missing or not a number) decides sampling
-// again, then the front takes the values as its A/B test data. Before the first activation the
-// rate is 1, so every device is sampled in.
+// again, then the front takes the values as its A/B test data. The rate is the front's (kept
+// across its resets); at the first start it is 1, so every device is sampled in.
 class AppServicesRemoteConfigLink {
 public:
     AppServicesRemoteConfigLink(QuarnAnalytics& analytics, AppServicesRemoteConfiguration& config,
                                 std::function<std::string()> advertisingIdentifier);
-    int32_t EventSamplingRate() const { return m_rate; }
+    int32_t EventSamplingRate() const;
 
 private:
     void ProcessABTestData();
+    std::string AdvertisingIdentifier() const { return m_advertisingIdentifier ? m_advertisingIdentifier() : std::string(); }
 
     QuarnAnalytics& m_analytics;
     AppServicesRemoteConfiguration& m_config;
     std::function<std::string()> m_advertisingIdentifier;
-    int32_t m_rate = 1;
 };
 
 }  // namespace Quarn::Analytics

@@ -155,6 +155,11 @@ AttributionAnalyticsSettings AttributionSettingsFrom(const ProviderConfiguration
             asset.VerboseLogging};
 }
 
+std::optional<EditorConsoleSettings> EditorConsoleSettingsFrom(const ProviderConfigurationAsset& asset) {
+    if (asset.assetClass != "EditorProviderConfiguration") return std::nullopt;
+    return EditorConsoleSettings{pad::FieldOr(asset.fields, "LogEventsToConsole", false)};
+}
+
 CrashReporterSettings CrashReporterSettingsFrom(const ProviderConfigurationAsset& asset) {
     CrashReporterSettings settings;
     settings.VerboseLogging = asset.VerboseLogging;

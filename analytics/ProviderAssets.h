@@ -75,5 +75,7 @@ KelvoraDataPlatformConfiguration DataPlatformConfigurationFrom(const ProviderCon
 ProductAnalyticsSettings ProductAnalyticsSettingsFrom(const ProviderConfigurationAsset& asset);
 AttributionAnalyticsSettings AttributionSettingsFrom(const ProviderConfigurationAsset& asset);
 CrashReporterSettings CrashReporterSettingsFrom(const ProviderConfigurationAsset& asset);
+// None for an asset of another class (the console then writes nothing).
+std::optional<EditorConsoleSettings> EditorConsoleSettingsFrom(const ProviderConfigurationAsset& asset);
 
 }  // namespace Quarn::Analytics

@@ -385,4 +385,76 @@ void SupportBreadcrumbStrategy::LogCurrencySpent(const std::string& currency, in
     Breadcrumb("Spent " + std::to_string(amount) + " " + currency + " on " + name);
 }
 
+// ---- The editor's console ----
+
+namespace {
+// A float as its shortest text that reads back as the same float ("0.25", "1.1", "3").
+std::string EditorConsoleFloatText(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+}  // namespace
+
+void EditorConsoleStrategy::Write(const std::string& message) const {
+    if (m_logging) pitlune::QuarnCore::Log("<color=#ff00ff>QuarnAnalytics[EditorAnalytics]</color> " + message);
+}
+
+void EditorConsoleStrategy::Init() {
+    Write("Initialize");  // logging is still off here
+    m_logging = m_settings.has_value() && m_settings->LogEventsToConsole;
+}
+
+void EditorConsoleStrategy::StartSession() {
+    m_sessionStarted = true;
+    Write("StartSession");
+}
+
+void EditorConsoleStrategy::EndSession() {
+    Write("EndSession");
+    m_sessionStarted = false;
+}
+
+void EditorConsoleStrategy::WriteEntries(const std::string& eventName, const EventParameters& parameters) const {
+    std::string message = "Analytics Event: " + eventName + "\n";
+    if (parameters.is_object()) {
+        for (const auto& [key, value] : parameters.items()) message += "\t" + key + " => " + StrategyValueText(value) + "\n";
+    }
+    Write(message);
+}
+
+void EditorConsoleStrategy::LogEvent(const std::string& eventName, const EventParameters& parameters) {
+    if (!parameters.is_object() || parameters.empty()) {
+        Write("Analytics event: (" + eventName + ")");
+        return;
+    }
+    WriteEntries(eventName, parameters);
+}
+
+void EditorConsoleStrategy::LogUserProperties(const EventParameters& properties) { WriteEntries("User Properties Updated", properties); }
+
+void EditorConsoleStrategy::LogJsonObject(const std::string& eventName, const EventParameters& object) {
+    Write("Log (" + eventName + ") => (" + object.dump() + ")");
+}
+
+void EditorConsoleStrategy::SetUserID(const std::string& userId) { Write("SetUserId (" + userId + ")"); }
+
+void EditorConsoleStrategy::LogCurrencyGiven(const std::string&, int64_t amount, const std::string& rewardType, float bonus) {
+    Write("CurrencyGiven. Amount: " + std::to_string(amount) + ", RewardType: " + rewardType + ", Bonus: " + EditorConsoleFloatText(bonus));
+}
+
+void EditorConsoleStrategy::LogPurchaseAttempt(const StrategyPurchase& purchase) {
+    Write("PurchaseAttempt id: " + purchase.ProductID + ", IAP " + purchase.GameItem + ", price : " + StrategyValueText(purchase.LocalPrice));
+}
+
+void EditorConsoleStrategy::LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
+                                             float discount) {
+    Write("LogCurrencySpent Spent: " + currency + ", Amount: " + std::to_string(amount) + ", Type: " + type + ", Name: " + name +
+          ", Discount: " + EditorConsoleFloatText(discount) + ")");
+}
+
+void EditorConsoleStrategy::EnableAgeRestrictions(bool enable) { Write(std::string("EnableAgeRestrictions(") + (enable ? "True" : "False") + ")"); }
+
+void EditorConsoleStrategy::EnableNoTracking(bool enable) { Write(std::string("EnableNoTracking(") + (enable ? "True" : "False") + ")"); }
+
 }  // namespace Quarn::Analytics

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -289,6 +290,44 @@ private:
     void Breadcrumb(const std::string& text) const;
 
     std::function<ISupportBreadcrumbs*()> m_support;
+};
+
+struct EditorConsoleSettings {
+    bool LogEventsToConsole = false;
+};
+
+// Inside the engine's editor: every call written to the log as text (only while the settings ask
+// for it), for designers watching their events; no outside service.
+class EditorConsoleStrategy final : public IAnalyticsStrategy {
+public:
+    // None (no asset, or one of another class): nothing is written.
+    explicit EditorConsoleStrategy(std::optional<EditorConsoleSettings> settings) : m_settings(settings) {}
+    // No bit of its own: only a mask that names it, or an empty one, reaches it.
+    uint32_t MaskBit() const override { return 0; }
+    std::string GetProviderName() const override { return "Editor"; }
+    void Init() override;
+    void StartSession() override;
+    void EndSession() override;
+    // An empty payload is the name-only event; otherwise one message, each entry on its own line.
+    void LogEvent(const std::string& eventName, const EventParameters& parameters) override;
+    void LogUserProperties(const EventParameters& properties) override;
+    bool ConsumesJsonObjects() const override { return true; }
+    void LogJsonObject(const std::string& eventName, const EventParameters& object) override;
+    void SetUserID(const std::string& userId) override;
+    void LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus) override;
+    void LogPurchaseAttempt(const StrategyPurchase& purchase) override;
+    void LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
+                          float discount) override;
+    void EnableAgeRestrictions(bool enable);
+    void EnableNoTracking(bool enable);
+    bool Logging() const { return m_logging; }
+
+private:
+    void Write(const std::string& message) const;
+    void WriteEntries(const std::string& eventName, const EventParameters& parameters) const;
+
+    std::optional<EditorConsoleSettings> m_settings;
+    bool m_logging = false;
 };
 
 }  // namespace Quarn::Analytics

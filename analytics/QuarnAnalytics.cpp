@@ -1,5 +1,6 @@
 #include "analytics/QuarnAnalytics.h"
 
+#include "analytics/ProviderAssets.h"
 #include "app/core/QuarnCore.h"
 #include "base/AsciiCase.h"
 #include "base/Guid.h"
@@ -31,12 +32,52 @@ NamedRecordingProvider::Inspector NamedRecordingProvider::SetInspector(Inspector
 }
 
 void NamedRecordingProvider::Inspect(const std::string& eventName, const EventParameters& payload) const {
+    InspectKept(Name(), eventName, payload);
+}
+
+void NamedRecordingProvider::InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload) {
     std::shared_ptr<const Inspector> inspector;
     {
         std::lock_guard lock(g_inspectorMutex);
         inspector = g_inspector;
     }
-    if (inspector) (*inspector)(Name(), eventName, payload);
+    if (inspector) (*inspector)(provider, eventName, payload);
+}
+
+struct InspectedProviderEvents::Kept {
+    std::string provider;
+    NamedRecordingProvider::Inspector passOn;
+    mutable std::mutex mutex;
+    std::vector<std::pair<std::string, EventParameters>> events;
+};
+
+InspectedProviderEvents::InspectedProviderEvents(std::string provider) : m_kept(std::make_shared<Kept>()) {
+    m_kept->provider = std::move(provider);
+    // The replaced inspector is read only after it is set below: the first call may come at once.
+    std::lock_guard lock(m_kept->mutex);
+    m_replaced = NamedRecordingProvider::SetInspector([kept = m_kept](const char* name, const std::string& eventName, const EventParameters& payload) {
+        NamedRecordingProvider::Inspector passOn;
+        {
+            std::lock_guard keptLock(kept->mutex);
+            if (kept->provider == name) kept->events.emplace_back(eventName, payload);
+            passOn = kept->passOn;
+        }
+        if (passOn) passOn(name, eventName, payload);
+    });
+    m_kept->passOn = m_replaced;
+}
+
+InspectedProviderEvents::~InspectedProviderEvents() { NamedRecordingProvider::SetInspector(m_replaced); }
+
+std::vector<std::pair<std::string, EventParameters>> InspectedProviderEvents::Events() const {
+    std::lock_guard lock(m_kept->mutex);
+    return m_kept->events;
+}
+
+const char* ProviderRegistrationName(AnalyticsProviderKind kind) {
+    for (const ProviderDescriptor& descriptor : AllProviderDescriptors())
+        if (descriptor.kind == kind) return descriptor.providerName.c_str();
+    return "";
 }
 
 QuarnAnalytics::QuarnAnalytics() : m_sessionId(NewSessionId()) {}
@@ -54,14 +95,93 @@ void QuarnAnalytics::Guarded(const std::string& what, Call&& call) {
     }
 }
 
-void QuarnAnalytics::Init(std::vector<std::shared_ptr<IAnalyticsProvider>> providers) {
-    m_sessionId = NewSessionId();
-    m_providers = std::move(providers);
-    for (const auto& provider : m_providers) {
-        Guarded("init", [&] { provider->Init(); });
-        Guarded("session id", [&] { provider->SetSessionId(m_sessionId); });
+void QuarnAnalytics::Register(std::string name, std::shared_ptr<IAnalyticsProvider> provider) {
+    if (!provider) return;
+    if (!name.empty() && std::find(m_registrationNames.begin(), m_registrationNames.end(), name) != m_registrationNames.end()) {
+        pitlune::QuarnCore::LogError("AddAndInitializeProvider Error adding analytics provider " + name + ": already registered");
+        return;
     }
+    Guarded("init", [&] { provider->Init(); });
+    Guarded("session id", [&] { provider->SetSessionId(m_sessionId); });
+    m_providers.push_back(std::move(provider));
+    m_registrationNames.push_back(std::move(name));
+}
+
+void QuarnAnalytics::InitNamed(std::vector<std::pair<std::string, std::shared_ptr<IAnalyticsProvider>>> providers) {
+    m_sessionId = NewSessionId();
+    m_providers.clear();
+    m_registrationNames.clear();
+    for (auto& [name, provider] : providers) Register(std::move(name), std::move(provider));
     m_initialised = true;
+}
+
+void QuarnAnalytics::Init(std::vector<std::shared_ptr<IAnalyticsProvider>> providers) {
+    std::vector<std::pair<std::string, std::shared_ptr<IAnalyticsProvider>>> named;
+    named.reserve(providers.size());
+    for (auto& provider : providers) {
+        std::string name;
+        if (provider) {
+            for (const ProviderDescriptor& descriptor : AllProviderDescriptors()) {
+                if (descriptor.kind && ProviderMaskBit(*descriptor.kind) == provider->MaskBit()) name = descriptor.providerName;
+            }
+            if (const auto* strategy = dynamic_cast<const IAnalyticsStrategy*>(provider.get()); name.empty() && strategy != nullptr)
+                name = strategy->GetProviderName();
+        }
+        named.emplace_back(std::move(name), std::move(provider));
+    }
+    InitNamed(std::move(named));
+}
+
+bool QuarnAnalytics::Chooses(std::size_t index, const MaskView& mask) const {
+    if (mask.names != nullptr) {
+        return mask.names->empty() ||
+               std::find(mask.names->begin(), mask.names->end(), m_registrationNames[index]) != mask.names->end();
+    }
+    return mask.bits == kAllProviders || (m_providers[index]->MaskBit() & mask.bits) != 0;
+}
+
+void QuarnAnalytics::WarnBeforeInit(const std::string& what) const {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event " + what + " before calling Init()");
+}
+
+std::vector<std::string> QuarnAnalytics::GetActiveProviderNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_providers.size());
+    for (const auto& provider : m_providers) {
+        if (const auto* strategy = dynamic_cast<const IAnalyticsStrategy*>(provider.get())) {
+            names.push_back(strategy->GetProviderName());
+        } else if (const auto* named = dynamic_cast<const NamedRecordingProvider*>(provider.get())) {
+            names.emplace_back(named->Name());
+        } else if (dynamic_cast<const KelvoraDataPlatformStrategy*>(provider.get()) != nullptr) {
+            names.emplace_back(KelvoraDataPlatformStrategy::kProviderName);
+        } else {
+            names.emplace_back("Provider");
+        }
+    }
+    return names;
+}
+
+void QuarnAnalytics::SetEventSamplingRate(int32_t rate, std::string_view advertisingIdentifier) {
+    m_eventSamplingRate = std::max(rate, 1);
+    m_sampledForEvents = DetermineEventSampling(m_eventSamplingRate, advertisingIdentifier, m_sampledForEvents);
+}
+
+void QuarnAnalytics::StartRemoteConfiguration() {
+    m_remoteLink.reset();
+    if (!m_remoteConfiguration && makeRemoteConfiguration) m_remoteConfiguration = makeRemoteConfiguration();
+    if (!m_remoteConfiguration) {
+        // Without one the sampling is still decided with the current rate.
+        SetEventSamplingRate(m_eventSamplingRate, advertisingIdentifier ? advertisingIdentifier() : std::string());
+        return;
+    }
+    m_remoteLink = std::make_unique<AppServicesRemoteConfigLink>(*this, *m_remoteConfiguration, advertisingIdentifier);
+}
+
+void QuarnAnalytics::OnRemoteSuiteStarted() {
+    for (const auto& provider : m_providers) {
+        if (auto* reporter = dynamic_cast<CrashReporterStrategy*>(provider.get())) Guarded("suite ready", [&] { reporter->OnSuiteReady(); });
+    }
+    if (m_remoteLink && m_remoteConfiguration) m_remoteConfiguration->OnSuiteStarted();
 }
 
 std::shared_ptr<IAnalyticsProvider> QuarnAnalytics::MakeDataPlatformProvider() const {
@@ -93,6 +213,7 @@ void QuarnAnalytics::Update() {
 
 void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
     m_configuration = configuration;
+    StartRemoteConfiguration();
     std::vector<std::shared_ptr<IAnalyticsProvider>> providers;
     std::vector<AnalyticsProviderKind> kinds;
     for (const AnalyticsProviderKind kind : configuration.Providers) {
@@ -108,6 +229,12 @@ void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
     }
     Init(std::move(providers));
     if (configuration.AutoInitializeAttribution) InitAttribution();
+    if (awaitSuiteStart) {
+        awaitSuiteStart([this, generation = std::weak_ptr<int>(m_generation), at = *m_generation] {
+            const auto current = generation.lock();
+            if (current && *current == at) OnRemoteSuiteStarted();
+        });
+    }
 }
 
 void QuarnAnalytics::InitAttribution() {
@@ -120,57 +247,202 @@ void QuarnAnalytics::StartSession() {
     pitlune::QuarnCore::Log("QuarnAnalytics: StartSession");
     for (const auto& provider : m_providers) {
         Guarded("start session", [&] { provider->StartSession(); });
-        const auto* named = dynamic_cast<const NamedRecordingProvider*>(provider.get());
-        ProviderStarted.Invoke(named ? std::string(named->Name()) : std::string("Provider"));
     }
+    for (const std::string& name : GetActiveProviderNames()) ProviderStarted.Invoke(name);
+}
+
+template <typename Call>
+void QuarnAnalytics::ToStrategies(const MaskView& mask, const std::string& what, Call&& call) {
+    for (std::size_t i = 0; i < m_providers.size(); ++i) {
+        if (!Chooses(i, mask)) continue;
+        if (auto* strategy = dynamic_cast<IAnalyticsStrategy*>(m_providers[i].get())) Guarded(what, [&] { call(*strategy); });
+    }
+}
+
+void QuarnAnalytics::EndSession() {
+    ToStrategies(MaskView{}, "end session", [](IAnalyticsStrategy& strategy) { strategy.EndSession(); });
+}
+
+void QuarnAnalytics::ApplicationPaused(bool paused) {
+    ToStrategies(MaskView{}, "pause", [paused](IAnalyticsStrategy& strategy) { strategy.ApplicationPaused(paused); });
 }
 
 void QuarnAnalytics::Reset() {
+    // The old configuration's late answers are dropped with it; the fresh one starts at Init.
+    m_remoteLink.reset();
+    ++*m_generation;
+    m_remoteConfiguration = makeRemoteConfiguration ? makeRemoteConfiguration() : nullptr;
     m_abTestData.reset();
     m_configuration.reset();
     m_providers.clear();
+    m_registrationNames.clear();
+    m_userId.clear();
     m_sessionId = NewSessionId();
 }
 
-void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) {
+namespace {
+// The name-only event's payload: a new text payload holding only the session fields.
+EventParameters QuarnFrontSessionFieldsOnly(const std::string& sessionId, int64_t eventOrder) {
+    EventParameters payload = EventParameters::object();
+    payload["session_id"] = sessionId;
+    payload["event_order"] = std::to_string(eventOrder);
+    return payload;
+}
+}  // namespace
+
+void QuarnAnalytics::Log(const std::string& eventName, uint32_t providerMask) {
     if (!m_sampledForEvents) return;
-    Log(eventName, EventParameters(parameters), providerMask);
+    WarnBeforeInit(eventName);
+    Route(eventName, QuarnFrontSessionFieldsOnly(m_sessionId, m_eventId), MaskView{providerMask, nullptr}, true);
+}
+
+void QuarnAnalytics::Log(const std::string& eventName, const ProviderNames& providers) {
+    if (!m_sampledForEvents) return;
+    WarnBeforeInit(eventName);
+    Route(eventName, QuarnFrontSessionFieldsOnly(m_sessionId, m_eventId), MaskView{kAllProviders, &providers}, true);
+}
+
+// The object-payload forms are sent whatever the sampling (nearly every game event uses them).
+void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) {
+    WarnBeforeInit(eventName);
+    Route(eventName, EventParameters(parameters), MaskView{providerMask, nullptr}, false);
 }
 
 void QuarnAnalytics::Log(const std::string& eventName, EventParameters&& parameters, uint32_t providerMask) {
+    WarnBeforeInit(eventName);
+    Route(eventName, std::move(parameters), MaskView{providerMask, nullptr}, false);
+}
+
+void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& parameters, const ProviderNames& providers) {
+    WarnBeforeInit(eventName);
+    Route(eventName, EventParameters(parameters), MaskView{kAllProviders, &providers}, false);
+}
+
+void QuarnAnalytics::Log(const std::string& eventName, EventParameters&& parameters, const ProviderNames& providers) {
+    WarnBeforeInit(eventName);
+    Route(eventName, std::move(parameters), MaskView{kAllProviders, &providers}, false);
+}
+
+void QuarnAnalytics::LogWithPayload(const std::string& eventName, const TextParameters& parameters, uint32_t providerMask) {
+    RouteText(eventName, parameters, MaskView{providerMask, nullptr});
+}
+
+void QuarnAnalytics::LogWithPayload(const std::string& eventName, const TextParameters& parameters, const ProviderNames& providers) {
+    RouteText(eventName, parameters, MaskView{kAllProviders, &providers});
+}
+
+void QuarnAnalytics::RouteText(const std::string& eventName, const TextParameters& parameters, const MaskView& mask) {
+    WarnBeforeInit(eventName);
     if (!m_sampledForEvents) return;
+    EventParameters payload = EventParameters::object();
+    for (const auto& [key, value] : parameters) payload[key] = value;
+    Route(eventName, std::move(payload), mask, true);
+}
+
+void QuarnAnalytics::Route(const std::string& eventName, EventParameters&& parameters, const MaskView& mask, bool orderAsText) {
     EventParameters& payload = parameters;
     if (payload.is_object() && !payload.empty() && !payload.contains("session_id")) {
         payload["session_id"] = m_sessionId;
-        payload["event_order"] = m_eventId;
+        if (orderAsText) {
+            payload["event_order"] = std::to_string(m_eventId);
+        } else {
+            payload["event_order"] = m_eventId;
+        }
     }
     // One event for every provider: the recording providers keep it as it is, without a copy.
     const SharedEvent event = std::make_shared<const SharedEvent::element_type>(eventName, std::move(payload));
-    for (const auto& provider : m_providers) {
-        if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
-        Guarded(eventName, [&] { provider->LogSharedEvent(event); });
+    for (std::size_t i = 0; i < m_providers.size(); ++i) {
+        if (!Chooses(i, mask)) continue;
+        Guarded(eventName, [&] { m_providers[i]->LogSharedEvent(event); });
     }
     ++m_eventId;
 }
 
 void QuarnAnalytics::LogUserUpdate(const EventParameters& properties, uint32_t providerMask) {
-    for (const auto& provider : m_providers) {
-        if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
-        Guarded("user properties", [&] { provider->LogUserProperties(properties); });
+    RouteUserUpdate(properties, MaskView{providerMask, nullptr});
+}
+
+void QuarnAnalytics::LogUserUpdate(const EventParameters& properties, const ProviderNames& providers) {
+    RouteUserUpdate(properties, MaskView{kAllProviders, &providers});
+}
+
+void QuarnAnalytics::RouteUserUpdate(const EventParameters& properties, const MaskView& mask) {
+    for (std::size_t i = 0; i < m_providers.size(); ++i) {
+        if (!Chooses(i, mask)) continue;
+        Guarded("user properties", [&] { m_providers[i]->LogUserProperties(properties); });
     }
 }
 
 void QuarnAnalytics::LogJsonObject(const std::string& eventName, const EventParameters& object, uint32_t providerMask) {
+    RouteJsonObject(eventName, object, MaskView{providerMask, nullptr});
+}
+
+void QuarnAnalytics::LogJsonObject(const std::string& eventName, const EventParameters& object, const ProviderNames& providers) {
+    RouteJsonObject(eventName, object, MaskView{kAllProviders, &providers});
+}
+
+void QuarnAnalytics::RouteJsonObject(const std::string& eventName, const EventParameters& object, const MaskView& mask) {
     if (!m_sampledForEvents) return;
-    for (const auto& provider : m_providers) {
-        if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
-        if (!provider->ConsumesJsonObjects()) continue;
-        Guarded(eventName, [&] { provider->LogJsonObject(eventName, object); });
+    WarnBeforeInit(eventName);
+    for (std::size_t i = 0; i < m_providers.size(); ++i) {
+        if (!Chooses(i, mask) || !m_providers[i]->ConsumesJsonObjects()) continue;
+        Guarded(eventName, [&] { m_providers[i]->LogJsonObject(eventName, object); });
     }
 }
 
+void QuarnAnalytics::LogPurchaseAttempt(const StrategyPurchase& purchase, bool isActualSale) {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event purchase before calling Init()");
+    // A store that reports a transaction again (a restore, a second receipt check) sends it once.
+    if (!m_receipts.emplace(purchase.TransactionID, purchase.Base64Receipt).second) return;
+    if (!isActualSale) return;
+    ToStrategies(MaskView{}, "purchase", [&](IAnalyticsStrategy& strategy) { strategy.LogPurchaseAttempt(purchase); });
+}
+
+void QuarnAnalytics::LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus,
+                                      uint32_t providerMask) {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event currency before calling Init()");
+    ToStrategies(MaskView{providerMask, nullptr}, "currency",
+                 [&](IAnalyticsStrategy& strategy) { strategy.LogCurrencyGiven(currency, amount, rewardType, bonus); });
+}
+
+void QuarnAnalytics::LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus,
+                                      const ProviderNames& providers) {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event currency before calling Init()");
+    ToStrategies(MaskView{kAllProviders, &providers}, "currency",
+                 [&](IAnalyticsStrategy& strategy) { strategy.LogCurrencyGiven(currency, amount, rewardType, bonus); });
+}
+
+void QuarnAnalytics::LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
+                                      float discount, uint32_t providerMask) {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event spend before calling Init()");
+    ToStrategies(MaskView{providerMask, nullptr}, "spend",
+                 [&](IAnalyticsStrategy& strategy) { strategy.LogCurrencySpent(currency, amount, type, name, discount); });
+}
+
+void QuarnAnalytics::LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
+                                      float discount, const ProviderNames& providers) {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event spend before calling Init()");
+    ToStrategies(MaskView{kAllProviders, &providers}, "spend",
+                 [&](IAnalyticsStrategy& strategy) { strategy.LogCurrencySpent(currency, amount, type, name, discount); });
+}
+
+void QuarnAnalytics::LogCurrencyBalance(const std::string& currency, int64_t balance, uint32_t providerMask) {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event balance before calling Init()");
+    Route("CurrencyBalance", EventParameters{{"Currency", currency}, {"Balance", std::to_string(balance)}}, MaskView{providerMask, nullptr},
+          false);
+}
+
+void QuarnAnalytics::LogCurrencyBalance(const std::string& currency, int64_t balance, const ProviderNames& providers) {
+    if (!m_initialised) pitlune::QuarnCore::LogWarning("QuarnAnalytics::Attempting to log event balance before calling Init()");
+    Route("CurrencyBalance", EventParameters{{"Currency", currency}, {"Balance", std::to_string(balance)}},
+          MaskView{kAllProviders, &providers}, false);
+}
+
 void QuarnAnalytics::SetUserID(const std::string& userId) {
-    if (userId.empty()) return;
+    if (userId.empty()) {
+        pitlune::QuarnCore::LogWarning("QuarnAnalytics attempting to set a user id that is empty or null");
+        return;
+    }
     m_userId = userId;
     for (const auto& provider : m_providers) Guarded("set user id", [&] { provider->SetUserID(userId); });
 }

@@ -1,18 +1,27 @@
 #pragma once
 // The analytics front: the configured providers, each event fanned out to those the provider
-// mask names (an empty mask: all of them), while the session is sampled for events. A provider that fails is noted and the event goes
-// on to the others; nothing reaches the caller. A non-empty payload gets the session fields
-// ("session_id", "event_order") unless it has a "session_id" already; the event counter moves
-// once per logged event.
+// mask names (an empty mask: all of them). A mask is either a list of registration names (those
+// of the providers' descriptors: "AmplitudeAnalytics", "FirebaseAnalytics", ...) or a set of the
+// providers' mask bits. A provider that fails is noted and the event goes on to the others;
+// nothing reaches the caller. A non-empty payload gets the session fields ("session_id",
+// "event_order") unless it has a "session_id" already; the event counter moves once per logged
+// event, whether or not the mask chose a provider.
+//
+// While the device is sampled out (the remote "EventSamplingRate" against the advertising
+// identifier), the name-only and text-payload events and the data platform's objects are
+// dropped; the object-payload events (the collector's form), user properties, currency and
+// purchases are still sent.
 //
 // Configured from the boot (Init with an AnalyticsConfiguration), the front makes one recording
 // provider per named kind, in the configuration's order: no analytics SDK exists on this
 // machine, so the providers keep what they are sent. The remote configuration's A/B test data
 // arrives through ApplyRemoteConfigValues (none in this build until something delivers it).
 
+#include "analytics/AppServicesRemoteConfig.h"
 #include "analytics/DataPlatformStrategy.h"
 #include "analytics/IAnalyticsProvider.h"
 #include "analytics/IQuarnAnalytics.h"
+#include "analytics/ProviderStrategies.h"
 
 #include "base/Event.h"
 
@@ -21,9 +30,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Quarn::Analytics {
+
+// A provider mask by registration names; empty: every provider. A name no provider is
+// registered under chooses none.
+using ProviderNames = std::vector<std::string>;
+// A text payload (every value a text): its "event_order" goes as decimal text.
+using TextParameters = std::vector<std::pair<std::string, std::string>>;
+
+// The name a provider of that kind is registered under (its descriptor's).
+const char* ProviderRegistrationName(AnalyticsProviderKind kind);
 
 // A recording provider that answers to its kind's name and mask bit.
 class NamedRecordingProvider final : public IAnalyticsProvider {
@@ -59,6 +79,8 @@ public:
     // Returns the one it replaces (a test that puts its own in place gives the watch back).
     using Inspector = std::function<void(const char* provider, const std::string& eventName, const EventParameters& payload)>;
     static Inspector SetInspector(Inspector inspector);
+    // Runs the inspector on what another keeping form (the offline service SDKs) keeps.
+    static void InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload);
 
     RecordedEvents events;
     std::vector<EventParameters> userProperties;
@@ -71,6 +93,25 @@ private:
     void Inspect(const std::string& eventName, const EventParameters& payload) const;
 
     AnalyticsProviderKind m_kind;
+};
+
+// While it lives, keeps in order what the inspector is shown for one provider (a recording
+// provider's name, or an offline service SDK's: "OfflineProductAnalytics", ...), and shows every
+// call on to the inspector it replaced (the test binaries' watch), which it gives back at the
+// end. A reader of what the program's providers were sent, whichever providers the program
+// made. An SDK's calls other than events come under their own words ("init", "user").
+class InspectedProviderEvents {
+public:
+    explicit InspectedProviderEvents(std::string provider);
+    ~InspectedProviderEvents();
+    InspectedProviderEvents(const InspectedProviderEvents&) = delete;
+    InspectedProviderEvents& operator=(const InspectedProviderEvents&) = delete;
+    std::vector<std::pair<std::string, EventParameters>> Events() const;
+
+private:
+    struct Kept;
+    std::shared_ptr<Kept> m_kept;
+    NamedRecordingProvider::Inspector m_replaced;
 };
 
 // What the front needs to make the data platform's provider: the platform's asset (endpoint,
@@ -89,18 +130,30 @@ public:
 
     QuarnAnalytics();
 
-    // The providers given as they stand (tests and programs with their own).
+    // The providers given as they stand (tests and programs with their own), each registered
+    // under its kind's name (found by its mask bit), else its own provider name, else none.
     void Init(std::vector<std::shared_ptr<IAnalyticsProvider>> providers);
+    // The providers under the registration names given. A name already registered is refused
+    // (logged) and that provider left out.
+    void InitNamed(std::vector<std::pair<std::string, std::shared_ptr<IAnalyticsProvider>>> providers);
     // The boot's configuration: a recording provider per kind, then attribution.
     void Init(const AnalyticsConfiguration& configuration) override;
     bool IsInitialised() const override { return m_initialised; }
     void InitAttribution() override;
     void StartSession() override;
+    // Ends the session on every outside-service provider.
+    void EndSession();
+    // The game was paused or resumed: every outside-service provider hears it.
+    void ApplicationPaused(bool paused);
+    // The restart's reset: the configuration, the session, the providers, the user id and the A/B
+    // data go, and the remote configuration is replaced by a fresh one (started at the next Init).
+    // The event counter, the sampling rate and decision, the purchases already logged and the
+    // attribution flag stay.
     void Reset() override;
 
-    void Log(const std::string& eventName, uint32_t providerMask = kAllProviders) {
-        Log(eventName, EventParameters::object(), providerMask);
-    }
+    // By name alone: sampled; the providers get a payload of the session fields only
+    // ("session_id", and "event_order" as decimal text, as a text payload has it).
+    void Log(const std::string& eventName, uint32_t providerMask = kAllProviders);
     void Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask = kAllProviders);
     // The same, taking the parameters over: the session's keys are added to them in place of a
     // copy (a standard payload's copy and its destruction were most of an event's cost).
@@ -108,18 +161,50 @@ public:
     void LogEvent(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) override {
         Log(eventName, parameters, providerMask);
     }
+    // The same three forms, to the providers registered under the names given.
+    void Log(const std::string& eventName, const ProviderNames& providers);
+    void Log(const std::string& eventName, const EventParameters& parameters, const ProviderNames& providers);
+    void Log(const std::string& eventName, EventParameters&& parameters, const ProviderNames& providers);
+    // A text payload: sampled as the name-only form is; "event_order" goes as decimal text. An
+    // empty payload goes without the session fields.
+    void LogWithPayload(const std::string& eventName, const TextParameters& parameters, uint32_t providerMask = kAllProviders);
+    void LogWithPayload(const std::string& eventName, const TextParameters& parameters, const ProviderNames& providers);
 
     // User properties: no session fields, no counter step.
     void LogUserUpdate(const EventParameters& properties, uint32_t providerMask = kAllProviders);
+    void LogUserUpdate(const EventParameters& properties, const ProviderNames& providers);
     // A typed data-platform event object, to the masked providers that consume such objects.
     void LogJsonObject(const std::string& eventName, const EventParameters& object, uint32_t providerMask = kAllProviders);
-    // A non-empty user id goes to every provider and is kept (the debug panel shows it).
+    void LogJsonObject(const std::string& eventName, const EventParameters& object, const ProviderNames& providers);
+
+    // A store purchase, to every outside-service provider (no mask), once per transaction id for
+    // the process; one that is not an actual sale is remembered and never sent.
+    void LogPurchaseAttempt(const StrategyPurchase& purchase, bool isActualSale);
+    bool PurchaseLogged(const std::string& transactionId) const { return m_receipts.count(transactionId) != 0; }
+    // Currency given and spent, to the masked outside-service providers.
+    void LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus,
+                          uint32_t providerMask = kAllProviders);
+    void LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus,
+                          const ProviderNames& providers);
+    void LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
+                          float discount, uint32_t providerMask = kAllProviders);
+    void LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
+                          float discount, const ProviderNames& providers);
+    // The object-payload event "CurrencyBalance" with "Currency" and "Balance" (decimal text).
+    void LogCurrencyBalance(const std::string& currency, int64_t balance, uint32_t providerMask = kAllProviders);
+    void LogCurrencyBalance(const std::string& currency, int64_t balance, const ProviderNames& providers);
+    // A non-empty user id goes to every provider and is kept (the debug panel shows it); an
+    // empty one is warned about and goes nowhere.
     void SetUserID(const std::string& userId);
     const std::string& UserID() const { return m_userId; }
-    // Whether this session is sampled for events (the data platform's sampling decides); while
-    // it is not, Log and LogJsonObject send nothing.
+    // Whether this device is sampled for events; while it is not, the name-only and text-payload
+    // forms and LogJsonObject send nothing (and the counter does not move for them).
     void SetSampledForEvents(bool sampled) { m_sampledForEvents = sampled; }
     bool SampledForEvents() const { return m_sampledForEvents; }
+    // The remote sampling divisor (1 until a remote value changes it; 0 or below counts as 1).
+    int32_t EventSamplingRate() const { return m_eventSamplingRate; }
+    // Keeps the rate and decides sampling again with the advertising identifier.
+    void SetEventSamplingRate(int32_t rate, std::string_view advertisingIdentifier);
 
     bool HasReceivedABTestData() const override { return m_abTestData.has_value(); }
     std::map<std::string, std::string> ABTestData() const override { return m_abTestData.value_or(std::map<std::string, std::string>{}); }
@@ -151,6 +236,18 @@ public:
     const std::optional<AnalyticsConfiguration>& Configuration() const { return m_configuration; }
     // The registered providers, in registration order.
     const std::vector<std::shared_ptr<IAnalyticsProvider>>& Providers() const { return m_providers; }
+    // Their registration names (what name masks hold), in the same order.
+    const std::vector<std::string>& RegistrationNames() const { return m_registrationNames; }
+    // Each provider's own name, in registration order (the outside services' names differ from
+    // the registration names).
+    std::vector<std::string> GetActiveProviderNames() const;
+    // The provider registered under exactly that name, as a T, or none.
+    template <typename T>
+    std::shared_ptr<T> GetProvider(const std::string& registrationName) const {
+        for (std::size_t i = 0; i < m_providers.size(); ++i)
+            if (m_registrationNames[i] == registrationName) return std::dynamic_pointer_cast<T>(m_providers[i]);
+        return nullptr;
+    }
     // The provider of that kind made by the configuration, or none.
     std::shared_ptr<NamedRecordingProvider> ProviderOfKind(AnalyticsProviderKind kind) const;
 
@@ -165,6 +262,22 @@ public:
     std::shared_ptr<KelvoraDataPlatformStrategy> DataPlatformProvider() const;
     // Once per frame: every provider's Update (the data platform's request queue moves on).
     void Update();
+    // Makes the app-services remote configuration: when Init first needs one and anew at each
+    // Reset. None: the front has no remote configuration (its A/B data comes only through
+    // ApplyRemoteConfigValues). Init starts it (its activations become the front's A/B data and
+    // sampling rate); the suite's start-up is reported through OnRemoteSuiteStarted.
+    std::function<std::unique_ptr<AppServicesRemoteConfiguration>()> makeRemoteConfiguration;
+    // The platform's advertising identifier for the sampling (empty: sampling stays as it is).
+    std::function<std::string()> advertisingIdentifier;
+    // The current remote configuration, or none.
+    AppServicesRemoteConfiguration* RemoteConfig() const { return m_remoteConfiguration.get(); }
+    // The app-services suite has started (whatever its success): the remote configuration's
+    // first fetch, when Init has started one, and the crash reporters begin to capture.
+    void OnRemoteSuiteStarted();
+    // Given at each Init the call to make once the suite's start-up has ended (at once when it
+    // has); none: whoever runs the start-up calls OnRemoteSuiteStarted. A call from before a
+    // Reset, or after the front is gone, does nothing.
+    std::function<void(std::function<void()> started)> awaitSuiteStart;
     // Where a failing provider is reported besides the error log; a provider that throws never
     // fails the game's call, and the other providers are still called.
     std::function<void(const std::string&)> onProviderFailed;
@@ -172,6 +285,22 @@ public:
     base::Event<const std::string&> ProviderStarted;
 
 private:
+    // A mask as given: bits (0 and no names: all) or registration names (empty: all).
+    struct MaskView {
+        uint32_t bits = kAllProviders;
+        const ProviderNames* names = nullptr;
+    };
+    bool Chooses(std::size_t index, const MaskView& mask) const;
+    void WarnBeforeInit(const std::string& what) const;
+    void Register(std::string name, std::shared_ptr<IAnalyticsProvider> provider);
+    // The dictionary forms' fan-out: the session fields, every chosen provider, the counter.
+    void Route(const std::string& eventName, EventParameters&& payload, const MaskView& mask, bool orderAsText);
+    void RouteText(const std::string& eventName, const TextParameters& parameters, const MaskView& mask);
+    void RouteUserUpdate(const EventParameters& properties, const MaskView& mask);
+    void RouteJsonObject(const std::string& eventName, const EventParameters& object, const MaskView& mask);
+    template <typename Call>
+    void ToStrategies(const MaskView& mask, const std::string& what, Call&& call);
+    void StartRemoteConfiguration();
     static std::string NewSessionId();
     std::shared_ptr<IAnalyticsProvider> MakeDataPlatformProvider() const;
     // Runs one provider's call; a failure is logged and reported, naming `what`.
@@ -179,6 +308,12 @@ private:
     void Guarded(const std::string& what, Call&& call);
 
     std::vector<std::shared_ptr<IAnalyticsProvider>> m_providers;
+    std::vector<std::string> m_registrationNames;
+    std::map<std::string, std::string> m_receipts;
+    std::unique_ptr<AppServicesRemoteConfiguration> m_remoteConfiguration;
+    std::unique_ptr<AppServicesRemoteConfigLink> m_remoteLink;
+    std::shared_ptr<int> m_generation = std::make_shared<int>(0);
+    int32_t m_eventSamplingRate = 1;
     std::optional<AnalyticsConfiguration> m_configuration;
     std::optional<std::map<std::string, std::string>> m_abTestData;
     std::string m_sessionId;

@@ -305,5 +305,82 @@ TEST(AppServicesRemoteConfigTest, ReceiversGetTheirKeysAsTextsAndNothingOnceUnre
     EXPECT_EQ(config.GetGameConfigValue("Garage.tyres"), "");
 }
 
+// The front owns its remote configuration: Init starts one, the suite's start fetches, a restart's
+// Reset replaces it and keeps what the Reset keeps.
+TEST(AppServicesRemoteConfigTest, TheFrontsResetReplacesTheConfigurationAndKeepsCounterSamplingAndAttribution) {
+    pitlune::MainThreadExecutor executor;
+    auto suite = std::make_shared<ScriptedRemoteConfigSuite>();
+    int made = 0;
+    QuarnAnalytics front;
+    front.makeRemoteConfiguration = [&] {
+        ++made;
+        return std::make_unique<AppServicesRemoteConfiguration>(suite, executor.GetPoster());
+    };
+    front.advertisingIdentifier = [] { return std::string("8b1c0f3e-0000-4000-8000-00000000000d"); };
+    AnalyticsConfiguration configuration;
+    configuration.Providers = {AnalyticsProviderKind::Amplitude};
+    configuration.Attribution = AttributionProviderKind::Appsflyer;
+    configuration.AutoInitializeAttribution = true;
+    front.Init(configuration);
+    ASSERT_NE(front.RemoteConfig(), nullptr);
+    EXPECT_EQ(suite->fetches, 0);  // the suite has not started yet
+    front.OnRemoteSuiteStarted();
+    suite->EndFetch();
+    executor.RunQueued();
+    suite->EndActivation({{"EventSamplingRate", "4"}, {"PlayerCohort", "2"}});
+    executor.RunQueued();
+    EXPECT_EQ(front.GetABTestAttributeInt("PlayerCohort", 0), 2);
+    EXPECT_FALSE(front.SampledForEvents());
+    front.SetUserID("u-1");
+    front.Log("Error.PopUp", EventParameters{{"ErrorCode", 500}});
+    const auto amplitude = front.ProviderOfKind(AnalyticsProviderKind::Amplitude);
+    ASSERT_TRUE(amplitude);
+
+    // A refresh still in flight at the reset: its answer comes to a configuration that is gone.
+    AppServicesRemoteConfiguration* before = front.RemoteConfig();
+    front.RemoteConfig()->Refresh();
+    const std::string sessionBefore = front.SessionId();
+    front.Reset();
+    suite->EndFetch();
+    executor.RunQueued();
+    EXPECT_EQ(suite->activations, 1);
+
+    struct Kept {
+        const char* what;
+        bool holds;
+    };
+    const std::vector<Kept> table = {
+        {"a fresh configuration", front.RemoteConfig() != nullptr && front.RemoteConfig() != before && made == 2},
+        {"the fresh one has no data", !front.RemoteConfig()->HasReceivedABTestData() && !front.HasReceivedABTestData()},
+        {"no providers", front.Providers().empty() && front.RegistrationNames().empty()},
+        {"no configuration", !front.Configuration().has_value()},
+        {"a new session", front.SessionId() != sessionBefore},
+        {"no user id", front.UserID().empty()},
+        {"the counter kept", front.EventOrder() == 1},
+        {"the rate kept", front.EventSamplingRate() == 4},
+        {"the decision kept", !front.SampledForEvents()},
+        {"still initialised", front.IsInitialised()},
+        {"attribution kept", front.AttributionInitialised()},
+    };
+    for (const Kept& row : table) EXPECT_TRUE(row.holds) << row.what;
+
+    // Before the next Init nothing reaches the old providers.
+    front.Log("Error.PopUp", EventParameters{{"ErrorCode", 503}});
+    EXPECT_EQ(amplitude->events.size(), 1u);
+    EXPECT_EQ(front.EventOrder(), 2);
+
+    // The next boot starts the fresh configuration; a value without a rate keeps the rate.
+    front.Init(configuration);
+    EXPECT_EQ(made, 2);
+    front.OnRemoteSuiteStarted();
+    suite->EndFetch();
+    executor.RunQueued();
+    suite->EndActivation({{"PlayerCohort", "3"}});
+    executor.RunQueued();
+    EXPECT_EQ(front.GetABTestAttributeInt("PlayerCohort", 0), 3);
+    EXPECT_EQ(front.EventSamplingRate(), 4);
+    EXPECT_FALSE(front.SampledForEvents());
+}
+
 }  // namespace
 }  // namespace Quarn::Analytics

@@ -70,7 +70,10 @@ TEST_F(BootAnalyticsLinkTest, MilestonesLogTheirContextAndSendTheirEvents) {
                                      "Log|BootAnalytics|Unresolved"));
     ASSERT_EQ(provider->events.size(), 6u);
     EXPECT_EQ(provider->events[0].first, "Boot.Addressables.Initialised");
-    EXPECT_TRUE(provider->events[0].second.empty());  // by name alone
+    // By name alone: the session's two fields only.
+    EXPECT_EQ(provider->events[0].second.size(), 2u);
+    EXPECT_TRUE(provider->events[0].second.contains("session_id"));
+    EXPECT_EQ(provider->events[0].second.value("event_order", std::string()), "0");
     EXPECT_EQ(provider->events[1].first, "Boot.LoginStarted");
     const auto& loaded = provider->events[2].second;
     EXPECT_EQ(loaded["asset_name"], "Crates");

@@ -76,11 +76,13 @@ TEST_F(DataPlatformEventsTest, NoDisconnectBeforeSignInAndNothingUnsampled) {
     signedIn = true;
     collector->KDPDisconnect();
     EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"DISCONNECT"}));
+    // Sampled out, the data platform's objects stop; the collector's object-payload events do not.
     services->Front()->SetSampledForEvents(false);
     collector->KDPDisconnect();
     collector->LogHttpErrorPopup(500, "down");
     EXPECT_EQ(Objects().size(), 1u);
-    EXPECT_TRUE(Events().empty());
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].first, "Error.PopUp");
     collector->OnQuarnLoginSuccess("");
     collector->OnQuarnLoginSuccess("u-9");
     EXPECT_EQ(services->Front()->ProviderOfKind(Kind::Amplitude)->userIds, (std::vector<std::string>{"u-9"}));

@@ -32,7 +32,8 @@ TEST_F(OnboardingEngagementEventsTest, SkippingTheFirstRunSendsABareEventAndRese
     collector->SetIntStat(GameAnalyticsCollector::k_totalRacesComplete, 6, true);
     collector->SkipFTUE();
     ASSERT_EQ(EventNames(), Strings{"FTUE.Skip"});
-    EXPECT_TRUE(Events().back().second.empty());
+    EXPECT_TRUE(Keys(Events().back().second).empty()) << "the session's fields only";
+    EXPECT_TRUE(Events().back().second.contains("session_id"));
     EXPECT_EQ(easyRacesActivated, 1);
     EXPECT_EQ(collector->GetRacesWon(), 0);
     EXPECT_EQ(collector->TotalRacesCompleted(), 0);
@@ -168,7 +169,7 @@ TEST_F(OnboardingEngagementEventsTest, EventsWithoutTheStandardPayloadCarryOnlyT
     EXPECT_EQ(Keys(Only("HOF.Viewed")), (Strings{"SeasonViewed", "TabViewed"}));
     EXPECT_EQ(Only("HOF.Viewed")["TabViewed"], "Unknown");
     EXPECT_EQ(Keys(Only("Featureflags.Fetched")), (Strings{"FeatureFlagsProvider", "FlagID", "TestID", "FlagActive"}));
-    EXPECT_TRUE(Only("Custom.Thing").empty());
+    EXPECT_TRUE(Keys(Only("Custom.Thing")).empty()) << "the session's fields only";
 
     collector->CampaignCTAPressed("Sale", "Buy now", base::DateTime::FromUnixTimeMilliseconds(1'767'000'000'000));
     EXPECT_EQ(OwnKeys(Only("QuarnCampaign.CTA")), (Strings{"Title", "CTAText", "TimeActivated"}));

@@ -1,3 +1,4 @@
+#include "analytics/ProviderAssets.h"
 #include "analytics/ProviderStrategies.h"
 #include "analytics/QuarnAnalytics.h"
 #include "analytics/testing/RecordingStrategySdks.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -417,8 +420,93 @@ TEST(ProviderStrategyMaskTest, TheFrontSendsEachEventToTheStrategiesItsMaskNames
     EXPECT_EQ(names(rig.productSdk->events), (Texts{"Everyone", "ProductOnly"}));
     EXPECT_EQ(names(rig.attributionSdk->events), Texts{"Everyone"});
     EXPECT_EQ(names(rig.suite->events), (Texts{"Everyone", "AppAndSupport"}));
-    EXPECT_EQ(rig.crashSdk->calls, Texts{"log Analytics Event Push: Everyone -> null"});
+    // By name alone the events carry the session's fields, which the reporter keeps as keys.
+    const std::string session = analytics.SessionId();
+    EXPECT_EQ(rig.crashSdk->calls, (Texts{"log Analytics Event: Everyone -> session_id: " + session + ", event_order: 0",
+                                          "key session_id=" + session, "key event_order=0"}));
     EXPECT_EQ(rig.breadcrumbs.breadcrumbs, (Texts{"Everyone", "AppAndSupport"}));
+}
+
+// The editor's console: each call one line of the log while its asset asks for it.
+TEST(ProviderStrategyEditorTest, EveryCallIsOneConsoleLineWhileTheAssetAsksAndNoneOtherwise) {
+    const std::string prefix = "<color=#ff00ff>QuarnAnalytics[EditorAnalytics]</color> ";
+    StrategyPurchase purchase;
+    purchase.ProductID = "gems_100";
+    purchase.GameItem = "Gems";
+    purchase.LocalPrice = 0.99;
+    struct Case {
+        const char* what;
+        std::function<void(EditorConsoleStrategy&)> call;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"session", [](EditorConsoleStrategy& e) { e.StartSession(); }, "StartSession"},
+        {"end", [](EditorConsoleStrategy& e) { e.EndSession(); }, "EndSession"},
+        {"name only", [](EditorConsoleStrategy& e) { e.LogEvent("Boot.LoginStarted", EventParameters::object()); },
+         "Analytics event: (Boot.LoginStarted)"},
+        {"values as text", [](EditorConsoleStrategy& e) {
+             e.LogEvent("Race.Result", EventParameters{{"Place", 2}, {"Time", 61.25}, {"Won", false}, {"Team", nullptr}, {"Car", "Arrow"}});
+         },
+         "Analytics Event: Race.Result\n\tPlace => 2\n\tTime => 61.25\n\tWon => False\n\tTeam => \n\tCar => Arrow\n"},
+        {"user properties", [](EditorConsoleStrategy& e) { e.LogUserProperties(EventParameters{{"Tier", "Gold"}}); },
+         "Analytics Event: User Properties Updated\n\tTier => Gold\n"},
+        {"object", [](EditorConsoleStrategy& e) { e.LogJsonObject("LOGIN", EventParameters{{"a", 1}}); }, "Log (LOGIN) => ({\"a\":1})"},
+        {"user id", [](EditorConsoleStrategy& e) { e.SetUserID("u-7"); }, "SetUserId (u-7)"},
+        {"given", [](EditorConsoleStrategy& e) { e.LogCurrencyGiven("Coins", 100, "Race", 1.1f); },
+         "CurrencyGiven. Amount: 100, RewardType: Race, Bonus: 1.1"},
+        {"purchase", [&](EditorConsoleStrategy& e) { e.LogPurchaseAttempt(purchase); }, "PurchaseAttempt id: gems_100, IAP Gems, price : 0.99"},
+        {"spent", [](EditorConsoleStrategy& e) { e.LogCurrencySpent("Gems", 30, "Crate", "Gold Crate", 0.25f); },
+         "LogCurrencySpent Spent: Gems, Amount: 30, Type: Crate, Name: Gold Crate, Discount: 0.25)"},
+        {"age", [](EditorConsoleStrategy& e) { e.EnableAgeRestrictions(true); }, "EnableAgeRestrictions(True)"},
+        {"tracking", [](EditorConsoleStrategy& e) { e.EnableNoTracking(false); }, "EnableNoTracking(False)"},
+    };
+    std::vector<std::string> lines;
+    base::ScopedEventHandle handle =
+        pitlune::QuarnCore::LogEvent.Subscribe([&](const std::string& text, const auto&, bool) { lines.push_back(text); });
+    for (const std::optional<EditorConsoleSettings>& settings :
+         {std::optional<EditorConsoleSettings>(EditorConsoleSettings{true}), std::optional<EditorConsoleSettings>(EditorConsoleSettings{false}),
+          std::optional<EditorConsoleSettings>()}) {
+        const bool writes = settings && settings->LogEventsToConsole;
+        SCOPED_TRACE(writes ? "asked" : "not asked");
+        EditorConsoleStrategy editor(settings);
+        editor.Init();
+        EXPECT_TRUE(lines.empty()) << "Initialize is written before the flag is set";
+        EXPECT_EQ(editor.Logging(), writes);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.call(editor);
+            EXPECT_EQ(lines, writes ? std::vector<std::string>{prefix + c.line} : std::vector<std::string>{});
+            lines.clear();
+        }
+    }
+}
+
+TEST(ProviderStrategyEditorTest, TheEditorsAssetAsksForTheConsoleAndTheFrontReachesItByItsRegistrationName) {
+    ProviderConfigurationAsset asset;
+    asset.assetClass = "EditorProviderConfiguration";
+    asset.fields = {{"LogEventsToConsole", true}};
+    ASSERT_TRUE(EditorConsoleSettingsFrom(asset).has_value());
+    EXPECT_TRUE(EditorConsoleSettingsFrom(asset)->LogEventsToConsole);
+    asset.fields = nlohmann::json::object();
+    EXPECT_FALSE(EditorConsoleSettingsFrom(asset)->LogEventsToConsole);
+    asset.assetClass = "AmplitudeAnalyticsConfiguration";
+    EXPECT_FALSE(EditorConsoleSettingsFrom(asset).has_value());
+
+    auto editor = std::make_shared<EditorConsoleStrategy>(EditorConsoleSettings{true});
+    auto product = std::make_shared<RecordingAnalyticsProvider>(ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+    QuarnAnalytics front;
+    front.InitNamed({{DescriptorsFor(true).front().providerName, editor}, {"AmplitudeAnalytics", product}});
+    EXPECT_EQ(front.GetActiveProviderNames(), (std::vector<std::string>{"Editor", "Provider"}));
+    std::vector<std::string> lines;
+    base::ScopedEventHandle handle =
+        pitlune::QuarnCore::LogEvent.Subscribe([&](const std::string& text, const auto&, bool) { lines.push_back(text); });
+    front.Log("Only.Product", ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+    front.Log("Only.Editor", ProviderNames{"EditorAnalyticsProvider"});
+    front.LogJsonObject("LOGIN", EventParameters{{"a", 1}});
+    EXPECT_EQ(lines, (std::vector<std::string>{"<color=#ff00ff>QuarnAnalytics[EditorAnalytics]</color> Analytics Event: Only.Editor\n"
+                                               "\tsession_id => " + front.SessionId() + "\n\tevent_order => 1\n",
+                                               "<color=#ff00ff>QuarnAnalytics[EditorAnalytics]</color> Log (LOGIN) => ({\"a\":1})"}));
+    EXPECT_EQ(product->events.size(), 1u);
 }
 
 }  // namespace

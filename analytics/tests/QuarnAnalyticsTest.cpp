@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Quarn::Analytics {
 namespace {
@@ -34,6 +38,278 @@ TEST(QuarnAnalyticsTest, FansOutByMaskAndSurvivesAFailingProvider) {
     EXPECT_EQ(second->sessions, 1);
     EXPECT_EQ(failures, (std::vector<std::string>{"init: no app key", "Boot.LoginStarted: sdk down", "Only.First: sdk down",
                                                   "start session: no session"}));
+}
+
+// An outside-service provider that writes each call it gets as one line.
+class FrontCallLogStrategy final : public IAnalyticsStrategy {
+public:
+    FrontCallLogStrategy(AnalyticsProviderKind kind, std::string ownName) : m_kind(kind), m_ownName(std::move(ownName)) {}
+    uint32_t MaskBit() const override { return ProviderMaskBit(m_kind); }
+    std::string GetProviderName() const override { return m_ownName; }
+    void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
+        lines.push_back("event " + eventName + (parameters.empty() ? "" : " " + parameters.dump()));
+    }
+    void LogUserProperties(const EventParameters& properties) override { lines.push_back("user " + properties.dump()); }
+    bool ConsumesJsonObjects() const override { return true; }
+    void LogJsonObject(const std::string& eventName, const EventParameters&) override { lines.push_back("object " + eventName); }
+    void EndSession() override { lines.push_back("end session"); }
+    void ApplicationPaused(bool paused) override { lines.push_back(paused ? "paused" : "resumed"); }
+    void LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus) override {
+        lines.push_back("given " + currency + " " + std::to_string(amount) + " " + rewardType + " " + std::to_string(bonus));
+    }
+    void LogPurchaseAttempt(const StrategyPurchase& purchase) override { lines.push_back("purchase " + purchase.TransactionID); }
+    void LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
+                          float discount) override {
+        lines.push_back("spent " + currency + " " + std::to_string(amount) + " " + type + " " + name + " " + std::to_string(discount));
+    }
+    std::vector<std::string> Take() { return std::exchange(lines, {}); }
+    std::vector<std::string> lines;
+
+private:
+    AnalyticsProviderKind m_kind;
+    std::string m_ownName;
+};
+
+StrategyPurchase FrontTestPurchase(const std::string& transaction) {
+    StrategyPurchase purchase;
+    purchase.ProductID = "gems_100";
+    purchase.TransactionID = transaction;
+    return purchase;
+}
+
+struct FrontWithTwoServices {
+    FrontWithTwoServices() {
+        front.Init({product, app});
+        product->Take();
+        app->Take();
+    }
+    QuarnAnalytics front;
+    std::shared_ptr<FrontCallLogStrategy> product = std::make_shared<FrontCallLogStrategy>(AnalyticsProviderKind::Amplitude, "Amplitude");
+    std::shared_ptr<FrontCallLogStrategy> app = std::make_shared<FrontCallLogStrategy>(AnalyticsProviderKind::FirebaseAnalytics, "Firebase");
+};
+
+TEST(QuarnAnalyticsMaskTest, ANameMaskChoosesByRegistrationNameAndTheCounterStepsEitherWay) {
+    struct Case {
+        ProviderNames mask;
+        bool toProduct;
+        bool toApp;
+    };
+    const std::vector<Case> cases = {
+        {{"FirebaseAnalytics"}, false, true},
+        {{}, true, true},
+        {{"AmplitudeAnalytics", "FirebaseAnalytics"}, true, true},
+        {{"Nobody"}, false, false},
+        // The providers' own names are not registration names.
+        {{"Firebase", "Amplitude"}, false, false},
+        {{"firebaseanalytics"}, false, false},
+    };
+    FrontWithTwoServices rig;
+    EXPECT_EQ(rig.front.RegistrationNames(), (std::vector<std::string>{"AmplitudeAnalytics", "FirebaseAnalytics"}));
+    EXPECT_EQ(rig.front.GetActiveProviderNames(), (std::vector<std::string>{"Amplitude", "Firebase"}));
+    EXPECT_EQ(rig.front.GetProvider<FrontCallLogStrategy>("FirebaseAnalytics"), rig.app);
+    EXPECT_EQ(rig.front.GetProvider<FrontCallLogStrategy>("Firebase"), nullptr);
+    int32_t order = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.mask));
+        EventParameters payload = {{"Round", 2}};
+        rig.front.Log("Race.Finished", std::move(payload), c.mask);
+        rig.front.LogCurrencyGiven("Coins", 5, "Race", 0.5f, c.mask);
+        rig.front.LogUserUpdate(EventParameters{{"Tier", "Gold"}}, c.mask);
+        const std::string event = "event Race.Finished {\"Round\":2,\"session_id\":\"" + rig.front.SessionId() +
+                                  "\",\"event_order\":" + std::to_string(order) + "}";
+        const std::vector<std::string> reached = {event, "given Coins 5 Race 0.500000", "user {\"Tier\":\"Gold\"}"};
+        EXPECT_EQ(rig.product->Take(), c.toProduct ? reached : std::vector<std::string>{});
+        EXPECT_EQ(rig.app->Take(), c.toApp ? reached : std::vector<std::string>{});
+        EXPECT_EQ(rig.front.EventOrder(), ++order);
+    }
+    // The landed bit masks choose as before.
+    const std::string sessionFields =
+        "{\"session_id\":\"" + rig.front.SessionId() + "\",\"event_order\":\"" + std::to_string(rig.front.EventOrder()) + "\"}";
+    rig.front.Log("Only.App", ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics));
+    EXPECT_TRUE(rig.product->Take().empty());
+    EXPECT_EQ(rig.app->Take(), (std::vector<std::string>{"event Only.App " + sessionFields}));
+}
+
+TEST(QuarnAnalyticsMaskTest, ADuplicateRegistrationNameIsRefusedAndTheOthersRegister) {
+    QuarnAnalytics front;
+    auto first = std::make_shared<RecordingAnalyticsProvider>(1);
+    auto again = std::make_shared<RecordingAnalyticsProvider>(2);
+    auto other = std::make_shared<RecordingAnalyticsProvider>(4);
+    front.InitNamed({{"Desk", first}, {"Desk", again}, {"Console", other}});
+    EXPECT_EQ(front.RegistrationNames(), (std::vector<std::string>{"Desk", "Console"}));
+    EXPECT_EQ(again->initialised, 0);
+    front.Log("Ping", ProviderNames{"Desk"});
+    EXPECT_EQ(first->events.size(), 1u);
+    EXPECT_TRUE(other->events.empty());
+}
+
+TEST(QuarnAnalyticsSamplingTest, SampledOutOnlyTheNameOnlyAndTextFormsAndTheObjectsStop) {
+    struct Case {
+        const char* form;
+        std::function<void(QuarnAnalytics&)> call;
+        std::vector<std::string> sent;
+        bool stepsCounter;
+        bool stopsSampledOut;
+    };
+    const std::vector<Case> cases = {
+        {"name only", [](QuarnAnalytics& f) { f.Log("Boot.LoginStarted"); }, {"event Boot.LoginStarted"}, true, true},
+        {"name only by names", [](QuarnAnalytics& f) { f.Log("Boot.LoginStarted", ProviderNames{}); }, {"event Boot.LoginStarted"}, true, true},
+        {"text payload", [](QuarnAnalytics& f) { f.LogWithPayload("Menu.Open", {{"Screen", "Garage"}}); }, {"event Menu.Open"}, true, true},
+        {"object payload", [](QuarnAnalytics& f) { f.Log("Error.PopUp", EventParameters{{"ErrorCode", 500}}); }, {"event Error.PopUp"}, true, false},
+        {"data-platform object", [](QuarnAnalytics& f) { f.LogJsonObject("LOGIN", EventParameters{{"a", 1}}); }, {"object LOGIN"}, false, true},
+        {"user properties", [](QuarnAnalytics& f) { f.LogUserUpdate(EventParameters{{"Tier", "Gold"}}); }, {"user {\"Tier\":\"Gold\"}"}, false, false},
+        {"currency given", [](QuarnAnalytics& f) { f.LogCurrencyGiven("Coins", 5, "Race", 0.f); }, {"given Coins 5 Race 0.000000"}, false, false},
+        {"currency spent", [](QuarnAnalytics& f) { f.LogCurrencySpent("Gems", 3, "Crate", "Gold", 0.f); }, {"spent Gems 3 Crate Gold 0.000000"}, false, false},
+        {"balance", [](QuarnAnalytics& f) { f.LogCurrencyBalance("Coins", 250); }, {"event CurrencyBalance"}, true, false},
+        {"purchase", [](QuarnAnalytics& f) { f.LogPurchaseAttempt(FrontTestPurchase("T-1"), true); }, {"purchase T-1"}, false, false},
+    };
+    for (const bool sampled : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.form) + (sampled ? " sampled in" : " sampled out"));
+            FrontWithTwoServices rig;
+            rig.front.SetSampledForEvents(sampled);
+            c.call(rig.front);
+            std::vector<std::string> lines = rig.app->Take();
+            // The payloads are another test's: the first word and the name tell the form.
+            for (std::string& line : lines)
+                if (line.rfind("event ", 0) == 0) line = line.substr(0, line.find(' ', 6));
+            const bool stops = !sampled && c.stopsSampledOut;
+            EXPECT_EQ(lines, stops ? std::vector<std::string>{} : c.sent);
+            EXPECT_EQ(rig.front.EventOrder(), !stops && c.stepsCounter ? 1 : 0);
+        }
+    }
+}
+
+TEST(QuarnAnalyticsSamplingTest, TheRateAgainstTheIdentifiersLastEightHexDigitsDecides) {
+    struct Case {
+        int32_t rate;
+        const char* identifier;
+        bool sampled;
+    };
+    const std::vector<Case> cases = {
+        {4, "8b1c0f3e-0000-4000-8000-00000000000c", true},
+        {4, "8b1c0f3e-0000-4000-8000-00000000000d", false},
+        {4, "", false},         // no identifier: the last decision stands
+        {4, "0000000g", false},  // not hexadecimal: the same
+        {4, "00000000-0000-0000-0000-000000000000", true},  // limited ad tracking: in at every rate
+        {3, "0000000d", false},
+        {1, "0000000d", true},
+        {3, "0000000d", false},
+        {0, "0000000d", true},
+        {3, "0000000d", false},
+        {-3, "0000000d", true},
+    };
+    QuarnAnalytics front;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " " + c.identifier);
+        front.SetEventSamplingRate(c.rate, c.identifier);
+        EXPECT_EQ(front.SampledForEvents(), c.sampled);
+        EXPECT_EQ(front.EventSamplingRate(), std::max(c.rate, 1));
+    }
+}
+
+TEST(QuarnAnalyticsPayloadTest, TextPayloadsCarryTheOrderAsTextAndAPresetSessionKeepsTheCallersFields) {
+    FrontWithTwoServices rig;
+    const std::string session = rig.front.SessionId();
+    rig.front.LogWithPayload("Menu.Open", {{"Screen", "Garage"}});
+    rig.front.LogWithPayload("Menu.Close", {});
+    rig.front.LogWithPayload("Menu.Back", {{"session_id", "theirs"}});
+    rig.front.Log("Menu.Left", EventParameters{{"session_id", "theirs"}});
+    rig.front.LogCurrencyBalance("Coins", 250, ProviderNames{"FirebaseAnalytics"});
+    EXPECT_EQ(rig.app->Take(), (std::vector<std::string>{
+                                   "event Menu.Open {\"Screen\":\"Garage\",\"session_id\":\"" + session + "\",\"event_order\":\"0\"}",
+                                   "event Menu.Close",
+                                   "event Menu.Back {\"session_id\":\"theirs\"}",
+                                   "event Menu.Left {\"session_id\":\"theirs\"}",
+                                   "event CurrencyBalance {\"Currency\":\"Coins\",\"Balance\":\"250\",\"session_id\":\"" + session +
+                                       "\",\"event_order\":4}",
+                               }));
+    EXPECT_EQ(rig.product->Take().size(), 4u);
+    EXPECT_EQ(rig.front.EventOrder(), 5);
+}
+
+TEST(QuarnAnalyticsPurchaseTest, EachTransactionReachesEveryServiceOnceAndOnlyAsAnActualSale) {
+    struct Step {
+        const char* transaction;
+        bool actualSale;
+        bool sent;
+    };
+    const std::vector<Step> steps = {
+        {"T-1", true, true},
+        {"T-1", true, false},   // reported again
+        {"T-2", false, false},  // not an actual sale: remembered only
+        {"T-2", true, false},
+        {"T-3", true, true},
+    };
+    FrontWithTwoServices rig;
+    auto plain = std::make_shared<RecordingAnalyticsProvider>(1u << 20);
+    rig.front.Init({rig.product, rig.app, plain});
+    rig.product->Take();
+    rig.app->Take();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.transaction);
+        rig.front.LogPurchaseAttempt(FrontTestPurchase(step.transaction), step.actualSale);
+        const std::vector<std::string> expected =
+            step.sent ? std::vector<std::string>{std::string("purchase ") + step.transaction} : std::vector<std::string>{};
+        EXPECT_EQ(rig.product->Take(), expected);
+        EXPECT_EQ(rig.app->Take(), expected);
+        EXPECT_TRUE(rig.front.PurchaseLogged(step.transaction));
+    }
+    // A restart keeps what was logged: the same transaction after the next Init goes nowhere.
+    rig.front.Reset();
+    rig.front.Init({rig.product});
+    rig.product->Take();
+    rig.front.LogPurchaseAttempt(FrontTestPurchase("T-3"), true);
+    EXPECT_TRUE(rig.product->Take().empty());
+    EXPECT_TRUE(plain->events.empty());
+}
+
+TEST(QuarnAnalyticsPurchaseTest, CurrencyPauseAndSessionEndReachTheMaskedServices) {
+    FrontWithTwoServices rig;
+    rig.front.LogCurrencySpent("Gems", 30, "Crate", "Gold Crate", 0.25f, ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+    rig.front.LogCurrencyGiven("Coins", 120, "Race", 1.5f, ProviderNames{"FirebaseAnalytics"});
+    rig.front.ApplicationPaused(true);
+    rig.front.ApplicationPaused(false);
+    rig.front.EndSession();
+    EXPECT_EQ(rig.product->Take(), (std::vector<std::string>{"spent Gems 30 Crate Gold Crate 0.250000", "paused", "resumed", "end session"}));
+    EXPECT_EQ(rig.app->Take(), (std::vector<std::string>{"given Coins 120 Race 1.500000", "paused", "resumed", "end session"}));
+    EXPECT_EQ(rig.front.EventOrder(), 0);
+}
+
+// The name-only form gives the providers the session fields alone (the order as text); a
+// dictionary form with an empty or missing payload gives them the name alone. The counter steps
+// either way, and a caller's own "session_id" keeps both fields out.
+TEST(QuarnAnalyticsPayloadTest, ByNameAloneTheSessionFieldsGoAndAnEmptyPayloadGoesBare) {
+    struct Case {
+        const char* form;
+        std::function<void(QuarnAnalytics&)> call;
+        bool sessionFields;
+    };
+    const std::vector<Case> cases = {
+        {"name only", [](QuarnAnalytics& f) { f.Log("Ev"); }, true},
+        {"name only by names", [](QuarnAnalytics& f) { f.Log("Ev", ProviderNames{}); }, true},
+        {"name only by bits", [](QuarnAnalytics& f) { f.Log("Ev", ProviderMaskBit(AnalyticsProviderKind::Amplitude)); }, true},
+        {"empty object payload", [](QuarnAnalytics& f) { f.Log("Ev", EventParameters::object()); }, false},
+        {"missing payload", [](QuarnAnalytics& f) { f.Log("Ev", EventParameters()); }, false},
+        {"empty text payload", [](QuarnAnalytics& f) { f.LogWithPayload("Ev", TextParameters{}); }, false},
+        {"the game's empty event", [](QuarnAnalytics& f) { f.LogEvent("Ev", EventParameters::object(), QuarnAnalytics::kAllProviders); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto provider = std::make_shared<NamedRecordingProvider>(AnalyticsProviderKind::Amplitude);
+        QuarnAnalytics front;
+        front.Init({provider});
+        front.Log("Before", EventParameters{{"k", 1}});  // the counter is 1 at the case's event
+        c.call(front);
+        ASSERT_EQ(provider->events.size(), 2u);
+        const EventParameters& payload = provider->events[1].second;
+        if (c.sessionFields) {
+            EXPECT_EQ(payload, (EventParameters{{"session_id", front.SessionId()}, {"event_order", "1"}}));
+        } else {
+            EXPECT_TRUE(payload.is_null() || payload.empty()) << payload.dump();
+        }
+        EXPECT_EQ(front.EventOrder(), 2);
+    }
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST(RecordingProvidersTest, EveryProviderReadsTheEventItWasHandedAndAReadersEdi
     expected["session_id"] = front.SessionId();
     expected["event_order"] = 1;
     for (const RecordedEvents* events : {&named->events, &other->events, &plain->events}) {
-        EXPECT_TRUE((*events)[0].second.empty());  // by name alone: no session fields
+        // By name alone: a payload of the session fields only, its order as text.
+        EXPECT_EQ((*events)[0].second, (EventParameters{{"session_id", front.SessionId()}, {"event_order", "0"}}));
         EXPECT_EQ((*events)[1].second, expected);
     }
     EXPECT_EQ(named->events[2].second["event_order"], 2);

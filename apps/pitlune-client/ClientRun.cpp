@@ -5,6 +5,8 @@
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "apps/pitlune-client/HomeWiring.h"
+#include "apps/pitlune-client/ServiceStrategiesWiring.h"
+#include "apps/pitlune-client/FlagSourcesWiring.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "features/collection/cards/CardManager.h"
@@ -56,6 +58,8 @@ struct ClientPlatform::Parts {
     bool debugPanelDrawing = false;
     ClubRowsSettings sockets;
     DataPlatformWiring dataPlatform;
+    ServiceStrategiesWiring services;
+    FlagSourcesWiring flagSources;
     // The platform's purchase service under the game's platform store.
     std::unique_ptr<EmbeddedPurchases> purchases;
     std::unique_ptr<pitlune::rows::PlatformStore> store;
@@ -102,6 +106,8 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     parts->debugPanelDrawing = options.debugPanel;
     parts->dataPlatform.UseFirstConfigured(parts->analytics, options.dataPlatform,
                                            PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
+    parts->services.Use(parts->analytics, parts->data.Suite(), PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
+    parts->flagSources.Use(parts->data, PITLUNE_CLIENT_SOURCE_DIR "/data/client/feature_flag_providers.json");
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
                                           ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
                                           : options.socketEndpoints,

@@ -899,13 +899,18 @@ int PlayOnOwnComposition(const RaceProgramOptions& options, std::vector<Scripted
     return code;
 }
 
-// The race's analytics events as the game's first recording provider kept them, in order, and
-// the track load's two timers: the program's checks read that the search, the track loader and
-// the race reach the collector.
+// The race's analytics events as the game's first recording provider kept them (the data
+// platform's without an endpoint; the service providers keep no events), in order, and the
+// track load's two timers: the program's checks read that the search, the track loader and the
+// race reach the collector.
 void PrintRaceAnalytics(Quarn::Analytics::IAnalyticsServices* analytics, std::ostream& out) {
     auto* front = analytics != nullptr ? dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(analytics->GetQuarnAnalytics()) : nullptr;
-    if (front == nullptr || front->Providers().empty()) return;
-    const auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get());
+    if (front == nullptr) return;
+    const Quarn::Analytics::NamedRecordingProvider* recording = nullptr;
+    for (const auto& provider : front->Providers()) {
+        recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(provider.get());
+        if (recording != nullptr) break;
+    }
     if (recording == nullptr) return;
     static const std::set<std::string> raceEvents{"Matchmake.Start",     "Matchmake.InQueue", "Matchmake.FoundOpponent",
                                                   "Matchmake.Failed",    "Track.Load",        "Track.Load.Failed",

@@ -1484,17 +1484,20 @@ AnalyticsBoot BootHeavyPlayerAndReport() {
 }
 
 TEST(ClientCompositionTest, TheCollectorReadsTheHeavyPlayersCardsAndCratesFromTheRows) {
+    // What the program's product-analytics provider was sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     const AnalyticsBoot boot = BootHeavyPlayerAndReport();
+    const auto events = productAnalytics.Events();
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
     ASSERT_FALSE(boot.cardId.empty()) << "the heavy player holds components";
     ASSERT_FALSE(boot.crateId.empty()) << "the content holds crates";
-    const auto named = [&boot](const std::string& name) {
-        for (const auto& [event, payload] : boot.events)
+    const auto named = [&events](const std::string& name) {
+        for (const auto& [event, payload] : events)
             if (event == name) return payload;
         return Quarn::Analytics::EventParameters();
     };
     const auto card = named("Card.Get");
-    ASSERT_TRUE(card.is_object()) << "no Card.Get among " << boot.events.size() << " events";
+    ASSERT_TRUE(card.is_object()) << "no Card.Get among " << events.size() << " events";
     EXPECT_EQ(card["CardID"], boot.cardId);
     EXPECT_NE(card["Card"], "None") << "the name comes from the card manager";
     EXPECT_EQ(card["Rarity"], boot.cardRarity);
@@ -2332,13 +2335,16 @@ std::vector<std::string> KeysFrom(const Quarn::Analytics::EventParameters& paylo
 }
 
 TEST(ClientCompositionTest, TheStoresPurchasesAndOfferViewsReachTheProvidersFromTheRows) {
+    // What the program's product-analytics provider was sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     const StoreAnalyticsBoot boot = BootHeavyPlayerAndReportTheStore();
+    const auto events = productAnalytics.Events();
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
     ASSERT_TRUE(boot.hooksInstalled) << "the composition installs the store's reports";
     ASSERT_FALSE(boot.entryId.empty()) << "the fixture's catalogue sells crates";
-    const auto named = [&boot](const std::string& name) {
+    const auto named = [&events](const std::string& name) {
         std::vector<Quarn::Analytics::EventParameters> found;
-        for (const auto& [event, payload] : boot.events)
+        for (const auto& [event, payload] : events)
             if (event == name) found.push_back(payload);
         return found;
     };
@@ -2912,6 +2918,8 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
     options.client.secondsAfterFirstScreen = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    // What the program's product-analytics provider was sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     bool hooked = false, inClub = false;
     int frames = 0;
     parties.afterFirstScreenFrame = [&] {
@@ -2933,15 +2941,11 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
     ASSERT_TRUE(inClub) << "the heavy player's sync puts him in his club";
     std::vector<std::string> clubEvents;
     std::string joinSource;
-    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics()); front && !front->Providers().empty()) {
-        if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get())) {
-            for (const auto& [name, payload] : recording->events) {
-                if (name == "Club.Join") joinSource = payload.value("JoinSource", std::string());
-                if (name == "Club.Join" || name == "Club.Create" ||
-                    (name == "Currency.Spent" && payload.value("PurchaseType", std::string()) == "ClubCreationFee"))
-                    clubEvents.push_back(name);
-            }
-        }
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name == "Club.Join") joinSource = payload.value("JoinSource", std::string());
+        if (name == "Club.Join" || name == "Club.Create" ||
+            (name == "Currency.Spent" && payload.value("PurchaseType", std::string()) == "ClubCreationFee"))
+            clubEvents.push_back(name);
     }
     EXPECT_EQ(clubEvents, (std::vector<std::string>{"Club.Join", "Club.Create", "Currency.Spent"}));
     EXPECT_EQ(joinSource, "ClubScreen");
@@ -4363,6 +4367,8 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
     options.client.dumpWiring = true;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    // What the program's product-analytics provider was sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     kiln::HeadlessHost* engine = nullptr;
     parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
     RowDuelOutcome outcome;
@@ -4378,13 +4384,7 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
     ASSERT_EQ(boot.exitCode, 0) << out.str();
     ASSERT_TRUE(outcome.played);
 
-    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> events;
-    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
-        if (!front->Providers().empty()) {
-            if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get()))
-                events = recording->events;
-        }
-    }
+    const std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> events = productAnalytics.Events();
     std::vector<Quarn::Analytics::EventParameters> completes;
     int32_t aborts = 0;
     for (const auto& [name, payload] : events) {
@@ -4967,6 +4967,8 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
         options.client.textsFolder = DefaultTextsFolder();
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        // What the program's product-analytics provider was sent.
+        const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
         std::vector<std::string> errors;
         base::EventHandle logHandle;
         parties.onEngine = [&](kiln::HeadlessHost& host) {
@@ -4977,12 +4979,7 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
         LocalRaceAnalyticsOutcome outcome;
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
             PlayLocalRaceForAnalytics(host, c, outcome, errors);
-            if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
-                auto* recording = front->Providers().empty()
-                                      ? nullptr
-                                      : dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get());
-                if (recording != nullptr) outcome.events = recording->events;
-            }
+            outcome.events = productAnalytics.Events();
             return ClientPlay{};
         };
         std::ostringstream out, err;

@@ -126,15 +126,17 @@ TEST(AnalyticsDebugMenuTest, ButtonsPressedAtTheirRectsSendTheirEventsRefreshAnd
     ASSERT_TRUE(rig.Press("Force Refresh"));
     EXPECT_EQ(rig.refreshes, 1);
     EXPECT_EQ(rig.crashes, 0);
-    // The test events go to every provider; the second with its two text parameters (and the
-    // front's session fields).
+    // The test events go to every provider, both with the front's session fields; the second
+    // with its two text parameters.
     for (const AnalyticsProviderKind kind :
          {AnalyticsProviderKind::Amplitude, AnalyticsProviderKind::FirebaseCrashlytics, AnalyticsProviderKind::KelvoraDataPlatform}) {
         SCOPED_TRACE(static_cast<int>(kind));
         const auto events = rig.EventsOf(kind);
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].first, "Test Event");
-        EXPECT_TRUE(events[0].second.empty());
+        // By name alone: the front's session fields only.
+        EXPECT_EQ(events[0].second.size(), 2u);
+        EXPECT_TRUE(events[0].second.contains("session_id") && events[0].second.contains("event_order"));
         EXPECT_EQ(events[1].first, "Test Event");
         EXPECT_EQ(events[1].second.value("TestKey1", ""), "TestValue1");
         EXPECT_EQ(events[1].second.value("TestKey2", ""), "TestValue2");

@@ -1,0 +1,47 @@
+#pragma once
+// The outside services in the program. The analytics front's product analytics, attribution,
+// app-services analytics, crash reporter and support desk are the service providers over the
+// offline SDK forms (this machine has none of the SDKs), each configured from its asset in the
+// provider asset folder picked for this program's platform and build; what they were sent is
+// read through the recording providers' inspector (under the SDKs' names). The front's remote
+// configuration is the app-services suite's over the offline suite (every fetch ends at once
+// without data): it starts when the platform's suite start-up ends, and a restart's reset makes
+// a fresh one. Sampling reads the platform's advertising identifier. The boot's start-up
+// milestones (app/core's BootAnalytics) are sent through the front, and its boot-finished report
+// reaches the collector. The data platform stays with its own wiring. Main thread only.
+
+#include "analytics/AnalyticsServices.h"
+#include "analytics/OfflineServiceSdks.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace pitlune {
+class AppServices;
+}
+
+namespace pitlune::client {
+
+// The SDK forms the program's providers call, kept for the process (the providers are made anew
+// at each boot; the SDKs stay).
+struct OfflineServiceSdkSet {
+    std::shared_ptr<Quarn::Analytics::OfflineProductAnalyticsSdk> productAnalytics = std::make_shared<Quarn::Analytics::OfflineProductAnalyticsSdk>();
+    std::shared_ptr<Quarn::Analytics::OfflineAttributionSdk> attribution = std::make_shared<Quarn::Analytics::OfflineAttributionSdk>();
+    std::shared_ptr<Quarn::Analytics::OfflineAppAnalyticsSuite> appAnalytics = std::make_shared<Quarn::Analytics::OfflineAppAnalyticsSuite>();
+    std::shared_ptr<Quarn::Analytics::OfflineCrashReporterSdk> crashReporter = std::make_shared<Quarn::Analytics::OfflineCrashReporterSdk>();
+    std::shared_ptr<Quarn::Analytics::OfflineSupportBreadcrumbs> support = std::make_shared<Quarn::Analytics::OfflineSupportBreadcrumbs>();
+    std::shared_ptr<Quarn::Analytics::OfflineRemoteConfigSuite> remoteConfig = std::make_shared<Quarn::Analytics::OfflineRemoteConfigSuite>();
+};
+
+class ServiceStrategiesWiring {
+public:
+    // The fronts `analytics` makes from now on take the service providers and the remote
+    // configuration; `suite` (the platform's app-services start-up) must outlive them.
+    void Use(Quarn::Analytics::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder);
+    const OfflineServiceSdkSet& Sdks() const { return m_sdks; }
+
+private:
+    OfflineServiceSdkSet m_sdks;
+};
+
+}  // namespace pitlune::client

@@ -1,0 +1,122 @@
+// The booted program's outside-service providers and the analytics front's remote configuration.
+
+#include "apps/pitlune-client/ClientRun.h"
+
+#include "analytics/AnalyticsServices.h"
+#include "analytics/ProviderStrategies.h"
+#include "analytics/QuarnAnalytics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+namespace qa = Quarn::Analytics;
+
+// What the offline SDKs were handed during the boot: (service, event) pairs.
+class OfflineSdkWatch {
+public:
+    OfflineSdkWatch() {
+        m_previous = qa::NamedRecordingProvider::SetInspector(
+            [this](const char* provider, const std::string& eventName, const qa::EventParameters& payload) {
+                if (std::string(provider).rfind("Offline", 0) == 0) seen.emplace(provider, eventName);
+                if (m_previous) m_previous(provider, eventName, payload);
+            });
+    }
+    ~OfflineSdkWatch() { qa::NamedRecordingProvider::SetInspector(m_previous); }
+    std::set<std::pair<std::string, std::string>> seen;
+
+private:
+    qa::NamedRecordingProvider::Inspector m_previous;
+};
+
+// The service providers over their offline SDKs, the data platform's recording provider last;
+// the front's remote configuration is made, and with no suite to fetch from its fetch ends
+// complete without data by the first screen.
+TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProvidersAndItsRemoteFetchEndsWithoutData) {
+    {
+        OfflineSdkWatch watch;
+        std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-service-providers-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        ClientPlatform platform(fixture->BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        auto* services = dynamic_cast<qa::AnalyticsServices*>(parties.analytics);
+        ASSERT_NE(services, nullptr);
+
+        struct Seen {
+            bool reached = false;
+            std::vector<std::string> registered;
+            std::vector<std::string> own;
+            std::vector<bool> strategies;  // per registration: a service provider
+            bool dataPlatformRecording = false;
+            bool remoteMade = false;
+            bool remoteInFlight = true;
+            bool abData = true;
+            bool sampled = false;
+            bool reporterReady = false;
+        } seen;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost&) {
+            seen.reached = true;
+            const auto& front = services->Front();
+            if (!front) return ClientPlay{};
+            seen.registered = front->RegistrationNames();
+            seen.own = front->GetActiveProviderNames();
+            for (const auto& provider : front->Providers())
+                seen.strategies.push_back(dynamic_cast<qa::IAnalyticsStrategy*>(provider.get()) != nullptr);
+            seen.dataPlatformRecording = front->ProviderOfKind(qa::AnalyticsProviderKind::KelvoraDataPlatform) != nullptr;
+            seen.remoteMade = front->RemoteConfig() != nullptr;
+            seen.remoteInFlight = seen.remoteMade && front->RemoteConfig()->FetchInFlight();
+            seen.abData = front->HasReceivedABTestData();
+            seen.sampled = front->SampledForEvents();
+            const auto reporter = front->GetProvider<qa::CrashReporterStrategy>("FirebaseCrashyltics");
+            seen.reporterReady = reporter && reporter->Ready();
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+        std::filesystem::remove_all(data);
+
+        EXPECT_EQ(boot.exitCode, 0) << out.str();
+        ASSERT_TRUE(seen.reached) << out.str();
+        EXPECT_EQ(seen.registered, (std::vector<std::string>{"AmplitudeAnalytics", "AppsflyerAnalytics", "FirebaseAnalytics",
+                                                             "FirebaseCrashyltics", "QuarnSupportAnalytics", "KelvoraDataPlatformAnalytics"}));
+        EXPECT_EQ(seen.own, (std::vector<std::string>{"Amplitude", "Appsflyer", "Firebase", "Crashlytics", "QuarnSupport",
+                                                      "KelvoraDataPlatformProvider"}));
+        EXPECT_EQ(seen.strategies, (std::vector<bool>{true, true, true, true, true, false}));
+        EXPECT_TRUE(seen.dataPlatformRecording) << "no endpoint: the data platform stays the recording provider";
+        EXPECT_TRUE(seen.remoteMade);
+        EXPECT_FALSE(seen.remoteInFlight);
+        EXPECT_FALSE(seen.abData);
+        EXPECT_TRUE(seen.sampled);
+        EXPECT_TRUE(seen.reporterReady) << "the suite's start-up ended, so the crash reporter captures";
+        // The boot's events, its start-up milestones among them, reached the services' SDKs in
+        // each one's form (the suite's names cleaned), and the support desk its breadcrumb.
+        const std::vector<std::pair<std::string, std::string>> reached = {
+            {"OfflineProductAnalytics", "Flow.AgeGateFlowComplete"}, {"OfflineProductAnalytics", "start session"},
+            // The boot's milestones and its boot-finished report.
+            {"OfflineProductAnalytics", "Boot.LoginStarted"},        {"OfflineProductAnalytics", "Boot.SyncStarted"},
+            {"OfflineProductAnalytics", "BootTime"},                 {"OfflineAppAnalytics", "BootLoginStarted"},
+            {"OfflineAttribution", "Flow.AgeGateFlowComplete"},      {"OfflineAttribution", "start"},
+            {"OfflineAppAnalytics", "FlowAgeGateFlowComplete"},      {"OfflineAppAnalytics", "collection"},
+            {"OfflineSupport", "breadcrumb"},
+        };
+        for (const auto& pair : reached) EXPECT_EQ(watch.seen.count(pair), 1u) << pair.first << " " << pair.second;
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client
