@@ -68,3 +68,287 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The home screen's popups for the player's own account, composed in the booted program on the
+// fixture: the settings and profile popups reached by taps on the home screen, the options
+// written to the live save, the account deletion against the fixture's deleteuser, and the
+// social-login popup as the account linker opens it.
+
+#include "app/boot/HeadlessClientScene.h"
+#include "apps/pitlune-client/HomePopups.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnToggle.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace pitlune::client {
+namespace {
+
+// One boot of the program on `fixture` with its data in `data`; `play` runs at the first screen.
+ClientOutcome HomePopupsBoot(EmbeddedBackend& fixture, const std::filesystem::path& data, const std::function<void(kiln::HeadlessHost&)>& play,
+                           std::ostringstream& out) {
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    out << err.str();
+    return outcome;
+}
+
+// Runs frames until `done` holds, for at most `seconds` of game time; false when it never did.
+bool HomePopupsRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 30.0); ++frame) {
+        if (done()) return true;
+        host.RunFrames(1, 30.0);
+    }
+    return done();
+}
+
+template <typename T>
+T* HomeOpenPopupOf(PopupNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(name)) return nullptr;
+    auto* popup = dynamic_cast<T*>(screens->GetPopup(name));
+    return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+bool HomeControlShown(const kiln::Button* button) { return button != nullptr && button->GetGameObject().IsActiveInHierarchy(); }
+
+std::string HomePopupsTap(kiln::HeadlessHost& host, const std::string& button, std::ostringstream& taps) {
+    QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+    std::string error;
+    const auto script = HeadlessClientScene::ParseTaps("HomeScreen HomeScreen/" + button, error);
+    return script ? HeadlessClientScene::PlayTaps(host, *script, 30.0, 10.0, taps) : error;
+}
+
+TEST(HomeCompositionTest, TheHomeButtonsOpenTheSettingsOnTheLiveSaveAndTheOwnProfile) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-settings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out, taps;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        ASSERT_EQ(HomePopupsTap(host, "SettingsButton", taps), "") << taps.str();
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+
+        // The panel follows the account-deletion flag; the game tab is the one shown.
+        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        const bool threeTabs = flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::AccountDeletionEnabled);
+        EXPECT_EQ(settings->m_threeTabsPanel->IsActiveSelf(), threeTabs);
+        EXPECT_EQ(settings->m_twoTabsPanel->IsActiveSelf(), !threeTabs);
+        EXPECT_TRUE(settings->m_gameTab->IsActiveSelf());
+        EXPECT_FALSE(settings->m_communityTab->IsActiveSelf());
+
+        // The toggles show the save; a popup opened several times answers one change once.
+        EXPECT_EQ(settings->m_speedometerToggle->GetIsOn(), save->m_useSpeedometerMph);
+        EXPECT_EQ(settings->m_temperatureToggle->GetIsOn(), !save->m_useCelcius);
+        for (int again = 0; again < 3; ++again) {
+            QuarnScreenManager::ClosePopup(PopupNames::SettingsPopup);
+            ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup) == nullptr; }));
+            QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+            ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        }
+        int unitEvents = 0;
+        RouterSubscription units(EventRouter::Global(), EventRouter::Handler0([&] { ++unitEvents; }),
+                                 std::vector<EventValue>{QZEventCode::SpeedometerUnitsChanged});
+        const bool mph = !save->m_useSpeedometerMph;
+        settings->m_speedometerToggle->SetIsOn(mph);
+        EXPECT_EQ(unitEvents, 1);
+        EXPECT_EQ(save->m_useSpeedometerMph, mph);
+        EXPECT_TRUE(save->m_userSetSpeedometerUnits);
+
+        // Speakers by the slider's level, at the edge of the lowest level.
+        const std::pair<float, SpeakerLevel> levels[] = {
+            {0.0f, SpeakerLevel::Muted}, {0.25f, SpeakerLevel::Level0}, {0.2501f, SpeakerLevel::Level1}, {1.0f, SpeakerLevel::Level3}};
+        for (const auto& [value, shown] : levels) {
+            settings->m_musicSlider->SetNormalizedValue(value);
+            EXPECT_EQ(settings->MusicSpeakerLevel(), shown) << value;
+        }
+        // The speaker's tap mutes a sounding slider and gives a muted one full volume.
+        settings->m_musicSpeakerButton->onClick.Invoke();
+        EXPECT_EQ(settings->m_musicSlider->GetNormalizedValue(), 0.0f);
+        settings->m_musicSpeakerButton->onClick.Invoke();
+        EXPECT_EQ(settings->m_musicSlider->GetNormalizedValue(), 1.0f);
+
+        // The identifiers line names the saved player, no social user and no app-services project.
+        const std::string line = settings->m_debugInfoText->GetText();
+        EXPECT_NE(line.find("\n" + save->m_quarnId + " - N/A - "), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 5), " - NA") << line;
+
+        settings->m_accountDeletionButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIAccountDeletionPopup>(PopupNames::AccountDeletionPopup) != nullptr; }));
+        Game::ScreenManager()->CloseAllPopups();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); }));
+
+        // The player button: the own profile with its name and the name change, no club actions.
+        ASSERT_EQ(HomePopupsTap(host, "PlayerProfileButton", taps), "") << taps.str();
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }))
+            << taps.str();
+        ASSERT_NE(Game::PlayerProfile(), nullptr);
+        EXPECT_EQ(profile->m_playerName->GetText(), Game::PlayerProfile()->UserName());
+        EXPECT_EQ(profile->m_title->GetText(), "PROFILE_SCREEN_TITLE");
+        EXPECT_TRUE(HomeControlShown(profile->m_editNameButton));
+        EXPECT_FALSE(HomeControlShown(profile->m_kickButton));
+        EXPECT_FALSE(HomeControlShown(profile->m_inviteButton));
+        EXPECT_FALSE(HomeControlShown(profile->m_nextButton));
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+}
+
+// The deletion wipes the local account as soon as the server confirms it: a run that ends before
+// Restart is tapped starts the next one as a new install, not on the deleted account.
+TEST(HomeCompositionTest, AnAccountDeletedOnTheFixtureStartsTheNextRunAsANewInstallWithoutRestart) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-deletion-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string deletedId, nextId;
+    std::size_t padsForWrongCode = 0, padsForRightCode = 0;
+    bool verified = false, confirmableAfterWrong = true, confirmableAfterRight = false;
+    HomePlatformCalls::Get().clipboard.clear();
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        deletedId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
+        QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup);
+        UIAccountDeletionPopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIAccountDeletionPopup>(PopupNames::AccountDeletionPopup)) != nullptr; }));
+        const std::size_t padsBefore = HomePlatformCalls::Get().numberPads.Opened();
+        popup->m_warningYesButton->onClick.Invoke();
+        std::string code;
+        for (QuarnText* digit : popup->m_codeDigits) code += digit->GetText();
+        ASSERT_EQ(code.size(), 4u);
+        ASSERT_EQ(code, popup->Behaviour()->VerificationString());
+        HeadlessNumberPad* pad = HomePlatformCalls::Get().numberPads.Last();
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->CharacterLimit(), 4);
+        // A wrong code (letters dropped) reopens the pad and leaves the delete button off.
+        std::string wrong = code;
+        wrong[0] = wrong[0] == '9' ? '0' : static_cast<char>(wrong[0] + 1);
+        pad->SetText("x" + wrong);
+        host.RunFrames(1, 30.0);
+        EXPECT_EQ(pad->Text(), wrong);
+        pad->SetStatus(IOnScreenKeyboard::Status::Done);
+        host.RunFrames(2, 30.0);
+        padsForWrongCode = HomePlatformCalls::Get().numberPads.Opened() - padsBefore;
+        confirmableAfterWrong = popup->m_confirmButton->IsInteractable();
+        // The code is typed, seen on a frame while the pad shows, then confirmed.
+        pad = HomePlatformCalls::Get().numberPads.Last();
+        pad->SetText(code);
+        host.RunFrames(1, 30.0);
+        pad->SetStatus(IOnScreenKeyboard::Status::Done);
+        host.RunFrames(2, 30.0);
+        padsForRightCode = HomePlatformCalls::Get().numberPads.Opened() - padsBefore;
+        confirmableAfterRight = popup->m_confirmButton->IsInteractable();
+        popup->m_confirmButton->onClick.Invoke();
+        verified = HomePopupsRunUntil(host, [&] { return popup->Behaviour()->SuccessfullyDeletedAccount(); });
+        // The run ends here, before Restart.
+    }, out);
+    const auto registrations = [&fixture] {
+        const std::vector<std::string> lines = fixture->RequestLines();
+        return std::count(lines.begin(), lines.end(), std::string("POST api/game/register_v2"));
+    };
+    const auto registeredBefore = registrations();
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost&) {
+        nextId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
+    }, out);
+    const auto registeredByTheNextRun = registrations() - registeredBefore;
+    for (const std::string& line : fixture->RequestLines()) out << "request: " << line << "\n";
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_FALSE(deletedId.empty()) << out.str();
+    EXPECT_EQ(padsForWrongCode, 2u);
+    EXPECT_FALSE(confirmableAfterWrong);
+    EXPECT_EQ(padsForRightCode, 2u);
+    EXPECT_TRUE(confirmableAfterRight);
+    EXPECT_TRUE(verified) << out.str();
+    // The success path ran once: the id the server named went to the clipboard.
+    EXPECT_EQ(HomePlatformCalls::Get().clipboard.size(), 1u);
+    EXPECT_FALSE(Game::AccountDeletionInProgress);
+    // No tokens were left behind: the next run registers as a new player.
+    EXPECT_EQ(registeredByTheNextRun, 1) << out.str();
+    EXPECT_FALSE(nextId.empty()) << out.str();
+}
+
+TEST(HomeCompositionTest, TheSocialLoginPopupShowsEachStateAndHoldsTheSuccessUntilTheCrateIsTaken) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-social-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        const auto open = [&](const SocialLoginPopupData& payload) {
+            EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                             EventParameter(EventParameterArray{EventParameter(PopupNames::SocialLoginPopup), EventParameter(payload)}));
+            UISocialLoginPopup* popup = nullptr;
+            EXPECT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup)) != nullptr; }));
+            return popup;
+        };
+        struct Case {
+            SocialLoginPopupData::ELoginState state;
+            bool connect, collect, recover;
+            bool backCloses;
+        };
+        const Case cases[] = {{SocialLoginPopupData::ELoginState::Idle, true, false, false, true},
+                              {SocialLoginPopupData::ELoginState::Success, false, true, false, false},
+                              {SocialLoginPopupData::ELoginState::Conflict, false, false, true, true}};
+        for (const Case& c : cases) {
+            SocialLoginPopupData payload;
+            payload.State = c.state;
+            payload.Info = {"Other Racer", 12345, 67, 1200};
+            payload.ConflictAccessToken = "conflict-token";
+            UISocialLoginPopup* popup = open(payload);
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(HomeControlShown(popup->m_connectButton), c.connect) << static_cast<int>(c.state);
+            EXPECT_EQ(HomeControlShown(popup->m_collectButton), c.collect) << static_cast<int>(c.state);
+            EXPECT_EQ(HomeControlShown(popup->m_recoverButton), c.recover) << static_cast<int>(c.state);
+            if (c.state == SocialLoginPopupData::ELoginState::Success) {
+                EXPECT_EQ(popup->m_userName->GetText(), Game::PlayerProfile()->UserName());
+            }
+            if (c.state == SocialLoginPopupData::ELoginState::Conflict) {
+                EXPECT_EQ(popup->m_userName->GetText(), "Other Racer");
+                EXPECT_EQ(popup->m_softCurrency->GetText(), "12,345");
+                EXPECT_EQ(popup->m_flags->GetText(), "1,200");
+            }
+            popup->OnBackButton();
+            host.RunFrames(15, 30.0);
+            EXPECT_EQ(HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup) == nullptr, c.backCloses) << static_cast<int>(c.state);
+            if (!c.backCloses) {
+                popup->m_collectButton->onClick.Invoke();
+                EXPECT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup) == nullptr; }));
+            }
+            Game::ScreenManager()->CloseAllPopups();
+            ASSERT_TRUE(HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); }));
+        }
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+    // The conflict's token never reaches the program's output.
+    EXPECT_EQ(out.str().find("conflict-token"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pitlune::client
