@@ -63,8 +63,11 @@ QuarnText& HpLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect
     return text;
 }
 
+// A flat button: no colour tint, so a capture shows the button's own colour.
 kiln::Button& HpButton(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    return HpPanel(parent, name, anchors, colour).AddComponent<kiln::Button>();
+    kiln::Button& button = HpPanel(parent, name, anchors, colour).AddComponent<kiln::Button>();
+    button.SetTransition(kiln::Selectable::Transition::None);
+    return button;
 }
 
 QuarnAnimatedUI& HpAnimated(kiln::GameObject& object) {
@@ -101,8 +104,8 @@ void HpBind(kiln::Button* button, std::function<void()> handler) {
     if (button != nullptr) button->onClick.AddListener(std::move(handler));
 }
 
-constexpr kiln::Color kHpButtonColour{0.25f, 0.35f, 0.55f, 1.0f};
-constexpr kiln::Color kHpDangerColour{0.75f, 0.15f, 0.15f, 1.0f};
+constexpr kiln::Color kHpButtonColour = HomePopupColours::Button;
+constexpr kiln::Color kHpDangerColour = HomePopupColours::Danger;
 
 Save* HpSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
 
@@ -149,7 +152,7 @@ std::string HpThousands(int64_t value) {
 // ---- the settings popup ----
 
 void BuildSettingsPopup(kiln::GameObject& root) {
-    kiln::GameObject& canvas = HpPopupRoot(root, {0.10f, 0.12f, 0.18f, 1.0f});
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::Settings);
     auto& popup = root.AddComponent<UISettingsPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::SettingsPopup);
@@ -221,7 +224,7 @@ void BuildSettingsPopup(kiln::GameObject& root) {
 // ---- the profile popup ----
 
 void BuildProfilePopup(kiln::GameObject& root) {
-    kiln::GameObject& canvas = HpPopupRoot(root, {0.12f, 0.10f, 0.20f, 1.0f});
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::Profile);
     auto& popup = root.AddComponent<UIPlayerProfilePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::PlayerProfilePopup);
@@ -244,7 +247,7 @@ void BuildProfilePopup(kiln::GameObject& root) {
 // ---- the social-login popup ----
 
 void BuildSocialLoginPopup(kiln::GameObject& root) {
-    kiln::GameObject& canvas = HpPopupRoot(root, {0.10f, 0.16f, 0.30f, 1.0f});
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::SocialLogin);
     auto& popup = root.AddComponent<UISocialLoginPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::SocialLoginPopup);
@@ -265,7 +268,7 @@ constexpr int kHpCodeDigits = 4;
 constexpr const char* kHpDataDeletionForm = "https://pitlune.example/privacy/delete-my-data";
 
 void BuildAccountDeletionPopup(kiln::GameObject& root) {
-    kiln::GameObject& canvas = HpPopupRoot(root, {0.22f, 0.08f, 0.08f, 1.0f});
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::AccountDeletion);
     auto& popup = root.AddComponent<UIAccountDeletionPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::AccountDeletionPopup);

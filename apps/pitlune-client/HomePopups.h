@@ -22,6 +22,7 @@
 #include "features/home/account/SocialLoginPopup.h"
 #include "features/home/profile/PlayerProfilePopup.h"
 #include "features/home/settings/SettingsOptions.h"
+#include "engine/Math.h"
 #include "ui/core/QuarnPopupBase.h"
 
 #include <memory>
@@ -77,6 +78,17 @@ struct HomePlatformCalls {
     HeadlessNumberPads numberPads;
     std::vector<std::string> clipboard;  // each text put on the clipboard
     static HomePlatformCalls& Get();
+};
+
+// The popups' backdrops and close buttons, flat colours a capture can be read back by: each
+// backdrop covers the middle of the screen (5 % to 95 % across, 10 % to 90 % up).
+struct HomePopupColours {
+    static constexpr kiln::Color Settings{0.10f, 0.12f, 0.18f, 1.0f};
+    static constexpr kiln::Color Profile{0.12f, 0.10f, 0.20f, 1.0f};
+    static constexpr kiln::Color SocialLogin{0.10f, 0.16f, 0.30f, 1.0f};
+    static constexpr kiln::Color AccountDeletion{0.22f, 0.08f, 0.08f, 1.0f};
+    static constexpr kiln::Color Button{0.25f, 0.35f, 0.55f, 1.0f};
+    static constexpr kiln::Color Danger{0.75f, 0.15f, 0.15f, 1.0f};
 };
 
 // The profile popup's payload: the profiles it steps through and whose they are.

@@ -79,15 +79,18 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/HeadlessHost.h"
+#include "engine/ui/Png.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "features/home/screen/HomeScreenTemplate.h"
 #include "ui/widgets/QuarnToggle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace pitlune::client {
@@ -348,6 +351,80 @@ TEST(HomeCompositionTest, TheSocialLoginPopupShowsEachStateAndHoldsTheSuccessUnt
     EXPECT_TRUE(reached) << out.str();
     // The conflict's token never reaches the program's output.
     EXPECT_EQ(out.str().find("conflict-token"), std::string::npos);
+}
+
+// Each of the account popups drawn over the home screen, captured through the headless host as
+// a PNG file and read back: the popup's backdrop in the middle, its close or first control
+// where the template puts it, the home screen's top bar still above the backdrop.
+TEST(HomeCompositionTest, EachAccountPopupIsCapturedAsAPngOverTheHomeScreen) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-pngs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Shot {
+        PopupNames popup;
+        kiln::Color backdrop;
+        float controlX, controlY;  // a control's centre, fractions of the screen from the bottom left
+        kiln::Color control;
+        std::string file, error;
+        std::optional<kiln::CaptureImage> image;
+    };
+    std::vector<Shot> shots = {
+        {PopupNames::SettingsPopup, HomePopupColours::Settings, 0.86f, 0.905f, HomePopupColours::Danger, "", "", std::nullopt},
+        {PopupNames::PlayerProfilePopup, HomePopupColours::Profile, 0.86f, 0.905f, HomePopupColours::Danger, "", "", std::nullopt},
+        {PopupNames::SocialLoginPopup, HomePopupColours::SocialLogin, 0.5f, 0.335f, HomePopupColours::Button, "", "", std::nullopt},
+        {PopupNames::AccountDeletionPopup, HomePopupColours::AccountDeletion, 0.5f, 0.735f, HomePopupColours::Danger, "", "", std::nullopt},
+    };
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        for (Shot& shot : shots) {
+            if (shot.popup == PopupNames::PlayerProfilePopup) {
+                QuarnScreenManager::OpenPopup(shot.popup, std::make_shared<UIPlayerProfilePopupData>(
+                                                              0, std::vector<PlayerProfileData>{OwnPlayerProfileData()},
+                                                              PlayerProfilePopupState::PlayersProfile));
+            } else if (shot.popup == PopupNames::SocialLoginPopup) {
+                EventRouter::Global().RouteEvent(
+                    QuarnUIEventCode::OpenPopup,
+                    EventParameter(EventParameterArray{EventParameter(shot.popup), EventParameter(SocialLoginPopupData{})}));
+            } else {
+                QuarnScreenManager::OpenPopup(shot.popup);
+            }
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            const bool open = HomePopupsRunUntil(host, [&] {
+                const QuarnScreenBase* popup = screens->GetPopup(shot.popup);
+                return screens->IsPopupOpen(shot.popup) && popup != nullptr && popup->IsOpen();
+            });
+            host.RunFrames(2, 30.0);
+            shot.file = (data / (std::string(UIEnumName(shot.popup)) + ".png")).string();
+            if (!open) {
+                shot.error = "not opened";
+            } else if (kiln::WritePng(host.Capture(), shot.file, &shot.error)) {
+                shot.image = kiln::ReadPng(shot.file, &shot.error);
+            }
+            Game::ScreenManager()->CloseAllPopups();
+            HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); });
+        }
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    for (const Shot& shot : shots) {
+        const std::string name(UIEnumName(shot.popup));
+        ASSERT_TRUE(shot.image) << name << ": " << shot.error << "\n" << out.str();
+        const kiln::CaptureImage& image = *shot.image;
+        const auto is = [&](float x, float y, kiln::Color colour) {
+            const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                              static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+            const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+            return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 &&
+                   std::abs(at.b - channel(colour.b)) <= 2;
+        };
+        EXPECT_TRUE(is(0.06f, 0.5f, shot.backdrop)) << name << ": the backdrop across the middle";
+        const kiln::Color32 seen = image.At(static_cast<int>(shot.controlX * static_cast<float>(image.width)),
+                                            static_cast<int>((1.0f - shot.controlY) * static_cast<float>(image.height)));
+        EXPECT_TRUE(is(shot.controlX, shot.controlY, shot.control))
+            << name << ": its control, seen " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
+        EXPECT_TRUE(is(0.98f, 0.99f, HomeScreenColours::TopBar)) << name << ": the home screen's top bar above it";
+    }
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ kiln::Button& HomeDoorButton(kiln::GameObject& parent, const std::string& name, 
     kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
                                                {0, 0}, {0, 0}, {0.5f, 0.5f});
     child.AddComponent<QuarnImage>().SetColor(colour);
-    return child.AddComponent<kiln::Button>();
+    // No colour tint: a capture shows the button's own colour.
+    kiln::Button& button = child.AddComponent<kiln::Button>();
+    button.SetTransition(kiln::Selectable::Transition::None);
+    return button;
 }
 
 }  // namespace
