@@ -6,6 +6,7 @@
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "apps/pitlune-client/HomeWiring.h"
 #include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
@@ -145,6 +146,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameStorePage();                // the store screen's sections and their taps
     UseHomeWidgets();                  // the player widgets find the live game's profiles
     UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
+    UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {

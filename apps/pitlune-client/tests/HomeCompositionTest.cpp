@@ -76,6 +76,8 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 
 #include "app/boot/HeadlessClientScene.h"
 #include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/HomeShowroom.h"
+#include "features/home/showroom/ShowroomScene.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/HeadlessHost.h"
@@ -425,6 +427,57 @@ TEST(HomeCompositionTest, EachAccountPopupIsCapturedAsAPngOverTheHomeScreen) {
             << name << ": its control, seen " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
         EXPECT_TRUE(is(0.98f, 0.99f, HomeScreenColours::TopBar)) << name << ": the home screen's top bar above it";
     }
+}
+
+// The showroom follows the booted game's screens: the home stage while the home screen is in,
+// another screen's entrance leaves it, the return brings it back with the home objects.
+TEST(HomeCompositionTest, TheShowroomFollowsTheBootedGamesScreens) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-showroom-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out, taps;
+    struct Seen {
+        bool made = false;
+        ShowroomState state = ShowroomState::Other;
+        bool homeObjects = false;
+    };
+    Seen atHome, inStore, backHome;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        const auto see = [] {
+            Seen seen;
+            GameShowroom* showroom = GameShowroomOfGame();
+            seen.made = showroom != nullptr && showroom->Get() != nullptr && Showroom::Instance() == showroom->Get();
+            if (!seen.made) return seen;
+            seen.state = showroom->Get()->State();
+            seen.homeObjects = showroom->Scene()->IsShown(ShowroomObject::HomeBackground) &&
+                               showroom->Scene()->IsShown(ShowroomObject::HomeCameras);
+            return seen;
+        };
+        const auto current = [] {
+            const QuarnScreenBase* screen = Game::ScreenManager() != nullptr ? Game::ScreenManager()->CurrentScreen() : nullptr;
+            return screen != nullptr && screen->IsOpen() ? std::optional<ScreenNames>(screen->ScreenName()) : std::nullopt;
+        };
+        host.RunFrames(5, 30.0);
+        atHome = see();
+        ASSERT_EQ(HomePopupsTap(host, "StoreTab", taps), "") << taps.str();
+        HomePopupsRunUntil(host, [&] { return current() == ScreenNames::StoreScreen; });
+        host.RunFrames(5, 30.0);
+        inStore = see();
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        HomePopupsRunUntil(host, [&] { return current() == ScreenNames::HomeScreen; });
+        host.RunFrames(5, 30.0);
+        backHome = see();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(atHome.made) << out.str();
+    EXPECT_EQ(atHome.state, ShowroomState::Home);
+    EXPECT_TRUE(atHome.homeObjects);
+    EXPECT_TRUE(inStore.made);
+    EXPECT_NE(inStore.state, ShowroomState::Home);
+    EXPECT_FALSE(inStore.homeObjects);
+    EXPECT_EQ(backHome.state, ShowroomState::Home);
+    EXPECT_TRUE(backHome.homeObjects);
 }
 
 }  // namespace
