@@ -20,6 +20,11 @@
 #include "features/crates/CrateManager.h"
 #include "features/home/screen/HomePopupButtons.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/WatchToEarnScreens.h"
+#include "foundation/CoroutineUtils.h"
+#include "foundation/QZStaticCoroutine.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/ConsentManager.h"
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "wire/core/messages/PitPassRecords.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -151,6 +156,45 @@ std::string HpThousands(int64_t value) {
 
 // ---- the settings popup ----
 
+// No consent platform and no tracking permission required: the toggle may be shown.
+bool HpPersonalisedAdsToggleAllowed() {
+    if (!ConsentManager::Exists()) return true;
+    const ConsentManager* consent = ConsentManager::Get();
+    const auto cmp = consent->CmpProvider();
+    const auto tracking = consent->AppTrackingAuthorization();
+    if (!cmp || !tracking) return true;
+    return ConsentManagementExtensions::ShouldShowPersonalisedAdsSettingsToggle(*cmp, *tracking);
+}
+
+PersonalisedAdsToggle::Services HpPersonalisedAdsServices() {
+    PersonalisedAdsToggle::Services s;
+    s.save = HpSave;
+    s.writeSave = HpWriteSave;
+    s.setAdsConsentGiven = [] {
+        IPlatformSocialServices* social = BootSetup::Get().services.social;
+        if (IQuarnAds* ads = social != nullptr ? social->Ads() : nullptr) ads->SetGDPRConsent(IQuarnAds::GDPRConsent::Given);
+    };
+    s.regionRequiresOptOut = [] {
+        const ConsentManager* consent = ConsentManager::Exists() ? ConsentManager::Get() : nullptr;
+        const auto region = consent != nullptr ? consent->RegionRestrictions() : nullptr;
+        return region != nullptr && region->MustHaveCcpa();
+    };
+    s.openOptOutPopup = [](std::function<void(bool)> answer) {
+        auto once = std::make_shared<std::function<void(bool)>>(std::move(answer));
+        const auto decide = [once](bool personalised) {
+            if (*once) std::exchange(*once, nullptr)(personalised);
+        };
+        QuarnScreenManager::OpenPopup(PopupNames::CCPARewardedAdsPopup, std::make_shared<rows::CcpaRewardedAdsOptInPopupData>(
+                                                                            [decide] { decide(true); }, [decide] { decide(false); }));
+    };
+    s.openRewardedAdsSettingsPopup = [](std::function<void(bool)> answer) { rows::OpenRewardedAdsSettingsPopup(std::move(answer)); };
+    // On the process-wide runner, so the handler comes back even after the popup closed.
+    s.runLater = [](std::function<void()> action, double delaySeconds) {
+        QZStaticCoroutine::Start(CoroutineUtils::DelayedAction(std::move(action), static_cast<float>(delaySeconds)));
+    };
+    return s;
+}
+
 void BuildSettingsPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::Settings);
     auto& popup = root.AddComponent<UISettingsPopup>();
@@ -201,6 +245,8 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     popup.m_speedometerToggle = toggle("SpeedometerToggle", 0.5f);
     popup.m_frameRateToggle = toggle("FrameRateToggle", 0.4f);
     popup.m_hapticsToggle = toggle("HapticsToggle", 0.3f);
+    popup.m_personalisedAdsToggle = toggle("PersonalisedAdsToggle", 0.2f);
+    popup.m_personalisedAdsBlock = &popup.m_personalisedAdsToggle->GetGameObject();
 
     kiln::GameObject& community = HpBox(canvas, "CommunityTab", {0.05f, 0.15f, 0.9f, 0.63f});
     popup.m_communityTab = &community;
@@ -362,6 +408,8 @@ UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
       m_speedometerToggle(other.m_speedometerToggle),
       m_frameRateToggle(other.m_frameRateToggle),
       m_hapticsToggle(other.m_hapticsToggle),
+      m_personalisedAdsBlock(other.m_personalisedAdsBlock),
+      m_personalisedAdsToggle(other.m_personalisedAdsToggle),
       m_quarnIdLabel(other.m_quarnIdLabel),
       m_debugInfoText(other.m_debugInfoText),
       m_copyIdButton(other.m_copyIdButton),
@@ -390,6 +438,8 @@ void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_speedometerToggle);
     remap(m_frameRateToggle);
     remap(m_hapticsToggle);
+    remap(m_personalisedAdsBlock);
+    remap(m_personalisedAdsToggle);
     remap(m_quarnIdLabel);
     remap(m_debugInfoText);
     remap(m_copyIdButton);
@@ -412,6 +462,11 @@ void UISettingsPopup::Awake() {
         if (toggle == nullptr) continue;
         m_toggleWidgets.push_back(std::make_unique<ToggleOnWidget>(*toggle));
         m_toggles->Add(option, m_toggleWidgets.back().get());
+    }
+
+    if (m_personalisedAdsToggle != nullptr) {
+        m_adsToggleWidget = std::make_unique<ToggleOnWidget>(*m_personalisedAdsToggle);
+        m_personalisedAds = std::make_unique<PersonalisedAdsToggle>(HpPersonalisedAdsServices(), *m_adsToggleWidget);
     }
 
     const auto panel = [this](kiln::GameObject* object, const std::vector<kiln::Button*>& buttons) {
@@ -483,6 +538,9 @@ void UISettingsPopup::OnWillTransitionIn() {
         ShowSpeaker(m_sfxSpeaker, m_sfxSlider->GetNormalizedValue());
     }
     m_toggles->Open();
+    const bool adsShown = HpPersonalisedAdsToggleAllowed();
+    HpShow(m_personalisedAdsBlock, adsShown);
+    if (m_personalisedAds && adsShown) m_personalisedAds->Open();
     HpSetText(m_debugInfoText, DebugLine());
     RefreshUserInfo();
 }
@@ -490,6 +548,7 @@ void UISettingsPopup::OnWillTransitionIn() {
 void UISettingsPopup::OnWillTransitionOut() {
     QuarnScreenBase::OnWillTransitionOut();
     m_toggles->Close();
+    if (m_personalisedAds) m_personalisedAds->Close();
 }
 
 void UISettingsPopup::SwitchToTab(SettingsTab tab) {

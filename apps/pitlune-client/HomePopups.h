@@ -146,6 +146,9 @@ public:
     QuarnToggle* m_speedometerToggle = nullptr;
     QuarnToggle* m_frameRateToggle = nullptr;
     QuarnToggle* m_hapticsToggle = nullptr;
+    // The personalised-ads block (shown when the consent platform allows it) and its toggle.
+    kiln::GameObject* m_personalisedAdsBlock = nullptr;
+    QuarnToggle* m_personalisedAdsToggle = nullptr;
     QuarnText* m_quarnIdLabel = nullptr;
     QuarnText* m_debugInfoText = nullptr;
     kiln::Button* m_copyIdButton = nullptr;
@@ -160,6 +163,8 @@ private:
 
     std::vector<std::unique_ptr<ToggleOnWidget>> m_toggleWidgets;
     std::unique_ptr<SettingsOptionToggles> m_toggles;
+    std::unique_ptr<ToggleOnWidget> m_adsToggleWidget;
+    std::unique_ptr<PersonalisedAdsToggle> m_personalisedAds;
     std::unique_ptr<SettingsTabs> m_tabs;
     SpeakerLevel m_musicLevel = SpeakerLevel::Muted, m_sfxLevel = SpeakerLevel::Muted;
 };

@@ -78,6 +78,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "features/home/showroom/ShowroomScene.h"
+#include "features/platform_rows/WatchToEarnScreens.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/HeadlessHost.h"
@@ -478,6 +479,57 @@ TEST(HomeCompositionTest, TheShowroomFollowsTheBootedGamesScreens) {
     EXPECT_FALSE(inStore.homeObjects);
     EXPECT_EQ(backHome.state, ShowroomState::Home);
     EXPECT_TRUE(backHome.homeObjects);
+}
+
+// Switching personalised ads off in a popup opened several times asks once; the refusal turns
+// the toggle off without a second question, stores NotGiven and gives the toggle back after half
+// a second.
+TEST(HomeCompositionTest, SwitchingPersonalisedAdsOffAsksOnceAndStoresTheAnswer) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-ads-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+        save->m_personalisedAdsOption = 3;  // Given
+        UISettingsPopup* settings = nullptr;
+        for (int opening = 0; opening < 3; ++opening) {
+            Game::ScreenManager()->CloseAllPopups();
+            ASSERT_TRUE(HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); }));
+            QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+            ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        }
+        ASSERT_TRUE(settings->m_personalisedAdsBlock->IsActiveSelf()) << "no consent platform on this machine";
+        EXPECT_TRUE(settings->m_personalisedAdsToggle->GetIsOn());
+        settings->m_personalisedAdsToggle->SetIsOn(false);
+        host.RunFrames(10, 30.0);
+        auto* question = HomeOpenPopupOf<rows::UIRewardedAdsSettingsPopup>(PopupNames::RewardedAdsSettingsPopup);
+        auto* optOut = HomeOpenPopupOf<rows::UICcpaRewardedAdsOptInPopup>(PopupNames::CCPARewardedAdsPopup);
+        ASSERT_TRUE((question != nullptr) != (optOut != nullptr)) << "one question, not two";
+        if (question != nullptr) {
+            question->OnDisagree();
+        } else {
+            optOut->OptOut();
+        }
+        host.RunFrames(3, 30.0);
+        EXPECT_FALSE(settings->m_personalisedAdsToggle->GetIsOn());
+        EXPECT_EQ(save->m_personalisedAdsOption, 4);  // NotGiven
+        EXPECT_FALSE(settings->m_personalisedAdsToggle->IsInteractable());
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::RewardedAdsSettingsPopup));
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::CCPARewardedAdsPopup));
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] { return settings->m_personalisedAdsToggle->IsInteractable(); }, 2.0));
+        // The handler is back: switching on stores Given without a question.
+        settings->m_personalisedAdsToggle->SetIsOn(true);
+        host.RunFrames(5, 30.0);
+        EXPECT_EQ(save->m_personalisedAdsOption, 3);
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::RewardedAdsSettingsPopup));
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
 }
 
 }  // namespace
