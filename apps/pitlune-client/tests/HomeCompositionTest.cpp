@@ -225,8 +225,10 @@ TEST(HomeCompositionTest, TheHomeButtonsOpenTheSettingsOnTheLiveSaveAndTheOwnPro
 }
 
 // The deletion wipes the local account as soon as the server confirms it: a run that ends before
-// Restart is tapped starts the next one as a new install, not on the deleted account.
-TEST(HomeCompositionTest, AnAccountDeletedOnTheFixtureStartsTheNextRunAsANewInstallWithoutRestart) {
+// Restart is tapped starts the next one as a new install, not on the deleted account. (The
+// program's fixture answers deleteuser with its plain reply; the server side of the deletion is
+// the account room's fixture test.)
+TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewInstallWithoutRestart) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-deletion-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
