@@ -79,6 +79,8 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "features/home/showroom/ShowroomScene.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
+#include "testing/backend/FixtureAccountRoutes.h"
+#include "testing/backend/FixtureBackend.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/HeadlessHost.h"
@@ -95,18 +97,19 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace pitlune::client {
 namespace {
 
 // One boot of the program on `fixture` with its data in `data`; `play` runs at the first screen.
-ClientOutcome HomePopupsBoot(EmbeddedBackend& fixture, const std::filesystem::path& data, const std::function<void(kiln::HeadlessHost&)>& play,
-                           std::ostringstream& out) {
+ClientOutcome HomePopupsBootAt(const std::string& baseUrl, const std::string& caFile, const std::filesystem::path& data,
+                               const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    ClientPlatform platform(baseUrl, options);
+    ClientParties parties = platform.Parties(baseUrl, caFile);
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         play(host);
         return ClientPlay{};
@@ -115,6 +118,11 @@ ClientOutcome HomePopupsBoot(EmbeddedBackend& fixture, const std::filesystem::pa
     ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
     out << err.str();
     return outcome;
+}
+
+ClientOutcome HomePopupsBoot(EmbeddedBackend& fixture, const std::filesystem::path& data, const std::function<void(kiln::HeadlessHost&)>& play,
+                             std::ostringstream& out) {
+    return HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data, play, out);
 }
 
 // Runs frames until `done` holds, for at most `seconds` of game time; false when it never did.
@@ -224,12 +232,12 @@ TEST(HomeCompositionTest, TheHomeButtonsOpenTheSettingsOnTheLiveSaveAndTheOwnPro
     EXPECT_TRUE(reached) << out.str();
 }
 
-// The deletion wipes the local account as soon as the server confirms it: a run that ends before
-// Restart is tapped starts the next one as a new install, not on the deleted account. (The
-// program's fixture answers deleteuser with its plain reply; the server side of the deletion is
-// the account room's fixture test.)
-TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewInstallWithoutRestart) {
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+// The deletion against the fixture's game side: the server deletes the account and names it, the
+// popup copies that id, and the local account is wiped as soon as the server confirms, so a run
+// that ends before Restart is tapped starts the next one as a new player, not on the deleted one.
+TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewPlayerWithoutRestart) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-deletion-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     std::ostringstream out;
@@ -237,7 +245,7 @@ TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewInstallWithout
     std::size_t padsForWrongCode = 0, padsForRightCode = 0;
     bool verified = false, confirmableAfterWrong = true, confirmableAfterRight = false;
     HomePlatformCalls::Get().clipboard.clear();
-    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data, [&](kiln::HeadlessHost& host) {
         deletedId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
         QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup);
         UIAccountDeletionPopup* popup = nullptr;
@@ -273,17 +281,10 @@ TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewInstallWithout
         verified = HomePopupsRunUntil(host, [&] { return popup->Behaviour()->SuccessfullyDeletedAccount(); });
         // The run ends here, before Restart.
     }, out);
-    const auto registrations = [&fixture] {
-        const std::vector<std::string> lines = fixture->RequestLines();
-        return std::count(lines.begin(), lines.end(), std::string("POST api/game/register_v2"));
-    };
-    const auto registeredBefore = registrations();
-    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost&) {
+    const std::vector<std::string> copied = HomePlatformCalls::Get().clipboard;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data, [&](kiln::HeadlessHost&) {
         nextId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
     }, out);
-    const auto registeredByTheNextRun = registrations() - registeredBefore;
-    for (const std::string& line : fixture->RequestLines()) out << "request: " << line << "\n";
-    fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
     ASSERT_FALSE(deletedId.empty()) << out.str();
     EXPECT_EQ(padsForWrongCode, 2u);
@@ -291,12 +292,11 @@ TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewInstallWithout
     EXPECT_EQ(padsForRightCode, 2u);
     EXPECT_TRUE(confirmableAfterRight);
     EXPECT_TRUE(verified) << out.str();
-    // The success path ran once: the id the server named went to the clipboard.
-    EXPECT_EQ(HomePlatformCalls::Get().clipboard.size(), 1u);
+    EXPECT_EQ(copied, std::vector<std::string>{deletedId});
+    EXPECT_EQ(fixture.AccountDeletions().deleted, std::set<std::string>{deletedId});
     EXPECT_FALSE(Game::AccountDeletionInProgress);
-    // No tokens were left behind: the next run registers as a new player.
-    EXPECT_EQ(registeredByTheNextRun, 1) << out.str();
     EXPECT_FALSE(nextId.empty()) << out.str();
+    EXPECT_NE(nextId, deletedId) << out.str();
 }
 
 TEST(HomeCompositionTest, TheSocialLoginPopupShowsEachStateAndHoldsTheSuccessUntilTheCrateIsTaken) {
