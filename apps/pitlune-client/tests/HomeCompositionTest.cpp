@@ -241,7 +241,7 @@ TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewPlayerWithoutR
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-deletion-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     std::ostringstream out;
-    std::string deletedId, nextId;
+    std::string deletedId, nextId, savedIdAfterConfirmation;
     std::size_t padsForWrongCode = 0, padsForRightCode = 0;
     bool verified = false, confirmableAfterWrong = true, confirmableAfterRight = false;
     HomePlatformCalls::Get().clipboard.clear();
@@ -279,12 +279,16 @@ TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewPlayerWithoutR
         confirmableAfterRight = popup->m_confirmButton->IsInteractable();
         popup->m_confirmButton->onClick.Invoke();
         verified = HomePopupsRunUntil(host, [&] { return popup->Behaviour()->SuccessfullyDeletedAccount(); });
+        // Wiped at the confirmation: the save no longer holds the deleted player.
+        savedIdAfterConfirmation = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
         // The run ends here, before Restart.
     }, out);
     const std::vector<std::string> copied = HomePlatformCalls::Get().clipboard;
+    std::ostringstream nextRun;
     HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data, [&](kiln::HeadlessHost&) {
         nextId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
-    }, out);
+    }, nextRun);
+    out << nextRun.str();
     std::filesystem::remove_all(data);
     ASSERT_FALSE(deletedId.empty()) << out.str();
     EXPECT_EQ(padsForWrongCode, 2u);
@@ -297,6 +301,9 @@ TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewPlayerWithoutR
     EXPECT_FALSE(Game::AccountDeletionInProgress);
     EXPECT_FALSE(nextId.empty()) << out.str();
     EXPECT_NE(nextId, deletedId) << out.str();
+    EXPECT_NE(savedIdAfterConfirmation, deletedId);
+    // The next run never offered the deleted player's tokens (the server would refuse them).
+    EXPECT_EQ(nextRun.str().find(": status 410"), std::string::npos) << nextRun.str();
 }
 
 TEST(HomeCompositionTest, TheSocialLoginPopupShowsEachStateAndHoldsTheSuccessUntilTheCrateIsTaken) {
