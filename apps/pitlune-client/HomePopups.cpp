@@ -25,6 +25,7 @@
 #include "foundation/QZStaticCoroutine.h"
 #include "platform/social/consent/AgeStrategies.h"
 #include "platform/social/consent/ConsentManager.h"
+#include "platform/social/support/AppRating.h"
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "wire/core/messages/PitPassRecords.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -332,6 +333,38 @@ void BuildAccountDeletionPopup(kiln::GameObject& root) {
     popup.m_restartButton = &HpButton(canvas, "RestartButton", {0.2f, 0.15f, 0.6f, 0.07f}, kHpButtonColour);
     popup.m_appleSignInText = &HpLabel(canvas, "AppleSignInText", {0.1f, 0.8f, 0.8f, 0.05f}).GetGameObject();
     popup.m_dataDeletionFormUrl = kHpDataDeletionForm;
+}
+
+// ---- the rate-the-game and new-content popups ----
+
+// The game's rating prompt, none before the platform rows are composed.
+support::AppRating* HpRating() {
+    auto* row = dynamic_cast<AppRatingRow*>(Game::AppRating());
+    return row != nullptr ? &row->Get() : nullptr;
+}
+
+void BuildRateTheGamePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::RateTheGame);
+    auto& popup = root.AddComponent<UIHomeRateTheGamePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RateTheGamePopup);
+    HpLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f}).SetText("RATE_POPUP_TITLE");
+    popup.m_rewardText = &HpLabel(canvas, "RewardText", {0.1f, 0.58f, 0.8f, 0.08f});
+    kiln::GameObject& looks = HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_animator = &HpAnimated(looks);
+    popup.m_rateButton = &HpButton(canvas, "RateButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+void BuildNewContentPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::NewContent);
+    auto& popup = root.AddComponent<UIHomeNewContentPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::NewContentPopup);
+    popup.m_headerLabel = &HpLabel(canvas, "Header", {0.1f, 0.74f, 0.8f, 0.06f});
+    popup.m_textLabel = &HpLabel(canvas, "Text", {0.1f, 0.45f, 0.8f, 0.25f});
+    popup.m_restartButton = &HpButton(canvas, "RestartButton", {0.2f, 0.25f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_restartButtonLabel = &HpLabel(popup.m_restartButton->GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 }  // namespace
@@ -905,7 +938,41 @@ void UIAccountDeletionPopup::Draw() {
     HpShow(m_appleSignInText, m_flow->AppleNoteVisible());
 }
 
+void UIHomeRateTheGamePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    UIRateTheGamePopup::RemapReferences(remap);
+    remap(m_rateButton);
+    remap(m_closeButton);
+}
+
+void UIHomeRateTheGamePopup::Awake() {
+    UIRateTheGamePopup::Awake();
+    m_services.hasClaimedRatingReward = [] {
+        support::AppRating* rating = HpRating();
+        return rating != nullptr && rating->HasClaimedRatingReward();
+    };
+    m_services.askForReview = [] {
+        if (support::AppRating* rating = HpRating()) rating->AskForReview();
+    };
+    m_services.claimReward = [](const std::string& actionDone) {
+        if (support::AppRating* rating = HpRating()) rating->ClaimReward(actionDone);
+    };
+    HpBind(m_rateButton, [this] { OpenRatePopup(); });
+    HpBind(m_closeButton, [this] { Dismiss(); });
+}
+
+void UIHomeNewContentPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    UINewContentPopup::RemapReferences(remap);
+    remap(m_restartButton);
+}
+
+void UIHomeNewContentPopup::Awake() {
+    UINewContentPopup::Awake();
+    HpBind(m_restartButton, [this] { PressRestart(); });
+}
+
 void UseHomePopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RateTheGamePopup, BuildRateTheGamePopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::NewContentPopup, BuildNewContentPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::SettingsPopup, BuildSettingsPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::PlayerProfilePopup, BuildProfilePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);

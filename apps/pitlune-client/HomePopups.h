@@ -20,6 +20,7 @@
 #include "features/home/account/AccountDeletionFlow.h"
 #include "features/home/account/AccountDeletionNetworkHandler.h"
 #include "features/home/account/SocialLoginPopup.h"
+#include "features/home/popups/RateAndNewContentPopups.h"
 #include "features/home/profile/PlayerProfilePopup.h"
 #include "features/home/settings/SettingsOptions.h"
 #include "engine/Math.h"
@@ -87,6 +88,9 @@ struct HomePopupColours {
     static constexpr kiln::Color Profile{0.12f, 0.10f, 0.20f, 1.0f};
     static constexpr kiln::Color SocialLogin{0.10f, 0.16f, 0.30f, 1.0f};
     static constexpr kiln::Color AccountDeletion{0.22f, 0.08f, 0.08f, 1.0f};
+    static constexpr kiln::Color RateTheGame{0.08f, 0.20f, 0.12f, 1.0f};
+    static constexpr kiln::Color NewContent{0.20f, 0.16f, 0.06f, 1.0f};
+    static constexpr kiln::Color Accept{0.15f, 0.60f, 0.25f, 1.0f};
     static constexpr kiln::Color Button{0.25f, 0.35f, 0.55f, 1.0f};
     static constexpr kiln::Color Danger{0.75f, 0.15f, 0.15f, 1.0f};
 };
@@ -262,7 +266,32 @@ private:
     std::unique_ptr<AccountDeletionNetworkHandler> m_deletions;
 };
 
-// The four popups' templates, the home screen's two buttons and the account linker's popup.
+// The rate-the-game popup with its two buttons: rating starts the store's review through the
+// game's rating prompt, either button claims the one-time reward from the server.
+class UIHomeRateTheGamePopup final : public UIRateTheGamePopup {
+public:
+    UIHomeRateTheGamePopup() = default;
+    UIHomeRateTheGamePopup(const UIHomeRateTheGamePopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+
+    kiln::Button* m_rateButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+};
+
+// The new-content popup with its one button, which runs the payload's callback (the restart).
+class UIHomeNewContentPopup final : public UINewContentPopup {
+public:
+    UIHomeNewContentPopup() = default;
+    UIHomeNewContentPopup(const UIHomeNewContentPopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+
+    kiln::Button* m_restartButton = nullptr;
+};
+
+// The popups' templates (the four account popups, rate the game, new content), the home
+// screen's two buttons and the account linker's popup.
 void UseHomePopups();
 
 }  // namespace pitlune::client

@@ -541,5 +541,95 @@ TEST(HomeCompositionTest, SwitchingPersonalisedAdsOffAsksOnceAndStoresTheAnswer)
     EXPECT_TRUE(reached) << out.str();
 }
 
+// Whether the captured pixel at (x, y), fractions of the screen from the bottom left, has the
+// colour within 2 of 255 on each channel.
+bool HomeCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 &&
+           std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+// The rate-the-game and new-content popups over the home screen: each captured as a PNG and read
+// back (backdrop, its button, the home top bar above), its labels filled, and its button doing
+// its job: rating closes the popup, the new-content button runs the payload's restart once and
+// the popup's labels show the payload's texts.
+TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAct) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-notices-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Shot {
+        PopupNames popup;
+        kiln::Color backdrop;
+        float buttonX, buttonY;
+        std::string error;
+        std::optional<kiln::CaptureImage> image;
+    };
+    std::vector<Shot> shots = {
+        {PopupNames::RateTheGamePopup, HomePopupColours::RateTheGame, 0.5f, 0.34f, "", std::nullopt},
+        {PopupNames::NewContentPopup, HomePopupColours::NewContent, 0.5f, 0.29f, "", std::nullopt},
+    };
+    std::string rewardShown, headerShown, textShown, buttonShown;
+    bool rateClosed = false;
+    int restarts = 0;
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        for (Shot& shot : shots) {
+            if (shot.popup == PopupNames::NewContentPopup) {
+                UINewContentPopup::NewContentConfig config;
+                config.Title = "New cars";
+                config.Text = "Restart to get them";
+                config.RestartButton = UINewContentPopup::ButtonConfig("Restart", [&restarts] { ++restarts; });
+                UINewContentPopup::Show(std::move(config));
+            } else {
+                QuarnScreenManager::OpenPopup(shot.popup);
+            }
+            const bool open = HomePopupsRunUntil(host, [&] {
+                const QuarnScreenBase* popup = screens->GetPopup(shot.popup);
+                return screens->IsPopupOpen(shot.popup) && popup != nullptr && popup->IsOpen();
+            });
+            host.RunFrames(2, 30.0);
+            const std::string file = (data / (std::string(UIEnumName(shot.popup)) + ".png")).string();
+            if (!open) {
+                shot.error = "not opened";
+            } else if (kiln::WritePng(host.Capture(), file, &shot.error)) {
+                shot.image = kiln::ReadPng(file, &shot.error);
+            }
+            if (!open) continue;
+            if (auto* rate = HomeOpenPopupOf<UIHomeRateTheGamePopup>(PopupNames::RateTheGamePopup)) {
+                rewardShown = rate->m_rewardText->GetText();
+                rate->m_rateButton->onClick.Invoke();
+                rateClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::RateTheGamePopup); });
+            }
+            if (auto* notice = HomeOpenPopupOf<UIHomeNewContentPopup>(PopupNames::NewContentPopup)) {
+                headerShown = notice->m_headerLabel->GetText();
+                textShown = notice->m_textLabel->GetText();
+                buttonShown = notice->m_restartButtonLabel->GetText();
+                notice->m_restartButton->onClick.Invoke();
+            }
+            screens->CloseAllPopups();
+            HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        }
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    for (const Shot& shot : shots) {
+        const std::string name(UIEnumName(shot.popup));
+        ASSERT_TRUE(shot.image) << name << ": " << shot.error << "\n" << out.str();
+        EXPECT_TRUE(HomeCapturedIs(*shot.image, 0.06f, 0.5f, shot.backdrop)) << name << ": the backdrop across the middle";
+        EXPECT_TRUE(HomeCapturedIs(*shot.image, shot.buttonX, shot.buttonY, HomePopupColours::Accept)) << name << ": its button";
+        EXPECT_TRUE(HomeCapturedIs(*shot.image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << name << ": the home top bar above it";
+    }
+    EXPECT_EQ(rewardShown, UIRateTheGamePopup::RewardText());
+    EXPECT_TRUE(rateClosed);
+    EXPECT_EQ(headerShown, "New cars");
+    EXPECT_EQ(textShown, "Restart to get them");
+    EXPECT_EQ(buttonShown, "Restart");
+    EXPECT_EQ(restarts, 1);
+}
+
 }  // namespace
 }  // namespace pitlune::client
