@@ -5,6 +5,9 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameErrorHandler.h"
+#include "app/game/GameNoticePopups.h"
+#include "app/game/QZRemoteConfig.h"
+#include "base/Utf16.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/LoginManager.h"
@@ -367,6 +370,34 @@ void BuildNewContentPopup(kiln::GameObject& root) {
     popup.m_restartButtonLabel = &HpLabel(popup.m_restartButton->GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
+// ---- the name popup ----
+
+void BuildEditPlayerNamePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::NameChange);
+    auto& popup = root.AddComponent<UIEditPlayerNamePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::EditPlayerNamePopup);
+    HpAnimated(HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f}));
+    popup.m_headerText = &HpLabel(canvas, "HeaderText", {0.1f, 0.8f, 0.7f, 0.06f});
+    HpPanel(canvas, "InputField", {0.1f, 0.66f, 0.8f, 0.07f}, {0.05f, 0.05f, 0.08f, 1.0f});
+    popup.m_inputText = &HpLabel(canvas, "InputText", {0.12f, 0.66f, 0.76f, 0.07f});
+    popup.m_enterNameWarningText = &HpLabel(canvas, "EnterNameWarningText", {0.1f, 0.58f, 0.8f, 0.06f});
+    popup.m_tryAgainDescriptionText = &HpLabel(canvas, "TryAgainDescriptionText", {0.1f, 0.58f, 0.8f, 0.06f});
+    popup.m_nameToConfirm = &HpLabel(canvas, "NameToConfirm", {0.1f, 0.5f, 0.8f, 0.06f});
+    popup.m_freeChangeConfirmationMessage = &HpLabel(canvas, "FreeChangeConfirmationMessage", {0.1f, 0.43f, 0.8f, 0.05f}).GetGameObject();
+    popup.m_spinner = &HpPanel(canvas, "Spinner", {0.45f, 0.45f, 0.1f, 0.05f}, kiln::Color::White());
+    popup.m_enterNameButton = &HpButton(canvas, "EnterNameButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_tryAgainButton = &HpButton(canvas, "TryAgainButton", {0.2f, 0.3f, 0.6f, 0.08f}, kHpButtonColour);
+    popup.m_confirmNameButtonParent = &HpBox(canvas, "ConfirmNameButtons", {0.2f, 0.3f, 0.6f, 0.08f});
+    popup.m_confirmNameButtonPaid =
+        &HpButton(*popup.m_confirmNameButtonParent, "ConfirmNameButtonPaid", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_confirmNameButtonPaidText = &HpLabel(popup.m_confirmNameButtonPaid->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_confirmNameButtonFree =
+        &HpButton(*popup.m_confirmNameButtonParent, "ConfirmNameButtonFree", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
 }  // namespace
 
 // ---- the recorded platform calls ----
@@ -698,7 +729,14 @@ void UIPlayerProfilePopup::Awake() {
     HpBind(m_promoteButton, act(&PlayerProfilePopup::PromoteMember));
     HpBind(m_demoteButton, act(&PlayerProfilePopup::DemoteMember));
     HpBind(m_inviteButton, act(&PlayerProfilePopup::InviteMember));
-    HpBind(m_editNameButton, [] { QuarnScreenManager::OpenPopup(PopupNames::EditPlayerNamePopup); });
+    HpBind(m_editNameButton, [this] {
+        const std::vector<PlayerProfileData>* profiles = HasData() ? &Data()->PlayerProfiles : nullptr;
+        const int32_t selected = m_popup->SelectedIndex();
+        const bool known = profiles != nullptr && selected >= 0 && selected < static_cast<int32_t>(profiles->size());
+        QuarnScreenManager::OpenPopup(PopupNames::EditPlayerNamePopup,
+                                      std::make_shared<UIEditPlayerNamePopupData>(
+                                          known ? (*profiles)[static_cast<std::size_t>(selected)].m_displayName : std::string()));
+    });
     HpBind(m_closeButton, [this] { Close(); });
     QuarnPopupBase::Awake();
 }
@@ -970,7 +1008,184 @@ void UIHomeNewContentPopup::Awake() {
     HpBind(m_restartButton, [this] { PressRestart(); });
 }
 
+// ---- the name popup ----
+
+UIEditPlayerNamePopup::UIEditPlayerNamePopup(const UIEditPlayerNamePopup& other)
+    : QuarnPopupBase(other),
+      m_headerText(other.m_headerText),
+      m_inputText(other.m_inputText),
+      m_enterNameWarningText(other.m_enterNameWarningText),
+      m_tryAgainDescriptionText(other.m_tryAgainDescriptionText),
+      m_nameToConfirm(other.m_nameToConfirm),
+      m_freeChangeConfirmationMessage(other.m_freeChangeConfirmationMessage),
+      m_spinner(other.m_spinner),
+      m_enterNameButton(other.m_enterNameButton),
+      m_tryAgainButton(other.m_tryAgainButton),
+      m_confirmNameButtonParent(other.m_confirmNameButtonParent),
+      m_confirmNameButtonPaid(other.m_confirmNameButtonPaid),
+      m_confirmNameButtonPaidText(other.m_confirmNameButtonPaidText),
+      m_confirmNameButtonFree(other.m_confirmNameButtonFree),
+      m_continueButton(other.m_continueButton),
+      m_closeButton(other.m_closeButton) {}
+
+UIEditPlayerNamePopup::~UIEditPlayerNamePopup() = default;
+
+void UIEditPlayerNamePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_headerText);
+    remap(m_inputText);
+    remap(m_enterNameWarningText);
+    remap(m_tryAgainDescriptionText);
+    remap(m_nameToConfirm);
+    remap(m_freeChangeConfirmationMessage);
+    remap(m_spinner);
+    remap(m_enterNameButton);
+    remap(m_tryAgainButton);
+    remap(m_confirmNameButtonParent);
+    remap(m_confirmNameButtonPaid);
+    remap(m_confirmNameButtonPaidText);
+    remap(m_confirmNameButtonFree);
+    remap(m_continueButton);
+    remap(m_closeButton);
+}
+
+void UIEditPlayerNamePopup::Awake() {
+    m_names = std::make_unique<PlayerNameChangeNetworkHandler>();
+    const auto act = [this](void (EditPlayerNameFlow::*step)()) {
+        return [this, step] {
+            if (!m_flow) return;
+            (m_flow.get()->*step)();
+            Draw();
+        };
+    };
+    HpBind(m_enterNameButton, act(&EditPlayerNameFlow::SubmitNameForValidation));
+    HpBind(m_tryAgainButton, act(&EditPlayerNameFlow::TryAgain));
+    HpBind(m_confirmNameButtonPaid, act(&EditPlayerNameFlow::ConfirmNameChange));
+    HpBind(m_confirmNameButtonFree, act(&EditPlayerNameFlow::ConfirmNameChange));
+    HpBind(m_continueButton, [this] { Close(); });
+    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIEditPlayerNamePopup::OnDataReceived(const std::shared_ptr<UIEditPlayerNamePopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    const QZRemoteConfig::GameRemoteConfigSave config = Game::RemoteConfig().Current();
+    // A save that has not seen the server's name rules yet (its block holds zero lengths) uses the
+    // configuration's defaults: with a maximum of 0 no name could ever be sent.
+    const bool rulesKnown = config.NameChangeMaxLength > 0;
+    m_minChars = rulesKnown ? config.NameChangeMinLength : QZRemoteConfig::k_nameChangeMinLengthDefaultValue;
+    m_maxChars = rulesKnown ? config.NameChangeMaxLength : QZRemoteConfig::k_nameChangeMaxLengthDefaultValue;
+    m_noticeFee = rulesKnown ? config.NameChangeFee : QZRemoteConfig::k_nameChangeFeeDefaultValue;
+    EditPlayerNameFlow::Services s;
+    m_names->BindTo(s);
+    s.InGameCurrencyPurchasingEnabled = [] { return HpFlagOn(FeatureFlagKey::InGameCurrencyPurchasingEnabled); };
+    s.ShowPurchasingUnavailable = [] {
+        const Game* game = Game::Instance();
+        if (GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr) notices->ShowPurchasingUnavailablePopup({});
+    };
+    // The player pays from the session's hard-currency balance; the server takes the fee.
+    s.ValidateCurrencyMiniStore = [](int32_t fee) {
+        const SessionState* session = Game::BackendSessionState();
+        const bool affordable = fee < 1 || (session != nullptr && session->PremiumCurrency >= fee);
+        if (!affordable) QZLogUtil::LogWarning("UIEditPlayerNamePopup", "Not enough hard currency for the name change fee");
+        return affordable;
+    };
+    s.HasUsedFreeNameChange = [] {
+        const Save* save = HpSave();
+        return save != nullptr && save->m_hasUsedFreeNameChange;
+    };
+    s.MarkFreeNameChangeUsedAndSave = [] {
+        if (Save* save = HpSave()) {
+            save->m_hasUsedFreeNameChange = true;
+            HpWriteSave();
+        }
+    };
+    s.LogError = [](const std::string& line) { QZLogUtil::LogError("UIEditPlayerNamePopup", line); };
+    s.Log = [](const std::string& line) { QZLogUtil::Log("UIEditPlayerNamePopup", line); };
+    m_flow = std::make_unique<EditPlayerNameFlow>(std::move(s), m_minChars, m_maxChars);
+    m_flow->Open(data ? data->playerName : std::string());
+}
+
+void UIEditPlayerNamePopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    if (m_flow && HasData()) m_flow->Open(Data()->playerName);
+    m_drawnState = EditPlayerNameFlow::State::Finished;
+    Draw();
+}
+
+void UIEditPlayerNamePopup::OnWillTransitionOut() {
+    QuarnPopupBase::OnWillTransitionOut();
+    if (m_flow) m_flow->Close();
+}
+
+void UIEditPlayerNamePopup::TypeText(const std::u16string& typed) {
+    if (!m_flow) return;
+    std::u16string text = base::ToUtf16(m_flow->Input());
+    for (char16_t c : typed) {
+        if (m_maxChars > 0 && static_cast<int32_t>(text.size()) >= m_maxChars) break;
+        if (const char16_t kept = EditPlayerNameFlow::FilterInput(c); kept != 0) text.push_back(kept);
+    }
+    m_flow->SetInput(base::ToUtf8(text));
+    Draw();
+}
+
+void UIEditPlayerNamePopup::Update() {
+    // The server's answers arrive on a later frame.
+    if (IsOpen()) Draw();
+}
+
+void UIEditPlayerNamePopup::Draw() {
+    if (!m_flow) return;
+    using State = EditPlayerNameFlow::State;
+    const State state = m_flow->CurrentState();
+    const bool freeUnused = !(m_flow && HpSave() != nullptr && HpSave()->m_hasUsedFreeNameChange);
+    HpSetText(m_inputText, m_flow->Input());
+    if (m_enterNameButton != nullptr) m_enterNameButton->SetInteractable(m_flow->ValidateForm());
+    if (state == m_drawnState) return;
+    m_drawnState = state;
+    struct Look {
+        const char* header;
+        const char* trigger;
+    };
+    static constexpr Look kLooks[] = {{"NAME_CHANGE_ENTER_NAME", "EnterName"}, {"NAME_CHANGE_VALIDATING", "Spinner"},
+                                      {"NAME_CHANGE_INVALID_NAME", "TryAgain"}, {"ARE_YOU_SURE", "ConfirmName"},
+                                      {"NAME_CHANGE_CONFIRMED", "ConfirmName"}};
+    const Look& look = kLooks[static_cast<std::size_t>(state)];
+    HpSetText(m_headerText, QuarnText::Localise(std::string_view(look.header)));
+    if (QuarnAnimatedUI* animator = AnimManager()) animator->SetTrigger(std::string_view(look.trigger));
+    // The plain template shows each state's controls itself.
+    HpShow(m_enterNameButton != nullptr ? &m_enterNameButton->GetGameObject() : nullptr, state == State::EnterNewName);
+    HpShow(m_enterNameWarningText != nullptr ? &m_enterNameWarningText->GetGameObject() : nullptr, state == State::EnterNewName);
+    HpShow(m_spinner, state == State::Validating);
+    HpShowButton(m_tryAgainButton, state == State::TryAgain);
+    HpShow(m_tryAgainDescriptionText != nullptr ? &m_tryAgainDescriptionText->GetGameObject() : nullptr, state == State::TryAgain);
+    HpShow(m_nameToConfirm != nullptr ? &m_nameToConfirm->GetGameObject() : nullptr, state == State::Confirmation);
+    HpShow(m_confirmNameButtonParent, state == State::Confirmation);
+    HpShow(m_freeChangeConfirmationMessage, state == State::Confirmation && freeUnused);
+    HpShowButton(m_continueButton, state == State::Finished);
+    switch (state) {
+        case State::EnterNewName:
+            HpSetText(m_enterNameWarningText, QuarnText::Localise(std::string_view(freeUnused ? "NAME_CHANGE_WARNING_FREE" : "NAME_CHANGE_WARNING_PAID"),
+                                                                  std::to_string(m_noticeFee)));
+            break;
+        case State::TryAgain:
+            HpSetText(m_tryAgainDescriptionText, QuarnText::Localise(std::string_view(m_flow->TryAgainDescription())));
+            break;
+        case State::Confirmation: {
+            HpSetText(m_nameToConfirm, m_flow->Input());
+            const bool paid = m_flow->Fee() >= 1;
+            HpShowButton(m_confirmNameButtonPaid, paid);
+            HpShowButton(m_confirmNameButtonFree, !paid);
+            HpSetText(m_confirmNameButtonPaidText, QuarnText::Localise(std::string_view("CONFIRM_BUCKS_FEE"), std::to_string(m_flow->Fee())));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void UseHomePopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::RateTheGamePopup, BuildRateTheGamePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::NewContentPopup, BuildNewContentPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::SettingsPopup, BuildSettingsPopup);

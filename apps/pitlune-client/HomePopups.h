@@ -21,6 +21,8 @@
 #include "features/home/account/AccountDeletionNetworkHandler.h"
 #include "features/home/account/SocialLoginPopup.h"
 #include "features/home/popups/RateAndNewContentPopups.h"
+#include "features/home/profile/EditPlayerNameFlow.h"
+#include "features/home/profile/PlayerNameChangeNetworkHandler.h"
 #include "features/home/profile/PlayerProfilePopup.h"
 #include "features/home/settings/SettingsOptions.h"
 #include "engine/Math.h"
@@ -91,6 +93,7 @@ struct HomePopupColours {
     static constexpr kiln::Color RateTheGame{0.08f, 0.20f, 0.12f, 1.0f};
     static constexpr kiln::Color NewContent{0.20f, 0.16f, 0.06f, 1.0f};
     static constexpr kiln::Color Accept{0.15f, 0.60f, 0.25f, 1.0f};
+    static constexpr kiln::Color NameChange{0.14f, 0.14f, 0.24f, 1.0f};
     static constexpr kiln::Color Button{0.25f, 0.35f, 0.55f, 1.0f};
     static constexpr kiln::Color Danger{0.75f, 0.15f, 0.15f, 1.0f};
 };
@@ -288,6 +291,63 @@ public:
     void Awake() override;
 
     kiln::Button* m_restartButton = nullptr;
+};
+
+// The name popup's payload: the name shown now.
+class UIEditPlayerNamePopupData : public QuarnPopupData {
+public:
+    explicit UIEditPlayerNamePopupData(std::string name) : playerName(std::move(name)) {}
+    std::string playerName;
+};
+
+// The name popup over the landed name-change flow: the name's input, the server's inquiry and
+// fee, the confirmation (free or paid), the result. The allowed lengths and the fee come from
+// the save's remote-configuration block when the payload arrives; the requests go through the
+// game's request handler.
+class UIEditPlayerNamePopup final : public QuarnPopupBase<UIEditPlayerNamePopupData> {
+public:
+    UIEditPlayerNamePopup() = default;
+    UIEditPlayerNamePopup(const UIEditPlayerNamePopup& other);
+    ~UIEditPlayerNamePopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void Update() override;
+    void OnDataReceived(const std::shared_ptr<UIEditPlayerNamePopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+
+    EditPlayerNameFlow* Behaviour() { return m_flow.get(); }
+    // The typed text: each character through the flow's filter, cut at the maximum length.
+    void TypeText(const std::u16string& typed);
+    // Draws the flow's state into the template (after every change and once per frame).
+    void Draw();
+
+    // Designer data.
+    QuarnText* m_headerText = nullptr;
+    QuarnText* m_inputText = nullptr;
+    QuarnText* m_enterNameWarningText = nullptr;
+    QuarnText* m_tryAgainDescriptionText = nullptr;
+    QuarnText* m_nameToConfirm = nullptr;
+    kiln::GameObject* m_freeChangeConfirmationMessage = nullptr;
+    kiln::GameObject* m_spinner = nullptr;
+    kiln::Button* m_enterNameButton = nullptr;
+    kiln::Button* m_tryAgainButton = nullptr;
+    kiln::GameObject* m_confirmNameButtonParent = nullptr;
+    kiln::Button* m_confirmNameButtonPaid = nullptr;
+    QuarnText* m_confirmNameButtonPaidText = nullptr;
+    kiln::Button* m_confirmNameButtonFree = nullptr;
+    kiln::Button* m_continueButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+    int32_t MinChars() const { return m_minChars; }
+    int32_t MaxChars() const { return m_maxChars; }
+
+private:
+    std::unique_ptr<PlayerNameChangeNetworkHandler> m_names;
+    std::unique_ptr<EditPlayerNameFlow> m_flow;
+    int32_t m_minChars = 0, m_maxChars = 0, m_noticeFee = 0;
+    EditPlayerNameFlow::State m_drawnState = EditPlayerNameFlow::State::Finished;
 };
 
 // The popups' templates (the four account popups, rate the game, new content), the home

@@ -631,5 +631,88 @@ TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAc
     EXPECT_EQ(restarts, 1);
 }
 
+// The name popup opened from the own profile's name button against the fixture's game side: the
+// lengths come from the remote configuration, refused characters and an over-long text are cut
+// while typing, the unchanged name cannot be sent, a refused name shows the profanity text and
+// goes back to the input, an accepted one is confirmed for free, the server renames the player,
+// the save records the free change; the popup is captured in its confirmation as a PNG.
+TEST(HomeCompositionTest, TheNamePopupRenamesThePlayerOnTheServerAndIsCaptured) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-name-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string player, error;
+    std::optional<kiln::CaptureImage> image;
+    bool reached = false;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        player = SaveManager::Current()->m_quarnId;
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{OwnPlayerProfileData()},
+                                                                                 PlayerProfilePopupState::PlayersProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        const std::string current = profile->m_playerName->GetText();
+        profile->m_editNameButton->onClick.Invoke();
+        UIEditPlayerNamePopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup)) != nullptr; }));
+        ASSERT_NE(popup->Behaviour(), nullptr);
+        using State = EditPlayerNameFlow::State;
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::EnterNewName);
+        EXPECT_EQ(popup->m_inputText->GetText(), current);
+        EXPECT_FALSE(popup->m_enterNameButton->IsInteractable()) << "the unchanged name";
+        ASSERT_GE(popup->MinChars(), 1);
+        ASSERT_GE(popup->MaxChars(), popup->MinChars());
+
+        // Typing: refused characters insert nothing, the text stops at the maximum.
+        popup->Behaviour()->SetInput("");
+        popup->TypeText(u"A*?\u0007B");
+        EXPECT_EQ(popup->m_inputText->GetText(), "AB");
+        popup->TypeText(std::u16string(static_cast<std::size_t>(popup->MaxChars()) + 3, u'x'));
+        EXPECT_EQ(static_cast<int32_t>(popup->Behaviour()->Input().size()), popup->MaxChars());
+        EXPECT_TRUE(popup->m_enterNameButton->IsInteractable()) << "a name of the maximum length";
+
+        // A refused word: the profanity description, then back to the input with the name kept.
+        popup->Behaviour()->SetInput("rude one");
+        popup->m_enterNameButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return popup->Behaviour()->CurrentState() == State::TryAgain; })) << out.str();
+        host.RunFrames(1, 30.0);  // the popup draws the answer on its next frame
+        EXPECT_EQ(popup->Behaviour()->TryAgainDescription(), EditPlayerNameFlow::k_profanityDescription);
+        EXPECT_TRUE(popup->m_tryAgainButton->GetGameObject().IsActiveSelf());
+        popup->m_tryAgainButton->onClick.Invoke();
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::EnterNewName);
+        EXPECT_EQ(popup->m_inputText->GetText(), "rude one");
+
+        // An accepted name: the free confirmation (the first change), captured, then confirmed.
+        popup->Behaviour()->SetInput("Newname");
+        popup->m_enterNameButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return popup->Behaviour()->CurrentState() == State::Confirmation; })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_TRUE(popup->m_confirmNameButtonFree->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(popup->m_confirmNameButtonPaid->GetGameObject().IsActiveSelf());
+        EXPECT_TRUE(popup->m_freeChangeConfirmationMessage->IsActiveSelf());
+        EXPECT_EQ(popup->m_nameToConfirm->GetText(), "Newname");
+        std::filesystem::create_directories(data);
+        const std::string file = (data / "EditPlayerNamePopup.png").string();
+        if (kiln::WritePng(host.Capture(), file, &error)) image = kiln::ReadPng(file, &error);
+        popup->m_confirmNameButtonFree->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return popup->Behaviour()->CurrentState() == State::Finished; })) << out.str();
+        host.RunFrames(1, 30.0);  // the popup draws the answer on its next frame
+        EXPECT_TRUE(popup->m_continueButton->GetGameObject().IsActiveSelf());
+        EXPECT_TRUE(SaveManager::Current()->m_hasUsedFreeNameChange);
+        popup->m_continueButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup) == nullptr; }));
+    }, out);
+    EXPECT_TRUE(reached) << out.str();
+    EXPECT_EQ(fixture.Profile(player).value("socialName", std::string()), "Newname");
+    EXPECT_EQ(fixture.RequestsTo("api/game/changename").size(), 1u);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(image) << error;
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.06f, 0.5f, HomePopupColours::NameChange)) << "the backdrop across the middle";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.5f, 0.34f, HomePopupColours::Accept)) << "the confirm button";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
+}
+
 }  // namespace
 }  // namespace pitlune::client
