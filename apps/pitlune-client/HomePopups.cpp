@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "features/crates/CrateManager.h"
+#include "features/ftue/IFtueServices.h"
 #include "features/home/screen/HomePopupButtons.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
@@ -396,6 +397,36 @@ void BuildEditPlayerNamePopup(kiln::GameObject& root) {
         &HpButton(*popup.m_confirmNameButtonParent, "ConfirmNameButtonFree", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
     popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
     popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+// ---- the what's-new narrator and the game-mode screen ----
+
+void BuildWhatsNewNarratorPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::WhatsNew);
+    auto& popup = root.AddComponent<UIHomeWhatsNewNarratorPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::WhatsNewUpdatePopup);
+    HpPanel(canvas, "Narrator", {0.1f, 0.5f, 0.25f, 0.25f}, {0.8f, 0.7f, 0.5f, 1.0f});
+    popup.m_text = &HpLabel(canvas, "Text", {0.4f, 0.5f, 0.5f, 0.25f});
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+}
+
+void BuildGameModeScreen(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    HpPanel(canvas, "Background", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::GameModeBackground);
+    auto& screen = root.AddComponent<UIHomeGameModeScreen>();
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(ScreenNames::GameModeScreen);
+    screen.m_raceWeekendPanel = &HpPanel(canvas, "RaceWeekendPanel", {0.08f, 0.62f, 0.84f, 0.2f}, HomePopupColours::RaceWeekendPanel);
+    screen.m_featureRacesPanel = &HpPanel(canvas, "FeatureRacesPanel", {0.08f, 0.38f, 0.84f, 0.2f}, HomePopupColours::FeatureRacesPanel);
+    screen.m_spinnersPanel = &HpPanel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
+    screen.m_backButton = &HpButton(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
 }
 
 }  // namespace
@@ -1184,7 +1215,75 @@ void UIEditPlayerNamePopup::Draw() {
     }
 }
 
+// ---- the what's-new narrator ----
+
+void UIHomeWhatsNewNarratorPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_text);
+    remap(m_closeButton);
+}
+
+void UIHomeWhatsNewNarratorPopup::Awake() {
+    QuarnScreenBase::Awake();
+    HpBind(m_closeButton, [this] { Close(); });
+}
+
+void UIHomeWhatsNewNarratorPopup::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    const auto* data = std::any_cast<WhatsNewNadiraPopupData>(&payload);
+    if (data == nullptr) return;
+    m_data = *data;
+    HpSetText(m_text, m_data.TextLocKey.empty() ? std::string() : QuarnText::Localise(std::string_view(m_data.TextLocKey)));
+    if (m_data.AnalyticsCallback) m_data.AnalyticsCallback();
+}
+
+void UIHomeWhatsNewNarratorPopup::OnHasTransitionedOut() {
+    QuarnScreenBase::OnHasTransitionedOut();
+    // Taken first: the action may open this popup again with a new payload.
+    auto next = std::move(m_data.OnTransitionOut);
+    m_data.OnTransitionOut = nullptr;
+    if (next) next();
+}
+
+// ---- the game-mode screen ----
+
+void UIHomeGameModeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_raceWeekendPanel);
+    remap(m_featureRacesPanel);
+    remap(m_spinnersPanel);
+    remap(m_backButton);
+}
+
+void UIHomeGameModeScreen::Awake() {
+    QuarnScreenBase::Awake();
+    HpBind(m_backButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
+}
+
+GameModePanelsInputs UIHomeGameModeScreen::CurrentInputs() {
+    GameModePanelsInputs in;
+    IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+    in.FtueInProgress = ftue != nullptr && ftue->IsFTUEInProgress();
+    if (const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) {
+        in.RaceWeekendActive = weekends->IsRaceWeekendActive();
+        in.RaceWeekendScheduled = weekends->HasRaceWeekendScheduled();
+    }
+    in.FeatureRacesEnabled = HpFlagOn(FeatureFlagKey::FeatureRacesEnabled);
+    in.SpinnersEnabled = HpFlagOn(FeatureFlagKey::SpinnersEnabled);
+    return in;
+}
+
+void UIHomeGameModeScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_shown = DecideGameModePanels(CurrentInputs());
+    HpShow(m_raceWeekendPanel, m_shown.IsGPActive);
+    HpShow(m_featureRacesPanel, m_shown.FeatureRacesPanel);
+    HpShow(m_spinnersPanel, m_shown.SpinnersPanel);
+}
+
 void UseHomePopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::GameModeScreen, BuildGameModeScreen);
     HeadlessClientScene::UsePopupTemplate(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::RateTheGamePopup, BuildRateTheGamePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::NewContentPopup, BuildNewContentPopup);

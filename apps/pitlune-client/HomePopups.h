@@ -20,7 +20,9 @@
 #include "features/home/account/AccountDeletionFlow.h"
 #include "features/home/account/AccountDeletionNetworkHandler.h"
 #include "features/home/account/SocialLoginPopup.h"
+#include "features/home/modes/GameModeRules.h"
 #include "features/home/popups/RateAndNewContentPopups.h"
+#include "features/home/whatsnew/WhatsNewPopupManager.h"
 #include "features/home/profile/EditPlayerNameFlow.h"
 #include "features/home/profile/PlayerNameChangeNetworkHandler.h"
 #include "features/home/profile/PlayerProfilePopup.h"
@@ -94,6 +96,12 @@ struct HomePopupColours {
     static constexpr kiln::Color NewContent{0.20f, 0.16f, 0.06f, 1.0f};
     static constexpr kiln::Color Accept{0.15f, 0.60f, 0.25f, 1.0f};
     static constexpr kiln::Color NameChange{0.14f, 0.14f, 0.24f, 1.0f};
+    static constexpr kiln::Color WhatsNew{0.06f, 0.18f, 0.22f, 1.0f};
+    // The game-mode screen: its background over the whole screen and one colour per panel.
+    static constexpr kiln::Color GameModeBackground{0.05f, 0.07f, 0.10f, 1.0f};
+    static constexpr kiln::Color RaceWeekendPanel{0.55f, 0.20f, 0.10f, 1.0f};
+    static constexpr kiln::Color FeatureRacesPanel{0.20f, 0.30f, 0.55f, 1.0f};
+    static constexpr kiln::Color SpinnersPanel{0.45f, 0.15f, 0.45f, 1.0f};
     static constexpr kiln::Color Button{0.25f, 0.35f, 0.55f, 1.0f};
     static constexpr kiln::Color Danger{0.75f, 0.15f, 0.15f, 1.0f};
 };
@@ -348,6 +356,47 @@ private:
     std::unique_ptr<EditPlayerNameFlow> m_flow;
     int32_t m_minChars = 0, m_maxChars = 0, m_noticeFee = 0;
     EditPlayerNameFlow::State m_drawnState = EditPlayerNameFlow::State::Finished;
+};
+
+// The what's-new narrator popup: the payload's line, one close button; closing runs the payload's
+// close action (the what's-new manager's next step) once the popup has gone.
+class UIHomeWhatsNewNarratorPopup final : public QuarnScreenBase {
+public:
+    UIHomeWhatsNewNarratorPopup() = default;
+    UIHomeWhatsNewNarratorPopup(const UIHomeWhatsNewNarratorPopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void RefreshContent(const EventParameter& payload) override;
+    void OnHasTransitionedOut() override;
+
+    QuarnText* m_text = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+private:
+    WhatsNewNadiraPopupData m_data;
+};
+
+// The game-mode screen: the race weekend, feature races and spinners panels shown by the game's
+// state at each entrance (`DecideGameModePanels`), and the way back home.
+class UIHomeGameModeScreen final : public QuarnScreenBase {
+public:
+    UIHomeGameModeScreen() = default;
+    UIHomeGameModeScreen(const UIHomeGameModeScreen& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void OnWillTransitionIn() override;
+
+    // The inputs as the game has them now.
+    static GameModePanelsInputs CurrentInputs();
+    const GameModePanels& Shown() const { return m_shown; }
+
+    kiln::GameObject* m_raceWeekendPanel = nullptr;
+    kiln::GameObject* m_featureRacesPanel = nullptr;
+    kiln::GameObject* m_spinnersPanel = nullptr;
+    kiln::Button* m_backButton = nullptr;
+
+private:
+    GameModePanels m_shown;
 };
 
 // The popups' templates (the four account popups, rate the game, new content), the home

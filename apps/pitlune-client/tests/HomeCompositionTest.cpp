@@ -714,5 +714,88 @@ TEST(HomeCompositionTest, TheNamePopupRenamesThePlayerOnTheServerAndIsCaptured) 
     EXPECT_TRUE(HomeCapturedIs(*image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
 }
 
+// The what's-new narrator over the home screen and the game-mode screen, each captured as a PNG
+// and read back. The narrator's close runs the what's-new step it was given once, after the
+// popup has gone; the game-mode screen shows exactly the panels the game's state decides (a
+// hidden panel shows the screen's background) and its back button returns home.
+TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-modes-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string error;
+    std::optional<kiln::CaptureImage> narratorImage, modesImage;
+    int nextSteps = 0, nextStepsWhileOpen = -1;
+    bool narratorClosed = false, backHome = false;
+    GameModePanels shown;
+    GameModePanels decided;
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        WhatsNewNadiraPopupData narrator;
+        narrator.TextLocKey = "GENERAL_BUTTON_OK";
+        narrator.OnTransitionOut = [&nextSteps] { ++nextSteps; };
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::WhatsNewUpdatePopup), EventParameter(narrator)}));
+        UIHomeWhatsNewNarratorPopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (popup = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr && popup->IsOpen();
+        }));
+        host.RunFrames(2, 30.0);
+        const std::string narratorFile = (data / "WhatsNewUpdatePopup.png").string();
+        if (kiln::WritePng(host.Capture(), narratorFile, &error)) narratorImage = kiln::ReadPng(narratorFile, &error);
+        nextStepsWhileOpen = nextSteps;
+        popup->m_closeButton->onClick.Invoke();
+        narratorClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::WhatsNewUpdatePopup); });
+        host.RunFrames(2, 30.0);
+
+        QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+        UIHomeGameModeScreen* modes = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            modes = dynamic_cast<UIHomeGameModeScreen*>(screens->CurrentScreen());
+            return modes != nullptr && modes->IsOpen();
+        })) << out.str();
+        host.RunFrames(2, 30.0);
+        shown = modes->Shown();
+        decided = DecideGameModePanels(UIHomeGameModeScreen::CurrentInputs());
+        const std::string modesFile = (data / "GameModeScreen.png").string();
+        if (kiln::WritePng(host.Capture(), modesFile, &error)) modesImage = kiln::ReadPng(modesFile, &error);
+        modes->m_backButton->onClick.Invoke();
+        backHome = HomePopupsRunUntil(host, [&] {
+            const QuarnScreenBase* current = screens->CurrentScreen();
+            return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen && current->IsOpen();
+        });
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+
+    ASSERT_TRUE(narratorImage) << error << "\n" << out.str();
+    EXPECT_TRUE(HomeCapturedIs(*narratorImage, 0.06f, 0.5f, HomePopupColours::WhatsNew)) << "the narrator's backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*narratorImage, 0.5f, 0.34f, HomePopupColours::Accept)) << "the narrator's close button";
+    EXPECT_TRUE(HomeCapturedIs(*narratorImage, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
+    EXPECT_EQ(nextStepsWhileOpen, 0) << "the what's-new step waits for the close";
+    EXPECT_TRUE(narratorClosed);
+    EXPECT_EQ(nextSteps, 1);
+
+    ASSERT_TRUE(modesImage) << error << "\n" << out.str();
+    EXPECT_EQ(shown.IsGPActive, decided.IsGPActive);
+    EXPECT_EQ(shown.FeatureRacesPanel, decided.FeatureRacesPanel);
+    EXPECT_EQ(shown.SpinnersPanel, decided.SpinnersPanel);
+    struct PanelSeen {
+        const char* name;
+        bool shown;
+        float y;
+        kiln::Color colour;
+    };
+    for (const PanelSeen& panel : {PanelSeen{"race weekend", shown.IsGPActive, 0.72f, HomePopupColours::RaceWeekendPanel},
+                                   PanelSeen{"feature races", shown.FeatureRacesPanel, 0.48f, HomePopupColours::FeatureRacesPanel},
+                                   PanelSeen{"spinners", shown.SpinnersPanel, 0.24f, HomePopupColours::SpinnersPanel}}) {
+        EXPECT_TRUE(HomeCapturedIs(*modesImage, 0.5f, panel.y, panel.shown ? panel.colour : HomePopupColours::GameModeBackground))
+            << panel.name << (panel.shown ? " panel shown" : " panel hidden");
+    }
+    EXPECT_TRUE(HomeCapturedIs(*modesImage, 0.5f, 0.05f, HomePopupColours::GameModeBackground)) << "the screen's background";
+    EXPECT_TRUE(backHome);
+}
+
 }  // namespace
 }  // namespace pitlune::client
