@@ -20,7 +20,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "app/boot/FirstScreen.h"
 #include "features/crates/CrateManager.h"
+#include "features/store/creator/DevadCreatorCodes.h"
+#include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/screen/HomePopupButtons.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -268,6 +271,13 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     popup.m_debugInfoText = &HpLabel(management, "DebugInfo", {0.05f, 0.65f, 0.9f, 0.16f});
     popup.m_copyIdButton = &HpButton(management, "CopyIdButton", {0.05f, 0.5f, 0.4f, 0.1f}, kHpButtonColour);
     popup.m_accountDeletionButton = &HpButton(management, "AccountDeletionButton", {0.05f, 0.3f, 0.9f, 0.1f}, kHpDangerColour);
+    popup.m_creatorCodeButton = &HpButton(management, "CreatorCodeButton", {0.05f, 0.16f, 0.9f, 0.1f}, kHpButtonColour);
+    popup.m_creatorCodeState = &HpLabel(popup.m_creatorCodeButton->GetGameObject(), "State", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_webStoreBlock = &HpBox(management, "WebStoreBlock", {0.05f, 0.02f, 0.9f, 0.1f});
+    popup.m_webStoreButton = &HpButton(*popup.m_webStoreBlock, "WebStoreButton", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_replayAndWhatsNewParent = &HpBox(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
+    popup.m_seasonReplayButton = &HpButton(*popup.m_replayAndWhatsNewParent, "SeasonReplayButton", {0.0f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+    popup.m_whatsNewButton = &HpButton(*popup.m_replayAndWhatsNewParent, "WhatsNewButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
 
     popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
 }
@@ -510,12 +520,26 @@ UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
       m_copyIdButton(other.m_copyIdButton),
       m_accountDeletionButton(other.m_accountDeletionButton),
       m_closeButton(other.m_closeButton),
-      m_linkButtons(other.m_linkButtons) {}
+      m_linkButtons(other.m_linkButtons),
+      m_creatorCodeButton(other.m_creatorCodeButton),
+      m_creatorCodeState(other.m_creatorCodeState),
+      m_replayAndWhatsNewParent(other.m_replayAndWhatsNewParent),
+      m_seasonReplayButton(other.m_seasonReplayButton),
+      m_whatsNewButton(other.m_whatsNewButton),
+      m_webStoreBlock(other.m_webStoreBlock),
+      m_webStoreButton(other.m_webStoreButton) {}
 
 UISettingsPopup::~UISettingsPopup() = default;
 
 void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
+    remap(m_creatorCodeButton);
+    remap(m_creatorCodeState);
+    remap(m_replayAndWhatsNewParent);
+    remap(m_seasonReplayButton);
+    remap(m_whatsNewButton);
+    remap(m_webStoreBlock);
+    remap(m_webStoreButton);
     remap(m_twoTabsPanel);
     remap(m_threeTabsPanel);
     for (kiln::Button*& button : m_twoTabButtons) remap(button);
@@ -603,6 +627,10 @@ void UISettingsPopup::Awake() {
     HpBind(m_sfxSpeakerButton, [this] { OnSfxSpeakerClicked(); });
     HpBind(m_copyIdButton, [this] { CopyDebugInfoToClipboard(); });
     HpBind(m_accountDeletionButton, [] { QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup); });
+    HpBind(m_creatorCodeButton, [this] { OpenCreatorCodePopup(); });
+    HpBind(m_whatsNewButton, [this] { ShowWhatsNewPopup(); });
+    HpBind(m_seasonReplayButton, [this] { ReplaySeasonChangeAnimation(); });
+    HpBind(m_webStoreButton, [this] { OnWebStoreButtonPressed(); });
     HpBind(m_closeButton, [this] { Close(); });
     for (const auto& [button, link] : m_linkButtons) {
         HpBind(button, [name = link] {
@@ -637,6 +665,7 @@ void UISettingsPopup::OnWillTransitionIn() {
     HpShow(m_personalisedAdsBlock, adsShown);
     if (m_personalisedAds && adsShown) m_personalisedAds->Open();
     HpSetText(m_debugInfoText, DebugLine());
+    RefreshExtraButtons();
     RefreshUserInfo();
 }
 
@@ -649,6 +678,78 @@ void UISettingsPopup::OnWillTransitionOut() {
 void UISettingsPopup::SwitchToTab(SettingsTab tab) {
     m_tabs->SwitchToTab(tab);
     if (tab == SettingsTab::Management) RefreshUserInfo();
+}
+
+namespace {
+
+std::shared_ptr<store::DevadModel> HpCreatorModel() {
+    auto* creatorCodes = dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
+    return creatorCodes != nullptr ? creatorCodes->GetDevadModel() : nullptr;
+}
+
+WhatsNewPopupManager* HpWhatsNew() {
+    auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
+    return row != nullptr ? &row->Get() : nullptr;
+}
+
+store::WebStoreManager* HpWebStore() { return dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager()); }
+
+}  // namespace
+
+void UISettingsPopup::RefreshExtraButtons() {
+    const bool creatorShown = HpFlagOn(FeatureFlagKey::DevadCreatorRegistrationEnabled);
+    HpShowButton(m_creatorCodeButton, creatorShown);
+    const std::shared_ptr<store::DevadModel> model = HpCreatorModel();
+    const char* state = "NoCode";
+    if (model != nullptr && model->HasCreatorCode()) state = model->CurrentCreatorValid ? "ValidCode" : "InvalidCode";
+    HpSetText(m_creatorCodeState, state);
+
+    const bool replayFlag = HpFlagOn(FeatureFlagKey::ReplaySeasonChangeAnimButtonEnabled);
+    const WhatsNewPopupManager* whatsNew = HpWhatsNew();
+    const bool whatsNewShown = (replayFlag || HpFlagOn(FeatureFlagKey::WhatsNewFlowEnabled)) && whatsNew != nullptr &&
+                               whatsNew->Config().has_value() && whatsNew->Settings().ShowInSettingsMenu;
+    HpShowButton(m_seasonReplayButton, replayFlag);
+    HpShowButton(m_whatsNewButton, whatsNewShown);
+    HpShow(m_replayAndWhatsNewParent, replayFlag || whatsNewShown);
+
+    const store::WebStoreManager* webStore = HpWebStore();
+    HpShow(m_webStoreBlock, webStore != nullptr && webStore->UISettings().SettingsUIVisible);
+}
+
+void UISettingsPopup::OpenCreatorCodePopup() {
+    QZLogUtil::Log(k_logSectionName, "Open destination: CreatorCode");
+    HomeCreatorCodePopupData data;
+    if (const std::shared_ptr<store::DevadModel> model = HpCreatorModel(); model != nullptr && model->CurrentCreator != nullptr) {
+        data.code = model->CurrentCreator->Code();
+        data.valid = model->CurrentCreatorValid;
+    }
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                     EventParameter(EventParameterArray{EventParameter(PopupNames::DevadPopup), EventParameter(std::move(data))}));
+}
+
+void UISettingsPopup::ShowWhatsNewPopup() {
+    Close();
+    const WhatsNewPopupManager* whatsNew = HpWhatsNew();
+    if (whatsNew == nullptr || !whatsNew->Config()) return;
+    WhatsNewPagesPopupData data;
+    data.AnalyticsType = whatsNew->Config()->AnalyticsType;
+    data.OpenedFromSettingsWhatsNewButton = true;
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                     EventParameter(EventParameterArray{EventParameter(whatsNew->Config()->InfoPagesPopup), EventParameter(std::move(data))}));
+}
+
+void UISettingsPopup::ReplaySeasonChangeAnimation() {
+    Close();
+    auto data = std::make_shared<SeasonRefreshCompleteScreenData>();
+    data->m_openedFromSettingsReplay = true;
+    QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteScreen, std::move(data));
+}
+
+void UISettingsPopup::OnWebStoreButtonPressed() {
+    store::WebStoreManager* webStore = HpWebStore();
+    if (webStore == nullptr) return;
+    webStore->Analytics().PreAuthLinkUsed("Settings");
+    webStore->AuthenticateThenGoToWebStorePage(webStore->UISettings().SettingsTargetPage, WebStoreAuthenticateContext::InSession);
 }
 
 void UISettingsPopup::ShowSpeaker(QuarnAnimatedUI* speaker, float normalised) {

@@ -170,6 +170,24 @@ public:
     kiln::Button* m_accountDeletionButton = nullptr;
     kiln::Button* m_closeButton = nullptr;
     std::vector<std::pair<kiln::Button*, std::string>> m_linkButtons;  // the button, its link's name
+    // The creator code's button with its state ("NoCode", "ValidCode", "InvalidCode"), the season
+    // replay's and what's new's buttons with their common parent, the web store's block.
+    kiln::Button* m_creatorCodeButton = nullptr;
+    QuarnText* m_creatorCodeState = nullptr;
+    kiln::GameObject* m_replayAndWhatsNewParent = nullptr;
+    kiln::Button* m_seasonReplayButton = nullptr;
+    kiln::Button* m_whatsNewButton = nullptr;
+    kiln::GameObject* m_webStoreBlock = nullptr;
+    kiln::Button* m_webStoreButton = nullptr;
+
+    // The buttons' actions.
+    void OpenCreatorCodePopup();
+    void ShowWhatsNewPopup();
+    void ReplaySeasonChangeAnimation();
+    void OnWebStoreButtonPressed();
+    // Shows the four buttons as the flags, the creator-code model, the what's-new configuration
+    // and the web store's settings say.
+    void RefreshExtraButtons();
 
 private:
     class ToggleOnWidget;
@@ -356,6 +374,12 @@ private:
     std::unique_ptr<EditPlayerNameFlow> m_flow;
     int32_t m_minChars = 0, m_maxChars = 0, m_noticeFee = 0;
     EditPlayerNameFlow::State m_drawnState = EditPlayerNameFlow::State::Finished;
+};
+
+// The creator-code popup's payload: the saved code of the current creator and whether it is valid.
+struct HomeCreatorCodePopupData {
+    std::string code;
+    bool valid = false;
 };
 
 // The what's-new narrator popup: the payload's line, one close button; closing runs the payload's

@@ -78,6 +78,8 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "features/home/showroom/ShowroomScene.h"
+#include "features/store/creator/DevadCreatorCodes.h"
+#include "features/store/webstore/WebStoreManager.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "testing/backend/FixtureAccountRoutes.h"
 #include "testing/backend/FixtureBackend.h"
@@ -795,6 +797,67 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
     }
     EXPECT_TRUE(HomeCapturedIs(*modesImage, 0.5f, 0.05f, HomePopupColours::GameModeBackground)) << "the screen's background";
     EXPECT_TRUE(backHome);
+}
+
+// The settings popup's creator-code, season-replay, what's-new and web-store buttons: each shown
+// as the game's flags, the creator-code model, the what's-new configuration and the web store's
+// settings say, and each doing its job: the creator code opens its popup with the saved creator's
+// code, the replay closes the settings and shows the season results as a replay.
+TEST(HomeCompositionTest, TheSettingsExtraButtonsFollowTheGameAndAct) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-extras-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager* screens = Game::ScreenManager();
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        const auto on = [flags](FeatureFlagKey key) { return flags != nullptr && flags->IsFeatureEnabled(key); };
+        const bool replay = on(FeatureFlagKey::ReplaySeasonChangeAnimButtonEnabled);
+        EXPECT_EQ(settings->m_creatorCodeButton->GetGameObject().IsActiveSelf(), on(FeatureFlagKey::DevadCreatorRegistrationEnabled));
+        EXPECT_EQ(settings->m_seasonReplayButton->GetGameObject().IsActiveSelf(), replay);
+        // No what's-new configuration is authored for the program: the button stays hidden.
+        EXPECT_FALSE(settings->m_whatsNewButton->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(settings->m_replayAndWhatsNewParent->IsActiveSelf(), replay);
+        const auto* webStore = dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager());
+        EXPECT_EQ(settings->m_webStoreBlock->IsActiveSelf(), webStore != nullptr && webStore->UISettings().SettingsUIVisible);
+
+        // The creator code's state and popup follow the saved creator.
+        auto* creatorCodes = dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
+        ASSERT_NE(creatorCodes, nullptr);
+        const std::shared_ptr<store::DevadModel> model = creatorCodes->GetDevadModel();
+        const bool hasCode = model != nullptr && model->HasCreatorCode();
+        EXPECT_EQ(settings->m_creatorCodeState->GetText(), hasCode ? (model->CurrentCreatorValid ? "ValidCode" : "InvalidCode") : "NoCode");
+        std::optional<HomeCreatorCodePopupData> opened;
+        {
+            RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
+                const auto* array = std::any_cast<EventParameterArray>(&parameter);
+                if (array == nullptr || array->size() < 2) return;
+                const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
+                const auto* payload = std::any_cast<HomeCreatorCodePopupData>(&(*array)[1]);
+                if (name != nullptr && *name == PopupNames::DevadPopup && payload != nullptr) opened = *payload;
+            }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+            settings->m_creatorCodeButton->onClick.Invoke();
+        }
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->code, hasCode ? model->CurrentCreator->Code() : std::string());
+        EXPECT_EQ(opened->valid, hasCode && model->CurrentCreatorValid);
+
+        // The replay: the settings close and the season results show, opened as a replay.
+        settings->m_seasonReplayButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] {
+            const QuarnScreenBase* current = screens->CurrentScreen();
+            return !screens->IsPopupOpen(PopupNames::SettingsPopup) && current != nullptr &&
+                   current->ScreenName() == ScreenNames::SeasonRefreshCompleteScreen && current->IsOpen();
+        })) << out.str();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
 }
 
 }  // namespace
