@@ -175,11 +175,15 @@ void GameErrorHandler::OnMultideviceError(MultiDeviceErrorType errorType, base::
 }
 
 void GameErrorHandler::OnAccountDeleted() {
+    WipeDeletedAccount();
+    if (m_services.restart) m_services.restart();
+}
+
+void GameErrorHandler::WipeDeletedAccount() {
     const AccountDeletionSteps& steps = m_services.accountDeletion;
     const std::function<void()>* const order[] = {
         &steps.resetLocalSave, &steps.writeSave, &steps.deleteGamePrefs, &steps.deleteEnginePrefs,
-          &steps.clearAnalyticsStats, &steps.deleteTokens, &steps.setDefaultLoadouts, &steps.equipDefaultCardsAndHideFtue,
-        &m_services.restart};
+          &steps.clearAnalyticsStats, &steps.deleteTokens, &steps.setDefaultLoadouts, &steps.equipDefaultCardsAndHideFtue};
     for (const std::function<void()>* step : order) {
         if (*step) (*step)();
     }

@@ -110,6 +110,9 @@ public:
     void OnUpgradeRequiredAction();
     void OnMultideviceError(MultiDeviceErrorType errorType, base::DateTime lockedUntil);
     void OnAccountDeleted();
+    // The account-deleted handling without its restart (the deletion popup wipes at once and
+    // restarts on the player's tap).
+    void WipeDeletedAccount();
     void OnMatchmakingFailed(EventValue, const EventParameter&);
     void OnDisconnectedFromMatch(EventValue, const EventParameter&);
     void ResourceManagerExceptionHandler(const kiln::content::ContentFailure* failure);

@@ -7,6 +7,8 @@
 #include "apps/pitlune-client/HomeWiring.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
+#include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "features/collection/cards/CardManager.h"
@@ -151,6 +153,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseHomeWidgets();                  // the player widgets find the live game's profiles
+    UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
+    UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
                                     PITLUNE_CLIENT_SOURCE_DIR "/data/client/tutorials.json"};

@@ -115,9 +115,10 @@ void AccountLinkerRow::OpenLoadingPopup() { QuarnScreenManager::OpenPopup(PopupN
 void AccountLinkerRow::CloseLoadingPopup() { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); }
 
 void AccountLinkerRow::OpenSocialLoginPopup(const SocialLoginPopupData& data) {
-    // Never the conflicting account's token: only the outcome reaches the log.
-    QZLogUtil::LogWarning(AccountLinker::kSection, "No social-login popup in this build; the link ended in state " +
-                                                       std::to_string(static_cast<int32_t>(data.State)));
+    // The popup keeps the conflict's token in its data; only the outcome reaches the log.
+    QZLogUtil::Log(AccountLinker::kSection, "The link ended in state " + std::to_string(static_cast<int32_t>(data.State)));
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                     EventParameter(EventParameterArray{EventParameter(PopupNames::SocialLoginPopup), EventParameter(data)}));
 }
 
 void AccountLinkerRow::AccountRecovered(const std::string& localQuarnId, const std::string& recoveredQuarnId) {

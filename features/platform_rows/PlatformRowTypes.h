@@ -147,9 +147,9 @@ private:
     support::AppRating m_rating;
 };
 
-// Row 10: the account linker, with the game's side of what it shows. The social-login popup
-// that shows a link's outcome and the first-run sign-in overlay are not built yet: the popup's
-// data is logged, the overlay counts as closed; the server-error text has no key yet (empty);
+// Row 10: the account linker, with the game's side of what it shows. A link's outcome opens the
+// social-login popup with its data (the program's template shows it); the first-run sign-in
+// overlay is not built yet and counts as closed; the server-error text has no key yet (empty);
 // "Account.Recovered" is logged, the collector has no such event.
 class AccountLinkerRow final : public IAccountLinker, private IAccountLinkerHost {
 public:

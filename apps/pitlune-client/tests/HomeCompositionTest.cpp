@@ -68,3 +68,797 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The home screen's popups for the player's own account, composed in the booted program on the
+// fixture: the settings and profile popups reached by taps on the home screen, the options
+// written to the live save, the account deletion against the fixture's deleteuser, and the
+// social-login popup as the account linker opens it.
+
+#include "app/boot/HeadlessClientScene.h"
+#include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/HomeShowroom.h"
+#include "features/home/showroom/ShowroomScene.h"
+#include "features/store/creator/DevadCreatorCodes.h"
+#include "features/store/webstore/WebStoreManager.h"
+#include "features/platform_rows/WatchToEarnScreens.h"
+#include "testing/backend/FixtureAccountRoutes.h"
+#include "testing/backend/FixtureBackend.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "features/home/screen/HomeScreenTemplate.h"
+#include "ui/widgets/QuarnToggle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace pitlune::client {
+namespace {
+
+// One boot of the program on `fixture` with its data in `data`; `play` runs at the first screen.
+ClientOutcome HomePopupsBootAt(const std::string& baseUrl, const std::string& caFile, const std::filesystem::path& data,
+                               const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(baseUrl, options);
+    ClientParties parties = platform.Parties(baseUrl, caFile);
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    out << err.str();
+    return outcome;
+}
+
+ClientOutcome HomePopupsBoot(EmbeddedBackend& fixture, const std::filesystem::path& data, const std::function<void(kiln::HeadlessHost&)>& play,
+                             std::ostringstream& out) {
+    return HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data, play, out);
+}
+
+// Runs frames until `done` holds, for at most `seconds` of game time; false when it never did.
+bool HomePopupsRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 30.0); ++frame) {
+        if (done()) return true;
+        host.RunFrames(1, 30.0);
+    }
+    return done();
+}
+
+template <typename T>
+T* HomeOpenPopupOf(PopupNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(name)) return nullptr;
+    auto* popup = dynamic_cast<T*>(screens->GetPopup(name));
+    return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+bool HomeControlShown(const kiln::Button* button) { return button != nullptr && button->GetGameObject().IsActiveInHierarchy(); }
+
+std::string HomePopupsTap(kiln::HeadlessHost& host, const std::string& button, std::ostringstream& taps) {
+    QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+    std::string error;
+    const auto script = HeadlessClientScene::ParseTaps("HomeScreen HomeScreen/" + button, error);
+    return script ? HeadlessClientScene::PlayTaps(host, *script, 30.0, 10.0, taps) : error;
+}
+
+TEST(HomeCompositionTest, TheHomeButtonsOpenTheSettingsOnTheLiveSaveAndTheOwnProfile) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-settings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out, taps;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        ASSERT_EQ(HomePopupsTap(host, "SettingsButton", taps), "") << taps.str();
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+
+        // The panel follows the account-deletion flag; the game tab is the one shown.
+        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        const bool threeTabs = flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::AccountDeletionEnabled);
+        EXPECT_EQ(settings->m_threeTabsPanel->IsActiveSelf(), threeTabs);
+        EXPECT_EQ(settings->m_twoTabsPanel->IsActiveSelf(), !threeTabs);
+        EXPECT_TRUE(settings->m_gameTab->IsActiveSelf());
+        EXPECT_FALSE(settings->m_communityTab->IsActiveSelf());
+
+        // The toggles show the save; a popup opened several times answers one change once.
+        EXPECT_EQ(settings->m_speedometerToggle->GetIsOn(), save->m_useSpeedometerMph);
+        EXPECT_EQ(settings->m_temperatureToggle->GetIsOn(), !save->m_useCelcius);
+        for (int again = 0; again < 3; ++again) {
+            QuarnScreenManager::ClosePopup(PopupNames::SettingsPopup);
+            ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup) == nullptr; }));
+            QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+            ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        }
+        int unitEvents = 0;
+        RouterSubscription units(EventRouter::Global(), EventRouter::Handler0([&] { ++unitEvents; }),
+                                 std::vector<EventValue>{QZEventCode::SpeedometerUnitsChanged});
+        const bool mph = !save->m_useSpeedometerMph;
+        settings->m_speedometerToggle->SetIsOn(mph);
+        EXPECT_EQ(unitEvents, 1);
+        EXPECT_EQ(save->m_useSpeedometerMph, mph);
+        EXPECT_TRUE(save->m_userSetSpeedometerUnits);
+
+        // Speakers by the slider's level, at the edge of the lowest level.
+        const std::pair<float, SpeakerLevel> levels[] = {
+            {0.0f, SpeakerLevel::Muted}, {0.25f, SpeakerLevel::Level0}, {0.2501f, SpeakerLevel::Level1}, {1.0f, SpeakerLevel::Level3}};
+        for (const auto& [value, shown] : levels) {
+            settings->m_musicSlider->SetNormalizedValue(value);
+            EXPECT_EQ(settings->MusicSpeakerLevel(), shown) << value;
+        }
+        // The speaker's tap mutes a sounding slider and gives a muted one full volume.
+        settings->m_musicSpeakerButton->onClick.Invoke();
+        EXPECT_EQ(settings->m_musicSlider->GetNormalizedValue(), 0.0f);
+        settings->m_musicSpeakerButton->onClick.Invoke();
+        EXPECT_EQ(settings->m_musicSlider->GetNormalizedValue(), 1.0f);
+
+        // The identifiers line names the saved player, no social user and no app-services project.
+        const std::string line = settings->m_debugInfoText->GetText();
+        EXPECT_NE(line.find("\n" + save->m_quarnId + " - N/A - "), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 5), " - NA") << line;
+
+        settings->m_accountDeletionButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIAccountDeletionPopup>(PopupNames::AccountDeletionPopup) != nullptr; }));
+        Game::ScreenManager()->CloseAllPopups();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); }));
+
+        // The player button: the own profile with its name and the name change, no club actions.
+        ASSERT_EQ(HomePopupsTap(host, "PlayerProfileButton", taps), "") << taps.str();
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }))
+            << taps.str();
+        ASSERT_NE(Game::PlayerProfile(), nullptr);
+        EXPECT_EQ(profile->m_playerName->GetText(), Game::PlayerProfile()->UserName());
+        EXPECT_EQ(profile->m_title->GetText(), "PROFILE_SCREEN_TITLE");
+        EXPECT_TRUE(HomeControlShown(profile->m_editNameButton));
+        EXPECT_FALSE(HomeControlShown(profile->m_kickButton));
+        EXPECT_FALSE(HomeControlShown(profile->m_inviteButton));
+        EXPECT_FALSE(HomeControlShown(profile->m_nextButton));
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+}
+
+// The deletion against the fixture's game side: the server deletes the account and names it, the
+// popup copies that id, and the local account is wiped as soon as the server confirms, so a run
+// that ends before Restart is tapped starts the next one as a new player, not on the deleted one.
+TEST(HomeCompositionTest, AConfirmedDeletionStartsTheNextRunAsANewPlayerWithoutRestart) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-deletion-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string deletedId, nextId, savedIdAfterConfirmation;
+    std::size_t padsForWrongCode = 0, padsForRightCode = 0;
+    bool verified = false, confirmableAfterWrong = true, confirmableAfterRight = false;
+    HomePlatformCalls::Get().clipboard.clear();
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data, [&](kiln::HeadlessHost& host) {
+        deletedId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
+        QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup);
+        UIAccountDeletionPopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIAccountDeletionPopup>(PopupNames::AccountDeletionPopup)) != nullptr; }));
+        const std::size_t padsBefore = HomePlatformCalls::Get().numberPads.Opened();
+        popup->m_warningYesButton->onClick.Invoke();
+        std::string code;
+        for (QuarnText* digit : popup->m_codeDigits) code += digit->GetText();
+        ASSERT_EQ(code.size(), 4u);
+        ASSERT_EQ(code, popup->Behaviour()->VerificationString());
+        HeadlessNumberPad* pad = HomePlatformCalls::Get().numberPads.Last();
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->CharacterLimit(), 4);
+        // A wrong code (letters dropped) reopens the pad and leaves the delete button off.
+        std::string wrong = code;
+        wrong[0] = wrong[0] == '9' ? '0' : static_cast<char>(wrong[0] + 1);
+        pad->SetText("x" + wrong);
+        host.RunFrames(1, 30.0);
+        EXPECT_EQ(pad->Text(), wrong);
+        pad->SetStatus(IOnScreenKeyboard::Status::Done);
+        host.RunFrames(2, 30.0);
+        padsForWrongCode = HomePlatformCalls::Get().numberPads.Opened() - padsBefore;
+        confirmableAfterWrong = popup->m_confirmButton->IsInteractable();
+        // The code is typed, seen on a frame while the pad shows, then confirmed.
+        pad = HomePlatformCalls::Get().numberPads.Last();
+        pad->SetText(code);
+        host.RunFrames(1, 30.0);
+        pad->SetStatus(IOnScreenKeyboard::Status::Done);
+        host.RunFrames(2, 30.0);
+        padsForRightCode = HomePlatformCalls::Get().numberPads.Opened() - padsBefore;
+        confirmableAfterRight = popup->m_confirmButton->IsInteractable();
+        popup->m_confirmButton->onClick.Invoke();
+        verified = HomePopupsRunUntil(host, [&] { return popup->Behaviour()->SuccessfullyDeletedAccount(); });
+        // Wiped at the confirmation: the save no longer holds the deleted player.
+        savedIdAfterConfirmation = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
+        // The run ends here, before Restart.
+    }, out);
+    const std::vector<std::string> copied = HomePlatformCalls::Get().clipboard;
+    std::ostringstream nextRun;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data, [&](kiln::HeadlessHost&) {
+        nextId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
+    }, nextRun);
+    out << nextRun.str();
+    std::filesystem::remove_all(data);
+    ASSERT_FALSE(deletedId.empty()) << out.str();
+    EXPECT_EQ(padsForWrongCode, 2u);
+    EXPECT_FALSE(confirmableAfterWrong);
+    EXPECT_EQ(padsForRightCode, 2u);
+    EXPECT_TRUE(confirmableAfterRight);
+    EXPECT_TRUE(verified) << out.str();
+    EXPECT_EQ(copied, std::vector<std::string>{deletedId});
+    EXPECT_EQ(fixture.AccountDeletions().deleted, std::set<std::string>{deletedId});
+    EXPECT_FALSE(Game::AccountDeletionInProgress);
+    EXPECT_FALSE(nextId.empty()) << out.str();
+    EXPECT_NE(nextId, deletedId) << out.str();
+    EXPECT_NE(savedIdAfterConfirmation, deletedId);
+    // The next run never offered the deleted player's tokens (the server would refuse them).
+    EXPECT_EQ(nextRun.str().find(": status 410"), std::string::npos) << nextRun.str();
+}
+
+TEST(HomeCompositionTest, TheSocialLoginPopupShowsEachStateAndHoldsTheSuccessUntilTheCrateIsTaken) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-social-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        const auto open = [&](const SocialLoginPopupData& payload) {
+            EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                             EventParameter(EventParameterArray{EventParameter(PopupNames::SocialLoginPopup), EventParameter(payload)}));
+            UISocialLoginPopup* popup = nullptr;
+            EXPECT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup)) != nullptr; }));
+            return popup;
+        };
+        struct Case {
+            SocialLoginPopupData::ELoginState state;
+            bool connect, collect, recover;
+            bool backCloses;
+        };
+        const Case cases[] = {{SocialLoginPopupData::ELoginState::Idle, true, false, false, true},
+                              {SocialLoginPopupData::ELoginState::Success, false, true, false, false},
+                              {SocialLoginPopupData::ELoginState::Conflict, false, false, true, true}};
+        for (const Case& c : cases) {
+            SocialLoginPopupData payload;
+            payload.State = c.state;
+            payload.Info = {"Other Racer", 12345, 67, 1200};
+            payload.ConflictAccessToken = "conflict-token";
+            UISocialLoginPopup* popup = open(payload);
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(HomeControlShown(popup->m_connectButton), c.connect) << static_cast<int>(c.state);
+            EXPECT_EQ(HomeControlShown(popup->m_collectButton), c.collect) << static_cast<int>(c.state);
+            EXPECT_EQ(HomeControlShown(popup->m_recoverButton), c.recover) << static_cast<int>(c.state);
+            if (c.state == SocialLoginPopupData::ELoginState::Success) {
+                EXPECT_EQ(popup->m_userName->GetText(), Game::PlayerProfile()->UserName());
+            }
+            if (c.state == SocialLoginPopupData::ELoginState::Conflict) {
+                EXPECT_EQ(popup->m_userName->GetText(), "Other Racer");
+                EXPECT_EQ(popup->m_softCurrency->GetText(), "12,345");
+                EXPECT_EQ(popup->m_flags->GetText(), "1,200");
+            }
+            popup->OnBackButton();
+            host.RunFrames(15, 30.0);
+            EXPECT_EQ(HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup) == nullptr, c.backCloses) << static_cast<int>(c.state);
+            if (!c.backCloses) {
+                popup->m_collectButton->onClick.Invoke();
+                EXPECT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup) == nullptr; }));
+            }
+            Game::ScreenManager()->CloseAllPopups();
+            ASSERT_TRUE(HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); }));
+        }
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+    // The conflict's token never reaches the program's output.
+    EXPECT_EQ(out.str().find("conflict-token"), std::string::npos);
+}
+
+// Each of the account popups drawn over the home screen, captured through the headless host as
+// a PNG file and read back: the popup's backdrop in the middle, its close or first control
+// where the template puts it, the home screen's top bar still above the backdrop.
+TEST(HomeCompositionTest, EachAccountPopupIsCapturedAsAPngOverTheHomeScreen) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-pngs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Shot {
+        PopupNames popup;
+        kiln::Color backdrop;
+        float controlX, controlY;  // a control's centre, fractions of the screen from the bottom left
+        kiln::Color control;
+        std::string file, error;
+        std::optional<kiln::CaptureImage> image;
+    };
+    std::vector<Shot> shots = {
+        {PopupNames::SettingsPopup, HomePopupColours::Settings, 0.86f, 0.905f, HomePopupColours::Danger, "", "", std::nullopt},
+        {PopupNames::PlayerProfilePopup, HomePopupColours::Profile, 0.86f, 0.905f, HomePopupColours::Danger, "", "", std::nullopt},
+        {PopupNames::SocialLoginPopup, HomePopupColours::SocialLogin, 0.5f, 0.335f, HomePopupColours::Button, "", "", std::nullopt},
+        {PopupNames::AccountDeletionPopup, HomePopupColours::AccountDeletion, 0.5f, 0.735f, HomePopupColours::Danger, "", "", std::nullopt},
+    };
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        for (Shot& shot : shots) {
+            if (shot.popup == PopupNames::PlayerProfilePopup) {
+                QuarnScreenManager::OpenPopup(shot.popup, std::make_shared<UIPlayerProfilePopupData>(
+                                                              0, std::vector<PlayerProfileData>{OwnPlayerProfileData()},
+                                                              PlayerProfilePopupState::PlayersProfile));
+            } else if (shot.popup == PopupNames::SocialLoginPopup) {
+                EventRouter::Global().RouteEvent(
+                    QuarnUIEventCode::OpenPopup,
+                    EventParameter(EventParameterArray{EventParameter(shot.popup), EventParameter(SocialLoginPopupData{})}));
+            } else {
+                QuarnScreenManager::OpenPopup(shot.popup);
+            }
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            const bool open = HomePopupsRunUntil(host, [&] {
+                const QuarnScreenBase* popup = screens->GetPopup(shot.popup);
+                return screens->IsPopupOpen(shot.popup) && popup != nullptr && popup->IsOpen();
+            });
+            host.RunFrames(2, 30.0);
+            shot.file = (data / (std::string(UIEnumName(shot.popup)) + ".png")).string();
+            if (!open) {
+                shot.error = "not opened";
+            } else if (kiln::WritePng(host.Capture(), shot.file, &shot.error)) {
+                shot.image = kiln::ReadPng(shot.file, &shot.error);
+            }
+            Game::ScreenManager()->CloseAllPopups();
+            HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); });
+        }
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    for (const Shot& shot : shots) {
+        const std::string name(UIEnumName(shot.popup));
+        ASSERT_TRUE(shot.image) << name << ": " << shot.error << "\n" << out.str();
+        const kiln::CaptureImage& image = *shot.image;
+        const auto is = [&](float x, float y, kiln::Color colour) {
+            const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                              static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+            const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+            return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 &&
+                   std::abs(at.b - channel(colour.b)) <= 2;
+        };
+        EXPECT_TRUE(is(0.06f, 0.5f, shot.backdrop)) << name << ": the backdrop across the middle";
+        const kiln::Color32 seen = image.At(static_cast<int>(shot.controlX * static_cast<float>(image.width)),
+                                            static_cast<int>((1.0f - shot.controlY) * static_cast<float>(image.height)));
+        EXPECT_TRUE(is(shot.controlX, shot.controlY, shot.control))
+            << name << ": its control, seen " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
+        EXPECT_TRUE(is(0.98f, 0.99f, HomeScreenColours::TopBar)) << name << ": the home screen's top bar above it";
+    }
+}
+
+// The showroom follows the booted game's screens: the home stage while the home screen is in,
+// another screen's entrance leaves it, the return brings it back with the home objects.
+TEST(HomeCompositionTest, TheShowroomFollowsTheBootedGamesScreens) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-showroom-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out, taps;
+    struct Seen {
+        bool made = false;
+        ShowroomState state = ShowroomState::Other;
+        bool homeObjects = false;
+    };
+    Seen atHome, inStore, backHome;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        const auto see = [] {
+            Seen seen;
+            GameShowroom* showroom = GameShowroomOfGame();
+            seen.made = showroom != nullptr && showroom->Get() != nullptr && Showroom::Instance() == showroom->Get();
+            if (!seen.made) return seen;
+            seen.state = showroom->Get()->State();
+            seen.homeObjects = showroom->Scene()->IsShown(ShowroomObject::HomeBackground) &&
+                               showroom->Scene()->IsShown(ShowroomObject::HomeCameras);
+            return seen;
+        };
+        const auto current = [] {
+            const QuarnScreenBase* screen = Game::ScreenManager() != nullptr ? Game::ScreenManager()->CurrentScreen() : nullptr;
+            return screen != nullptr && screen->IsOpen() ? std::optional<ScreenNames>(screen->ScreenName()) : std::nullopt;
+        };
+        host.RunFrames(5, 30.0);
+        atHome = see();
+        ASSERT_EQ(HomePopupsTap(host, "StoreTab", taps), "") << taps.str();
+        HomePopupsRunUntil(host, [&] { return current() == ScreenNames::StoreScreen; });
+        host.RunFrames(5, 30.0);
+        inStore = see();
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        HomePopupsRunUntil(host, [&] { return current() == ScreenNames::HomeScreen; });
+        host.RunFrames(5, 30.0);
+        backHome = see();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(atHome.made) << out.str();
+    EXPECT_EQ(atHome.state, ShowroomState::Home);
+    EXPECT_TRUE(atHome.homeObjects);
+    EXPECT_TRUE(inStore.made);
+    EXPECT_NE(inStore.state, ShowroomState::Home);
+    EXPECT_FALSE(inStore.homeObjects);
+    EXPECT_EQ(backHome.state, ShowroomState::Home);
+    EXPECT_TRUE(backHome.homeObjects);
+}
+
+// Switching personalised ads off in a popup opened several times asks once; the refusal turns
+// the toggle off without a second question, stores NotGiven and gives the toggle back after half
+// a second.
+TEST(HomeCompositionTest, SwitchingPersonalisedAdsOffAsksOnceAndStoresTheAnswer) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-ads-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+        save->m_personalisedAdsOption = 3;  // Given
+        UISettingsPopup* settings = nullptr;
+        for (int opening = 0; opening < 3; ++opening) {
+            Game::ScreenManager()->CloseAllPopups();
+            ASSERT_TRUE(HomePopupsRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); }));
+            QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+            ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        }
+        ASSERT_TRUE(settings->m_personalisedAdsBlock->IsActiveSelf()) << "no consent platform on this machine";
+        EXPECT_TRUE(settings->m_personalisedAdsToggle->GetIsOn());
+        settings->m_personalisedAdsToggle->SetIsOn(false);
+        host.RunFrames(10, 30.0);
+        auto* question = HomeOpenPopupOf<rows::UIRewardedAdsSettingsPopup>(PopupNames::RewardedAdsSettingsPopup);
+        auto* optOut = HomeOpenPopupOf<rows::UICcpaRewardedAdsOptInPopup>(PopupNames::CCPARewardedAdsPopup);
+        ASSERT_TRUE((question != nullptr) != (optOut != nullptr)) << "one question, not two";
+        if (question != nullptr) {
+            question->OnDisagree();
+        } else {
+            optOut->OptOut();
+        }
+        host.RunFrames(3, 30.0);
+        EXPECT_FALSE(settings->m_personalisedAdsToggle->GetIsOn());
+        EXPECT_EQ(save->m_personalisedAdsOption, 4);  // NotGiven
+        EXPECT_FALSE(settings->m_personalisedAdsToggle->IsInteractable());
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::RewardedAdsSettingsPopup));
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::CCPARewardedAdsPopup));
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] { return settings->m_personalisedAdsToggle->IsInteractable(); }, 2.0));
+        // The handler is back: switching on stores Given without a question.
+        settings->m_personalisedAdsToggle->SetIsOn(true);
+        host.RunFrames(5, 30.0);
+        EXPECT_EQ(save->m_personalisedAdsOption, 3);
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::RewardedAdsSettingsPopup));
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+}
+
+// Whether the captured pixel at (x, y), fractions of the screen from the bottom left, has the
+// colour within 2 of 255 on each channel.
+bool HomeCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 &&
+           std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+// The rate-the-game and new-content popups over the home screen: each captured as a PNG and read
+// back (backdrop, its button, the home top bar above), its labels filled, and its button doing
+// its job: rating closes the popup, the new-content button runs the payload's restart once and
+// the popup's labels show the payload's texts.
+TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAct) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-notices-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Shot {
+        PopupNames popup;
+        kiln::Color backdrop;
+        float buttonX, buttonY;
+        std::string error;
+        std::optional<kiln::CaptureImage> image;
+    };
+    std::vector<Shot> shots = {
+        {PopupNames::RateTheGamePopup, HomePopupColours::RateTheGame, 0.5f, 0.34f, "", std::nullopt},
+        {PopupNames::NewContentPopup, HomePopupColours::NewContent, 0.5f, 0.29f, "", std::nullopt},
+    };
+    std::string rewardShown, headerShown, textShown, buttonShown;
+    bool rateClosed = false;
+    int restarts = 0;
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        for (Shot& shot : shots) {
+            if (shot.popup == PopupNames::NewContentPopup) {
+                UINewContentPopup::NewContentConfig config;
+                config.Title = "New cars";
+                config.Text = "Restart to get them";
+                config.RestartButton = UINewContentPopup::ButtonConfig("Restart", [&restarts] { ++restarts; });
+                UINewContentPopup::Show(std::move(config));
+            } else {
+                QuarnScreenManager::OpenPopup(shot.popup);
+            }
+            const bool open = HomePopupsRunUntil(host, [&] {
+                const QuarnScreenBase* popup = screens->GetPopup(shot.popup);
+                return screens->IsPopupOpen(shot.popup) && popup != nullptr && popup->IsOpen();
+            });
+            host.RunFrames(2, 30.0);
+            const std::string file = (data / (std::string(UIEnumName(shot.popup)) + ".png")).string();
+            if (!open) {
+                shot.error = "not opened";
+            } else if (kiln::WritePng(host.Capture(), file, &shot.error)) {
+                shot.image = kiln::ReadPng(file, &shot.error);
+            }
+            if (!open) continue;
+            if (auto* rate = HomeOpenPopupOf<UIHomeRateTheGamePopup>(PopupNames::RateTheGamePopup)) {
+                rewardShown = rate->m_rewardText->GetText();
+                rate->m_rateButton->onClick.Invoke();
+                rateClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::RateTheGamePopup); });
+            }
+            if (auto* notice = HomeOpenPopupOf<UIHomeNewContentPopup>(PopupNames::NewContentPopup)) {
+                headerShown = notice->m_headerLabel->GetText();
+                textShown = notice->m_textLabel->GetText();
+                buttonShown = notice->m_restartButtonLabel->GetText();
+                notice->m_restartButton->onClick.Invoke();
+            }
+            screens->CloseAllPopups();
+            HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        }
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    for (const Shot& shot : shots) {
+        const std::string name(UIEnumName(shot.popup));
+        ASSERT_TRUE(shot.image) << name << ": " << shot.error << "\n" << out.str();
+        EXPECT_TRUE(HomeCapturedIs(*shot.image, 0.06f, 0.5f, shot.backdrop)) << name << ": the backdrop across the middle";
+        EXPECT_TRUE(HomeCapturedIs(*shot.image, shot.buttonX, shot.buttonY, HomePopupColours::Accept)) << name << ": its button";
+        EXPECT_TRUE(HomeCapturedIs(*shot.image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << name << ": the home top bar above it";
+    }
+    EXPECT_EQ(rewardShown, UIRateTheGamePopup::RewardText());
+    EXPECT_TRUE(rateClosed);
+    EXPECT_EQ(headerShown, "New cars");
+    EXPECT_EQ(textShown, "Restart to get them");
+    EXPECT_EQ(buttonShown, "Restart");
+    EXPECT_EQ(restarts, 1);
+}
+
+// The name popup opened from the own profile's name button against the fixture's game side: the
+// lengths come from the remote configuration, refused characters and an over-long text are cut
+// while typing, the unchanged name cannot be sent, a refused name shows the profanity text and
+// goes back to the input, an accepted one is confirmed for free, the server renames the player,
+// the save records the free change; the popup is captured in its confirmation as a PNG.
+TEST(HomeCompositionTest, TheNamePopupRenamesThePlayerOnTheServerAndIsCaptured) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-name-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string player, error;
+    std::optional<kiln::CaptureImage> image;
+    bool reached = false;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        player = SaveManager::Current()->m_quarnId;
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{OwnPlayerProfileData()},
+                                                                                 PlayerProfilePopupState::PlayersProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        const std::string current = profile->m_playerName->GetText();
+        profile->m_editNameButton->onClick.Invoke();
+        UIEditPlayerNamePopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup)) != nullptr; }));
+        ASSERT_NE(popup->Behaviour(), nullptr);
+        using State = EditPlayerNameFlow::State;
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::EnterNewName);
+        EXPECT_EQ(popup->m_inputText->GetText(), current);
+        EXPECT_FALSE(popup->m_enterNameButton->IsInteractable()) << "the unchanged name";
+        ASSERT_GE(popup->MinChars(), 1);
+        ASSERT_GE(popup->MaxChars(), popup->MinChars());
+
+        // Typing: refused characters insert nothing, the text stops at the maximum.
+        popup->Behaviour()->SetInput("");
+        popup->TypeText(u"A*?\u0007B");
+        EXPECT_EQ(popup->m_inputText->GetText(), "AB");
+        popup->TypeText(std::u16string(static_cast<std::size_t>(popup->MaxChars()) + 3, u'x'));
+        EXPECT_EQ(static_cast<int32_t>(popup->Behaviour()->Input().size()), popup->MaxChars());
+        EXPECT_TRUE(popup->m_enterNameButton->IsInteractable()) << "a name of the maximum length";
+
+        // A refused word: the profanity description, then back to the input with the name kept.
+        popup->Behaviour()->SetInput("rude one");
+        popup->m_enterNameButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return popup->Behaviour()->CurrentState() == State::TryAgain; })) << out.str();
+        host.RunFrames(1, 30.0);  // the popup draws the answer on its next frame
+        EXPECT_EQ(popup->Behaviour()->TryAgainDescription(), EditPlayerNameFlow::k_profanityDescription);
+        EXPECT_TRUE(popup->m_tryAgainButton->GetGameObject().IsActiveSelf());
+        popup->m_tryAgainButton->onClick.Invoke();
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::EnterNewName);
+        EXPECT_EQ(popup->m_inputText->GetText(), "rude one");
+
+        // An accepted name: the free confirmation (the first change), captured, then confirmed.
+        popup->Behaviour()->SetInput("Newname");
+        popup->m_enterNameButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return popup->Behaviour()->CurrentState() == State::Confirmation; })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_TRUE(popup->m_confirmNameButtonFree->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(popup->m_confirmNameButtonPaid->GetGameObject().IsActiveSelf());
+        EXPECT_TRUE(popup->m_freeChangeConfirmationMessage->IsActiveSelf());
+        EXPECT_EQ(popup->m_nameToConfirm->GetText(), "Newname");
+        std::filesystem::create_directories(data);
+        const std::string file = (data / "EditPlayerNamePopup.png").string();
+        if (kiln::WritePng(host.Capture(), file, &error)) image = kiln::ReadPng(file, &error);
+        popup->m_confirmNameButtonFree->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return popup->Behaviour()->CurrentState() == State::Finished; })) << out.str();
+        host.RunFrames(1, 30.0);  // the popup draws the answer on its next frame
+        EXPECT_TRUE(popup->m_continueButton->GetGameObject().IsActiveSelf());
+        EXPECT_TRUE(SaveManager::Current()->m_hasUsedFreeNameChange);
+        popup->m_continueButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup) == nullptr; }));
+    }, out);
+    EXPECT_TRUE(reached) << out.str();
+    EXPECT_EQ(fixture.Profile(player).value("socialName", std::string()), "Newname");
+    EXPECT_EQ(fixture.RequestsTo("api/game/changename").size(), 1u);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(image) << error;
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.06f, 0.5f, HomePopupColours::NameChange)) << "the backdrop across the middle";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.5f, 0.34f, HomePopupColours::Accept)) << "the confirm button";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
+}
+
+// The what's-new narrator over the home screen and the game-mode screen, each captured as a PNG
+// and read back. The narrator's close runs the what's-new step it was given once, after the
+// popup has gone; the game-mode screen shows exactly the panels the game's state decides (a
+// hidden panel shows the screen's background) and its back button returns home.
+TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-modes-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string error;
+    std::optional<kiln::CaptureImage> narratorImage, modesImage;
+    int nextSteps = 0, nextStepsWhileOpen = -1;
+    bool narratorClosed = false, backHome = false;
+    GameModePanels shown;
+    GameModePanels decided;
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        WhatsNewNadiraPopupData narrator;
+        narrator.TextLocKey = "GENERAL_BUTTON_OK";
+        narrator.OnTransitionOut = [&nextSteps] { ++nextSteps; };
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::WhatsNewUpdatePopup), EventParameter(narrator)}));
+        UIHomeWhatsNewNarratorPopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (popup = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr && popup->IsOpen();
+        }));
+        host.RunFrames(2, 30.0);
+        const std::string narratorFile = (data / "WhatsNewUpdatePopup.png").string();
+        if (kiln::WritePng(host.Capture(), narratorFile, &error)) narratorImage = kiln::ReadPng(narratorFile, &error);
+        nextStepsWhileOpen = nextSteps;
+        popup->m_closeButton->onClick.Invoke();
+        narratorClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::WhatsNewUpdatePopup); });
+        host.RunFrames(2, 30.0);
+
+        QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+        UIHomeGameModeScreen* modes = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            modes = dynamic_cast<UIHomeGameModeScreen*>(screens->CurrentScreen());
+            return modes != nullptr && modes->IsOpen();
+        })) << out.str();
+        host.RunFrames(2, 30.0);
+        shown = modes->Shown();
+        decided = DecideGameModePanels(UIHomeGameModeScreen::CurrentInputs());
+        const std::string modesFile = (data / "GameModeScreen.png").string();
+        if (kiln::WritePng(host.Capture(), modesFile, &error)) modesImage = kiln::ReadPng(modesFile, &error);
+        modes->m_backButton->onClick.Invoke();
+        backHome = HomePopupsRunUntil(host, [&] {
+            const QuarnScreenBase* current = screens->CurrentScreen();
+            return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen && current->IsOpen();
+        });
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+
+    ASSERT_TRUE(narratorImage) << error << "\n" << out.str();
+    EXPECT_TRUE(HomeCapturedIs(*narratorImage, 0.06f, 0.5f, HomePopupColours::WhatsNew)) << "the narrator's backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*narratorImage, 0.5f, 0.34f, HomePopupColours::Accept)) << "the narrator's close button";
+    EXPECT_TRUE(HomeCapturedIs(*narratorImage, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
+    EXPECT_EQ(nextStepsWhileOpen, 0) << "the what's-new step waits for the close";
+    EXPECT_TRUE(narratorClosed);
+    EXPECT_EQ(nextSteps, 1);
+
+    ASSERT_TRUE(modesImage) << error << "\n" << out.str();
+    EXPECT_EQ(shown.IsGPActive, decided.IsGPActive);
+    EXPECT_EQ(shown.FeatureRacesPanel, decided.FeatureRacesPanel);
+    EXPECT_EQ(shown.SpinnersPanel, decided.SpinnersPanel);
+    struct PanelSeen {
+        const char* name;
+        bool shown;
+        float y;
+        kiln::Color colour;
+    };
+    for (const PanelSeen& panel : {PanelSeen{"race weekend", shown.IsGPActive, 0.72f, HomePopupColours::RaceWeekendPanel},
+                                   PanelSeen{"feature races", shown.FeatureRacesPanel, 0.48f, HomePopupColours::FeatureRacesPanel},
+                                   PanelSeen{"spinners", shown.SpinnersPanel, 0.24f, HomePopupColours::SpinnersPanel}}) {
+        EXPECT_TRUE(HomeCapturedIs(*modesImage, 0.5f, panel.y, panel.shown ? panel.colour : HomePopupColours::GameModeBackground))
+            << panel.name << (panel.shown ? " panel shown" : " panel hidden");
+    }
+    EXPECT_TRUE(HomeCapturedIs(*modesImage, 0.5f, 0.05f, HomePopupColours::GameModeBackground)) << "the screen's background";
+    EXPECT_TRUE(backHome);
+}
+
+// The settings popup's creator-code, season-replay, what's-new and web-store buttons: each shown
+// as the game's flags, the creator-code model, the what's-new configuration and the web store's
+// settings say, and each doing its job: the creator code opens its popup with the saved creator's
+// code, the replay closes the settings and shows the season results as a replay.
+TEST(HomeCompositionTest, TheSettingsExtraButtonsFollowTheGameAndAct) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-extras-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager* screens = Game::ScreenManager();
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        const auto on = [flags](FeatureFlagKey key) { return flags != nullptr && flags->IsFeatureEnabled(key); };
+        const bool replay = on(FeatureFlagKey::ReplaySeasonChangeAnimButtonEnabled);
+        EXPECT_EQ(settings->m_creatorCodeButton->GetGameObject().IsActiveSelf(), on(FeatureFlagKey::DevadCreatorRegistrationEnabled));
+        EXPECT_EQ(settings->m_seasonReplayButton->GetGameObject().IsActiveSelf(), replay);
+        // No what's-new configuration is authored for the program: the button stays hidden.
+        EXPECT_FALSE(settings->m_whatsNewButton->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(settings->m_replayAndWhatsNewParent->IsActiveSelf(), replay);
+        const auto* webStore = dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager());
+        EXPECT_EQ(settings->m_webStoreBlock->IsActiveSelf(), webStore != nullptr && webStore->UISettings().SettingsUIVisible);
+
+        // The creator code's state and popup follow the saved creator.
+        auto* creatorCodes = dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
+        ASSERT_NE(creatorCodes, nullptr);
+        const std::shared_ptr<store::DevadModel> model = creatorCodes->GetDevadModel();
+        const bool hasCode = model != nullptr && model->HasCreatorCode();
+        EXPECT_EQ(settings->m_creatorCodeState->GetText(), hasCode ? (model->CurrentCreatorValid ? "ValidCode" : "InvalidCode") : "NoCode");
+        std::optional<HomeCreatorCodePopupData> opened;
+        {
+            RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
+                const auto* array = std::any_cast<EventParameterArray>(&parameter);
+                if (array == nullptr || array->size() < 2) return;
+                const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
+                const auto* payload = std::any_cast<HomeCreatorCodePopupData>(&(*array)[1]);
+                if (name != nullptr && *name == PopupNames::DevadPopup && payload != nullptr) opened = *payload;
+            }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+            settings->m_creatorCodeButton->onClick.Invoke();
+        }
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->code, hasCode ? model->CurrentCreator->Code() : std::string());
+        EXPECT_EQ(opened->valid, hasCode && model->CurrentCreatorValid);
+
+        // The replay: the settings close and the season results show, opened as a replay.
+        settings->m_seasonReplayButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] {
+            const QuarnScreenBase* current = screens->CurrentScreen();
+            return !screens->IsPopupOpen(PopupNames::SettingsPopup) && current != nullptr &&
+                   current->ScreenName() == ScreenNames::SeasonRefreshCompleteScreen && current->IsOpen();
+        })) << out.str();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+}
+
+}  // namespace
+}  // namespace pitlune::client

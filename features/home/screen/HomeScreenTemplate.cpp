@@ -1,6 +1,7 @@
 #include "features/home/screen/HomeScreenTemplate.h"
 
 #include "features/home/screen/HomePitPassButton.h"
+#include "features/home/screen/HomePopupButtons.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -57,6 +58,7 @@ void BuildTopBar(kiln::GameObject& canvas, UIHomeScreen& screen) {
     kiln::GameObject& bar = Panel(canvas, "TopBar", {0.0f, 0.92f, 1.0f, 0.08f}, HomeScreenColours::TopBar);
     screen.m_softCurrencyText = &Label(bar, "SoftCurrency", {0.45f, 0.1f, 0.25f, 0.8f});
     screen.m_premiumCurrencyText = &Label(bar, "PremiumCurrency", {0.72f, 0.1f, 0.25f, 0.8f});
+    AddHomePopupButtons(bar);
 }
 
 void BuildCrateArea(kiln::GameObject& canvas, UIHomeScreen& screen) {

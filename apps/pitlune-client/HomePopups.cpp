@@ -1,0 +1,1403 @@
+#include "apps/pitlune-client/HomePopups.h"
+
+#include "app/QZEventCode.h"
+#include "app/boot/BootSetup.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "app/game/GameErrorHandler.h"
+#include "app/game/GameNoticePopups.h"
+#include "app/game/QZRemoteConfig.h"
+#include "base/Utf16.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/rest/LoginManager.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "app/boot/FirstScreen.h"
+#include "features/crates/CrateManager.h"
+#include "features/store/creator/DevadCreatorCodes.h"
+#include "features/store/webstore/WebStoreManager.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/home/screen/HomePopupButtons.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/WatchToEarnScreens.h"
+#include "foundation/CoroutineUtils.h"
+#include "foundation/QZStaticCoroutine.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/ConsentManager.h"
+#include "platform/social/support/AppRating.h"
+#include "features/progression/stats/PlayerStatsManager.h"
+#include "wire/core/messages/PitPassRecords.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "media/audio/QuarnAudioManager.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnToggle.h"
+
+#include <array>
+#include <charconv>
+
+namespace pitlune::client {
+
+namespace {
+
+// ---- the templates' boxes ----
+
+kiln::GameObject& HpBox(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
+                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
+    return child;
+}
+
+kiln::GameObject& HpPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
+    kiln::GameObject& child = HpBox(parent, name, anchors);
+    child.AddComponent<QuarnImage>().SetColor(colour);
+    return child;
+}
+
+QuarnText& HpLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    QuarnText& text = HpBox(parent, name, anchors).AddComponent<QuarnText>();
+    text.SetColor(kiln::Color::White());
+    text.SetRaycastTarget(false);
+    text.SetNoLocalisationNeeded(true);
+    return text;
+}
+
+// A flat button: no colour tint, so a capture shows the button's own colour.
+kiln::Button& HpButton(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
+    kiln::Button& button = HpPanel(parent, name, anchors, colour).AddComponent<kiln::Button>();
+    button.SetTransition(kiln::Selectable::Transition::None);
+    return button;
+}
+
+QuarnAnimatedUI& HpAnimated(kiln::GameObject& object) {
+    object.AddComponent<kiln::Animator>();
+    return object.AddComponent<QuarnAnimatedUI>();
+}
+
+// The popup's root as every popup template has it; returns its canvas with a backdrop.
+kiln::GameObject& HpPopupRoot(kiln::GameObject& root, kiln::Color backdrop) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    HpPanel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
+    return canvas;
+}
+
+void HpShow(kiln::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+void HpShowButton(kiln::Button* button, bool shown) {
+    if (button != nullptr) button->GetGameObject().SetActive(shown);
+}
+
+void HpSetText(QuarnText* label, const std::string& text) {
+    if (label != nullptr) label->SetText(text);
+}
+
+void HpBind(kiln::Button* button, std::function<void()> handler) {
+    if (button != nullptr) button->onClick.AddListener(std::move(handler));
+}
+
+constexpr kiln::Color kHpButtonColour = HomePopupColours::Button;
+constexpr kiln::Color kHpDangerColour = HomePopupColours::Danger;
+
+Save* HpSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+// Queued for the save manager's disk thread: an option's change never makes the frame wait.
+void HpWriteSave() {
+    if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+}
+
+bool HpFlagOn(FeatureFlagKey key) {
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    return flags != nullptr && flags->IsFeatureEnabled(key);
+}
+
+QuarnBackend* HpBackend() { return Game::Setup().backend ? Game::Setup().backend() : nullptr; }
+
+LoginManager* HpLogin() {
+    Game* game = Game::Instance();
+    return game != nullptr ? game->GetGameObject().GetComponentInChildren<LoginManager>(true) : nullptr;
+}
+
+AccountLinker* HpLinker() {
+    auto* row = dynamic_cast<AccountLinkerRow*>(Game::AccountLinker());
+    return row != nullptr ? &row->Get() : nullptr;
+}
+
+void HpLoading(bool open) {
+    if (open) {
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+    } else {
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+    }
+}
+
+void HpOpenBrowser(const std::string& url) {
+    if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetApplication().OpenURL(url);
+}
+
+std::string HpThousands(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+// ---- the settings popup ----
+
+// No consent platform and no tracking permission required: the toggle may be shown.
+bool HpPersonalisedAdsToggleAllowed() {
+    if (!ConsentManager::Exists()) return true;
+    const ConsentManager* consent = ConsentManager::Get();
+    const auto cmp = consent->CmpProvider();
+    const auto tracking = consent->AppTrackingAuthorization();
+    if (!cmp || !tracking) return true;
+    return ConsentManagementExtensions::ShouldShowPersonalisedAdsSettingsToggle(*cmp, *tracking);
+}
+
+PersonalisedAdsToggle::Services HpPersonalisedAdsServices() {
+    PersonalisedAdsToggle::Services s;
+    s.save = HpSave;
+    s.writeSave = HpWriteSave;
+    s.setAdsConsentGiven = [] {
+        IPlatformSocialServices* social = BootSetup::Get().services.social;
+        if (IQuarnAds* ads = social != nullptr ? social->Ads() : nullptr) ads->SetGDPRConsent(IQuarnAds::GDPRConsent::Given);
+    };
+    s.regionRequiresOptOut = [] {
+        const ConsentManager* consent = ConsentManager::Exists() ? ConsentManager::Get() : nullptr;
+        const auto region = consent != nullptr ? consent->RegionRestrictions() : nullptr;
+        return region != nullptr && region->MustHaveCcpa();
+    };
+    s.openOptOutPopup = [](std::function<void(bool)> answer) {
+        auto once = std::make_shared<std::function<void(bool)>>(std::move(answer));
+        const auto decide = [once](bool personalised) {
+            if (*once) std::exchange(*once, nullptr)(personalised);
+        };
+        QuarnScreenManager::OpenPopup(PopupNames::CCPARewardedAdsPopup, std::make_shared<rows::CcpaRewardedAdsOptInPopupData>(
+                                                                            [decide] { decide(true); }, [decide] { decide(false); }));
+    };
+    s.openRewardedAdsSettingsPopup = [](std::function<void(bool)> answer) { rows::OpenRewardedAdsSettingsPopup(std::move(answer)); };
+    // On the process-wide runner, so the handler comes back even after the popup closed.
+    s.runLater = [](std::function<void()> action, double delaySeconds) {
+        QZStaticCoroutine::Start(CoroutineUtils::DelayedAction(std::move(action), static_cast<float>(delaySeconds)));
+    };
+    return s;
+}
+
+void BuildSettingsPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::Settings);
+    auto& popup = root.AddComponent<UISettingsPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::SettingsPopup);
+
+    const auto tabButtons = [](kiln::GameObject& panel, int count, std::vector<kiln::Button*>& buttons) {
+        const char* names[] = {"GameTabButton", "CommunityTabButton", "ManagementTabButton"};
+        const float width = 0.9f / static_cast<float>(count);
+        for (int i = 0; i < count; ++i) {
+            kiln::Button& button = HpButton(panel, names[i], {0.05f + width * static_cast<float>(i), 0.1f, width - 0.02f, 0.8f}, kHpButtonColour);
+            HpAnimated(button.GetGameObject());
+            buttons.push_back(&button);
+        }
+    };
+    kiln::GameObject& two = HpBox(canvas, "TwoTabsPanel", {0.05f, 0.8f, 0.9f, 0.06f});
+    tabButtons(two, 2, popup.m_twoTabButtons);
+    popup.m_twoTabsPanel = &two;
+    kiln::GameObject& three = HpBox(canvas, "ThreeTabsPanel", {0.05f, 0.8f, 0.9f, 0.06f});
+    tabButtons(three, 3, popup.m_threeTabButtons);
+    popup.m_threeTabsPanel = &three;
+
+    kiln::GameObject& game = HpBox(canvas, "GameTab", {0.05f, 0.15f, 0.9f, 0.63f});
+    popup.m_gameTab = &game;
+    const auto slider = [&game](const std::string& name, float top) {
+        kiln::GameObject& back = HpPanel(game, name, {0.3f, top, 0.65f, 0.08f}, {0.2f, 0.2f, 0.2f, 1.0f});
+        kiln::GameObject& fill = HpPanel(back, "Fill", {0.0f, 0.0f, 1.0f, 1.0f}, {0.2f, 0.7f, 0.4f, 1.0f});
+        fill.GetComponent<QuarnImage>()->SetRaycastTarget(false);
+        auto& made = back.AddComponent<kiln::Slider>();
+        made.SetFillRect(fill.GetComponent<kiln::RectTransform>());
+        made.SetMinValue(0.0f);
+        made.SetMaxValue(1.0f);
+        return &made;
+    };
+    popup.m_musicSlider = slider("MusicSlider", 0.86f);
+    popup.m_sfxSlider = slider("SfxSlider", 0.74f);
+    kiln::Button& music = HpButton(game, "MusicSpeaker", {0.05f, 0.86f, 0.2f, 0.08f}, kHpButtonColour);
+    popup.m_musicSpeaker = &HpAnimated(music.GetGameObject());
+    popup.m_musicSpeakerButton = &music;
+    kiln::Button& sfx = HpButton(game, "SfxSpeaker", {0.05f, 0.74f, 0.2f, 0.08f}, kHpButtonColour);
+    popup.m_sfxSpeaker = &HpAnimated(sfx.GetGameObject());
+    popup.m_sfxSpeakerButton = &sfx;
+    const auto toggle = [&game](const std::string& name, float top) {
+        kiln::GameObject& object = HpPanel(game, name, {0.05f, top, 0.9f, 0.08f}, {0.3f, 0.3f, 0.35f, 1.0f});
+        return &object.AddComponent<QuarnToggle>();
+    };
+    popup.m_temperatureToggle = toggle("TemperatureToggle", 0.6f);
+    popup.m_speedometerToggle = toggle("SpeedometerToggle", 0.5f);
+    popup.m_frameRateToggle = toggle("FrameRateToggle", 0.4f);
+    popup.m_hapticsToggle = toggle("HapticsToggle", 0.3f);
+    popup.m_personalisedAdsToggle = toggle("PersonalisedAdsToggle", 0.2f);
+    popup.m_personalisedAdsBlock = &popup.m_personalisedAdsToggle->GetGameObject();
+
+    kiln::GameObject& community = HpBox(canvas, "CommunityTab", {0.05f, 0.15f, 0.9f, 0.63f});
+    popup.m_communityTab = &community;
+    const char* links[] = {"TermsOfService", "PrivacyPolicy", "CreditsAndLegal", "Forums", "Discord"};
+    for (int i = 0; i < 5; ++i) {
+        kiln::Button& button = HpButton(community, std::string(links[i]) + "Button", {0.1f, 0.85f - 0.14f * static_cast<float>(i), 0.8f, 0.1f},
+                                        kHpButtonColour);
+        popup.m_linkButtons.emplace_back(&button, links[i]);
+    }
+
+    kiln::GameObject& management = HpBox(canvas, "ManagementTab", {0.05f, 0.15f, 0.9f, 0.63f});
+    popup.m_managementTab = &management;
+    popup.m_quarnIdLabel = &HpLabel(management, "QuarnIdLabel", {0.05f, 0.85f, 0.9f, 0.08f});
+    popup.m_debugInfoText = &HpLabel(management, "DebugInfo", {0.05f, 0.65f, 0.9f, 0.16f});
+    popup.m_copyIdButton = &HpButton(management, "CopyIdButton", {0.05f, 0.5f, 0.4f, 0.1f}, kHpButtonColour);
+    popup.m_accountDeletionButton = &HpButton(management, "AccountDeletionButton", {0.05f, 0.3f, 0.9f, 0.1f}, kHpDangerColour);
+    popup.m_creatorCodeButton = &HpButton(management, "CreatorCodeButton", {0.05f, 0.16f, 0.9f, 0.1f}, kHpButtonColour);
+    popup.m_creatorCodeState = &HpLabel(popup.m_creatorCodeButton->GetGameObject(), "State", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_webStoreBlock = &HpBox(management, "WebStoreBlock", {0.05f, 0.02f, 0.9f, 0.1f});
+    popup.m_webStoreButton = &HpButton(*popup.m_webStoreBlock, "WebStoreButton", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_replayAndWhatsNewParent = &HpBox(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
+    popup.m_seasonReplayButton = &HpButton(*popup.m_replayAndWhatsNewParent, "SeasonReplayButton", {0.0f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+    popup.m_whatsNewButton = &HpButton(*popup.m_replayAndWhatsNewParent, "WhatsNewButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+// ---- the profile popup ----
+
+void BuildProfilePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::Profile);
+    auto& popup = root.AddComponent<UIPlayerProfilePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::PlayerProfilePopup);
+    popup.m_title = &HpLabel(canvas, "Title", {0.1f, 0.84f, 0.8f, 0.05f});
+    popup.m_playerName = &HpLabel(canvas, "PlayerName", {0.1f, 0.76f, 0.8f, 0.06f});
+    popup.m_previousButton = &HpButton(canvas, "PreviousButton", {0.06f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
+    popup.m_nextButton = &HpButton(canvas, "NextButton", {0.84f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
+    popup.m_editNameButton = &HpButton(canvas, "EditNameButton", {0.1f, 0.69f, 0.3f, 0.05f}, kHpButtonColour);
+    popup.m_kickButton = &HpButton(canvas, "KickButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpDangerColour);
+    popup.m_promoteButton = &HpButton(canvas, "PromoteButton", {0.375f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
+    popup.m_demoteButton = &HpButton(canvas, "DemoteButton", {0.65f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
+    popup.m_inviteButton = &HpButton(canvas, "InviteButton", {0.55f, 0.69f, 0.35f, 0.05f}, kHpButtonColour);
+    kiln::GameObject& rows = HpPanel(canvas, "StatsRows", {0.08f, 0.12f, 0.84f, 0.48f}, {0.08f, 0.08f, 0.12f, 1.0f});
+    for (int i = 0; i < 12; ++i) {
+        popup.m_rows.push_back(&HpLabel(rows, "Row" + std::to_string(i), {0.04f, 0.92f - 0.08f * static_cast<float>(i), 0.92f, 0.07f}));
+    }
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+// ---- the social-login popup ----
+
+void BuildSocialLoginPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::SocialLogin);
+    auto& popup = root.AddComponent<UISocialLoginPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::SocialLoginPopup);
+    popup.m_userName = &HpLabel(canvas, "UserName", {0.1f, 0.7f, 0.8f, 0.06f});
+    popup.m_flags = &HpLabel(canvas, "Flags", {0.1f, 0.62f, 0.8f, 0.05f});
+    popup.m_softCurrency = &HpLabel(canvas, "SoftCurrency", {0.1f, 0.55f, 0.8f, 0.05f});
+    popup.m_premiumCurrency = &HpLabel(canvas, "PremiumCurrency", {0.1f, 0.48f, 0.8f, 0.05f});
+    popup.m_connectButton = &HpButton(canvas, "ConnectButton", {0.2f, 0.3f, 0.6f, 0.07f}, kHpButtonColour);
+    popup.m_collectButton = &HpButton(canvas, "CollectButton", {0.2f, 0.3f, 0.6f, 0.07f}, {0.85f, 0.65f, 0.15f, 1.0f});
+    popup.m_recoverButton = &HpButton(canvas, "RecoverButton", {0.1f, 0.2f, 0.38f, 0.07f}, kHpButtonColour);
+    popup.m_cancelButton = &HpButton(canvas, "CancelButton", {0.52f, 0.2f, 0.38f, 0.07f}, kHpDangerColour);
+}
+
+// ---- the account-deletion popup ----
+
+constexpr int kHpCodeDigits = 4;
+// The privacy portal's data-deletion form (a deployment setting of this template).
+constexpr const char* kHpDataDeletionForm = "https://pitlune.example/privacy/delete-my-data";
+
+void BuildAccountDeletionPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::AccountDeletion);
+    auto& popup = root.AddComponent<UIAccountDeletionPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::AccountDeletionPopup);
+    popup.m_warningYesButton = &HpButton(canvas, "WarningYesButton", {0.2f, 0.7f, 0.6f, 0.07f}, kHpDangerColour);
+    kiln::GameObject& code = HpBox(canvas, "Code", {0.1f, 0.55f, 0.8f, 0.1f});
+    for (int i = 0; i < kHpCodeDigits; ++i) {
+        const float width = 1.0f / static_cast<float>(kHpCodeDigits);
+        HpPanel(code, "DigitBox" + std::to_string(i), {width * static_cast<float>(i) + 0.02f, 0.0f, width - 0.04f, 1.0f},
+                {0.1f, 0.1f, 0.1f, 1.0f});
+        popup.m_codeDigits.push_back(&HpLabel(code, "Digit" + std::to_string(i), {width * static_cast<float>(i), 0.0f, width, 1.0f}));
+    }
+    popup.m_keyboardButton = &HpButton(canvas, "KeyboardButton", {0.2f, 0.45f, 0.6f, 0.06f}, kHpButtonColour);
+    popup.m_confirmButton = &HpButton(canvas, "ConfirmButton", {0.2f, 0.35f, 0.6f, 0.07f}, kHpDangerColour);
+    popup.m_dataDeletionButton = &HpButton(canvas, "DataDeletionButton", {0.2f, 0.25f, 0.6f, 0.06f}, kHpButtonColour);
+    popup.m_restartButton = &HpButton(canvas, "RestartButton", {0.2f, 0.15f, 0.6f, 0.07f}, kHpButtonColour);
+    popup.m_appleSignInText = &HpLabel(canvas, "AppleSignInText", {0.1f, 0.8f, 0.8f, 0.05f}).GetGameObject();
+    popup.m_dataDeletionFormUrl = kHpDataDeletionForm;
+}
+
+// ---- the rate-the-game and new-content popups ----
+
+// The game's rating prompt, none before the platform rows are composed.
+support::AppRating* HpRating() {
+    auto* row = dynamic_cast<AppRatingRow*>(Game::AppRating());
+    return row != nullptr ? &row->Get() : nullptr;
+}
+
+void BuildRateTheGamePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::RateTheGame);
+    auto& popup = root.AddComponent<UIHomeRateTheGamePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RateTheGamePopup);
+    HpLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f}).SetText("RATE_POPUP_TITLE");
+    popup.m_rewardText = &HpLabel(canvas, "RewardText", {0.1f, 0.58f, 0.8f, 0.08f});
+    kiln::GameObject& looks = HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_animator = &HpAnimated(looks);
+    popup.m_rateButton = &HpButton(canvas, "RateButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+void BuildNewContentPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::NewContent);
+    auto& popup = root.AddComponent<UIHomeNewContentPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::NewContentPopup);
+    popup.m_headerLabel = &HpLabel(canvas, "Header", {0.1f, 0.74f, 0.8f, 0.06f});
+    popup.m_textLabel = &HpLabel(canvas, "Text", {0.1f, 0.45f, 0.8f, 0.25f});
+    popup.m_restartButton = &HpButton(canvas, "RestartButton", {0.2f, 0.25f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_restartButtonLabel = &HpLabel(popup.m_restartButton->GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+}
+
+// ---- the name popup ----
+
+void BuildEditPlayerNamePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::NameChange);
+    auto& popup = root.AddComponent<UIEditPlayerNamePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::EditPlayerNamePopup);
+    HpAnimated(HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f}));
+    popup.m_headerText = &HpLabel(canvas, "HeaderText", {0.1f, 0.8f, 0.7f, 0.06f});
+    HpPanel(canvas, "InputField", {0.1f, 0.66f, 0.8f, 0.07f}, {0.05f, 0.05f, 0.08f, 1.0f});
+    popup.m_inputText = &HpLabel(canvas, "InputText", {0.12f, 0.66f, 0.76f, 0.07f});
+    popup.m_enterNameWarningText = &HpLabel(canvas, "EnterNameWarningText", {0.1f, 0.58f, 0.8f, 0.06f});
+    popup.m_tryAgainDescriptionText = &HpLabel(canvas, "TryAgainDescriptionText", {0.1f, 0.58f, 0.8f, 0.06f});
+    popup.m_nameToConfirm = &HpLabel(canvas, "NameToConfirm", {0.1f, 0.5f, 0.8f, 0.06f});
+    popup.m_freeChangeConfirmationMessage = &HpLabel(canvas, "FreeChangeConfirmationMessage", {0.1f, 0.43f, 0.8f, 0.05f}).GetGameObject();
+    popup.m_spinner = &HpPanel(canvas, "Spinner", {0.45f, 0.45f, 0.1f, 0.05f}, kiln::Color::White());
+    popup.m_enterNameButton = &HpButton(canvas, "EnterNameButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_tryAgainButton = &HpButton(canvas, "TryAgainButton", {0.2f, 0.3f, 0.6f, 0.08f}, kHpButtonColour);
+    popup.m_confirmNameButtonParent = &HpBox(canvas, "ConfirmNameButtons", {0.2f, 0.3f, 0.6f, 0.08f});
+    popup.m_confirmNameButtonPaid =
+        &HpButton(*popup.m_confirmNameButtonParent, "ConfirmNameButtonPaid", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_confirmNameButtonPaidText = &HpLabel(popup.m_confirmNameButtonPaid->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_confirmNameButtonFree =
+        &HpButton(*popup.m_confirmNameButtonParent, "ConfirmNameButtonFree", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+// ---- the what's-new narrator and the game-mode screen ----
+
+void BuildWhatsNewNarratorPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::WhatsNew);
+    auto& popup = root.AddComponent<UIHomeWhatsNewNarratorPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::WhatsNewUpdatePopup);
+    HpPanel(canvas, "Narrator", {0.1f, 0.5f, 0.25f, 0.25f}, {0.8f, 0.7f, 0.5f, 1.0f});
+    popup.m_text = &HpLabel(canvas, "Text", {0.4f, 0.5f, 0.5f, 0.25f});
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+}
+
+void BuildGameModeScreen(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    HpPanel(canvas, "Background", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::GameModeBackground);
+    auto& screen = root.AddComponent<UIHomeGameModeScreen>();
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(ScreenNames::GameModeScreen);
+    screen.m_raceWeekendPanel = &HpPanel(canvas, "RaceWeekendPanel", {0.08f, 0.62f, 0.84f, 0.2f}, HomePopupColours::RaceWeekendPanel);
+    screen.m_featureRacesPanel = &HpPanel(canvas, "FeatureRacesPanel", {0.08f, 0.38f, 0.84f, 0.2f}, HomePopupColours::FeatureRacesPanel);
+    screen.m_spinnersPanel = &HpPanel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
+    screen.m_backButton = &HpButton(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
+}
+
+}  // namespace
+
+// ---- the recorded platform calls ----
+
+std::shared_ptr<IOnScreenKeyboard> HeadlessNumberPads::OpenNumberPad(const std::string& text, int32_t characterLimit) {
+    m_opened.push_back(std::make_shared<HeadlessNumberPad>(text, characterLimit));
+    return m_opened.back();
+}
+
+HomePlatformCalls& HomePlatformCalls::Get() {
+    static HomePlatformCalls calls;
+    return calls;
+}
+
+PlayerProfileData OwnPlayerProfileData() {
+    PlayerProfileData data;
+    // An id that is not a GUID leaves the profile's id empty; the popup then logs that it cannot
+    // fetch the statistics instead of failing the tap.
+    if (const Save* save = HpSave()) data.m_quarnId = base::Guid::TryParse(save->m_quarnId).value_or(base::Guid());
+    if (const auto profile = Game::PlayerProfile()) {
+        data.m_displayName = profile->UserName();
+        data.m_socialId = profile->SocialID();
+        data.m_frameId = profile->FrameId();
+        std::shared_ptr<PitPassDTO> pass;
+        if (profile->HasCurrentPremiumPitPass && Game::TryGetCurrentPitPass(pass) && pass && pass->pitPassEvent) {
+            data.m_pitPassProId = pass->pitPassEvent->id.ToString();
+        }
+    }
+    if (const SessionState* session = Game::BackendSessionState()) data.m_region = session->Region.value_or(std::string());
+    return data;
+}
+
+// ---- the settings popup ----
+
+// A toggle of the template as the options see it: the handler is this adapter's, so removing
+// it leaves the widget's own listener in place.
+class UISettingsPopup::ToggleOnWidget final : public ISettingsToggle {
+public:
+    // The toggle's own change event: its value-changed list is rebuilt when the toggle wakes.
+    explicit ToggleOnWidget(QuarnToggle& toggle)
+        : m_toggle(toggle), m_changed(toggle.OnToggled.Subscribe([this](bool on) {
+              if (m_handler) m_handler(on);
+          })) {}
+    bool IsOn() const override { return m_toggle.GetIsOn(); }
+    void SetIsOn(bool on) override { m_toggle.SetIsOn(on); }
+    void SetHandler(std::function<void(bool)> handler) override { m_handler = std::move(handler); }
+    void SetInteractable(bool interactable) override { m_toggle.SetInteractable(interactable); }
+    void SetTrigger(const char*) override {}
+
+private:
+    QuarnToggle& m_toggle;
+    std::function<void(bool)> m_handler;
+    base::ScopedEventHandle m_changed;
+};
+
+UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
+    : QuarnScreenBase(other),
+      m_twoTabsPanel(other.m_twoTabsPanel),
+      m_threeTabsPanel(other.m_threeTabsPanel),
+      m_twoTabButtons(other.m_twoTabButtons),
+      m_threeTabButtons(other.m_threeTabButtons),
+      m_gameTab(other.m_gameTab),
+      m_communityTab(other.m_communityTab),
+      m_managementTab(other.m_managementTab),
+      m_musicSlider(other.m_musicSlider),
+      m_sfxSlider(other.m_sfxSlider),
+      m_musicSpeaker(other.m_musicSpeaker),
+      m_sfxSpeaker(other.m_sfxSpeaker),
+      m_musicSpeakerButton(other.m_musicSpeakerButton),
+      m_sfxSpeakerButton(other.m_sfxSpeakerButton),
+      m_temperatureToggle(other.m_temperatureToggle),
+      m_speedometerToggle(other.m_speedometerToggle),
+      m_frameRateToggle(other.m_frameRateToggle),
+      m_hapticsToggle(other.m_hapticsToggle),
+      m_personalisedAdsBlock(other.m_personalisedAdsBlock),
+      m_personalisedAdsToggle(other.m_personalisedAdsToggle),
+      m_quarnIdLabel(other.m_quarnIdLabel),
+      m_debugInfoText(other.m_debugInfoText),
+      m_copyIdButton(other.m_copyIdButton),
+      m_accountDeletionButton(other.m_accountDeletionButton),
+      m_closeButton(other.m_closeButton),
+      m_linkButtons(other.m_linkButtons),
+      m_creatorCodeButton(other.m_creatorCodeButton),
+      m_creatorCodeState(other.m_creatorCodeState),
+      m_replayAndWhatsNewParent(other.m_replayAndWhatsNewParent),
+      m_seasonReplayButton(other.m_seasonReplayButton),
+      m_whatsNewButton(other.m_whatsNewButton),
+      m_webStoreBlock(other.m_webStoreBlock),
+      m_webStoreButton(other.m_webStoreButton) {}
+
+UISettingsPopup::~UISettingsPopup() = default;
+
+void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_creatorCodeButton);
+    remap(m_creatorCodeState);
+    remap(m_replayAndWhatsNewParent);
+    remap(m_seasonReplayButton);
+    remap(m_whatsNewButton);
+    remap(m_webStoreBlock);
+    remap(m_webStoreButton);
+    remap(m_twoTabsPanel);
+    remap(m_threeTabsPanel);
+    for (kiln::Button*& button : m_twoTabButtons) remap(button);
+    for (kiln::Button*& button : m_threeTabButtons) remap(button);
+    remap(m_gameTab);
+    remap(m_communityTab);
+    remap(m_managementTab);
+    remap(m_musicSlider);
+    remap(m_sfxSlider);
+    remap(m_musicSpeaker);
+    remap(m_sfxSpeaker);
+    remap(m_musicSpeakerButton);
+    remap(m_sfxSpeakerButton);
+    remap(m_temperatureToggle);
+    remap(m_speedometerToggle);
+    remap(m_frameRateToggle);
+    remap(m_hapticsToggle);
+    remap(m_personalisedAdsBlock);
+    remap(m_personalisedAdsToggle);
+    remap(m_quarnIdLabel);
+    remap(m_debugInfoText);
+    remap(m_copyIdButton);
+    remap(m_accountDeletionButton);
+    remap(m_closeButton);
+    for (auto& [button, link] : m_linkButtons) remap(button);
+}
+
+void UISettingsPopup::Awake() {
+    SettingsOptionServices services;
+    services.save = HpSave;
+    services.writeSave = HpWriteSave;
+    services.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
+    m_toggles = std::make_unique<SettingsOptionToggles>(std::move(services));
+    const std::pair<SettingsOption, QuarnToggle*> toggles[] = {{SettingsOption::Temperature, m_temperatureToggle},
+                                                                {SettingsOption::Speedometer, m_speedometerToggle},
+                                                                {SettingsOption::FrameRate, m_frameRateToggle},
+                                                                {SettingsOption::Haptics, m_hapticsToggle}};
+    for (const auto& [option, toggle] : toggles) {
+        if (toggle == nullptr) continue;
+        m_toggleWidgets.push_back(std::make_unique<ToggleOnWidget>(*toggle));
+        m_toggles->Add(option, m_toggleWidgets.back().get());
+    }
+
+    if (m_personalisedAdsToggle != nullptr) {
+        m_adsToggleWidget = std::make_unique<ToggleOnWidget>(*m_personalisedAdsToggle);
+        m_personalisedAds = std::make_unique<PersonalisedAdsToggle>(HpPersonalisedAdsServices(), *m_adsToggleWidget);
+    }
+
+    const auto panel = [this](kiln::GameObject* object, const std::vector<kiln::Button*>& buttons) {
+        SettingsTabs::Panel made;
+        if (object == nullptr) return made;
+        made.setVisible = [object](bool shown) { object->SetActive(shown); };
+        kiln::GameObject* contents[] = {m_gameTab, m_communityTab, m_managementTab};
+        for (std::size_t i = 0; i < buttons.size() && i < 3; ++i) {
+            SettingsTabs::TabButton tab;
+            tab.tab = static_cast<SettingsTab>(i);
+            tab.showContent = [content = contents[i]](bool shown) { HpShow(content, shown); };
+            QuarnAnimatedUI* animator = buttons[i] != nullptr ? buttons[i]->GetGameObject().GetComponent<QuarnAnimatedUI>() : nullptr;
+            tab.setOn = [animator](bool on) {
+                if (animator != nullptr) animator->SetBool("On", on);
+            };
+            made.buttons.push_back(std::move(tab));
+            HpBind(buttons[i], [this, which = tab.tab] { SwitchToTab(which); });
+        }
+        return made;
+    };
+    SettingsTabs::Panel two = panel(m_twoTabsPanel, m_twoTabButtons);
+    SettingsTabs::Panel three = panel(m_threeTabsPanel, m_threeTabButtons);
+    m_tabs = std::make_unique<SettingsTabs>(std::move(two), std::move(three),
+                                            [](const std::string& line) { QZLogUtil::LogError(k_logSectionName, line); });
+
+    if (m_musicSlider != nullptr) {
+        m_musicSlider->onValueChanged.AddListener([this](float value) {
+            EventRouter::Global().RouteEvent(QuarnAudioEventCode::SetMusicVolume, EventParameter(value));
+            ShowSpeaker(m_musicSpeaker, m_musicSlider->GetNormalizedValue());
+        });
+    }
+    if (m_sfxSlider != nullptr) {
+        m_sfxSlider->onValueChanged.AddListener([this](float value) {
+            EventRouter::Global().RouteEvent(QuarnAudioEventCode::SetSFXVolume, EventParameter(value));
+            ShowSpeaker(m_sfxSpeaker, m_sfxSlider->GetNormalizedValue());
+        });
+    }
+    HpBind(m_musicSpeakerButton, [this] { OnMusicSpeakerClicked(); });
+    HpBind(m_sfxSpeakerButton, [this] { OnSfxSpeakerClicked(); });
+    HpBind(m_copyIdButton, [this] { CopyDebugInfoToClipboard(); });
+    HpBind(m_accountDeletionButton, [] { QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup); });
+    HpBind(m_creatorCodeButton, [this] { OpenCreatorCodePopup(); });
+    HpBind(m_whatsNewButton, [this] { ShowWhatsNewPopup(); });
+    HpBind(m_seasonReplayButton, [this] { ReplaySeasonChangeAnimation(); });
+    HpBind(m_webStoreButton, [this] { OnWebStoreButtonPressed(); });
+    HpBind(m_closeButton, [this] { Close(); });
+    for (const auto& [button, link] : m_linkButtons) {
+        HpBind(button, [name = link] {
+            const GameLinks& links = Game::Setup().designers.links;
+            const std::pair<const char*, const std::string*> table[] = {{"TermsOfService", &links.termsOfServiceURL},
+                                                                        {"PrivacyPolicy", &links.privacyPolicyURL},
+                                                                        {"CreditsAndLegal", &links.creditsAndLegalURL},
+                                                                        {"Forums", &links.forumsURL},
+                                                                        {"Discord", &links.discordURL}};
+            for (const auto& [key, url] : table) {
+                if (name == key) HpOpenBrowser(*url);
+            }
+        });
+    }
+    QuarnScreenBase::Awake();
+}
+
+void UISettingsPopup::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_tabs->SwitchMode(static_cast<int32_t>(SettingsModeFor(HpFlagOn(FeatureFlagKey::AccountDeletionEnabled))));
+    m_tabs->SwitchToTab(SettingsTab::Game);
+    if (m_musicSlider != nullptr) {
+        m_musicSlider->SetValueWithoutNotify(audio::QuarnAudioManager::MusicVolume());
+        ShowSpeaker(m_musicSpeaker, m_musicSlider->GetNormalizedValue());
+    }
+    if (m_sfxSlider != nullptr) {
+        m_sfxSlider->SetValueWithoutNotify(audio::QuarnAudioManager::SFXVolume());
+        ShowSpeaker(m_sfxSpeaker, m_sfxSlider->GetNormalizedValue());
+    }
+    m_toggles->Open();
+    const bool adsShown = HpPersonalisedAdsToggleAllowed();
+    HpShow(m_personalisedAdsBlock, adsShown);
+    if (m_personalisedAds && adsShown) m_personalisedAds->Open();
+    HpSetText(m_debugInfoText, DebugLine());
+    RefreshExtraButtons();
+    RefreshUserInfo();
+}
+
+void UISettingsPopup::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    m_toggles->Close();
+    if (m_personalisedAds) m_personalisedAds->Close();
+}
+
+void UISettingsPopup::SwitchToTab(SettingsTab tab) {
+    m_tabs->SwitchToTab(tab);
+    if (tab == SettingsTab::Management) RefreshUserInfo();
+}
+
+namespace {
+
+std::shared_ptr<store::DevadModel> HpCreatorModel() {
+    auto* creatorCodes = dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
+    return creatorCodes != nullptr ? creatorCodes->GetDevadModel() : nullptr;
+}
+
+WhatsNewPopupManager* HpWhatsNew() {
+    auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
+    return row != nullptr ? &row->Get() : nullptr;
+}
+
+store::WebStoreManager* HpWebStore() { return dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager()); }
+
+}  // namespace
+
+void UISettingsPopup::RefreshExtraButtons() {
+    const bool creatorShown = HpFlagOn(FeatureFlagKey::DevadCreatorRegistrationEnabled);
+    HpShowButton(m_creatorCodeButton, creatorShown);
+    const std::shared_ptr<store::DevadModel> model = HpCreatorModel();
+    const char* state = "NoCode";
+    if (model != nullptr && model->HasCreatorCode()) state = model->CurrentCreatorValid ? "ValidCode" : "InvalidCode";
+    HpSetText(m_creatorCodeState, state);
+
+    const bool replayFlag = HpFlagOn(FeatureFlagKey::ReplaySeasonChangeAnimButtonEnabled);
+    const WhatsNewPopupManager* whatsNew = HpWhatsNew();
+    const bool whatsNewShown = (replayFlag || HpFlagOn(FeatureFlagKey::WhatsNewFlowEnabled)) && whatsNew != nullptr &&
+                               whatsNew->Config().has_value() && whatsNew->Settings().ShowInSettingsMenu;
+    HpShowButton(m_seasonReplayButton, replayFlag);
+    HpShowButton(m_whatsNewButton, whatsNewShown);
+    HpShow(m_replayAndWhatsNewParent, replayFlag || whatsNewShown);
+
+    const store::WebStoreManager* webStore = HpWebStore();
+    HpShow(m_webStoreBlock, webStore != nullptr && webStore->UISettings().SettingsUIVisible);
+}
+
+void UISettingsPopup::OpenCreatorCodePopup() {
+    QZLogUtil::Log(k_logSectionName, "Open destination: CreatorCode");
+    HomeCreatorCodePopupData data;
+    if (const std::shared_ptr<store::DevadModel> model = HpCreatorModel(); model != nullptr && model->CurrentCreator != nullptr) {
+        data.code = model->CurrentCreator->Code();
+        data.valid = model->CurrentCreatorValid;
+    }
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                     EventParameter(EventParameterArray{EventParameter(PopupNames::DevadPopup), EventParameter(std::move(data))}));
+}
+
+void UISettingsPopup::ShowWhatsNewPopup() {
+    Close();
+    const WhatsNewPopupManager* whatsNew = HpWhatsNew();
+    if (whatsNew == nullptr || !whatsNew->Config()) return;
+    WhatsNewPagesPopupData data;
+    data.AnalyticsType = whatsNew->Config()->AnalyticsType;
+    data.OpenedFromSettingsWhatsNewButton = true;
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                     EventParameter(EventParameterArray{EventParameter(whatsNew->Config()->InfoPagesPopup), EventParameter(std::move(data))}));
+}
+
+void UISettingsPopup::ReplaySeasonChangeAnimation() {
+    Close();
+    auto data = std::make_shared<SeasonRefreshCompleteScreenData>();
+    data->m_openedFromSettingsReplay = true;
+    QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteScreen, std::move(data));
+}
+
+void UISettingsPopup::OnWebStoreButtonPressed() {
+    store::WebStoreManager* webStore = HpWebStore();
+    if (webStore == nullptr) return;
+    webStore->Analytics().PreAuthLinkUsed("Settings");
+    webStore->AuthenticateThenGoToWebStorePage(webStore->UISettings().SettingsTargetPage, WebStoreAuthenticateContext::InSession);
+}
+
+void UISettingsPopup::ShowSpeaker(QuarnAnimatedUI* speaker, float normalised) {
+    const SpeakerLevel shown = SpeakerLevelOf(normalised);
+    (speaker == m_sfxSpeaker ? m_sfxLevel : m_musicLevel) = shown;
+    if (speaker == nullptr) return;
+    for (SpeakerLevel level : {SpeakerLevel::Muted, SpeakerLevel::Level0, SpeakerLevel::Level1, SpeakerLevel::Level2, SpeakerLevel::Level3}) {
+        speaker->SetBool(SpeakerAnimatorBool(level), level == shown);
+    }
+}
+
+void UISettingsPopup::OnMusicSpeakerClicked() {
+    if (m_musicSlider != nullptr) m_musicSlider->SetNormalizedValue(SpeakerTapValue(m_musicSlider->GetNormalizedValue()));
+}
+
+void UISettingsPopup::OnSfxSpeakerClicked() {
+    if (m_sfxSlider != nullptr) m_sfxSlider->SetNormalizedValue(SpeakerTapValue(m_sfxSlider->GetNormalizedValue()));
+}
+
+void UISettingsPopup::CopyDebugInfoToClipboard() {
+    const Save* save = HpSave();
+    HomePlatformCalls::Get().clipboard.push_back(save != nullptr ? save->m_quarnId : std::string());
+}
+
+void UISettingsPopup::RefreshUserInfo() {
+    const Save* save = HpSave();
+    HpSetText(m_quarnIdLabel, save != nullptr ? save->m_quarnId : std::string());
+}
+
+std::string UISettingsPopup::DebugLine() const {
+    SettingsDebugInfo info;
+    // "major.minor.patch" from the boot's version text.
+    const std::string version = BootSetup::Get().services.appVersion ? BootSetup::Get().services.appVersion() : std::string();
+    const auto part = [&version](std::size_t from, int32_t& out) {
+        const std::size_t end = version.find('.', from);
+        const std::string text = version.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        std::from_chars(text.data(), text.data() + text.size(), out);
+        return end == std::string::npos ? version.size() : end + 1;
+    };
+    part(part(0, info.appMajor), info.appMinor);
+    if (const LoginManager* login = HpLogin()) {
+        info.dataVersion = std::to_string(login->DataVersion());
+        info.loginMethodTag = login->GetCurrentLoginMethod();
+    }
+    if (const Save* save = HpSave()) info.playerId = save->m_quarnId;
+    return SettingsDebugLine(info);
+}
+
+// ---- the profile popup ----
+
+UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
+    : QuarnPopupBase(other),
+      m_title(other.m_title),
+      m_playerName(other.m_playerName),
+      m_previousButton(other.m_previousButton),
+      m_nextButton(other.m_nextButton),
+      m_editNameButton(other.m_editNameButton),
+      m_kickButton(other.m_kickButton),
+      m_promoteButton(other.m_promoteButton),
+      m_demoteButton(other.m_demoteButton),
+      m_inviteButton(other.m_inviteButton),
+      m_closeButton(other.m_closeButton),
+      m_rows(other.m_rows) {}
+
+UIPlayerProfilePopup::~UIPlayerProfilePopup() = default;
+
+void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_title);
+    remap(m_playerName);
+    for (kiln::Button** button : {&m_previousButton, &m_nextButton, &m_editNameButton, &m_kickButton, &m_promoteButton,
+                                  &m_demoteButton, &m_inviteButton, &m_closeButton}) {
+        remap(*button);
+    }
+    for (QuarnText*& row : m_rows) remap(row);
+}
+
+void UIPlayerProfilePopup::Awake() {
+    PlayerProfilePopup::Services s;
+    s.CurrentRaceWeekend = []() -> std::shared_ptr<const RaceWeekendData> {
+        const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+        return weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    };
+    s.FetchPlayerStats = [](const std::string& id, const std::string& region, PlayerProfilePopup::StatsSuccess ok,
+                            PlayerProfilePopup::StatsFailure failed) {
+        auto* stats = dynamic_cast<PlayerStatsManager*>(Game::PlayerStatsManager());
+        if (stats == nullptr) {
+            if (failed) failed(-1, "no statistics manager");
+            return;
+        }
+        stats->FetchPlayerStats(id, region, std::move(ok), std::move(failed));
+    };
+    s.OpenLoadingPopup = [] { HpLoading(true); };
+    s.CloseLoadingPopup = [] { HpLoading(false); };
+    s.FireMemberAnimator = [this](const std::string& trigger) {
+        if (QuarnAnimatedUI* animator = AnimManager()) animator->SetTrigger(std::string_view(trigger));
+    };
+    s.LogError = [](const std::string& line) { QZLogUtil::LogError(PlayerProfilePopup::k_logSectionName, line); };
+    m_popup = std::make_unique<PlayerProfilePopup>(std::move(s));
+    const auto act = [this](void (PlayerProfilePopup::*step)()) {
+        return [this, step] {
+            (m_popup.get()->*step)();
+            Draw();
+        };
+    };
+    HpBind(m_previousButton, act(&PlayerProfilePopup::MoveToPreviousMember));
+    HpBind(m_nextButton, act(&PlayerProfilePopup::MoveToNextMember));
+    HpBind(m_kickButton, act(&PlayerProfilePopup::KickMember));
+    HpBind(m_promoteButton, act(&PlayerProfilePopup::PromoteMember));
+    HpBind(m_demoteButton, act(&PlayerProfilePopup::DemoteMember));
+    HpBind(m_inviteButton, act(&PlayerProfilePopup::InviteMember));
+    HpBind(m_editNameButton, [this] {
+        const std::vector<PlayerProfileData>* profiles = HasData() ? &Data()->PlayerProfiles : nullptr;
+        const int32_t selected = m_popup->SelectedIndex();
+        const bool known = profiles != nullptr && selected >= 0 && selected < static_cast<int32_t>(profiles->size());
+        QuarnScreenManager::OpenPopup(PopupNames::EditPlayerNamePopup,
+                                      std::make_shared<UIEditPlayerNamePopupData>(
+                                          known ? (*profiles)[static_cast<std::size_t>(selected)].m_displayName : std::string()));
+    });
+    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIPlayerProfilePopup::OnDataReceived(const std::shared_ptr<UIPlayerProfilePopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    m_popup->OnDataReceived(data->StartingPlayerIndex, data->PlayerProfiles, data->ProfilePopupState);
+}
+
+void UIPlayerProfilePopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    m_popup->OnWillTransitionIn();
+    Draw();
+}
+
+void UIPlayerProfilePopup::OnWillTransitionOut() {
+    QuarnPopupBase::OnWillTransitionOut();
+    m_popup->OnWillTransitionOut();
+}
+
+void UIPlayerProfilePopup::Update() {
+    // The statistics arrive on a later frame.
+    if (IsOpen()) Draw();
+}
+
+void UIPlayerProfilePopup::Draw() {
+    const PlayerProfilePopup::View& view = m_popup->CurrentView();
+    HpSetText(m_title, view.title);
+    const std::vector<PlayerProfileData>* profiles = HasData() ? &Data()->PlayerProfiles : nullptr;
+    const int32_t selected = m_popup->SelectedIndex();
+    const bool known = profiles != nullptr && selected >= 0 && selected < static_cast<int32_t>(profiles->size());
+    HpSetText(m_playerName, known ? (*profiles)[static_cast<std::size_t>(selected)].m_displayName : std::string());
+    HpShowButton(m_previousButton, view.previousNext);
+    HpShowButton(m_nextButton, view.previousNext);
+    HpShowButton(m_editNameButton, view.editName);
+    HpShowButton(m_kickButton, view.kick);
+    HpShowButton(m_promoteButton, view.promote);
+    HpShowButton(m_demoteButton, view.demote);
+    HpShowButton(m_inviteButton, view.invite);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const bool filled = i < view.rows.size();
+        HpSetText(m_rows[i], filled ? Game::Localise(view.rows[i].first) + " " + view.rows[i].second : std::string());
+    }
+}
+
+// ---- the social-login popup ----
+
+UISocialLoginPopup::UISocialLoginPopup(const UISocialLoginPopup& other)
+    : QuarnScreenBase(other),
+      m_userName(other.m_userName),
+      m_flags(other.m_flags),
+      m_softCurrency(other.m_softCurrency),
+      m_premiumCurrency(other.m_premiumCurrency),
+      m_connectButton(other.m_connectButton),
+      m_collectButton(other.m_collectButton),
+      m_cancelButton(other.m_cancelButton),
+      m_recoverButton(other.m_recoverButton) {}
+
+UISocialLoginPopup::~UISocialLoginPopup() = default;
+
+void UISocialLoginPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_userName);
+    remap(m_flags);
+    remap(m_softCurrency);
+    remap(m_premiumCurrency);
+    remap(m_connectButton);
+    remap(m_collectButton);
+    remap(m_cancelButton);
+    remap(m_recoverButton);
+}
+
+void UISocialLoginPopup::Awake() {
+    SocialLoginPopup::Services s;
+    s.FireTrigger = [this](const std::string& trigger) {
+        if (QuarnAnimatedUI* animator = AnimManager()) animator->SetTrigger(std::string_view(trigger));
+        // The plain template shows each state's controls itself.
+        HpShowButton(m_connectButton, trigger == "Login");
+        HpShowButton(m_collectButton, trigger == "Success");
+        HpShowButton(m_recoverButton, trigger == "Conflict");
+        HpShowButton(m_cancelButton, trigger == "Conflict");
+    };
+    s.ShowSummary = [this](const SocialLoginPopup::UserInfo& info) {
+        HpSetText(m_userName, info.socialName);
+        HpSetText(m_flags, HpThousands(info.flags));
+        HpSetText(m_softCurrency, HpThousands(info.softCurrency));
+        HpSetText(m_premiumCurrency, HpThousands(info.hardCurrency));
+    };
+    s.OwnSummary = [] {
+        SocialLoginPopup::UserInfo info;
+        if (const auto profile = Game::PlayerProfile()) info.socialName = profile->UserName();
+        if (const SessionState* session = Game::BackendSessionState()) {
+            info.flags = session->GetTotalFlags();
+            info.softCurrency = session->SoftCurrency;
+            info.hardCurrency = session->PremiumCurrency;
+        }
+        return info;
+    };
+    s.StartSocialNetworkLink = [] {
+        if (AccountLinker* linker = HpLinker()) linker->StartAssociateWithUI(AccountLinker::Provider::k_eFacebook);
+    };
+    s.ClosePopup = [this] { Close(); };
+    s.OpenLoginCrate = [](const std::vector<std::shared_ptr<RewardDataDTO>>& rewards) {
+        auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+        const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(CrateType::Epic, 0) : nullptr;
+        if (crate == nullptr) return;
+        auto context = ChangeContext::Builder().WithSource("SocialAssociate").WithSourceInfo("SocialAssociate").Build();
+        crates->OpenCrateRewardsFromServerResponse(crate->GUID(), base::WireRecordArray<RewardDataDTO>(rewards), std::nullopt,
+                                                   std::move(context), std::string(), {});
+    };
+    s.OpenLoadingPopup = [] { HpLoading(true); };
+    s.LocalPlayerId = [] {
+        const Save* save = HpSave();
+        return save != nullptr ? save->m_quarnId : std::string();
+    };
+    s.LoginUserId = [] {
+        const QuarnBackend* backend = HpBackend();
+        return backend != nullptr ? backend->UserId() : std::string();
+    };
+    s.TakeOverConflictedAccount = [](const std::string& token) {
+        if (AccountLinker* linker = HpLinker()) linker->AssociateWithTokenCurrentConflict(token);
+    };
+    s.AccountRecovered = [](const std::string& local, const std::string& recovered) {
+        QZLogUtil::Log(SocialLoginPopup::k_logSectionName, "Account recovered: " + local + " -> " + recovered);
+    };
+    s.ClearData = [] { Game::ClearData(false); };
+    s.Restart = [] { Game::Restart(); };
+    m_popup = std::make_unique<SocialLoginPopup>(std::move(s));
+    HpBind(m_connectButton, [this] { m_popup->ConnectToFacebook(); });
+    HpBind(m_collectButton, [this] { m_popup->CollectLoginCrate(); });
+    HpBind(m_cancelButton, [this] { m_popup->ConflictResolveCancelLogin(); });
+    HpBind(m_recoverButton, [this] { m_popup->ConflictResolveRecover(); });
+    QuarnScreenBase::Awake();
+}
+
+void UISocialLoginPopup::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    if (const auto* data = std::any_cast<SocialLoginPopupData>(&payload)) m_popup->OnDataReceived(*data);
+}
+
+void UISocialLoginPopup::OnBackButton() {
+    if (m_popup->OnBackButton()) QuarnScreenBase::OnBackButton();
+}
+
+// ---- the account-deletion popup ----
+
+UIAccountDeletionPopup::UIAccountDeletionPopup(const UIAccountDeletionPopup& other)
+    : QuarnScreenBase(other),
+      m_codeDigits(other.m_codeDigits),
+      m_warningYesButton(other.m_warningYesButton),
+      m_confirmButton(other.m_confirmButton),
+      m_keyboardButton(other.m_keyboardButton),
+      m_dataDeletionButton(other.m_dataDeletionButton),
+      m_restartButton(other.m_restartButton),
+      m_appleSignInText(other.m_appleSignInText),
+      m_dataDeletionFormUrl(other.m_dataDeletionFormUrl) {}
+
+UIAccountDeletionPopup::~UIAccountDeletionPopup() = default;
+
+void UIAccountDeletionPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    for (QuarnText*& digit : m_codeDigits) remap(digit);
+    for (kiln::Button** button : {&m_warningYesButton, &m_confirmButton, &m_keyboardButton, &m_dataDeletionButton, &m_restartButton}) {
+        remap(*button);
+    }
+    remap(m_appleSignInText);
+}
+
+void UIAccountDeletionPopup::Awake() {
+    std::random_device device;
+    m_random.seed(device());
+    m_deletions = std::make_unique<AccountDeletionNetworkHandler>();
+    AccountDeletionFlow::Services s;
+    s.IsAssociatedWithApple = [] {
+        const QuarnBackend* backend = HpBackend();
+        return backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eApple);
+    };
+    s.OpenLoadingPopup = [] { HpLoading(true); };
+    s.CloseLoadingPopup = [] { HpLoading(false); };
+    s.ClosePopup = [this] { Close(); };
+    s.SetAccountDeletionInProgress = [](bool inProgress) { Game::AccountDeletionInProgress = inProgress; };
+    m_deletions->BindTo(s);
+    s.CopyQuarnId = [](const std::string& id) { HomePlatformCalls::Get().clipboard.push_back(id); };
+    s.LogAccountDeleted = [](const std::string& id) { QZLogUtil::Log(AccountDeletionNetworkHandler::k_logSection, "Account deleted: " + id); };
+    s.AbandonAllRequests = [] {
+        if (QuarnBackend* backend = HpBackend()) backend->AbandonAllRequests(false);
+    };
+    s.WipeDeletedAccount = [] {
+        if (Game* game = Game::Instance(); game != nullptr && game->ErrorHandler() != nullptr) game->ErrorHandler()->WipeDeletedAccount();
+    };
+    s.RestartAfterDeletion = [] { Game::Restart(); };
+    s.RestartSession = [] { Game::Restart(); };
+    s.OpenBrowser = HpOpenBrowser;
+    m_flow = std::make_unique<AccountDeletionFlow>(std::move(s), HomePlatformCalls::Get().numberPads, m_random,
+                                                   static_cast<int32_t>(m_codeDigits.size()), m_dataDeletionFormUrl);
+    const auto act = [this](void (AccountDeletionFlow::*step)()) {
+        return [this, step] {
+            (m_flow.get()->*step)();
+            Draw();
+        };
+    };
+    HpBind(m_warningYesButton, act(&AccountDeletionFlow::OnWarningPromptYesButtonPressed));
+    HpBind(m_keyboardButton, act(&AccountDeletionFlow::OpenKeyboard));
+    HpBind(m_confirmButton, act(&AccountDeletionFlow::OnDeleteAccountConfirmButtonPressed));
+    HpBind(m_dataDeletionButton, act(&AccountDeletionFlow::OnRequestDataDeletionButtonPressed));
+    HpBind(m_restartButton, act(&AccountDeletionFlow::OnRestartButtonPressed));
+    QuarnScreenBase::Awake();
+}
+
+void UIAccountDeletionPopup::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_flow->OnWillTransitionIn();
+    if (QuarnAnimatedUI* animator = AnimManager()) animator->SetTrigger("Reset");
+    Draw();
+}
+
+void UIAccountDeletionPopup::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    m_flow->OnWillTransitionOut();
+    if (QuarnAnimatedUI* animator = AnimManager()) animator->ResetTrigger("Reset");
+}
+
+void UIAccountDeletionPopup::Update() {
+    if (!IsOpen()) return;
+    m_flow->Update();
+    Draw();
+}
+
+void UIAccountDeletionPopup::Draw() {
+    const std::string& code = m_flow->VerificationString();
+    for (std::size_t i = 0; i < m_codeDigits.size(); ++i) HpSetText(m_codeDigits[i], i < code.size() ? code.substr(i, 1) : std::string());
+    if (QuarnAnimatedUI* animator = AnimManager()) {
+        animator->SetBool("Confirmed", m_flow->Confirmed());
+        animator->SetBool("Verified", m_flow->Verified());
+    }
+    if (m_confirmButton != nullptr) m_confirmButton->SetInteractable(m_flow->ConfirmButtonInteractable());
+    HpShow(m_appleSignInText, m_flow->AppleNoteVisible());
+}
+
+void UIHomeRateTheGamePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    UIRateTheGamePopup::RemapReferences(remap);
+    remap(m_rateButton);
+    remap(m_closeButton);
+}
+
+void UIHomeRateTheGamePopup::Awake() {
+    UIRateTheGamePopup::Awake();
+    m_services.hasClaimedRatingReward = [] {
+        support::AppRating* rating = HpRating();
+        return rating != nullptr && rating->HasClaimedRatingReward();
+    };
+    m_services.askForReview = [] {
+        if (support::AppRating* rating = HpRating()) rating->AskForReview();
+    };
+    m_services.claimReward = [](const std::string& actionDone) {
+        if (support::AppRating* rating = HpRating()) rating->ClaimReward(actionDone);
+    };
+    HpBind(m_rateButton, [this] { OpenRatePopup(); });
+    HpBind(m_closeButton, [this] { Dismiss(); });
+}
+
+void UIHomeNewContentPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    UINewContentPopup::RemapReferences(remap);
+    remap(m_restartButton);
+}
+
+void UIHomeNewContentPopup::Awake() {
+    UINewContentPopup::Awake();
+    HpBind(m_restartButton, [this] { PressRestart(); });
+}
+
+// ---- the name popup ----
+
+UIEditPlayerNamePopup::UIEditPlayerNamePopup(const UIEditPlayerNamePopup& other)
+    : QuarnPopupBase(other),
+      m_headerText(other.m_headerText),
+      m_inputText(other.m_inputText),
+      m_enterNameWarningText(other.m_enterNameWarningText),
+      m_tryAgainDescriptionText(other.m_tryAgainDescriptionText),
+      m_nameToConfirm(other.m_nameToConfirm),
+      m_freeChangeConfirmationMessage(other.m_freeChangeConfirmationMessage),
+      m_spinner(other.m_spinner),
+      m_enterNameButton(other.m_enterNameButton),
+      m_tryAgainButton(other.m_tryAgainButton),
+      m_confirmNameButtonParent(other.m_confirmNameButtonParent),
+      m_confirmNameButtonPaid(other.m_confirmNameButtonPaid),
+      m_confirmNameButtonPaidText(other.m_confirmNameButtonPaidText),
+      m_confirmNameButtonFree(other.m_confirmNameButtonFree),
+      m_continueButton(other.m_continueButton),
+      m_closeButton(other.m_closeButton) {}
+
+UIEditPlayerNamePopup::~UIEditPlayerNamePopup() = default;
+
+void UIEditPlayerNamePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_headerText);
+    remap(m_inputText);
+    remap(m_enterNameWarningText);
+    remap(m_tryAgainDescriptionText);
+    remap(m_nameToConfirm);
+    remap(m_freeChangeConfirmationMessage);
+    remap(m_spinner);
+    remap(m_enterNameButton);
+    remap(m_tryAgainButton);
+    remap(m_confirmNameButtonParent);
+    remap(m_confirmNameButtonPaid);
+    remap(m_confirmNameButtonPaidText);
+    remap(m_confirmNameButtonFree);
+    remap(m_continueButton);
+    remap(m_closeButton);
+}
+
+void UIEditPlayerNamePopup::Awake() {
+    m_names = std::make_unique<PlayerNameChangeNetworkHandler>();
+    const auto act = [this](void (EditPlayerNameFlow::*step)()) {
+        return [this, step] {
+            if (!m_flow) return;
+            (m_flow.get()->*step)();
+            Draw();
+        };
+    };
+    HpBind(m_enterNameButton, act(&EditPlayerNameFlow::SubmitNameForValidation));
+    HpBind(m_tryAgainButton, act(&EditPlayerNameFlow::TryAgain));
+    HpBind(m_confirmNameButtonPaid, act(&EditPlayerNameFlow::ConfirmNameChange));
+    HpBind(m_confirmNameButtonFree, act(&EditPlayerNameFlow::ConfirmNameChange));
+    HpBind(m_continueButton, [this] { Close(); });
+    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIEditPlayerNamePopup::OnDataReceived(const std::shared_ptr<UIEditPlayerNamePopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    const QZRemoteConfig::GameRemoteConfigSave config = Game::RemoteConfig().Current();
+    // A save that has not seen the server's name rules yet (its block holds zero lengths) uses the
+    // configuration's defaults: with a maximum of 0 no name could ever be sent.
+    const bool rulesKnown = config.NameChangeMaxLength > 0;
+    m_minChars = rulesKnown ? config.NameChangeMinLength : QZRemoteConfig::k_nameChangeMinLengthDefaultValue;
+    m_maxChars = rulesKnown ? config.NameChangeMaxLength : QZRemoteConfig::k_nameChangeMaxLengthDefaultValue;
+    m_noticeFee = rulesKnown ? config.NameChangeFee : QZRemoteConfig::k_nameChangeFeeDefaultValue;
+    EditPlayerNameFlow::Services s;
+    m_names->BindTo(s);
+    s.InGameCurrencyPurchasingEnabled = [] { return HpFlagOn(FeatureFlagKey::InGameCurrencyPurchasingEnabled); };
+    s.ShowPurchasingUnavailable = [] {
+        const Game* game = Game::Instance();
+        if (GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr) notices->ShowPurchasingUnavailablePopup({});
+    };
+    // The player pays from the session's hard-currency balance; the server takes the fee.
+    s.ValidateCurrencyMiniStore = [](int32_t fee) {
+        const SessionState* session = Game::BackendSessionState();
+        const bool affordable = fee < 1 || (session != nullptr && session->PremiumCurrency >= fee);
+        if (!affordable) QZLogUtil::LogWarning("UIEditPlayerNamePopup", "Not enough hard currency for the name change fee");
+        return affordable;
+    };
+    s.HasUsedFreeNameChange = [] {
+        const Save* save = HpSave();
+        return save != nullptr && save->m_hasUsedFreeNameChange;
+    };
+    s.MarkFreeNameChangeUsedAndSave = [] {
+        if (Save* save = HpSave()) {
+            save->m_hasUsedFreeNameChange = true;
+            HpWriteSave();
+        }
+    };
+    s.LogError = [](const std::string& line) { QZLogUtil::LogError("UIEditPlayerNamePopup", line); };
+    s.Log = [](const std::string& line) { QZLogUtil::Log("UIEditPlayerNamePopup", line); };
+    m_flow = std::make_unique<EditPlayerNameFlow>(std::move(s), m_minChars, m_maxChars);
+    m_flow->Open(data ? data->playerName : std::string());
+}
+
+void UIEditPlayerNamePopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    if (m_flow && HasData()) m_flow->Open(Data()->playerName);
+    m_drawnState = EditPlayerNameFlow::State::Finished;
+    Draw();
+}
+
+void UIEditPlayerNamePopup::OnWillTransitionOut() {
+    QuarnPopupBase::OnWillTransitionOut();
+    if (m_flow) m_flow->Close();
+}
+
+void UIEditPlayerNamePopup::TypeText(const std::u16string& typed) {
+    if (!m_flow) return;
+    std::u16string text = base::ToUtf16(m_flow->Input());
+    for (char16_t c : typed) {
+        if (m_maxChars > 0 && static_cast<int32_t>(text.size()) >= m_maxChars) break;
+        if (const char16_t kept = EditPlayerNameFlow::FilterInput(c); kept != 0) text.push_back(kept);
+    }
+    m_flow->SetInput(base::ToUtf8(text));
+    Draw();
+}
+
+void UIEditPlayerNamePopup::Update() {
+    // The server's answers arrive on a later frame.
+    if (IsOpen()) Draw();
+}
+
+void UIEditPlayerNamePopup::Draw() {
+    if (!m_flow) return;
+    using State = EditPlayerNameFlow::State;
+    const State state = m_flow->CurrentState();
+    const bool freeUnused = !(m_flow && HpSave() != nullptr && HpSave()->m_hasUsedFreeNameChange);
+    HpSetText(m_inputText, m_flow->Input());
+    if (m_enterNameButton != nullptr) m_enterNameButton->SetInteractable(m_flow->ValidateForm());
+    if (state == m_drawnState) return;
+    m_drawnState = state;
+    struct Look {
+        const char* header;
+        const char* trigger;
+    };
+    static constexpr Look kLooks[] = {{"NAME_CHANGE_ENTER_NAME", "EnterName"}, {"NAME_CHANGE_VALIDATING", "Spinner"},
+                                      {"NAME_CHANGE_INVALID_NAME", "TryAgain"}, {"ARE_YOU_SURE", "ConfirmName"},
+                                      {"NAME_CHANGE_CONFIRMED", "ConfirmName"}};
+    const Look& look = kLooks[static_cast<std::size_t>(state)];
+    HpSetText(m_headerText, QuarnText::Localise(std::string_view(look.header)));
+    if (QuarnAnimatedUI* animator = AnimManager()) animator->SetTrigger(std::string_view(look.trigger));
+    // The plain template shows each state's controls itself.
+    HpShow(m_enterNameButton != nullptr ? &m_enterNameButton->GetGameObject() : nullptr, state == State::EnterNewName);
+    HpShow(m_enterNameWarningText != nullptr ? &m_enterNameWarningText->GetGameObject() : nullptr, state == State::EnterNewName);
+    HpShow(m_spinner, state == State::Validating);
+    HpShowButton(m_tryAgainButton, state == State::TryAgain);
+    HpShow(m_tryAgainDescriptionText != nullptr ? &m_tryAgainDescriptionText->GetGameObject() : nullptr, state == State::TryAgain);
+    HpShow(m_nameToConfirm != nullptr ? &m_nameToConfirm->GetGameObject() : nullptr, state == State::Confirmation);
+    HpShow(m_confirmNameButtonParent, state == State::Confirmation);
+    HpShow(m_freeChangeConfirmationMessage, state == State::Confirmation && freeUnused);
+    HpShowButton(m_continueButton, state == State::Finished);
+    switch (state) {
+        case State::EnterNewName:
+            HpSetText(m_enterNameWarningText, QuarnText::Localise(std::string_view(freeUnused ? "NAME_CHANGE_WARNING_FREE" : "NAME_CHANGE_WARNING_PAID"),
+                                                                  std::to_string(m_noticeFee)));
+            break;
+        case State::TryAgain:
+            HpSetText(m_tryAgainDescriptionText, QuarnText::Localise(std::string_view(m_flow->TryAgainDescription())));
+            break;
+        case State::Confirmation: {
+            HpSetText(m_nameToConfirm, m_flow->Input());
+            const bool paid = m_flow->Fee() >= 1;
+            HpShowButton(m_confirmNameButtonPaid, paid);
+            HpShowButton(m_confirmNameButtonFree, !paid);
+            HpSetText(m_confirmNameButtonPaidText, QuarnText::Localise(std::string_view("CONFIRM_BUCKS_FEE"), std::to_string(m_flow->Fee())));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---- the what's-new narrator ----
+
+void UIHomeWhatsNewNarratorPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_text);
+    remap(m_closeButton);
+}
+
+void UIHomeWhatsNewNarratorPopup::Awake() {
+    QuarnScreenBase::Awake();
+    HpBind(m_closeButton, [this] { Close(); });
+}
+
+void UIHomeWhatsNewNarratorPopup::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    const auto* data = std::any_cast<WhatsNewNadiraPopupData>(&payload);
+    if (data == nullptr) return;
+    m_data = *data;
+    HpSetText(m_text, m_data.TextLocKey.empty() ? std::string() : QuarnText::Localise(std::string_view(m_data.TextLocKey)));
+    if (m_data.AnalyticsCallback) m_data.AnalyticsCallback();
+}
+
+void UIHomeWhatsNewNarratorPopup::OnHasTransitionedOut() {
+    QuarnScreenBase::OnHasTransitionedOut();
+    // Taken first: the action may open this popup again with a new payload.
+    auto next = std::move(m_data.OnTransitionOut);
+    m_data.OnTransitionOut = nullptr;
+    if (next) next();
+}
+
+// ---- the game-mode screen ----
+
+void UIHomeGameModeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_raceWeekendPanel);
+    remap(m_featureRacesPanel);
+    remap(m_spinnersPanel);
+    remap(m_backButton);
+}
+
+void UIHomeGameModeScreen::Awake() {
+    QuarnScreenBase::Awake();
+    HpBind(m_backButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
+}
+
+GameModePanelsInputs UIHomeGameModeScreen::CurrentInputs() {
+    GameModePanelsInputs in;
+    IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+    in.FtueInProgress = ftue != nullptr && ftue->IsFTUEInProgress();
+    if (const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) {
+        in.RaceWeekendActive = weekends->IsRaceWeekendActive();
+        in.RaceWeekendScheduled = weekends->HasRaceWeekendScheduled();
+    }
+    in.FeatureRacesEnabled = HpFlagOn(FeatureFlagKey::FeatureRacesEnabled);
+    in.SpinnersEnabled = HpFlagOn(FeatureFlagKey::SpinnersEnabled);
+    return in;
+}
+
+void UIHomeGameModeScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_shown = DecideGameModePanels(CurrentInputs());
+    HpShow(m_raceWeekendPanel, m_shown.IsGPActive);
+    HpShow(m_featureRacesPanel, m_shown.FeatureRacesPanel);
+    HpShow(m_spinnersPanel, m_shown.SpinnersPanel);
+}
+
+void UseHomePopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::GameModeScreen, BuildGameModeScreen);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RateTheGamePopup, BuildRateTheGamePopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::NewContentPopup, BuildNewContentPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::SettingsPopup, BuildSettingsPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::PlayerProfilePopup, BuildProfilePopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
+    HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };
+    HomePopupButtonHooks::Hooks().openOwnProfile = [] {
+        std::vector<PlayerProfileData> own{OwnPlayerProfileData()};
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::move(own), PlayerProfilePopupState::PlayersProfile));
+    };
+}
+
+}  // namespace pitlune::client

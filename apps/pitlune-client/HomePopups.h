@@ -1,0 +1,430 @@
+#pragma once
+// The popups the home screen opens for the player's own account, built in code as plain boxes
+// under their resource names, each over the behaviour its room keeps:
+//   - SettingsPopup: two or three tabs (the third, the account's, while account deletion is
+//     switched on), the music and effects sliders with their speakers, the option toggles
+//     written to the save at once, the identifiers line and the account-deletion entry;
+//   - PlayerProfilePopup: the selected profile's title, name, buttons and statistics rows
+//     (fetched through the game's statistics manager once per player and race weekend);
+//   - SocialLoginPopup: the invitation, the link's reward and the conflict, with the
+//     recovery of the other account;
+//   - AccountDeletionPopup: the warning, the typed code on the number pad, the deletion
+//     request, the restart.
+// The home screen's settings and player buttons open the first two; the account linker and
+// the home chains open the social-login popup; the settings popup opens the deletion popup.
+// Main thread only.
+//
+//     UseHomePopups();   // once, before the game runs (beside UseHomeWidgets)
+
+#include "features/home/account/NumberPadKeyboard.h"
+#include "features/home/account/AccountDeletionFlow.h"
+#include "features/home/account/AccountDeletionNetworkHandler.h"
+#include "features/home/account/SocialLoginPopup.h"
+#include "features/home/modes/GameModeRules.h"
+#include "features/home/popups/RateAndNewContentPopups.h"
+#include "features/home/whatsnew/WhatsNewPopupManager.h"
+#include "features/home/profile/EditPlayerNameFlow.h"
+#include "features/home/profile/PlayerNameChangeNetworkHandler.h"
+#include "features/home/profile/PlayerProfilePopup.h"
+#include "features/home/settings/SettingsOptions.h"
+#include "engine/Math.h"
+#include "ui/core/QuarnPopupBase.h"
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+class GameObject;
+class Slider;
+}  // namespace kiln
+
+namespace pitlune {
+class QuarnAnimatedUI;
+class QuarnText;
+class QuarnToggle;
+}  // namespace pitlune
+
+namespace pitlune::client {
+
+// The number pads the account popups opened, in order; this build has no system keyboard, so a
+// pad's text and status are what the player's script (or a test) sets on it.
+class HeadlessNumberPad final : public IOnScreenKeyboard {
+public:
+    HeadlessNumberPad(std::string text, int32_t limit) : m_text(std::move(text)), m_limit(limit) {}
+    const std::string& Text() const override { return m_text; }
+    void SetText(std::string text) override { m_text = std::move(text); }
+    Status CurrentStatus() const override { return m_status; }
+    void SetStatus(Status status) { m_status = status; }
+    int32_t CharacterLimit() const { return m_limit; }
+
+private:
+    std::string m_text;
+    int32_t m_limit;
+    Status m_status = Status::Visible;
+};
+
+class HeadlessNumberPads final : public IKeyboardPlatform {
+public:
+    std::shared_ptr<IOnScreenKeyboard> OpenNumberPad(const std::string& text, int32_t characterLimit) override;
+    // The last pad opened; none before the first.
+    HeadlessNumberPad* Last() const { return m_opened.empty() ? nullptr : m_opened.back().get(); }
+    std::size_t Opened() const { return m_opened.size(); }
+
+private:
+    std::vector<std::shared_ptr<HeadlessNumberPad>> m_opened;
+};
+
+// The platform calls of the account popups that this build records instead of making.
+struct HomePlatformCalls {
+    HeadlessNumberPads numberPads;
+    std::vector<std::string> clipboard;  // each text put on the clipboard
+    static HomePlatformCalls& Get();
+};
+
+// The popups' backdrops and close buttons, flat colours a capture can be read back by: each
+// backdrop covers the middle of the screen (5 % to 95 % across, 10 % to 90 % up).
+struct HomePopupColours {
+    static constexpr kiln::Color Settings{0.10f, 0.12f, 0.18f, 1.0f};
+    static constexpr kiln::Color Profile{0.12f, 0.10f, 0.20f, 1.0f};
+    static constexpr kiln::Color SocialLogin{0.10f, 0.16f, 0.30f, 1.0f};
+    static constexpr kiln::Color AccountDeletion{0.22f, 0.08f, 0.08f, 1.0f};
+    static constexpr kiln::Color RateTheGame{0.08f, 0.20f, 0.12f, 1.0f};
+    static constexpr kiln::Color NewContent{0.20f, 0.16f, 0.06f, 1.0f};
+    static constexpr kiln::Color Accept{0.15f, 0.60f, 0.25f, 1.0f};
+    static constexpr kiln::Color NameChange{0.14f, 0.14f, 0.24f, 1.0f};
+    static constexpr kiln::Color WhatsNew{0.06f, 0.18f, 0.22f, 1.0f};
+    // The game-mode screen: its background over the whole screen and one colour per panel.
+    static constexpr kiln::Color GameModeBackground{0.05f, 0.07f, 0.10f, 1.0f};
+    static constexpr kiln::Color RaceWeekendPanel{0.55f, 0.20f, 0.10f, 1.0f};
+    static constexpr kiln::Color FeatureRacesPanel{0.20f, 0.30f, 0.55f, 1.0f};
+    static constexpr kiln::Color SpinnersPanel{0.45f, 0.15f, 0.45f, 1.0f};
+    static constexpr kiln::Color Button{0.25f, 0.35f, 0.55f, 1.0f};
+    static constexpr kiln::Color Danger{0.75f, 0.15f, 0.15f, 1.0f};
+};
+
+// The profile popup's payload: the profiles it steps through and whose they are.
+class UIPlayerProfilePopupData : public QuarnPopupData {
+public:
+    UIPlayerProfilePopupData(int32_t startingPlayerIndex, std::vector<PlayerProfileData> profiles, PlayerProfilePopupState state)
+        : StartingPlayerIndex(startingPlayerIndex), PlayerProfiles(std::move(profiles)), ProfilePopupState(state) {}
+    int32_t StartingPlayerIndex = 0;
+    std::vector<PlayerProfileData> PlayerProfiles;
+    PlayerProfilePopupState ProfilePopupState = PlayerProfilePopupState::PlayersProfile;
+};
+
+// The player's own profile as the player bar builds it: the saved id, the profile's name,
+// social and frame ids, the session's region, the pit pass pro id while a premium pass runs.
+PlayerProfileData OwnPlayerProfileData();
+
+class UISettingsPopup final : public QuarnScreenBase {
+public:
+    static constexpr const char* k_logSectionName = "UISettingsPopup";
+    UISettingsPopup() = default;
+    UISettingsPopup(const UISettingsPopup& other);
+    ~UISettingsPopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+
+    void SwitchToTab(SettingsTab tab);
+    void OnMusicSpeakerClicked();
+    void OnSfxSpeakerClicked();
+    void CopyDebugInfoToClipboard();
+
+    const SettingsTabs* Tabs() const { return m_tabs.get(); }
+    // The level each speaker shows (its animator's bools; a plain animator keeps none).
+    SpeakerLevel MusicSpeakerLevel() const { return m_musicLevel; }
+    SpeakerLevel SfxSpeakerLevel() const { return m_sfxLevel; }
+    std::string DebugLine() const;
+
+    // Designer data.
+    kiln::GameObject* m_twoTabsPanel = nullptr;
+    kiln::GameObject* m_threeTabsPanel = nullptr;
+    // Per panel, the tab buttons (game, community[, management]) with their animators.
+    std::vector<kiln::Button*> m_twoTabButtons, m_threeTabButtons;
+    kiln::GameObject* m_gameTab = nullptr;
+    kiln::GameObject* m_communityTab = nullptr;
+    kiln::GameObject* m_managementTab = nullptr;
+    kiln::Slider* m_musicSlider = nullptr;
+    kiln::Slider* m_sfxSlider = nullptr;
+    QuarnAnimatedUI* m_musicSpeaker = nullptr;
+    QuarnAnimatedUI* m_sfxSpeaker = nullptr;
+    kiln::Button* m_musicSpeakerButton = nullptr;
+    kiln::Button* m_sfxSpeakerButton = nullptr;
+    QuarnToggle* m_temperatureToggle = nullptr;
+    QuarnToggle* m_speedometerToggle = nullptr;
+    QuarnToggle* m_frameRateToggle = nullptr;
+    QuarnToggle* m_hapticsToggle = nullptr;
+    // The personalised-ads block (shown when the consent platform allows it) and its toggle.
+    kiln::GameObject* m_personalisedAdsBlock = nullptr;
+    QuarnToggle* m_personalisedAdsToggle = nullptr;
+    QuarnText* m_quarnIdLabel = nullptr;
+    QuarnText* m_debugInfoText = nullptr;
+    kiln::Button* m_copyIdButton = nullptr;
+    kiln::Button* m_accountDeletionButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+    std::vector<std::pair<kiln::Button*, std::string>> m_linkButtons;  // the button, its link's name
+    // The creator code's button with its state ("NoCode", "ValidCode", "InvalidCode"), the season
+    // replay's and what's new's buttons with their common parent, the web store's block.
+    kiln::Button* m_creatorCodeButton = nullptr;
+    QuarnText* m_creatorCodeState = nullptr;
+    kiln::GameObject* m_replayAndWhatsNewParent = nullptr;
+    kiln::Button* m_seasonReplayButton = nullptr;
+    kiln::Button* m_whatsNewButton = nullptr;
+    kiln::GameObject* m_webStoreBlock = nullptr;
+    kiln::Button* m_webStoreButton = nullptr;
+
+    // The buttons' actions.
+    void OpenCreatorCodePopup();
+    void ShowWhatsNewPopup();
+    void ReplaySeasonChangeAnimation();
+    void OnWebStoreButtonPressed();
+    // Shows the four buttons as the flags, the creator-code model, the what's-new configuration
+    // and the web store's settings say.
+    void RefreshExtraButtons();
+
+private:
+    class ToggleOnWidget;
+    void RefreshUserInfo();
+    void ShowSpeaker(QuarnAnimatedUI* speaker, float normalised);
+
+    std::vector<std::unique_ptr<ToggleOnWidget>> m_toggleWidgets;
+    std::unique_ptr<SettingsOptionToggles> m_toggles;
+    std::unique_ptr<ToggleOnWidget> m_adsToggleWidget;
+    std::unique_ptr<PersonalisedAdsToggle> m_personalisedAds;
+    std::unique_ptr<SettingsTabs> m_tabs;
+    SpeakerLevel m_musicLevel = SpeakerLevel::Muted, m_sfxLevel = SpeakerLevel::Muted;
+};
+
+class UIPlayerProfilePopup final : public QuarnPopupBase<UIPlayerProfilePopupData> {
+public:
+    UIPlayerProfilePopup() = default;
+    UIPlayerProfilePopup(const UIPlayerProfilePopup& other);
+    ~UIPlayerProfilePopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void Update() override;
+    void OnDataReceived(const std::shared_ptr<UIPlayerProfilePopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+
+    PlayerProfilePopup* Behaviour() { return m_popup.get(); }
+    // Draws the behaviour's view into the template (after every change and once per frame).
+    void Draw();
+
+    // Designer data.
+    QuarnText* m_title = nullptr;
+    QuarnText* m_playerName = nullptr;
+    kiln::Button* m_previousButton = nullptr;
+    kiln::Button* m_nextButton = nullptr;
+    kiln::Button* m_editNameButton = nullptr;
+    kiln::Button* m_kickButton = nullptr;
+    kiln::Button* m_promoteButton = nullptr;
+    kiln::Button* m_demoteButton = nullptr;
+    kiln::Button* m_inviteButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+    std::vector<QuarnText*> m_rows;
+
+private:
+    std::unique_ptr<PlayerProfilePopup> m_popup;
+};
+
+class UISocialLoginPopup final : public QuarnScreenBase {
+public:
+    UISocialLoginPopup() = default;
+    UISocialLoginPopup(const UISocialLoginPopup& other);
+    ~UISocialLoginPopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    // The payload is the account linker's (or the home chain's) SocialLoginPopupData.
+    void RefreshContent(const EventParameter& payload) override;
+    void OnBackButton() override;
+
+    SocialLoginPopup* Behaviour() { return m_popup.get(); }
+
+    // Designer data: the state animator's triggers, the summary's labels and the controls.
+    QuarnText* m_userName = nullptr;
+    QuarnText* m_flags = nullptr;
+    QuarnText* m_softCurrency = nullptr;
+    QuarnText* m_premiumCurrency = nullptr;
+    kiln::Button* m_connectButton = nullptr;
+    kiln::Button* m_collectButton = nullptr;
+    kiln::Button* m_cancelButton = nullptr;
+    kiln::Button* m_recoverButton = nullptr;
+
+private:
+    std::unique_ptr<SocialLoginPopup> m_popup;
+};
+
+class UIAccountDeletionPopup final : public QuarnScreenBase {
+public:
+    UIAccountDeletionPopup() = default;
+    UIAccountDeletionPopup(const UIAccountDeletionPopup& other);
+    ~UIAccountDeletionPopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void Update() override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+
+    AccountDeletionFlow* Behaviour() { return m_flow.get(); }
+    void Draw();
+
+    // Designer data: one label per code digit, the controls, the Apple note, the form address.
+    std::vector<QuarnText*> m_codeDigits;
+    kiln::Button* m_warningYesButton = nullptr;
+    kiln::Button* m_confirmButton = nullptr;
+    kiln::Button* m_keyboardButton = nullptr;
+    kiln::Button* m_dataDeletionButton = nullptr;
+    kiln::Button* m_restartButton = nullptr;
+    kiln::GameObject* m_appleSignInText = nullptr;
+    std::string m_dataDeletionFormUrl;
+
+private:
+    std::mt19937 m_random;
+    std::unique_ptr<AccountDeletionFlow> m_flow;
+    std::unique_ptr<AccountDeletionNetworkHandler> m_deletions;
+};
+
+// The rate-the-game popup with its two buttons: rating starts the store's review through the
+// game's rating prompt, either button claims the one-time reward from the server.
+class UIHomeRateTheGamePopup final : public UIRateTheGamePopup {
+public:
+    UIHomeRateTheGamePopup() = default;
+    UIHomeRateTheGamePopup(const UIHomeRateTheGamePopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+
+    kiln::Button* m_rateButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+};
+
+// The new-content popup with its one button, which runs the payload's callback (the restart).
+class UIHomeNewContentPopup final : public UINewContentPopup {
+public:
+    UIHomeNewContentPopup() = default;
+    UIHomeNewContentPopup(const UIHomeNewContentPopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+
+    kiln::Button* m_restartButton = nullptr;
+};
+
+// The name popup's payload: the name shown now.
+class UIEditPlayerNamePopupData : public QuarnPopupData {
+public:
+    explicit UIEditPlayerNamePopupData(std::string name) : playerName(std::move(name)) {}
+    std::string playerName;
+};
+
+// The name popup over the landed name-change flow: the name's input, the server's inquiry and
+// fee, the confirmation (free or paid), the result. The allowed lengths and the fee come from
+// the save's remote-configuration block when the payload arrives; the requests go through the
+// game's request handler.
+class UIEditPlayerNamePopup final : public QuarnPopupBase<UIEditPlayerNamePopupData> {
+public:
+    UIEditPlayerNamePopup() = default;
+    UIEditPlayerNamePopup(const UIEditPlayerNamePopup& other);
+    ~UIEditPlayerNamePopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void Update() override;
+    void OnDataReceived(const std::shared_ptr<UIEditPlayerNamePopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+
+    EditPlayerNameFlow* Behaviour() { return m_flow.get(); }
+    // The typed text: each character through the flow's filter, cut at the maximum length.
+    void TypeText(const std::u16string& typed);
+    // Draws the flow's state into the template (after every change and once per frame).
+    void Draw();
+
+    // Designer data.
+    QuarnText* m_headerText = nullptr;
+    QuarnText* m_inputText = nullptr;
+    QuarnText* m_enterNameWarningText = nullptr;
+    QuarnText* m_tryAgainDescriptionText = nullptr;
+    QuarnText* m_nameToConfirm = nullptr;
+    kiln::GameObject* m_freeChangeConfirmationMessage = nullptr;
+    kiln::GameObject* m_spinner = nullptr;
+    kiln::Button* m_enterNameButton = nullptr;
+    kiln::Button* m_tryAgainButton = nullptr;
+    kiln::GameObject* m_confirmNameButtonParent = nullptr;
+    kiln::Button* m_confirmNameButtonPaid = nullptr;
+    QuarnText* m_confirmNameButtonPaidText = nullptr;
+    kiln::Button* m_confirmNameButtonFree = nullptr;
+    kiln::Button* m_continueButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+    int32_t MinChars() const { return m_minChars; }
+    int32_t MaxChars() const { return m_maxChars; }
+
+private:
+    std::unique_ptr<PlayerNameChangeNetworkHandler> m_names;
+    std::unique_ptr<EditPlayerNameFlow> m_flow;
+    int32_t m_minChars = 0, m_maxChars = 0, m_noticeFee = 0;
+    EditPlayerNameFlow::State m_drawnState = EditPlayerNameFlow::State::Finished;
+};
+
+// The creator-code popup's payload: the saved code of the current creator and whether it is valid.
+struct HomeCreatorCodePopupData {
+    std::string code;
+    bool valid = false;
+};
+
+// The what's-new narrator popup: the payload's line, one close button; closing runs the payload's
+// close action (the what's-new manager's next step) once the popup has gone.
+class UIHomeWhatsNewNarratorPopup final : public QuarnScreenBase {
+public:
+    UIHomeWhatsNewNarratorPopup() = default;
+    UIHomeWhatsNewNarratorPopup(const UIHomeWhatsNewNarratorPopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void RefreshContent(const EventParameter& payload) override;
+    void OnHasTransitionedOut() override;
+
+    QuarnText* m_text = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+private:
+    WhatsNewNadiraPopupData m_data;
+};
+
+// The game-mode screen: the race weekend, feature races and spinners panels shown by the game's
+// state at each entrance (`DecideGameModePanels`), and the way back home.
+class UIHomeGameModeScreen final : public QuarnScreenBase {
+public:
+    UIHomeGameModeScreen() = default;
+    UIHomeGameModeScreen(const UIHomeGameModeScreen& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void OnWillTransitionIn() override;
+
+    // The inputs as the game has them now.
+    static GameModePanelsInputs CurrentInputs();
+    const GameModePanels& Shown() const { return m_shown; }
+
+    kiln::GameObject* m_raceWeekendPanel = nullptr;
+    kiln::GameObject* m_featureRacesPanel = nullptr;
+    kiln::GameObject* m_spinnersPanel = nullptr;
+    kiln::Button* m_backButton = nullptr;
+
+private:
+    GameModePanels m_shown;
+};
+
+// The popups' templates (the four account popups, rate the game, new content), the home
+// screen's two buttons and the account linker's popup.
+void UseHomePopups();
+
+}  // namespace pitlune::client
