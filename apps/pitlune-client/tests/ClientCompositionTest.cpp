@@ -6181,19 +6181,16 @@ TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAnd
         PlayTyreWearRun(host, seen);
         return ClientPlay{};
     };
+    // What the product-analytics provider was sent, whichever providers the program made.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
     fixture.ReleaseHeld();
     const std::string text = out.str();
-    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
-        const auto* recording = front->Providers().empty()
-                                    ? nullptr
-                                    : dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get());
-        for (const auto& [name, payload] : recording != nullptr ? recording->events : decltype(recording->events){}) {
-            seen.events += name + " ";
-            if (name == "FTUE.Step" && payload.contains("Step") && payload.contains("EventName"))
-                seen.stepEvents.emplace_back(payload["Step"].get<int>(), payload["EventName"].get<std::string>());
-        }
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        seen.events += name + " ";
+        if (name == "FTUE.Step" && payload.contains("Step") && payload.contains("EventName"))
+            seen.stepEvents.emplace_back(payload["Step"].get<int>(), payload["EventName"].get<std::string>());
     }
 
     ASSERT_EQ(outcome.exitCode, 0) << text;

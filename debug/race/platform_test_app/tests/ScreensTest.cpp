@@ -125,7 +125,10 @@ TEST_F(AnalyticsScreen, AKeyWithoutValueSendsNoParametersAndAnEmptyNameNothing) 
     run.Do("type " + k_screen + "Analytics/EventName Named\ntype " + k_screen + "Analytics/PropertyKey key\npress " + k_screen +
            "Analytics/LogEvent");
     ASSERT_EQ(amplitude->events.size(), 1u);
-    EXPECT_TRUE(amplitude->events[0].second.empty());
+    // The event goes by its name alone: the front gives it only the session's own fields.
+    EXPECT_FALSE(amplitude->events[0].second.contains("key")) << amplitude->events[0].second.dump();
+    EXPECT_EQ(amplitude->events[0].second.size(), 2u) << amplitude->events[0].second.dump();
+    EXPECT_TRUE(amplitude->events[0].second.contains("session_id")) << amplitude->events[0].second.dump();
     run.Do("type " + k_screen + "Analytics/EventName\npress " + k_screen + "Analytics/LogEvent");
     EXPECT_EQ(amplitude->events.size(), 1u);
     EXPECT_EQ(run.Count("Empty event name!"), 1);
