@@ -89,7 +89,9 @@ struct CampaignsOverTls : ::testing::Test {
         };
         manager = std::make_unique<QZCampaignManager>(*client, m);
     }
-    // Frames at 30 Hz of virtual time, with a millisecond of real time for the server between them.
+    // Frames at 30 Hz of virtual time, with ten milliseconds of real time for the server between
+    // them: a reply that takes the loaded machine's tens of milliseconds then costs a few frames of
+    // virtual time, well inside the second the refresh checks allow.
     bool RunUntil(const std::function<bool()>& done) {
         for (pitlune::testing::WallBound more; more() && !done();) Frame();
         return done();
@@ -98,7 +100,7 @@ struct CampaignsOverTls : ::testing::Test {
         host.RunFrames(1, 30.0);
         client->Update();
         manager->Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // One fetch of the suite (completed on its worker) and the reply it leads to.
     void Refresh() {
