@@ -25,7 +25,7 @@ public:
     kiln::Ref<UIFTUEDialog> m_dialog;
     kiln::Ref<UIAnimatedText> m_text;
 
-    void Start(UIFTUEDialog& dialog) {
+    void BeginReveal(UIFTUEDialog& dialog) {
         m_forced = dialog.ForcedReveals();
         m_elapsed = 0.0f;
         m_revealing = true;
@@ -135,7 +135,7 @@ FTUEUI& BuildOverlay(kiln::Engine& engine, kiln::GameObject* parent) {
     reveal.m_dialog = &dialog;
     reveal.m_text = &animatedText;
     dialog.messageWritten = [shown = kiln::Ref<UIFTUEDialog>(&dialog), timer = kiln::Ref<ftue_overlay_template::DialogReveal>(&reveal)] {
-        if (shown.Get() != nullptr && timer.Get() != nullptr) timer.Get()->Start(*shown.Get());
+        if (shown.Get() != nullptr && timer.Get() != nullptr) timer.Get()->BeginReveal(*shown.Get());
     };
     overlay.m_dialog = &dialog;
     AddImage(skip, kiln::Color{0, 0, 0, 0});
