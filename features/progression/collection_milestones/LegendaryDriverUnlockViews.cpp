@@ -31,8 +31,13 @@ void LegendaryDriverUnlockScreen::Update(float deltaSeconds) {
 }
 
 void LegendaryDriverUnlockScreen::OnClickContinue() {
-    if (m_services.close) m_services.close();
-    if (!m_fromCrate && m_services.goToCardsScreen) m_services.goToCardsScreen(m_driverId);
+    // Closing may destroy this screen (the popup that holds it drops it on its way out), so what
+    // the rest needs is copied first and nothing of this object is read after the close.
+    const auto close = m_services.close;
+    const auto goToCardsScreen = m_fromCrate ? decltype(m_services.goToCardsScreen){} : m_services.goToCardsScreen;
+    const std::string driverId = m_driverId;
+    if (close) close();
+    if (goToCardsScreen) goToCardsScreen(driverId);
 }
 
 void LegendaryDriverUnlockPanel::UpdateRaceCounter() const {
