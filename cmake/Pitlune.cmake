@@ -93,19 +93,19 @@ function(pitlune_room target)
     ${R_DETERMINISTIC_FLAG} ${R_TSAN_FLAG} TEST_DEPS ${R_TEST_DEPS})
 endfunction()
 
-# Sources compiled together: a test binary's light sources are compiled PITLUNE_TEST_UNITY_BATCH at a
-# time in one unit, a library's PITLUNE_UNITY_BATCH at a time, which parses GoogleTest, the standard
-# library and the room's headers once instead of once per file (about a third of the processor time
-# of separate compiles for tests, for each build: debug, sanitizers, shipped). Each unit is a
-# generated file that includes its sources by their path in the tree, so its text is the same in
-# every checkout and a clean clone reuses the compiler cache. Sources stay alone when they are heavy
-# (listed in scripts/compile-memory.tsv: joined, their memory would add up) or listed in
-# cmake/units-alone.txt (their file-scope names clash with another source's; a line ending in / names
-# every source directly in that folder). The race's own
-# libraries (DETERMINISTIC) are always compiled one source at a time: their code generation is what
-# the race server's build compiles, and the determinism builds check it file by file.
-set(PITLUNE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
-set(PITLUNE_UNITY_BATCH 6 CACHE STRING "A library's sources compiled together in one unit (0 or 1: each alone)")
+# Sources compiled together: a test binary's light sources are compiled up to PITLUNE_TEST_UNITY_BATCH
+# at a time in one unit, a library's up to PITLUNE_UNITY_BATCH, which parses GoogleTest, the standard
+# library and the room's headers once instead of once per file (the parse of the tree's headers is most
+# of a compile here, for each build: debug, sanitizers, shipped). Each unit is a generated file that
+# includes its sources by their path in the tree, so its text is the same in every checkout and a
+# clean clone reuses the compiler cache; scripts/unit-pack chooses each unit's sources so that none
+# of their namespace-scope names, macros or inner namespaces meet. Sources stay alone when they are
+# heavy (listed in scripts/compile-memory.tsv: joined, their memory would add up) or listed in
+# cmake/units-alone.txt (a line ending in / names every source directly in that folder). The race's
+# own libraries (DETERMINISTIC) are always compiled one source at a time: their code generation is
+# what the race server's build compiles, and the determinism builds check it file by file.
+set(PITLUNE_TEST_UNITY_BATCH 12 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
+set(PITLUNE_UNITY_BATCH 10 CACHE STRING "A library's sources compiled together in one unit (0 or 1: each alone)")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt PITLUNE_UNITS_ALONE REGEX "^[^#]")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/compile-memory.tsv PITLUNE_HEAVY_COMPILES REGEX "^[^#]")
 set_property(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/.. APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
