@@ -157,41 +157,67 @@ function(pitlune_units name srcs batch out)
     set(${out} ${srcs} PARENT_SCOPE)
     return()
   endif()
-  # scripts/unit-pack groups the joined sources so that no two in a unit can clash (a name defined
-  # twice, a neighbour's file-scope helper met by an unqualified name); each line it prints is a unit.
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unit-pack --batch ${batch} ${joined}
+  # The joined sources are packed into units once every target is known (pitlune_pack_units, at the
+  # end of the top-level CMakeLists.txt): one scripts/unit-pack run for the whole tree.
+  set_property(GLOBAL APPEND PROPERTY PITLUNE_UNIT_TARGETS ${name})
+  set_property(GLOBAL PROPERTY PITLUNE_UNIT_BATCH_${name} ${batch})
+  set_property(GLOBAL PROPERTY PITLUNE_UNIT_DIR_${name} ${CMAKE_CURRENT_BINARY_DIR})
+  set_property(GLOBAL PROPERTY PITLUNE_UNIT_SOURCES_${name} ${joined})
+  set(${out} ${alone} PARENT_SCOPE)
+endfunction()
+
+# pitlune_pack_units(): gives each target that pitlune_units left sources to join its units.
+# scripts/unit-pack chooses each unit's sources so that none of their namespace-scope names, macros
+# or inner namespaces meet; each unit is a generated file in the target's build folder.
+function(pitlune_pack_units)
+  get_property(targets GLOBAL PROPERTY PITLUNE_UNIT_TARGETS)
+  if(NOT targets)
+    return()
+  endif()
+  set(manifest "")
+  foreach(t IN LISTS targets)
+    get_property(batch GLOBAL PROPERTY PITLUNE_UNIT_BATCH_${t})
+    get_property(srcs GLOBAL PROPERTY PITLUNE_UNIT_SOURCES_${t})
+    string(REPLACE ";" " " srcs "${srcs}")
+    string(APPEND manifest "${t}\t${batch}\t${srcs}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/unit-manifest.txt CONTENT "${manifest}")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unit-pack
+      --manifest ${PROJECT_BINARY_DIR}/unit-manifest.txt
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE packed RESULT_VARIABLE pack_status)
   if(NOT pack_status EQUAL 0)
-    message(FATAL_ERROR "scripts/unit-pack failed for ${name}")
+    message(FATAL_ERROR "scripts/unit-pack failed on ${PROJECT_BINARY_DIR}/unit-manifest.txt")
   endif()
   string(STRIP "${packed}" packed)
   string(REPLACE "\n" ";" unit_lines "${packed}")
-  set(units ${alone})
-  set(generated "")
-  set(index 0)
   foreach(line IN LISTS unit_lines)
-    string(REPLACE " " ";" members "${line}")
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields 0 t)
+    list(GET fields 1 members)
+    string(REPLACE " " ";" members "${members}")
     list(LENGTH members members_count)
     if(members_count EQUAL 1)
-      list(APPEND units ${PROJECT_SOURCE_DIR}/${members})
+      target_sources(${t} PRIVATE ${PROJECT_SOURCE_DIR}/${members})
       continue()
+    endif()
+    if(NOT DEFINED index_${t})
+      set(index_${t} 0)
     endif()
     set(text "")
     foreach(rel IN LISTS members)
       string(APPEND text "#include \"${rel}\"\n")
     endforeach()
-    set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_unit_${index}.cpp)
+    get_property(dir GLOBAL PROPERTY PITLUNE_UNIT_DIR_${t})
+    set(unit ${dir}/${t}_unit_${index_${t}}.cpp)
     file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
-    list(APPEND units ${unit})
-    list(APPEND generated ${unit})
-    math(EXPR index "${index} + 1")
+    target_sources(${t} PRIVATE ${unit})
+    # g++ takes a source included into a unit for a header, and warns of a type with file-scope
+    # linkage used in a type it sees there (a coroutine's frame, say); in a unit that is no fault.
+    set_source_files_properties(${unit} TARGET_DIRECTORY ${t} PROPERTIES
+      COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+    math(EXPR index_${t} "${index_${t}} + 1")
   endforeach()
-  # g++ takes a source included into a unit for a header, and warns of a type with file-scope
-  # linkage used in a type it sees there (a coroutine's frame, say); in a unit that is no fault.
-  set_source_files_properties(${generated} PROPERTIES
-    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
-  set(${out} ${units} PARENT_SCOPE)
 endfunction()
 
 # pitlune_test_binary(<name> <tests folder> <library> [DETERMINISTIC] [TSAN] [TEST_DEPS ...])
