@@ -151,6 +151,8 @@ void BM_RaceHudFrame(benchmark::State& state) {
     const int64_t walksBefore = hud.indicators->ChoicesWalked();
     const int64_t stepsBefore = hud.raceSteps;
     const int64_t widgetRefreshesBefore = hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes();
+    const int64_t rankingsRefreshesBefore = hud.rankings->Refreshes();
+    const int64_t rankingsUnchangedBefore = hud.rankings->UnchangedRefreshes();
     long long allocations = 0;
     double timed = 0.0;
     int64_t frames = 0;
@@ -201,6 +203,10 @@ void BM_RaceHudFrame(benchmark::State& state) {
     // the program's loop), not on the race's steps nor every frame.
     state.counters["refreshes_per_widget_frame"] =
         static_cast<double>(hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes() - widgetRefreshesBefore) / (2.0 * n);
+    // The live rankings' refreshes (on the same timer) that wrote their rows, not skipped.
+    state.counters["rankings_writes_per_frame"] =
+        static_cast<double>((hud.rankings->Refreshes() - rankingsRefreshesBefore) -
+                            (hud.rankings->UnchangedRefreshes() - rankingsUnchangedBefore)) / n;
     state.counters["clock_pair_ns"] = pair * 1e9;
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
     state.counters["cars"] = static_cast<double>(hud.stand.Client->Cars.NumCars());
