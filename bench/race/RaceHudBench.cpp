@@ -4,17 +4,19 @@
 //                     refresh and pit status, both pit panels, the live rankings window and the
 //                     driver-indicators overlay's after-frame choice of the cars its labels follow
 //                     (two drivers, two rivals, the safety car and the two adjacent cars) on a
-//                     race that goes on: frames of a 60 Hz device, and between them the race
-//                     (server and client, one 0.033 s step each) is stepped whenever its clock
-//                     falls behind the frames' clock, as the phone's fixed update does. So about
-//                     every other frame follows a race step in which the cars moved, and the
-//                     HUD's 0.033 s refresh loop runs every other frame. Only the HUD's frame is
+//                     race that goes on, in the frames `pitlune-client race` runs: its loop's
+//                     frame is 0.011 s of game time, the HUD's clock is the frame count times
+//                     0.011 s, and the client race (here with its server, one 0.033 s step each)
+//                     takes one fixed step in every third frame (apps/pitlune-client/RaceRun.cpp).
+//                     So a third of the frames follow a race step in which the cars moved, and the
+//                     HUD's 0.033 s refresh loop runs in about every third frame (a fourth now and
+//                     then, where the clock's sum falls short by a bit). Only the HUD's frame is
 //                     timed: each frame between two reads of the steady clock, less the two reads'
 //                     own cost (the median of empty pairs, measured before); the race's steps are
 //                     outside, and with them the car manager's refresh of the compact places the
 //                     adjacent choice walks (once a step, by the race; timed apart in
 //                     BM_RacePlacesRefresh). A fixed number of frames, the race well past its
-//                     first laps.
+//                     first laps. The figure is the average over all frames, stepped or not.
 //                     Should allocate nothing and cost at most BM_UiIdleFrame.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
 //                     and frame (bench/engine/UiIdleScreens.h): five open screens of 400 UI
@@ -64,7 +66,10 @@ double ClockPairSeconds() {
 }
 
 struct HudStand {
-    static constexpr float k_raceStep = 0.033f;  // the client race's fixed step (the stand's Step)
+    // The race program's loop: a frame of 0.011 s of game time, and the client race's fixed step
+    // (0.033 s, the stand's Step) in every third frame.
+    static constexpr double k_frameSeconds = 0.011;
+    static constexpr int64_t k_framesPerStep = 3;
 
     HudStand() : stand(Options(), 3) {
         stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
@@ -84,7 +89,6 @@ struct HudStand {
         raceScreen->TransitionIn();
         indicators = std::make_unique<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay>(services, [] { return 0; });
         indicators->TransitionIn();
-        raceClock = now;
     }
     static QZSimulation::testing::SampleRaceOptions Options() {
         QZSimulation::testing::SampleRaceOptions options;
@@ -93,12 +97,13 @@ struct HudStand {
         return options;
     }
     const QZSimulation::ClientCarManager& Cars() const { return stand.Client->Cars; }
-    // The frames' clock a frame on, and the race stepped until its clock is level (not timed).
+    // The next frame of the loop: its clock (the frame count times the frame, as the program
+    // counts it) and, in every third frame, the race's step (not timed).
     void Advance() {
-        now += bench_ui::kFrameSeconds;
-        while (raceClock + k_raceStep <= now) {
+        ++frame;
+        now = start + static_cast<double>(frame) * k_frameSeconds;
+        if (frame % k_framesPerStep == 0) {
             stand.Step();
-            raceClock += k_raceStep;
             ++raceSteps;
         }
     }
@@ -115,8 +120,9 @@ struct HudStand {
         indicators->AfterFrame();  // after all frame updates
     }
     ClientRaceStand stand;
-    double now = 100.0;
-    double raceClock = 0.0;
+    static constexpr double start = 100.0;
+    double now = start;
+    int64_t frame = 0;
     int64_t raceSteps = 0;
     pitlune::hud::HudServices services;
     pitlune::RaceFlowServices flow;
@@ -128,9 +134,9 @@ struct HudStand {
     std::unique_ptr<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay> indicators;
 };
 
-// 15 000 frames: 250 s of race at 60 Hz, from 20 s in (a lap of the sample circuit takes about a
-// minute, so most frames are past the first lap).
-constexpr int64_t k_hudFrames = 15000;
+// 22 728 frames: 250 s of race in the program's 0.011 s frames, from 20 s in (a lap of the sample
+// circuit takes about a minute, so most frames are past the first lap).
+constexpr int64_t k_hudFrames = 22728;
 // A timed frame over 20 µs (about a hundred HUD frames) was interrupted: left out of the time
 // and counted.
 constexpr double k_interrupted = 20e-6;
@@ -145,6 +151,8 @@ void BM_RaceHudFrame(benchmark::State& state) {
     const int64_t walksBefore = hud.indicators->ChoicesWalked();
     const int64_t stepsBefore = hud.raceSteps;
     const int64_t widgetRefreshesBefore = hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes();
+    const int64_t rankingsRefreshesBefore = hud.rankings->Refreshes();
+    const int64_t rankingsUnchangedBefore = hud.rankings->UnchangedRefreshes();
     long long allocations = 0;
     double timed = 0.0;
     int64_t frames = 0;
@@ -191,10 +199,14 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
     state.counters["race_steps_per_frame"] = static_cast<double>(hud.raceSteps - stepsBefore) / n;
-    // Each driver widget refreshes on its own 0.033 s real-time timer (every other 60 Hz frame,
-    // 0.5 a frame), not on the race's steps nor every frame.
+    // Each driver widget refreshes on its own 0.033 s real-time timer (about every third frame of
+    // the program's loop), not on the race's steps nor every frame.
     state.counters["refreshes_per_widget_frame"] =
         static_cast<double>(hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes() - widgetRefreshesBefore) / (2.0 * n);
+    // The live rankings' refreshes (on the same timer) that wrote their rows, not skipped.
+    state.counters["rankings_writes_per_frame"] =
+        static_cast<double>((hud.rankings->Refreshes() - rankingsRefreshesBefore) -
+                            (hud.rankings->UnchangedRefreshes() - rankingsUnchangedBefore)) / n;
     state.counters["clock_pair_ns"] = pair * 1e9;
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
     state.counters["cars"] = static_cast<double>(hud.stand.Client->Cars.NumCars());
@@ -233,7 +245,7 @@ void BM_UiIdleFrameClocked(benchmark::State& state) {
     state.counters["clock_pair_ns"] = pair * 1e9;
     state.counters["interrupted_frames"] = static_cast<double>(interrupted);
 }
-BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames * 20);
+BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300000);
 
 // The car manager's refresh of the compact places, as the race runs it once a step.
 void BM_RacePlacesRefresh(benchmark::State& state) {

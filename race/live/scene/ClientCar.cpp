@@ -50,8 +50,9 @@ void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::share
     if (m_changes) {
         ++m_changes->identities;
         ++m_changes->places;
-        ++m_changes->standings;
+        ++m_changes->ranks;
     }
+    CountStandingsChange();
     m_rules = std::move(rules);
     m_layout = std::move(layout);
     m_carIndex = carIndex;
@@ -139,6 +140,7 @@ void ClientCar::FastUpdate(const Messages::CarTickFast& tick, float dt) {
     const int32_t newSector = tick.ElapsedSectors % k_sectors;
     if (newLap != CurrentLap || newSector != CurrentSectorInLap || tick.RaceRank != m_raceRankFast)
         CountStandingsChange();
+    if (tick.RaceRank != m_raceRankFast) CountRankChange();
     CurrentLap = newLap;
     CurrentSectorInLap = newSector;
     m_raceRankFast = tick.RaceRank;
@@ -324,7 +326,10 @@ void ClientCar::SetCurrentTyres(ETyreType tyres) {
 }
 
 void ClientCar::SetRaceRankFast(int32_t rank) {
-    if (rank != m_raceRankFast) CountStandingsChange();
+    if (rank != m_raceRankFast) {
+        CountStandingsChange();
+        CountRankChange();
+    }
     m_raceRankFast = rank;
 }
 
@@ -520,7 +525,10 @@ void ClientCar::SetPlace(float trackDistance, int32_t raceRank) {
     // Bit for bit: a distance that reads the same is no change (a NaN that stays a NaN included).
     const bool changed = std::bit_cast<uint32_t>(trackDistance) != std::bit_cast<uint32_t>(m_trackDistance) ||
                          raceRank != m_raceRank;
-    if (raceRank != m_raceRank) CountStandingsChange();
+    if (raceRank != m_raceRank) {
+        CountStandingsChange();
+        CountRankChange();
+    }
     m_trackDistance = trackDistance;
     m_raceRank = raceRank;
     if (changed && m_changes) ++m_changes->places;

@@ -60,6 +60,10 @@ struct ClientCarChangeCounters {
     uint64_t places = 0;
     uint64_t identities = 0;
     uint64_t standings = 0;
+    // Every change of a car's race rank or fast-tick rank (also counted in `standings`): while it
+    // and `identities` stay, the cars holding each rank stay, and the live rankings need only
+    // look at their own rows' cars' `StandingsVersion`.
+    uint64_t ranks = 0;
 };
 
 // What a car asks of the race it is in (the current client race).
@@ -188,6 +192,10 @@ public:
     void SetCurrentTyres(pitlune::ETyreType tyres);
     // The rank of the latest fast tick (the rankings' and the event checker's rank).
     int32_t RaceRankFast() const { return m_raceRankFast; }
+    // Goes up with every change of what the live rankings show of the car (its lap and sector,
+    // sector times, ranks, tyres, pit stops, retirement, the pit lane at its spans, a new
+    // initialisation); the car manager's `standings` counter counts the same changes of all cars.
+    uint64_t StandingsVersion() const { return m_standingsVersion; }
     void SetRaceRankFast(int32_t rank);
 
     // ---- times ----
@@ -340,7 +348,12 @@ private:
     void SetPlace(float trackDistance, int32_t raceRank);
     // Counts a change of what the live rankings show of the car.
     void CountStandingsChange() {
+        ++m_standingsVersion;
         if (m_changes) ++m_changes->standings;
+    }
+    // Counts a change of one of the car's ranks (with the standings change that goes with it).
+    void CountRankChange() {
+        if (m_changes) ++m_changes->ranks;
     }
 
     struct InitArgs {
@@ -355,6 +368,8 @@ private:
     ClientCarRaceLink m_race;
     ClientCarAdviceLink m_advice;
     std::shared_ptr<ClientCarChangeCounters> m_changes;
+    // How many changes of what the live rankings show of this car were counted; never goes back.
+    uint64_t m_standingsVersion = 0;
     std::optional<InitArgs> m_firstInit;
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<const TrackLayout> m_layout;

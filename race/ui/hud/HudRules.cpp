@@ -97,6 +97,21 @@ LapWindow::LapWindow(const LapDivider& divider, float lapLength, float reference
     // The reference's whole laps, exact in double under the same bounds as a windowed distance.
     if (reference >= lapLength && reference < m_bound)
         m_start = static_cast<double>(reference) - static_cast<double>(referenceInLap);
+    if (!(lapLength > 0.0f) || !std::isfinite(m_bound)) return;  // every distance the long way
+    // A distance d of a lap or more gives a difference in [0, lapLength) exactly when it lies in
+    // [start - lapLength, start + 2 lapLength), and is taken exactly under 1024 laps; below a lap
+    // d is its own remainder, and that range joins the first when start - lapLength is at most
+    // a lap. The bounds as floats: d >= x and d < y (x, y in double) hold for a float d exactly
+    // when d >= and d < the least floats at or above x and y.
+    auto floatAtOrAbove = [](double x) {
+        float f = static_cast<float>(x);
+        if (static_cast<double>(f) < x) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        return f;
+    };
+    const double from = m_start - m_lengthD <= m_lengthD ? 0.0 : m_start - m_lengthD;
+    const double to = std::min(static_cast<double>(m_bound), m_start + 2.0 * m_lengthD);
+    m_fastFrom = floatAtOrAbove(from);
+    m_fastTo = floatAtOrAbove(to);
 }
 
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,

@@ -95,10 +95,13 @@ public:
         double r = static_cast<double>(distance) - m_start;
         r += r < 0.0 ? m_lengthD : 0.0;
         r -= r >= m_lengthD ? m_lengthD : 0.0;
+        // [m_fastFrom, m_fastTo) holds only distances under a lap or whose difference ends in
+        // [0, lapLength) (the reference's lap and the ones before and after, under 1024 laps).
+        if ((distance >= m_fastFrom) & (distance < m_fastTo)) [[likely]]
+            return distance < m_length ? distance : static_cast<float>(r);
         const bool inside = (distance >= 0.0f) & (distance < m_length);
         const bool windowed = (distance >= m_length) & (distance < m_bound) & (r >= 0.0) & (r < m_lengthD);
-        if (inside | windowed) [[likely]]
-            return inside ? distance : static_cast<float>(r);
+        if (inside | windowed) return inside ? distance : static_cast<float>(r);
         return m_divider.Remainder(distance);
     }
 
@@ -108,6 +111,9 @@ private:
     float m_bound;  // 1024 laps: beyond, the divider
     double m_lengthD;
     double m_start = 0.0;  // the reference's whole laps (0 outside [lapLength, 1024 laps))
+    // The distances Remainder takes by two compares (empty: none).
+    float m_fastFrom = 1.0f;
+    float m_fastTo = 0.0f;
 };
 
 inline float LapRemainder(float distance, float lapLength) { return LapDivider(lapLength).Remainder(distance); }

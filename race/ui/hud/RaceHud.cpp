@@ -118,14 +118,26 @@ void UILiveRankings::Refresh(ClientRace& race) {
         m_written = {};
         m_haveInputs = false;
     }
-    const Inputs inputs{&race, m_counters->standings, m_counters->identities, selected, race.GetRaceMode(),
+    const Inputs inputs{&race, m_counters->ranks, m_counters->identities, selected, race.GetRaceMode(),
                         race.Cars.NumCars()};
+    const uint64_t standings = m_counters->standings;
     if (m_haveInputs && inputs == m_lastInputs) {
-        ++m_unchanged;
-        return;
+        // The same cars hold the window's ranks and the lead: the rows change only with theirs.
+        bool same = true;
+        if (standings != m_lastStandings) {
+            for (std::size_t i = 0; i < m_readCars.size() && same; ++i)
+                same = !m_readCars[i] || m_readCars[i]->StandingsVersion() == m_readVersions[i];
+        }
+        m_lastStandings = standings;
+        if (same) {
+            ++m_unchanged;
+            return;
+        }
     }
     m_lastInputs = inputs;
+    m_lastStandings = standings;
     m_haveInputs = true;
+    m_readCars = {};
     ClientCar* sel = race.Cars.GetLocalPlayerCar(selected);
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
@@ -133,6 +145,12 @@ void UILiveRankings::Refresh(ClientRace& race) {
     std::array<ClientCar*, 3> atRank{};
     ClientCar* leader = nullptr;
     race.Cars.GetCarsAtRaceRanksNonAlloc((*window)[0], atRank, leader);
+    // What this refresh reads, for the next one to compare (a row past the cars reads no car).
+    for (std::size_t i = 0; i < 3; ++i)
+        m_readCars[i] = (*window)[i] <= race.Cars.NumCarsExceptSafety() ? atRank[i] : nullptr;
+    m_readCars[3] = leader;
+    for (std::size_t i = 0; i < m_readCars.size(); ++i)
+        m_readVersions[i] = m_readCars[i] ? m_readCars[i]->StandingsVersion() : 0;
     const uint64_t identities = m_counters->identities;
     const auto mode = race.GetRaceMode();
     for (std::size_t i = 0; i < 3; ++i) {

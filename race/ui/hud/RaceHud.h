@@ -109,8 +109,10 @@ private:
 };
 
 // The three-row position window around the selected driver. A refresh in which nothing the rows
-// read changed (the car manager's `standings` and `identities` counters, the selected driver, the
-// race mode and the car count) leaves the rows as they are.
+// read changed leaves the rows as they are: the car manager's `standings` counter unchanged, or
+// only other cars' standings changed (its `ranks` and `identities` counters, the selected driver,
+// the race mode and the car count unchanged, so the same cars hold the window's ranks and the
+// lead, and none of those cars' `StandingsVersion` moved).
 class UILiveRankings final : public UpdateDuringRace {
 public:
     struct Row {
@@ -150,7 +152,7 @@ private:
     // What the last refresh read, besides the cars' own values the counters stand for.
     struct Inputs {
         const QZSimulation::ClientRace* race = nullptr;
-        uint64_t standings = 0;
+        uint64_t ranks = 0;
         uint64_t identities = 0;
         int32_t selectedDriver = 0;
         RaceMode mode = RaceMode::None;
@@ -164,7 +166,12 @@ private:
     // The car manager's counters the rows were written under (another race: everything again).
     std::shared_ptr<const QZSimulation::ClientCarChangeCounters> m_counters;
     Inputs m_lastInputs;
+    uint64_t m_lastStandings = 0;
     bool m_haveInputs = false;
+    // The cars the last full refresh read (the window's three and the leader; none: empty) and
+    // their standings versions then.
+    std::array<const QZSimulation::ClientCar*, 4> m_readCars{};
+    std::array<uint64_t, 4> m_readVersions{};
     int64_t m_unchanged = 0;
 };
 

@@ -100,6 +100,25 @@ TEST(HudRulesTest, TheLapRemainderIsFmodsBitForBit) {
             EXPECT_EQ(bits(got), bits(expected)) << distance << " over " << length << ": " << got << " against " << expected;
         }
     }
+    // The window's edges: a reference on lap k (k whole laps in) takes its own lap and the ones
+    // before and after by compares; the floats either side of each edge, and distances under a lap.
+    for (const float length : {lap, 3.0f, 777.77f}) {
+        for (const int32_t k : {0, 1, 2, 3, 4, 9, 1021, 1023}) {
+            const float reference = static_cast<float>((k + 0.4) * static_cast<double>(length));
+            std::vector<float> distances = {0.5f * length, 1.0e-30f, std::nextafter(length, 0.0f), length};
+            for (const int32_t edge : {k - 1, k, k + 1, k + 2}) {
+                const double at = static_cast<double>(edge) * static_cast<double>(length);
+                const float nearest = static_cast<float>(at);
+                for (const float d : {nearest, std::nextafter(nearest, 0.0f), std::nextafter(nearest, inf)}) distances.push_back(d);
+            }
+            for (const float distance : distances) {
+                if (distance < 0.0f) continue;
+                EXPECT_EQ(bits(LapWindow(LapDivider(length), length, reference).Remainder(distance)),
+                          bits(std::fmod(distance, length)))
+                    << distance << " over " << length << " near " << reference << " (lap " << k << ")";
+            }
+        }
+    }
     std::mt19937 random(11);
     std::uniform_real_distribution<float> laps(0.0f, 1100.0f);
     std::uniform_real_distribution<float> lengths(300.0f, 9000.0f);

@@ -164,7 +164,8 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
 
 // The rankings skip a refresh in which nothing they read changed. Each kind of write the race
 // makes of what the rows show, done on a race held still, is refreshed as a fresh window reads it
-// (and where the write shows, the rows change); a refresh after no write leaves the rows alone.
+// (and where the write shows, the rows change); a refresh after no write leaves the rows alone,
+// and so does one after writes to a car that neither holds a rank of the window nor leads.
 TEST(RaceHudTest, EachKindOfWriteTheRowsReadRefreshesTheRankingsAndNoWriteLeavesThemAlone) {
     using QZSimulation::ClientCar;
     QZSimulation::testing::SampleRaceOptions options;
@@ -211,6 +212,26 @@ TEST(RaceHudTest, EachKindOfWriteTheRowsReadRefreshesTheRankingsAndNoWriteLeaves
     };
     // The car of the window's last row: never the leader, so its row shows a gap.
     auto lastRowCar = [&] { return race.Cars.GetCarAtRaceRankNonAlloc(rankings.Rows()[2].rank); };
+    // A car no row shows and that does not lead: two ranks past the window, or before it.
+    auto otherCar = [&] {
+        const int32_t past = rankings.Rows()[2].rank + 2;
+        const int32_t before = rankings.Rows()[0].rank - 2;
+        ClientCar* car = race.Cars.GetCarAtRaceRankNonAlloc(past <= race.Cars.NumCarsExceptSafety() ? past : before);
+        EXPECT_TRUE(car && car->RaceRankFast() != 1);
+        return car;
+    };
+    auto leader = [&] { return race.Cars.GetCarAtRaceRankNonAlloc(1); };
+    // A later time for the car's latest finished sector (the one a gap is taken at).
+    auto laterSectorTime = [](ClientCar& car) {
+        const int32_t sector = car.CurrentSectorInLap == 0 ? 2 : car.CurrentSectorInLap - 1;
+        const int32_t lap = car.CurrentSectorInLap == 0 ? car.CurrentLap - 1 : car.CurrentLap;
+        const float time = car.GetSectorTimeSinceStart(lap, sector) + 0.75f;
+        if (sector > 0) {
+            car.RecordSectorTime(time, lap, sector - 1);
+        } else {
+            car.RecordSectorTime(time, lap - 1, ClientCar::k_sectors - 1);
+        }
+    };
     // The fast tick the race would apply to the car for its present state, as `edit` changes it.
     auto applyTick = [&](ClientCar& car, const std::function<void(QZSimulation::Messages::CarTickFast&)>& edit) {
         QZSimulation::Messages::CarTickFast tick;
@@ -238,20 +259,45 @@ TEST(RaceHudTest, EachKindOfWriteTheRowsReadRefreshesTheRankingsAndNoWriteLeaves
         const char* what;
         bool shows;  // the rows must read differently after it
         std::function<void()> apply;
+        bool unread = false;  // written to a car the rows do not read: the refresh is skipped
     };
     const std::vector<Write> writes = {
-        {"a sector time recorded", true,
+        {"a sector time recorded", true, [&] { laterSectorTime(*lastRowCar()); }},
+        {"the leader's sector time recorded", true,
          [&] {
-             // The time the row's gap is taken from (the latest sector finished), later.
-             ClientCar& car = *lastRowCar();
-             const int32_t sector = car.CurrentSectorInLap == 0 ? 2 : car.CurrentSectorInLap - 1;
-             const int32_t lap = car.CurrentSectorInLap == 0 ? car.CurrentLap - 1 : car.CurrentLap;
-             const float time = car.GetSectorTimeSinceStart(lap, sector) + 0.75f;
+             // The leader's time at the last row's latest sector, earlier: that row's gap grows.
+             ClientCar& row = *lastRowCar();
+             ClientCar& lead = *leader();
+             const int32_t sector = row.CurrentSectorInLap == 0 ? 2 : row.CurrentSectorInLap - 1;
+             const int32_t lap = row.CurrentSectorInLap == 0 ? row.CurrentLap - 1 : row.CurrentLap;
+             const float time = lead.GetSectorTimeSinceStart(lap, sector) - 0.5f;
              if (sector > 0) {
-                 car.RecordSectorTime(time, lap, sector - 1);
+                 lead.RecordSectorTime(time, lap, sector - 1);
              } else {
-                 car.RecordSectorTime(time, lap - 1, ClientCar::k_sectors - 1);
+                 lead.RecordSectorTime(time, lap - 1, ClientCar::k_sectors - 1);
              }
+         }},
+        {"another car's sector time recorded", false, [&] { laterSectorTime(*otherCar()); }, true},
+        {"another car's pit stop", false, [&] { otherCar()->PitStop(ETyreType::Medium); }, true},
+        {"another car's tyres", false,
+         [&] {
+             ClientCar& car = *otherCar();
+             car.SetCurrentTyres(car.CurrentTyres == ETyreType::Wet ? ETyreType::Soft : ETyreType::Wet);
+         },
+         true},
+        {"another car's sector in a fast tick", false,
+         [&] { applyTick(*otherCar(), [](auto& tick) { tick.ElapsedSectors += 1; }); }, true},
+        {"another car's retirement", false, [&] { otherCar()->SetRetiredState(pitlune::ERetiredState::Crashed); }, true},
+        {"two other cars' fast-tick ranks swapped", false,
+         [&] {
+             // Not skipped (a rank moved), and the window still reads the same.
+             ClientCar* a = otherCar();
+             ClientCar* b = race.Cars.GetCarAtRaceRankNonAlloc(a->RaceRankFast() + 1 <= race.Cars.NumCarsExceptSafety()
+                                                                   ? a->RaceRankFast() + 1
+                                                                   : a->RaceRankFast() - 1);
+             const int32_t rank = a->RaceRankFast();
+             a->SetRaceRankFast(b->RaceRankFast());
+             b->SetRaceRankFast(rank);
          }},
         {"a pit stop", true, [&] { lastRowCar()->PitStop(ETyreType::Medium); }},
         {"tyres fitted without a stop", true,
@@ -305,7 +351,12 @@ TEST(RaceHudTest, EachKindOfWriteTheRowsReadRefreshesTheRankingsAndNoWriteLeaves
         EXPECT_TRUE(sameRows(rankings.Rows(), before)) << "before " << write.what;
         write.apply();
         refresh();
-        EXPECT_EQ(rankings.UnchangedRefreshes(), unchanged + 1) << write.what << " was not refreshed";
+        if (write.unread) {
+            EXPECT_EQ(rankings.UnchangedRefreshes(), unchanged + 2) << write.what << " was refreshed";
+            EXPECT_TRUE(sameRows(rankings.Rows(), before)) << write.what;
+        } else {
+            EXPECT_EQ(rankings.UnchangedRefreshes(), unchanged + 1) << write.what << " was not refreshed";
+        }
         expectAsFresh(write.what);
         if (write.shows) {
             EXPECT_FALSE(sameRows(rankings.Rows(), before)) << write.what << " does not show";
