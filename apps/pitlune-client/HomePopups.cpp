@@ -26,6 +26,7 @@
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/screen/HomePopupButtons.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "foundation/CoroutineUtils.h"
@@ -362,7 +363,7 @@ void BuildRateTheGamePopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeRateTheGamePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RateTheGamePopup);
-    HpLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f}).SetText("RATE_POPUP_TITLE");
+    popup.m_title = &HpLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f});
     popup.m_rewardText = &HpLabel(canvas, "RewardText", {0.1f, 0.58f, 0.8f, 0.08f});
     kiln::GameObject& looks = HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_animator = &HpAnimated(looks);
@@ -437,6 +438,26 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     screen.m_featureRacesPanel = &HpPanel(canvas, "FeatureRacesPanel", {0.08f, 0.38f, 0.84f, 0.2f}, HomePopupColours::FeatureRacesPanel);
     screen.m_spinnersPanel = &HpPanel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
     screen.m_backButton = &HpButton(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
+}
+
+// ---- the creator-code popup ----
+
+void BuildCreatorCodePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::CreatorCode);
+    auto& popup = root.AddComponent<UIHomeCreatorCodePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::DevadPopup);
+    popup.m_inputButton = &HpButton(canvas, "InputField", {0.1f, 0.62f, 0.8f, 0.08f}, {0.05f, 0.05f, 0.08f, 1.0f});
+    popup.m_codeText = &HpLabel(popup.m_inputButton->GetGameObject(), "CodeText", {0.02f, 0.0f, 0.96f, 1.0f});
+    popup.m_placeholder = &HpLabel(popup.m_inputButton->GetGameObject(), "Placeholder", {0.02f, 0.0f, 0.96f, 1.0f}).GetGameObject();
+    popup.m_confirmButton = &HpButton(canvas, "ConfirmButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_invalidCodeBlock = &HpPanel(canvas, "InvalidCode", {0.1f, 0.25f, 0.8f, 0.3f}, kHpDangerColour);
+    popup.m_invalidCodeOkButton = &HpButton(*popup.m_invalidCodeBlock, "OkButton", {0.25f, 0.1f, 0.5f, 0.3f}, kHpButtonColour);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+store::IDevadCreatorCodeManager* HpCreatorCodes() {
+    return dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
 }
 
 }  // namespace
@@ -667,10 +688,14 @@ void UISettingsPopup::OnWillTransitionIn() {
     HpSetText(m_debugInfoText, DebugLine());
     RefreshExtraButtons();
     RefreshUserInfo();
+    m_creatorCodeEvents = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { RefreshExtraButtons(); }),
+                                             std::vector<EventValue>{store::DevadEventCode::FeatureStatusChanged,
+                                                                     store::DevadEventCode::ModelChanged});
 }
 
 void UISettingsPopup::OnWillTransitionOut() {
     QuarnScreenBase::OnWillTransitionOut();
+    m_creatorCodeEvents.Dispose();
     m_toggles->Close();
     if (m_personalisedAds) m_personalisedAds->Close();
 }
@@ -718,13 +743,13 @@ void UISettingsPopup::RefreshExtraButtons() {
 
 void UISettingsPopup::OpenCreatorCodePopup() {
     QZLogUtil::Log(k_logSectionName, "Open destination: CreatorCode");
-    HomeCreatorCodePopupData data;
+    std::string code;
+    bool valid = false;
     if (const std::shared_ptr<store::DevadModel> model = HpCreatorModel(); model != nullptr && model->CurrentCreator != nullptr) {
-        data.code = model->CurrentCreator->Code();
-        data.valid = model->CurrentCreatorValid;
+        code = model->CurrentCreator->Code();
+        valid = model->CurrentCreatorValid;
     }
-    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
-                                     EventParameter(EventParameterArray{EventParameter(PopupNames::DevadPopup), EventParameter(std::move(data))}));
+    QuarnScreenManager::OpenPopup(PopupNames::DevadPopup, std::make_shared<HomeCreatorCodePopupData>(std::move(code), valid));
 }
 
 void UISettingsPopup::ShowWhatsNewPopup() {
@@ -1110,8 +1135,14 @@ void UIAccountDeletionPopup::Draw() {
 
 void UIHomeRateTheGamePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     UIRateTheGamePopup::RemapReferences(remap);
+    remap(m_title);
     remap(m_rateButton);
     remap(m_closeButton);
+}
+
+void UIHomeRateTheGamePopup::OnWillTransitionIn() {
+    UIRateTheGamePopup::OnWillTransitionIn();
+    HpSetText(m_title, QuarnText::Localise(std::string_view("RATE_POPUP_TITLE")));
 }
 
 void UIHomeRateTheGamePopup::Awake() {
@@ -1382,7 +1413,129 @@ void UIHomeGameModeScreen::OnWillTransitionIn() {
     HpShow(m_spinnersPanel, m_shown.SpinnersPanel);
 }
 
+// ---- the creator-code popup ----
+
+UIHomeCreatorCodePopup::UIHomeCreatorCodePopup(const UIHomeCreatorCodePopup& other)
+    : QuarnPopupBase(other),
+      m_codeText(other.m_codeText),
+      m_placeholder(other.m_placeholder),
+      m_inputButton(other.m_inputButton),
+      m_confirmButton(other.m_confirmButton),
+      m_invalidCodeBlock(other.m_invalidCodeBlock),
+      m_invalidCodeOkButton(other.m_invalidCodeOkButton),
+      m_closeButton(other.m_closeButton) {}
+
+UIHomeCreatorCodePopup::~UIHomeCreatorCodePopup() { *m_alive = false; }
+
+void UIHomeCreatorCodePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_codeText);
+    remap(m_placeholder);
+    remap(m_inputButton);
+    remap(m_confirmButton);
+    remap(m_invalidCodeBlock);
+    remap(m_invalidCodeOkButton);
+    remap(m_closeButton);
+}
+
+void UIHomeCreatorCodePopup::Awake() {
+    store::CreatorCodePopupServices s;
+    s.openKeyboard = [](const std::string& text) -> std::shared_ptr<store::ITouchScreenKeyboard> {
+        auto keyboard = std::make_shared<HeadlessTextKeyboard>(text);
+        HomePlatformCalls::Get().textKeyboards.push_back(keyboard);
+        return keyboard;
+    };
+    // The manager answers later; an answer after the popup has gone only closes the loading popup.
+    s.applyCode = [alive = std::weak_ptr<bool>(m_alive)](const std::string& code, store::CreatorCodePopupServices::Done onSuccess,
+                                                          std::function<void(int32_t)> onFailure) {
+        const auto live = [alive] {
+            const std::shared_ptr<bool> flag = alive.lock();
+            return flag != nullptr && *flag;
+        };
+        store::IDevadCreatorCodeManager* creatorCodes = HpCreatorCodes();
+        if (creatorCodes == nullptr) {
+            onFailure(store::DummyDevadCreatorCodeManagerImpl::k_defaultErrorCode);
+            return;
+        }
+        creatorCodes->ApplyCode(
+            code,
+            [live, onSuccess](const std::shared_ptr<store::DevadModel>&) {
+                if (live()) {
+                    onSuccess();
+                } else {
+                    HpLoading(false);
+                }
+            },
+            [live, onFailure](int32_t status, const std::string&) {
+                if (live()) {
+                    onFailure(status);
+                } else {
+                    HpLoading(false);
+                }
+            });
+    };
+    s.loadingPopup = HpLoading;
+    s.close = [this] { Close(); };
+    s.reportShown = [] {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->CreatorSupportPopUp();
+    };
+    m_popup = std::make_unique<store::UIDevadCreatorCodePopup>(std::move(s));
+    m_popup->m_animator = ViewAnimator(GetGameObject().GetComponent<kiln::Animator>());
+    const auto act = [this](void (store::UIDevadCreatorCodePopup::*step)()) {
+        return [this, step] {
+            (m_popup.get()->*step)();
+            Draw();
+        };
+    };
+    HpBind(m_inputButton, act(&store::UIDevadCreatorCodePopup::OpenKeyboard));
+    HpBind(m_confirmButton, act(&store::UIDevadCreatorCodePopup::OnConfirmButtonPressed));
+    HpBind(m_invalidCodeOkButton, act(&store::UIDevadCreatorCodePopup::OnInvalidCodeOkButtonPressed));
+    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIHomeCreatorCodePopup::OnDataReceived(const std::shared_ptr<HomeCreatorCodePopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    m_popup->OnDataReceived(data->code);
+    Draw();
+}
+
+void UIHomeCreatorCodePopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    m_featureStatus = RouterSubscription(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        if (const bool* on = std::any_cast<bool>(&payload)) m_popup->OnFeatureStatusChanged(*on);
+    }), std::vector<EventValue>{store::DevadEventCode::FeatureStatusChanged});
+    Draw();
+}
+
+void UIHomeCreatorCodePopup::OnHasTransitionedIn() {
+    QuarnPopupBase::OnHasTransitionedIn();
+    m_popup->OnHasTransitionedIn();
+}
+
+void UIHomeCreatorCodePopup::OnWillTransitionOut() {
+    QuarnPopupBase::OnWillTransitionOut();
+    m_featureStatus.Dispose();
+    m_popup->OnWillTransitionOut();
+}
+
+void UIHomeCreatorCodePopup::Update() {
+    // The keyboard's text is read each frame; the manager's answer arrives on a later frame.
+    if (!IsOpen()) return;
+    m_popup->Update();
+    Draw();
+}
+
+void UIHomeCreatorCodePopup::Draw() {
+    using State = store::UIDevadCreatorCodePopup::State;
+    HpSetText(m_codeText, m_popup->EnteredCode());
+    HpShow(m_placeholder, m_popup->PlaceholderShown());
+    HpShow(m_invalidCodeBlock, m_popup->CurrentState() == State::InvalidCode);
+    HpShowButton(m_confirmButton, m_popup->CurrentState() == State::Entry);
+}
+
 void UseHomePopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::DevadPopup, BuildCreatorCodePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
     HeadlessClientScene::UseScreenTemplate(ScreenNames::GameModeScreen, BuildGameModeScreen);
     HeadlessClientScene::UsePopupTemplate(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);

@@ -573,7 +573,7 @@ TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAc
         {PopupNames::RateTheGamePopup, HomePopupColours::RateTheGame, 0.5f, 0.34f, "", std::nullopt},
         {PopupNames::NewContentPopup, HomePopupColours::NewContent, 0.5f, 0.29f, "", std::nullopt},
     };
-    std::string rewardShown, headerShown, textShown, buttonShown;
+    std::string rewardShown, rewardExpected, titleShown, headerShown, textShown, buttonShown;
     bool rateClosed = false;
     int restarts = 0;
     HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
@@ -603,6 +603,8 @@ TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAc
             if (!open) continue;
             if (auto* rate = HomeOpenPopupOf<UIHomeRateTheGamePopup>(PopupNames::RateTheGamePopup)) {
                 rewardShown = rate->m_rewardText->GetText();
+                titleShown = rate->m_title->GetText();
+                rewardExpected = UIRateTheGamePopup::RewardText();
                 rate->m_rateButton->onClick.Invoke();
                 rateClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::RateTheGamePopup); });
             }
@@ -625,7 +627,12 @@ TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAc
         EXPECT_TRUE(HomeCapturedIs(*shot.image, shot.buttonX, shot.buttonY, HomePopupColours::Accept)) << name << ": its button";
         EXPECT_TRUE(HomeCapturedIs(*shot.image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << name << ": the home top bar above it";
     }
-    EXPECT_EQ(rewardShown, UIRateTheGamePopup::RewardText());
+    EXPECT_EQ(rewardShown, rewardExpected);
+    // The English table holds both texts: the amount with its separator, no key shown.
+    EXPECT_NE(rewardShown.find("2,500"), std::string::npos) << rewardShown;
+    EXPECT_EQ(rewardShown.find("RATE_POPUP"), std::string::npos) << rewardShown;
+    EXPECT_FALSE(titleShown.empty());
+    EXPECT_EQ(titleShown.find("RATE_POPUP"), std::string::npos) << titleShown;
     EXPECT_TRUE(rateClosed);
     EXPECT_EQ(headerShown, "New cars");
     EXPECT_EQ(textShown, "Restart to get them");
@@ -832,20 +839,15 @@ TEST(HomeCompositionTest, TheSettingsExtraButtonsFollowTheGameAndAct) {
         const std::shared_ptr<store::DevadModel> model = creatorCodes->GetDevadModel();
         const bool hasCode = model != nullptr && model->HasCreatorCode();
         EXPECT_EQ(settings->m_creatorCodeState->GetText(), hasCode ? (model->CurrentCreatorValid ? "ValidCode" : "InvalidCode") : "NoCode");
-        std::optional<HomeCreatorCodePopupData> opened;
-        {
-            RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
-                const auto* array = std::any_cast<EventParameterArray>(&parameter);
-                if (array == nullptr || array->size() < 2) return;
-                const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
-                const auto* payload = std::any_cast<HomeCreatorCodePopupData>(&(*array)[1]);
-                if (name != nullptr && *name == PopupNames::DevadPopup && payload != nullptr) opened = *payload;
-            }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
-            settings->m_creatorCodeButton->onClick.Invoke();
-        }
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(opened->code, hasCode ? model->CurrentCreator->Code() : std::string());
-        EXPECT_EQ(opened->valid, hasCode && model->CurrentCreatorValid);
+        settings->m_creatorCodeButton->onClick.Invoke();
+        UIHomeCreatorCodePopup* creator = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (creator = HomeOpenPopupOf<UIHomeCreatorCodePopup>(PopupNames::DevadPopup)) != nullptr; }));
+        ASSERT_TRUE(creator->HasData());
+        EXPECT_EQ(creator->Data()->code, hasCode ? model->CurrentCreator->Code() : std::string());
+        EXPECT_EQ(creator->Data()->valid, hasCode && model->CurrentCreatorValid);
+        EXPECT_EQ(creator->m_codeText->GetText(), creator->Data()->code);
+        creator->m_closeButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::DevadPopup); }));
 
         // The replay: the settings close and the season results show, opened as a replay.
         settings->m_seasonReplayButton->onClick.Invoke();
@@ -858,6 +860,131 @@ TEST(HomeCompositionTest, TheSettingsExtraButtonsFollowTheGameAndAct) {
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
     EXPECT_TRUE(reached) << out.str();
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The creator-code popup from the settings against the fixture's creator codes: what the player
+// types is filtered on the keyboard (blanks and an emoji vanish, case kept, at most 32), a blank
+// code sends nothing, a code the server refuses shows the invalid-code block with the code kept
+// (captured as a PNG), OK returns to the entry, the valid code is sent as typed and closes the
+// popup and the loading popup; switching the creator codes off closes an open popup.
+
+#include "platform/data/FeatureFlagsManager.h"
+#include "testing/backend/FixtureSpinCreator.h"
+
+#include <chrono>
+#include <thread>
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClosesWhenSwitchedOff) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-creator-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string error;
+    std::optional<kiln::CaptureImage> image;
+    bool reached = false, closedBySwitch = false;
+    std::size_t requestsAfterBlank = 99;
+    using State = store::UIDevadCreatorCodePopup::State;
+    const auto devadRequests = [&fixture] { return fixture.RequestsTo("api/user/devad"); };
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::DevadCreatorRegistrationEnabled, true);
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        ASSERT_TRUE(settings->m_creatorCodeButton->GetGameObject().IsActiveSelf()) << "the creator codes are on";
+        settings->m_creatorCodeButton->onClick.Invoke();
+        UIHomeCreatorCodePopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIHomeCreatorCodePopup>(PopupNames::DevadPopup)) != nullptr; }));
+        host.RunFrames(1, 30.0);
+        ASSERT_NE(popup->Behaviour(), nullptr);
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::Entry);
+        EXPECT_EQ(popup->m_placeholder->IsActiveSelf(), popup->Data()->code.empty());
+
+        const auto typeOnKeyboard = [&](const std::string& typed) -> HeadlessTextKeyboard* {
+            const std::size_t before = HomePlatformCalls::Get().textKeyboards.size();
+            popup->m_inputButton->onClick.Invoke();
+            if (HomePlatformCalls::Get().textKeyboards.size() != before + 1) return nullptr;
+            HeadlessTextKeyboard* keyboard = HomePlatformCalls::Get().textKeyboards.back().get();
+            keyboard->SetText(typed);
+            host.RunFrames(1, 30.0);
+            return keyboard;
+        };
+
+        // Blanks only: nothing is entered, confirming sends nothing and stays in the entry.
+        HeadlessTextKeyboard* keyboard = typeOnKeyboard(" \t\n");
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->CharacterLimit(), 32);
+        EXPECT_EQ(popup->Behaviour()->EnteredCode(), "");
+        EXPECT_TRUE(popup->m_placeholder->IsActiveSelf());
+        popup->m_confirmButton->onClick.Invoke();
+        EXPECT_FALSE(keyboard->Active()) << "confirming closes the keyboard";
+        host.RunFrames(5, 30.0);
+        requestsAfterBlank = devadRequests().size();
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::Entry);
+
+        // A refused code: typed with a blank and an emoji, both filtered away as typed.
+        keyboard = typeOnKeyboard("Wr ong\xF0\x9F\x9A\x97");
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->Text(), "Wrong");
+        EXPECT_EQ(popup->m_codeText->GetText(), "Wrong");
+        EXPECT_FALSE(popup->m_placeholder->IsActiveSelf());
+        popup->m_confirmButton->onClick.Invoke();
+        EXPECT_TRUE(screens->IsPopupOpen(PopupNames::LoadingPopup)) << "the loading popup while the code is checked";
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            return popup->Behaviour()->CurrentState() == State::InvalidCode;
+        })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_FALSE(screens->IsPopupOpen(PopupNames::LoadingPopup));
+        EXPECT_TRUE(popup->m_invalidCodeBlock->IsActiveSelf());
+        EXPECT_EQ(popup->m_codeText->GetText(), "Wrong") << "the code stays for correcting";
+        std::filesystem::create_directories(data);
+        const std::string file = (data / "DevadPopup.png").string();
+        if (kiln::WritePng(host.Capture(), file, &error)) image = kiln::ReadPng(file, &error);
+        popup->m_invalidCodeOkButton->onClick.Invoke();
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::Entry);
+        EXPECT_FALSE(popup->m_invalidCodeBlock->IsActiveSelf());
+
+        // The valid code, finished on the keyboard: sent as typed, the popup closes.
+        keyboard = typeOnKeyboard(std::string(testing::kFixtureValidCreatorCode));
+        ASSERT_NE(keyboard, nullptr);
+        keyboard->SetStatus(store::ITouchScreenKeyboard::Status::Done);
+        host.RunFrames(1, 30.0);
+        popup->m_confirmButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            return !screens->IsPopupOpen(PopupNames::DevadPopup) && !screens->IsPopupOpen(PopupNames::LoadingPopup);
+        })) << out.str();
+
+        // Switched off while open: the popup closes by itself.
+        settings->m_creatorCodeButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return HomeOpenPopupOf<UIHomeCreatorCodePopup>(PopupNames::DevadPopup) != nullptr; }));
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::DevadCreatorRegistrationEnabled, false);
+        closedBySwitch = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::DevadPopup); });
+        EXPECT_FALSE(settings->m_creatorCodeButton->GetGameObject().IsActiveSelf()) << "the open settings follow the switch";
+    }, out);
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+    EXPECT_EQ(requestsAfterBlank, 0u) << "a blank code is never sent";
+    const std::vector<testing::RecordedRequest> sent = devadRequests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].body.find("\"Wrong\""), std::string::npos) << sent[0].body;
+    EXPECT_NE(sent[1].body.find("\"" + std::string(testing::kFixtureValidCreatorCode) + "\""), std::string::npos) << sent[1].body;
+    EXPECT_TRUE(closedBySwitch);
+    ASSERT_TRUE(image) << error;
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.06f, 0.5f, HomePopupColours::CreatorCode)) << "the backdrop across the middle";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.15f, 0.5f, HomePopupColours::Danger)) << "the invalid-code block";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
 }
 
 }  // namespace
