@@ -22,7 +22,10 @@
 #include "engine/ui/Slider.h"
 #include "app/boot/FirstScreen.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
+#include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/screen/HomePopupButtons.h"
@@ -1246,12 +1249,19 @@ void UIEditPlayerNamePopup::OnDataReceived(const std::shared_ptr<UIEditPlayerNam
         const Game* game = Game::Instance();
         if (GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr) notices->ShowPurchasingUnavailablePopup({});
     };
-    // The player pays from the session's hard-currency balance; the server takes the fee.
+    // The player pays from the session's hard-currency balance (the server takes the fee); short
+    // of it, the game's mini store for hard currency opens and the popup stays in its confirmation.
     s.ValidateCurrencyMiniStore = [](int32_t fee) {
-        const SessionState* session = Game::BackendSessionState();
-        const bool affordable = fee < 1 || (session != nullptr && session->PremiumCurrency >= fee);
-        if (!affordable) QZLogUtil::LogWarning("UIEditPlayerNamePopup", "Not enough hard currency for the name change fee");
-        return affordable;
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        if (store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::HardCurrency, fee)) return true;
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "NameChange";
+        trigger.itemName = "NameChange";
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = fee;
+        trigger.currency = store::QZCurrencyType::HardCurrency;
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
+        return false;
     };
     s.HasUsedFreeNameChange = [] {
         const Save* save = HpSave();

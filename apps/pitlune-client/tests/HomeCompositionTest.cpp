@@ -989,3 +989,232 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The what's-new flows in the booted program: the shipped flows read without refusals and their
+// narrator lines are in the English table; the remote configuration's settings, given to the
+// game's remote-config applier, choose a flow, and the settings popup's what's-new button follows
+// them (shown only with ShowInSettingsMenu); its tap closes the settings and opens the chosen
+// flow's info pages as opened from the settings.
+
+#include "app/game/GameRemoteConfigApplier.h"
+#include "apps/pitlune-client/HomeWiring.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+
+#include <fstream>
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettingsReopenItsPages) {
+    std::string flowsText, flowsError;
+    {
+        std::ifstream file(DefaultWhatsNewFlowsFile());
+        std::ostringstream text;
+        text << file.rdbuf();
+        flowsText = text.str();
+    }
+    const std::vector<WhatsNewPopupConfig> shipped = ReadWhatsNewFlows(flowsText, &flowsError);
+    EXPECT_EQ(flowsError, "");
+    ASSERT_FALSE(shipped.empty());
+    // A flow with an unknown popup or without an id is refused by name; the others stay.
+    std::string refusedError;
+    const std::vector<WhatsNewPopupConfig> mixed = ReadWhatsNewFlows(
+        R"({"m_configs":[{"Id":"Good","InfoPagesPopup":"SponsorTasksWhatsNewPopup"},{"Id":"Bad","InfoPagesPopup":"NoSuchPopup"},)"
+        R"({"InfoPagesPopup":"None"},{"Id":"NoPages","InitialNadiraTextLocKey":"None","InfoPagesPopup":"None","AnalyticsType":2}]})",
+        &refusedError);
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[1].InfoPagesPopup, PopupNames::None);
+    EXPECT_EQ(mixed[1].InitialNadiraTextLocKey, "");
+    EXPECT_EQ(mixed[1].AnalyticsType, FTUEAnalyticsType::CollectionMilestonesFTUE);
+    EXPECT_EQ(refusedError, "flows left out: Bad, (no id)");
+
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-whatsnew-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<std::string> missingTexts;
+    struct Case {
+        const char* settings;
+        bool buttonShown;
+    };
+    const Case cases[] = {
+        {R"({"WhatsNewPopupSettings":{"ConfigId":"SponsorTasks","ShowInSettingsMenu":false}})", false},
+        {R"({"WhatsNewPopupSettings":{"ConfigId":"SponsorTasks","ShowInSettingsMenu":true,)"
+         R"("ReplacementFinalNadiraText":"WHATS_NEW_COLLECTION_MILESTONES_INTRO"}})", true},
+    };
+    std::vector<bool> shownByCase;
+    std::string chosenId, finalLine;
+    std::optional<WhatsNewPagesPopupData> opened;
+    PopupNames openedName = PopupNames::None;
+    bool settingsClosed = false, hiddenBeforeSettings = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        for (const WhatsNewPopupConfig& flow : shipped) {
+            for (const std::string& key : {flow.InitialNadiraTextLocKey, flow.FinalNadiraTextLocKey}) {
+                if (!key.empty() && !Game::LocaliseKeyExists(key)) missingTexts.push_back(key);
+            }
+        }
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::WhatsNewFlowEnabled, true);
+        const auto openSettings = [&]() -> UISettingsPopup* {
+            QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+            UISettingsPopup* settings = nullptr;
+            HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; });
+            return settings;
+        };
+        const auto closeSettings = [&] {
+            screens->CloseAllPopups();
+            HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        };
+        UISettingsPopup* settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        hiddenBeforeSettings = !settings->m_whatsNewButton->GetGameObject().IsActiveSelf();
+        closeSettings();
+        GameRemoteConfigApplier* applier = Game::Instance()->RemoteConfigApplier();
+        ASSERT_NE(applier, nullptr);
+        for (const Case& c : cases) {
+            applier->OnRemoteConfigReady(RemoteConfigData::Parse(c.settings));
+            settings = openSettings();
+            ASSERT_NE(settings, nullptr);
+            shownByCase.push_back(settings->m_whatsNewButton->GetGameObject().IsActiveSelf());
+            if (!c.buttonShown) closeSettings();
+        }
+        auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
+        ASSERT_NE(row, nullptr);
+        if (row->Get().Config()) {
+            chosenId = row->Get().Config()->Id;
+            finalLine = row->Get().Config()->FinalNadiraTextLocKey;
+        }
+        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
+            const auto* array = std::any_cast<EventParameterArray>(&parameter);
+            if (array == nullptr || array->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
+            const auto* payload = std::any_cast<WhatsNewPagesPopupData>(&(*array)[1]);
+            if (name == nullptr || payload == nullptr) return;
+            openedName = *name;
+            opened = *payload;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        settings->m_whatsNewButton->onClick.Invoke();
+        settingsClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::SettingsPopup); });
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_TRUE(missingTexts.empty()) << missingTexts.front();
+    EXPECT_TRUE(hiddenBeforeSettings) << "no flow chosen yet";
+    ASSERT_EQ(shownByCase.size(), std::size(cases));
+    for (std::size_t i = 0; i < shownByCase.size(); ++i) EXPECT_EQ(shownByCase[i], cases[i].buttonShown) << cases[i].settings;
+    EXPECT_EQ(chosenId, "SponsorTasks");
+    EXPECT_EQ(finalLine, "WHATS_NEW_COLLECTION_MILESTONES_INTRO") << "the remote replacement of the closing line";
+    EXPECT_TRUE(settingsClosed);
+    EXPECT_EQ(openedName, PopupNames::SponsorTasksWhatsNewPopup);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->OpenedFromSettingsWhatsNewButton);
+    EXPECT_EQ(opened->AnalyticsType, FTUEAnalyticsType::None);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// A paid name change in the booted program against the fixture's name rules: after the free
+// change the server quotes its fee; a player short of it in hard currency gets the game's mini
+// store for bucks, the popup stays in its confirmation and nothing is sent; with the fee held the
+// same button renames the player on the server, which takes the fee.
+
+#include "backend/sync/SessionState.h"
+#include "testing/backend/FixtureNameChangeRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndSendsNothing) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-paidname-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string player;
+    bool reached = false, stayedInConfirmation = false, paidShown = false, finished = false;
+    int miniStoresWhenShort = 0, miniStoresWhenHeld = 0;
+    std::size_t changesWhenShort = 0;
+    using State = EditPlayerNameFlow::State;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        player = SaveManager::Current()->m_quarnId;
+        int miniStores = 0;
+        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&miniStores](EventValue, const EventParameter& parameter) {
+            const PopupNames* name = std::any_cast<PopupNames>(&parameter);
+            if (const auto* array = std::any_cast<EventParameterArray>(&parameter); array != nullptr && !array->empty()) {
+                name = std::any_cast<PopupNames>(&array->front());
+            }
+            if (name != nullptr && *name == PopupNames::MiniStorePopupBucks) ++miniStores;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        // Opens the popup, sends `name` and waits for the confirmation.
+        const auto confirmationOf = [&](const std::string& name) -> UIEditPlayerNamePopup* {
+            QuarnScreenManager::OpenPopup(PopupNames::EditPlayerNamePopup, std::make_shared<UIEditPlayerNamePopupData>("Racer"));
+            UIEditPlayerNamePopup* popup = nullptr;
+            if (!HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup)) != nullptr; })) return nullptr;
+            popup->Behaviour()->SetInput(name);
+            popup->m_enterNameButton->onClick.Invoke();
+            const bool confirming = HomePopupsRunUntil(host, [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                return popup->Behaviour()->CurrentState() == State::Confirmation;
+            });
+            host.RunFrames(1, 30.0);
+            return confirming ? popup : nullptr;
+        };
+        const auto waitFinished = [&](UIEditPlayerNamePopup* popup) {
+            return HomePopupsRunUntil(host, [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                return popup->Behaviour()->CurrentState() == State::Finished;
+            });
+        };
+
+        // The first change is free.
+        UIEditPlayerNamePopup* popup = confirmationOf("Firstname");
+        ASSERT_NE(popup, nullptr) << out.str();
+        popup->m_confirmNameButtonFree->onClick.Invoke();
+        ASSERT_TRUE(waitFinished(popup)) << out.str();
+        popup->m_continueButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup) == nullptr; }));
+
+        // The next one costs the fee (paid changes need game-currency purchasing on): one buck short of it.
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        SessionState* session = Game::BackendSessionState();
+        ASSERT_NE(session, nullptr);
+        session->PremiumCurrency = testing::FixtureNameChanges::kFee - 1;
+        popup = confirmationOf("Secondname");
+        ASSERT_NE(popup, nullptr) << out.str();
+        paidShown = popup->m_confirmNameButtonPaid->GetGameObject().IsActiveSelf() && popup->Behaviour()->Fee() == testing::FixtureNameChanges::kFee;
+        popup->m_confirmNameButtonPaid->onClick.Invoke();
+        host.RunFrames(10, 30.0);
+        miniStoresWhenShort = miniStores;
+        stayedInConfirmation = popup->Behaviour()->CurrentState() == State::Confirmation;
+        changesWhenShort = fixture.RequestsTo("api/game/changename").size();
+
+        // With the fee held on both sides the same button renames the player.
+        fixture.SetProfileValue(player, "hardCurrency", 100);
+        session->PremiumCurrency = 100;
+        popup->m_confirmNameButtonPaid->onClick.Invoke();
+        finished = waitFinished(popup);
+        miniStoresWhenHeld = miniStores - miniStoresWhenShort;
+    }, out);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_TRUE(paidShown) << "the paid button with the server's fee";
+    EXPECT_EQ(miniStoresWhenShort, 1);
+    EXPECT_TRUE(stayedInConfirmation);
+    EXPECT_EQ(changesWhenShort, 1u) << "only the free change was sent";
+    EXPECT_TRUE(finished) << out.str();
+    EXPECT_EQ(miniStoresWhenHeld, 0);
+    EXPECT_EQ(fixture.Profile(player).value("socialName", std::string()), "Secondname");
+    EXPECT_EQ(fixture.Profile(player).value("hardCurrency", int64_t{0}), 100 - testing::FixtureNameChanges::kFee);
+}
+
+}  // namespace
+}  // namespace pitlune::client
