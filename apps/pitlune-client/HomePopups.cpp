@@ -279,6 +279,14 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     popup.m_creatorCodeState = &HpLabel(popup.m_creatorCodeButton->GetGameObject(), "State", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_webStoreBlock = &HpBox(management, "WebStoreBlock", {0.05f, 0.02f, 0.9f, 0.1f});
     popup.m_webStoreButton = &HpButton(*popup.m_webStoreBlock, "WebStoreButton", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    const char* consentBlocks[] = {"ConsentZeroToTwelve", "ConsentThirteenToFifteen", "ConsentSixteenToSeventeen",
+                                   "ConsentSixteenToSeventeenTracking", "ConsentEighteenPlus"};
+    for (std::size_t i = 0; i < popup.m_consentBlocks.size(); ++i) {
+        popup.m_consentBlocks[i] = &HpPanel(management, consentBlocks[i], {0.05f + 0.18f * static_cast<float>(i), 0.42f, 0.16f, 0.06f},
+                                            HomePopupColours::Accept);
+    }
+    popup.m_accountDeletionBadge = &HpLabel(popup.m_accountDeletionButton->GetGameObject(), "Badge", {0.9f, 0.5f, 0.1f, 0.5f});
+    popup.m_supportBadge = &HpLabel(community, "SupportBadge", {0.9f, 0.95f, 0.1f, 0.05f});
     popup.m_replayAndWhatsNewParent = &HpBox(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
     popup.m_seasonReplayButton = &HpButton(*popup.m_replayAndWhatsNewParent, "SeasonReplayButton", {0.0f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
     popup.m_whatsNewButton = &HpButton(*popup.m_replayAndWhatsNewParent, "WhatsNewButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
@@ -551,7 +559,10 @@ UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
       m_seasonReplayButton(other.m_seasonReplayButton),
       m_whatsNewButton(other.m_whatsNewButton),
       m_webStoreBlock(other.m_webStoreBlock),
-      m_webStoreButton(other.m_webStoreButton) {}
+      m_webStoreButton(other.m_webStoreButton),
+      m_consentBlocks(other.m_consentBlocks),
+      m_supportBadge(other.m_supportBadge),
+      m_accountDeletionBadge(other.m_accountDeletionBadge) {}
 
 UISettingsPopup::~UISettingsPopup() = default;
 
@@ -564,6 +575,9 @@ void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_whatsNewButton);
     remap(m_webStoreBlock);
     remap(m_webStoreButton);
+    for (kiln::GameObject*& block : m_consentBlocks) remap(block);
+    remap(m_supportBadge);
+    remap(m_accountDeletionBadge);
     remap(m_twoTabsPanel);
     remap(m_threeTabsPanel);
     for (kiln::Button*& button : m_twoTabButtons) remap(button);
@@ -694,11 +708,15 @@ void UISettingsPopup::OnWillTransitionIn() {
     m_creatorCodeEvents = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { RefreshExtraButtons(); }),
                                              std::vector<EventValue>{store::DevadEventCode::FeatureStatusChanged,
                                                                      store::DevadEventCode::ModelChanged});
+    ResetBadges();
+    m_supportEvents = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { ResetBadges(); }),
+                                         std::vector<EventValue>{QZEventCode::SupportCampaignCountChanged});
 }
 
 void UISettingsPopup::OnWillTransitionOut() {
     QuarnScreenBase::OnWillTransitionOut();
     m_creatorCodeEvents.Dispose();
+    m_supportEvents.Dispose();
     m_toggles->Close();
     if (m_personalisedAds) m_personalisedAds->Close();
 }
@@ -805,6 +823,41 @@ void UISettingsPopup::CopyDebugInfoToClipboard() {
 void UISettingsPopup::RefreshUserInfo() {
     const Save* save = HpSave();
     HpSetText(m_quarnIdLabel, save != nullptr ? save->m_quarnId : std::string());
+    const ConsentBlocks blocks = CurrentConsentBlocks();
+    const bool shown[] = {blocks.zeroToTwelve, blocks.thirteenToFifteen, blocks.sixteenToSeventeen, blocks.sixteenToSeventeenTracking,
+                          blocks.eighteenPlus};
+    for (std::size_t i = 0; i < m_consentBlocks.size(); ++i) HpShow(m_consentBlocks[i], shown[i]);
+}
+
+ConsentBlocks UISettingsPopup::CurrentConsentBlocks() {
+    if (!ConsentManager::Exists()) return {};
+    const ConsentManager* consent = ConsentManager::Get();
+    const auto region = consent->RegionRestrictions();
+    const bool showable = (region != nullptr && region->MustHaveCmp()) || consent->CanResurfaceCMP();
+    const AgeGroup group = consent->SelectedAgeGroup();
+    const auto tracking = consent->AppTrackingAuthorization();
+    const bool trackingPopup = tracking != nullptr && ConsentManagementExtensions::CanShowATTPopup(consent->AgeRestrictions().get(), *tracking);
+    if (showable) {
+        QZLogUtil::Log(k_logSectionName, "Detected age group: " + ConsentManagementExtensions::ToAgeGroupUIString(group) +
+                                             " whilst refreshing user info and UI will update accordingly.");
+    }
+    return ConsentBlocksFor(showable, static_cast<int32_t>(group), trackingPopup);
+}
+
+// No support desk is composed in this build, so there is no campaign to count: both badges
+// show none, at the opening and at each recount.
+void UISettingsPopup::ResetBadges() {
+    for (QuarnText* badge : {m_supportBadge, m_accountDeletionBadge}) {
+        HpSetText(badge, "0");
+        if (badge != nullptr) badge->GetGameObject().SetActive(false);
+    }
+}
+
+void UISettingsPopup::OnApplicationPause(bool paused) {
+    QuarnScreenBase::OnApplicationPause(paused);
+    if (paused || !IsOpen()) return;
+    EventRouter::Global().RouteEvent(QZEventCode::SupportCampaignCountChanged);
+    ResetBadges();
 }
 
 std::string UISettingsPopup::DebugLine() const {
@@ -1506,6 +1559,7 @@ void UIHomeCreatorCodePopup::Awake() {
 
 void UIHomeCreatorCodePopup::OnDataReceived(const std::shared_ptr<HomeCreatorCodePopupData>& data) {
     QuarnPopupBase::OnDataReceived(data);
+    if (!m_popup) return;
     m_popup->OnDataReceived(data->code);
     Draw();
 }
@@ -1531,13 +1585,14 @@ void UIHomeCreatorCodePopup::OnWillTransitionOut() {
 
 void UIHomeCreatorCodePopup::Update() {
     // The keyboard's text is read each frame; the manager's answer arrives on a later frame.
-    if (!IsOpen()) return;
+    if (!IsOpen() || !m_popup) return;
     m_popup->Update();
     Draw();
 }
 
 void UIHomeCreatorCodePopup::Draw() {
     using State = store::UIDevadCreatorCodePopup::State;
+    if (!m_popup) return;
     HpSetText(m_codeText, m_popup->EnteredCode());
     HpShow(m_placeholder, m_popup->PlaceholderShown());
     HpShow(m_invalidCodeBlock, m_popup->CurrentState() == State::InvalidCode);

@@ -32,6 +32,7 @@
 #include "engine/Math.h"
 #include "ui/core/QuarnPopupBase.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <random>
@@ -204,6 +205,16 @@ public:
     kiln::Button* m_whatsNewButton = nullptr;
     kiln::GameObject* m_webStoreBlock = nullptr;
     kiln::Button* m_webStoreButton = nullptr;
+    // The consent blocks by age group (0-12, 13-15, 16-17, 16-17 tracking, 18+) and the support
+    // and account-deletion badges.
+    std::array<kiln::GameObject*, 5> m_consentBlocks{};
+    QuarnText* m_supportBadge = nullptr;
+    QuarnText* m_accountDeletionBadge = nullptr;
+
+    // The consent blocks as the consent platform says now.
+    static ConsentBlocks CurrentConsentBlocks();
+    // Back from the background: the support campaigns are counted again.
+    void OnApplicationPause(bool paused) override;
 
     // The buttons' actions.
     void OpenCreatorCodePopup();
@@ -224,8 +235,11 @@ private:
     std::unique_ptr<ToggleOnWidget> m_adsToggleWidget;
     std::unique_ptr<PersonalisedAdsToggle> m_personalisedAds;
     std::unique_ptr<SettingsTabs> m_tabs;
-    // The creator codes' switch and model while the popup is open: the button follows them.
+    // The creator codes' switch and model while the popup is open: the button follows them; the
+    // support campaigns' count: the badges.
     RouterSubscription m_creatorCodeEvents;
+    RouterSubscription m_supportEvents;
+    void ResetBadges();
     SpeakerLevel m_musicLevel = SpeakerLevel::Muted, m_sfxLevel = SpeakerLevel::Muted;
 };
 

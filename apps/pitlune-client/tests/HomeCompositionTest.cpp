@@ -74,6 +74,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 // written to the live save, the account deletion against the fixture's deleteuser, and the
 // social-login popup as the account linker opens it.
 
+#include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
@@ -806,7 +807,8 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
     EXPECT_TRUE(backHome);
 }
 
-// The settings popup's creator-code, season-replay, what's-new and web-store buttons: each shown
+// The settings popup's consent blocks and badges, and its creator-code, season-replay, what's-new
+// and web-store buttons: each shown
 // as the game's flags, the creator-code model, the what's-new configuration and the web store's
 // settings say, and each doing its job: the creator code opens its popup with the saved creator's
 // code, the replay closes the settings and shows the season results as a replay.
@@ -832,6 +834,29 @@ TEST(HomeCompositionTest, TheSettingsExtraButtonsFollowTheGameAndAct) {
         EXPECT_EQ(settings->m_replayAndWhatsNewParent->IsActiveSelf(), replay);
         const auto* webStore = dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager());
         EXPECT_EQ(settings->m_webStoreBlock->IsActiveSelf(), webStore != nullptr && webStore->UISettings().SettingsUIVisible);
+
+        // The consent blocks follow the consent platform's age group; both badges show none, also
+        // after a recount and after the return from the background (which asks for the recount).
+        settings->SwitchToTab(SettingsTab::Management);
+        const ConsentBlocks blocks = UISettingsPopup::CurrentConsentBlocks();
+        const bool wanted[] = {blocks.zeroToTwelve, blocks.thirteenToFifteen, blocks.sixteenToSeventeen,
+                               blocks.sixteenToSeventeenTracking, blocks.eighteenPlus};
+        for (std::size_t i = 0; i < settings->m_consentBlocks.size(); ++i) {
+            EXPECT_EQ(settings->m_consentBlocks[i]->IsActiveSelf(), wanted[i]) << settings->m_consentBlocks[i]->GetName();
+        }
+        int recounts = 0;
+        RouterSubscription counts(EventRouter::Global(), EventRouter::Handler0([&recounts] { ++recounts; }),
+                                  std::vector<EventValue>{QZEventCode::SupportCampaignCountChanged});
+        for (QuarnText* badge : {settings->m_supportBadge, settings->m_accountDeletionBadge}) badge->GetGameObject().SetActive(true);
+        EventRouter::Global().RouteEvent(QZEventCode::SupportCampaignCountChanged);
+        settings->OnApplicationPause(true);
+        EXPECT_EQ(recounts, 1) << "pausing asks for nothing";
+        settings->OnApplicationPause(false);
+        EXPECT_EQ(recounts, 2);
+        for (QuarnText* badge : {settings->m_supportBadge, settings->m_accountDeletionBadge}) {
+            EXPECT_FALSE(badge->GetGameObject().IsActiveSelf());
+            EXPECT_EQ(badge->GetText(), "0");
+        }
 
         // The creator code's state and popup follow the saved creator.
         auto* creatorCodes = dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
