@@ -315,6 +315,20 @@ void BuildProfilePopup(kiln::GameObject& root) {
         popup.m_rows.push_back(&HpLabel(rows, "Row" + std::to_string(i), {0.04f, 0.92f - 0.08f * static_cast<float>(i), 0.92f, 0.07f}));
     }
     popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    kiln::GameObject& signIn = HpBox(canvas, "SignInBlock", {0.08f, 0.02f, 0.84f, 0.09f});
+    popup.m_signInBlock = &signIn;
+    popup.m_facebookOnlyGroup = &HpBox(signIn, "FacebookOnly", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_allMethodsGroup = &HpBox(signIn, "AllMethods", {0.0f, 0.0f, 1.0f, 1.0f});
+    kiln::GameObject* groups[] = {popup.m_facebookOnlyGroup, popup.m_allMethodsGroup};
+    for (std::size_t i = 0; i < 2; ++i) {
+        kiln::Button& facebook = HpButton(*groups[i], "FacebookButton", {0.0f, 0.0f, i == 0 ? 1.0f : 0.48f, 1.0f}, HomePopupColours::SocialLogin);
+        HpAnimated(facebook.GetGameObject());
+        popup.m_facebookButtons[i] = &facebook;
+        popup.m_facebookLabels[i] = &HpLabel(facebook.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+        popup.m_freeCrateMarkers[i] = &HpPanel(facebook.GetGameObject(), "FreeCrate", {0.85f, 0.55f, 0.12f, 0.4f}, {0.85f, 0.65f, 0.15f, 1.0f});
+    }
+    popup.m_appleButton = &HpButton(*popup.m_allMethodsGroup, "AppleButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+    HpAnimated(popup.m_appleButton->GetGameObject());
 }
 
 // ---- the social-login popup ----
@@ -893,7 +907,14 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_demoteButton(other.m_demoteButton),
       m_inviteButton(other.m_inviteButton),
       m_closeButton(other.m_closeButton),
-      m_rows(other.m_rows) {}
+      m_rows(other.m_rows),
+      m_signInBlock(other.m_signInBlock),
+      m_allMethodsGroup(other.m_allMethodsGroup),
+      m_facebookOnlyGroup(other.m_facebookOnlyGroup),
+      m_facebookButtons(other.m_facebookButtons),
+      m_facebookLabels(other.m_facebookLabels),
+      m_freeCrateMarkers(other.m_freeCrateMarkers),
+      m_appleButton(other.m_appleButton) {}
 
 UIPlayerProfilePopup::~UIPlayerProfilePopup() = default;
 
@@ -906,6 +927,13 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
         remap(*button);
     }
     for (QuarnText*& row : m_rows) remap(row);
+    remap(m_signInBlock);
+    remap(m_allMethodsGroup);
+    remap(m_facebookOnlyGroup);
+    for (kiln::Button*& button : m_facebookButtons) remap(button);
+    for (QuarnText*& label : m_facebookLabels) remap(label);
+    for (kiln::GameObject*& marker : m_freeCrateMarkers) remap(marker);
+    remap(m_appleButton);
 }
 
 void UIPlayerProfilePopup::Awake() {
@@ -951,7 +979,46 @@ void UIPlayerProfilePopup::Awake() {
                                           known ? (*profiles)[static_cast<std::size_t>(selected)].m_displayName : std::string()));
     });
     HpBind(m_closeButton, [this] { Close(); });
+    for (kiln::Button* facebook : m_facebookButtons) HpBind(facebook, [this] { ConnectTo(QuarnSocial::ESocialProvider::k_eFacebook); });
+    HpBind(m_appleButton, [this] { ConnectTo(QuarnSocial::ESocialProvider::k_eApple); });
     QuarnPopupBase::Awake();
+}
+
+void UIPlayerProfilePopup::ConnectTo(QuarnSocial::ESocialProvider provider) {
+    // The close may destroy this popup: nothing of it is read afterwards.
+    AccountLinker* linker = HpLinker();
+    Close();
+    if (linker != nullptr) linker->StartAssociateWithUI(provider);
+}
+
+void UIPlayerProfilePopup::RefreshAssociatedState() {
+    const QuarnBackend* backend = HpBackend();
+    const bool facebookLinked = backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook);
+    const bool appleLinked = backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eApple);
+    const bool facebookSignedIn = Game::Setup().isLoggedInWithFacebook && Game::Setup().isLoggedInWithFacebook();
+    const bool appleSignedIn = false;  // no Apple sign-in on this platform
+    const bool allMethods = Game::CanUseAppleSignIn();
+    HpShow(m_allMethodsGroup, allMethods);
+    HpShow(m_facebookOnlyGroup, !allMethods);
+    const std::string label = QuarnText::Localise(std::string_view(facebookLinked ? "SIGN_IN_AGAIN" : "SIGN_IN_WITH_FACEBOOK"));
+    for (std::size_t i = 0; i < m_facebookButtons.size(); ++i) {
+        if (kiln::Button* facebook = m_facebookButtons[i]) {
+            facebook->SetInteractable(!(facebookLinked && facebookSignedIn));
+            if (QuarnAnimatedUI* animator = facebook->GetGameObject().GetComponent<QuarnAnimatedUI>()) {
+                animator->SetBool("IsAssociated", facebookLinked);
+                animator->SetBool("IsLoggedIn", facebookSignedIn);
+            }
+        }
+        HpSetText(m_facebookLabels[i], label);
+        HpShow(m_freeCrateMarkers[i], !facebookLinked);
+    }
+    if (m_appleButton != nullptr) {
+        m_appleButton->SetInteractable(!appleLinked);
+        if (QuarnAnimatedUI* animator = m_appleButton->GetGameObject().GetComponent<QuarnAnimatedUI>()) {
+            animator->SetBool("IsAssociated", appleLinked);
+            animator->SetBool("IsLoggedIn", appleSignedIn);
+        }
+    }
 }
 
 void UIPlayerProfilePopup::OnDataReceived(const std::shared_ptr<UIPlayerProfilePopupData>& data) {
@@ -989,6 +1056,9 @@ void UIPlayerProfilePopup::Draw() {
     HpShowButton(m_promoteButton, view.promote);
     HpShowButton(m_demoteButton, view.demote);
     HpShowButton(m_inviteButton, view.invite);
+    // The sign-in block belongs to the own profile, the one that offers the name change.
+    HpShow(m_signInBlock, view.editName);
+    if (view.editName) RefreshAssociatedState();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const bool filled = i < view.rows.size();
         HpSetText(m_rows[i], filled ? Game::Localise(view.rows[i].first) + " " + view.rows[i].second : std::string());

@@ -19,6 +19,7 @@
 #include "features/home/account/NumberPadKeyboard.h"
 #include "features/home/account/AccountDeletionFlow.h"
 #include "features/home/account/AccountDeletionNetworkHandler.h"
+#include "backend/rest/BackendTypes.h"
 #include "features/home/account/SocialLoginPopup.h"
 #include "features/home/modes/GameModeRules.h"
 #include "features/home/popups/RateAndNewContentPopups.h"
@@ -272,6 +273,20 @@ public:
     kiln::Button* m_inviteButton = nullptr;
     kiln::Button* m_closeButton = nullptr;
     std::vector<QuarnText*> m_rows;
+    // The own profile's sign-in block: the group with every sign-in method (Facebook and Apple)
+    // or the Facebook-only group, each Facebook button with its label and free-crate marker.
+    kiln::GameObject* m_signInBlock = nullptr;
+    kiln::GameObject* m_allMethodsGroup = nullptr;
+    kiln::GameObject* m_facebookOnlyGroup = nullptr;
+    std::array<kiln::Button*, 2> m_facebookButtons{};
+    std::array<QuarnText*, 2> m_facebookLabels{};
+    std::array<kiln::GameObject*, 2> m_freeCrateMarkers{};
+    kiln::Button* m_appleButton = nullptr;
+
+    // The sign-in block as the backend's links and the social sign-in say now.
+    void RefreshAssociatedState();
+    // Close the popup, then start linking the account with the provider.
+    void ConnectTo(QuarnSocial::ESocialProvider provider);
 
 private:
     std::unique_ptr<PlayerProfilePopup> m_popup;

@@ -664,6 +664,14 @@ TEST(HomeCompositionTest, TheNamePopupRenamesThePlayerOnTheServerAndIsCaptured) 
         UIPlayerProfilePopup* profile = nullptr;
         ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
         const std::string current = profile->m_playerName->GetText();
+        // The own profile's sign-in block: the Facebook-only group (no Apple sign-in here), the
+        // button free to press with its free crate while the account is not linked.
+        EXPECT_TRUE(profile->m_signInBlock->IsActiveSelf());
+        EXPECT_TRUE(profile->m_facebookOnlyGroup->IsActiveSelf());
+        EXPECT_FALSE(profile->m_allMethodsGroup->IsActiveSelf());
+        EXPECT_TRUE(profile->m_facebookButtons[0]->IsInteractable());
+        EXPECT_EQ(profile->m_facebookLabels[0]->GetText(), "Sign in with Facebook");
+        EXPECT_TRUE(profile->m_freeCrateMarkers[0]->IsActiveSelf());
         profile->m_editNameButton->onClick.Invoke();
         UIEditPlayerNamePopup* popup = nullptr;
         ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup)) != nullptr; }));
