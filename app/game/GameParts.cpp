@@ -240,6 +240,12 @@ void Game::BuildParts() {
     targets.setABTestsFromRemoteConfigData = [](const RemoteConfigData& data) {
         if (IABTestManager* abTests = Game::ABTestManager()) QZABTestingExtensions::SetABTestsFromRemoteConfigData(*abTests, data);
     };
+    targets.setWhatsNewPopupConfig = [](const RemoteConfigData& data) {
+        if (Game::Setup().hooks.setWhatsNewPopupConfig) Game::Setup().hooks.setWhatsNewPopupConfig(data);
+    };
+    targets.createWhatsNewDynamicConfig = [](const RemoteConfigData& data) {
+        if (Game::Setup().hooks.createWhatsNewDynamicConfig) Game::Setup().hooks.createWhatsNewDynamicConfig(data);
+    };
     parts->remoteConfigApplier = std::make_unique<GameRemoteConfigApplier>(std::move(targets));
 
     SeasonRefreshHandler::Services season;

@@ -128,6 +128,11 @@ struct GameHooks {
     std::function<void(int32_t)> onAssociateSuccess;
     // The collection milestones flag's handler (the default calls SetImplementation).
     std::function<void(bool)> switchCollectionMilestonesManagerImpl;
+    // The remote configuration's what's-new settings objects ("WhatsNewPopupSettings",
+    // "WhatsNewDynamicPopupSettings"), handed on by the remote-config applier to the what's-new
+    // manager of the program that composes it (dropped when empty).
+    std::function<void(const RemoteConfigData&)> setWhatsNewPopupConfig;
+    std::function<void(const RemoteConfigData&)> createWhatsNewDynamicConfig;
 };
 
 struct GameSetup {

@@ -165,6 +165,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         RegisterPlatformRows(factories, platformRows);
         RegisterObjectiveScreenRows(factories, platformRows.social);  // row 44 with its screens
         rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
+        UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());

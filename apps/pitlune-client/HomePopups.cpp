@@ -22,10 +22,14 @@
 #include "engine/ui/Slider.h"
 #include "app/boot/FirstScreen.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
+#include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/screen/HomePopupButtons.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "foundation/CoroutineUtils.h"
@@ -275,6 +279,14 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     popup.m_creatorCodeState = &HpLabel(popup.m_creatorCodeButton->GetGameObject(), "State", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_webStoreBlock = &HpBox(management, "WebStoreBlock", {0.05f, 0.02f, 0.9f, 0.1f});
     popup.m_webStoreButton = &HpButton(*popup.m_webStoreBlock, "WebStoreButton", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    const char* consentBlocks[] = {"ConsentZeroToTwelve", "ConsentThirteenToFifteen", "ConsentSixteenToSeventeen",
+                                   "ConsentSixteenToSeventeenTracking", "ConsentEighteenPlus"};
+    for (std::size_t i = 0; i < popup.m_consentBlocks.size(); ++i) {
+        popup.m_consentBlocks[i] = &HpPanel(management, consentBlocks[i], {0.05f + 0.18f * static_cast<float>(i), 0.42f, 0.16f, 0.06f},
+                                            HomePopupColours::Accept);
+    }
+    popup.m_accountDeletionBadge = &HpLabel(popup.m_accountDeletionButton->GetGameObject(), "Badge", {0.9f, 0.5f, 0.1f, 0.5f});
+    popup.m_supportBadge = &HpLabel(community, "SupportBadge", {0.9f, 0.95f, 0.1f, 0.05f});
     popup.m_replayAndWhatsNewParent = &HpBox(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
     popup.m_seasonReplayButton = &HpButton(*popup.m_replayAndWhatsNewParent, "SeasonReplayButton", {0.0f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
     popup.m_whatsNewButton = &HpButton(*popup.m_replayAndWhatsNewParent, "WhatsNewButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
@@ -303,6 +315,20 @@ void BuildProfilePopup(kiln::GameObject& root) {
         popup.m_rows.push_back(&HpLabel(rows, "Row" + std::to_string(i), {0.04f, 0.92f - 0.08f * static_cast<float>(i), 0.92f, 0.07f}));
     }
     popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    kiln::GameObject& signIn = HpBox(canvas, "SignInBlock", {0.08f, 0.02f, 0.84f, 0.09f});
+    popup.m_signInBlock = &signIn;
+    popup.m_facebookOnlyGroup = &HpBox(signIn, "FacebookOnly", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_allMethodsGroup = &HpBox(signIn, "AllMethods", {0.0f, 0.0f, 1.0f, 1.0f});
+    kiln::GameObject* groups[] = {popup.m_facebookOnlyGroup, popup.m_allMethodsGroup};
+    for (std::size_t i = 0; i < 2; ++i) {
+        kiln::Button& facebook = HpButton(*groups[i], "FacebookButton", {0.0f, 0.0f, i == 0 ? 1.0f : 0.48f, 1.0f}, HomePopupColours::SocialLogin);
+        HpAnimated(facebook.GetGameObject());
+        popup.m_facebookButtons[i] = &facebook;
+        popup.m_facebookLabels[i] = &HpLabel(facebook.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+        popup.m_freeCrateMarkers[i] = &HpPanel(facebook.GetGameObject(), "FreeCrate", {0.85f, 0.55f, 0.12f, 0.4f}, {0.85f, 0.65f, 0.15f, 1.0f});
+    }
+    popup.m_appleButton = &HpButton(*popup.m_allMethodsGroup, "AppleButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+    HpAnimated(popup.m_appleButton->GetGameObject());
 }
 
 // ---- the social-login popup ----
@@ -362,7 +388,7 @@ void BuildRateTheGamePopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeRateTheGamePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RateTheGamePopup);
-    HpLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f}).SetText("RATE_POPUP_TITLE");
+    popup.m_title = &HpLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f});
     popup.m_rewardText = &HpLabel(canvas, "RewardText", {0.1f, 0.58f, 0.8f, 0.08f});
     kiln::GameObject& looks = HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_animator = &HpAnimated(looks);
@@ -437,6 +463,26 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     screen.m_featureRacesPanel = &HpPanel(canvas, "FeatureRacesPanel", {0.08f, 0.38f, 0.84f, 0.2f}, HomePopupColours::FeatureRacesPanel);
     screen.m_spinnersPanel = &HpPanel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
     screen.m_backButton = &HpButton(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
+}
+
+// ---- the creator-code popup ----
+
+void BuildCreatorCodePopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::CreatorCode);
+    auto& popup = root.AddComponent<UIHomeCreatorCodePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::DevadPopup);
+    popup.m_inputButton = &HpButton(canvas, "InputField", {0.1f, 0.62f, 0.8f, 0.08f}, {0.05f, 0.05f, 0.08f, 1.0f});
+    popup.m_codeText = &HpLabel(popup.m_inputButton->GetGameObject(), "CodeText", {0.02f, 0.0f, 0.96f, 1.0f});
+    popup.m_placeholder = &HpLabel(popup.m_inputButton->GetGameObject(), "Placeholder", {0.02f, 0.0f, 0.96f, 1.0f}).GetGameObject();
+    popup.m_confirmButton = &HpButton(canvas, "ConfirmButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_invalidCodeBlock = &HpPanel(canvas, "InvalidCode", {0.1f, 0.25f, 0.8f, 0.3f}, kHpDangerColour);
+    popup.m_invalidCodeOkButton = &HpButton(*popup.m_invalidCodeBlock, "OkButton", {0.25f, 0.1f, 0.5f, 0.3f}, kHpButtonColour);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+store::IDevadCreatorCodeManager* HpCreatorCodes() {
+    return dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
 }
 
 }  // namespace
@@ -527,7 +573,10 @@ UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
       m_seasonReplayButton(other.m_seasonReplayButton),
       m_whatsNewButton(other.m_whatsNewButton),
       m_webStoreBlock(other.m_webStoreBlock),
-      m_webStoreButton(other.m_webStoreButton) {}
+      m_webStoreButton(other.m_webStoreButton),
+      m_consentBlocks(other.m_consentBlocks),
+      m_supportBadge(other.m_supportBadge),
+      m_accountDeletionBadge(other.m_accountDeletionBadge) {}
 
 UISettingsPopup::~UISettingsPopup() = default;
 
@@ -540,6 +589,9 @@ void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_whatsNewButton);
     remap(m_webStoreBlock);
     remap(m_webStoreButton);
+    for (kiln::GameObject*& block : m_consentBlocks) remap(block);
+    remap(m_supportBadge);
+    remap(m_accountDeletionBadge);
     remap(m_twoTabsPanel);
     remap(m_threeTabsPanel);
     for (kiln::Button*& button : m_twoTabButtons) remap(button);
@@ -667,10 +719,18 @@ void UISettingsPopup::OnWillTransitionIn() {
     HpSetText(m_debugInfoText, DebugLine());
     RefreshExtraButtons();
     RefreshUserInfo();
+    m_creatorCodeEvents = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { RefreshExtraButtons(); }),
+                                             std::vector<EventValue>{store::DevadEventCode::FeatureStatusChanged,
+                                                                     store::DevadEventCode::ModelChanged});
+    ResetBadges();
+    m_supportEvents = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { ResetBadges(); }),
+                                         std::vector<EventValue>{QZEventCode::SupportCampaignCountChanged});
 }
 
 void UISettingsPopup::OnWillTransitionOut() {
     QuarnScreenBase::OnWillTransitionOut();
+    m_creatorCodeEvents.Dispose();
+    m_supportEvents.Dispose();
     m_toggles->Close();
     if (m_personalisedAds) m_personalisedAds->Close();
 }
@@ -718,13 +778,13 @@ void UISettingsPopup::RefreshExtraButtons() {
 
 void UISettingsPopup::OpenCreatorCodePopup() {
     QZLogUtil::Log(k_logSectionName, "Open destination: CreatorCode");
-    HomeCreatorCodePopupData data;
+    std::string code;
+    bool valid = false;
     if (const std::shared_ptr<store::DevadModel> model = HpCreatorModel(); model != nullptr && model->CurrentCreator != nullptr) {
-        data.code = model->CurrentCreator->Code();
-        data.valid = model->CurrentCreatorValid;
+        code = model->CurrentCreator->Code();
+        valid = model->CurrentCreatorValid;
     }
-    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
-                                     EventParameter(EventParameterArray{EventParameter(PopupNames::DevadPopup), EventParameter(std::move(data))}));
+    QuarnScreenManager::OpenPopup(PopupNames::DevadPopup, std::make_shared<HomeCreatorCodePopupData>(std::move(code), valid));
 }
 
 void UISettingsPopup::ShowWhatsNewPopup() {
@@ -777,6 +837,41 @@ void UISettingsPopup::CopyDebugInfoToClipboard() {
 void UISettingsPopup::RefreshUserInfo() {
     const Save* save = HpSave();
     HpSetText(m_quarnIdLabel, save != nullptr ? save->m_quarnId : std::string());
+    const ConsentBlocks blocks = CurrentConsentBlocks();
+    const bool shown[] = {blocks.zeroToTwelve, blocks.thirteenToFifteen, blocks.sixteenToSeventeen, blocks.sixteenToSeventeenTracking,
+                          blocks.eighteenPlus};
+    for (std::size_t i = 0; i < m_consentBlocks.size(); ++i) HpShow(m_consentBlocks[i], shown[i]);
+}
+
+ConsentBlocks UISettingsPopup::CurrentConsentBlocks() {
+    if (!ConsentManager::Exists()) return {};
+    const ConsentManager* consent = ConsentManager::Get();
+    const auto region = consent->RegionRestrictions();
+    const bool showable = (region != nullptr && region->MustHaveCmp()) || consent->CanResurfaceCMP();
+    const AgeGroup group = consent->SelectedAgeGroup();
+    const auto tracking = consent->AppTrackingAuthorization();
+    const bool trackingPopup = tracking != nullptr && ConsentManagementExtensions::CanShowATTPopup(consent->AgeRestrictions().get(), *tracking);
+    if (showable) {
+        QZLogUtil::Log(k_logSectionName, "Detected age group: " + ConsentManagementExtensions::ToAgeGroupUIString(group) +
+                                             " whilst refreshing user info and UI will update accordingly.");
+    }
+    return ConsentBlocksFor(showable, static_cast<int32_t>(group), trackingPopup);
+}
+
+// No support desk is composed in this build, so there is no campaign to count: both badges
+// show none, at the opening and at each recount.
+void UISettingsPopup::ResetBadges() {
+    for (QuarnText* badge : {m_supportBadge, m_accountDeletionBadge}) {
+        HpSetText(badge, "0");
+        if (badge != nullptr) badge->GetGameObject().SetActive(false);
+    }
+}
+
+void UISettingsPopup::OnApplicationPause(bool paused) {
+    QuarnScreenBase::OnApplicationPause(paused);
+    if (paused || !IsOpen()) return;
+    EventRouter::Global().RouteEvent(QZEventCode::SupportCampaignCountChanged);
+    ResetBadges();
 }
 
 std::string UISettingsPopup::DebugLine() const {
@@ -812,7 +907,14 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_demoteButton(other.m_demoteButton),
       m_inviteButton(other.m_inviteButton),
       m_closeButton(other.m_closeButton),
-      m_rows(other.m_rows) {}
+      m_rows(other.m_rows),
+      m_signInBlock(other.m_signInBlock),
+      m_allMethodsGroup(other.m_allMethodsGroup),
+      m_facebookOnlyGroup(other.m_facebookOnlyGroup),
+      m_facebookButtons(other.m_facebookButtons),
+      m_facebookLabels(other.m_facebookLabels),
+      m_freeCrateMarkers(other.m_freeCrateMarkers),
+      m_appleButton(other.m_appleButton) {}
 
 UIPlayerProfilePopup::~UIPlayerProfilePopup() = default;
 
@@ -825,6 +927,13 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
         remap(*button);
     }
     for (QuarnText*& row : m_rows) remap(row);
+    remap(m_signInBlock);
+    remap(m_allMethodsGroup);
+    remap(m_facebookOnlyGroup);
+    for (kiln::Button*& button : m_facebookButtons) remap(button);
+    for (QuarnText*& label : m_facebookLabels) remap(label);
+    for (kiln::GameObject*& marker : m_freeCrateMarkers) remap(marker);
+    remap(m_appleButton);
 }
 
 void UIPlayerProfilePopup::Awake() {
@@ -870,7 +979,46 @@ void UIPlayerProfilePopup::Awake() {
                                           known ? (*profiles)[static_cast<std::size_t>(selected)].m_displayName : std::string()));
     });
     HpBind(m_closeButton, [this] { Close(); });
+    for (kiln::Button* facebook : m_facebookButtons) HpBind(facebook, [this] { ConnectTo(QuarnSocial::ESocialProvider::k_eFacebook); });
+    HpBind(m_appleButton, [this] { ConnectTo(QuarnSocial::ESocialProvider::k_eApple); });
     QuarnPopupBase::Awake();
+}
+
+void UIPlayerProfilePopup::ConnectTo(QuarnSocial::ESocialProvider provider) {
+    // The close may destroy this popup: nothing of it is read afterwards.
+    AccountLinker* linker = HpLinker();
+    Close();
+    if (linker != nullptr) linker->StartAssociateWithUI(provider);
+}
+
+void UIPlayerProfilePopup::RefreshAssociatedState() {
+    const QuarnBackend* backend = HpBackend();
+    const bool facebookLinked = backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook);
+    const bool appleLinked = backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eApple);
+    const bool facebookSignedIn = Game::Setup().isLoggedInWithFacebook && Game::Setup().isLoggedInWithFacebook();
+    const bool appleSignedIn = false;  // no Apple sign-in on this platform
+    const bool allMethods = Game::CanUseAppleSignIn();
+    HpShow(m_allMethodsGroup, allMethods);
+    HpShow(m_facebookOnlyGroup, !allMethods);
+    const std::string label = QuarnText::Localise(std::string_view(facebookLinked ? "SIGN_IN_AGAIN" : "SIGN_IN_WITH_FACEBOOK"));
+    for (std::size_t i = 0; i < m_facebookButtons.size(); ++i) {
+        if (kiln::Button* facebook = m_facebookButtons[i]) {
+            facebook->SetInteractable(!(facebookLinked && facebookSignedIn));
+            if (QuarnAnimatedUI* animator = facebook->GetGameObject().GetComponent<QuarnAnimatedUI>()) {
+                animator->SetBool("IsAssociated", facebookLinked);
+                animator->SetBool("IsLoggedIn", facebookSignedIn);
+            }
+        }
+        HpSetText(m_facebookLabels[i], label);
+        HpShow(m_freeCrateMarkers[i], !facebookLinked);
+    }
+    if (m_appleButton != nullptr) {
+        m_appleButton->SetInteractable(!appleLinked);
+        if (QuarnAnimatedUI* animator = m_appleButton->GetGameObject().GetComponent<QuarnAnimatedUI>()) {
+            animator->SetBool("IsAssociated", appleLinked);
+            animator->SetBool("IsLoggedIn", appleSignedIn);
+        }
+    }
 }
 
 void UIPlayerProfilePopup::OnDataReceived(const std::shared_ptr<UIPlayerProfilePopupData>& data) {
@@ -908,6 +1056,9 @@ void UIPlayerProfilePopup::Draw() {
     HpShowButton(m_promoteButton, view.promote);
     HpShowButton(m_demoteButton, view.demote);
     HpShowButton(m_inviteButton, view.invite);
+    // The sign-in block belongs to the own profile, the one that offers the name change.
+    HpShow(m_signInBlock, view.editName);
+    if (view.editName) RefreshAssociatedState();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const bool filled = i < view.rows.size();
         HpSetText(m_rows[i], filled ? Game::Localise(view.rows[i].first) + " " + view.rows[i].second : std::string());
@@ -1110,8 +1261,14 @@ void UIAccountDeletionPopup::Draw() {
 
 void UIHomeRateTheGamePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     UIRateTheGamePopup::RemapReferences(remap);
+    remap(m_title);
     remap(m_rateButton);
     remap(m_closeButton);
+}
+
+void UIHomeRateTheGamePopup::OnWillTransitionIn() {
+    UIRateTheGamePopup::OnWillTransitionIn();
+    HpSetText(m_title, QuarnText::Localise(std::string_view("RATE_POPUP_TITLE")));
 }
 
 void UIHomeRateTheGamePopup::Awake() {
@@ -1215,12 +1372,19 @@ void UIEditPlayerNamePopup::OnDataReceived(const std::shared_ptr<UIEditPlayerNam
         const Game* game = Game::Instance();
         if (GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr) notices->ShowPurchasingUnavailablePopup({});
     };
-    // The player pays from the session's hard-currency balance; the server takes the fee.
+    // The player pays from the session's hard-currency balance (the server takes the fee); short
+    // of it, the game's mini store for hard currency opens and the popup stays in its confirmation.
     s.ValidateCurrencyMiniStore = [](int32_t fee) {
-        const SessionState* session = Game::BackendSessionState();
-        const bool affordable = fee < 1 || (session != nullptr && session->PremiumCurrency >= fee);
-        if (!affordable) QZLogUtil::LogWarning("UIEditPlayerNamePopup", "Not enough hard currency for the name change fee");
-        return affordable;
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        if (store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::HardCurrency, fee)) return true;
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "NameChange";
+        trigger.itemName = "NameChange";
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = fee;
+        trigger.currency = store::QZCurrencyType::HardCurrency;
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
+        return false;
     };
     s.HasUsedFreeNameChange = [] {
         const Save* save = HpSave();
@@ -1382,7 +1546,131 @@ void UIHomeGameModeScreen::OnWillTransitionIn() {
     HpShow(m_spinnersPanel, m_shown.SpinnersPanel);
 }
 
+// ---- the creator-code popup ----
+
+UIHomeCreatorCodePopup::UIHomeCreatorCodePopup(const UIHomeCreatorCodePopup& other)
+    : QuarnPopupBase(other),
+      m_codeText(other.m_codeText),
+      m_placeholder(other.m_placeholder),
+      m_inputButton(other.m_inputButton),
+      m_confirmButton(other.m_confirmButton),
+      m_invalidCodeBlock(other.m_invalidCodeBlock),
+      m_invalidCodeOkButton(other.m_invalidCodeOkButton),
+      m_closeButton(other.m_closeButton) {}
+
+UIHomeCreatorCodePopup::~UIHomeCreatorCodePopup() { *m_alive = false; }
+
+void UIHomeCreatorCodePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_codeText);
+    remap(m_placeholder);
+    remap(m_inputButton);
+    remap(m_confirmButton);
+    remap(m_invalidCodeBlock);
+    remap(m_invalidCodeOkButton);
+    remap(m_closeButton);
+}
+
+void UIHomeCreatorCodePopup::Awake() {
+    store::CreatorCodePopupServices s;
+    s.openKeyboard = [](const std::string& text) -> std::shared_ptr<store::ITouchScreenKeyboard> {
+        auto keyboard = std::make_shared<HeadlessTextKeyboard>(text);
+        HomePlatformCalls::Get().textKeyboards.push_back(keyboard);
+        return keyboard;
+    };
+    // The manager answers later; an answer after the popup has gone only closes the loading popup.
+    s.applyCode = [alive = std::weak_ptr<bool>(m_alive)](const std::string& code, store::CreatorCodePopupServices::Done onSuccess,
+                                                          std::function<void(int32_t)> onFailure) {
+        const auto live = [alive] {
+            const std::shared_ptr<bool> flag = alive.lock();
+            return flag != nullptr && *flag;
+        };
+        store::IDevadCreatorCodeManager* creatorCodes = HpCreatorCodes();
+        if (creatorCodes == nullptr) {
+            onFailure(store::DummyDevadCreatorCodeManagerImpl::k_defaultErrorCode);
+            return;
+        }
+        creatorCodes->ApplyCode(
+            code,
+            [live, onSuccess](const std::shared_ptr<store::DevadModel>&) {
+                if (live()) {
+                    onSuccess();
+                } else {
+                    HpLoading(false);
+                }
+            },
+            [live, onFailure](int32_t status, const std::string&) {
+                if (live()) {
+                    onFailure(status);
+                } else {
+                    HpLoading(false);
+                }
+            });
+    };
+    s.loadingPopup = HpLoading;
+    s.close = [this] { Close(); };
+    s.reportShown = [] {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->CreatorSupportPopUp();
+    };
+    m_popup = std::make_unique<store::UIDevadCreatorCodePopup>(std::move(s));
+    m_popup->m_animator = ViewAnimator(GetGameObject().GetComponent<kiln::Animator>());
+    const auto act = [this](void (store::UIDevadCreatorCodePopup::*step)()) {
+        return [this, step] {
+            (m_popup.get()->*step)();
+            Draw();
+        };
+    };
+    HpBind(m_inputButton, act(&store::UIDevadCreatorCodePopup::OpenKeyboard));
+    HpBind(m_confirmButton, act(&store::UIDevadCreatorCodePopup::OnConfirmButtonPressed));
+    HpBind(m_invalidCodeOkButton, act(&store::UIDevadCreatorCodePopup::OnInvalidCodeOkButtonPressed));
+    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIHomeCreatorCodePopup::OnDataReceived(const std::shared_ptr<HomeCreatorCodePopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    if (!m_popup) return;
+    m_popup->OnDataReceived(data->code);
+    Draw();
+}
+
+void UIHomeCreatorCodePopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    m_featureStatus = RouterSubscription(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        if (const bool* on = std::any_cast<bool>(&payload)) m_popup->OnFeatureStatusChanged(*on);
+    }), std::vector<EventValue>{store::DevadEventCode::FeatureStatusChanged});
+    Draw();
+}
+
+void UIHomeCreatorCodePopup::OnHasTransitionedIn() {
+    QuarnPopupBase::OnHasTransitionedIn();
+    m_popup->OnHasTransitionedIn();
+}
+
+void UIHomeCreatorCodePopup::OnWillTransitionOut() {
+    QuarnPopupBase::OnWillTransitionOut();
+    m_featureStatus.Dispose();
+    m_popup->OnWillTransitionOut();
+}
+
+void UIHomeCreatorCodePopup::Update() {
+    // The keyboard's text is read each frame; the manager's answer arrives on a later frame.
+    if (!IsOpen() || !m_popup) return;
+    m_popup->Update();
+    Draw();
+}
+
+void UIHomeCreatorCodePopup::Draw() {
+    using State = store::UIDevadCreatorCodePopup::State;
+    if (!m_popup) return;
+    HpSetText(m_codeText, m_popup->EnteredCode());
+    HpShow(m_placeholder, m_popup->PlaceholderShown());
+    HpShow(m_invalidCodeBlock, m_popup->CurrentState() == State::InvalidCode);
+    HpShowButton(m_confirmButton, m_popup->CurrentState() == State::Entry);
+}
+
 void UseHomePopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::DevadPopup, BuildCreatorCodePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
     HeadlessClientScene::UseScreenTemplate(ScreenNames::GameModeScreen, BuildGameModeScreen);
     HeadlessClientScene::UsePopupTemplate(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);

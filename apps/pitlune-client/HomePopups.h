@@ -19,6 +19,7 @@
 #include "features/home/account/NumberPadKeyboard.h"
 #include "features/home/account/AccountDeletionFlow.h"
 #include "features/home/account/AccountDeletionNetworkHandler.h"
+#include "backend/rest/BackendTypes.h"
 #include "features/home/account/SocialLoginPopup.h"
 #include "features/home/modes/GameModeRules.h"
 #include "features/home/popups/RateAndNewContentPopups.h"
@@ -27,9 +28,12 @@
 #include "features/home/profile/PlayerNameChangeNetworkHandler.h"
 #include "features/home/profile/PlayerProfilePopup.h"
 #include "features/home/settings/SettingsOptions.h"
+#include "features/store/ui/CreatorCodePopup.h"
+#include "foundation/RouterSubscription.h"
 #include "engine/Math.h"
 #include "ui/core/QuarnPopupBase.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <random>
@@ -78,9 +82,31 @@ private:
     std::vector<std::shared_ptr<HeadlessNumberPad>> m_opened;
 };
 
+// The text keyboards the creator-code popup opened, in order; as with the number pads, the text
+// and status are what the player's script (or a test) sets on them.
+class HeadlessTextKeyboard final : public store::ITouchScreenKeyboard {
+public:
+    explicit HeadlessTextKeyboard(std::string text) : m_text(std::move(text)) {}
+    std::string Text() const override { return m_text; }
+    void SetText(const std::string& text) override { m_text = text; }
+    Status GetStatus() const override { return m_status; }
+    void SetCharacterLimit(int32_t limit) override { m_limit = limit; }
+    void Deactivate() override { m_active = false; }
+    void SetStatus(Status status) { m_status = status; }
+    int32_t CharacterLimit() const { return m_limit; }
+    bool Active() const { return m_active; }
+
+private:
+    std::string m_text;
+    Status m_status = Status::Visible;
+    int32_t m_limit = 0;
+    bool m_active = true;
+};
+
 // The platform calls of the account popups that this build records instead of making.
 struct HomePlatformCalls {
     HeadlessNumberPads numberPads;
+    std::vector<std::shared_ptr<HeadlessTextKeyboard>> textKeyboards;  // the creator-code popup's
     std::vector<std::string> clipboard;  // each text put on the clipboard
     static HomePlatformCalls& Get();
 };
@@ -97,6 +123,7 @@ struct HomePopupColours {
     static constexpr kiln::Color Accept{0.15f, 0.60f, 0.25f, 1.0f};
     static constexpr kiln::Color NameChange{0.14f, 0.14f, 0.24f, 1.0f};
     static constexpr kiln::Color WhatsNew{0.06f, 0.18f, 0.22f, 1.0f};
+    static constexpr kiln::Color CreatorCode{0.16f, 0.10f, 0.16f, 1.0f};
     // The game-mode screen: its background over the whole screen and one colour per panel.
     static constexpr kiln::Color GameModeBackground{0.05f, 0.07f, 0.10f, 1.0f};
     static constexpr kiln::Color RaceWeekendPanel{0.55f, 0.20f, 0.10f, 1.0f};
@@ -179,6 +206,16 @@ public:
     kiln::Button* m_whatsNewButton = nullptr;
     kiln::GameObject* m_webStoreBlock = nullptr;
     kiln::Button* m_webStoreButton = nullptr;
+    // The consent blocks by age group (0-12, 13-15, 16-17, 16-17 tracking, 18+) and the support
+    // and account-deletion badges.
+    std::array<kiln::GameObject*, 5> m_consentBlocks{};
+    QuarnText* m_supportBadge = nullptr;
+    QuarnText* m_accountDeletionBadge = nullptr;
+
+    // The consent blocks as the consent platform says now.
+    static ConsentBlocks CurrentConsentBlocks();
+    // Back from the background: the support campaigns are counted again.
+    void OnApplicationPause(bool paused) override;
 
     // The buttons' actions.
     void OpenCreatorCodePopup();
@@ -199,6 +236,11 @@ private:
     std::unique_ptr<ToggleOnWidget> m_adsToggleWidget;
     std::unique_ptr<PersonalisedAdsToggle> m_personalisedAds;
     std::unique_ptr<SettingsTabs> m_tabs;
+    // The creator codes' switch and model while the popup is open: the button follows them; the
+    // support campaigns' count: the badges.
+    RouterSubscription m_creatorCodeEvents;
+    RouterSubscription m_supportEvents;
+    void ResetBadges();
     SpeakerLevel m_musicLevel = SpeakerLevel::Muted, m_sfxLevel = SpeakerLevel::Muted;
 };
 
@@ -231,6 +273,20 @@ public:
     kiln::Button* m_inviteButton = nullptr;
     kiln::Button* m_closeButton = nullptr;
     std::vector<QuarnText*> m_rows;
+    // The own profile's sign-in block: the group with every sign-in method (Facebook and Apple)
+    // or the Facebook-only group, each Facebook button with its label and free-crate marker.
+    kiln::GameObject* m_signInBlock = nullptr;
+    kiln::GameObject* m_allMethodsGroup = nullptr;
+    kiln::GameObject* m_facebookOnlyGroup = nullptr;
+    std::array<kiln::Button*, 2> m_facebookButtons{};
+    std::array<QuarnText*, 2> m_facebookLabels{};
+    std::array<kiln::GameObject*, 2> m_freeCrateMarkers{};
+    kiln::Button* m_appleButton = nullptr;
+
+    // The sign-in block as the backend's links and the social sign-in say now.
+    void RefreshAssociatedState();
+    // Close the popup, then start linking the account with the provider.
+    void ConnectTo(QuarnSocial::ESocialProvider provider);
 
 private:
     std::unique_ptr<PlayerProfilePopup> m_popup;
@@ -303,7 +359,9 @@ public:
     UIHomeRateTheGamePopup(const UIHomeRateTheGamePopup& other) = default;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
+    void OnWillTransitionIn() override;
 
+    QuarnText* m_title = nullptr;
     kiln::Button* m_rateButton = nullptr;
     kiln::Button* m_closeButton = nullptr;
 };
@@ -376,10 +434,50 @@ private:
     EditPlayerNameFlow::State m_drawnState = EditPlayerNameFlow::State::Finished;
 };
 
-// The creator-code popup's payload: the saved code of the current creator and whether it is valid.
-struct HomeCreatorCodePopupData {
+// The creator-code popup's payload: the saved code of the current creator and whether it is valid
+// (the opener's view; the popup shows the code).
+class HomeCreatorCodePopupData : public QuarnPopupData {
+public:
+    HomeCreatorCodePopupData(std::string currentCode, bool isValid) : code(std::move(currentCode)), valid(isValid) {}
     std::string code;
     bool valid = false;
+};
+
+// The creator-code popup over the store's creator-code logic: the entered code (or the
+// placeholder), the input area opening the text keyboard, the confirm button applying the code
+// through the game's creator-code manager, the invalid-code block with its OK button. It closes
+// when the creator codes are switched off while it is open. A reply that arrives after the popup
+// has gone still closes the loading popup.
+class UIHomeCreatorCodePopup final : public QuarnPopupBase<HomeCreatorCodePopupData> {
+public:
+    UIHomeCreatorCodePopup() = default;
+    UIHomeCreatorCodePopup(const UIHomeCreatorCodePopup& other);
+    ~UIHomeCreatorCodePopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void Update() override;
+    void OnDataReceived(const std::shared_ptr<HomeCreatorCodePopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+
+    store::UIDevadCreatorCodePopup* Behaviour() { return m_popup.get(); }
+    void Draw();
+
+    // Designer data.
+    QuarnText* m_codeText = nullptr;
+    kiln::GameObject* m_placeholder = nullptr;
+    kiln::Button* m_inputButton = nullptr;
+    kiln::Button* m_confirmButton = nullptr;
+    kiln::GameObject* m_invalidCodeBlock = nullptr;
+    kiln::Button* m_invalidCodeOkButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+private:
+    std::unique_ptr<store::UIDevadCreatorCodePopup> m_popup;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    RouterSubscription m_featureStatus;
 };
 
 // The what's-new narrator popup: the payload's line, one close button; closing runs the payload's

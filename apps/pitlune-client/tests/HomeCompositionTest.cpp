@@ -74,6 +74,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 // written to the live save, the account deletion against the fixture's deleteuser, and the
 // social-login popup as the account linker opens it.
 
+#include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
@@ -573,7 +574,7 @@ TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAc
         {PopupNames::RateTheGamePopup, HomePopupColours::RateTheGame, 0.5f, 0.34f, "", std::nullopt},
         {PopupNames::NewContentPopup, HomePopupColours::NewContent, 0.5f, 0.29f, "", std::nullopt},
     };
-    std::string rewardShown, headerShown, textShown, buttonShown;
+    std::string rewardShown, rewardExpected, titleShown, headerShown, textShown, buttonShown;
     bool rateClosed = false;
     int restarts = 0;
     HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
@@ -603,6 +604,8 @@ TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAc
             if (!open) continue;
             if (auto* rate = HomeOpenPopupOf<UIHomeRateTheGamePopup>(PopupNames::RateTheGamePopup)) {
                 rewardShown = rate->m_rewardText->GetText();
+                titleShown = rate->m_title->GetText();
+                rewardExpected = UIRateTheGamePopup::RewardText();
                 rate->m_rateButton->onClick.Invoke();
                 rateClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::RateTheGamePopup); });
             }
@@ -625,7 +628,12 @@ TEST(HomeCompositionTest, TheRateAndNewContentPopupsAreCapturedAndTheirButtonsAc
         EXPECT_TRUE(HomeCapturedIs(*shot.image, shot.buttonX, shot.buttonY, HomePopupColours::Accept)) << name << ": its button";
         EXPECT_TRUE(HomeCapturedIs(*shot.image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << name << ": the home top bar above it";
     }
-    EXPECT_EQ(rewardShown, UIRateTheGamePopup::RewardText());
+    EXPECT_EQ(rewardShown, rewardExpected);
+    // The English table holds both texts: the amount with its separator, no key shown.
+    EXPECT_NE(rewardShown.find("2,500"), std::string::npos) << rewardShown;
+    EXPECT_EQ(rewardShown.find("RATE_POPUP"), std::string::npos) << rewardShown;
+    EXPECT_FALSE(titleShown.empty());
+    EXPECT_EQ(titleShown.find("RATE_POPUP"), std::string::npos) << titleShown;
     EXPECT_TRUE(rateClosed);
     EXPECT_EQ(headerShown, "New cars");
     EXPECT_EQ(textShown, "Restart to get them");
@@ -656,6 +664,14 @@ TEST(HomeCompositionTest, TheNamePopupRenamesThePlayerOnTheServerAndIsCaptured) 
         UIPlayerProfilePopup* profile = nullptr;
         ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
         const std::string current = profile->m_playerName->GetText();
+        // The own profile's sign-in block: the Facebook-only group (no Apple sign-in here), the
+        // button free to press with its free crate while the account is not linked.
+        EXPECT_TRUE(profile->m_signInBlock->IsActiveSelf());
+        EXPECT_TRUE(profile->m_facebookOnlyGroup->IsActiveSelf());
+        EXPECT_FALSE(profile->m_allMethodsGroup->IsActiveSelf());
+        EXPECT_TRUE(profile->m_facebookButtons[0]->IsInteractable());
+        EXPECT_EQ(profile->m_facebookLabels[0]->GetText(), "Sign in with Facebook");
+        EXPECT_TRUE(profile->m_freeCrateMarkers[0]->IsActiveSelf());
         profile->m_editNameButton->onClick.Invoke();
         UIEditPlayerNamePopup* popup = nullptr;
         ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup)) != nullptr; }));
@@ -799,7 +815,8 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
     EXPECT_TRUE(backHome);
 }
 
-// The settings popup's creator-code, season-replay, what's-new and web-store buttons: each shown
+// The settings popup's consent blocks and badges, and its creator-code, season-replay, what's-new
+// and web-store buttons: each shown
 // as the game's flags, the creator-code model, the what's-new configuration and the web store's
 // settings say, and each doing its job: the creator code opens its popup with the saved creator's
 // code, the replay closes the settings and shows the season results as a replay.
@@ -826,26 +843,44 @@ TEST(HomeCompositionTest, TheSettingsExtraButtonsFollowTheGameAndAct) {
         const auto* webStore = dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager());
         EXPECT_EQ(settings->m_webStoreBlock->IsActiveSelf(), webStore != nullptr && webStore->UISettings().SettingsUIVisible);
 
+        // The consent blocks follow the consent platform's age group; both badges show none, also
+        // after a recount and after the return from the background (which asks for the recount).
+        settings->SwitchToTab(SettingsTab::Management);
+        const ConsentBlocks blocks = UISettingsPopup::CurrentConsentBlocks();
+        const bool wanted[] = {blocks.zeroToTwelve, blocks.thirteenToFifteen, blocks.sixteenToSeventeen,
+                               blocks.sixteenToSeventeenTracking, blocks.eighteenPlus};
+        for (std::size_t i = 0; i < settings->m_consentBlocks.size(); ++i) {
+            EXPECT_EQ(settings->m_consentBlocks[i]->IsActiveSelf(), wanted[i]) << settings->m_consentBlocks[i]->GetName();
+        }
+        int recounts = 0;
+        RouterSubscription counts(EventRouter::Global(), EventRouter::Handler0([&recounts] { ++recounts; }),
+                                  std::vector<EventValue>{QZEventCode::SupportCampaignCountChanged});
+        for (QuarnText* badge : {settings->m_supportBadge, settings->m_accountDeletionBadge}) badge->GetGameObject().SetActive(true);
+        EventRouter::Global().RouteEvent(QZEventCode::SupportCampaignCountChanged);
+        settings->OnApplicationPause(true);
+        EXPECT_EQ(recounts, 1) << "pausing asks for nothing";
+        settings->OnApplicationPause(false);
+        EXPECT_EQ(recounts, 2);
+        for (QuarnText* badge : {settings->m_supportBadge, settings->m_accountDeletionBadge}) {
+            EXPECT_FALSE(badge->GetGameObject().IsActiveSelf());
+            EXPECT_EQ(badge->GetText(), "0");
+        }
+
         // The creator code's state and popup follow the saved creator.
         auto* creatorCodes = dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
         ASSERT_NE(creatorCodes, nullptr);
         const std::shared_ptr<store::DevadModel> model = creatorCodes->GetDevadModel();
         const bool hasCode = model != nullptr && model->HasCreatorCode();
         EXPECT_EQ(settings->m_creatorCodeState->GetText(), hasCode ? (model->CurrentCreatorValid ? "ValidCode" : "InvalidCode") : "NoCode");
-        std::optional<HomeCreatorCodePopupData> opened;
-        {
-            RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
-                const auto* array = std::any_cast<EventParameterArray>(&parameter);
-                if (array == nullptr || array->size() < 2) return;
-                const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
-                const auto* payload = std::any_cast<HomeCreatorCodePopupData>(&(*array)[1]);
-                if (name != nullptr && *name == PopupNames::DevadPopup && payload != nullptr) opened = *payload;
-            }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
-            settings->m_creatorCodeButton->onClick.Invoke();
-        }
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(opened->code, hasCode ? model->CurrentCreator->Code() : std::string());
-        EXPECT_EQ(opened->valid, hasCode && model->CurrentCreatorValid);
+        settings->m_creatorCodeButton->onClick.Invoke();
+        UIHomeCreatorCodePopup* creator = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (creator = HomeOpenPopupOf<UIHomeCreatorCodePopup>(PopupNames::DevadPopup)) != nullptr; }));
+        ASSERT_TRUE(creator->HasData());
+        EXPECT_EQ(creator->Data()->code, hasCode ? model->CurrentCreator->Code() : std::string());
+        EXPECT_EQ(creator->Data()->valid, hasCode && model->CurrentCreatorValid);
+        EXPECT_EQ(creator->m_codeText->GetText(), creator->Data()->code);
+        creator->m_closeButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::DevadPopup); }));
 
         // The replay: the settings close and the season results show, opened as a replay.
         settings->m_seasonReplayButton->onClick.Invoke();
@@ -858,6 +893,360 @@ TEST(HomeCompositionTest, TheSettingsExtraButtonsFollowTheGameAndAct) {
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
     EXPECT_TRUE(reached) << out.str();
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The creator-code popup from the settings against the fixture's creator codes: what the player
+// types is filtered on the keyboard (blanks and an emoji vanish, case kept, at most 32), a blank
+// code sends nothing, a code the server refuses shows the invalid-code block with the code kept
+// (captured as a PNG), OK returns to the entry, the valid code is sent as typed and closes the
+// popup and the loading popup; switching the creator codes off closes an open popup.
+
+#include "platform/data/FeatureFlagsManager.h"
+#include "testing/backend/FixtureSpinCreator.h"
+
+#include <chrono>
+#include <thread>
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClosesWhenSwitchedOff) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-creator-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string error;
+    std::optional<kiln::CaptureImage> image;
+    bool reached = false, closedBySwitch = false;
+    std::size_t requestsAfterBlank = 99;
+    using State = store::UIDevadCreatorCodePopup::State;
+    const auto devadRequests = [&fixture] { return fixture.RequestsTo("api/user/devad"); };
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::DevadCreatorRegistrationEnabled, true);
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        ASSERT_TRUE(settings->m_creatorCodeButton->GetGameObject().IsActiveSelf()) << "the creator codes are on";
+        settings->m_creatorCodeButton->onClick.Invoke();
+        UIHomeCreatorCodePopup* popup = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIHomeCreatorCodePopup>(PopupNames::DevadPopup)) != nullptr; }));
+        host.RunFrames(1, 30.0);
+        ASSERT_NE(popup->Behaviour(), nullptr);
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::Entry);
+        EXPECT_EQ(popup->m_placeholder->IsActiveSelf(), popup->Data()->code.empty());
+
+        const auto typeOnKeyboard = [&](const std::string& typed) -> HeadlessTextKeyboard* {
+            const std::size_t before = HomePlatformCalls::Get().textKeyboards.size();
+            popup->m_inputButton->onClick.Invoke();
+            if (HomePlatformCalls::Get().textKeyboards.size() != before + 1) return nullptr;
+            HeadlessTextKeyboard* keyboard = HomePlatformCalls::Get().textKeyboards.back().get();
+            keyboard->SetText(typed);
+            host.RunFrames(1, 30.0);
+            return keyboard;
+        };
+
+        // Blanks only: nothing is entered, confirming sends nothing and stays in the entry.
+        HeadlessTextKeyboard* keyboard = typeOnKeyboard(" \t\n");
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->CharacterLimit(), 32);
+        EXPECT_EQ(popup->Behaviour()->EnteredCode(), "");
+        EXPECT_TRUE(popup->m_placeholder->IsActiveSelf());
+        popup->m_confirmButton->onClick.Invoke();
+        EXPECT_FALSE(keyboard->Active()) << "confirming closes the keyboard";
+        host.RunFrames(5, 30.0);
+        requestsAfterBlank = devadRequests().size();
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::Entry);
+
+        // A refused code: typed with a blank and an emoji, both filtered away as typed.
+        keyboard = typeOnKeyboard("Wr ong\xF0\x9F\x9A\x97");
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->Text(), "Wrong");
+        EXPECT_EQ(popup->m_codeText->GetText(), "Wrong");
+        EXPECT_FALSE(popup->m_placeholder->IsActiveSelf());
+        popup->m_confirmButton->onClick.Invoke();
+        EXPECT_TRUE(screens->IsPopupOpen(PopupNames::LoadingPopup)) << "the loading popup while the code is checked";
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            return popup->Behaviour()->CurrentState() == State::InvalidCode;
+        })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_FALSE(screens->IsPopupOpen(PopupNames::LoadingPopup));
+        EXPECT_TRUE(popup->m_invalidCodeBlock->IsActiveSelf());
+        EXPECT_EQ(popup->m_codeText->GetText(), "Wrong") << "the code stays for correcting";
+        std::filesystem::create_directories(data);
+        const std::string file = (data / "DevadPopup.png").string();
+        if (kiln::WritePng(host.Capture(), file, &error)) image = kiln::ReadPng(file, &error);
+        popup->m_invalidCodeOkButton->onClick.Invoke();
+        EXPECT_EQ(popup->Behaviour()->CurrentState(), State::Entry);
+        EXPECT_FALSE(popup->m_invalidCodeBlock->IsActiveSelf());
+
+        // The valid code, finished on the keyboard: sent as typed, the popup closes.
+        keyboard = typeOnKeyboard(std::string(testing::kFixtureValidCreatorCode));
+        ASSERT_NE(keyboard, nullptr);
+        keyboard->SetStatus(store::ITouchScreenKeyboard::Status::Done);
+        host.RunFrames(1, 30.0);
+        popup->m_confirmButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            return !screens->IsPopupOpen(PopupNames::DevadPopup) && !screens->IsPopupOpen(PopupNames::LoadingPopup);
+        })) << out.str();
+
+        // Switched off while open: the popup closes by itself.
+        settings->m_creatorCodeButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return HomeOpenPopupOf<UIHomeCreatorCodePopup>(PopupNames::DevadPopup) != nullptr; }));
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::DevadCreatorRegistrationEnabled, false);
+        closedBySwitch = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::DevadPopup); });
+        EXPECT_FALSE(settings->m_creatorCodeButton->GetGameObject().IsActiveSelf()) << "the open settings follow the switch";
+    }, out);
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(reached) << out.str();
+    EXPECT_EQ(requestsAfterBlank, 0u) << "a blank code is never sent";
+    const std::vector<testing::RecordedRequest> sent = devadRequests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].body.find("\"Wrong\""), std::string::npos) << sent[0].body;
+    EXPECT_NE(sent[1].body.find("\"" + std::string(testing::kFixtureValidCreatorCode) + "\""), std::string::npos) << sent[1].body;
+    EXPECT_TRUE(closedBySwitch);
+    ASSERT_TRUE(image) << error;
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.06f, 0.5f, HomePopupColours::CreatorCode)) << "the backdrop across the middle";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.15f, 0.5f, HomePopupColours::Danger)) << "the invalid-code block";
+    EXPECT_TRUE(HomeCapturedIs(*image, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The what's-new flows in the booted program: the shipped flows read without refusals and their
+// narrator lines are in the English table; the remote configuration's settings, given to the
+// game's remote-config applier, choose a flow, and the settings popup's what's-new button follows
+// them (shown only with ShowInSettingsMenu); its tap closes the settings and opens the chosen
+// flow's info pages as opened from the settings.
+
+#include "app/game/GameRemoteConfigApplier.h"
+#include "apps/pitlune-client/HomeWiring.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+
+#include <fstream>
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettingsReopenItsPages) {
+    std::string flowsText, flowsError;
+    {
+        std::ifstream file(DefaultWhatsNewFlowsFile());
+        std::ostringstream text;
+        text << file.rdbuf();
+        flowsText = text.str();
+    }
+    const std::vector<WhatsNewPopupConfig> shipped = ReadWhatsNewFlows(flowsText, &flowsError);
+    EXPECT_EQ(flowsError, "");
+    ASSERT_FALSE(shipped.empty());
+    // A flow with an unknown popup or without an id is refused by name; the others stay.
+    std::string refusedError;
+    const std::vector<WhatsNewPopupConfig> mixed = ReadWhatsNewFlows(
+        R"({"m_configs":[{"Id":"Good","InfoPagesPopup":"SponsorTasksWhatsNewPopup"},{"Id":"Bad","InfoPagesPopup":"NoSuchPopup"},)"
+        R"({"InfoPagesPopup":"None"},{"Id":"NoPages","InitialNadiraTextLocKey":"None","InfoPagesPopup":"None","AnalyticsType":2}]})",
+        &refusedError);
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[1].InfoPagesPopup, PopupNames::None);
+    EXPECT_EQ(mixed[1].InitialNadiraTextLocKey, "");
+    EXPECT_EQ(mixed[1].AnalyticsType, FTUEAnalyticsType::CollectionMilestonesFTUE);
+    EXPECT_EQ(refusedError, "flows left out: Bad, (no id)");
+
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-whatsnew-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<std::string> missingTexts;
+    struct Case {
+        const char* settings;
+        bool buttonShown;
+    };
+    const Case cases[] = {
+        {R"({"WhatsNewPopupSettings":{"ConfigId":"SponsorTasks","ShowInSettingsMenu":false}})", false},
+        {R"({"WhatsNewPopupSettings":{"ConfigId":"SponsorTasks","ShowInSettingsMenu":true,)"
+         R"("ReplacementFinalNadiraText":"WHATS_NEW_COLLECTION_MILESTONES_INTRO"}})", true},
+    };
+    std::vector<bool> shownByCase;
+    std::string chosenId, finalLine;
+    std::optional<WhatsNewPagesPopupData> opened;
+    PopupNames openedName = PopupNames::None;
+    bool settingsClosed = false, hiddenBeforeSettings = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        for (const WhatsNewPopupConfig& flow : shipped) {
+            for (const std::string& key : {flow.InitialNadiraTextLocKey, flow.FinalNadiraTextLocKey}) {
+                if (!key.empty() && !Game::LocaliseKeyExists(key)) missingTexts.push_back(key);
+            }
+        }
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::WhatsNewFlowEnabled, true);
+        const auto openSettings = [&]() -> UISettingsPopup* {
+            QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+            UISettingsPopup* settings = nullptr;
+            HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; });
+            return settings;
+        };
+        const auto closeSettings = [&] {
+            screens->CloseAllPopups();
+            HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        };
+        UISettingsPopup* settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        hiddenBeforeSettings = !settings->m_whatsNewButton->GetGameObject().IsActiveSelf();
+        closeSettings();
+        GameRemoteConfigApplier* applier = Game::Instance()->RemoteConfigApplier();
+        ASSERT_NE(applier, nullptr);
+        for (const Case& c : cases) {
+            applier->OnRemoteConfigReady(RemoteConfigData::Parse(c.settings));
+            settings = openSettings();
+            ASSERT_NE(settings, nullptr);
+            shownByCase.push_back(settings->m_whatsNewButton->GetGameObject().IsActiveSelf());
+            if (!c.buttonShown) closeSettings();
+        }
+        auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
+        ASSERT_NE(row, nullptr);
+        if (row->Get().Config()) {
+            chosenId = row->Get().Config()->Id;
+            finalLine = row->Get().Config()->FinalNadiraTextLocKey;
+        }
+        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
+            const auto* array = std::any_cast<EventParameterArray>(&parameter);
+            if (array == nullptr || array->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
+            const auto* payload = std::any_cast<WhatsNewPagesPopupData>(&(*array)[1]);
+            if (name == nullptr || payload == nullptr) return;
+            openedName = *name;
+            opened = *payload;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        settings->m_whatsNewButton->onClick.Invoke();
+        settingsClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::SettingsPopup); });
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_TRUE(missingTexts.empty()) << missingTexts.front();
+    EXPECT_TRUE(hiddenBeforeSettings) << "no flow chosen yet";
+    ASSERT_EQ(shownByCase.size(), std::size(cases));
+    for (std::size_t i = 0; i < shownByCase.size(); ++i) EXPECT_EQ(shownByCase[i], cases[i].buttonShown) << cases[i].settings;
+    EXPECT_EQ(chosenId, "SponsorTasks");
+    EXPECT_EQ(finalLine, "WHATS_NEW_COLLECTION_MILESTONES_INTRO") << "the remote replacement of the closing line";
+    EXPECT_TRUE(settingsClosed);
+    EXPECT_EQ(openedName, PopupNames::SponsorTasksWhatsNewPopup);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->OpenedFromSettingsWhatsNewButton);
+    EXPECT_EQ(opened->AnalyticsType, FTUEAnalyticsType::None);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// A paid name change in the booted program against the fixture's name rules: after the free
+// change the server quotes its fee; a player short of it in hard currency gets the game's mini
+// store for bucks, the popup stays in its confirmation and nothing is sent; with the fee held the
+// same button renames the player on the server, which takes the fee.
+
+#include "backend/sync/SessionState.h"
+#include "testing/backend/FixtureNameChangeRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndSendsNothing) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-paidname-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string player;
+    bool reached = false, stayedInConfirmation = false, paidShown = false, finished = false;
+    int miniStoresWhenShort = 0, miniStoresWhenHeld = 0;
+    std::size_t changesWhenShort = 0;
+    using State = EditPlayerNameFlow::State;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        player = SaveManager::Current()->m_quarnId;
+        int miniStores = 0;
+        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&miniStores](EventValue, const EventParameter& parameter) {
+            const PopupNames* name = std::any_cast<PopupNames>(&parameter);
+            if (const auto* array = std::any_cast<EventParameterArray>(&parameter); array != nullptr && !array->empty()) {
+                name = std::any_cast<PopupNames>(&array->front());
+            }
+            if (name != nullptr && *name == PopupNames::MiniStorePopupBucks) ++miniStores;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        // Opens the popup, sends `name` and waits for the confirmation.
+        const auto confirmationOf = [&](const std::string& name) -> UIEditPlayerNamePopup* {
+            QuarnScreenManager::OpenPopup(PopupNames::EditPlayerNamePopup, std::make_shared<UIEditPlayerNamePopupData>("Racer"));
+            UIEditPlayerNamePopup* popup = nullptr;
+            if (!HomePopupsRunUntil(host, [&] { return (popup = HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup)) != nullptr; })) return nullptr;
+            popup->Behaviour()->SetInput(name);
+            popup->m_enterNameButton->onClick.Invoke();
+            const bool confirming = HomePopupsRunUntil(host, [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                return popup->Behaviour()->CurrentState() == State::Confirmation;
+            });
+            host.RunFrames(1, 30.0);
+            return confirming ? popup : nullptr;
+        };
+        const auto waitFinished = [&](UIEditPlayerNamePopup* popup) {
+            return HomePopupsRunUntil(host, [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                return popup->Behaviour()->CurrentState() == State::Finished;
+            });
+        };
+
+        // The first change is free.
+        UIEditPlayerNamePopup* popup = confirmationOf("Firstname");
+        ASSERT_NE(popup, nullptr) << out.str();
+        popup->m_confirmNameButtonFree->onClick.Invoke();
+        ASSERT_TRUE(waitFinished(popup)) << out.str();
+        popup->m_continueButton->onClick.Invoke();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup) == nullptr; }));
+
+        // The next one costs the fee (paid changes need game-currency purchasing on): one buck short of it.
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        SessionState* session = Game::BackendSessionState();
+        ASSERT_NE(session, nullptr);
+        session->PremiumCurrency = testing::FixtureNameChanges::kFee - 1;
+        popup = confirmationOf("Secondname");
+        ASSERT_NE(popup, nullptr) << out.str();
+        paidShown = popup->m_confirmNameButtonPaid->GetGameObject().IsActiveSelf() && popup->Behaviour()->Fee() == testing::FixtureNameChanges::kFee;
+        popup->m_confirmNameButtonPaid->onClick.Invoke();
+        host.RunFrames(10, 30.0);
+        miniStoresWhenShort = miniStores;
+        stayedInConfirmation = popup->Behaviour()->CurrentState() == State::Confirmation;
+        changesWhenShort = fixture.RequestsTo("api/game/changename").size();
+
+        // With the fee held on both sides the same button renames the player.
+        fixture.SetProfileValue(player, "hardCurrency", 100);
+        session->PremiumCurrency = 100;
+        popup->m_confirmNameButtonPaid->onClick.Invoke();
+        finished = waitFinished(popup);
+        miniStoresWhenHeld = miniStores - miniStoresWhenShort;
+    }, out);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_TRUE(paidShown) << "the paid button with the server's fee";
+    EXPECT_EQ(miniStoresWhenShort, 1);
+    EXPECT_TRUE(stayedInConfirmation);
+    EXPECT_EQ(changesWhenShort, 1u) << "only the free change was sent";
+    EXPECT_TRUE(finished) << out.str();
+    EXPECT_EQ(miniStoresWhenHeld, 0);
+    EXPECT_EQ(fixture.Profile(player).value("socialName", std::string()), "Secondname");
+    EXPECT_EQ(fixture.Profile(player).value("hardCurrency", int64_t{0}), 100 - testing::FixtureNameChanges::kFee);
 }
 
 }  // namespace

@@ -31,4 +31,25 @@ constexpr SettingsMode SettingsModeFor(bool accountDeletionEnabled) {
     return accountDeletionEnabled ? SettingsMode::ThreeTabs : SettingsMode::TwoTabs;
 }
 
+// The management tab's consent blocks, one per age group (the consent platform's groups 0 to 3,
+// -1 for none): while the consent platform is required or may be shown again, the block of the
+// player's group is shown, and with the 16-17 group its tracking block too when the
+// tracking-permission popup may be shown; otherwise none.
+struct ConsentBlocks {
+    bool zeroToTwelve = false, thirteenToFifteen = false, sixteenToSeventeen = false, sixteenToSeventeenTracking = false,
+         eighteenPlus = false;
+    friend constexpr bool operator==(const ConsentBlocks&, const ConsentBlocks&) = default;
+};
+
+constexpr ConsentBlocks ConsentBlocksFor(bool consentPlatformShowable, int32_t ageGroup, bool trackingPopupAllowed) {
+    ConsentBlocks shown;
+    if (!consentPlatformShowable) return shown;
+    shown.zeroToTwelve = ageGroup == 0;
+    shown.thirteenToFifteen = ageGroup == 1;
+    shown.sixteenToSeventeen = ageGroup == 2;
+    shown.sixteenToSeventeenTracking = ageGroup == 2 && trackingPopupAllowed;
+    shown.eighteenPlus = ageGroup == 3;
+    return shown;
+}
+
 }  // namespace pitlune

@@ -1,4 +1,4 @@
-// The settings popup's speaker icons, speaker taps and panel mode.
+// The settings popup's speaker icons, speaker taps, panel mode and consent blocks.
 #include "features/home/settings/SettingsRules.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,28 @@ TEST(SettingsRules, SpeakerTapAndMode) {
     EXPECT_EQ(SpeakerTapValue(0.3f), 0.0f);
     EXPECT_EQ(SettingsModeFor(true), SettingsMode::ThreeTabs);
     EXPECT_EQ(SettingsModeFor(false), SettingsMode::TwoTabs);
+}
+
+TEST(SettingsRules, ConsentBlockOfTheAgeGroupOnlyWhileTheConsentPlatformMayShow) {
+    struct Case {
+        bool showable;
+        int32_t group;
+        bool tracking;
+        ConsentBlocks want;
+    };
+    const Case cases[] = {
+        {true, 0, true, {true, false, false, false, false}},
+        {true, 1, true, {false, true, false, false, false}},
+        {true, 2, false, {false, false, true, false, false}},
+        {true, 2, true, {false, false, true, true, false}},
+        {true, 3, true, {false, false, false, false, true}},
+        {true, -1, true, {}},
+        {false, 2, true, {}},
+        {false, 3, false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConsentBlocksFor(c.showable, c.group, c.tracking), c.want) << c.showable << " " << c.group << " " << c.tracking;
+    }
 }
 
 }  // namespace

@@ -110,6 +110,9 @@ public:
     WhatsNewPopupManager(WhatsNewPopupDatabase database, WhatsNewServices services)
         : m_database(std::move(database)), m_services(std::move(services)) {}
 
+    // The authored flows, for a composition that reads them after the manager was made; the
+    // next SetConfig looks its id up there.
+    void SetDatabase(WhatsNewPopupDatabase database) { m_database = std::move(database); }
     void SetConfig(const WhatsNewPopupSettingsData& settings);
     void SetDynamicConfig(const WhatsNewDynamicPopupSettingsData& data) { m_dynamicConfig = CreateDynamicConfigFromUrcData(data); }
     std::optional<WhatsNewDynamicPopupConfig> CreateDynamicConfigFromUrcData(const WhatsNewDynamicPopupSettingsData& data) const;
