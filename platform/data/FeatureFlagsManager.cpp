@@ -69,7 +69,7 @@ FeatureFlagsManager::FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& 
     LoadCache();
 }
 
-FeatureFlagsManager::FeatureFlagsManager(const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
+FeatureFlagsManager::FeatureFlagsManager(ShippedDatabaseTag, const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
                                          std::filesystem::path cacheFile)
     : m_logger(std::move(logger)),
       m_cacheFile(cacheFile.empty() ? DefaultCacheFile() : std::move(cacheFile)),
@@ -85,6 +85,11 @@ FeatureFlagsManager::FeatureFlagsManager(const FeatureFlagsDatabase& database, s
     }
     BuildLookup(std::move(infos));
     LoadCache();
+}
+
+std::unique_ptr<FeatureFlagsManager> FeatureFlagsManager::FromShippedDatabase(const FeatureFlagsDatabase& database,
+                                                                             std::shared_ptr<ILogger> logger, std::filesystem::path cacheFile) {
+    return std::unique_ptr<FeatureFlagsManager>(new FeatureFlagsManager(ShippedDatabaseTag{}, database, std::move(logger), std::move(cacheFile)));
 }
 
 FeatureFlagsManager::~FeatureFlagsManager() = default;

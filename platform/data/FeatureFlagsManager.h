@@ -80,10 +80,11 @@ public:
     // The designers' flag database; entries whose key is no FeatureFlagKey are skipped.
     FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& flagsDatabase, std::shared_ptr<ILogger> logger,
                         std::filesystem::path cacheFile = {});
-    // The designers' database as the client ships it (data/client's feature_flags.json with its
-    // provider list, validated at load): each flag's default, mask and priorities, and the
+    // Over the designers' database as the client ships it (data/client's feature_flags.json with
+    // its provider list, validated at load): each flag's default, mask and priorities, and the
     // provider list the sources are made from.
-    FeatureFlagsManager(const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger, std::filesystem::path cacheFile = {});
+    static std::unique_ptr<FeatureFlagsManager> FromShippedDatabase(const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
+                                                                    std::filesystem::path cacheFile = {});
     ~FeatureFlagsManager() override;
 
     bool IsFeatureEnabled(FeatureFlagKey key) const override;
@@ -131,6 +132,9 @@ public:
     std::function<bool()> isGameLoaded;
 
 private:
+    struct ShippedDatabaseTag {};
+    FeatureFlagsManager(ShippedDatabaseTag, const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
+                        std::filesystem::path cacheFile);
     void BuildLookup(const std::vector<FeatureFlagInfoDTO>& flags);
     // The first info of each key is kept; a later one is logged and discarded.
     void BuildLookup(std::vector<FeatureFlagInfo> infos);

@@ -17,8 +17,8 @@ std::shared_ptr<IRemoteConfigImpl> RemoteConfigImpl(PlatformDataSettings& settin
 std::shared_ptr<pitlune::FeatureFlagsManager> PlatformFlagsManagerOf(const PlatformDataSettings& settings) {
     auto logger = std::make_shared<QZLogger>("FeatureFlagsManager");
     if (settings.shippedFlagsDatabase) {
-        return std::make_shared<pitlune::FeatureFlagsManager>(*settings.shippedFlagsDatabase, std::move(logger),
-                                                              settings.featureFlagsCacheFile);
+        return pitlune::FeatureFlagsManager::FromShippedDatabase(*settings.shippedFlagsDatabase, std::move(logger),
+                                                                 settings.featureFlagsCacheFile);
     }
     return std::make_shared<pitlune::FeatureFlagsManager>(settings.flagsDatabase, std::move(logger), settings.featureFlagsCacheFile);
 }

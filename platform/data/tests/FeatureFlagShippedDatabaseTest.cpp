@@ -96,7 +96,7 @@ protected:
 
     // The manager over `database` with its sources over the test's router and remote configuration.
     std::unique_ptr<FeatureFlagsManager> Make(const FeatureFlagsDatabase& database) {
-        auto manager = std::make_unique<FeatureFlagsManager>(database, logger, folder / "feature_flags_cache");
+        auto manager = FeatureFlagsManager::FromShippedDatabase(database, logger, folder / "feature_flags_cache");
         manager->isGameLoaded = [] { return false; };
         FeatureFlagsSourceParts parts;
         parts.router = &router;
