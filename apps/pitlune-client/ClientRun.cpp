@@ -189,9 +189,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         if (parts->ageGateUnanswered) return pitlune::ClientDialog{"age gate", "--age-gate"};
         return std::nullopt;
     };
-    parties.setFeatureFlagDatabase = [parts](const std::vector<FeatureFlagInfoDTO>& flags) {
+    parties.setFeatureFlagDatabase = [parts](const std::vector<FeatureFlagInfoDTO>* flags) {
         if (auto* manager = dynamic_cast<FeatureFlagsManager*>(parts->data.FeatureFlags().get())) {
-            manager->SetDatabaseFromContentLatest(&flags);
+            manager->SetDatabaseFromContentLatest(flags);
         }
     };
     std::function<std::unique_ptr<pitlune::ClientTools>(kiln::HeadlessHost&)> tools;

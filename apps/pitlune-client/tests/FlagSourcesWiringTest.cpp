@@ -5,14 +5,18 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "app/QZEventCode.h"
+#include "app/game/Game.h"
 #include "foundation/EventRouter.h"
 #include "base/JsonWire.h"
 #include "platform/data/PlatformDataServices.h"
+#include "testing/backend/FixtureBackend.h"
 #include "wire/core/messages/RemoteConfigDTO.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,67 @@ TEST(FlagSourcesWiringTest, TheShippedDatabaseGivesThreeSourcesAndTheServersReco
         EXPECT_TRUE(unread.Sources().empty());
     }
     std::filesystem::remove_all(folder);
+}
+
+// The booted program against the fixture: with the sample content's flag list the flags are the
+// server's; a content that carries no list keeps the shipped flags and must still ready the
+// manager (before, the program never readied it then, so every provider's delivery waited for
+// good).
+TEST(FlagSourcesWiringTest, TheBootedProgramsContentReadiesTheFlagsWithOrWithoutAFlagList) {
+    struct Case {
+        const char* name;
+        bool contentHasList;
+    };
+    for (const Case& c : {Case{"the content's list", true}, Case{"no list: the shipped flags", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(::getpid()) + (c.contentHasList ? "-list" : "-none");
+        const std::filesystem::path contentBody = std::filesystem::temp_directory_path() / ("pitlune-flag-content-" + tag + ".json");
+        std::vector<std::pair<std::string, std::string>> scripts;
+        if (!c.contentHasList) {
+            std::ofstream file(contentBody, std::ios::binary);
+            file << testing::FixtureBackend::WithTopLevelValue(testing::FixtureBackend::SampleReply("content_latest.json"),
+                                                              "featureFlagsDatabase", "null");
+            scripts.emplace_back("api/content/latest_v2", "200:" + contentBody.string());
+        }
+        std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
+        const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-flag-boot-" + tag);
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        ClientPlatform platform(fixture->BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        struct Seen {
+            bool reached = false;
+            bool ready = false;
+            bool clubsDefault = true;
+            std::size_t keys = 0;
+        } seen;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost&) {
+            seen.reached = true;
+            const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+            const FeatureFlagsManager* manager = flags != nullptr ? flags->AsFeatureFlagsManager() : nullptr;
+            if (manager == nullptr) return ClientPlay{};
+            seen.ready = manager->IsReady();
+            seen.clubsDefault = manager->GetFeatureFlagDefaultValue(FeatureFlagKey::ClubsEnabled);
+            seen.keys = manager->GetAllFeatureFlagKeys().size();
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+        std::filesystem::remove_all(data);
+        std::filesystem::remove(contentBody);
+
+        EXPECT_EQ(boot.exitCode, 0) << out.str();
+        ASSERT_TRUE(seen.reached) << out.str();
+        EXPECT_TRUE(seen.ready) << "the content readies the flag manager";
+        if (c.contentHasList) {
+            EXPECT_TRUE(seen.clubsDefault) << "the sample content's list turns ClubsEnabled on by default";
+        } else {
+            EXPECT_EQ(seen.keys, base::kWireEnumMembers<FeatureFlagKey>.size()) << "the shipped flags stay";
+            EXPECT_FALSE(seen.clubsDefault) << "the shipped default";
+        }
+    }
 }
 
 }  // namespace
