@@ -159,7 +159,8 @@ void KelvoraDataPlatformStrategy::Send(const EventParameters& event) {
     const std::string player = m_playerId.value_or("");
     try {
         if (!m_processor) throw std::logic_error("the strategy is not initialised");
-        const PostEndpoint endpoint{m_configuration.IsValidationMode ? kValidatePath : kPostEventsPath, m_configuration.ProdEndpoint};
+        const auto endpoints = Quarn::Networking::KDP::KelvoraDataPlatformEndPoints::On(m_configuration.ProdEndpoint);
+        const PostEndpoint& endpoint = m_configuration.IsValidationMode ? endpoints.k_validate : endpoints.k_postEvents;
         QuarnRequest<Dictionary>::Create(endpoint)
             ->SetEncodingPayload(DataEncoding::Json)
             .WithJSONPayload(nlohmann::json::array({nlohmann::json(event)}))
@@ -191,7 +192,7 @@ void KelvoraDataPlatformStrategy::Update() {
 void KelvoraDataPlatformStrategy::SendGetSchemaRequest() {
     try {
         if (!m_processor) throw std::logic_error("the strategy is not initialised");
-        QuarnRequest<Dictionary>::Create(Quarn::Networking::KDP::GetEndpoint{kSchemaPath, m_configuration.ProdEndpoint})
+        QuarnRequest<Dictionary>::Create(Quarn::Networking::KDP::KelvoraDataPlatformEndPoints::On(m_configuration.ProdEndpoint).k_getSchema)
             ->SetEncodingPayload(DataEncoding::URLEncoding)
             .WithSuccessBytesCallback([this](const std::string& body) { LogMessage("Get Schema Success: " + body); })
             .WithFailureCallback([this](const RequestFailedResponse& r) {

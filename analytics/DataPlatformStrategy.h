@@ -16,6 +16,7 @@
 
 #include "analytics/IAnalyticsProvider.h"
 #include "analytics/IQuarnAnalytics.h"
+#include "platform/http/DataPlatformEndpoints.h"
 #include "platform/http/RequestProcessor.h"
 #include "platform/social/consent/PrivacyConsent.h"
 
@@ -63,9 +64,9 @@ struct DataPlatformConsent {
 class KelvoraDataPlatformStrategy final : public IAnalyticsProvider {
 public:
     static constexpr const char* kProviderName = "KelvoraDataPlatform";
-    static constexpr const char* kPostEventsPath = "/api_v2/postEvents";
-    static constexpr const char* kValidatePath = "/api_v2/validate";
-    static constexpr const char* kSchemaPath = "/api_v2/schema";
+    static constexpr const char* kPostEventsPath = Quarn::Networking::KDP::KelvoraDataPlatformEndPoints::kPostEventsPath;
+    static constexpr const char* kValidatePath = Quarn::Networking::KDP::KelvoraDataPlatformEndPoints::kValidatePath;
+    static constexpr const char* kSchemaPath = Quarn::Networking::KDP::KelvoraDataPlatformEndPoints::kGetSchemaPath;
     static constexpr int32_t kAndroidNetworkId = 8;
 
     // `clockSeconds` times the retries (the engine's clock in the client, a virtual one in tests).

@@ -215,19 +215,25 @@ private:
 // of the other parts (cards, race data, series, crates, ...) are not in this build and take nothing.
 class ClientContentReceivers final : public IgnoringGameContentReceivers {
 public:
-    explicit ClientContentReceivers(std::function<void(const std::vector<FeatureFlagInfoDTO>&)> flags)
+    explicit ClientContentReceivers(std::function<void(const std::vector<FeatureFlagInfoDTO>*)> flags)
         : m_flags(std::move(flags)) {}
     void SetFeatureFlagDatabase(const decltype(R::featureFlagsDatabase)& infos) override {
-        if (!m_flags || !infos) return;
+        if (!m_flags) return;
+        // A content without a list keeps the flags the manager has, and still makes it ready:
+        // the providers' waiting deliveries apply from then on.
+        if (!infos) {
+            m_flags(nullptr);
+            return;
+        }
         std::vector<FeatureFlagInfoDTO> flags;
         for (const auto& info : *infos) {
             if (info) flags.push_back(*info);
         }
-        m_flags(flags);
+        m_flags(&flags);
     }
 
 private:
-    std::function<void(const std::vector<FeatureFlagInfoDTO>&)> m_flags;
+    std::function<void(const std::vector<FeatureFlagInfoDTO>*)> m_flags;
 };
 
 // The configurations of a recorded-replies folder; an error text when it cannot be read.

@@ -129,8 +129,9 @@ struct ClientParties {
     std::function<std::optional<ClientDialog>()> unansweredDialog;
     // How many requests the backend received (the client's own count when empty).
     std::function<int()> receivedRequests;
-    // Where the content's feature flags go (the platform's flag manager); none: dropped.
-    std::function<void(const std::vector<FeatureFlagInfoDTO>&)> setFeatureFlagDatabase;
+    // Where the content's feature flags go (the platform's flag manager; a content without a list
+    // hands none, which still readies the manager); none: dropped.
+    std::function<void(const std::vector<FeatureFlagInfoDTO>*)> setFeatureFlagDatabase;
     // Called once the engine exists, before the game is added (a test's hooks).
     std::function<void(kiln::HeadlessHost&)> onEngine;
     // Called after each frame run after the first screen (a test's player).

@@ -53,7 +53,7 @@ namespace pitlune::client {
 struct ClientPlatform::Parts {
     explicit Parts(PlatformSocialSettings settings) : social(std::move(settings)) {}
     PlatformSocialServices social;
-    PlatformDataServices data;
+    PlatformDataServices data{WithShippedFlagsDatabase(PITLUNE_CLIENT_SOURCE_DIR "/data/client")};
     Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
     bool ageGateUnanswered = false;
     std::string firstRunConfiguration;
@@ -109,7 +109,7 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     parts->dataPlatform.UseFirstConfigured(parts->analytics, options.dataPlatform,
                                            PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
     parts->services.Use(parts->analytics, parts->data.Suite(), PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
-    parts->flagSources.Use(parts->data, PITLUNE_CLIENT_SOURCE_DIR "/data/client/feature_flag_providers.json");
+    parts->flagSources.Use(parts->data);
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
                                           ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
                                           : options.socketEndpoints,
@@ -190,9 +190,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         if (parts->ageGateUnanswered) return pitlune::ClientDialog{"age gate", "--age-gate"};
         return std::nullopt;
     };
-    parties.setFeatureFlagDatabase = [parts](const std::vector<FeatureFlagInfoDTO>& flags) {
+    parties.setFeatureFlagDatabase = [parts](const std::vector<FeatureFlagInfoDTO>* flags) {
         if (auto* manager = dynamic_cast<FeatureFlagsManager*>(parts->data.FeatureFlags().get())) {
-            manager->SetDatabaseFromContentLatest(&flags);
+            manager->SetDatabaseFromContentLatest(flags);
         }
     };
     std::function<std::unique_ptr<pitlune::ClientTools>(kiln::HeadlessHost&)> tools;

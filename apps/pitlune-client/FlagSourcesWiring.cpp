@@ -1,41 +1,42 @@
-// The flag manager's sources in the program over the shipped provider database.
+// The flag manager in the program over the shipped flag database and its sources.
 
 #include "apps/pitlune-client/FlagSourcesWiring.h"
 
 #include "app/QZEventCode.h"
 #include "app/core/QZLogger.h"
 #include "foundation/EventRouter.h"
-#include "platform/data/PlatformDataServices.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
 #include <utility>
 
 namespace pitlune::client {
 
-void FlagSourcesWiring::Use(PlatformDataServices& data, const std::filesystem::path& providersFile) {
-    QZLogger logger("FeatureFlagsProviders");
-    FeatureFlagsProvidersDatabase database;
+PlatformDataSettings WithShippedFlagsDatabase(const std::filesystem::path& clientDataFolder, PlatformDataSettings settings) {
+    QZLogger logger("FeatureFlagsDatabase");
     try {
-        std::ifstream in(providersFile);
-        database = ReadProvidersDatabase(nlohmann::json::parse(in));
-        database.Validate(logger);
+        settings.shippedFlagsDatabase =
+            LoadFeatureFlagsDatabase(clientDataFolder / "feature_flag_providers.json", clientDataFolder / "feature_flags.json", logger);
     } catch (const std::exception& e) {
-        logger.LogError(std::string("The provider database could not be read, no flag sources: ") + e.what());
-        return;
+        logger.LogError(std::string("The shipped flag database could not be read: ") + e.what());
     }
-    const std::shared_ptr<FeatureFlagsManager> flags = data.Flags();
+    return settings;
+}
+
+void FlagSourcesWiring::Use(PlatformDataServices& data) {
+    m_flags = data.Flags();
+    if (m_flags->ProvidersDatabase().providerInfos.empty()) {
+        QZLogger("FeatureFlagsProviders").LogWarning("The flag manager has no provider list: no flag sources.");
+    }
     FeatureFlagsSourceParts parts;
-    parts.keys = [flags] { return flags->GetAllFeatureFlagKeys(); };
     parts.router = &EventRouter::Global();
     parts.serverRecordChanged = EventValue(QZEventCode::RemoteConfigChanged);
     parts.remoteConfig = data.RemoteConfig().get();
     parts.logError = [](const std::string& line) { QZLogger("FeatureFlagsProviders").LogError(line); };
-    m_sources = GetFeatureFlagsProviders(database, parts);
-    for (const auto& source : m_sources)
-        source->AddOnReceivedFeatureFlagsCallback(
-            [flags](const FeatureFlagsData& values, const IFeatureFlagsProvider& provider) { flags->SetFeatureFlags(values, provider); });
+    m_flags->CreateProviders(parts);
+}
+
+const std::vector<std::unique_ptr<FeatureFlagsSource>>& FlagSourcesWiring::Sources() const {
+    static const std::vector<std::unique_ptr<FeatureFlagsSource>> none;
+    return m_flags ? m_flags->Providers() : none;
 }
 
 }  // namespace pitlune::client

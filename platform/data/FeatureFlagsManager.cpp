@@ -1,5 +1,7 @@
 #include "platform/data/FeatureFlagsManager.h"
 
+#include "platform/data/FeatureFlagProviders.h"
+
 #include "app/game/Game.h"
 #include "base/DurableFile.h"
 #include "base/JsonWire.h"
@@ -47,6 +49,19 @@ FeatureFlagInfo FeatureFlagInfo::FromDTO(const FeatureFlagInfoDTO& dto) {
     return info;
 }
 
+std::optional<FeatureFlagInfo> FeatureFlagInfo::FromDefinition(const FeatureFlagDefinition& definition) {
+    const auto key = static_cast<FeatureFlagKey>(definition.Key);
+    if (base::WireEnumName(key).empty()) return std::nullopt;
+    FeatureFlagInfo info;
+    info.DefaultValue = definition.DefaultValue;
+    info.Key = key;
+    info.Providers = definition.Providers;
+    info.ProviderPriorities = definition.ProviderPriorities.value_or(std::map<FeatureFlagsProviderName, int32_t>{});
+    info.LogChangedAnalytics = definition.LogChangedAnalytics;
+    info.AnalyticsName = definition.AnalyticsName;
+    return info;
+}
+
 FeatureFlagsManager::FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& flagsDatabase,
                                          std::shared_ptr<ILogger> logger, std::filesystem::path cacheFile)
     : m_logger(std::move(logger)), m_cacheFile(cacheFile.empty() ? DefaultCacheFile() : std::move(cacheFile)) {
@@ -54,16 +69,65 @@ FeatureFlagsManager::FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& 
     LoadCache();
 }
 
+FeatureFlagsManager::FeatureFlagsManager(ShippedDatabaseTag, const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
+                                         std::filesystem::path cacheFile)
+    : m_logger(std::move(logger)),
+      m_cacheFile(cacheFile.empty() ? DefaultCacheFile() : std::move(cacheFile)),
+      m_providersDatabase(database.providersDatabase.value_or(FeatureFlagsProvidersDatabase{})) {
+    std::vector<FeatureFlagInfo> infos;
+    for (const FeatureFlagDefinition& definition : database.featureFlagInfos) {
+        std::optional<FeatureFlagInfo> info = FeatureFlagInfo::FromDefinition(definition);
+        if (!info) {
+            if (m_logger) m_logger->LogWarning("Skipping unknown feature flag key " + std::to_string(definition.Key));
+            continue;
+        }
+        infos.push_back(std::move(*info));
+    }
+    BuildLookup(std::move(infos));
+    LoadCache();
+}
+
+std::unique_ptr<FeatureFlagsManager> FeatureFlagsManager::FromShippedDatabase(const FeatureFlagsDatabase& database,
+                                                                             std::shared_ptr<ILogger> logger, std::filesystem::path cacheFile) {
+    return std::unique_ptr<FeatureFlagsManager>(new FeatureFlagsManager(ShippedDatabaseTag{}, database, std::move(logger), std::move(cacheFile)));
+}
+
+FeatureFlagsManager::~FeatureFlagsManager() = default;
+
+void FeatureFlagsManager::CreateProviders(const FeatureFlagsSourceParts& parts) {
+    m_providers.clear();
+    FeatureFlagsSourceParts own = parts;
+    if (!own.keys) own.keys = [this] { return GetAllFeatureFlagKeys(); };
+    m_providers = GetFeatureFlagsProviders(m_providersDatabase, own);
+    for (const auto& provider : m_providers)
+        provider->AddOnReceivedFeatureFlagsCallback(
+            [this](const FeatureFlagsData& data, const IFeatureFlagsProvider& from) { SetFeatureFlags(data, from); });
+}
+
 void FeatureFlagsManager::BuildLookup(const std::vector<FeatureFlagInfoDTO>& flags) {
-    auto previous = std::move(m_lookup);
-    m_lookup.clear();
+    std::vector<FeatureFlagInfo> infos;
     for (const auto& dto : flags) {
-        const auto key = static_cast<FeatureFlagKey>(dto.key);
-        if (base::WireEnumName(key).empty()) {
+        if (base::WireEnumName(static_cast<FeatureFlagKey>(dto.key)).empty()) {
             if (m_logger) m_logger->LogWarning("Skipping unknown feature flag key " + std::to_string(dto.key));
             continue;
         }
-        auto info = std::make_unique<FeatureFlagInfo>(FeatureFlagInfo::FromDTO(dto));
+        infos.push_back(FeatureFlagInfo::FromDTO(dto));
+    }
+    BuildLookup(std::move(infos));
+}
+
+void FeatureFlagsManager::BuildLookup(std::vector<FeatureFlagInfo> infos) {
+    auto previous = std::move(m_lookup);
+    m_lookup.clear();
+    for (FeatureFlagInfo& built : infos) {
+        const FeatureFlagKey key = built.Key;
+        if (m_lookup.count(key) > 0) {
+            if (m_logger) {
+                m_logger->LogError(fmt::format("Trying to add duplicate entry with key {0} to Feature Flags lookup - discarding.", KeyName(key)));
+            }
+            continue;
+        }
+        auto info = std::make_unique<FeatureFlagInfo>(std::move(built));
         info->Flag = info->DefaultValue;
         m_lookup[key] = std::move(info);
     }
@@ -208,6 +272,11 @@ FeatureFlagsProviderKey FeatureFlagsProviderInfo::NameToKey(FeatureFlagsProvider
 bool FeatureFlagsManager::IsFeatureEnabled(FeatureFlagKey key) const {
     const auto found = m_lookup.find(key);
     return found != m_lookup.end() && found->second->Flag;
+}
+
+const FeatureFlagInfo* FeatureFlagsManager::GetFeatureFlagInfoForKey(FeatureFlagKey key) const {
+    const auto found = m_lookup.find(key);
+    return found == m_lookup.end() ? nullptr : found->second.get();
 }
 
 bool FeatureFlagsManager::GetFeatureFlagDefaultValue(FeatureFlagKey key) const {

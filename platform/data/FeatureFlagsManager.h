@@ -8,6 +8,7 @@
 // the game has booted. The change report at the end of boot compares the flags with the
 // previous boot's cache "feature_flags_cache" in the persistent data folder and rewrites it.
 
+#include "platform/data/FeatureFlagDatabases.h"
 #include "platform/data/IPlatformDataServices.h"
 
 #include "app/core/QZLogger.h"
@@ -38,6 +39,8 @@ struct FeatureFlagInfo {
     base::Event<bool> FlagChanged;
 
     static FeatureFlagInfo FromDTO(const FeatureFlagInfoDTO& dto);
+    // A flag of the designers' database as shipped; none for a number that is no key.
+    static std::optional<FeatureFlagInfo> FromDefinition(const FeatureFlagDefinition& definition);
 };
 
 // One provider's value for one flag.
@@ -65,6 +68,9 @@ struct FeatureFlagsProviderInfo {
     static FeatureFlagsProviderKey NameToKey(FeatureFlagsProviderName name, ILogger* logger = nullptr);
 };
 
+class FeatureFlagsSource;
+struct FeatureFlagsSourceParts;
+
 class FeatureFlagsManager final : public IFeatureFlagsManager {
 public:
     // What the change report tells analytics: analytics name, live value, test id, provider.
@@ -74,6 +80,12 @@ public:
     // The designers' flag database; entries whose key is no FeatureFlagKey are skipped.
     FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& flagsDatabase, std::shared_ptr<ILogger> logger,
                         std::filesystem::path cacheFile = {});
+    // Over the designers' database as the client ships it (data/client's feature_flags.json with
+    // its provider list, validated at load): each flag's default, mask and priorities, and the
+    // provider list the sources are made from.
+    static std::unique_ptr<FeatureFlagsManager> FromShippedDatabase(const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
+                                                                    std::filesystem::path cacheFile = {});
+    ~FeatureFlagsManager() override;
 
     bool IsFeatureEnabled(FeatureFlagKey key) const override;
     void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) override;
@@ -90,6 +102,16 @@ public:
     void SetDatabaseFromContentLatest(const std::vector<FeatureFlagInfoDTO>* flags);
     bool IsReady() const { return m_isReady; }
 
+    // The provider list the manager was made with (empty when made from the server's form).
+    const FeatureFlagsProvidersDatabase& ProvidersDatabase() const { return m_providersDatabase; }
+    // Makes one source per enabled entry of that list, in list order, each delivering to
+    // SetFeatureFlags; `parts.keys` defaults to this manager's keys. The manager keeps them until
+    // it is disposed (a second call replaces them).
+    void CreateProviders(const FeatureFlagsSourceParts& parts);
+    const std::vector<std::unique_ptr<FeatureFlagsSource>>& Providers() const { return m_providers; }
+
+    // The info of a key, none when the lookup in use does not hold it.
+    const FeatureFlagInfo* GetFeatureFlagInfoForKey(FeatureFlagKey key) const;
     bool GetFeatureFlagDefaultValue(FeatureFlagKey key) const;
     // The analytics name, or the key's member name when that is empty.
     std::string GetFeatureFlagAnalyticsName(FeatureFlagKey key) const;
@@ -110,7 +132,12 @@ public:
     std::function<bool()> isGameLoaded;
 
 private:
+    struct ShippedDatabaseTag {};
+    FeatureFlagsManager(ShippedDatabaseTag, const FeatureFlagsDatabase& database, std::shared_ptr<ILogger> logger,
+                        std::filesystem::path cacheFile);
     void BuildLookup(const std::vector<FeatureFlagInfoDTO>& flags);
+    // The first info of each key is kept; a later one is logged and discarded.
+    void BuildLookup(std::vector<FeatureFlagInfo> infos);
     void ApplyFeatureFlags(const FeatureFlagsData& data, const IFeatureFlagsProvider& provider);
     void SetFeatureFlag(FeatureFlagKey key, const FeatureFlagsData& data, const IFeatureFlagsProvider& provider);
     bool ShouldUpdateFeatureFlag(const FeatureFlagInfo& info, FeatureFlagsProviderName providerName) const;
@@ -132,7 +159,10 @@ private:
     std::vector<std::pair<const IFeatureFlagsProvider*, FeatureFlagsData>> m_deferred;
     std::shared_ptr<ILogger> m_logger;
     std::filesystem::path m_cacheFile;
+    FeatureFlagsProvidersDatabase m_providersDatabase;
     bool m_isReady = false;
+    // Declared last, so destroyed first: a source unsubscribes while the manager is whole.
+    std::vector<std::unique_ptr<FeatureFlagsSource>> m_providers;
 };
 
 }  // namespace pitlune

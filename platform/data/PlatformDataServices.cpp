@@ -14,12 +14,20 @@ std::shared_ptr<IRemoteConfigImpl> RemoteConfigImpl(PlatformDataSettings& settin
                                                std::move(settings.kilnSettings));
 }
 
+std::shared_ptr<pitlune::FeatureFlagsManager> PlatformFlagsManagerOf(const PlatformDataSettings& settings) {
+    auto logger = std::make_shared<QZLogger>("FeatureFlagsManager");
+    if (settings.shippedFlagsDatabase) {
+        return pitlune::FeatureFlagsManager::FromShippedDatabase(*settings.shippedFlagsDatabase, std::move(logger),
+                                                                 settings.featureFlagsCacheFile);
+    }
+    return std::make_shared<pitlune::FeatureFlagsManager>(settings.flagsDatabase, std::move(logger), settings.featureFlagsCacheFile);
+}
+
 }  // namespace
 
 PlatformDataServices::PlatformDataServices(PlatformDataSettings settings)
     : m_remoteConfig(std::make_shared<RemoteConfigManager>(RemoteConfigImpl(settings))),
-      m_featureFlags(std::make_shared<pitlune::FeatureFlagsManager>(
-          settings.flagsDatabase, std::make_shared<QZLogger>("FeatureFlagsManager"), settings.featureFlagsCacheFile)),
+      m_featureFlags(PlatformFlagsManagerOf(settings)),
       m_abTests(std::make_shared<ABTestManager>(std::make_shared<ScriptableObjectABTestCatalogue>(
           ScriptableObjectABTestCatalogue::Load(CatalogueFile(settings.abTestCatalogueFile))))) {
     m_appServices.Initialize();

@@ -10,13 +10,17 @@
 #include "platform/data/KilnRemoteConfig.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pitlune {
 
 struct PlatformDataSettings {
-    // The designers' flag database.
+    // The designers' flag database in the server's list form (used when no shipped one is given).
     std::vector<FeatureFlagInfoDTO> flagsDatabase;
+    // The designers' flag database as the client ships it, with its provider list (validated):
+    // when given, the manager starts from it and makes its sources from its provider list.
+    std::optional<FeatureFlagsDatabase> shippedFlagsDatabase;
     // The remote-configuration service; the disabled one when empty.
     std::shared_ptr<IRemoteConfigImpl> remoteConfig;
     // Where the flag cache lives; the persistent data folder's "feature_flags_cache" when empty.
