@@ -4,7 +4,6 @@
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
-#include "engine/ui/EventSystem.h"
 #include "foundation/EventRouter.h"
 #include "platform/data/IPlatformDataServices.h"
 
@@ -29,12 +28,11 @@ void PracticeRaceCameraTouch::Update(kiln::Engine& engine, const FTUEManager& fl
     m_touch.CanZoom = flow.CanZoomRaceCamera();
     m_touch.CanToggle = flow.CanToggleRaceCamera();
     m_fingers.clear();
-    std::vector<kiln::RaycastResult> hits;
     for (const kiln::Touch& touch : engine.GetInput().GetTouches()) {
         if (touch.phase == kiln::TouchPhase::Ended || touch.phase == kiln::TouchPhase::Canceled) continue;
-        hits.clear();
-        kiln::UIRaycast(engine, touch.position, hits);
-        if (!hits.empty()) continue;  // the UI takes it
+        m_hits.clear();
+        kiln::UIRaycast(engine, touch.position, m_hits);
+        if (!m_hits.empty()) continue;  // the UI takes it
         m_fingers.push_back({touch.fingerId, touch.position});
     }
     m_touch.GameUpdate(m_fingers, deltaTime);

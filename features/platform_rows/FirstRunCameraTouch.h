@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "engine/CameraRig.h"
+#include "engine/ui/EventSystem.h"
 #include "features/ftue/FTUEManager.h"
 #include "race/live/scene/CameraTouch.h"
 
@@ -33,7 +34,9 @@ public:
 private:
     kiln::VirtualCamera m_camera{"FTUEPracticeAerialCamera"};
     QZSimulation::CameraTouch m_touch;
-    std::vector<QZSimulation::CameraTouch::Touch> m_fingers;  // reused each frame
+    // Reused each frame, so a frame with fingers down allocates nothing once they have grown.
+    std::vector<QZSimulation::CameraTouch::Touch> m_fingers;
+    std::vector<kiln::RaycastResult> m_hits;
     bool m_running = false;
 };
 
