@@ -90,6 +90,9 @@ enum class MultiplayerEventCode : int32_t {
     IgnoreDriverFeedback = 14,
     AcceptDriverFeedback = 15,
     ChangeDrivingStyle = 16,
+    // The first run's camera steps: the player turned or zoomed the race camera far enough.
+    PlayerRotatedCamera = 17,
+    PlayerZoomedCamera = 18,
     PlayerToggledCamera = 19,
     OpenPitStopMenu = 20,
     ConfirmPitStopTyre = 22,

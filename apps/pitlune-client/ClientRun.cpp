@@ -11,6 +11,7 @@
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
@@ -152,6 +153,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
+    UseFirstRunIntroScreen();          // the first run's intro screen: the terms and the start
     UseHomeWidgets();                  // the player widgets find the live game's profiles
     UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
     UseGameShowroom();                 // the 3D scene's stages behind the main screens

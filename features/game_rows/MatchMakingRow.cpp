@@ -4,6 +4,7 @@
 
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/game_rows/PitPassRow.h"
+#include "features/game_rows/AutomaticPitStopRaces.h"
 
 #include "app/game/Game.h"
 #include "backend/request/BackendUtility.h"
@@ -323,6 +324,7 @@ QZSimulation::MatchMakingServices Services() {
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
     services.raceServices.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
+    AddAutomaticPitStopConditions(services.raceServices);
     services.raceServices.raceComplete = [](std::string_view reason, RaceResult result) {
         if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
     };
@@ -361,6 +363,7 @@ void SetAutomaticPitStopTrigger(std::function<void()> trigger) { MutableAutomati
 
 void AddRaceAnalytics(QZSimulation::ClientRaceServices& services) {
     services.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
+    AddAutomaticPitStopConditions(services);
     services.raceComplete = [](std::string_view reason, RaceResult result) {
         if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
         Save* save = CurrentSave();

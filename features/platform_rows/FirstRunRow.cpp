@@ -1,4 +1,5 @@
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/FirstRunStarterLoadout.h"
 
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
@@ -208,7 +209,11 @@ void FirstRunRow::ForceFinishFTUEDueToSeasonChange() {
 void FirstRunRow::Update() {
     if (!m_manager || !m_configuration) return;
     m_practiceRace.Update(*m_manager);
-    m_manager->Update(GetEngine().GetTime().GetDeltaTime());
+    const float deltaTime = GetEngine().GetTime().GetDeltaTime();
+    const bool practiceRaceRuns = m_manager->IsFtueRunning() && m_manager->IsFTUEInPracticeRace() &&
+                                  m_services.race.hasInProcessRace && m_services.race.hasInProcessRace();
+    m_practiceCamera.Update(GetEngine(), *m_manager, practiceRaceRuns, deltaTime);
+    m_manager->Update(deltaTime);
 }
 
 void FirstRunRow::Awake() {
@@ -284,6 +289,10 @@ FTUEUI* FirstRunRow::TryInitFtueUi() {
 void FirstRunRow::ForceDestroyImmediateFtueUi() {
     if (FTUEUI* overlay = m_overlay.Get()) GetEngine().DestroyImmediate(&overlay->GetGameObject());
     m_overlay = nullptr;
+}
+
+void FirstRunRow::EquipDefaultCards() {
+    FTUEStarterSetup(MakeGameStarterServices()).EquipDefaultCards();
 }
 
 void FirstRunRow::ShowOverlay(const FTUEStepConfig& step, bool blocker) {
@@ -400,6 +409,11 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
         return slot != nullptr && slot->GetCrateUnlockState() == CrateUnlockState::Unlocked;
     };
     FillPracticeRaceServices(s);
+    // Back from the practice race and after the first crate: the season's default cards owned
+    // and equipped.
+    FillStarterLoadoutServices(s);
+    // The practice race's camera: its pose for the camera steps' goals, their events.
+    FillPracticeCameraServices(s, row.PracticeCamera());
     s.totalRaces = [] {
         const auto& collector = Game::Setup().analyticsCollector;
         return collector ? collector->TotalRaces() : 0;

@@ -16,6 +16,7 @@
 #include "features/ftue/FTUEUI.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/platform_rows/FirstRunRowRace.h"
+#include "features/platform_rows/FirstRunCameraTouch.h"
 #include "features/home/PlayerProfile.h"
 #include "foundation/RouterSubscription.h"
 #include "sim/race/PlayerMatchmakingData.h"
@@ -57,9 +58,9 @@ public:
     void Restart() override;
     void Hide() override;
     void ForceFinishFTUEDueToSeasonChange() override;
-    // The overlay and the card equipping are not composed yet.
     void ForceDestroyImmediateFtueUi() override;
-    void EquipDefaultCards() override {}
+    // The season's default component cards owned and equipped (the manager's starter setup).
+    void EquipDefaultCards() override;
 
     // ISyncFtue and IFTUEFlagsReceiver: the sync's flags, before the resume, and those of the
     // backend's first-run replies (the row is the backend's receiver while it lives).
@@ -70,6 +71,8 @@ public:
     // The practice race's stage, then the flow.
     void Update() override;
     const PracticeRaceStage& PracticeRace() const { return m_practiceRace; }
+    // The practice race's camera under the player's touches.
+    const PracticeRaceCameraTouch& PracticeCamera() const { return m_practiceCamera; }
     // The steps the manager loaded since the row was made, in order, for the wiring dump: the
     // steps that wait for nothing are shown and left within the frame that loads them.
     const std::vector<std::string>& LoadedSteps() const { return m_loadedSteps; }
@@ -107,6 +110,7 @@ private:
     RouterSubscription m_connectivity;
     std::vector<std::string> m_loadedSteps;
     PracticeRaceStage m_practiceRace{MakeGamePracticeRaceStage()};
+    PracticeRaceCameraTouch m_practiceCamera;
 };
 
 // The easy race's rival as the race screens show him: the first-run flow's opponent gives the

@@ -6750,3 +6750,526 @@ TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinue
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- the new player's default loadout, equipped by the first run ----
+// A new player's practice run on the fixture: back from the race (and again once the first crate
+// is opened) the first-run flow gives him the season's default component cards, one per part
+// type from the content, and equips them on the active loadout, which the saved loadouts write
+// into the save.
+#include "features/collection/loadouts/TeamLoadout.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "features/game_rows/RowSupport.h"
+
+namespace pitlune::client {
+namespace {
+
+// The fixture's content with one starter card of each part type in season 1 (the sample's
+// parts are all of higher rarities): the second season-1 card of each type, so that the
+// season's default loadout (the first of each type) is not the starter set. Their GUIDs, by
+// part type, are returned.
+testing::ScriptedReply ContentWithStarterParts(std::map<int, std::string>& starters) {
+    nlohmann::ordered_json content = nlohmann::ordered_json::parse(testing::FixtureBackend::SampleReply("content_latest.json"));
+    std::map<int, int> seenOfType;
+    for (auto& part : content["carparts"]) {
+        if (!part.is_object() || part.value("season", 0) != 1 || !part.contains("carPartType")) continue;
+        const int type = part["carPartType"].get<int>();
+        if (++seenOfType[type] != 2) continue;
+        part["rarity"] = 0;
+        starters[type] = part["id"].get<std::string>();
+    }
+    testing::ScriptedReply reply;
+    reply.body = content.dump();
+    return reply;
+}
+
+struct DefaultLoadoutSeen {
+    std::vector<std::string> defaults;  // the season's default component cards
+    std::vector<bool> ownedAtIntro;
+    std::vector<bool> equippedAtIntro;
+    std::vector<bool> owned;
+    std::vector<bool> equipped;
+    bool savedWithThem = false;
+    PracticeSeen practice;
+};
+
+TEST(ClientCompositionTest, ANewPlayerBackFromThePracticeRaceOwnsAndHasEquippedTheSeasonsDefaultCards) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-loadout-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-loadout-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << PracticeRaceFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+    std::map<int, std::string> starters;
+    fixture.ScriptTimes("api/content/latest_v2", 4, ContentWithStarterParts(starters));
+    ASSERT_EQ(starters.size(), 6u) << "the sample's content has six part types";
+
+    DefaultLoadoutSeen seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        if (cards == nullptr) return;
+        const auto ids = cards->GetDefaultComponentGuids(rows::UserSeason());
+        seen.defaults.assign(ids.begin(), ids.end());
+        auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        TeamLoadout* atIntro = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+        for (const std::string& id : seen.defaults) {
+            seen.ownedAtIntro.push_back(cards->DoesOwnCard(id));
+            const std::shared_ptr<ComponentCard> card = cards->GetComponentCard(id, 1);
+            seen.equippedAtIntro.push_back(atIntro != nullptr && card != nullptr && atIntro->IsEquipped(card.get()));
+        }
+        PlayPracticeRun(host, seen.practice);
+        TeamLoadout* active = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+        for (const std::string& id : seen.defaults) {
+            seen.owned.push_back(cards->DoesOwnCard(id));
+            const std::shared_ptr<ComponentCard> card = cards->GetComponentCard(id, 1);
+            seen.equipped.push_back(active != nullptr && card != nullptr && active->IsEquipped(card.get()));
+        }
+        const Save* save = rows::CurrentSave();
+        const std::string saved = save != nullptr && !save->m_currentSeasonTeamLoadouts.IsNull() ? save->m_currentSeasonTeamLoadouts.Text() : "";
+        seen.savedWithThem = !seen.defaults.empty();
+        for (const std::string& id : seen.defaults) seen.savedWithThem = seen.savedWithThem && saved.find(id) != std::string::npos;
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_TRUE(seen.practice.flowDone) << text;
+    ASSERT_EQ(seen.defaults.size(), 6u);
+    std::vector<std::string> expected, got = seen.defaults;
+    for (const auto& [type, id] : starters) expected.push_back(id);
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << "the season's default cards are the content's starter parts";
+    for (size_t i = 0; i < seen.defaults.size(); ++i) {
+        EXPECT_FALSE(seen.equippedAtIntro[i]) << "not equipped before the practice race: " << seen.defaults[i]
+                                              << (seen.ownedAtIntro[i] ? " (owned)" : " (not owned)");
+        EXPECT_TRUE(seen.owned[i]) << seen.defaults[i];
+        EXPECT_TRUE(seen.equipped[i]) << "equipped on the active loadout: " << seen.defaults[i] << "\n" << text;
+    }
+    EXPECT_TRUE(seen.savedWithThem) << "the saved loadout names the default cards";
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- the automatic pit stop in the program's local easy races ----
+// A car of the player's may pit by itself (the automatic pit-stop tutorial's trigger) only in a
+// local easy race, with the automatic pit-stop flag on, for a player whose game save does not
+// hold the tutorial's key. Easy races started at home on the game's local race host: each car
+// asks once (a "no" rules the car out for the race), so each case takes a fresh car.
+#include "platform/data/FeatureFlagsManager.h"
+
+namespace pitlune::client {
+namespace {
+
+// The easy races' manager given one phase of one setup on a circuit of the content (as at
+// home); empty when the easy race runs, else what was missing.
+std::string StartEasyRaceAtHome() {
+    auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+    EasyRacesManager* easy = row != nullptr ? row->Manager() : nullptr;
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    SessionState* session = Game::BackendSessionState();
+    if (easy == nullptr || simData == nullptr || session == nullptr) return "no easy races, simulation data or session";
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    if (simData->TrackDTOs().empty()) return "no tracks";
+    const size_t season = static_cast<size_t>(std::max(session->UserSeason, 0));
+    LocalRaceConfig setup;
+    setup.name = "easy-1";
+    setup.tracks = {simData->TrackDTOs().begin()->first};
+    easy->m_raceCollections.resize(season + 1);
+    easy->m_raceCollections[season].m_localRaceConfigs = {setup};
+    easy->m_defaultConfigs.resize(season + 1);
+    EasyRacesConfig& config = easy->m_defaultConfigs[season].Config;
+    config.ConfigId = "easy-test";
+    config.NumberOfRaces = 3;
+    config.EndSeries = 4;
+    EasyRacesConfig::Phase phase;
+    phase.LocalRaceConfigName = "easy-1";
+    phase.VictoriesToProceed = 3;
+    config.Phases = {phase};
+    if (!easy->CanCreateEasyMatch()) return "the manager cannot create an easy match";
+    easy->CreateEasyMatch();
+    return dynamic_cast<ClientRace*>(Game::Race()) != nullptr ? "" : "no client race";
+}
+
+struct AutoPitCase {
+    const char* name;
+    bool flag;
+    bool keyInSave;
+    bool expected;
+};
+
+TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlagAndBeforeTheTutorialsKey) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = DesignFolder();
+    local.loadoutStats = [](const TeamLoadoutData&) {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    };
+    TeamLoadoutData cards;
+    for (CardIdentifier* card : {&cards.m_driver1Component, &cards.m_driver2Component, &cards.m_frontWingComponent,
+                                 &cards.m_rearWingComponent, &cards.m_suspensionComponent, &cards.m_brakesComponent,
+                                 &cards.m_engineComponent, &cards.m_gearboxComponent})
+        *card = CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+    local.activeLoadout = [cards] { return cards; };
+    rows::SetLocalRaceRowSettings(std::move(local));
+    struct ClearSettings {
+        ~ClearSettings() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+        }
+    } clearSettings;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-auto-pit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;  // the races are made while the wiring is described
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    const AutoPitCase cases[] = {
+        {"flag off", false, false, false},
+        {"flag on, tutorial not seen", true, false, true},
+        {"flag on, tutorial's key in the game save", true, true, false},
+    };
+    std::vector<std::string> got;
+    std::string notStarted;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+        Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (flags == nullptr || manager == nullptr || save == nullptr) {
+            notStarted = "no feature flags, matchmaking or save";
+            return lines;
+        }
+        for (const AutoPitCase& c : cases) {
+            notStarted = StartEasyRaceAtHome();
+            auto* race = dynamic_cast<ClientRace*>(Game::Race());
+            QZSimulation::FakeServer* host = rows::GameFakeServer();
+            QZSimulation::ClientCar* car = nullptr;
+            if (race != nullptr && host != nullptr) {
+                // The track, the player ready, then the race's steps until its cars are made.
+                race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+                    JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+                race->CmdPlayerReadyForQualifying();
+                for (int step = 0; step < 3000 && (car = race->Cars.GetLocalPlayerCar(0)) == nullptr; ++step) {
+                    if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+                    race->FixedUpdate(0.033f);
+                    host->FixedStep();
+                    manager->UpdateMatchmaking();
+                }
+            }
+            if (!notStarted.empty() || car == nullptr) {
+                notStarted += " (no player car)";
+                return lines;
+            }
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::AutomaticPitStopEnabled, c.flag);
+            auto& seen = save->m_tutorialsSeen;
+            seen.erase(std::remove(seen.begin(), seen.end(), TutorialKey::AutomaticPitStopTutorial), seen.end());
+            if (c.keyInSave) seen.push_back(TutorialKey::AutomaticPitStopTutorial);
+            got.push_back(std::string(c.name) + ": " + (car->CanAutoPit() ? "pits by itself" : "does not"));
+            manager->EndMatch({});
+        }
+        save->m_tutorialsSeen.clear();
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(notStarted.empty()) << notStarted;
+    std::vector<std::string> expected;
+    for (const AutoPitCase& c : cases) expected.push_back(std::string(c.name) + ": " + (c.expected ? "pits by itself" : "does not"));
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- the practice race's camera steps, played by the player's fingers ----
+// In the practice race the guide asks the player to turn the race camera and then to zoom it:
+// a one-finger drag through the engine's input turns the camera (a pinch during that step does
+// not zoom: the zoom is not granted yet) until the step's goal moves the flow on; a two-finger
+// pinch then zooms it until the next step. With the cinematic camera as the default the two steps
+// are skipped. Either way the practice race runs on to the end of the flow.
+namespace pitlune::client {
+namespace {
+
+std::string CameraStepsFirstRun() {
+    return R"({"name": "CameraCheck", "practiceRaceLaps": 1, "cameraRotationRequired": 45, "cameraZoomRequired": 50,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
+         "userHasActionToPerform": true, "unblockEvent": 33},
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34},
+        {"id": "Race Start", "nextStep": "Camera Rotate", "localFlag": 8},
+        {"id": "Camera Rotate", "nextStep": "Camera Zoom", "localFlag": 4, "texts": ["FTUE_CAMERA_ROTATE"],
+         "userHasActionToPerform": true, "unblockEvent": 17, "uiGesture": 2},
+        {"id": "Camera Zoom", "nextStep": "Race Finish", "localFlag": 5, "texts": ["FTUE_CAMERA_ZOOM"],
+         "userHasActionToPerform": true, "unblockEvent": 18, "uiGesture": 1},
+        {"id": "Race Finish", "nextStep": "FTUE_END", "userHasActionToPerform": true, "unblockEvent": 7},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END",
+         "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted", "serverFlagState": 2}]})";
+}
+
+struct CameraStepsSeen {
+    std::vector<std::string> steps;
+    bool freePoint = false;             // a screen point the UI does not take
+    float yawAtRotateStep = 0.0f, yawWhenRotateLeft = 0.0f;
+    float zoomChangeByPinchInRotateStep = -1.0f;
+    int dragFrames = -1;                // frames of dragging until the step was left
+    float zoomAtZoomStep = 0.0f, zoomWhenZoomLeft = 0.0f;
+    int pinchFrames = -1;
+    bool flowDone = false;
+};
+
+// Touches through the engine's input for one frame each: fingers at the given points (moved
+// after their first frame), then lifted.
+void TouchFrame(kiln::HeadlessHost& host, const std::vector<kiln::Vector2>& fingers, bool began) {
+    std::vector<kiln::Touch> touches;
+    for (size_t i = 0; i < fingers.size(); ++i) {
+        kiln::Touch touch;
+        touch.fingerId = static_cast<int32_t>(i);
+        touch.position = fingers[i];
+        touch.phase = began ? kiln::TouchPhase::Began : kiln::TouchPhase::Moved;
+        touches.push_back(touch);
+    }
+    host.GetEngine().GetInput().SetTouches(touches);
+    host.RunFrames(1, 30.0);
+}
+
+void LiftFingers(kiln::HeadlessHost& host) {
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(2, 30.0);
+}
+
+void PlayCameraSteps(kiln::HeadlessHost& host, bool cinematic, CameraStepsSeen& seen) {
+    FirstRunRow* row = ComposedFirstRun();
+    FTUEManager* flow = ComposedFtueManager();
+    if (row == nullptr || flow == nullptr) return;
+    if (cinematic) {
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        if (flags == nullptr) return;
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::UseCinematicCameraAsDefault, true);
+    }
+    const PracticeRaceCameraTouch& camera = row->PracticeCamera();
+    auto readyAt = [&](const char* id) {
+        seen.steps = row->LoadedSteps();
+        return flow->CurrentStepId() == id && flow->IsStepVisible && flow->m_isStepFullyShown;
+    };
+    const double fps = 30.0;
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    if (!host.RunUntil([&] { return readyAt("Race Setup") || flow->CurrentStepId() == "Race Setup"; }, 600, fps)) return;
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    if (!cinematic) {
+        // A point of the screen no UI takes (the guide's text box, the gesture hint and the
+        // countdown take theirs), with room for the fingers' moves around it.
+        kiln::Vector2 free{};
+        auto findFree = [&] {
+            host.RunFrames(20, fps);  // the step's gesture hint has come in
+            seen.freePoint = false;
+            for (float y = 1700.0f; y > 200.0f && !seen.freePoint; y -= 50.0f) {
+                for (float x = 400.0f; x < 700.0f && !seen.freePoint; x += 50.0f) {
+                    bool clear = true;
+                    for (const float dx : {-300.0f, -150.0f, 0.0f, 150.0f, 300.0f}) {
+                        std::vector<kiln::RaycastResult> hits;
+                        kiln::UIRaycast(host.GetEngine(), {x + dx, y}, hits);
+                        clear = clear && hits.empty();
+                    }
+                    if (clear) free = {x, y}, seen.freePoint = true;
+                }
+            }
+            return seen.freePoint;
+        };
+        if (!host.RunUntil([&] { return readyAt("Camera Rotate"); }, 3000, fps) || !findFree()) return;
+        // A pinch while only turning is allowed: no zoom.
+        const float zoomBefore = camera.CurrentZoom();
+        TouchFrame(host, {{free.x - 60.0f, free.y}, {free.x + 60.0f, free.y}}, true);
+        for (int i = 1; i <= 10; ++i) TouchFrame(host, {{free.x - 60.0f - 5.0f * i, free.y}, {free.x + 60.0f + 5.0f * i, free.y}}, false);
+        LiftFingers(host);
+        seen.zoomChangeByPinchInRotateStep = std::fabs(camera.CurrentZoom() - zoomBefore);
+        // The drag: a finger moving right 15 px a frame until the flow leaves the step.
+        seen.yawAtRotateStep = camera.CurrentYaw();
+        TouchFrame(host, {{free.x - 200.0f, free.y}}, true);
+        for (int i = 1; i <= 60 && flow->CurrentStepId() == "Camera Rotate"; ++i) {
+            TouchFrame(host, {{free.x - 200.0f + 15.0f * i, free.y}}, false);
+            seen.yawWhenRotateLeft = camera.CurrentYaw();
+            if (flow->CurrentStepId() != "Camera Rotate") seen.dragFrames = i;
+        }
+        LiftFingers(host);
+        if (!host.RunUntil([&] { return readyAt("Camera Zoom"); }, 600, fps) || !findFree()) return;
+        // The pinch: two fingers moving apart 4 px a frame each.
+        seen.zoomAtZoomStep = camera.CurrentZoom();
+        TouchFrame(host, {{free.x - 60.0f, free.y}, {free.x + 60.0f, free.y}}, true);
+        for (int i = 1; i <= 60 && flow->CurrentStepId() == "Camera Zoom"; ++i) {
+            TouchFrame(host, {{free.x - 60.0f - 4.0f * i, free.y}, {free.x + 60.0f + 4.0f * i, free.y}}, false);
+            seen.zoomWhenZoomLeft = camera.CurrentZoom();
+            if (flow->CurrentStepId() != "Camera Zoom") seen.pinchFrames = i;
+        }
+        LiftFingers(host);
+    }
+    seen.flowDone = host.RunUntil(
+        [&] {
+            seen.steps = row->LoadedSteps();
+            return !flow->IsFtueRunning();
+        },
+        200000, fps);
+    host.RunUntil(
+        [] {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+        },
+        20000, fps);
+}
+
+TEST(ClientCompositionTest, ThePracticeRacesCameraStepsTurnAndZoomTheCameraByThePlayersFingersUnlessItIsCinematic) {
+    const std::string tag = std::to_string(::getpid());
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-camera-" + tag + ".json")).string();
+    std::ofstream(configuration) << CameraStepsFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove(configuration);
+        }
+    } clear{configuration};
+    for (const bool cinematic : {false, true}) {
+        SCOPED_TRACE(cinematic ? "cinematic default camera" : "aerial default camera");
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-ftue-camera-" + tag + (cinematic ? "-c" : "-a"));
+        std::filesystem::remove_all(data);
+        testing::FixtureBackend fixture;
+        fixture.EnableGameSide();
+        fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+        CameraStepsSeen seen;
+        const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) {
+            PlayCameraSteps(host, cinematic, seen);
+        });
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(outcome.exitCode, 0) << text;
+        EXPECT_TRUE(seen.flowDone) << text;
+        if (cinematic) {
+            EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Finish", "FTUE_END"}));
+            continue;
+        }
+        EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Camera Rotate", "Camera Zoom",
+                                                        "Race Finish", "FTUE_END"}));
+        ASSERT_TRUE(seen.freePoint) << "the UI covers the whole screen";
+        EXPECT_EQ(seen.zoomChangeByPinchInRotateStep, 0.0f) << "the turning step does not let the player zoom";
+        EXPECT_GT(seen.dragFrames, 0) << "the drag turned the camera to the step's goal; yaw " << seen.yawAtRotateStep << " > "
+                                      << seen.yawWhenRotateLeft;
+        EXPECT_GE(FTUERaceSpeed::RotationAngle(seen.yawAtRotateStep, seen.yawWhenRotateLeft), 45.0f);
+        EXPECT_GT(seen.pinchFrames, 0) << "the pinch zoomed the camera to the step's goal; zoom " << seen.zoomAtZoomStep << " > "
+                                       << seen.zoomWhenZoomLeft;
+        EXPECT_GE(std::fabs(seen.zoomWhenZoomLeft - seen.zoomAtZoomStep), 50.0f);
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- the intro screen's terms, accepted by the player's tap ----
+// A new player's first screen is the first run's intro screen: its skip buttons are hidden, and a
+// tap on its accept button through the engine's input records the terms' version in the save and
+// starts the first run (the flow leaves its intro step for the race setup).
+#include "features/ftue/FTUEIntroScreens.h"
+#include "features/platform_rows/FirstRunIntroScreen.h"
+#include "ui/core/GestureController.h"
+#include "ui/core/QuarnScreenManager.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTheFirstRunStarts) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-terms-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-terms-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << PracticeRaceFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+    struct Seen {
+        bool introShown = false;
+        bool skipHidden = false, skipRaceHidden = false;
+        int termsAfter = -1;
+        bool tapped = false;
+        std::string stepAfter;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
+        FTUEManager* flow = ComposedFtueManager();
+        if (flow == nullptr) return;
+        UIFTUEIntroScreen* intro = nullptr;
+        host.RunUntil(
+            [&] {
+                QuarnScreenManager* screens = Game::ScreenManager();
+                QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+                intro = dynamic_cast<UIFTUEIntroScreen*>(screen);
+                return intro != nullptr && !GestureController::WaitingForScreens();
+            },
+            300, 30.0);
+        seen.introShown = intro != nullptr;
+        if (intro == nullptr) return;
+        host.RunFrames(5, 30.0);
+        seen.skipHidden = intro->m_skipButton.Get() != nullptr && !intro->m_skipButton.Get()->IsActiveSelf();
+        seen.skipRaceHidden = intro->m_skipRaceButton.Get() != nullptr && !intro->m_skipRaceButton.Get()->IsActiveSelf();
+        // As for a player who accepted no version of the terms yet.
+        Save* save = SaveManager::Current();
+        if (save != nullptr) save->m_termsAndConditionsAcceptedForVersion = -1;
+        auto* buttons = intro->GetGameObject().GetComponent<FirstRunIntroButtons>();
+        kiln::Button* accept = buttons != nullptr ? buttons->m_accept.Get() : nullptr;
+        if (accept == nullptr) return;
+        seen.tapped = TouchTheMiddleOf(host, accept->GetGameObject());
+        host.RunUntil([&] { return flow->CurrentStepId() != "Intro"; }, 120, 30.0);
+        seen.stepAfter = flow->CurrentStepId();
+        save = SaveManager::Current();
+        seen.termsAfter = save != nullptr ? save->m_termsAndConditionsAcceptedForVersion : -1;
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.introShown) << text;
+    EXPECT_TRUE(seen.skipHidden);
+    EXPECT_TRUE(seen.skipRaceHidden);
+    EXPECT_TRUE(seen.tapped) << "something covers the accept button";
+    EXPECT_EQ(seen.termsAfter, Save::k_currentTermsVersion);
+    EXPECT_EQ(seen.stepAfter, "Race Setup") << text;
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,0 +1,81 @@
+#include "features/platform_rows/FirstRunIntroScreen.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/ftue/FTUEIntroScreens.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+
+namespace pitlune {
+namespace {
+
+kiln::GameObject& IntroBox(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
+                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
+    return child;
+}
+
+kiln::Button& IntroButton(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
+    kiln::GameObject& object = IntroBox(parent, name, anchors);
+    object.AddComponent<QuarnImage>().SetColor(kiln::Color{0.1f, 0.5f, 0.9f, 1.0f});
+    kiln::Button& button = object.AddComponent<kiln::Button>();
+    button.SetTransition(kiln::Selectable::Transition::None);
+    return button;
+}
+
+void BuildIntroScreen(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    QuarnText& terms = IntroBox(canvas, "TermsText", {0.1f, 0.35f, 0.8f, 0.1f}).AddComponent<QuarnText>();
+    terms.SetRaycastTarget(false);
+    terms.SetText("FTUE_TERMS_AND_CONDITIONS");
+    kiln::Button& accept = IntroButton(canvas, "AcceptButton", {0.25f, 0.2f, 0.5f, 0.08f});
+    kiln::Button& skip = IntroButton(canvas, "SkipButton", {0.7f, 0.9f, 0.25f, 0.05f});
+    kiln::Button& skipRace = IntroButton(canvas, "SkipRaceButton", {0.05f, 0.9f, 0.25f, 0.05f});
+    auto& screen = root.AddComponent<UIFTUEIntroScreen>();
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(ScreenNames::FTUEIntroScreenFacebook);
+    screen.m_skipButton = &skip.GetGameObject();
+    screen.m_skipRaceButton = &skipRace.GetGameObject();
+    root.AddComponent<FirstRunIntroButtons>().m_accept = &accept;
+}
+
+Save* IntroScreenSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+}  // namespace
+
+void FirstRunIntroButtons::RemapReferences(const kiln::ReferenceRemap& remap) { remap(m_accept); }
+
+void FirstRunIntroButtons::Awake() {
+    kiln::Button* accept = m_accept.Get();
+    if (accept == nullptr) return;
+    accept->onClick.AddListener([screen = kiln::Ref<UIFTUEIntroScreen>(GetGameObject().GetComponent<UIFTUEIntroScreen>())] {
+        if (UIFTUEIntroScreen* shown = screen.Get()) shown->AcceptTerms();
+    });
+}
+
+void UseFirstRunIntroScreen() {
+    FTUEIntroServices services = FTUEIntroServices::Get();
+    services.save = IntroScreenSave;
+    services.writeSave = [] {
+        if (IntroScreenSave() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+    };
+    FTUEIntroServices::Set(std::move(services));
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::FTUEIntroScreenFacebook, BuildIntroScreen);
+}
+
+}  // namespace pitlune

@@ -1,0 +1,26 @@
+#pragma once
+// The program's template of the first run's intro screen (FTUEIntroScreenFacebook): the terms'
+// line, the accept button that records the terms in the save and starts the first run, and the
+// two skip buttons the screen hides on its way in. The screen's game services (the save and its
+// write) are filled here too.
+//
+//     UseFirstRunIntroScreen();   // once, before the game runs
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/ui/Selectable.h"
+
+namespace pitlune {
+
+// On the screen's root: binds the accept button of the screen made from the template to that
+// screen's AcceptTerms.
+class FirstRunIntroButtons final : public kiln::Component {
+public:
+    kiln::Ref<kiln::Button> m_accept;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+};
+
+void UseFirstRunIntroScreen();
+
+}  // namespace pitlune
