@@ -1433,11 +1433,9 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
 // board asked for under the loading popup), walked the same way to the game-mode screen. Then the running event's
 // first round ends while its race weekend screen is open: the refresh that reports it opens the
 // results screen by itself (the player passed: the opening round comes next), walked the same way.
-// Disabled: with several copies of the test binary running at once, the running event's round end
-// is shown without its crate (presses 1 3) in two runs of six, and more often when the walk waits
-// longer in real time; alone it passes. Something in that path reads real time; until it is found
-// the test would fail CI's parallel run at random.
-TEST(ProgramRaceWeekend, DISABLED_RoundResultsArePressedTwiceThroughTheirCratesAndTheNextWaitingOneFollows) {
+// The round end's refresh goes out in the frame that crosses the hour: the REST client times it
+// from the send, so its reply (which moves the player on at the fixture) is taken, not retried.
+TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNextWaitingOneFollows) {
     const int64_t serverStart = WallSeconds();
     ServerClockRig rig(serverStart, 0, "weekend-results-player");
     testing::FixtureRaceWeekends& weekends = rig.backend.RaceWeekends();
