@@ -968,7 +968,10 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     }
     EXPECT_EQ(rows, expected) << Stack() << ::testing::PrintToString(closedPopups) << text;
     ASSERT_FALSE(snaps.empty());
-    EXPECT_EQ(snaps.back(), 2) << "the player's league position";
+    // The list centres on the player's own row (second place: row 1, above the divider).
+    EXPECT_EQ(snaps.back(), 1) << "the player's league row";
+    ASSERT_LT(static_cast<size_t>(snaps.back()), rows.size());
+    EXPECT_TRUE(rows[static_cast<size_t>(snaps.back())].highlight);
     EXPECT_EQ(running.countdownLabel, "LEAGUE_FINISH_WARNING");
     EXPECT_FALSE(running.bannerShown);
     EXPECT_TRUE(running.listShown);
@@ -1904,9 +1907,9 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                          {"divisions", G, false, false, false, true, false, false, true},
                          {"league", L, true, false, false, false, true, false, false},
                      }));
-    // Without the friends permission only the player's own row shows (snapped to its position 1).
-    EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 1},
-                                                       {true, false, true, false, false, 1, true, 1}}));
+    // Without the friends permission only the player's own row shows (position 1, snapped to row 0).
+    EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 0},
+                                                       {true, false, true, false, false, 1, true, 0}}));
     EXPECT_EQ(leagueRowsAgain, 22);
 
     // Thirteen divisions from the highest down; division 4 lit and snapped to (13 - 4 - 1).
