@@ -124,9 +124,9 @@ public:
     base::DateTime MoveTo(kiln::HeadlessHost& host, int64_t serverUnix) {
         // A request on its way would time out in the jump; its reply comes first.
         RunUntil(host, [this] { return !idle || idle(); }, 30.0);
-        // A long gap is crossed in one frame that ends two seconds short: what the managers'
-        // passes send in that hours-long frame would count it against the request's time limit.
-        // The last two seconds are an ordinary step.
+        // A long gap is crossed in one frame that ends two seconds short, so that the managers'
+        // passes run once in the hours-long frame and again at the instant asked for. The last
+        // two seconds are an ordinary step.
         const auto step = [&](int64_t to) {
             m_serverNow = to;
             const double gap = (base::DateTime::FromUnixTimeSeconds(to) - Game::ServerTime()).TotalSeconds() - 1.0 / kFps;
