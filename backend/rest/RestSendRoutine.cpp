@@ -196,6 +196,10 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
         } catch (const std::exception& error) {
             startError = error.what();
         }
+        // The time limit counts the frames that passed since the send, not the frame it was sent
+        // in: a send in the first frame after a long pause (the app back from the background, a
+        // jump of the virtual clock) would otherwise be timed out at the next frame, its reply
+        // lost although the server handled it, and the retry would be handled a second time.
         bool timedOut = false;
         float waited = 0.0f;
         while (m_activeExchange) {
@@ -206,8 +210,8 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
                 transport.Cancel(m_activeExchange);
                 break;
             }
-            waited += kiln::UnscaledFrameSeconds();
             co_await kiln::WaitForNextFrame();
+            waited += kiln::UnscaledFrameSeconds();
         }
         // Everything from here to the status handling reads the server's bytes: whatever throws
         // fails this record alone, and the routine goes on with the next.

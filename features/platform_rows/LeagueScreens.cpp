@@ -234,7 +234,8 @@ void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
         m_friendRows.push_back(entry != nullptr ? ShowEntry(LeagueRowKind::Entry, r, *entry, nullptr) : LeagueListRow{});
     }
     const int32_t position = leagues->GetPlayerPosition(ELeaderboardType::Friends);
-    m_friendSnap = position;
+    // The friends list has no divider rows: the player's row is the position's entry row.
+    m_friendSnap = LeagueListRowOfPosition(position, count, LeagueZones{});
     if (count > 1) {
         if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
             collector->LogFriendLeaderboard(count, position);
@@ -357,6 +358,9 @@ void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
     }
     if (!spawnEntries) return;
     m_rows.clear();
+    // The list centres on the player's own row (past the divider rows above it); with no row of
+    // the player's, nothing is snapped.
+    int32_t snapRow = -1;
     // Without the division list no row shows.
     if (leagues->IsDivisonDataReady()) {
         const DivisionPrizeData* zonesOf = leagues->GetCurrentDivisionData();
@@ -372,8 +376,9 @@ void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
             if (entry != nullptr) row = ShowEntry(mapped.kind, mapped.entryIndex, *entry, crates);
             m_rows.push_back(std::move(row));
         }
+        snapRow = LeagueListRowOfPosition(leagues->GetPlayerPosition(ELeaderboardType::League), count, zones);
     }
-    if (m_driver) m_driver->SetLeagueSnapIndex(leagues->GetPlayerPosition(ELeaderboardType::League));
+    if (m_driver) m_driver->SetLeagueSnapIndex(snapRow);
 }
 
 // --- the league ended screen --------------------------------------------------------------------

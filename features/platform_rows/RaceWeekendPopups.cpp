@@ -20,6 +20,7 @@
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
 #include "features/season/SeriesList.h"
@@ -243,6 +244,8 @@ void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
     if (auto* series = dynamic_cast<SeriesList*>(Game::SeriesList())) series->SetAsRaceWeekend();
     ++m_racesStarted;
     QuarnScreenManager::GoToScreen(ScreenNames::MatchmakingScreen);
+    // No matchmaking screen is composed to start the search on showing: it starts here.
+    rows::StartRaceWeekendRaceSearch();
 }
 
 void UIGameRaceWeekendEntryFeePopup::GoBackToGameModeScreen() {

@@ -7273,3 +7273,195 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
 
 }  // namespace
 }  // namespace pitlune::client
+
+// A race weekend race from its entry-fee popup, on the duel's rig (the fixture's game side and
+// the race server's host on the stepped session clock).
+#include "features/platform_rows/RaceWeekendPopups.h"
+#include "features/platform_rows/RaceWeekendRaceSearch.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "testing/backend/FixtureRaceWeekends.h"
+
+namespace pitlune::client {
+namespace {
+
+// What the race weekend race did, read once the game is gone.
+struct WeekendRaceOutcome {
+    bool played = false;
+    bool popupOpen = false;
+    int32_t raceShown = -1;
+    int64_t entryFee = -1;
+    int32_t searchesBefore = 0;
+    int32_t searchesStarted = 0;
+    std::optional<bool> found;
+    bool popupOpenAfterRace = true;
+    int requestType = -1;  // the manager's match request's type
+    int64_t softBefore = 0;
+    int64_t softAfterWager = 0;
+    std::vector<QZSimulation::MatchMakingManager::RaceWinnings> winnings;
+    std::string lastMatchId;
+    bool raceGoneAfterEnd = false;
+};
+
+UIGameRaceWeekendEntryFeePopup* WeekendRaceEntryFeePopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIGameRaceWeekendEntryFeePopup*>(screens->GetPopup(PopupNames::RaceWeekendEntryFeePopup))
+                              : nullptr;
+}
+
+// The player's two drivers and a component of each part, which the search's loadout is made of.
+void HoldWeekendRaceLoadout(CardManager& cards) {
+    auto deck = std::make_shared<CardDeckDTO>();
+    deck->drivers.emplace();
+    deck->carparts.emplace();
+    // The catalogue lists a card once per season it is in: each is held once.
+    auto hold = [](base::WireRecordArray<CardRecordDTO>& records, const std::string& guid) {
+        for (const auto& held : *records)
+            if (held->cardId == guid) return;
+        auto record = std::make_shared<CardRecordDTO>();
+        record->cardId = guid;
+        record->level = 0;
+        record->amount = 1;
+        records->push_back(record);
+    };
+    for (const auto& driver : cards.Drivers())
+        if (deck->drivers->size() < 2 && driver->CardRarity != Rarity::Legendary && cards.IsDriver(driver->GUID)) hold(deck->drivers, driver->GUID);
+    std::set<ComponentCard::CarpartType> parts;
+    for (const auto& component : cards.Components())
+        if (cards.IsComponent(component->GUID) && parts.insert(component->ComponentType()).second) hold(deck->carparts, component->GUID);
+    cards.SetDeckFromServer(deck);
+}
+
+// The entry-fee popup of the running round's next race, its race button, the search on the race
+// weekend's matchmaking path, the race to its finish and the server's report, the round-up.
+void PlayWeekendRaceFromThePopup(RowDuel& duel, kiln::HeadlessHost& engine, WeekendRaceOutcome& outcome) {
+    auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    SessionState* session = Game::BackendSessionState();
+    ASSERT_TRUE(manager != nullptr && weekends != nullptr && simData != nullptr && cards != nullptr && session != nullptr);
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    simData->IsTrackAILoadoutsEnabled = true;
+    const std::shared_ptr<RaceWeekendData> event = weekends->CurrentRaceWeekend();
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+    ASSERT_TRUE(event != nullptr && player != nullptr) << "the sync's race weekend and the player's entry";
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = weekends->GetCurrentPlayerDifficultyTier(*event);
+    ASSERT_NE(tier, nullptr);
+    Game::ScreenManager()->CloseAllPopups();
+    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendEntryFeePopup,
+                                  std::make_shared<RaceWeekendEntryFeePopupData>(event, player, tier, event->GetLimitationType(*tier)));
+    outcome.popupOpen = duel.FramesUntil(engine, [] { return WeekendRaceEntryFeePopup() != nullptr && WeekendRaceEntryFeePopup()->IsOpen(); },
+                                         3000);
+    UIGameRaceWeekendEntryFeePopup* popup = WeekendRaceEntryFeePopup();
+    ASSERT_TRUE(outcome.popupOpen && popup != nullptr && popup->m_raceButton != nullptr);
+    outcome.raceShown = popup->Shown().raceIndex;
+    outcome.entryFee = popup->Shown().entryFee;
+    outcome.softBefore = session->SoftCurrency;
+    outcome.searchesBefore = rows::RaceWeekendRaceSearchesSoFar().started;
+    HoldWeekendRaceLoadout(*cards);
+    ASSERT_TRUE(cards->IsLoadoutSupportedByLocalCardContent({rows::HeldCardsLoadout(*cards)}));
+    const size_t requestsBefore = duel.fixture.Requests().size();
+    popup->m_raceButton->onClick.Invoke();
+    outcome.searchesStarted = rows::RaceWeekendRaceSearchesSoFar().started - outcome.searchesBefore;
+    ASSERT_TRUE(duel.FramesUntil(engine, [] { return rows::RaceWeekendRaceSearchesSoFar().lastFound.has_value(); }, 3000))
+        << "no answer to the race weekend search";
+    outcome.found = rows::RaceWeekendRaceSearchesSoFar().lastFound;
+    outcome.popupOpenAfterRace = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendEntryFeePopup);
+    ASSERT_TRUE(*outcome.found) << "the search failed; races allocated: " << duel.host.RaceCount() << "; requests since the press:" << [&] {
+        std::string paths;
+        const auto requests = duel.fixture.Requests();
+        for (size_t i = requestsBefore; i < requests.size(); ++i) paths += " " + requests[i].path;
+        return paths;
+    }() << "; the held loadout now:" << [&] {
+        std::string ids;
+        for (const CardIdentifier& id : rows::HeldCardsLoadout(*cards).ToCardIdentifierArray())
+            ids += " " + (id.Guid.empty() ? std::string("(none)") : id.Guid) + (cards->DoesCardExist(id.Guid) ? "" : "(unknown)");
+        return ids;
+    }() << "; the deck's drivers " << cards->Drivers().size() << ", components " << cards->Components().size();
+    ASSERT_NE(duel.Race(), nullptr);
+    if (const auto* request = manager->CurrentMatchRequest()) outcome.requestType = static_cast<int>(request->Type);
+    outcome.softAfterWager = session->SoftCurrency;
+    ASSERT_TRUE(duel.FramesUntil(engine, [&] { return duel.Race()->GetRaceMode() == RaceMode::Finished; }, 200000));
+    auto reported = [&] {
+        for (const auto& match : duel.fixture.RecordedMatches())
+            if (match.endpoint.rfind("service/api/game/endmatch", 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(duel.FramesUntil(engine, reported, 20000)) << "the race server reported the match";
+    manager->WaitForWinnings([&](const QZSimulation::MatchMakingManager::RaceWinnings& w) { outcome.winnings.push_back(w); });
+    ASSERT_TRUE(duel.FramesUntil(engine, [&] { return !outcome.winnings.empty(); }, 20000));
+    outcome.lastMatchId = session->LastMatchId;
+    manager->EndMatch([] {});
+    outcome.raceGoneAfterEnd = Game::Race() == nullptr;
+    outcome.played = true;
+}
+
+// The program as it ships, the player entered in a race weekend an hour into its first qualifying
+// round. The entry-fee popup offers the round's first race (fee 100); its race button closes it and
+// searches on the race weekend's matchmaking path, whose race the fixture allocates on the race
+// server's host: the wager is the tier's race price, the race runs to its finish, the server
+// reports it and the round-up names the match.
+TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceServersHost) {
+    RowDuel duel;
+    const ProgramRowsForTest programRows;
+    const std::string racer = "weekend-race-player";
+    duel.fixture.SetClaims(nlohmann::json{{"userId", racer}});
+    testing::FixtureRaceWeekends& weekends = duel.fixture.RaceWeekends();
+    const std::string eventId = weekends.AddEvent(3600);
+    testing::FixtureRaceWeekends::Entry entry;
+    entry.quarnId = racer;
+    entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+    entry.buckets[0] = eventId + "-bucket-0";
+    weekends.entries[eventId][racer] = entry;
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-weekend-race-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(duel.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    // The game's log lines of matchmaking and the race, for the failure messages.
+    std::vector<std::string> raceLog;
+    base::EventHandle logHandle;
+    parties.onEngine = [&](kiln::HeadlessHost& host) {
+        engine = &host;
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe([&raceLog](const std::string& line, const std::string&, kiln::LogType) {
+            if (line.find("MatchMaking") != std::string::npos || line.find("ClientRace") != std::string::npos ||
+                line.find("Loadout") != std::string::npos)
+                raceLog.push_back(line);
+        });
+    };
+    WeekendRaceOutcome outcome;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        PlayWeekendRaceFromThePopup(duel, *engine, outcome);
+        if (!outcome.played)
+            for (const std::string& line : raceLog) std::cerr << "game log: " << line << "\n";
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    const std::string text = out.str();
+    ASSERT_EQ(boot.exitCode, 0) << text;
+    ASSERT_TRUE(outcome.played) << text;
+
+    EXPECT_EQ(outcome.raceShown, 0) << "the round's first race";
+    EXPECT_EQ(outcome.entryFee, 100);
+    EXPECT_EQ(outcome.searchesStarted, 1);
+    EXPECT_FALSE(outcome.popupOpenAfterRace);
+    EXPECT_EQ(outcome.requestType, static_cast<int>(QZSimulation::MatchmakeType::GP));
+    EXPECT_EQ(duel.fixture.RequestsTo("api/game/gpevent/matchmake").size(), 1u);
+    EXPECT_TRUE(duel.fixture.RequestsTo("api/game/matchmake").empty()) << "no duel was searched";
+    EXPECT_EQ(outcome.softAfterWager, outcome.softBefore - 100) << "the tier's race price";
+    ASSERT_EQ(outcome.winnings.size(), 1u);
+    EXPECT_EQ(outcome.lastMatchId, duel.host.MatchId(0));
+    EXPECT_TRUE(outcome.raceGoneAfterEnd);
+}
+
+}  // namespace
+}  // namespace pitlune::client

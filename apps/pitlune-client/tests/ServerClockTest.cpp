@@ -124,9 +124,9 @@ public:
     base::DateTime MoveTo(kiln::HeadlessHost& host, int64_t serverUnix) {
         // A request on its way would time out in the jump; its reply comes first.
         RunUntil(host, [this] { return !idle || idle(); }, 30.0);
-        // A long gap is crossed in one frame that ends two seconds short: what the managers'
-        // passes send in that hours-long frame would count it against the request's time limit.
-        // The last two seconds are an ordinary step.
+        // A long gap is crossed in one frame that ends two seconds short, so that the managers'
+        // passes run once in the hours-long frame and again at the instant asked for. The last
+        // two seconds are an ordinary step.
         const auto step = [&](int64_t to) {
             m_serverNow = to;
             const double gap = (base::DateTime::FromUnixTimeSeconds(to) - Game::ServerTime()).TotalSeconds() - 1.0 / kFps;
@@ -968,7 +968,10 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     }
     EXPECT_EQ(rows, expected) << Stack() << ::testing::PrintToString(closedPopups) << text;
     ASSERT_FALSE(snaps.empty());
-    EXPECT_EQ(snaps.back(), 2) << "the player's league position";
+    // The list centres on the player's own row (second place: row 1, above the divider).
+    EXPECT_EQ(snaps.back(), 1) << "the player's league row";
+    ASSERT_LT(static_cast<size_t>(snaps.back()), rows.size());
+    EXPECT_TRUE(rows[static_cast<size_t>(snaps.back())].highlight);
     EXPECT_EQ(running.countdownLabel, "LEAGUE_FINISH_WARNING");
     EXPECT_FALSE(running.bannerShown);
     EXPECT_TRUE(running.listShown);
@@ -1433,11 +1436,9 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
 // board asked for under the loading popup), walked the same way to the game-mode screen. Then the running event's
 // first round ends while its race weekend screen is open: the refresh that reports it opens the
 // results screen by itself (the player passed: the opening round comes next), walked the same way.
-// Disabled: with several copies of the test binary running at once, the running event's round end
-// is shown without its crate (presses 1 3) in two runs of six, and more often when the walk waits
-// longer in real time; alone it passes. Something in that path reads real time; until it is found
-// the test would fail CI's parallel run at random.
-TEST(ProgramRaceWeekend, DISABLED_RoundResultsArePressedTwiceThroughTheirCratesAndTheNextWaitingOneFollows) {
+// The round end's refresh goes out in the frame that crosses the hour: the REST client times it
+// from the send, so its reply (which moves the player on at the fixture) is taken, not retried.
+TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNextWaitingOneFollows) {
     const int64_t serverStart = WallSeconds();
     ServerClockRig rig(serverStart, 0, "weekend-results-player");
     testing::FixtureRaceWeekends& weekends = rig.backend.RaceWeekends();
@@ -1906,9 +1907,9 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                          {"divisions", G, false, false, false, true, false, false, true},
                          {"league", L, true, false, false, false, true, false, false},
                      }));
-    // Without the friends permission only the player's own row shows (snapped to its position 1).
-    EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 1},
-                                                       {true, false, true, false, false, 1, true, 1}}));
+    // Without the friends permission only the player's own row shows (position 1, snapped to row 0).
+    EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 0},
+                                                       {true, false, true, false, false, 1, true, 0}}));
     EXPECT_EQ(leagueRowsAgain, 22);
 
     // Thirteen divisions from the highest down; division 4 lit and snapped to (13 - 4 - 1).

@@ -27,6 +27,15 @@ LeagueRow MapLeagueRow(int32_t rowIndex, const LeagueZones& zones) {
     return row;
 }
 
+int32_t LeagueListRowOfPosition(int32_t position, int32_t rowCount, const LeagueZones& zones) {
+    if (position < 1) return -1;
+    for (int32_t r = 0; r < rowCount; ++r) {
+        const LeagueRow row = MapLeagueRow(r, zones);
+        if (row.kind == LeagueRowKind::Entry && row.entryIndex == position - 1) return r;
+    }
+    return -1;
+}
+
 LeagueRow MapGlobalRow(int32_t rowIndex) {
     if (rowIndex == k_numOfTopGlobalScoresToShow) return {LeagueRowKind::RankDivider, rowIndex};
     return {LeagueRowKind::Entry, rowIndex > k_numOfTopGlobalScoresToShow ? rowIndex - 1 : rowIndex};

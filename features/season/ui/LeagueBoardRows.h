@@ -23,6 +23,9 @@ struct LeagueRow {
 // The board's entries (1 without a board) plus one row per zone the division has.
 int32_t LeagueRowCount(int32_t boardEntries, const LeagueZones& zones);
 LeagueRow MapLeagueRow(int32_t rowIndex, const LeagueZones& zones);
+// The list row (of `rowCount`) that shows the entry at the 1-based board position: its entry
+// row, never the divider above it; -1 when the position is below 1 or past the list.
+int32_t LeagueListRowOfPosition(int32_t position, int32_t rowCount, const LeagueZones& zones);
 
 inline constexpr int32_t k_numOfTopGlobalScoresToShow = 25;
 LeagueRow MapGlobalRow(int32_t rowIndex);

@@ -234,6 +234,29 @@ TEST(StatusTableTest, AReplyHeldPastTheTimeOutEndsWithoutALateCallback) {
     EXPECT_EQ(slow->calls, 1);
 }
 
+// The time limit counts from the send: a record sent in an hour-long frame (the app back from
+// the background) waits its 31 s after it, and its reply, handled once by the server, is taken.
+TEST(StatusTableTest, ASendInALongFrameIsTimedFromTheSendNotFromTheFramesStart) {
+    RestRig rig;
+    rig.busyFramesPerSecond = 60.0;
+    rig.Start();
+    auto warm = rig.Send("api/warm", Payload::object(), 0);
+    ASSERT_TRUE(rig.RunUntil([&] { return warm->calls > 0; }));
+    ScriptedReply held;
+    held.hold = true;
+    rig.backend.Script("api/late", held);
+    auto late = rig.Send("api/late", Payload::object(), 1);
+    rig.host.GetClock()->Advance(3600.0);
+    rig.Frame();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.backend.RequestsTo("api/late").empty(); }, 10.0));
+    rig.RunFor(20.0);
+    EXPECT_EQ(late->calls, 0) << late->message;
+    rig.backend.ReleaseHeld();
+    ASSERT_TRUE(rig.RunUntil([&] { return late->calls > 0; }, 10.0));
+    EXPECT_TRUE(late->succeeded) << late->status << " " << late->message;
+    EXPECT_EQ(rig.backend.RequestsTo("api/late").size(), 1u);
+}
+
 TEST(StatusTableTest, CertificatesFromAnotherCaOrForAnotherNameAreRefused) {
     for (auto kind : {TestCertificates::ServerKind::OtherCa, TestCertificates::ServerKind::OtherName}) {
         RestRig rig(kind);

@@ -44,6 +44,33 @@ TEST(LeagueBoardRows, TwentyTwoRowsAroundBothDividers) {
     EXPECT_EQ(LeagueRankShown(0, 4), 5);
 }
 
+// The list row a board position is snapped to: the position's own entry row, below the
+// dividers above it; nothing for a player off the board or past the list.
+TEST(LeagueBoardRows, APositionSnapsToItsOwnEntryRowPastTheDividers) {
+    struct Case {
+        LeagueZones zones;
+        int32_t entries;
+        int32_t position;
+        int32_t row;
+    };
+    const std::vector<Case> cases = {
+        {{20, 5, 5}, 20, 1, 0},    {{20, 5, 5}, 20, 5, 4},   {{20, 5, 5}, 20, 6, 6},  // past the promotion divider
+        {{20, 5, 5}, 20, 15, 15},  {{20, 5, 5}, 20, 16, 17}, {{20, 5, 5}, 20, 20, 21},  // past both
+        {{20, 0, 5}, 20, 16, 16},  {{20, 3, 0}, 20, 4, 4},   {{20, 0, 0}, 20, 7, 6},  // one zone, none
+        {{0, 0, 0}, 1, 1, 0},                                                          // the friends list without a board
+        {{20, 5, 5}, 20, -1, -1},  {{20, 5, 5}, 20, 0, -1},  {{20, 5, 5}, 20, 21, -1},
+    };
+    for (const Case& c : cases) {
+        const int32_t count = LeagueRowCount(c.entries, c.zones);
+        const int32_t row = LeagueListRowOfPosition(c.position, count, c.zones);
+        EXPECT_EQ(row, c.row) << "position " << c.position << " zones " << c.zones.promotionSlots << "/" << c.zones.relegationSlots;
+        if (row >= 0) {
+            EXPECT_EQ(MapLeagueRow(row, c.zones).kind, LeagueRowKind::Entry);
+            EXPECT_EQ(MapLeagueRow(row, c.zones).entryIndex, c.position - 1);
+        }
+    }
+}
+
 TEST(SeasonScreenRules, RefreshScreensAndPreSeasonSilence) {
     EXPECT_FALSE(SeasonRefreshFieldOfView(1080, 1920).has_value());  // 16:9 keeps the designers' view
     const auto tall = SeasonRefreshFieldOfView(1080, 2340);
