@@ -89,8 +89,9 @@ void PrintTraces() {
 
 // Game frames of 11 ms of real time, as the race command paces them before its race exists.
 constexpr double k_frameSeconds = 0.011;
-// Searches in one boot.
+// Searches in one boot; PITLUNE_SEARCHES=N runs N (enough frames for a sampling profiler).
 constexpr int32_t k_searches = 4;
+int32_t g_searches = k_searches;
 // Game frames between the first screen and the search (5 s).
 constexpr int32_t k_settleFrames = 450;
 
@@ -224,7 +225,7 @@ void Searches(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, Searc
     FrameLoop loop(host, world);
     long long ignored = 0;
     for (int32_t i = 0; i < k_settleFrames; ++i) loop.Run(ignored);
-    for (int32_t search = 0; search < k_searches && figures.failure.empty(); ++search) {
+    for (int32_t search = 0; search < g_searches && figures.failure.empty(); ++search) {
         Search(*manager, loop, figures);
         if (!figures.failure.empty()) return;
         manager->EndMatch({});
@@ -244,6 +245,7 @@ double Median(std::vector<double> values) {
 
 void BM_MatchmakingGameFrames(benchmark::State& state) {
     g_printFrames = std::getenv("PITLUNE_PRINT_FRAMES") != nullptr;
+    if (const char* searches = std::getenv("PITLUNE_SEARCHES")) g_searches = std::max(1, std::atoi(searches));
     if (const char* trace = std::getenv("PITLUNE_TRACE_ALLOCATIONS")) {
         const std::string phase = trace;
         g_tracePhase = phase == "reply" ? 1 : phase == "waiting" ? 2 : phase == "out" ? 3 : 0;
