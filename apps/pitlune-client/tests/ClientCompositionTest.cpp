@@ -6750,3 +6750,213 @@ TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinue
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The milestone screen's leave button in the booted game: the leaving popup opens over the
+// screen, its confirm closes it, asks the backend to finish the pass and goes home, which drops
+// the screen's logic while the confirm is still running. A confirm pressed after the screen has
+// already gone (the pass's end routine sent the player home) still finishes and goes home. The
+// sanitizer build catches a read of the dropped logic.
+namespace pitlune::client {
+namespace {
+
+// Boots the fixture's player with the pit pass on in content and plays `play` at the first screen.
+ClientOutcome BootWithPitPassOnForLeaving(testing::FixtureBackend& fixture, const std::function<void(kiln::HeadlessHost&)>& play,
+                                          std::string& log) {
+    fixture.EnableGameSide();
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = name == std::string::npos ? std::string::npos : content.rfind(off, name);
+    if (flag != std::string::npos) content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    // The finish is acknowledged without a profile (the sample reply's profile is another
+    // player's, which restarts the game).
+    testing::ScriptedReply finishReply;
+    finishReply.body = "{}";
+    fixture.Script("api/game/pitpass/finish", finishReply);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-leaving-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    log = out.str() + err.str();
+    return outcome;
+}
+
+// Frames until the condition holds, a few milliseconds of real time each so that the fixture's
+// replies come in on a loaded machine; false after 30 s.
+bool LeavingFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        host.RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoesHomeEvenAfterTheScreenLeft) {
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    struct Round {
+        bool screenShown = false, popupShown = false, home = false, screenDropped = false, finishAsked = false;
+        std::string finishedPass;
+    };
+    bool synced = false;
+    std::string log;
+    Round whileShown, afterLeaving;
+    testing::FixtureBackend& server = *fixture;
+    const auto homeShown = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->CurrentScreen() != nullptr && screens->CurrentScreen()->ScreenName() == ScreenNames::HomeScreen;
+    };
+    const auto finishRequests = [&server] { return server.RequestsTo("api/game/pitpass/finish").size(); };
+    const auto openScreenAndLeave = [&](kiln::HeadlessHost& host, Round& round) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen,
+                                       std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(pass->Current()));
+        round.screenShown = LeavingFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr;
+        });
+        if (!round.screenShown) return false;
+        UIGamePitPassMilestoneScreen::Shown()->Screen()->OnLeavePressed();
+        round.popupShown = LeavingFramesUntil(host, [] { return UIGameLeavingPitPassPopup::Shown() != nullptr; }) &&
+                           PopupOpen(PopupNames::LeavingPitPassPopup);
+        return round.popupShown;
+    };
+    const auto confirmAndWait = [&](kiln::HeadlessHost& host, Round& round) {
+        const std::size_t before = finishRequests();
+        UIGameLeavingPitPassPopup::Shown()->OnConfirm();
+        round.screenDropped = UIGamePitPassMilestoneScreen::Shown() == nullptr;
+        round.home = LeavingFramesUntil(host, [&] { return homeShown() && !PopupOpen(PopupNames::LeavingPitPassPopup); });
+        round.finishAsked = LeavingFramesUntil(host, [&] { return finishRequests() > before; });
+        if (round.finishAsked) {
+            const auto requests = server.RequestsTo("api/game/pitpass/finish");
+            const auto body = nlohmann::json::parse(requests.back().body, nullptr, false);
+            if (body.is_object() && body.contains("passId") && body["passId"].is_string()) round.finishedPass = body["passId"].get<std::string>();
+        }
+        host.RunFrames(5, 30.0);  // the dropped logic is freed at the screen's next frame or showing
+    };
+    const ClientOutcome outcome = BootWithPitPassOnForLeaving(server, [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return;
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pass->PitPassSync();
+        synced = LeavingFramesUntil(host, [&] { return pass->Current() && pass->Current()->Event()->PassId() == testing::kFixturePitPassId; });
+        if (!synced) return;
+
+        // Confirmed while the screen shows: the confirm's own screen change drops the logic.
+        if (!openScreenAndLeave(host, whileShown)) return;
+        confirmAndWait(host, whileShown);
+
+        // The screen goes home under the open popup, shows again (its old logic freed), and goes
+        // home again; the popup's confirm is pressed only then.
+        if (!openScreenAndLeave(host, afterLeaving)) return;
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen);
+        host.RunFrames(3, 30.0);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        if (UIGameLeavingPitPassPopup::Shown() == nullptr) {
+            afterLeaving.popupShown = false;
+            return;
+        }
+        confirmAndWait(host, afterLeaving);
+    }, log);
+    ASSERT_EQ(outcome.exitCode, 0) << log;
+    ASSERT_TRUE(synced);
+    for (const Round* round : {&whileShown, &afterLeaving}) {
+        SCOPED_TRACE(round == &whileShown ? "confirmed while shown" : "confirmed after the screen left");
+        EXPECT_TRUE(round->screenShown);
+        EXPECT_TRUE(round->popupShown) << "the leaving popup did not open or did not stay open";
+        EXPECT_TRUE(round->home);
+        EXPECT_TRUE(round->screenDropped);
+        EXPECT_TRUE(round->finishAsked);
+        EXPECT_EQ(round->finishedPass, testing::kFixturePitPassId);
+    }
+    if (::testing::Test::HasFailure()) ADD_FAILURE() << log;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The holder of a shown screen's logic: ending a showing from inside one of the logic's own
+// methods (a button that leaves the screen) keeps the object alive until the component's next
+// frame; the "shown" pointer follows the showing, and a copied component starts with none.
+namespace pitlune::client {
+namespace {
+
+struct HeldScreenLogicProbe;
+struct HeldScreenOwnerProbe {
+    ShownScreenLogic<HeldScreenLogicProbe, HeldScreenOwnerProbe> logic;
+};
+struct HeldScreenLogicProbe {
+    HeldScreenOwnerProbe* owner = nullptr;
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    ~HeldScreenLogicProbe() { log->push_back(name + " freed"); }
+    void Leave() {
+        owner->logic.End(owner, [](HeldScreenLogicProbe& logic) { logic.log->push_back(logic.name + " hidden"); });
+        log->push_back(name + " returns");  // reads this object after its showing ended
+    }
+};
+
+TEST(ClientCompositionTest, AShownScreensLogicEndedFromItsOwnMethodLivesUntilTheNextFrame) {
+    std::vector<std::string> log;
+    {
+        HeldScreenOwnerProbe owner;
+        using Holder = ShownScreenLogic<HeldScreenLogicProbe, HeldScreenOwnerProbe>;
+        EXPECT_EQ(Holder::Shown(), nullptr);
+        auto first = std::make_unique<HeldScreenLogicProbe>();
+        first->owner = &owner;
+        first->log = &log;
+        first->name = "first";
+        owner.logic.Begin(&owner, std::move(first), 1.0);
+        EXPECT_EQ(Holder::Shown(), &owner);
+        EXPECT_FLOAT_EQ(owner.logic.FrameDelta(1.25), 0.25f);
+        const HeldScreenOwnerProbe copy = owner;  // a template's instance
+        EXPECT_EQ(copy.logic.Get(), nullptr);
+        owner.logic.Get()->Leave();
+        EXPECT_EQ(log, (std::vector<std::string>{"first hidden", "first returns"}));
+        EXPECT_EQ(owner.logic.Get(), nullptr);
+        EXPECT_EQ(Holder::Shown(), nullptr);
+        EXPECT_TRUE(owner.logic.HasEnded());
+        owner.logic.FlushEnded();  // the component's next frame
+        EXPECT_EQ(log.back(), "first freed");
+        EXPECT_FALSE(owner.logic.HasEnded());
+
+        auto second = std::make_unique<HeldScreenLogicProbe>();
+        second->owner = &owner;
+        second->log = &log;
+        second->name = "second";
+        owner.logic.Begin(&owner, std::move(second), 2.0);
+        owner.logic.End(&owner, [](HeldScreenLogicProbe&) {});
+        auto third = std::make_unique<HeldScreenLogicProbe>();
+        third->owner = &owner;
+        third->log = &log;
+        third->name = "third";
+        owner.logic.Begin(&owner, std::move(third), 3.0);  // a new showing frees the ended one
+        EXPECT_EQ(log.back(), "second freed");
+        EXPECT_EQ(Holder::Shown(), &owner);
+    }
+    // The component's destruction frees the showing under way and clears the pointer.
+    EXPECT_EQ(log.back(), "third freed");
+    EXPECT_EQ((ShownScreenLogic<HeldScreenLogicProbe, HeldScreenOwnerProbe>::Shown()), nullptr);
+}
+
+}  // namespace
+}  // namespace pitlune::client
