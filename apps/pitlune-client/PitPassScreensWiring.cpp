@@ -1,5 +1,7 @@
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 
+#include "apps/pitlune-client/CollectionOnboardingWiring.h"
+
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
@@ -228,6 +230,7 @@ void UsePitPassScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::PitPassMilestoneScreen, BuildMilestoneScreenTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LeavingPitPassPopup, BuildLeavingPitPassPopupTemplate);
+    UseCollectionOnboardingPopups();
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {
         UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
         if (shown == nullptr || shown->Screen() == nullptr) return false;

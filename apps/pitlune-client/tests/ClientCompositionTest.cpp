@@ -6960,3 +6960,129 @@ TEST(ClientCompositionTest, AShownScreensLogicEndedFromItsOwnMethodLivesUntilThe
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "apps/pitlune-client/CollectionOnboardingWiring.h"
+#include "features/ftue/FTUEUI.h"
+
+// The collection milestones onboarding popups in the booted game, on the first run's guide
+// dialog: the legendary drivers unlocked popup's three messages, its last tap bringing the cards
+// screen's top into view and opening the entry button's popup (which highlights the entry button
+// and, tapped without milestone data, only closes); the narrator's four messages highlighting the
+// first reward, the second, then nothing, its end closing it and calling back. Each step's
+// analytics go out in the flows' order with their flow type.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHighlightAndReportTheirSteps) {
+    struct Seen {
+        bool unlockedShown = false, buttonShown = false, buttonClosed = false, narratorShown = false, narratorClosed = false;
+        std::vector<std::string> unlockedKeys, buttonKeys, narratorKeys;
+        int scrollsToTop = 0, narratorCallbacks = 0;
+        std::string buttonTag, narratorTags;
+        bool blockerHiddenAfterButton = false;
+        std::optional<ScreenNames> screenBefore, screenAfterButton;
+    } seen;
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    const auto keysOf = [](const UIFTUEDialog* dialog) {
+        std::vector<std::string> keys;
+        if (dialog != nullptr) {
+            for (const auto& step : dialog->Steps()) keys.push_back(step.LocalisationKey);
+        }
+        return keys;
+    };
+    const auto overlay = [] {
+        FirstRunRow* firstRun = ComposedFirstRun();
+        return firstRun != nullptr ? firstRun->Overlay() : nullptr;
+    };
+    const auto highlighted = [&overlay]() -> std::string {
+        FTUEUI* shown = overlay();
+        if (shown == nullptr || !shown->IsShowingInputBlockerOutsideFTUE || shown->InputBlocker() == nullptr) return "-";
+        return shown->InputBlocker()->CustomTag();
+    };
+    const auto currentScreen = []() -> std::optional<ScreenNames> {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr || screens->CurrentScreen() == nullptr) return std::nullopt;
+        return screens->CurrentScreen()->ScreenName();
+    };
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&](kiln::HeadlessHost& host) {
+        RouterSubscription scrolls(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.scrollsToTop; }),
+                                   std::vector<EventValue>{QZEventCode::ReadyToScrollToCardsScreenTop});
+        seen.screenBefore = currentScreen();
+        QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriversUnlockedOnboardingPopup, std::make_shared<LegendaryDriversOnboardingPopupData>());
+        seen.unlockedShown = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameLegendaryDriversUnlockedOnboardingPopup::Shown();
+            return popup != nullptr && popup->Logic() != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        });
+        if (!seen.unlockedShown) return;
+        seen.unlockedKeys = keysOf(UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()->Dialog());
+        for (int tap = 0; tap < 3; ++tap) {
+            if (auto* popup = UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()) popup->OnTap();
+            host.RunFrames(1, 30.0);
+        }
+        seen.buttonShown = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameCollectionButtonOnboardingPopup::Shown();
+            return popup != nullptr && popup->Logic() != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        }) && !PopupOpen(PopupNames::LegendaryDriversUnlockedOnboardingPopup);
+        if (!seen.buttonShown) return;
+        seen.buttonKeys = keysOf(UIGameCollectionButtonOnboardingPopup::Shown()->Dialog());
+        seen.buttonTag = highlighted();
+        // The collection milestones flag is off here: no milestone data, so the tap only closes.
+        UIGameCollectionButtonOnboardingPopup::Shown()->OnClick();
+        seen.buttonClosed = LeavingFramesUntil(host, [] { return !PopupOpen(PopupNames::CollectionMilestonesButtonOnboardingPopup); });
+        seen.blockerHiddenAfterButton = highlighted() == "-";
+        seen.screenAfterButton = currentScreen();
+
+        QuarnScreenManager::OpenPopup(PopupNames::CollectionMilestonesNadiraPopup,
+                                      std::make_shared<CollectionNarratorPopupData>(QZ::CollectionMilestones::k_reintroducingRewardKey, true,
+                                                                                    [&] { ++seen.narratorCallbacks; }));
+        seen.narratorShown = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown();
+            return popup != nullptr && popup->Logic() != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        });
+        if (!seen.narratorShown) return;
+        seen.narratorKeys = keysOf(UIGameCollectionMilestonesNarratorPopup::Shown()->Dialog());
+        seen.narratorTags = highlighted();
+        for (int tap = 0; tap < 4; ++tap) {
+            if (auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown()) popup->OnTap();
+            host.RunFrames(1, 30.0);
+            if (tap < 3) seen.narratorTags += " " + highlighted();
+        }
+        seen.narratorClosed = LeavingFramesUntil(host, [] { return !PopupOpen(PopupNames::CollectionMilestonesNadiraPopup); });
+        host.RunFrames(3, 30.0);
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.unlockedShown) << "the legendary drivers unlocked popup never showed its dialog";
+    EXPECT_EQ(seen.unlockedKeys,
+              (std::vector<std::string>{"NADIRA_LEGENDARY_DRIVERS_UNLOCKED", "NADIRA_LEGENDARY_DRIVER_FIRST_CLAIM", "HOME_COLLECT_NOW"}));
+    EXPECT_EQ(seen.scrollsToTop, 1);
+    ASSERT_TRUE(seen.buttonShown) << "the legendary popup's end did not close it and open the entry button's popup";
+    EXPECT_EQ(seen.buttonKeys, std::vector<std::string>{QZ::CollectionMilestones::k_milestonesButtonKey});
+    EXPECT_EQ(seen.buttonTag, QZ::CollectionMilestones::k_buttonOnboardingTag);
+    EXPECT_TRUE(seen.buttonClosed);
+    EXPECT_TRUE(seen.blockerHiddenAfterButton);
+    EXPECT_EQ(seen.screenAfterButton, seen.screenBefore);
+    ASSERT_TRUE(seen.narratorShown);
+    EXPECT_EQ(seen.narratorKeys,
+              (std::vector<std::string>{QZ::CollectionMilestones::k_reintroducingRewardKey, "NADIRA_INTRODUCING_LEGACY_POINTS",
+                                        "NADIRA_CLAIM_PENDING_COLLECTION_MILESTONE_REWARDS", "HOME_COLLECT_NOW"}));
+    EXPECT_EQ(seen.narratorTags, std::string("CM Reward Box 1 CM Reward Box 2 - -"));
+    EXPECT_TRUE(seen.narratorClosed);
+    EXPECT_EQ(seen.narratorCallbacks, 1);
+
+    std::vector<std::string> steps;
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name != "Collection.FTUE.Step") continue;
+        const auto field = [&payload](const char* key) {
+            if (!payload.contains(key)) return std::string("?");
+            return payload[key].is_string() ? payload[key].get<std::string>() : payload[key].dump();
+        };
+        steps.push_back(field("Step") + " " + field("EventName") + " " + field("FTUEFlowType"));
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"1 LegendaryDriversUnlocked New", "2 LegendaryDriversFTUEComplete New",
+                                               "3 CollectionMilestonesUnlocked New", "5 CollectionMilestonesLegDriverShown Veteran",
+                                               "6 CollectionMilestonesLegacyPointsShown Veteran"}));
+}
+
+}  // namespace
+}  // namespace pitlune::client
