@@ -76,7 +76,6 @@ void UIGamePitPassMilestoneScreen::RefreshContent(const EventParameter& payload)
 void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     Drop();
-    m_logic.FlushEnded();
     QZ::PitPass::PitPassManager* manager = MilestoneScreenPitPassManager();
     std::shared_ptr<QZ::PitPass::PitPass> pass = std::exchange(m_pendingPass, nullptr);
     if (!pass && manager != nullptr) pass = manager->Current();
@@ -133,7 +132,7 @@ void UIGamePitPassMilestoneScreen::OnDestroy() {
 }
 
 // Leaving is often reached from inside the logic (the leaving popup's confirm goes home), so the
-// logic is hidden now and freed at the next frame or showing.
+// logic is hidden now and freed at the component's next frame.
 void UIGamePitPassMilestoneScreen::Drop() {
     m_logic.End(this, [](QZ::PitPass::PitPassMilestoneScreen& screen) { screen.OnHidden(); });
 }
@@ -145,7 +144,6 @@ void UIGameLegendaryDriverUnlockPopup::OnDataReceived(const std::shared_ptr<Lege
 void UIGameLegendaryDriverUnlockPopup::OnWillTransitionIn() {
     QuarnPopupBase::OnWillTransitionIn();
     Drop();
-    m_logic.FlushEnded();
     const std::shared_ptr<LegendaryDriverUnlockPopupData> data = std::exchange(m_pending, nullptr);
     if (!data) return;
     QZ::CollectionMilestones::LegendaryDriverUnlockScreenServices services;

@@ -5,7 +5,7 @@
 // and the process-wide "shown now" pointer of that component type.
 //
 // Ending a showing hides the logic at once (it stops listening) but keeps the object until the
-// component's next frame, its next showing or its destruction: the end is often reached from
+// component's next frame or its destruction: the end is often reached from
 // inside one of the logic's own methods (a button whose action leaves the screen closes the
 // component synchronously), and that method must be able to return through a live object.
 // Main thread only.
@@ -37,8 +37,8 @@ public:
     static Component* Shown() { return s_shown; }
 
     // Starts a showing of `owner` with its logic; `now` is the frame clock's seconds.
+    // An ended showing's logic is kept (a new showing may start from inside its methods).
     Logic& Begin(Component* owner, std::unique_ptr<Logic> logic, double now) {
-        FlushEnded();
         m_live = std::move(logic);
         m_lastFrame = now;
         s_shown = owner;
@@ -54,7 +54,7 @@ public:
     }
 
     // Ends the showing: `hide` runs on the logic now; the object itself is kept until
-    // FlushEnded (the component's next frame or showing) or the holder's destruction.
+    // FlushEnded (the component's next frame) or the holder's destruction.
     template <typename Hide>
     void End(Component* owner, Hide&& hide) {
         if (m_live) {

@@ -6848,7 +6848,7 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
             const auto body = nlohmann::json::parse(requests.back().body, nullptr, false);
             if (body.is_object() && body.contains("passId") && body["passId"].is_string()) round.finishedPass = body["passId"].get<std::string>();
         }
-        host.RunFrames(5, 30.0);  // the dropped logic is freed at the screen's next frame or showing
+        host.RunFrames(5, 30.0);  // the dropped logic is freed at the screen's next frame
     };
     const ClientOutcome outcome = BootWithPitPassOnForLeaving(server, [&](kiln::HeadlessHost& host) {
         auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
@@ -6862,8 +6862,8 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
         if (!openScreenAndLeave(host, whileShown)) return;
         confirmAndWait(host, whileShown);
 
-        // The screen goes home under the open popup, shows again (its old logic freed), and goes
-        // home again; the popup's confirm is pressed only then.
+        // The screen goes home under the open popup, shows again (its frames free the old logic),
+        // and goes home again; the popup's confirm is pressed only then.
         if (!openScreenAndLeave(host, afterLeaving)) return;
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
         host.RunFrames(3, 30.0);
@@ -6949,9 +6949,12 @@ TEST(ClientCompositionTest, AShownScreensLogicEndedFromItsOwnMethodLivesUntilThe
         third->owner = &owner;
         third->log = &log;
         third->name = "third";
-        owner.logic.Begin(&owner, std::move(third), 3.0);  // a new showing frees the ended one
-        EXPECT_EQ(log.back(), "second freed");
+        owner.logic.Begin(&owner, std::move(third), 3.0);  // may start inside the ended one's method
+        EXPECT_EQ(log.back(), "first freed");
         EXPECT_EQ(Holder::Shown(), &owner);
+        owner.logic.FlushEnded();
+        EXPECT_EQ(log.back(), "second freed");
+        EXPECT_NE(owner.logic.Get(), nullptr);
     }
     // The component's destruction frees the showing under way and clears the pointer.
     EXPECT_EQ(log.back(), "third freed");
