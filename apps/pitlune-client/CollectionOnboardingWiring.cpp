@@ -1,5 +1,7 @@
 #include "apps/pitlune-client/CollectionOnboardingWiring.h"
 
+#include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
+
 #include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "engine/Engine.h"
@@ -92,7 +94,12 @@ QZ::CollectionMilestones::OnboardingPopupServices OnboardingServices(PopupNames 
         std::shared_ptr<CollectionMilestonesData> data;
         return manager != nullptr && manager->TryGetCollectionMilestonesData(data) && data != nullptr;
     };
-    services.goToMilestonesScreen = [](bool) { QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen); };
+    services.goToMilestonesScreen = [](bool cameFromWhatsNewFlow) {
+        CollectionMilestonesScreenData data;
+        if (CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager()) manager->TryGetCollectionMilestonesData(data.milestones);
+        data.cameFromWhatsNewFlow = cameFromWhatsNewFlow;
+        QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen, std::make_shared<CollectionMilestonesScreenPayload>(std::move(data)));
+    };
     services.hideOverlayBlocker = collection_onboarding_wiring::HideOverlayBlocker;
     services.closePopup = [self] { QuarnScreenManager::ClosePopup(self); };
     return services;

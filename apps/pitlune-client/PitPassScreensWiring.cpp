@@ -1,5 +1,6 @@
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 
+#include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
 #include "apps/pitlune-client/CollectionOnboardingWiring.h"
 
 #include "app/boot/HeadlessClientScene.h"
@@ -229,6 +230,7 @@ void UsePitPassScreens() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LeavingPitPassPopup, BuildLeavingPitPassPopupTemplate);
     UseCollectionOnboardingPopups();
+    UseCollectionMilestonesScreen();
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {
         UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
         if (shown == nullptr || shown->Screen() == nullptr) return false;

@@ -6771,11 +6771,6 @@ ClientOutcome BootWithPitPassOnForLeaving(testing::FixtureBackend& fixture, cons
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture.Script("api/content/latest_v2", contentReply);
-    // The finish is acknowledged without a profile (the sample reply's profile is another
-    // player's, which restarts the game).
-    testing::ScriptedReply finishReply;
-    finishReply.body = "{}";
-    fixture.Script("api/game/pitpass/finish", finishReply);
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-leaving-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
@@ -7085,6 +7080,92 @@ TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHigh
     EXPECT_EQ(steps, (std::vector<std::string>{"1 LegendaryDriversUnlocked New", "2 LegendaryDriversFTUEComplete New",
                                                "3 CollectionMilestonesUnlocked New", "5 CollectionMilestonesLegDriverShown Veteran",
                                                "6 CollectionMilestonesLegacyPointsShown Veteran"}));
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
+
+// The collection milestones screen in the booted game: with the flag on and the season's track set
+// up by a sync, the screen shows one row per milestone; the first visit opens the narrator popup
+// with the introducing key and saves the flag, so a second visit opens none.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOpensTheNarratorOnTheFirstVisitOnly) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetSyncSection("currentSeason", R"({"index":157,"startDate":"2024-06-05T17:14:26Z","seasonStage":null})");
+    fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-screen-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool synced = false, shown = false, narrator = false, savedFlag = false, shownAgain = false, narratorAgain = true;
+        size_t milestones = 0, rows = 0;
+        std::string narratorKey;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ISyncManager* sync = Game::SyncManager();
+        if (flags == nullptr || sync == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no flags, sync manager or save"};
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        sync->SyncServer();
+        std::shared_ptr<CollectionMilestonesData> held;
+        seen.synced = LeavingFramesUntil(host, [&] {
+            CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+            return manager != nullptr && manager->TryGetCollectionMilestonesData(held) && held && !held->Milestones.empty();
+        });
+        if (!seen.synced) return ClientPlay{};
+        seen.milestones = held->Milestones.size();
+        // A player who has not met the onboarding yet (the sync brings the backend's first-run flags).
+        SaveManager::Current()->m_hasSeenLegendaryDriversOnboarding = false;
+        QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen);
+        seen.shown = LeavingFramesUntil(host, [] {
+            auto* screen = UIGameCollectionMilestonesScreen::Shown();
+            return screen != nullptr && screen->Screen() != nullptr;
+        });
+        if (!seen.shown) return ClientPlay{};
+        seen.rows = UIGameCollectionMilestonesScreen::Shown()->Screen()->Rows().size();
+        seen.narrator = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown();
+            return popup != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        });
+        if (seen.narrator && !UIGameCollectionMilestonesNarratorPopup::Shown()->Dialog()->Steps().empty()) {
+            seen.narratorKey = UIGameCollectionMilestonesNarratorPopup::Shown()->Dialog()->Steps().front().LocalisationKey;
+        }
+        seen.savedFlag = SaveManager::Current()->m_hasSeenLegendaryDriversOnboarding;
+        QuarnScreenManager::ClosePopup(PopupNames::CollectionMilestonesNadiraPopup);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() == nullptr; });
+        host.RunFrames(5, 30.0);
+        QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen);
+        seen.shownAgain = LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() != nullptr; });
+        host.RunFrames(10, 30.0);
+        seen.narratorAgain = PopupOpen(PopupNames::CollectionMilestonesNadiraPopup);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.shown) << "the collection milestones screen's component never showed";
+    EXPECT_GT(seen.milestones, 0u);
+    EXPECT_EQ(seen.rows, seen.milestones);
+    EXPECT_TRUE(seen.narrator);
+    EXPECT_EQ(seen.narratorKey, CollectionMilestonesScreen::k_introducingKey);
+    EXPECT_TRUE(seen.savedFlag);
+    EXPECT_TRUE(seen.shownAgain);
+    EXPECT_FALSE(seen.narratorAgain);
 }
 
 }  // namespace
