@@ -1,12 +1,13 @@
 #pragma once
 // The logic object of one showing of a screen or popup component of the program (the pit pass
-// milestone screen, the legendary driver unlock popup, the leaving popup): made as the component
+// milestone screen, the legendary driver unlock popup, the collection onboarding popups and the
+// collection milestones screen): made as the component
 // transitions in, given its frame time each frame, ended as it transitions out or is destroyed,
 // and the process-wide "shown now" pointer of that component type.
 //
 // Ending a showing hides the logic at once (it stops listening) but keeps the object until the
-// component's next frame or its destruction: the end is often reached from
-// inside one of the logic's own methods (a button whose action leaves the screen closes the
+// component's next frame or its destruction: the end is often reached from inside one of the
+// logic's own methods (a button whose action leaves the screen closes the
 // component synchronously), and that method must be able to return through a live object.
 // Main thread only.
 //
