@@ -1,5 +1,8 @@
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 
+#include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
+#include "apps/pitlune-client/CollectionOnboardingWiring.h"
+
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
@@ -15,6 +18,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/ScreenPayloads.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace pitlune::client {
@@ -25,45 +29,45 @@ QZ::PitPass::PitPassManager* MilestoneScreenPitPassManager() {
     return dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
 }
 
-UIGamePitPassMilestoneScreen*& ShownMilestoneScreen() {
-    static UIGamePitPassMilestoneScreen* shown = nullptr;
-    return shown;
+// The screen and popup templates of this file: a stretched root with its canvas group, animator
+// and transitions, a canvas, and the component named for the screen manager.
+template <typename Component, typename Name>
+Component& BuildPitPassCodeTemplate(kiln::GameObject& root, Name name) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    auto& component = root.AddComponent<Component>();
+    component.SetAnimationType(ScreenAnimationNames::None);
+    if constexpr (std::is_same_v<Name, ScreenNames>) {
+        component.SetScreenName(name);
+    } else {
+        component.SetPopupName(name);
+    }
+    return component;
 }
 
 void BuildMilestoneScreenTemplate(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
-    auto& screen = root.AddComponent<UIGamePitPassMilestoneScreen>();
-    screen.SetAnimationType(ScreenAnimationNames::None);
-    screen.SetScreenName(ScreenNames::PitPassMilestoneScreen);
-}
-
-UIGameLegendaryDriverUnlockPopup*& ShownLegendaryUnlockPopup() {
-    static UIGameLegendaryDriverUnlockPopup* shown = nullptr;
-    return shown;
+    BuildPitPassCodeTemplate<UIGamePitPassMilestoneScreen>(root, ScreenNames::PitPassMilestoneScreen);
 }
 
 void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
-    auto& popup = root.AddComponent<UIGameLegendaryDriverUnlockPopup>();
-    popup.SetAnimationType(ScreenAnimationNames::None);
-    popup.SetPopupName(PopupNames::LegendaryDriverUnlockPopup);
+    BuildPitPassCodeTemplate<UIGameLegendaryDriverUnlockPopup>(root, PopupNames::LegendaryDriverUnlockPopup);
+}
+
+void BuildLeavingPitPassPopupTemplate(kiln::GameObject& root) {
+    BuildPitPassCodeTemplate<UIGameLeavingPitPassPopup>(root, PopupNames::LeavingPitPassPopup);
+}
+
+UIGameLeavingPitPassPopup*& ShownLeavingPitPassPopup() {
+    static UIGameLeavingPitPassPopup* shown = nullptr;
+    return shown;
 }
 
 }  // namespace
-
-UIGamePitPassMilestoneScreen* UIGamePitPassMilestoneScreen::Shown() { return ShownMilestoneScreen(); }
 
 void UIGamePitPassMilestoneScreen::RefreshContent(const EventParameter& payload) {
     QuarnScreenBase::RefreshContent(payload);
@@ -94,24 +98,28 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
     services.openRewardPopup = [](const std::vector<RewardData>& rewards) {
         QuarnScreenManager::OpenPopup(PopupNames::PitPassRewardClaimedPopup, std::make_shared<rows::PitPassRewardPopupData>(rewards));
     };
+    services.openLeavingPopup = [](std::function<void()> onConfirm) {
+        QuarnScreenManager::OpenPopup(PopupNames::LeavingPitPassPopup, std::make_shared<LeavingPitPassPopupData>(std::move(onConfirm)));
+    };
     services.finishActivePass = [] {
         if (QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager()) live->FinishActivePitPass();
     };
     services.goToHomeScreen = [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); };
-    m_screen = std::make_unique<QZ::PitPass::PitPassMilestoneScreen>(std::move(services), QZ::PitPass::PitPassMilestoneScreenWidgets{},
-                                                                     EventRouter::Global());
-    m_screen->OnShow();
-    m_screen->SetData(std::move(pass));
-    m_lastFrame = engine->GetTime().GetRealtimeSinceStartupAsDouble();
-    ShownMilestoneScreen() = this;
+    QZ::PitPass::PitPassMilestoneScreen& screen = m_logic.Begin(
+        this,
+        std::make_unique<QZ::PitPass::PitPassMilestoneScreen>(std::move(services), QZ::PitPass::PitPassMilestoneScreenWidgets{},
+                                                              EventRouter::Global()),
+        engine->GetTime().GetRealtimeSinceStartupAsDouble());
+    screen.OnShow();
+    screen.SetData(std::move(pass));
 }
 
 void UIGamePitPassMilestoneScreen::Update() {
     QuarnScreenBase::Update();
-    if (!m_screen) return;
-    const double now = GetEngine().GetTime().GetRealtimeSinceStartupAsDouble();
-    m_screen->Update(static_cast<float>(now - m_lastFrame));
-    m_lastFrame = now;
+    m_logic.FlushEnded();
+    QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get();
+    if (screen == nullptr) return;
+    screen->Update(m_logic.FrameDelta(GetEngine().GetTime().GetRealtimeSinceStartupAsDouble()));
 }
 
 void UIGamePitPassMilestoneScreen::OnWillTransitionOut() {
@@ -124,13 +132,11 @@ void UIGamePitPassMilestoneScreen::OnDestroy() {
     QuarnScreenBase::OnDestroy();
 }
 
+// Leaving is often reached from inside the logic (the leaving popup's confirm goes home), so the
+// logic is hidden now and freed at the component's next frame.
 void UIGamePitPassMilestoneScreen::Drop() {
-    if (m_screen) m_screen->OnHidden();
-    m_screen.reset();
-    if (ShownMilestoneScreen() == this) ShownMilestoneScreen() = nullptr;
+    m_logic.End(this, [](QZ::PitPass::PitPassMilestoneScreen& screen) { screen.OnHidden(); });
 }
-
-UIGameLegendaryDriverUnlockPopup* UIGameLegendaryDriverUnlockPopup::Shown() { return ShownLegendaryUnlockPopup(); }
 
 void UIGameLegendaryDriverUnlockPopup::OnDataReceived(const std::shared_ptr<LegendaryDriverUnlockPopupData>& data) {
     m_pending = data;
@@ -150,20 +156,19 @@ void UIGameLegendaryDriverUnlockPopup::OnWillTransitionIn() {
     services.setCardRotation = [this](const QZ::CollectionMilestones::CardRotation& rotation) { m_cardRotation = rotation; };
     services.close = [] { QuarnScreenManager::ClosePopup(PopupNames::LegendaryDriverUnlockPopup); };
     services.goToCardsScreen = [](const std::string&) { QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen); };
-    m_screen = std::make_unique<QZ::CollectionMilestones::LegendaryDriverUnlockScreen>(std::move(services), k_musicDipVolume,
-                                                                                       k_musicFadeStep);
-    m_screen->SetData(data->DriverId, data->UnlockedFromCrate);
-    m_screen->OnWillTransitionIn();
-    m_lastFrame = GetEngine().GetTime().GetRealtimeSinceStartupAsDouble();
-    ShownLegendaryUnlockPopup() = this;
+    QZ::CollectionMilestones::LegendaryDriverUnlockScreen& screen = m_logic.Begin(
+        this, std::make_unique<QZ::CollectionMilestones::LegendaryDriverUnlockScreen>(std::move(services), k_musicDipVolume, k_musicFadeStep),
+        GetEngine().GetTime().GetRealtimeSinceStartupAsDouble());
+    screen.SetData(data->DriverId, data->UnlockedFromCrate);
+    screen.OnWillTransitionIn();
 }
 
 void UIGameLegendaryDriverUnlockPopup::Update() {
     QuarnPopupBase::Update();
-    if (!m_screen) return;
-    const double now = GetEngine().GetTime().GetRealtimeSinceStartupAsDouble();
-    m_screen->Update(static_cast<float>(now - m_lastFrame));
-    m_lastFrame = now;
+    m_logic.FlushEnded();
+    QZ::CollectionMilestones::LegendaryDriverUnlockScreen* screen = m_logic.Get();
+    if (screen == nullptr) return;
+    screen->Update(m_logic.FrameDelta(GetEngine().GetTime().GetRealtimeSinceStartupAsDouble()));
 }
 
 void UIGameLegendaryDriverUnlockPopup::OnWillTransitionOut() {
@@ -176,10 +181,45 @@ void UIGameLegendaryDriverUnlockPopup::OnDestroy() {
     QuarnPopupBase::OnDestroy();
 }
 
+// Continue closes the popup from inside the logic: it is hidden now and freed later.
 void UIGameLegendaryDriverUnlockPopup::Drop() {
-    if (m_screen) m_screen->OnWillTransitionOut();
-    m_screen.reset();
-    if (ShownLegendaryUnlockPopup() == this) ShownLegendaryUnlockPopup() = nullptr;
+    m_logic.End(this, [](QZ::CollectionMilestones::LegendaryDriverUnlockScreen& screen) { screen.OnWillTransitionOut(); });
+}
+
+UIGameLeavingPitPassPopup* UIGameLeavingPitPassPopup::Shown() { return ShownLeavingPitPassPopup(); }
+
+void UIGameLeavingPitPassPopup::OnDataReceived(const std::shared_ptr<LeavingPitPassPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    m_onLeave = data->OnLeave;
+}
+
+void UIGameLeavingPitPassPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    ShownLeavingPitPassPopup() = this;
+}
+
+void UIGameLeavingPitPassPopup::OnConfirm() {
+    // The action usually leaves the screen below; it is taken out first so that it runs once
+    // and nothing of this popup is read after the close.
+    std::function<void()> onLeave = std::exchange(m_onLeave, nullptr);
+    QuarnScreenManager::ClosePopup(PopupNames::LeavingPitPassPopup);
+    if (onLeave) onLeave();
+}
+
+void UIGameLeavingPitPassPopup::OnCancel() {
+    m_onLeave = nullptr;
+    QuarnScreenManager::ClosePopup(PopupNames::LeavingPitPassPopup);
+}
+
+void UIGameLeavingPitPassPopup::OnWillTransitionOut() {
+    if (ShownLeavingPitPassPopup() == this) ShownLeavingPitPassPopup() = nullptr;
+    QuarnPopupBase::OnWillTransitionOut();
+}
+
+void UIGameLeavingPitPassPopup::OnDestroy() {
+    m_onLeave = nullptr;
+    if (ShownLeavingPitPassPopup() == this) ShownLeavingPitPassPopup() = nullptr;
+    QuarnPopupBase::OnDestroy();
 }
 
 void UsePitPassScreens() {
@@ -188,6 +228,9 @@ void UsePitPassScreens() {
     used = true;
     HeadlessClientScene::UseScreenTemplate(ScreenNames::PitPassMilestoneScreen, BuildMilestoneScreenTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::LeavingPitPassPopup, BuildLeavingPitPassPopupTemplate);
+    UseCollectionOnboardingPopups();
+    UseCollectionMilestonesScreen();
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {
         UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
         if (shown == nullptr || shown->Screen() == nullptr) return false;

@@ -7,10 +7,13 @@
 // pass row's own. The legendary driver unlock popup is a popup component too: each showing builds
 // the unlock screen's logic for the payload's driver (LegendaryDriverUnlockPopupData), runs its
 // frame (music dip, card tilt) and its Continue closes the popup and, unless a crate gave the
-// driver, goes to the cards screen. Main thread only.
+// driver, goes to the cards screen. The leaving popup (LeavingPitPassPopup, opened by the
+// milestone screen's leave button on an ended pass with LeavingPitPassPopupData) closes on
+// confirm and then runs its leave action (finish the pass, go home). Main thread only.
 //
 //     UsePitPassScreens();   // once, before the game runs
 
+#include "apps/pitlune-client/ShownScreenLogic.h"
 #include "features/progression/collection_milestones/LegendaryDriverUnlockViews.h"
 #include "features/progression/pit_pass/PitPass.h"
 #include "features/progression/pit_pass/PitPassMilestoneScreen.h"
@@ -18,6 +21,7 @@
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,15 +39,15 @@ public:
     void Update() override;
 
     // The logic of the showing under way; none while the screen is not shown.
-    QZ::PitPass::PitPassMilestoneScreen* Screen() { return m_screen.get(); }
+    QZ::PitPass::PitPassMilestoneScreen* Screen() { return m_logic.Get(); }
     // The component of the screen shown now; none when another screen is.
-    static UIGamePitPassMilestoneScreen* Shown();
+    static UIGamePitPassMilestoneScreen* Shown() { return Logic::Shown(); }
 
 private:
+    using Logic = ShownScreenLogic<QZ::PitPass::PitPassMilestoneScreen, UIGamePitPassMilestoneScreen>;
     void Drop();
     std::shared_ptr<QZ::PitPass::PitPass> m_pendingPass;
-    std::unique_ptr<QZ::PitPass::PitPassMilestoneScreen> m_screen;
-    double m_lastFrame = -1.0;
+    Logic m_logic;
 };
 
 // What the legendary driver unlock popup is opened with.
@@ -69,20 +73,47 @@ public:
     void OnDestroy() override;
     void Update() override;
 
-    QZ::CollectionMilestones::LegendaryDriverUnlockScreen* Screen() { return m_screen.get(); }
+    QZ::CollectionMilestones::LegendaryDriverUnlockScreen* Screen() { return m_logic.Get(); }
     float MusicVolume() const { return m_musicVolume; }
-    static UIGameLegendaryDriverUnlockPopup* Shown();
+    static UIGameLegendaryDriverUnlockPopup* Shown() { return Logic::Shown(); }
 
 private:
+    using Logic = ShownScreenLogic<QZ::CollectionMilestones::LegendaryDriverUnlockScreen, UIGameLegendaryDriverUnlockPopup>;
     void Drop();
     std::shared_ptr<LegendaryDriverUnlockPopupData> m_pending;
-    std::unique_ptr<QZ::CollectionMilestones::LegendaryDriverUnlockScreen> m_screen;
+    Logic m_logic;
     QZ::CollectionMilestones::CardRotation m_cardRotation;
     float m_musicVolume = 1.0f;
-    double m_lastFrame = -1.0;
 };
 
-// The milestone screen's and the unlock popup's templates and the award's route to the screen;
+// What the leaving popup is opened with: the action its confirm runs after it has closed.
+class LeavingPitPassPopupData final : public QuarnPopupData {
+public:
+    explicit LeavingPitPassPopupData(std::function<void()> onLeave) : OnLeave(std::move(onLeave)) {}
+    std::function<void()> OnLeave;
+};
+
+class UIGameLeavingPitPassPopup : public QuarnPopupBase<LeavingPitPassPopupData> {
+public:
+    UIGameLeavingPitPassPopup() = default;
+    UIGameLeavingPitPassPopup(const UIGameLeavingPitPassPopup& other) : QuarnPopupBase(other) {}
+
+    void OnDataReceived(const std::shared_ptr<LeavingPitPassPopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+
+    // The confirm button: closes the popup, then runs the leave action once.
+    void OnConfirm();
+    // The close button: closes the popup without leaving.
+    void OnCancel();
+    static UIGameLeavingPitPassPopup* Shown();
+
+private:
+    std::function<void()> m_onLeave;
+};
+
+// The milestone screen's, the unlock popup's and the leaving popup's templates and the award's route to the screen;
 // a second call does nothing.
 void UsePitPassScreens();
 

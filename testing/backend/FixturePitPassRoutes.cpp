@@ -115,7 +115,8 @@ void FixtureGame::RegisterPitPassRoutes() {
         const bool sync = method == "GET" && path == "api/user/pitpass/sync";
         const bool claim = path == "api/game/pitpass/claimprize", skip = path == "api/game/pitpass/skip";
         const bool bank = path == "api/user/pitpass/bonusbank/claim", redeem = path == "api/game/pitpass/redeempurchase";
-        if (!sync && (method != "POST" || (!claim && !skip && !bank && !redeem))) return std::nullopt;
+        const bool finish = path == "api/game/pitpass/finish";
+        if (!sync && (method != "POST" || (!claim && !skip && !bank && !redeem && !finish))) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         const int64_t now = clock ? clock()
                                   : std::chrono::duration_cast<std::chrono::seconds>(
@@ -139,6 +140,8 @@ void FixtureGame::RegisterPitPassRoutes() {
             return WithUser(player, {{"pitPassPlayerData", data()}});
         }
         if (TextOf(body, "passId") != kFixturePitPassId) return Refused(404, "No pit pass " + TextOf(body, "passId") + ".");
+        // The player's one pass runs on: the finish is acknowledged and nothing is dropped.
+        if (finish) return WithUser(player, nlohmann::ordered_json::object());
         const int32_t count = static_cast<int32_t>(Milestones().size());
         if (bank) {
             if (pass.bank <= 0) return Refused(400, "The bonus bank is empty.");

@@ -24,7 +24,9 @@
 //                                             or the player's bucks fall short;
 //   POST "api/user/pitpass/bonusbank/claim"   "passId": the bank's bucks are credited, the bank
 //                                             emptied and stamped claimed;
-//   POST "api/game/pitpass/redeempurchase"    "productId" the pass's product: premium unlocked.
+//   POST "api/game/pitpass/redeempurchase"    "productId" the pass's product: premium unlocked;
+//   POST "api/game/pitpass/finish"            "passId": acknowledged with the profile; the pass
+//                                             (still running) is kept.
 // Every refusal (400; 404 for another pass's id) leaves the player's pass and balances as they
 // were. The changing replies carry the profile.
 

@@ -7465,3 +7465,423 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The milestone screen's leave button in the booted game: the leaving popup opens over the
+// screen, its confirm closes it, asks the backend to finish the pass and goes home, which drops
+// the screen's logic while the confirm is still running. A confirm pressed after the screen has
+// already gone (the pass's end routine sent the player home) still finishes and goes home. The
+// sanitizer build catches a read of the dropped logic.
+namespace pitlune::client {
+namespace {
+
+// Boots the fixture's player with the pit pass on in content and plays `play` at the first screen.
+ClientOutcome BootWithPitPassOnForLeaving(testing::FixtureBackend& fixture, const std::function<void(kiln::HeadlessHost&)>& play,
+                                          std::string& log) {
+    fixture.EnableGameSide();
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = name == std::string::npos ? std::string::npos : content.rfind(off, name);
+    if (flag != std::string::npos) content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-leaving-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    log = out.str() + err.str();
+    return outcome;
+}
+
+// Frames until the condition holds, a few milliseconds of real time each so that the fixture's
+// replies come in on a loaded machine; false after 30 s.
+bool LeavingFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        host.RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoesHomeEvenAfterTheScreenLeft) {
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    struct Round {
+        bool screenShown = false, popupShown = false, home = false, screenDropped = false, finishAsked = false;
+        std::string finishedPass;
+    };
+    bool synced = false;
+    std::string log;
+    Round whileShown, afterLeaving;
+    testing::FixtureBackend& server = *fixture;
+    const auto homeShown = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->CurrentScreen() != nullptr && screens->CurrentScreen()->ScreenName() == ScreenNames::HomeScreen;
+    };
+    const auto finishRequests = [&server] { return server.RequestsTo("api/game/pitpass/finish").size(); };
+    const auto openScreenAndLeave = [&](kiln::HeadlessHost& host, Round& round) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen,
+                                       std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(pass->Current()));
+        round.screenShown = LeavingFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr;
+        });
+        if (!round.screenShown) return false;
+        UIGamePitPassMilestoneScreen::Shown()->Screen()->OnLeavePressed();
+        round.popupShown = LeavingFramesUntil(host, [] { return UIGameLeavingPitPassPopup::Shown() != nullptr; }) &&
+                           PopupOpen(PopupNames::LeavingPitPassPopup);
+        return round.popupShown;
+    };
+    const auto confirmAndWait = [&](kiln::HeadlessHost& host, Round& round) {
+        const std::size_t before = finishRequests();
+        UIGameLeavingPitPassPopup::Shown()->OnConfirm();
+        round.screenDropped = UIGamePitPassMilestoneScreen::Shown() == nullptr;
+        round.home = LeavingFramesUntil(host, [&] { return homeShown() && !PopupOpen(PopupNames::LeavingPitPassPopup); });
+        round.finishAsked = LeavingFramesUntil(host, [&] { return finishRequests() > before; });
+        if (round.finishAsked) {
+            const auto requests = server.RequestsTo("api/game/pitpass/finish");
+            const auto body = nlohmann::json::parse(requests.back().body, nullptr, false);
+            if (body.is_object() && body.contains("passId") && body["passId"].is_string()) round.finishedPass = body["passId"].get<std::string>();
+        }
+        host.RunFrames(5, 30.0);  // the dropped logic is freed at the screen's next frame
+    };
+    const ClientOutcome outcome = BootWithPitPassOnForLeaving(server, [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return;
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pass->PitPassSync();
+        synced = LeavingFramesUntil(host, [&] { return pass->Current() && pass->Current()->Event()->PassId() == testing::kFixturePitPassId; });
+        if (!synced) return;
+
+        // Confirmed while the screen shows: the confirm's own screen change drops the logic.
+        if (!openScreenAndLeave(host, whileShown)) return;
+        confirmAndWait(host, whileShown);
+
+        // The screen goes home under the open popup, shows again (its frames free the old logic),
+        // and goes home again; the popup's confirm is pressed only then.
+        if (!openScreenAndLeave(host, afterLeaving)) return;
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen);
+        host.RunFrames(3, 30.0);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        if (UIGameLeavingPitPassPopup::Shown() == nullptr) {
+            afterLeaving.popupShown = false;
+            return;
+        }
+        confirmAndWait(host, afterLeaving);
+    }, log);
+    ASSERT_EQ(outcome.exitCode, 0) << log;
+    ASSERT_TRUE(synced);
+    for (const Round* round : {&whileShown, &afterLeaving}) {
+        SCOPED_TRACE(round == &whileShown ? "confirmed while shown" : "confirmed after the screen left");
+        EXPECT_TRUE(round->screenShown);
+        EXPECT_TRUE(round->popupShown) << "the leaving popup did not open or did not stay open";
+        EXPECT_TRUE(round->home);
+        EXPECT_TRUE(round->screenDropped);
+        EXPECT_TRUE(round->finishAsked);
+        EXPECT_EQ(round->finishedPass, testing::kFixturePitPassId);
+    }
+    if (::testing::Test::HasFailure()) ADD_FAILURE() << log;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The holder of a shown screen's logic: ending a showing from inside one of the logic's own
+// methods (a button that leaves the screen) keeps the object alive until the component's next
+// frame; the "shown" pointer follows the showing, and a copied component starts with none.
+namespace pitlune::client {
+namespace {
+
+struct HeldScreenLogicProbe;
+struct HeldScreenOwnerProbe {
+    ShownScreenLogic<HeldScreenLogicProbe, HeldScreenOwnerProbe> logic;
+};
+struct HeldScreenLogicProbe {
+    HeldScreenOwnerProbe* owner = nullptr;
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    ~HeldScreenLogicProbe() { log->push_back(name + " freed"); }
+    void Leave() {
+        owner->logic.End(owner, [](HeldScreenLogicProbe& logic) { logic.log->push_back(logic.name + " hidden"); });
+        log->push_back(name + " returns");  // reads this object after its showing ended
+    }
+};
+
+TEST(ClientCompositionTest, AShownScreensLogicEndedFromItsOwnMethodLivesUntilTheNextFrame) {
+    std::vector<std::string> log;
+    {
+        HeldScreenOwnerProbe owner;
+        using Holder = ShownScreenLogic<HeldScreenLogicProbe, HeldScreenOwnerProbe>;
+        EXPECT_EQ(Holder::Shown(), nullptr);
+        auto first = std::make_unique<HeldScreenLogicProbe>();
+        first->owner = &owner;
+        first->log = &log;
+        first->name = "first";
+        owner.logic.Begin(&owner, std::move(first), 1.0);
+        EXPECT_EQ(Holder::Shown(), &owner);
+        EXPECT_FLOAT_EQ(owner.logic.FrameDelta(1.25), 0.25f);
+        const HeldScreenOwnerProbe copy = owner;  // a template's instance
+        EXPECT_EQ(copy.logic.Get(), nullptr);
+        owner.logic.Get()->Leave();
+        EXPECT_EQ(log, (std::vector<std::string>{"first hidden", "first returns"}));
+        EXPECT_EQ(owner.logic.Get(), nullptr);
+        EXPECT_EQ(Holder::Shown(), nullptr);
+        EXPECT_TRUE(owner.logic.HasEnded());
+        owner.logic.FlushEnded();  // the component's next frame
+        EXPECT_EQ(log.back(), "first freed");
+        EXPECT_FALSE(owner.logic.HasEnded());
+
+        auto second = std::make_unique<HeldScreenLogicProbe>();
+        second->owner = &owner;
+        second->log = &log;
+        second->name = "second";
+        owner.logic.Begin(&owner, std::move(second), 2.0);
+        owner.logic.End(&owner, [](HeldScreenLogicProbe&) {});
+        auto third = std::make_unique<HeldScreenLogicProbe>();
+        third->owner = &owner;
+        third->log = &log;
+        third->name = "third";
+        owner.logic.Begin(&owner, std::move(third), 3.0);  // may start inside the ended one's method
+        EXPECT_EQ(log.back(), "first freed");
+        EXPECT_EQ(Holder::Shown(), &owner);
+        owner.logic.FlushEnded();
+        EXPECT_EQ(log.back(), "second freed");
+        EXPECT_NE(owner.logic.Get(), nullptr);
+    }
+    // The component's destruction frees the showing under way and clears the pointer.
+    EXPECT_EQ(log.back(), "third freed");
+    EXPECT_EQ((ShownScreenLogic<HeldScreenLogicProbe, HeldScreenOwnerProbe>::Shown()), nullptr);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "apps/pitlune-client/CollectionOnboardingWiring.h"
+#include "features/ftue/FTUEUI.h"
+
+// The collection milestones onboarding popups in the booted game, on the first run's guide
+// dialog: the legendary drivers unlocked popup's three messages, its last tap bringing the cards
+// screen's top into view and opening the entry button's popup (which highlights the entry button
+// and, tapped without milestone data, only closes); the narrator's four messages highlighting the
+// first reward, the second, then nothing, its end closing it and calling back. Each step's
+// analytics go out in the flows' order with their flow type.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHighlightAndReportTheirSteps) {
+    struct Seen {
+        bool unlockedShown = false, buttonShown = false, buttonClosed = false, narratorShown = false, narratorClosed = false;
+        std::vector<std::string> unlockedKeys, buttonKeys, narratorKeys;
+        int scrollsToTop = 0, narratorCallbacks = 0;
+        std::string buttonTag, narratorTags;
+        bool blockerHiddenAfterButton = false;
+        std::optional<ScreenNames> screenBefore, screenAfterButton;
+    } seen;
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    const auto keysOf = [](const UIFTUEDialog* dialog) {
+        std::vector<std::string> keys;
+        if (dialog != nullptr) {
+            for (const auto& step : dialog->Steps()) keys.push_back(step.LocalisationKey);
+        }
+        return keys;
+    };
+    const auto overlay = [] {
+        FirstRunRow* firstRun = ComposedFirstRun();
+        return firstRun != nullptr ? firstRun->Overlay() : nullptr;
+    };
+    const auto highlighted = [&overlay]() -> std::string {
+        FTUEUI* shown = overlay();
+        if (shown == nullptr || !shown->IsShowingInputBlockerOutsideFTUE || shown->InputBlocker() == nullptr) return "-";
+        return shown->InputBlocker()->CustomTag();
+    };
+    const auto currentScreen = []() -> std::optional<ScreenNames> {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr || screens->CurrentScreen() == nullptr) return std::nullopt;
+        return screens->CurrentScreen()->ScreenName();
+    };
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&](kiln::HeadlessHost& host) {
+        RouterSubscription scrolls(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.scrollsToTop; }),
+                                   std::vector<EventValue>{QZEventCode::ReadyToScrollToCardsScreenTop});
+        seen.screenBefore = currentScreen();
+        QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriversUnlockedOnboardingPopup, std::make_shared<LegendaryDriversOnboardingPopupData>());
+        seen.unlockedShown = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameLegendaryDriversUnlockedOnboardingPopup::Shown();
+            return popup != nullptr && popup->Logic() != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        });
+        if (!seen.unlockedShown) return;
+        seen.unlockedKeys = keysOf(UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()->Dialog());
+        for (int tap = 0; tap < 3; ++tap) {
+            if (auto* popup = UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()) popup->OnTap();
+            host.RunFrames(1, 30.0);
+        }
+        seen.buttonShown = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameCollectionButtonOnboardingPopup::Shown();
+            return popup != nullptr && popup->Logic() != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        }) && !PopupOpen(PopupNames::LegendaryDriversUnlockedOnboardingPopup);
+        if (!seen.buttonShown) return;
+        seen.buttonKeys = keysOf(UIGameCollectionButtonOnboardingPopup::Shown()->Dialog());
+        seen.buttonTag = highlighted();
+        // The collection milestones flag is off here: no milestone data, so the tap only closes.
+        UIGameCollectionButtonOnboardingPopup::Shown()->OnClick();
+        seen.buttonClosed = LeavingFramesUntil(host, [] { return !PopupOpen(PopupNames::CollectionMilestonesButtonOnboardingPopup); });
+        seen.blockerHiddenAfterButton = highlighted() == "-";
+        seen.screenAfterButton = currentScreen();
+
+        QuarnScreenManager::OpenPopup(PopupNames::CollectionMilestonesNadiraPopup,
+                                      std::make_shared<CollectionNarratorPopupData>(QZ::CollectionMilestones::k_reintroducingRewardKey, true,
+                                                                                    [&] { ++seen.narratorCallbacks; }));
+        seen.narratorShown = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown();
+            return popup != nullptr && popup->Logic() != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        });
+        if (!seen.narratorShown) return;
+        seen.narratorKeys = keysOf(UIGameCollectionMilestonesNarratorPopup::Shown()->Dialog());
+        seen.narratorTags = highlighted();
+        for (int tap = 0; tap < 4; ++tap) {
+            if (auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown()) popup->OnTap();
+            host.RunFrames(1, 30.0);
+            if (tap < 3) seen.narratorTags += " " + highlighted();
+        }
+        seen.narratorClosed = LeavingFramesUntil(host, [] { return !PopupOpen(PopupNames::CollectionMilestonesNadiraPopup); });
+        host.RunFrames(3, 30.0);
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.unlockedShown) << "the legendary drivers unlocked popup never showed its dialog";
+    EXPECT_EQ(seen.unlockedKeys,
+              (std::vector<std::string>{"NADIRA_LEGENDARY_DRIVERS_UNLOCKED", "NADIRA_LEGENDARY_DRIVER_FIRST_CLAIM", "HOME_COLLECT_NOW"}));
+    EXPECT_EQ(seen.scrollsToTop, 1);
+    ASSERT_TRUE(seen.buttonShown) << "the legendary popup's end did not close it and open the entry button's popup";
+    EXPECT_EQ(seen.buttonKeys, std::vector<std::string>{QZ::CollectionMilestones::k_milestonesButtonKey});
+    EXPECT_EQ(seen.buttonTag, QZ::CollectionMilestones::k_buttonOnboardingTag);
+    EXPECT_TRUE(seen.buttonClosed);
+    EXPECT_TRUE(seen.blockerHiddenAfterButton);
+    EXPECT_EQ(seen.screenAfterButton, seen.screenBefore);
+    ASSERT_TRUE(seen.narratorShown);
+    EXPECT_EQ(seen.narratorKeys,
+              (std::vector<std::string>{QZ::CollectionMilestones::k_reintroducingRewardKey, "NADIRA_INTRODUCING_LEGACY_POINTS",
+                                        "NADIRA_CLAIM_PENDING_COLLECTION_MILESTONE_REWARDS", "HOME_COLLECT_NOW"}));
+    EXPECT_EQ(seen.narratorTags, std::string("CM Reward Box 1 CM Reward Box 2 - -"));
+    EXPECT_TRUE(seen.narratorClosed);
+    EXPECT_EQ(seen.narratorCallbacks, 1);
+
+    std::vector<std::string> steps;
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name != "Collection.FTUE.Step") continue;
+        const auto field = [&payload](const char* key) {
+            if (!payload.contains(key)) return std::string("?");
+            return payload[key].is_string() ? payload[key].get<std::string>() : payload[key].dump();
+        };
+        steps.push_back(field("Step") + " " + field("EventName") + " " + field("FTUEFlowType"));
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"1 LegendaryDriversUnlocked New", "2 LegendaryDriversFTUEComplete New",
+                                               "3 CollectionMilestonesUnlocked New", "5 CollectionMilestonesLegDriverShown Veteran",
+                                               "6 CollectionMilestonesLegacyPointsShown Veteran"}));
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
+
+// The collection milestones screen in the booted game: with the flag on and the season's track set
+// up by a sync, the screen shows one row per milestone; the first visit opens the narrator popup
+// with the introducing key and saves the flag, so a second visit opens none.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOpensTheNarratorOnTheFirstVisitOnly) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetSyncSection("currentSeason", R"({"index":157,"startDate":"2024-06-05T17:14:26Z","seasonStage":null})");
+    fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-screen-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool synced = false, shown = false, narrator = false, savedFlag = false, shownAgain = false, narratorAgain = true;
+        size_t milestones = 0, rows = 0;
+        std::string narratorKey;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ISyncManager* sync = Game::SyncManager();
+        if (flags == nullptr || sync == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no flags, sync manager or save"};
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        sync->SyncServer();
+        std::shared_ptr<CollectionMilestonesData> held;
+        seen.synced = LeavingFramesUntil(host, [&] {
+            CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+            return manager != nullptr && manager->TryGetCollectionMilestonesData(held) && held && !held->Milestones.empty();
+        });
+        if (!seen.synced) return ClientPlay{};
+        seen.milestones = held->Milestones.size();
+        // A player who has not met the onboarding yet (the sync brings the backend's first-run flags).
+        SaveManager::Current()->m_hasSeenLegendaryDriversOnboarding = false;
+        QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen);
+        seen.shown = LeavingFramesUntil(host, [] {
+            auto* screen = UIGameCollectionMilestonesScreen::Shown();
+            return screen != nullptr && screen->Screen() != nullptr;
+        });
+        if (!seen.shown) return ClientPlay{};
+        seen.rows = UIGameCollectionMilestonesScreen::Shown()->Screen()->Rows().size();
+        seen.narrator = LeavingFramesUntil(host, [] {
+            auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown();
+            return popup != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
+        });
+        if (seen.narrator && !UIGameCollectionMilestonesNarratorPopup::Shown()->Dialog()->Steps().empty()) {
+            seen.narratorKey = UIGameCollectionMilestonesNarratorPopup::Shown()->Dialog()->Steps().front().LocalisationKey;
+        }
+        seen.savedFlag = SaveManager::Current()->m_hasSeenLegendaryDriversOnboarding;
+        QuarnScreenManager::ClosePopup(PopupNames::CollectionMilestonesNadiraPopup);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() == nullptr; });
+        host.RunFrames(5, 30.0);
+        QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen);
+        seen.shownAgain = LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() != nullptr; });
+        host.RunFrames(10, 30.0);
+        seen.narratorAgain = PopupOpen(PopupNames::CollectionMilestonesNadiraPopup);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.shown) << "the collection milestones screen's component never showed";
+    EXPECT_GT(seen.milestones, 0u);
+    EXPECT_EQ(seen.rows, seen.milestones);
+    EXPECT_TRUE(seen.narrator);
+    EXPECT_EQ(seen.narratorKey, CollectionMilestonesScreen::k_introducingKey);
+    EXPECT_TRUE(seen.savedFlag);
+    EXPECT_TRUE(seen.shownAgain);
+    EXPECT_FALSE(seen.narratorAgain);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -235,9 +235,12 @@ void PitPassMilestoneScreen::OnMilestoneSkipCompleted(const pitlune::EventParame
 
 void PitPassMilestoneScreen::OnLeavePressed() {
     if (!m_services.openLeavingPopup) return;
-    m_services.openLeavingPopup([this] {
-        if (m_services.finishActivePass) m_services.finishActivePass();
-        if (m_services.goToHomeScreen) m_services.goToHomeScreen();
+    // The popup keeps its confirm after this screen may be gone (the end routine can send the
+    // player home first), and going home destroys the screen while the confirm runs: the
+    // confirm holds its own copies of what it calls and never reads this screen.
+    m_services.openLeavingPopup([finish = m_services.finishActivePass, home = m_services.goToHomeScreen] {
+        if (finish) finish();
+        if (home) home();
     });
 }
 

@@ -34,6 +34,7 @@ struct ScreenRig {
     std::vector<std::function<void()>> scrollsInFlight;
     std::vector<std::vector<pitlune::RewardData>> rewardPopups;
     std::function<void()> leavingConfirm;
+    std::function<void()> onFinish;  // runs inside finishActivePass
     int32_t viewportTop = 0;  // the first list position past the viewport's reference point
     float contentY = 0;
     std::vector<float> forceField;
@@ -65,7 +66,10 @@ struct ScreenRig {
         s.openPurchasePopup = [this](const std::shared_ptr<PitPass>& p, const std::string& source) {
             log.push_back("purchase " + source + " " + std::to_string(p->Event()->Index));
         };
-        s.finishActivePass = [this] { log.push_back("finish"); };
+        s.finishActivePass = [this] {
+            log.push_back("finish");
+            if (onFinish) onFinish();
+        };
         s.goToHomeScreen = [this] { log.push_back("home"); };
         PitPassMilestoneScreenWidgets w;
         w.setTitle = [this](int32_t n) { title = n; };
@@ -378,6 +382,25 @@ TEST(PitPassMilestoneScreen, LeavingFinishesTheEndedPassAndBuyingOnlyOffersTheRu
     ASSERT_TRUE(rig.leavingConfirm);
     rig.leavingConfirm();
     EXPECT_EQ(rig.TakeLog(), (std::vector<std::string>{"finish", "home"}));
+
+    // The leaving popup holds its confirm beyond the screen: the screen may have gone (the end
+    // routine sent the player home) before the confirm is pressed, and going home destroys the
+    // screen while the confirm still runs. Neither reads the gone screen (the sanitizer build
+    // catches it).
+    rig.screen->OnLeavePressed();
+    rig.TakeLog();
+    std::function<void()> heldConfirm = std::move(rig.leavingConfirm);
+    rig.screen.reset();
+    heldConfirm();
+    EXPECT_EQ(rig.TakeLog(), (std::vector<std::string>{"finish", "home"}));
+    ScreenRig torn;
+    torn.Open(pass);
+    torn.screen->OnLeavePressed();
+    torn.TakeLog();
+    torn.onFinish = [&torn] { torn.screen.reset(); };
+    heldConfirm = std::move(torn.leavingConfirm);
+    heldConfirm();
+    EXPECT_EQ(torn.TakeLog(), (std::vector<std::string>{"finish", "home"}));
 }
 
 TEST(PitPassMilestoneScreen, TheBannerShowsTheNextFeaturedRewardNotYetReachedOrHeld) {
