@@ -1085,6 +1085,8 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     std::vector<bool> registrations;
     int32_t shortMiniStores = -1;
     size_t shortRegisterRequests = 99;
+    bool joinOpenAfterStateChange = true;
+    std::string screenAfterStateChange;
     RaceWeekendJoinShown joinShown;
     bool joinPopupOpenAfterAnswer = true, confirmationShown = false;
     std::string screenUnderConfirmation;
@@ -1130,6 +1132,12 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
                 }
                 rig.Settle(host, 1.0);
                 shortRegisterRequests = rig.backend.RequestsTo("api/game/gpevent/register").size();
+                // The event moving on under it while the player holds no tier sends it away.
+                Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
+                EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+                rig.RunUntil(host, [] { return JoinPopup() == nullptr || !JoinPopup()->IsOpen(); }, 5.0);
+                joinOpenAfterStateChange = JoinPopup() != nullptr && JoinPopup()->IsOpen();
+                screenAfterStateChange = ScreenNow();
             }
             Game::ScreenManager()->CloseAllPopups();
             if (SessionState* session = Game::BackendSessionState()) {
@@ -1202,6 +1210,8 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     EXPECT_EQ(tabLayout, 4);
     EXPECT_EQ(shortMiniStores, 1);
     EXPECT_EQ(shortRegisterRequests, 0u);
+    EXPECT_FALSE(joinOpenAfterStateChange);
+    EXPECT_EQ(screenAfterStateChange, "GameModeScreen");
     EXPECT_TRUE(joinShown.eventPresent);
     EXPECT_EQ(joinShown.entryFee, 1000);
     EXPECT_EQ(joinShown.entry, JoinPopupEntry::Open);
