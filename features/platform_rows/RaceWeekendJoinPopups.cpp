@@ -44,7 +44,7 @@ const std::vector<bool>& RaceWeekendJoinAnswersSoFar() { return race_weekend_joi
 // --- the join popup -----------------------------------------------------------------------------
 
 void UIGameRaceWeekendJoinPopup::Awake() {
-    if (m_enterButton != nullptr) m_enterButton->onClick.AddListener([this] { Confirm(); });
+    if (m_enterButton != nullptr) m_enterButton->onClick.AddListener([this] { ConfirmJoin(); });
     if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
     QuarnPopupBase::Awake();
 }
@@ -94,7 +94,7 @@ void UIGameRaceWeekendJoinPopup::OnRaceWeekendChanged() {
     QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
 }
 
-void UIGameRaceWeekendJoinPopup::Confirm() {
+void UIGameRaceWeekendJoinPopup::ConfirmJoin() {
     RaceWeekendManager* weekends = race_weekend_join_popups::JoinWeekends();
     if (!HasData() || !m_shown.enterEnabled || m_registering || weekends == nullptr) return;
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = Data()->tier;

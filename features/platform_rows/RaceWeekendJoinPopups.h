@@ -55,7 +55,7 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnDataReceived(const std::shared_ptr<RaceWeekendJoinPopupData>& data) override;
     // The enter button: the fee against the coins, then the registration.
-    void Confirm();
+    void ConfirmJoin();
     void GoBackToGameModeScreen();
 
     const RaceWeekendJoinShown& Shown() const { return m_shown; }

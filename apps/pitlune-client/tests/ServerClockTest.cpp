@@ -1127,7 +1127,7 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
                                               std::make_shared<RaceWeekendJoinPopupData>(event->DifficultyTiers.front()));
                 rig.RunUntil(host, [] { return JoinPopup() != nullptr && JoinPopup()->IsOpen(); }, 5.0);
                 if (UIGameRaceWeekendJoinPopup* join = JoinPopup(); join != nullptr && join->IsOpen()) {
-                    join->Confirm();
+                    join->ConfirmJoin();
                     shortMiniStores = join->MiniStoreOpenings();
                 }
                 rig.Settle(host, 1.0);
@@ -1160,7 +1160,7 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
             rig.RunUntil(host, [] { return JoinPopup() != nullptr && JoinPopup()->IsOpen(); }, 5.0);
             if (UIGameRaceWeekendJoinPopup* join = JoinPopup(); join != nullptr && join->IsOpen()) {
                 joinShown = join->Shown();
-                join->Confirm();
+                join->ConfirmJoin();
             }
             rig.RunUntil(host, [] { return JoinConfirmPopup() != nullptr && JoinConfirmPopup()->IsOpen(); }, 30.0);
             joinPopupOpenAfterAnswer = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup);
