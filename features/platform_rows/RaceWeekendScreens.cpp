@@ -11,6 +11,7 @@
 #include "app/game/GameNoticePopups.h"
 #include "features/crates/CrateManager.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
 #include "foundation/EventRouter.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -45,7 +46,6 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
 
 void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
-    m_joining = false;
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     if (event == nullptr) {
@@ -63,15 +63,12 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
 
 void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
     RaceWeekendManager* weekends = race_weekend_screens::Weekends();
-    if (m_joining || weekends == nullptr || m_selected < 0) return;
-    m_joining = true;
-    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
-    weekends->RegisterForEvent(m_selected, [this](bool registered) {
-        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
-        m_registrations.push_back(registered);
-        m_joining = false;
-        if (registered) QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
-    });
+    if (weekends == nullptr || m_selected < 0) return;
+    const std::shared_ptr<RaceWeekendData> event = weekends->CurrentRaceWeekend();
+    std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? event->GetTierAt(m_selected) : nullptr;
+    if (tier == nullptr) return;
+    // The join popup shows the tier's fee and registers; its confirmation leads on.
+    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendJoinPopup, std::make_shared<RaceWeekendJoinPopupData>(std::move(tier)));
 }
 
 // --- the race weekend screen --------------------------------------------------------------------
@@ -223,6 +220,7 @@ void UseRaceWeekendScreens() {
                                                            &UIGameRaceWeekendScreen::m_raceButton);
     });
     UseRaceWeekendPopups();
+    UseRaceWeekendJoinPopups();
 }
 
 }  // namespace pitlune

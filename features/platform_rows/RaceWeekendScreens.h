@@ -1,7 +1,7 @@
 #pragma once
 // The race weekend's screens as the program shows them, over the game's race weekend manager
 // (row 12): the difficulty screen (the tier it recommends for the player's coins and division,
-// the join button that registers and pays the tier's entry fee) and the race weekend screen (its
+// the join button that opens the join popup for it) and the race weekend screen (its
 // exits to the game-mode screen; the race button, which opens the entry-fee popup, after the
 // crate-slots-full notice when the round's crate would find no slot; the waiting round results;
 // and the bucket board with the pass-line row before the all-out round, asked of the server at
@@ -26,8 +26,8 @@ class Button;
 namespace pitlune {
 
 // "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
-// shown before on later ones while the event still has it; the join button registers for the
-// shown tier and, once the server takes the fee, goes to the race weekend screen.
+// shown before on later ones while the event still has it; the join button opens the join popup
+// for the shown tier.
 class UIGameRaceWeekendDifficultyScreen : public QuarnScreenBase {
 public:
     UIGameRaceWeekendDifficultyScreen() = default;
@@ -43,14 +43,10 @@ public:
 
     int32_t SelectedTier() const { return m_selected; }
     int32_t TabLayout() const { return m_tabLayout; }
-    // The registration answers seen (true: registered).
-    const std::vector<bool>& Registrations() const { return m_registrations; }
 
 private:
     int32_t m_selected = -1;  // none chosen yet
     int32_t m_tabLayout = 0;
-    bool m_joining = false;
-    std::vector<bool> m_registrations;
 };
 
 // One row of the race weekend board as it shows.

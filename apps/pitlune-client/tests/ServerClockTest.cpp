@@ -21,6 +21,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
 #include "features/platform_rows/LeagueScreens.h"
+#include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -1053,10 +1054,23 @@ void PrintTo(const WeekendBoardRowSeen& r, std::ostream* os) {
         << (r.isPlayer ? " (player)" : "");
 }
 
+UIGameRaceWeekendJoinPopup* JoinPopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIGameRaceWeekendJoinPopup*>(screens->GetPopup(PopupNames::RaceWeekendJoinPopup)) : nullptr;
+}
+
+UIGameRaceWeekendJoinConfirmPopup* JoinConfirmPopup() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIGameRaceWeekendJoinConfirmPopup*>(screens->GetPopup(PopupNames::RaceWeekendJoinConfirmPopup))
+                              : nullptr;
+}
+
 // The program as it ships, a race weekend in its first qualifying round and a player with 2,000
 // coins. The race weekend screen leaves for the game-mode screen while the player has no entry;
-// the difficulty screen recommends the tier whose fee (1,000) is within three quarters of the
-// coins; its join button registers, the fixture takes the fee, and the race weekend screen shows
+// the join popup's enter button with 999 coins in the game opens the coins mini store and sends
+// nothing; the difficulty screen recommends the tier whose fee (1,000) is within three quarters
+// of the coins; its join button opens the join popup, whose enter button registers; the fixture
+// takes the fee, the join confirmation shows, its continue leads on, and the race weekend screen shows
 // the race button for the round's first race and the bucket's board with the pass line after
 // the fifth of ten entries; the board is asked for at most once per 10 s while the screen shows.
 TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassLine) {
@@ -1069,6 +1083,14 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     std::string screenBeforeJoining;
     int selectedTier = -2, tabLayout = -1;
     std::vector<bool> registrations;
+    int32_t shortMiniStores = -1;
+    size_t shortRegisterRequests = 99;
+    bool joinOpenAfterStateChange = true;
+    std::string screenAfterStateChange;
+    RaceWeekendJoinShown joinShown;
+    bool joinPopupOpenAfterAnswer = true, confirmationShown = false;
+    std::string screenUnderConfirmation;
+    bool confirmationOpened = false;
     std::string screenAfterJoining;
     int64_t coinsAfterJoining = -1;
     RaceButtonState button;
@@ -1094,6 +1116,35 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
             rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
             screenBeforeJoining = ScreenNow();
 
+            // 999 coins in the game against the fee of 1,000: the mini store, no registration.
+            if (SessionState* session = Game::BackendSessionState()) {
+                session->UpdateSoftCurrency(999, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+            }
+            const RaceWeekendManager* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+            const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            if (event != nullptr && !event->DifficultyTiers.empty()) {
+                QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendJoinPopup,
+                                              std::make_shared<RaceWeekendJoinPopupData>(event->DifficultyTiers.front()));
+                rig.RunUntil(host, [] { return JoinPopup() != nullptr && JoinPopup()->IsOpen(); }, 5.0);
+                if (UIGameRaceWeekendJoinPopup* join = JoinPopup(); join != nullptr && join->IsOpen()) {
+                    join->ConfirmJoin();
+                    shortMiniStores = join->MiniStoreOpenings();
+                }
+                rig.Settle(host, 1.0);
+                shortRegisterRequests = rig.backend.RequestsTo("api/game/gpevent/register").size();
+                // The event moving on under it while the player holds no tier sends it away.
+                Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
+                EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+                rig.RunUntil(host, [] { return JoinPopup() == nullptr || !JoinPopup()->IsOpen(); }, 5.0);
+                joinOpenAfterStateChange = JoinPopup() != nullptr && JoinPopup()->IsOpen();
+                screenAfterStateChange = ScreenNow();
+            }
+            Game::ScreenManager()->CloseAllPopups();
+            if (SessionState* session = Game::BackendSessionState()) {
+                session->UpdateSoftCurrency(2000, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+            }
+            rig.Settle(host, 0.5);
+
             QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendDifficultyScreen);
             rig.RunUntil(host, [] { return ScreenNow() == "RaceWeekendDifficultyScreen"; }, 10.0);
             rig.Settle(host, 0.5);
@@ -1101,14 +1152,26 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
                 selectedTier = screen->SelectedTier();
                 tabLayout = screen->TabLayout();
             }
+            const size_t answersBefore = RaceWeekendJoinAnswersSoFar().size();
             const auto script = HeadlessClientScene::ParseTaps("RaceWeekendDifficultyScreen RaceWeekendDifficultyScreen/JoinButton", tapError);
             if (script) tapError = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
-            rig.RunUntil(host, [] { return ScreenNow() == "RaceWeekendScreen"; }, 30.0);
-            screenAfterJoining = ScreenNow();
-            if (const auto* difficulty = dynamic_cast<const UIGameRaceWeekendDifficultyScreen*>(
-                    Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendDifficultyScreen))) {
-                registrations = difficulty->Registrations();
+            // The join popup shows the tier's fee; its enter button registers, and the
+            // confirmation's continue leads to the race weekend screen.
+            rig.RunUntil(host, [] { return JoinPopup() != nullptr && JoinPopup()->IsOpen(); }, 5.0);
+            if (UIGameRaceWeekendJoinPopup* join = JoinPopup(); join != nullptr && join->IsOpen()) {
+                joinShown = join->Shown();
+                join->ConfirmJoin();
             }
+            rig.RunUntil(host, [] { return JoinConfirmPopup() != nullptr && JoinConfirmPopup()->IsOpen(); }, 30.0);
+            joinPopupOpenAfterAnswer = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup);
+            confirmationShown = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinConfirmPopup);
+            screenUnderConfirmation = ScreenNow();
+            confirmationOpened = JoinConfirmPopup() != nullptr && JoinConfirmPopup()->IsOpen();
+            if (UIGameRaceWeekendJoinConfirmPopup* confirm = JoinConfirmPopup(); confirm != nullptr && confirm->IsOpen()) confirm->Continue();
+            rig.RunUntil(host, [] { return ScreenNow() == "RaceWeekendScreen"; }, 10.0);
+            screenAfterJoining = ScreenNow();
+            const std::vector<bool>& answers = RaceWeekendJoinAnswersSoFar();
+            registrations.assign(answers.begin() + static_cast<std::ptrdiff_t>(std::min(answersBefore, answers.size())), answers.end());
             const SessionState* session = Game::BackendSessionState();
             coinsAfterJoining = session != nullptr ? session->SoftCurrency : -1;
 
@@ -1145,7 +1208,22 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     EXPECT_EQ(screenBeforeJoining, "GameModeScreen");
     EXPECT_EQ(selectedTier, 0);
     EXPECT_EQ(tabLayout, 4);
+    EXPECT_EQ(shortMiniStores, 1);
+    EXPECT_EQ(shortRegisterRequests, 0u);
+    EXPECT_FALSE(joinOpenAfterStateChange);
+    EXPECT_EQ(screenAfterStateChange, "GameModeScreen");
+    EXPECT_TRUE(joinShown.eventPresent);
+    EXPECT_EQ(joinShown.entryFee, 1000);
+    EXPECT_EQ(joinShown.entry, JoinPopupEntry::Open);
+    EXPECT_TRUE(joinShown.enterEnabled);
+    EXPECT_TRUE(joinShown.costShown);
+    EXPECT_FALSE(joinShown.registrationClosedShown);
+    EXPECT_GT(joinShown.mostRacesInARound, 0);
     EXPECT_EQ(registrations, std::vector<bool>{true});
+    EXPECT_TRUE(confirmationShown);
+    EXPECT_TRUE(confirmationOpened);
+    EXPECT_FALSE(joinPopupOpenAfterAnswer);
+    EXPECT_EQ(screenUnderConfirmation, "RaceWeekendDifficultyScreen");
     EXPECT_EQ(screenAfterJoining, "RaceWeekendScreen") << Stack();
     ASSERT_EQ(rig.backend.RaceWeekends().entries[eventId].count(rig.Player()), 1u);
     EXPECT_EQ(rig.backend.RaceWeekends().entries[eventId][rig.Player()].tier, 0);

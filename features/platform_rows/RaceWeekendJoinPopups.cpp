@@ -1,0 +1,200 @@
+// The race weekend's join popup and join confirmation over the game's race weekend manager, and
+// their templates.
+
+#include "features/platform_rows/RaceWeekendJoinPopups.h"
+
+#include "app/QZEventCode.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "app/game/GameNoticePopups.h"
+#include "backend/sync/SessionState.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnImage.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace pitlune {
+
+namespace race_weekend_join_popups {
+
+constexpr std::string_view kJoinSection = "RaceWeekendJoinPopup";
+
+RaceWeekendManager* JoinWeekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+std::vector<bool>& JoinAnswers() {
+    static std::vector<bool> answers;
+    return answers;
+}
+
+}  // namespace race_weekend_join_popups
+
+const std::vector<bool>& RaceWeekendJoinAnswersSoFar() { return race_weekend_join_popups::JoinAnswers(); }
+
+// --- the join popup -----------------------------------------------------------------------------
+
+void UIGameRaceWeekendJoinPopup::Awake() {
+    if (m_enterButton != nullptr) m_enterButton->onClick.AddListener([this] { ConfirmJoin(); });
+    if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIGameRaceWeekendJoinPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_enterButton);
+    remap(m_backButton);
+}
+
+void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeekendJoinPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    m_shown = RaceWeekendJoinShown{};
+    m_registering = false;
+    m_leftOnStateChange = false;
+    const RaceWeekendManager* weekends = race_weekend_join_popups::JoinWeekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    if (event == nullptr || data->tier == nullptr) {
+        Close();
+        const Game* game = Game::Instance();
+        if (GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr) notices->ShowRaceWeekendFinishedPopup();
+        return;
+    }
+    // On every showing, until the popup starts to close: the event moving on under it.
+    SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
+    m_shown.eventPresent = true;
+    m_shown.entryFee = data->tier->EntryFee;
+    for (const RaceWeekendRound& round : event->Rounds()) {
+        m_shown.mostRacesInARound = std::max(m_shown.mostRacesInARound, round.NumberOfRaces);
+    }
+    m_shown.entry = JoinPopupEntryFor(event->GetState(Game::ServerTime()), event->IsRegistrationOpen(Game::ServerTime()));
+    m_shown.enterEnabled = m_shown.entry == JoinPopupEntry::Open;
+    m_shown.costShown = m_shown.entry != JoinPopupEntry::RegistrationClosed;
+    m_shown.registrationClosedShown = m_shown.entry == JoinPopupEntry::RegistrationClosed;
+    if (m_enterButton != nullptr) m_enterButton->SetInteractable(m_shown.enterEnabled);
+}
+
+void UIGameRaceWeekendJoinPopup::OnRaceWeekendChanged() {
+    if (m_leftOnStateChange) return;
+    const RaceWeekendManager* weekends = race_weekend_join_popups::JoinWeekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const bool stays = event != nullptr && event->GetCurrentRound(Game::ServerTime()) != nullptr &&
+                       !weekends->IsCurrentPlayerDataExpired() && weekends->GetCurrentPlayerDifficultyTier(*event) != nullptr;
+    if (stays) return;
+    m_leftOnStateChange = true;
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+}
+
+void UIGameRaceWeekendJoinPopup::ConfirmJoin() {
+    RaceWeekendManager* weekends = race_weekend_join_popups::JoinWeekends();
+    if (!HasData() || !m_shown.enterEnabled || m_registering || weekends == nullptr) return;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = Data()->tier;
+    const SessionState* session = Game::BackendSessionState();
+    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
+    if (coins < tier->EntryFee) {
+        ++m_miniStoreOpenings;
+        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupCoins);
+        return;
+    }
+    m_registering = true;
+    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+    // The server takes the fee. A refused request never calls back: its error popup shows and
+    // this popup stays under it.
+    weekends->RegisterForEvent(tier->DifficultyIndex, [this](bool registered) {
+        race_weekend_join_popups::JoinAnswers().push_back(registered);
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        m_registering = false;
+        // Nothing of this popup is read after its close.
+        Close();
+        EventRouter::Global().RouteEvent(QZEventCode::CurrencyChanged);
+        if (registered) {
+            QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendJoinConfirmPopup);
+        } else {
+            QZLogUtil::LogError(race_weekend_join_popups::kJoinSection, "Unexpected error - failed to register for race weekend!");
+        }
+    });
+}
+
+void UIGameRaceWeekendJoinPopup::GoBackToGameModeScreen() {
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+}
+
+// --- the join confirmation ----------------------------------------------------------------------
+
+void UIGameRaceWeekendJoinConfirmPopup::Awake() {
+    if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { Continue(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIGameRaceWeekendJoinConfirmPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_continueButton);
+}
+
+void UIGameRaceWeekendJoinConfirmPopup::Continue() {
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+}
+
+// --- the templates ------------------------------------------------------------------------------
+
+namespace race_weekend_join_popups {
+
+kiln::GameObject& JoinChild(kiln::GameObject& parent, const char* name) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).Stretch();
+    return child;
+}
+
+kiln::Button& JoinButtonIn(kiln::GameObject& parent, const char* name, float bottom) {
+    kiln::GameObject& object = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(object).SetLayout({0.3f, bottom}, {0.7f, bottom + 0.1f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    object.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
+    return object.AddComponent<kiln::Button>();
+}
+
+kiln::GameObject& JoinPopupRoot(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = JoinChild(root, "Canvas");
+    canvas.AddComponent<kiln::Canvas>();
+    return canvas;
+}
+
+void BuildJoinPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = JoinPopupRoot(root);
+    auto& popup = root.AddComponent<UIGameRaceWeekendJoinPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RaceWeekendJoinPopup);
+    popup.m_backButton = &JoinButtonIn(canvas, "BackButton", 0.05f);
+    popup.m_enterButton = &JoinButtonIn(canvas, "EnterButton", 0.2f);
+}
+
+void BuildJoinConfirmPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = JoinPopupRoot(root);
+    auto& popup = root.AddComponent<UIGameRaceWeekendJoinConfirmPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RaceWeekendJoinConfirmPopup);
+    popup.m_continueButton = &JoinButtonIn(canvas, "ContinueButton", 0.1f);
+}
+
+}  // namespace race_weekend_join_popups
+
+void UseRaceWeekendJoinPopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendJoinPopup, race_weekend_join_popups::BuildJoinPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendJoinConfirmPopup, race_weekend_join_popups::BuildJoinConfirmPopup);
+}
+
+}  // namespace pitlune

@@ -1,0 +1,93 @@
+#pragma once
+// The race weekend's join popup and join confirmation as the program shows them, over the game's
+// race weekend manager (row 12):
+// - the join popup ("RaceWeekendJoinPopup"), opened by the difficulty screen's join button with
+//   the chosen tier: the tier's registration fee and what its enter button allows (between rounds
+//   and after registration has closed it stays disabled); the enter button checks the fee against
+//   the player's coins (the coins mini store when short) and registers; the event moving on under
+//   it (no current round, the player's entry expired or gone) sends it to the game-mode screen;
+// - the join confirmation ("RaceWeekendJoinConfirmPopup"), shown once the server took the
+//   registration; its continue button leads to the race weekend screen.
+//
+//     UseRaceWeekendJoinPopups();   // once, before the game's scene is built
+
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/ui/RaceWeekendScreenRules.h"
+#include "ui/core/QuarnPopupBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kiln {
+class Button;
+}
+
+namespace pitlune {
+
+class RaceWeekendJoinPopupData : public QuarnPopupData {
+public:
+    explicit RaceWeekendJoinPopupData(std::shared_ptr<RaceWeekendDifficultyTier> difficulty) : tier(std::move(difficulty)) {}
+    std::shared_ptr<RaceWeekendDifficultyTier> tier;
+};
+
+// What the join popup shows of its tier.
+struct RaceWeekendJoinShown {
+    bool eventPresent = false;
+    int64_t entryFee = 0;
+    int32_t mostRacesInARound = 0;  // {0} of the subtitle; {1} is the share that passes, 50
+    JoinPopupEntry entry = JoinPopupEntry::RegistrationClosed;
+    bool enterEnabled = false;
+    bool costShown = false;
+    bool registrationClosedShown = false;
+};
+
+class UIGameRaceWeekendJoinPopup : public QuarnPopupBase<RaceWeekendJoinPopupData> {
+public:
+    UIGameRaceWeekendJoinPopup() = default;
+    UIGameRaceWeekendJoinPopup(const UIGameRaceWeekendJoinPopup& other)
+        : QuarnPopupBase(other), m_enterButton(other.m_enterButton), m_backButton(other.m_backButton) {}
+
+    kiln::Button* m_enterButton = nullptr;
+    kiln::Button* m_backButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<RaceWeekendJoinPopupData>& data) override;
+    // The enter button: the fee against the coins, then the registration.
+    void ConfirmJoin();
+    void GoBackToGameModeScreen();
+
+    const RaceWeekendJoinShown& Shown() const { return m_shown; }
+    int32_t MiniStoreOpenings() const { return m_miniStoreOpenings; }
+
+private:
+    void OnRaceWeekendChanged();
+
+    RaceWeekendJoinShown m_shown;
+    int32_t m_miniStoreOpenings = 0;
+    bool m_registering = false;
+    bool m_leftOnStateChange = false;
+};
+
+class UIGameRaceWeekendJoinConfirmPopup : public QuarnPopupBase<QuarnPopupData> {
+public:
+    UIGameRaceWeekendJoinConfirmPopup() = default;
+    UIGameRaceWeekendJoinConfirmPopup(const UIGameRaceWeekendJoinConfirmPopup& other)
+        : QuarnPopupBase(other), m_continueButton(other.m_continueButton) {}
+
+    kiln::Button* m_continueButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Continue();
+};
+
+// The registrations the join popup asked for, as the server answered them (true: registered), in
+// order; kept past the popup's close, since the answer closes it.
+const std::vector<bool>& RaceWeekendJoinAnswersSoFar();
+
+// Installs the two popups' templates in the program's scene.
+void UseRaceWeekendJoinPopups();
+
+}  // namespace pitlune
