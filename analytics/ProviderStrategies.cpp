@@ -96,7 +96,9 @@ void ProductAnalyticsStrategy::EndSession() {
 
 void ProductAnalyticsStrategy::LogEvent(const std::string& eventName, const EventParameters& parameters) {
     if (!m_sdk) return;
-    m_sdk->LogEvent(eventName, parameters.is_object() ? parameters : EventParameters::object());
+    // The payload goes on as it came (no copy of it); anything else goes as an empty object.
+    static const EventParameters kProductStrategyEmptyObject = EventParameters::object();
+    m_sdk->LogEvent(eventName, parameters.is_object() ? parameters : kProductStrategyEmptyObject);
     if (m_settings.VerboseLogging) Verbose("Log event " + eventName + " params: " + parameters.dump());
 }
 
