@@ -17,20 +17,43 @@
 
 namespace Quarn::Analytics {
 
-// One service's kept calls, oldest first.
+// One service's kept calls, oldest first. A call is kept as it came (a fixed head, the name and
+// the payload the inspector was shown); its line of text is made only when Lines() is read, so a
+// call costs no text work while nobody reads the lines.
 class OfflineServiceCalls {
 public:
     static constexpr std::size_t kKeptCalls = 256;
+    // How a kept call's line is made from its head, text and payload.
+    enum class LineForm {
+        Text,         // head + text
+        OneValue,     // head + the payload's single value
+        OneKeyValue,  // head + the payload's single key + "=" + its value
+        Dump,         // head + text + " " + the payload's JSON text
+        Fields,       // head + text + " key=value" for each of the payload's fields
+    };
     explicit OfflineServiceCalls(const char* service) : m_service(service) {}
     // Keeps the line (dropping the oldest past the limit) and shows the payload to the inspector.
     void Keep(std::string line, const std::string& eventName, const EventParameters& payload);
-    const std::deque<std::string>& Lines() const { return m_lines; }
+    // Shows the payload to the inspector, then keeps the call as it came; `head` is a literal.
+    void KeepCall(LineForm form, const char* head, std::string text, const std::string& eventName, EventParameters payload);
+    // The kept calls' lines, oldest first (made on reading).
+    const std::deque<std::string>& Lines() const;
     // Every call kept, counting those dropped for the limit.
     std::size_t Total() const { return m_total; }
 
 private:
+    struct KeptCall {
+        LineForm form;
+        const char* head;
+        std::string text;
+        EventParameters payload;
+    };
+    static std::string LineOf(const KeptCall& call);
+
     const char* m_service;
-    std::deque<std::string> m_lines;
+    std::deque<KeptCall> m_calls;
+    mutable std::deque<std::string> m_lines;
+    mutable bool m_linesMade = true;
     std::size_t m_total = 0;
 };
 

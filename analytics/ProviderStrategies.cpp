@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "foundation/utilities/InputCategories.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -26,11 +27,43 @@ std::string FloatText(float value) {
 
 std::string CutText(std::string_view text, std::size_t limit) { return std::string(base::TruncateToUtf16Length(text, limit)); }
 
+// Appends the value's text as StrategyValueText gives it, without a text of its own in between.
+void AppendValueText(std::string& out, const nlohmann::ordered_json& value) {
+    char buffer[64];
+    switch (value.type()) {
+        case nlohmann::ordered_json::value_t::null: return;
+        case nlohmann::ordered_json::value_t::string: out += value.get_ref<const std::string&>(); return;
+        case nlohmann::ordered_json::value_t::boolean: out += value.get<bool>() ? "True" : "False"; return;
+        case nlohmann::ordered_json::value_t::number_integer: {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get<int64_t>());
+            out.append(buffer, result.ptr);
+            return;
+        }
+        case nlohmann::ordered_json::value_t::number_unsigned: {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get<uint64_t>());
+            out.append(buffer, result.ptr);
+            return;
+        }
+        case nlohmann::ordered_json::value_t::number_float: {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+            out.append(buffer, result.ptr);
+            return;
+        }
+        default: out += value.dump(); return;
+    }
+}
+
 // The texts of a value dictionary, in its order (null as empty).
 std::vector<std::pair<std::string, std::string>> TextEntries(const EventParameters& parameters) {
     std::vector<std::pair<std::string, std::string>> entries;
     if (!parameters.is_object()) return entries;
-    for (const auto& [key, value] : parameters.items()) entries.emplace_back(key, StrategyValueText(value));
+    entries.reserve(parameters.size());
+    for (auto field = parameters.begin(); field != parameters.end(); ++field) {
+        if (field.value().is_string())
+            entries.emplace_back(field.key(), field.value().get_ref<const std::string&>());
+        else
+            entries.emplace_back(field.key(), StrategyValueText(field.value()));
+    }
     return entries;
 }
 
@@ -39,6 +72,16 @@ std::vector<std::pair<std::string, std::string>> TextEntries(const EventParamete
 namespace psd = provider_strategies_detail;
 
 std::string CleanSuiteName(std::string_view name, std::size_t limit) {
+    // A name of ASCII only (the usual one) is its own UTF-16 units, one a byte: kept as it is read.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string kept;
+        kept.reserve(std::min(name.size(), limit));
+        for (char c : name) {
+            if (kept.size() >= limit) break;
+            if (c == '_' || pitlune::InputCategories::IsLetterOrDigit(static_cast<char16_t>(c))) kept.push_back(c);
+        }
+        return kept;
+    }
     std::u16string units = base::ToUtf16(name);
     std::u16string kept;
     for (char16_t unit : units) {
@@ -96,7 +139,9 @@ void ProductAnalyticsStrategy::EndSession() {
 
 void ProductAnalyticsStrategy::LogEvent(const std::string& eventName, const EventParameters& parameters) {
     if (!m_sdk) return;
-    m_sdk->LogEvent(eventName, parameters.is_object() ? parameters : EventParameters::object());
+    // The payload goes on as it came (no copy of it); anything else goes as an empty object.
+    static const EventParameters kProductStrategyEmptyObject = EventParameters::object();
+    m_sdk->LogEvent(eventName, parameters.is_object() ? parameters : kProductStrategyEmptyObject);
     if (m_settings.VerboseLogging) Verbose("Log event " + eventName + " params: " + parameters.dump());
 }
 
@@ -222,15 +267,19 @@ void AppAnalyticsStrategy::LogEvent(const std::string& eventName, const EventPar
     if (!m_suite) return;
     std::vector<SuiteParameter> sent;
     if (parameters.is_object()) {
-        for (const auto& [key, value] : parameters.items()) {
+        sent.reserve(std::min<std::size_t>(parameters.size(), kParameterLimit));
+        for (auto field = parameters.begin(); field != parameters.end(); ++field) {
             if (sent.size() >= kParameterLimit) break;
-            SuiteParameter parameter{CleanSuiteName(key, kNameLimit), {}};
+            const auto& value = field.value();
+            SuiteParameter parameter{CleanSuiteName(field.key(), kNameLimit), {}};
             if (value.is_number_integer())
                 parameter.value = value.is_number_unsigned() ? static_cast<int64_t>(value.get<uint64_t>()) : value.get<int64_t>();
             else if (value.is_number_float())
                 parameter.value = value.get<double>();
             else if (value.is_null())
                 parameter.value = std::string("Null");
+            else if (value.is_string())
+                parameter.value = psd::CutText(value.get_ref<const std::string&>(), kValueLimit);
             else
                 parameter.value = psd::CutText(StrategyValueText(value), kValueLimit);
             sent.push_back(std::move(parameter));
@@ -322,19 +371,33 @@ void CrashReporterStrategy::LogEvent(const std::string& eventName, const EventPa
         m_sdk->Log("Analytics Event Push: " + eventName + " -> null");
         return;
     }
-    std::string line = "Analytics Event: " + eventName + " -> ";
+    // One buffer for the line; each key's value text is the payload's own string or one reused buffer.
+    std::string line;
+    line.reserve(64 + eventName.size() + 32 * parameters.size());
+    line += "Analytics Event: ";
+    line += eventName;
+    line += " -> ";
     bool first = true;
-    for (const auto& [key, value] : parameters.items()) {
+    for (auto field = parameters.begin(); field != parameters.end(); ++field) {
         if (!first) line += ", ";
         first = false;
-        line += key + ": " + StrategyValueText(value);
+        line += field.key();
+        line += ": ";
+        psd::AppendValueText(line, field.value());
     }
     m_sdk->Log(line);
-    for (const auto& [key, value] : parameters.items()) {
-        if (value.is_null())
-            kiln::Debug::LogWarning("Crashlytics::Log - value null for key " + key);
-        else
-            m_sdk->SetCustomKey(key, StrategyValueText(value));
+    std::string text;
+    for (auto field = parameters.begin(); field != parameters.end(); ++field) {
+        const auto& value = field.value();
+        if (value.is_null()) {
+            kiln::Debug::LogWarning("Crashlytics::Log - value null for key " + field.key());
+        } else if (value.is_string()) {
+            m_sdk->SetCustomKey(field.key(), value.get_ref<const std::string&>());
+        } else {
+            text.clear();
+            psd::AppendValueText(text, value);
+            m_sdk->SetCustomKey(field.key(), text);
+        }
     }
 }
 

@@ -509,5 +509,32 @@ TEST(ProviderStrategyEditorTest, TheEditorsAssetAsksForTheConsoleAndTheFrontReac
     EXPECT_EQ(product->events.size(), 1u);
 }
 
+TEST(ProviderStrategyValuesTest, TheReportersKeysCarryEachValuesTextAndOtherPayloadsReachProductAsAnEmptyObject) {
+    StrategyRig rig;
+    EventParameters event = EventParameters::object();
+    event["negative"] = -42;
+    event["big"] = uint64_t{18'000'000'000'000'000'000u};
+    event["ratio"] = -0.375;
+    event["on"] = true;
+    event["none"] = nullptr;
+    event["text"] = "Monza";
+    event["long text"] = std::string(40, 'y');
+    event["object"] = EventParameters{{"lap", 3}};
+    rig.crash->LogEvent("Pit", event);
+    EXPECT_EQ(rig.crashSdk->calls,
+              (Texts{"log Analytics Event: Pit -> negative: -42, big: 18000000000000000000, ratio: -0.375, on: True, none: , text: Monza, "
+                     "long text: " + std::string(40, 'y') + R"(, object: {"lap":3})",
+                     "key negative=-42", "key big=18000000000000000000", "key ratio=-0.375", "key on=True", "key text=Monza",
+                     "key long text=" + std::string(40, 'y'), R"(key object={"lap":3})"}));
+
+    for (const EventParameters& other : {EventParameters(), EventParameters::array({1, 2}), EventParameters("text")}) {
+        rig.product->LogEvent("Other", other);
+        ASSERT_FALSE(rig.productSdk->events.empty());
+        EXPECT_EQ(rig.productSdk->events.back().second, EventParameters::object()) << other.dump();
+    }
+    rig.product->LogEvent("Same", event);
+    EXPECT_EQ(rig.productSdk->events.back().second, event);
+}
+
 }  // namespace
 }  // namespace Quarn::Analytics
