@@ -1,5 +1,6 @@
 #include "features/crates/ui/SpinnerPrizeItems.h"
 
+#include "pitlune_config/DebugTools.h"
 #include "app/QZEventCode.h"
 #include "app/core/QZLogger.h"
 #include "engine/GameObject.h"
@@ -104,6 +105,9 @@ void UISpinnerPrizeItem::SetPrize(const store::SpinnerSlotReward& rewardSlot) {
     }
 }
 
+// The debug panel's and the tests' text of a slot; the shipped client carries no Debug_ code
+// (scripts/check-release), so it is defined only with the debug tools.
+#ifdef PITLUNE_DEBUG_TOOLS
 std::string UISpinnerPrizeItem::Debug_GetSpinnerSlotRewardText(const store::SpinnerSlotReward& rewardSlot) {
     if (!rewardSlot.Reward) return {};
     const RewardData& reward = *rewardSlot.Reward;
@@ -132,6 +136,7 @@ std::string UISpinnerPrizeItem::Debug_GetSpinnerSlotRewardText(const store::Spin
             return {};
     }
 }
+#endif
 
 // UISpinnerGameModePanel -----------------------------------------------------------------------
 
