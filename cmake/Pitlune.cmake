@@ -37,6 +37,18 @@ set(PITLUNE_DETERMINISM_FLAGS ${PITLUNE_FLOAT_CODEGEN_FLAGS} ${PITLUNE_FLOAT_SOU
 # checks that each level given here still reports every planted fault.
 set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries' own compiles (the main and sanitizer builds: -O0)")
 
+# The optimisation level of the libraries of the rooms listed in PITLUNE_LIGHT_ROOMS, appended
+# after the build's flags as the test level is: empty, the default, keeps the build's level. The
+# sanitizer build sets -O0. Its instrumented compiles there cost about half as much at -O0 (a
+# third as much for the socket code), and the tests of those rooms spend their time waiting on
+# the fixture servers and the frame clock, not computing: a booted-program test under the
+# sanitizers takes under a second of processor time in half a minute. The rooms whose code the
+# tests and the fuzz targets do spend processor time in (the race simulation, the race and its
+# network layers, the wire records, the engine and the foundations) keep the build's level. The
+# sanitizer_faults test checks that -O0 still reports every planted fault (the test level).
+set(PITLUNE_LIGHT_OPT_FLAGS "" CACHE STRING "Flags appended to the compiles of the PITLUNE_LIGHT_ROOMS libraries (the sanitizer build: -O0)")
+set(PITLUNE_LIGHT_ROOMS app apps features testing debug platform analytics backend media ui)
+
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
 add_custom_target(pitlune_tsan_tests)
 
@@ -282,6 +294,47 @@ function(pitlune_collect_test_binaries dir out)
     list(APPEND found ${sub_found})
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Every library of the tree under <dir>, whichever room's CMakeLists.txt made it.
+function(pitlune_collect_libraries dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    pitlune_collect_libraries(${sub} sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Gives the libraries of PITLUNE_LIGHT_ROOMS their level (PITLUNE_LIGHT_OPT_FLAGS); called once all
+# rooms are added.
+function(pitlune_apply_light_level)
+  if(NOT PITLUNE_LIGHT_OPT_FLAGS)
+    return()
+  endif()
+  foreach(room IN LISTS PITLUNE_LIGHT_ROOMS)
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${room})
+      message(FATAL_ERROR "PITLUNE_LIGHT_ROOMS names ${room}, which is no folder of the tree")
+    endif()
+  endforeach()
+  separate_arguments(level UNIX_COMMAND "${PITLUNE_LIGHT_OPT_FLAGS}")
+  pitlune_collect_libraries(${PROJECT_SOURCE_DIR} libraries)
+  foreach(t IN LISTS libraries)
+    get_target_property(dir ${t} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    string(REGEX REPLACE "/.*" "" room "${rel}")
+    if(room IN_LIST PITLUNE_LIGHT_ROOMS)
+      set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
+    endif()
+  endforeach()
 endfunction()
 
 # Gives every test binary the test sources' level (PITLUNE_TEST_OPT_FLAGS); called once all rooms
