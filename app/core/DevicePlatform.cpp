@@ -136,6 +136,11 @@ std::string ScriptedPhoneProfile::LocaleLanguage() const {
     return *language;
 }
 
+AndroidBuildProperties ScriptedPhoneProfile::BuildProperties() const {
+    if (!buildProperties) throw PlatformCallFailed("Build info is not available");
+    return *buildProperties;
+}
+
 AdvertisingInfo ScriptedPhoneProfile::GetAdvertisingInfo() const {
     if (!advertising) throw PlatformCallFailed("AdvertisingIdClient: services not available");
     return *advertising;

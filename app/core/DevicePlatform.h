@@ -5,6 +5,7 @@
 // Every call is synchronous and cheap enough for the main thread.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +68,18 @@ struct AdvertisingInfo {
     bool limitAdTracking = false;
 };
 
+// The android.os.Build values the emulator checks read.
+struct AndroidBuildProperties {
+    std::string manufacturer, device, model, product, hardware, fingerprint, board;
+};
+
+// The battery, as the engine reports it: a level from 0 to 1 (-1 when unknown) and the state's name
+// (Unknown, Discharging, Charging, NotCharging, Full).
+struct BatteryReading {
+    float level = -1.0f;
+    std::string status = "Unknown";
+};
+
 // Raised by a platform call that failed (the callers log it and use their fallback).
 class PlatformCallFailed : public std::runtime_error {
 public:
@@ -105,6 +118,20 @@ public:
     virtual void FetchAppSetId() = 0;
     virtual std::string AppSetIdFetchStatus() const = 0;
     virtual std::string GetAppSetId() const = 0;
+
+    // What the emulator checks read (analytics and diagnostics only). The defaults are those of a
+    // device that is no phone: the Build values from BuildManufacturer and BuildModel, no sensor
+    // service, files under "/", nothing known of the battery, no HDR display, no multiview.
+    // PlatformCallFailed when the build values or the sensor list cannot be read.
+    virtual AndroidBuildProperties BuildProperties() const { return {BuildManufacturer(), {}, BuildModel(), {}, {}, {}, {}}; }
+    // Each sensor's text form in list order; none when there is no sensor service.
+    virtual std::optional<std::vector<std::string>> SensorDescriptions() const { return std::nullopt; }
+    // Where the device's absolute paths ("/sdcard/...") are looked up.
+    virtual std::filesystem::path FileRoot() const { return "/"; }
+    virtual BatteryReading Battery() const { return {}; }
+    // The display's HDR support flags by name ("None", "Supported", ...).
+    virtual std::string HdrDisplaySupportFlags() const { return "None"; }
+    virtual bool SupportsMultiview() const { return false; }
 };
 
 // This machine: no phone services, the identity left to the core's random fallback, the
@@ -161,6 +188,14 @@ public:
     std::string appSetIdStatus = "Success";
     std::string appSetId = "5a1c0000-0000-4000-8000-00000000a5e7";
     int32_t appSetIdPolls = 2;
+    // The emulator checks' facts; a missing build record makes BuildProperties fail.
+    std::optional<AndroidBuildProperties> buildProperties =
+        AndroidBuildProperties{"Google", "panther", "Pixel 7", "panther", "panther", "google/panther/panther:13/TQ3A/1:user/release-keys", "panther"};
+    std::optional<std::vector<std::string>> sensors;
+    std::filesystem::path fileRoot = "/";
+    BatteryReading battery;
+    std::string hdrDisplaySupportFlags = "None";
+    bool supportsMultiview = false;
 
     bool IsAndroid() const override { return android; }
     DeviceFacts Facts() const override { return facts; }
@@ -181,6 +216,12 @@ public:
     void FetchAppSetId() override { m_fetchStarted = true; m_pollsLeft = appSetIdPolls; }
     std::string AppSetIdFetchStatus() const override;
     std::string GetAppSetId() const override { return appSetId; }
+    AndroidBuildProperties BuildProperties() const override;
+    std::optional<std::vector<std::string>> SensorDescriptions() const override { return sensors; }
+    std::filesystem::path FileRoot() const override { return fileRoot; }
+    BatteryReading Battery() const override { return battery; }
+    std::string HdrDisplaySupportFlags() const override { return hdrDisplaySupportFlags; }
+    bool SupportsMultiview() const override { return supportsMultiview; }
 
     bool FetchStarted() const { return m_fetchStarted; }
 

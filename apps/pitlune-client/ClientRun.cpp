@@ -7,6 +7,7 @@
 #include "apps/pitlune-client/HomeWiring.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
+#include "apps/pitlune-client/RemoteConfigSyncWiring.h"
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
@@ -171,6 +172,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());
+        ConnectRemoteConfigSync(receivers);  // the sync's configVars reach the game's configuration
         ConnectFeatureSync(receivers);
         ConnectClubSync(receivers);
         ConnectPlatformSync(receivers);

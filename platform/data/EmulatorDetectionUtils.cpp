@@ -1,5 +1,6 @@
 #include "platform/data/EmulatorDetectionUtils.h"
 
+#include "app/core/DevicePlatform.h"
 #include "app/core/Md5.h"
 #include "base/AsciiCase.h"
 #include "base/DurableFile.h"
@@ -140,5 +141,43 @@ std::string EmulatorDetectionUtils::GetPossibleEmulatorIndicators(const IEmulato
                        signals.BatteryLevel(), signals.BatteryStatus(), signals.HdrDisplaySupportFlags(),
                        signals.SupportsMultiview() ? "True" : "False");
 }
+
+std::string EmulatorDetectionUtils::ToAnalyticsString(EStoreItemServerEnum itemType) {
+    const auto value = static_cast<int32_t>(itemType);
+    // DoubleCoins, DoubleTrophies, DoubleFlags, DoubleReputation and CrateTimeReduction power-ups.
+    if (value >= 10 && value <= 14) return "PowerUp";
+    switch (itemType) {
+        case EStoreItemServerEnum::Boost: return "Boost";
+        case EStoreItemServerEnum::Driver: return "Driver";
+        case EStoreItemServerEnum::CarPart: return "CarPart";
+        case EStoreItemServerEnum::Crate: return "Crate";
+        case EStoreItemServerEnum::Offer: return "Offer";
+    }
+    return std::to_string(value);
+}
+
+DeviceEmulatorSignals::DeviceEmulatorSignals(const core::DevicePlatform& device, std::function<std::optional<bool>()> isPhysicalDevice)
+    : m_device(device), m_isPhysicalDevice(std::move(isPhysicalDevice)) {}
+
+IEmulatorSignals::BuildInfo DeviceEmulatorSignals::Build() const {
+    const core::AndroidBuildProperties b = m_device.BuildProperties();
+    return BuildInfo{b.manufacturer, b.device, b.model, b.product, b.hardware, b.fingerprint, b.board};
+}
+
+std::optional<std::vector<std::string>> DeviceEmulatorSignals::Sensors() const { return m_device.SensorDescriptions(); }
+
+std::filesystem::path DeviceEmulatorSignals::FileRoot() const { return m_device.FileRoot(); }
+
+std::optional<bool> DeviceEmulatorSignals::IsPhysicalDevice() const {
+    return m_isPhysicalDevice ? m_isPhysicalDevice() : std::nullopt;
+}
+
+float DeviceEmulatorSignals::BatteryLevel() const { return m_device.Battery().level; }
+
+std::string DeviceEmulatorSignals::BatteryStatus() const { return m_device.Battery().status; }
+
+std::string DeviceEmulatorSignals::HdrDisplaySupportFlags() const { return m_device.HdrDisplaySupportFlags(); }
+
+bool DeviceEmulatorSignals::SupportsMultiview() const { return m_device.SupportsMultiview(); }
 
 }  // namespace pitlune

@@ -4,7 +4,10 @@
 // ads-mediation SDK's physical-device test, first match wins. The result only goes to
 // analytics ("Emulator", "EmulatorPossibleIndicators") and diagnostics.
 
+#include "backend/api/StoreItem.h"
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +34,30 @@ public:
     virtual std::string BatteryStatus() const = 0;
     virtual std::string HdrDisplaySupportFlags() const = 0;
     virtual bool SupportsMultiview() const = 0;
+};
+
+namespace core {
+class DevicePlatform;
+}
+
+// The checks' signals from the platform core's device layer (QuarnCore::Platform() in the game,
+// a scripted phone in tests). The physical-device answer is the ads-mediation SDK's; none when
+// no such SDK is given or it cannot tell. The device must outlive the signals.
+class DeviceEmulatorSignals final : public IEmulatorSignals {
+public:
+    explicit DeviceEmulatorSignals(const core::DevicePlatform& device, std::function<std::optional<bool>()> isPhysicalDevice = {});
+    BuildInfo Build() const override;
+    std::optional<std::vector<std::string>> Sensors() const override;
+    std::filesystem::path FileRoot() const override;
+    std::optional<bool> IsPhysicalDevice() const override;
+    float BatteryLevel() const override;
+    std::string BatteryStatus() const override;
+    std::string HdrDisplaySupportFlags() const override;
+    bool SupportsMultiview() const override;
+
+private:
+    const core::DevicePlatform& m_device;
+    std::function<std::optional<bool>()> m_isPhysicalDevice;
 };
 
 struct EmulatorDetectionUtils {
@@ -64,6 +91,10 @@ struct EmulatorDetectionUtils {
     static bool DoAnyEmulatorFilesExist(const IEmulatorSignals& signals, const std::vector<std::string>& filesToCheck);
     static bool DoAnyEmulatorDirectoriesExist(const IEmulatorSignals& signals, const std::vector<std::string>& directoriesToCheck);
     static std::string GetPossibleEmulatorIndicators(const IEmulatorSignals& signals);
+
+    // A store item type's analytics name: "PowerUp" for the power-up types (10 to 14), else the
+    // type's name, or its number when it has none.
+    static std::string ToAnalyticsString(EStoreItemServerEnum itemType);
 };
 
 }  // namespace pitlune

@@ -310,6 +310,12 @@ void CohereSync(SyncResponse& sync, const ContentLatestResponse& content) {
     CompleteFirstRun(*sync.ftueProgress);
     if (!sync.club) sync.club = std::make_shared<QZ::Clubs::QZClub>();
     CohereClub(*sync.club, sync.clubsConfig.get());
+    // The client applies the configuration block: a sunset date stops every boot at the sunset
+    // notice once it is near, and a shortest name above the longest refuses every name.
+    if (!sync.configVars) sync.configVars = std::make_shared<RemoteConfigDTO>();
+    sync.configVars->RegionWillSunsetAt.reset();
+    sync.configVars->ChangeNameMinLength = 2;
+    sync.configVars->ChangeNameMaxLength = 12;
 }
 
 }  // namespace pitlune::samples

@@ -39,7 +39,8 @@ void CohereContent(ContentLatestResponse& content, const DesignCards& design);
 
 // The sync's deck names the content's cards, each once, at a level the card has; every
 // first-run server flag is completed; the player's club is in a division and location the
-// client knows.
+// client knows; the configuration block has no region sunset and name rules a name can meet
+// (its other values stay as drawn).
 void CohereSync(SyncResponse& sync, const ContentLatestResponse& content);
 
 }  // namespace pitlune::samples

@@ -1,9 +1,15 @@
 #include "platform/data/EmulatorDetectionUtils.h"
 
+#include "app/core/DevicePlatform.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 
 namespace pitlune {
@@ -123,6 +129,76 @@ TEST_F(EmulatorDetectionTest, TheIndicatorsTextNamesBatteryDisplayAndMultiview) 
               "batteryLevel: '0.5', batteryStatus: 'Charging', hdrDisplaySupportFlags: 'Supported', supportsMultiview: 'False'");
     signals.batteryLevel = -1.0f;
     EXPECT_EQ(EmulatorDetectionUtils::GetPossibleEmulatorIndicators(signals).substr(0, 19), "batteryLevel: '-1',");
+}
+
+// The same checks over the platform core's device layer: a scripted phone whose paths lie under
+// the test's folder.
+TEST_F(EmulatorDetectionTest, TheDevicesFactsAndFilesNameTheEmulatorThroughTheDeviceLayer) {
+    struct Case {
+        std::string what;
+        std::function<void(core::ScriptedPhoneProfile&, EmulatorDetectionTest&)> arrange;
+        std::optional<bool> physical;  // the ads-mediation SDK's answer
+        bool withAdsSdk;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"a phone", [](core::ScriptedPhoneProfile&, EmulatorDetectionTest&) {}, true, true, ""},
+        {"sdk_gphone model", [](core::ScriptedPhoneProfile& p, EmulatorDetectionTest&) { p.buildProperties->model = "sdk_gphone64_x86_64"; },
+         true, true, "AndroidStudio"},
+        {"Genymotion sensor", [](core::ScriptedPhoneProfile& p, EmulatorDetectionTest&) {
+             p.sensors = std::vector<std::string>{"{Sensor name=\"Accelerometer\", vendor=\"Genymobile\"}"};
+         }, true, true, "Genymotion"},
+        {"no Build record, a BlueStacks file", [](core::ScriptedPhoneProfile& p, EmulatorDetectionTest& t) {
+             p.buildProperties.reset();
+             t.PlantFile("/sdcard/.bstshutdown_sync");
+         }, true, true, "Bluestacks"},
+        {"MuMu folder", [](core::ScriptedPhoneProfile&, EmulatorDetectionTest& t) { t.PlantDir("/sdcard/Android/data/com.mumu.store"); },
+         true, true, "MuMu Player"},
+        {"not a physical device", [](core::ScriptedPhoneProfile&, EmulatorDetectionTest&) {}, false, true, "MaxSDKEmulatorDetection"},
+        {"no ads-mediation SDK", [](core::ScriptedPhoneProfile&, EmulatorDetectionTest&) {}, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        core::ScriptedPhoneProfile phone;
+        phone.fileRoot = root;
+        c.arrange(phone, *this);
+        std::function<std::optional<bool>()> ads;
+        if (c.withAdsSdk) ads = [answer = c.physical] { return answer; };
+        const DeviceEmulatorSignals signals(phone, ads);
+        std::string name = "stale";
+        EXPECT_EQ(EmulatorDetectionUtils::IsRunningOnEmulator(signals, name), !c.name.empty());
+        EXPECT_EQ(name, c.name);
+    }
+
+    core::ScriptedPhoneProfile phone;
+    phone.battery = core::BatteryReading{0.25f, "Discharging"};
+    phone.hdrDisplaySupportFlags = "Supported, AutomaticTonemapping";
+    phone.supportsMultiview = true;
+    EXPECT_EQ(EmulatorDetectionUtils::GetPossibleEmulatorIndicators(DeviceEmulatorSignals(phone)),
+              "batteryLevel: '0.25', batteryStatus: 'Discharging', hdrDisplaySupportFlags: 'Supported, AutomaticTonemapping', "
+              "supportsMultiview: 'True'");
+
+    // This machine: no phone build values, no sensors, no emulator files at "/".
+    const core::LinuxDevicePlatform desktop;
+    std::string name = "stale";
+    EXPECT_FALSE(EmulatorDetectionUtils::IsRunningOnEmulator(DeviceEmulatorSignals(desktop), name));
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(EmulatorDetectionUtils::GetPossibleEmulatorIndicators(DeviceEmulatorSignals(desktop)),
+              "batteryLevel: '-1', batteryStatus: 'Unknown', hdrDisplaySupportFlags: 'None', supportsMultiview: 'False'");
+}
+
+TEST(StoreItemAnalyticsNameTest, PowerUpsShareOneNameAndTheOtherTypesKeepTheirs) {
+    struct Case {
+        int32_t value;
+        const char* name;
+    };
+    for (const Case& c : {Case{3, "Boost"}, Case{4, "Driver"}, Case{5, "CarPart"}, Case{6, "Crate"}, Case{7, "Offer"},
+                          Case{10, "PowerUp"}, Case{12, "PowerUp"}, Case{14, "PowerUp"}, Case{9, "9"}, Case{15, "15"}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(EmulatorDetectionUtils::ToAnalyticsString(static_cast<EStoreItemServerEnum>(c.value)), c.name);
+    }
 }
 
 }  // namespace
