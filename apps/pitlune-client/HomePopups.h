@@ -48,6 +48,7 @@ class Slider;
 
 namespace pitlune {
 class QuarnAnimatedUI;
+class QuarnImage;
 class QuarnText;
 class QuarnToggle;
 }  // namespace pitlune
@@ -282,6 +283,26 @@ public:
     std::array<QuarnText*, 2> m_facebookLabels{};
     std::array<kiln::GameObject*, 2> m_freeCrateMarkers{};
     kiln::Button* m_appleButton = nullptr;
+    // The statistics area: its tab buttons (scores, statistics, medals: the three-tab toggle's
+    // indices; statistics and medals also the two-tab toggle's off and on), the block of each
+    // tab, the club log block that replaces them, the flags labels, the medal list (its widgets
+    // made as needed, reused between profiles), the scoreboard's line and the car image.
+    std::array<kiln::Button*, 3> m_tabButtons{};
+    kiln::GameObject* m_statsArea = nullptr;
+    kiln::GameObject* m_statsBlock = nullptr;
+    kiln::GameObject* m_medalsBlock = nullptr;
+    kiln::GameObject* m_scoresBlock = nullptr;
+    kiln::GameObject* m_clubLogBlock = nullptr;
+    kiln::Button* m_clubLogButton = nullptr;
+    kiln::Button* m_statsBackButton = nullptr;
+    QuarnText* m_currentFlags = nullptr;
+    QuarnText* m_highestFlags = nullptr;
+    QuarnText* m_scoreboardLine = nullptr;
+    QuarnImage* m_carImage = nullptr;
+    std::vector<QuarnText*> m_medalWidgets;
+    // How often the statistics list was put back at its top (one frame after the first
+    // statistics of an opening).
+    int32_t StatsListSnaps() const { return m_statsListSnaps; }
 
     // The sign-in block as the backend's links and the social sign-in say now.
     void RefreshAssociatedState();
@@ -289,7 +310,13 @@ public:
     void ConnectTo(QuarnSocial::ESocialProvider provider);
 
 private:
+    void DrawStatistics(const PlayerProfilePopup::View& view);
     std::unique_ptr<PlayerProfilePopup> m_popup;
+    bool m_initialisedMaterial = false;
+    int32_t m_statsListSnaps = 0;
+    // The scoreboard as last handed over: rounds scored, whether the leaderboard entry came.
+    std::size_t m_scoreboardRounds = 0;
+    bool m_scoreboardEntry = false;
 };
 
 class UISocialLoginPopup final : public QuarnScreenBase {

@@ -1249,5 +1249,101 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
     EXPECT_EQ(fixture.Profile(player).value("hardCurrency", int64_t{0}), 100 - testing::FixtureNameChanges::kFee);
 }
 
+// The profile popup's statistics area in the booted program: another player's statistics come
+// from the fixture's api/game/stats (scripted with medals and flags), the medal list makes its
+// widgets as needed and keeps them for a player with fewer, the two tabs switch the blocks, the
+// list is put back at its top one frame after the first statistics of the opening, and the next
+// opening fetches again.
+TEST(HomeCompositionTest, TheProfileStatisticsShowMedalsAndFlagsFromTheServerAndSnapOnceToTheTop) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const auto statsReply = [](int medals, int flags) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (int i = 0; i < medals; ++i) {
+            list.push_back({{"grandPrixId", "gp-" + std::to_string(i)}, {"season", 40 + i}, {"difficulty", 1}, {"tier", i},
+                            {"icon", "FLAG" + std::to_string(i)}, {"dateAwarded", "2026-05-01T10:00:00+00:00"}});
+        }
+        nlohmann::ordered_json stats{{"racesCompleted", 8}, {"racesWon", 1}, {"medals", list},
+                                     {"flags", {{"highestFlags", flags * 2}, {"currentFlags", flags}}}};
+        testing::ScriptedReply reply;
+        reply.body = nlohmann::ordered_json{{"stats", stats}}.dump();
+        return reply;
+    };
+    fixture.Script("api/game/stats", statsReply(3, 1250));
+    fixture.Script("api/game/stats", statsReply(1, 7));
+    fixture.Script("api/game/stats", statsReply(2, 9));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-profile-stats-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    // Frames with a little real time each, so the fixture's replies can arrive on a loaded machine.
+    const auto runUntil = [](kiln::HeadlessHost& host, const std::function<bool()>& done) {
+        for (int frame = 0; frame < 600 && !done(); ++frame) {
+            host.RunFrames(1, 30.0);
+            ::usleep(2000);
+        }
+        return done();
+    };
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        std::vector<PlayerProfileData> players(2);
+        const char* ids[] = {"0b6d7c1e-2f3a-4b5c-8d9e-0f1a2b3c4d5e", "1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f"};
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            players[i].m_quarnId = base::Guid::Parse(ids[i]);
+            players[i].m_displayName = "Rival " + std::to_string(i);
+            players[i].m_region = "eu";
+        }
+        const auto open = [&] {
+            QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                          std::make_shared<UIPlayerProfilePopupData>(0, players, PlayerProfilePopupState::OtherProfile));
+        };
+        open();
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        ASSERT_TRUE(runUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; })) << out.str();
+        EXPECT_EQ(profile->StatsListSnaps(), 0) << "the snap waits a frame";
+        host.RunFrames(2, 30.0);
+        EXPECT_EQ(profile->StatsListSnaps(), 1);
+
+        // No scores (no current race weekend): two tabs, the statistics block; the flags as integers.
+        EXPECT_FALSE(HomeControlShown(profile->m_tabButtons[0]));
+        EXPECT_TRUE(profile->m_statsBlock->IsActiveSelf());
+        EXPECT_FALSE(profile->m_medalsBlock->IsActiveSelf());
+        EXPECT_FALSE(profile->m_clubLogBlock->IsActiveSelf());
+        EXPECT_FALSE(HomeControlShown(profile->m_clubLogButton)) << "not a member of the own club";
+        EXPECT_EQ(profile->m_currentFlags->GetText(), "1250");
+        EXPECT_EQ(profile->m_highestFlags->GetText(), "2500");
+        ASSERT_EQ(profile->m_medalWidgets.size(), 3u);
+        EXPECT_EQ(profile->m_medalWidgets[2]->GetText(), "FLAG2 S42 D1 T2");
+
+        // The medals tab, kept for the next player; one medal shows one of the three widgets.
+        profile->m_tabButtons[2]->onClick.Invoke();
+        EXPECT_TRUE(profile->m_medalsBlock->IsActiveSelf());
+        EXPECT_FALSE(profile->m_statsBlock->IsActiveSelf());
+        profile->m_nextButton->onClick.Invoke();
+        ASSERT_TRUE(runUntil(host, [&] { return profile->m_currentFlags->GetText() == "7"; })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_TRUE(profile->m_medalsBlock->IsActiveSelf());
+        ASSERT_EQ(profile->m_medalWidgets.size(), 3u);
+        EXPECT_TRUE(profile->m_medalWidgets[0]->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(profile->m_medalWidgets[1]->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(profile->StatsListSnaps(), 1) << "only the opening's first statistics";
+        profile->m_tabButtons[1]->onClick.Invoke();
+        EXPECT_TRUE(profile->m_statsBlock->IsActiveSelf());
+
+        // Closed and opened again: fetched again (the cache went with the close) and snapped again.
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+        open();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        ASSERT_TRUE(runUntil(host, [&] { return profile->m_currentFlags->GetText() == "9"; })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_GE(profile->StatsListSnaps(), 1);
+    }, out);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 3u);
+}
+
 }  // namespace
 }  // namespace pitlune::client

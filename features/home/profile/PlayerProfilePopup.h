@@ -149,7 +149,7 @@ public:
         std::vector<std::pair<std::string, std::string>> rows;
         // The block on show: statistics, medals or scores (the club log replaces the statistics
         // block while open); the two-tab toggle's state.
-        bool statsBlock = false, medalsBlock = false, scoresBlock = true, clubLog = false;
+        bool statsBlock = false, medalsBlock = false, scoresBlock = false, clubLog = false;
         bool twoTabsToggleOn = false;
         // The flags labels, as plain integers.
         std::string currentFlags, highestFlags;
