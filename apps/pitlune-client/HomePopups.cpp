@@ -55,6 +55,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnToggle.h"
+#include "ui/widgets/UIYesNoPopup.h"
 
 #include <array>
 #include <charconv>
@@ -290,7 +291,14 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     for (std::size_t i = 0; i < popup.m_consentBlocks.size(); ++i) {
         popup.m_consentBlocks[i] = &HpPanel(management, consentBlocks[i], {0.05f + 0.18f * static_cast<float>(i), 0.42f, 0.16f, 0.06f},
                                             HomePopupColours::Accept);
+        popup.m_consentButtons[i] = &HpButton(*popup.m_consentBlocks[i], i == 3 ? "TrackingButton" : "ConsentButton",
+                                              {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
     }
+    popup.m_rebootPrompt = std::make_shared<UIPopupSettings>();
+    popup.m_rebootPrompt->Title = LocalisedString(std::string("Restart needed"));
+    popup.m_rebootPrompt->Content = LocalisedString(std::string("Your privacy choices apply after the game restarts."));
+    popup.m_rebootPrompt->YesButtonText = LocalisedString(std::string("OK"));
+    popup.m_supportButton = &HpButton(community, "SupportButton", {0.1f, 0.16f, 0.8f, 0.1f}, kHpButtonColour);
     popup.m_accountDeletionBadge = &HpLabel(popup.m_accountDeletionButton->GetGameObject(), "Badge", {0.9f, 0.5f, 0.1f, 0.5f});
     popup.m_supportBadge = &HpLabel(community, "SupportBadge", {0.9f, 0.95f, 0.1f, 0.05f});
     popup.m_replayAndWhatsNewParent = &HpBox(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
@@ -600,7 +608,10 @@ UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
       m_webStoreButton(other.m_webStoreButton),
       m_consentBlocks(other.m_consentBlocks),
       m_supportBadge(other.m_supportBadge),
-      m_accountDeletionBadge(other.m_accountDeletionBadge) {}
+      m_accountDeletionBadge(other.m_accountDeletionBadge),
+      m_consentButtons(other.m_consentButtons),
+      m_supportButton(other.m_supportButton),
+      m_rebootPrompt(other.m_rebootPrompt) {}
 
 UISettingsPopup::~UISettingsPopup() = default;
 
@@ -615,6 +626,8 @@ void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_webStoreButton);
     for (kiln::GameObject*& block : m_consentBlocks) remap(block);
     remap(m_supportBadge);
+    for (kiln::Button*& button : m_consentButtons) remap(button);
+    remap(m_supportButton);
     remap(m_accountDeletionBadge);
     remap(m_twoTabsPanel);
     remap(m_threeTabsPanel);
@@ -704,6 +717,16 @@ void UISettingsPopup::Awake() {
     HpBind(m_copyIdButton, [this] { CopyDebugInfoToClipboard(); });
     HpBind(m_accountDeletionButton, [] { QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup); });
     HpBind(m_creatorCodeButton, [this] { OpenCreatorCodePopup(); });
+    for (std::size_t i = 0; i < m_consentButtons.size(); ++i) {
+        HpBind(m_consentButtons[i], [this, i] {
+            if (i == 3) {
+                OnLaunchATTFlowClicked();
+            } else {
+                OnLaunchCMPFlowClicked();
+            }
+        });
+    }
+    HpBind(m_supportButton, [this] { ShowQuarnSupportUI(); });
     HpBind(m_whatsNewButton, [this] { ShowWhatsNewPopup(); });
     HpBind(m_seasonReplayButton, [this] { ReplaySeasonChangeAnimation(); });
     HpBind(m_webStoreButton, [this] { OnWebStoreButtonPressed(); });
@@ -865,6 +888,36 @@ void UISettingsPopup::RefreshUserInfo() {
     const bool shown[] = {blocks.zeroToTwelve, blocks.thirteenToFifteen, blocks.sixteenToSeventeen, blocks.sixteenToSeventeenTracking,
                           blocks.eighteenPlus};
     for (std::size_t i = 0; i < m_consentBlocks.size(); ++i) HpShow(m_consentBlocks[i], shown[i]);
+}
+
+void UISettingsPopup::OnLaunchATTFlowClicked() {
+    QZLogUtil::Log(k_logSectionName, "Display ATT dialog has been requested from settings.");
+    if (!ConsentManager::Exists()) return;
+    // The answer may come after the popup has closed: nothing of the popup is read in it.
+    ConsentManager::Get()->DisplayATTDialog([](ATTAuthorisationFlowInfo info) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) {
+            collector->ATTAuthorisation(info.ConsentGiven(), ConsentPopupTriggerSource::Settings);
+        }
+    });
+}
+
+void UISettingsPopup::OnLaunchCMPFlowClicked() {
+    QZLogUtil::Log(k_logSectionName, "Display CMP dialog has been requested from settings.");
+    if (!ConsentManager::Exists()) return;
+    std::shared_ptr<UIPopupSettings> rebootPrompt = m_rebootPrompt;
+    ConsentManager::Get()->DisplayCMPDialog(
+        [rebootPrompt](CMPFlowInfo info) {
+            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) {
+                collector->OnCMPPopupFlowComplete(ConsentPopupTriggerSource::Settings);
+            }
+            if (info.ChangesMade && rebootPrompt) UIYesNoPopup::Show(rebootPrompt, nullptr, nullptr, nullptr);
+        },
+        true);
+}
+
+void UISettingsPopup::ShowQuarnSupportUI() {
+    // The support desk's FAQ; the program composes no support desk, so the open is recorded.
+    ++HomePlatformCalls::Get().supportFaqs;
 }
 
 ConsentBlocks UISettingsPopup::CurrentConsentBlocks() {

@@ -49,6 +49,7 @@ class Slider;
 namespace pitlune {
 class QuarnAnimatedUI;
 class QuarnImage;
+class UIPopupSettings;
 class QuarnText;
 class QuarnToggle;
 }  // namespace pitlune
@@ -109,6 +110,7 @@ struct HomePlatformCalls {
     HeadlessNumberPads numberPads;
     std::vector<std::shared_ptr<HeadlessTextKeyboard>> textKeyboards;  // the creator-code popup's
     std::vector<std::string> clipboard;  // each text put on the clipboard
+    int32_t supportFaqs = 0;              // the support desk's FAQ opened
     static HomePlatformCalls& Get();
 };
 
@@ -212,6 +214,12 @@ public:
     std::array<kiln::GameObject*, 5> m_consentBlocks{};
     QuarnText* m_supportBadge = nullptr;
     QuarnText* m_accountDeletionBadge = nullptr;
+    // Each consent block's button: the consent platform's dialog in every block but the 16-17
+    // tracking one, whose button asks for the tracking authorisation; the support FAQ's button.
+    std::array<kiln::Button*, 5> m_consentButtons{};
+    kiln::Button* m_supportButton = nullptr;
+    // The prompt shown after the consent platform's dialog changed something (designer settings).
+    std::shared_ptr<UIPopupSettings> m_rebootPrompt;
 
     // The consent blocks as the consent platform says now.
     static ConsentBlocks CurrentConsentBlocks();
@@ -223,6 +231,9 @@ public:
     void ShowWhatsNewPopup();
     void ReplaySeasonChangeAnimation();
     void OnWebStoreButtonPressed();
+    void OnLaunchATTFlowClicked();
+    void OnLaunchCMPFlowClicked();
+    void ShowQuarnSupportUI();
     // Shows the four buttons as the flags, the creator-code model, the what's-new configuration
     // and the web store's settings say.
     void RefreshExtraButtons();

@@ -1345,5 +1345,50 @@ TEST(HomeCompositionTest, TheProfileStatisticsShowMedalsAndFlagsFromTheServerAnd
     EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 3u);
 }
 
+// The settings' consent, tracking and support buttons in the booted program: the tracking button
+// asks the consent manager for the tracking dialog (answered by the program's scripted answer),
+// each consent block's button runs the consent platform's dialog with the back button allowed and,
+// with nothing changed on this machine, no restart prompt; the support button opens the FAQ once.
+TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirDialogs) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-consent-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    bool promptAfterConsent = true;
+    int32_t faqs = -1;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        settings->SwitchToTab(SettingsTab::Management);
+        ASSERT_NE(settings->m_consentButtons[3], nullptr);
+        EXPECT_EQ(settings->m_consentButtons[3]->GetGameObject().GetParent(), settings->m_consentBlocks[3]);
+        settings->m_consentButtons[3]->onClick.Invoke();
+        host.RunFrames(10, 30.0);
+        for (std::size_t block : {0u, 4u}) settings->m_consentButtons[block]->onClick.Invoke();
+        host.RunFrames(30, 30.0);
+        promptAfterConsent = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
+        const int32_t before = HomePlatformCalls::Get().supportFaqs;
+        settings->SwitchToTab(SettingsTab::Community);
+        settings->m_supportButton->onClick.Invoke();
+        faqs = HomePlatformCalls::Get().supportFaqs - before;
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    const auto count = [](const std::string& log, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    // The game's log reaches the output with the run's end.
+    EXPECT_EQ(count(out.str(), "Display ATT dialog has been requested from settings."), 1u);
+    EXPECT_EQ(count(out.str(), "Display CMP dialog has been requested from settings."), 2u);
+    EXPECT_FALSE(promptAfterConsent) << "nothing changed: no restart prompt";
+    EXPECT_EQ(faqs, 1);
+}
+
 }  // namespace
 }  // namespace pitlune::client
