@@ -79,6 +79,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "features/home/showroom/ShowroomScene.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
@@ -1172,18 +1173,23 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
     std::string player;
     bool reached = false, stayedInConfirmation = false, paidShown = false, finished = false;
     int miniStoresWhenShort = 0, miniStoresWhenHeld = 0;
+    std::vector<store::UIMiniStorePopupBaseData> miniStoreOpenings;
     std::size_t changesWhenShort = 0;
     using State = EditPlayerNameFlow::State;
     HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
         reached = true;
         player = SaveManager::Current()->m_quarnId;
         int miniStores = 0;
-        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&miniStores](EventValue, const EventParameter& parameter) {
+        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
             const PopupNames* name = std::any_cast<PopupNames>(&parameter);
-            if (const auto* array = std::any_cast<EventParameterArray>(&parameter); array != nullptr && !array->empty()) {
-                name = std::any_cast<PopupNames>(&array->front());
-            }
-            if (name != nullptr && *name == PopupNames::MiniStorePopupBucks) ++miniStores;
+            const auto* array = std::any_cast<EventParameterArray>(&parameter);
+            if (array != nullptr && !array->empty()) name = std::any_cast<PopupNames>(&array->front());
+            if (name == nullptr || *name != PopupNames::MiniStorePopupBucks) return;
+            ++miniStores;
+            // The payload: the fee short by what the player lacks, in cash.
+            const auto* record = array != nullptr && array->size() > 1 ? std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*array)[1]) : nullptr;
+            const auto* opening = record != nullptr ? dynamic_cast<const rows::MiniStoreOpening*>(record->get()) : nullptr;
+            if (opening != nullptr) miniStoreOpenings.push_back(opening->Data);
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         // Opens the popup, sends `name` and waits for the confirmation.
         const auto confirmationOf = [&](const std::string& name) -> UIEditPlayerNamePopup* {
@@ -1241,6 +1247,10 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
     ASSERT_TRUE(reached) << out.str();
     EXPECT_TRUE(paidShown) << "the paid button with the server's fee";
     EXPECT_EQ(miniStoresWhenShort, 1);
+    ASSERT_EQ(miniStoreOpenings.size(), 1u);
+    EXPECT_EQ(miniStoreOpenings[0].missingAmount, 1) << "one short of the fee";
+    EXPECT_EQ(miniStoreOpenings[0].triggerInfo.itemType, "NameChange");
+    EXPECT_EQ(miniStoreOpenings[0].triggerInfo.currencyAmount, testing::FixtureNameChanges::kFee);
     EXPECT_TRUE(stayedInConfirmation);
     EXPECT_EQ(changesWhenShort, 1u) << "only the free change was sent";
     EXPECT_TRUE(finished) << out.str();
