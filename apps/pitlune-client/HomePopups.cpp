@@ -15,6 +15,11 @@
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Resources.h"
+#include "engine/Task.h"
+#include "engine/Texture2D.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -39,6 +44,7 @@
 #include "platform/social/support/AppRating.h"
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "wire/core/messages/PitPassRecords.h"
+#include "wire/core/messages/LiveryRecords.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -49,6 +55,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnToggle.h"
+#include "ui/widgets/UIYesNoPopup.h"
 
 #include <array>
 #include <charconv>
@@ -284,7 +291,14 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     for (std::size_t i = 0; i < popup.m_consentBlocks.size(); ++i) {
         popup.m_consentBlocks[i] = &HpPanel(management, consentBlocks[i], {0.05f + 0.18f * static_cast<float>(i), 0.42f, 0.16f, 0.06f},
                                             HomePopupColours::Accept);
+        popup.m_consentButtons[i] = &HpButton(*popup.m_consentBlocks[i], i == 3 ? "TrackingButton" : "ConsentButton",
+                                              {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
     }
+    popup.m_rebootPrompt = std::make_shared<UIPopupSettings>();
+    popup.m_rebootPrompt->Title = LocalisedString(std::string("Restart needed"));
+    popup.m_rebootPrompt->Content = LocalisedString(std::string("Your privacy choices apply after the game restarts."));
+    popup.m_rebootPrompt->YesButtonText = LocalisedString(std::string("OK"));
+    popup.m_supportButton = &HpButton(community, "SupportButton", {0.1f, 0.16f, 0.8f, 0.1f}, kHpButtonColour);
     popup.m_accountDeletionBadge = &HpLabel(popup.m_accountDeletionButton->GetGameObject(), "Badge", {0.9f, 0.5f, 0.1f, 0.5f});
     popup.m_supportBadge = &HpLabel(community, "SupportBadge", {0.9f, 0.95f, 0.1f, 0.05f});
     popup.m_replayAndWhatsNewParent = &HpBox(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
@@ -310,10 +324,28 @@ void BuildProfilePopup(kiln::GameObject& root) {
     popup.m_promoteButton = &HpButton(canvas, "PromoteButton", {0.375f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
     popup.m_demoteButton = &HpButton(canvas, "DemoteButton", {0.65f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
     popup.m_inviteButton = &HpButton(canvas, "InviteButton", {0.55f, 0.69f, 0.35f, 0.05f}, kHpButtonColour);
-    kiln::GameObject& rows = HpPanel(canvas, "StatsRows", {0.08f, 0.12f, 0.84f, 0.48f}, {0.08f, 0.08f, 0.12f, 1.0f});
+    // The statistics area: three tab buttons over the blocks, the flags and the car beside them.
+    kiln::GameObject& area = HpBox(canvas, "StatsArea", {0.08f, 0.12f, 0.84f, 0.48f});
+    popup.m_statsArea = &area;
+    const char* tabNames[] = {"ScoresTab", "StatsTab", "MedalsTab"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        popup.m_tabButtons[i] = &HpButton(area, tabNames[i], {0.02f + 0.2f * static_cast<float>(i), 0.92f, 0.18f, 0.07f}, kHpButtonColour);
+    }
+    popup.m_currentFlags = &HpLabel(area, "CurrentFlags", {0.64f, 0.92f, 0.16f, 0.07f});
+    popup.m_highestFlags = &HpLabel(area, "HighestFlags", {0.82f, 0.92f, 0.16f, 0.07f});
+    popup.m_carImage = &HpBox(area, "CarImage", {0.64f, 0.70f, 0.34f, 0.2f}).AddComponent<QuarnImage>();
+    kiln::GameObject& rows = HpPanel(area, "StatsRows", {0.0f, 0.0f, 0.62f, 0.9f}, {0.08f, 0.08f, 0.12f, 1.0f});
+    popup.m_statsBlock = &rows;
     for (int i = 0; i < 12; ++i) {
         popup.m_rows.push_back(&HpLabel(rows, "Row" + std::to_string(i), {0.04f, 0.92f - 0.08f * static_cast<float>(i), 0.92f, 0.07f}));
     }
+    popup.m_medalsBlock = &HpPanel(area, "MedalsList", {0.0f, 0.0f, 0.62f, 0.9f}, {0.10f, 0.08f, 0.04f, 1.0f});
+    popup.m_scoresBlock = &HpPanel(area, "Scoreboard", {0.0f, 0.0f, 0.62f, 0.9f}, {0.04f, 0.10f, 0.08f, 1.0f});
+    popup.m_scoreboardLine = &HpLabel(*popup.m_scoresBlock, "Rounds", {0.04f, 0.84f, 0.92f, 0.1f});
+    popup.m_clubLogBlock = &HpPanel(canvas, "ClubLog", {0.08f, 0.12f, 0.84f, 0.48f}, {0.06f, 0.06f, 0.06f, 1.0f});
+    popup.m_statsBackButton = &HpButton(*popup.m_clubLogBlock, "StatsButton", {0.02f, 0.92f, 0.3f, 0.07f}, kHpButtonColour);
+    popup.m_clubLogButton = &HpButton(canvas, "ClubLogButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
+    popup.m_clubLogButton->GetGameObject().SetActive(false);  // shown by the club member views
     popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
     kiln::GameObject& signIn = HpBox(canvas, "SignInBlock", {0.08f, 0.02f, 0.84f, 0.09f});
     popup.m_signInBlock = &signIn;
@@ -576,7 +608,10 @@ UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
       m_webStoreButton(other.m_webStoreButton),
       m_consentBlocks(other.m_consentBlocks),
       m_supportBadge(other.m_supportBadge),
-      m_accountDeletionBadge(other.m_accountDeletionBadge) {}
+      m_accountDeletionBadge(other.m_accountDeletionBadge),
+      m_consentButtons(other.m_consentButtons),
+      m_supportButton(other.m_supportButton),
+      m_rebootPrompt(other.m_rebootPrompt) {}
 
 UISettingsPopup::~UISettingsPopup() = default;
 
@@ -591,6 +626,8 @@ void UISettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_webStoreButton);
     for (kiln::GameObject*& block : m_consentBlocks) remap(block);
     remap(m_supportBadge);
+    for (kiln::Button*& button : m_consentButtons) remap(button);
+    remap(m_supportButton);
     remap(m_accountDeletionBadge);
     remap(m_twoTabsPanel);
     remap(m_threeTabsPanel);
@@ -680,6 +717,16 @@ void UISettingsPopup::Awake() {
     HpBind(m_copyIdButton, [this] { CopyDebugInfoToClipboard(); });
     HpBind(m_accountDeletionButton, [] { QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup); });
     HpBind(m_creatorCodeButton, [this] { OpenCreatorCodePopup(); });
+    for (std::size_t i = 0; i < m_consentButtons.size(); ++i) {
+        HpBind(m_consentButtons[i], [this, i] {
+            if (i == 3) {
+                OnLaunchATTFlowClicked();
+            } else {
+                OnLaunchCMPFlowClicked();
+            }
+        });
+    }
+    HpBind(m_supportButton, [this] { ShowQuarnSupportUI(); });
     HpBind(m_whatsNewButton, [this] { ShowWhatsNewPopup(); });
     HpBind(m_seasonReplayButton, [this] { ReplaySeasonChangeAnimation(); });
     HpBind(m_webStoreButton, [this] { OnWebStoreButtonPressed(); });
@@ -843,6 +890,36 @@ void UISettingsPopup::RefreshUserInfo() {
     for (std::size_t i = 0; i < m_consentBlocks.size(); ++i) HpShow(m_consentBlocks[i], shown[i]);
 }
 
+void UISettingsPopup::OnLaunchATTFlowClicked() {
+    QZLogUtil::Log(k_logSectionName, "Display ATT dialog has been requested from settings.");
+    if (!ConsentManager::Exists()) return;
+    // The answer may come after the popup has closed: nothing of the popup is read in it.
+    ConsentManager::Get()->DisplayATTDialog([](ATTAuthorisationFlowInfo info) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) {
+            collector->ATTAuthorisation(info.ConsentGiven(), ConsentPopupTriggerSource::Settings);
+        }
+    });
+}
+
+void UISettingsPopup::OnLaunchCMPFlowClicked() {
+    QZLogUtil::Log(k_logSectionName, "Display CMP dialog has been requested from settings.");
+    if (!ConsentManager::Exists()) return;
+    std::shared_ptr<UIPopupSettings> rebootPrompt = m_rebootPrompt;
+    ConsentManager::Get()->DisplayCMPDialog(
+        [rebootPrompt](CMPFlowInfo info) {
+            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) {
+                collector->OnCMPPopupFlowComplete(ConsentPopupTriggerSource::Settings);
+            }
+            if (info.ChangesMade && rebootPrompt) UIYesNoPopup::Show(rebootPrompt, nullptr, nullptr, nullptr);
+        },
+        true);
+}
+
+void UISettingsPopup::ShowQuarnSupportUI() {
+    // The support desk's FAQ; the program composes no support desk, so the open is recorded.
+    ++HomePlatformCalls::Get().supportFaqs;
+}
+
 ConsentBlocks UISettingsPopup::CurrentConsentBlocks() {
     if (!ConsentManager::Exists()) return {};
     const ConsentManager* consent = ConsentManager::Get();
@@ -914,7 +991,19 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_facebookButtons(other.m_facebookButtons),
       m_facebookLabels(other.m_facebookLabels),
       m_freeCrateMarkers(other.m_freeCrateMarkers),
-      m_appleButton(other.m_appleButton) {}
+      m_appleButton(other.m_appleButton),
+      m_tabButtons(other.m_tabButtons),
+      m_statsArea(other.m_statsArea),
+      m_statsBlock(other.m_statsBlock),
+      m_medalsBlock(other.m_medalsBlock),
+      m_scoresBlock(other.m_scoresBlock),
+      m_clubLogBlock(other.m_clubLogBlock),
+      m_clubLogButton(other.m_clubLogButton),
+      m_statsBackButton(other.m_statsBackButton),
+      m_currentFlags(other.m_currentFlags),
+      m_highestFlags(other.m_highestFlags),
+      m_scoreboardLine(other.m_scoreboardLine),
+      m_carImage(other.m_carImage) {}
 
 UIPlayerProfilePopup::~UIPlayerProfilePopup() = default;
 
@@ -934,6 +1023,15 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (QuarnText*& label : m_facebookLabels) remap(label);
     for (kiln::GameObject*& marker : m_freeCrateMarkers) remap(marker);
     remap(m_appleButton);
+    for (kiln::Button*& button : m_tabButtons) remap(button);
+    for (kiln::GameObject** block : {&m_statsArea, &m_statsBlock, &m_medalsBlock, &m_scoresBlock, &m_clubLogBlock}) remap(*block);
+    remap(m_clubLogButton);
+    remap(m_statsBackButton);
+    remap(m_currentFlags);
+    remap(m_highestFlags);
+    remap(m_scoreboardLine);
+    remap(m_carImage);
+    for (QuarnText*& medal : m_medalWidgets) remap(medal);
 }
 
 void UIPlayerProfilePopup::Awake() {
@@ -957,6 +1055,32 @@ void UIPlayerProfilePopup::Awake() {
         if (QuarnAnimatedUI* animator = AnimManager()) animator->SetTrigger(std::string_view(trigger));
     };
     s.LogError = [](const std::string& line) { QZLogUtil::LogError(PlayerProfilePopup::k_logSectionName, line); };
+    s.SetUpScoreboard = [this](const std::vector<RaceWeekendHistoricalScoreDataDTO>& scores, const RaceWeekendLeaderboardEntryDTO* entry,
+                               const std::shared_ptr<const RaceWeekendData>&) {
+        m_scoreboardRounds = scores.size();
+        m_scoreboardEntry = entry != nullptr;
+    };
+    s.ScoreboardRoundToShow = [](const std::shared_ptr<const RaceWeekendData>& raceWeekend) -> std::optional<int32_t> {
+        const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+        if (weekends == nullptr || weekends->IsCurrentPlayerDataExpired()) return std::nullopt;
+        const RaceWeekendRound* round = raceWeekend ? raceWeekend->TryGetRoundToDisplay() : nullptr;
+        if (round == nullptr) return std::nullopt;
+        return static_cast<int32_t>(round->RoundType);
+    };
+    // The program composes no liveries database: a profile's livery stays unknown and the car
+    // image keeps its template look.
+    s.SetUpLivery = [](const LiverySettingsDTO&) -> std::optional<ProfileLiveryLook> { return std::nullopt; };
+    // On the process-wide runner, one frame later; the stop call ends it before it runs.
+    s.RunNextFrame = [](std::function<void()> step) -> std::function<void()> {
+        auto task = [](std::function<void()> run) -> kiln::Task {
+            co_await kiln::WaitForNextFrame();
+            run();
+        };
+        const kiln::Coroutine routine = QZStaticCoroutine::Start(task(std::move(step)));
+        return [routine] { QZStaticCoroutine::Stop(routine); };
+    };
+    // The rows are laid out from the first one: putting the list back at its top is all a snap does.
+    s.SnapStatsToTop = [this] { ++m_statsListSnaps; };
     m_popup = std::make_unique<PlayerProfilePopup>(std::move(s));
     const auto act = [this](void (PlayerProfilePopup::*step)()) {
         return [this, step] {
@@ -979,6 +1103,25 @@ void UIPlayerProfilePopup::Awake() {
                                           known ? (*profiles)[static_cast<std::size_t>(selected)].m_displayName : std::string()));
     });
     HpBind(m_closeButton, [this] { Close(); });
+    for (std::size_t i = 0; i < m_tabButtons.size(); ++i) {
+        // Three tabs: the pressed index; two tabs: the toggle, on for medals.
+        HpBind(m_tabButtons[i], [this, i] {
+            if (m_popup->CurrentView().tabCount == 3) {
+                m_popup->OnThreeTabsToggleStateChanged(static_cast<int32_t>(i));
+            } else if (i > 0) {
+                m_popup->OnTwoTabsToggleStateChanged(i == 2);
+            }
+            Draw();
+        });
+    }
+    HpBind(m_clubLogButton, [this] {
+        m_popup->OpenClubLogTab();
+        Draw();
+    });
+    HpBind(m_statsBackButton, [this] {
+        m_popup->OpenPlayerStatsTab();
+        Draw();
+    });
     for (kiln::Button* facebook : m_facebookButtons) HpBind(facebook, [this] { ConnectTo(QuarnSocial::ESocialProvider::k_eFacebook); });
     HpBind(m_appleButton, [this] { ConnectTo(QuarnSocial::ESocialProvider::k_eApple); });
     QuarnPopupBase::Awake();
@@ -1063,6 +1206,67 @@ void UIPlayerProfilePopup::Draw() {
         const bool filled = i < view.rows.size();
         HpSetText(m_rows[i], filled ? Game::Localise(view.rows[i].first) + " " + view.rows[i].second : std::string());
     }
+    DrawStatistics(view);
+}
+
+void UIPlayerProfilePopup::DrawStatistics(const PlayerProfilePopup::View& view) {
+    HpShow(m_statsArea, !view.clubLog);
+    HpShow(m_clubLogBlock, view.clubLog);
+    HpShow(m_statsBlock, view.statsBlock);
+    HpShow(m_medalsBlock, view.medalsBlock);
+    HpShow(m_scoresBlock, view.scoresBlock);
+    HpShowButton(m_tabButtons[0], view.tabCount == 3);
+    HpShowButton(m_clubLogButton, view.clubMemberInfo && !view.clubLog);
+    HpSetText(m_currentFlags, view.currentFlags);
+    HpSetText(m_highestFlags, view.highestFlags);
+    HpSetText(m_scoreboardLine, view.scoreboardRound ? std::to_string(m_scoreboardRounds) + " rounds, round tab " +
+                                                            std::to_string(*view.scoreboardRound)
+                                                      : std::to_string(m_scoreboardRounds) + " rounds");
+    // The medal widgets: made under the list as needed, the first as many as medals shown.
+    if (m_medalsBlock != nullptr) {
+        while (static_cast<int32_t>(m_medalWidgets.size()) < view.medalWidgets) {
+            const auto i = static_cast<float>(m_medalWidgets.size());
+            m_medalWidgets.push_back(&HpLabel(*m_medalsBlock, "Medal" + std::to_string(m_medalWidgets.size()),
+                                              {0.04f, 0.9f - 0.08f * i, 0.92f, 0.07f}));
+        }
+    }
+    for (std::size_t i = 0; i < m_medalWidgets.size(); ++i) {
+        const bool shown = i < view.medals.size();
+        m_medalWidgets[i]->GetGameObject().SetActive(shown);
+        if (!shown) continue;
+        const ProfileMedal& medal = view.medals[i];
+        HpSetText(m_medalWidgets[i], medal.icon + " S" + std::to_string(medal.season) + " D" + std::to_string(medal.difficulty) +
+                                         " T" + std::to_string(medal.tier));
+    }
+    // The car: the icon alone, or the base sprite through this popup's own copy of the material.
+    if (m_carImage == nullptr || !view.car) return;
+    const ProfileCarPicture& car = *view.car;
+    kiln::Engine& engine = GetEngine();
+    const auto sprite = [&engine](const std::string& path) -> std::shared_ptr<kiln::Sprite> {
+        const auto asset = path.empty() ? nullptr : engine.GetResources().Load<SpriteAsset>(path);
+        return asset ? asset->GetSprite() : nullptr;
+    };
+    m_carImage->SetSprite(sprite(car.sprite));
+    if (!car.tinted) {
+        m_carImage->SetMaterial(nullptr);
+        return;
+    }
+    if (!m_initialisedMaterial) {
+        const auto& shared = m_carImage->GetMaterial();
+        m_carImage->SetMaterial(std::make_shared<kiln::Material>(shared ? *shared : kiln::Material()));
+        m_initialisedMaterial = true;
+    }
+    const auto& material = m_carImage->GetMaterial();
+    if (!material) return;
+    const auto tint = [](uint32_t rgba) {
+        return kiln::ToColor(kiln::Color32{static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
+                                           static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)});
+    };
+    material->SetTexture("_MaskTex", car.maskTexture.empty() ? nullptr : engine.GetResources().Load<kiln::Texture2D>(car.maskTexture));
+    material->SetColor("_PrimaryColorTint", tint(car.primary));
+    material->SetColor("_SecondaryColorTint", tint(car.secondary));
+    material->SetColor("_TertiaryColorTint", tint(car.tertiary));
+    m_carImage->SetMaterialDirty();
 }
 
 // ---- the social-login popup ----

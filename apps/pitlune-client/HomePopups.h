@@ -48,6 +48,8 @@ class Slider;
 
 namespace pitlune {
 class QuarnAnimatedUI;
+class QuarnImage;
+class UIPopupSettings;
 class QuarnText;
 class QuarnToggle;
 }  // namespace pitlune
@@ -108,6 +110,7 @@ struct HomePlatformCalls {
     HeadlessNumberPads numberPads;
     std::vector<std::shared_ptr<HeadlessTextKeyboard>> textKeyboards;  // the creator-code popup's
     std::vector<std::string> clipboard;  // each text put on the clipboard
+    int32_t supportFaqs = 0;              // the support desk's FAQ opened
     static HomePlatformCalls& Get();
 };
 
@@ -211,6 +214,12 @@ public:
     std::array<kiln::GameObject*, 5> m_consentBlocks{};
     QuarnText* m_supportBadge = nullptr;
     QuarnText* m_accountDeletionBadge = nullptr;
+    // Each consent block's button: the consent platform's dialog in every block but the 16-17
+    // tracking one, whose button asks for the tracking authorisation; the support FAQ's button.
+    std::array<kiln::Button*, 5> m_consentButtons{};
+    kiln::Button* m_supportButton = nullptr;
+    // The prompt shown after the consent platform's dialog changed something (designer settings).
+    std::shared_ptr<UIPopupSettings> m_rebootPrompt;
 
     // The consent blocks as the consent platform says now.
     static ConsentBlocks CurrentConsentBlocks();
@@ -222,6 +231,9 @@ public:
     void ShowWhatsNewPopup();
     void ReplaySeasonChangeAnimation();
     void OnWebStoreButtonPressed();
+    void OnLaunchATTFlowClicked();
+    void OnLaunchCMPFlowClicked();
+    void ShowQuarnSupportUI();
     // Shows the four buttons as the flags, the creator-code model, the what's-new configuration
     // and the web store's settings say.
     void RefreshExtraButtons();
@@ -282,6 +294,26 @@ public:
     std::array<QuarnText*, 2> m_facebookLabels{};
     std::array<kiln::GameObject*, 2> m_freeCrateMarkers{};
     kiln::Button* m_appleButton = nullptr;
+    // The statistics area: its tab buttons (scores, statistics, medals: the three-tab toggle's
+    // indices; statistics and medals also the two-tab toggle's off and on), the block of each
+    // tab, the club log block that replaces them, the flags labels, the medal list (its widgets
+    // made as needed, reused between profiles), the scoreboard's line and the car image.
+    std::array<kiln::Button*, 3> m_tabButtons{};
+    kiln::GameObject* m_statsArea = nullptr;
+    kiln::GameObject* m_statsBlock = nullptr;
+    kiln::GameObject* m_medalsBlock = nullptr;
+    kiln::GameObject* m_scoresBlock = nullptr;
+    kiln::GameObject* m_clubLogBlock = nullptr;
+    kiln::Button* m_clubLogButton = nullptr;
+    kiln::Button* m_statsBackButton = nullptr;
+    QuarnText* m_currentFlags = nullptr;
+    QuarnText* m_highestFlags = nullptr;
+    QuarnText* m_scoreboardLine = nullptr;
+    QuarnImage* m_carImage = nullptr;
+    std::vector<QuarnText*> m_medalWidgets;
+    // How often the statistics list was put back at its top (one frame after the first
+    // statistics of an opening).
+    int32_t StatsListSnaps() const { return m_statsListSnaps; }
 
     // The sign-in block as the backend's links and the social sign-in say now.
     void RefreshAssociatedState();
@@ -289,7 +321,13 @@ public:
     void ConnectTo(QuarnSocial::ESocialProvider provider);
 
 private:
+    void DrawStatistics(const PlayerProfilePopup::View& view);
     std::unique_ptr<PlayerProfilePopup> m_popup;
+    bool m_initialisedMaterial = false;
+    int32_t m_statsListSnaps = 0;
+    // The scoreboard as last handed over: rounds scored, whether the leaderboard entry came.
+    std::size_t m_scoreboardRounds = 0;
+    bool m_scoreboardEntry = false;
 };
 
 class UISocialLoginPopup final : public QuarnScreenBase {

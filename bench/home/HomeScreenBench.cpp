@@ -1,7 +1,10 @@
 // The home screen's work against the 16.7 ms of a 60 Hz frame: its idle frame (the crate bar at
 // rest, the bottom bar's screen check and swipe step, the looks untouched) and its per-second
 // tick (crates, watch-to-earn, three carousel offers), with the allocations each makes counted
-// (the target is none once the screen has settled).
+// (the target is none once the screen has settled). The idle frame is measured twice: the screen's
+// own update, and a whole frame of the headless host with the home screen alone on it (every
+// component of the screen: the top bar and its counters, the crate bar, the bottom bar). Each
+// reports budget_pct, its time as a share of the 60 Hz frame (the target: at most 1 %).
 
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
@@ -60,18 +63,33 @@ struct Scene {
         });
         screen = root.GetComponent<UIHomeScreen>();
         root.SetActive(true);
-        world.RunFrames(150);  // the entrance, the crate bar filled, the first carousel move
+        // Opened as the screen manager opens it: a closed screen's update does nothing.
+        if (!screen->IsOpen()) screen->OpenImmediate(true);
+        world.RunFrames(300, 60.0);  // 5 s: the entrance, the crate bar filled (about 2.7 s), the first carousel move
     }
 };
 
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// allocations: every allocation of the timed loop, in total (the target is 0).
+// budget_pct: the time per iteration as a percentage of a 60 Hz frame (the counter divides the
+// run's seconds by iterations times this value; the console prints it with a trailing "s", so
+// "152.4us" reads 152.4e-6 %).
 void Report(benchmark::State& state) {
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load()), benchmark::Counter::kAvgIterations);
-    state.counters["budget_ms"] = 16.7;
+    state.counters["allocations"] = static_cast<double>(g_allocations.load());
+    state.counters["budget_pct"] = benchmark::Counter(
+        kFrameSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+bool Opened(benchmark::State& state, const Scene& scene) {
+    if (scene.screen != nullptr && scene.screen->IsOpen()) return true;
+    state.SkipWithError("the home screen did not open");
+    return false;
 }
 
 void BM_HomeIdleFrame(benchmark::State& state) {
     Scene scene;
+    if (!Opened(state, scene)) return;
     g_allocations = 0;
     int frame = 0;
     for (auto _ : state) {
@@ -85,8 +103,24 @@ void BM_HomeIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeIdleFrame);
 
+void BM_HomeIdleHostFrame(benchmark::State& state) {
+    Scene scene;
+    if (!Opened(state, scene)) return;
+    g_allocations = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        scene.touch = BottomBarTouch{(++frame & 1) == 0, (frame & 1) == 1, 500.0f, 40.0f};
+        t_counting = true;
+        scene.world.RunFrame(60.0);
+        t_counting = false;
+    }
+    Report(state);
+}
+BENCHMARK(BM_HomeIdleHostFrame);
+
 void BM_HomePerSecondTick(benchmark::State& state) {
     Scene scene;
+    if (!Opened(state, scene)) return;
     scene.screen->Model().EverySecond();  // settles the looks of a tick
     g_allocations = 0;
     for (auto _ : state) {

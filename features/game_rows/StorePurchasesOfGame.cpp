@@ -86,9 +86,14 @@ store::StorePurchaseServices StorePurchasesOfGame() {
         }
         return std::nullopt;
     };
-    s.openMiniStore = [](const store::MiniStoreTriggerInfo& trigger) {
+    s.openMiniStore = [balance = s.balance](const store::MiniStoreTriggerInfo& trigger) {
+        store::UIMiniStorePopupBaseData data;
+        data.triggerInfo = trigger;
+        const std::optional<int64_t> held = balance ? balance(trigger.currency) : std::nullopt;
+        if (held && trigger.currencyAmount > *held) data.missingAmount = trigger.currencyAmount - *held;
         QuarnScreenManager::OpenPopup(trigger.currency == store::QZCurrencyType::HardCurrency ? PopupNames::MiniStorePopupBucks
-                                                                                              : PopupNames::MiniStorePopupCoins);
+                                                                                              : PopupNames::MiniStorePopupCoins,
+                                      std::make_shared<MiniStoreOpening>(std::move(data)));
     };
     s.scoreHubOpen = [] {
         Game* game = Game::Instance();

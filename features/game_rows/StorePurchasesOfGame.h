@@ -4,10 +4,20 @@
 // clock and the backend's purchase.
 
 #include "features/store/store/StorePurchaseFlow.h"
+#include "features/store/ui/MiniStorePopups.h"
+#include "ui/core/ScreenPayloads.h"
 
 namespace pitlune::rows {
 
 store::StorePurchaseServices StorePurchasesOfGame();
+
+// The payload the game's mini store opener routes with the popup: the trigger and the amount
+// missing, the trigger's price less the balance held in its currency (0 when either is unknown).
+class MiniStoreOpening final : public QuarnPopupData {
+public:
+    explicit MiniStoreOpening(store::UIMiniStorePopupBaseData data) : Data(std::move(data)) {}
+    store::UIMiniStorePopupBaseData Data;
+};
 
 // How long the store's first catalogue may hold the boot's store step: half the step's limit,
 // at most the store's own default, so the step never times out on a failing catalogue.

@@ -254,6 +254,23 @@ std::shared_ptr<IWhatsNewPopupManager> MakeWhatsNew() {
         }
     };
     services.IsLocalisationKey = [](std::string_view key) { return Game::LocaliseKeyExists(key); };
+    services.WhatsNewFlowEnabled = [] {
+        const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::WhatsNewFlowEnabled);
+    };
+    // The flow's popups open by name with their records, as the screen manager routes them.
+    services.OpenNadiraPopup = [](PopupNames name, const WhatsNewNadiraPopupData& data) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(name), EventParameter(data)}));
+    };
+    services.OpenPagesPopup = [](PopupNames name, const WhatsNewPagesPopupData& data) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(name), EventParameter(data)}));
+    };
+    services.OpenDynamicPopup = [](const WhatsNewDynamicPopupData& data) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::DynamicWhatsNewPopup), EventParameter(data)}));
+    };
     services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kSection, line); };
     services.LogError = LogError;
     return std::make_shared<WhatsNewRow>(WhatsNewPopupDatabase(std::vector<WhatsNewPopupConfig>{}), std::move(services));

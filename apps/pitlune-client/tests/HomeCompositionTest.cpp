@@ -79,6 +79,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "features/home/showroom/ShowroomScene.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
@@ -1172,18 +1173,23 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
     std::string player;
     bool reached = false, stayedInConfirmation = false, paidShown = false, finished = false;
     int miniStoresWhenShort = 0, miniStoresWhenHeld = 0;
+    std::vector<store::UIMiniStorePopupBaseData> miniStoreOpenings;
     std::size_t changesWhenShort = 0;
     using State = EditPlayerNameFlow::State;
     HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
         reached = true;
         player = SaveManager::Current()->m_quarnId;
         int miniStores = 0;
-        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&miniStores](EventValue, const EventParameter& parameter) {
+        RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
             const PopupNames* name = std::any_cast<PopupNames>(&parameter);
-            if (const auto* array = std::any_cast<EventParameterArray>(&parameter); array != nullptr && !array->empty()) {
-                name = std::any_cast<PopupNames>(&array->front());
-            }
-            if (name != nullptr && *name == PopupNames::MiniStorePopupBucks) ++miniStores;
+            const auto* array = std::any_cast<EventParameterArray>(&parameter);
+            if (array != nullptr && !array->empty()) name = std::any_cast<PopupNames>(&array->front());
+            if (name == nullptr || *name != PopupNames::MiniStorePopupBucks) return;
+            ++miniStores;
+            // The payload: the fee short by what the player lacks, in cash.
+            const auto* record = array != nullptr && array->size() > 1 ? std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*array)[1]) : nullptr;
+            const auto* opening = record != nullptr ? dynamic_cast<const rows::MiniStoreOpening*>(record->get()) : nullptr;
+            if (opening != nullptr) miniStoreOpenings.push_back(opening->Data);
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         // Opens the popup, sends `name` and waits for the confirmation.
         const auto confirmationOf = [&](const std::string& name) -> UIEditPlayerNamePopup* {
@@ -1241,12 +1247,157 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
     ASSERT_TRUE(reached) << out.str();
     EXPECT_TRUE(paidShown) << "the paid button with the server's fee";
     EXPECT_EQ(miniStoresWhenShort, 1);
+    ASSERT_EQ(miniStoreOpenings.size(), 1u);
+    EXPECT_EQ(miniStoreOpenings[0].missingAmount, 1) << "one short of the fee";
+    EXPECT_EQ(miniStoreOpenings[0].triggerInfo.itemType, "NameChange");
+    EXPECT_EQ(miniStoreOpenings[0].triggerInfo.currencyAmount, testing::FixtureNameChanges::kFee);
     EXPECT_TRUE(stayedInConfirmation);
     EXPECT_EQ(changesWhenShort, 1u) << "only the free change was sent";
     EXPECT_TRUE(finished) << out.str();
     EXPECT_EQ(miniStoresWhenHeld, 0);
     EXPECT_EQ(fixture.Profile(player).value("socialName", std::string()), "Secondname");
     EXPECT_EQ(fixture.Profile(player).value("hardCurrency", int64_t{0}), 100 - testing::FixtureNameChanges::kFee);
+}
+
+// The profile popup's statistics area in the booted program: another player's statistics come
+// from the fixture's api/game/stats (scripted with medals and flags), the medal list makes its
+// widgets as needed and keeps them for a player with fewer, the two tabs switch the blocks, the
+// list is put back at its top one frame after the first statistics of the opening, and the next
+// opening fetches again.
+TEST(HomeCompositionTest, TheProfileStatisticsShowMedalsAndFlagsFromTheServerAndSnapOnceToTheTop) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const auto statsReply = [](int medals, int flags) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (int i = 0; i < medals; ++i) {
+            list.push_back({{"grandPrixId", "gp-" + std::to_string(i)}, {"season", 40 + i}, {"difficulty", 1}, {"tier", i},
+                            {"icon", "FLAG" + std::to_string(i)}, {"dateAwarded", "2026-05-01T10:00:00+00:00"}});
+        }
+        nlohmann::ordered_json stats{{"racesCompleted", 8}, {"racesWon", 1}, {"medals", list},
+                                     {"flags", {{"highestFlags", flags * 2}, {"currentFlags", flags}}}};
+        testing::ScriptedReply reply;
+        reply.body = nlohmann::ordered_json{{"stats", stats}}.dump();
+        return reply;
+    };
+    fixture.Script("api/game/stats", statsReply(3, 1250));
+    fixture.Script("api/game/stats", statsReply(1, 7));
+    fixture.Script("api/game/stats", statsReply(2, 9));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-profile-stats-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    // Frames with a little real time each, so the fixture's replies can arrive on a loaded machine.
+    const auto runUntil = [](kiln::HeadlessHost& host, const std::function<bool()>& done) {
+        for (int frame = 0; frame < 600 && !done(); ++frame) {
+            host.RunFrames(1, 30.0);
+            ::usleep(2000);
+        }
+        return done();
+    };
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        std::vector<PlayerProfileData> players(2);
+        const char* ids[] = {"0b6d7c1e-2f3a-4b5c-8d9e-0f1a2b3c4d5e", "1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f"};
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            players[i].m_quarnId = base::Guid::Parse(ids[i]);
+            players[i].m_displayName = "Rival " + std::to_string(i);
+            players[i].m_region = "eu";
+        }
+        const auto open = [&] {
+            QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                          std::make_shared<UIPlayerProfilePopupData>(0, players, PlayerProfilePopupState::OtherProfile));
+        };
+        open();
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        ASSERT_TRUE(runUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; })) << out.str();
+        EXPECT_EQ(profile->StatsListSnaps(), 0) << "the snap waits a frame";
+        host.RunFrames(2, 30.0);
+        EXPECT_EQ(profile->StatsListSnaps(), 1);
+
+        // No scores (no current race weekend): two tabs, the statistics block; the flags as integers.
+        EXPECT_FALSE(HomeControlShown(profile->m_tabButtons[0]));
+        EXPECT_TRUE(profile->m_statsBlock->IsActiveSelf());
+        EXPECT_FALSE(profile->m_medalsBlock->IsActiveSelf());
+        EXPECT_FALSE(profile->m_clubLogBlock->IsActiveSelf());
+        EXPECT_FALSE(HomeControlShown(profile->m_clubLogButton)) << "not a member of the own club";
+        EXPECT_EQ(profile->m_currentFlags->GetText(), "1250");
+        EXPECT_EQ(profile->m_highestFlags->GetText(), "2500");
+        ASSERT_EQ(profile->m_medalWidgets.size(), 3u);
+        EXPECT_EQ(profile->m_medalWidgets[2]->GetText(), "FLAG2 S42 D1 T2");
+
+        // The medals tab, kept for the next player; one medal shows one of the three widgets.
+        profile->m_tabButtons[2]->onClick.Invoke();
+        EXPECT_TRUE(profile->m_medalsBlock->IsActiveSelf());
+        EXPECT_FALSE(profile->m_statsBlock->IsActiveSelf());
+        profile->m_nextButton->onClick.Invoke();
+        ASSERT_TRUE(runUntil(host, [&] { return profile->m_currentFlags->GetText() == "7"; })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_TRUE(profile->m_medalsBlock->IsActiveSelf());
+        ASSERT_EQ(profile->m_medalWidgets.size(), 3u);
+        EXPECT_TRUE(profile->m_medalWidgets[0]->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(profile->m_medalWidgets[1]->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(profile->StatsListSnaps(), 1) << "only the opening's first statistics";
+        profile->m_tabButtons[1]->onClick.Invoke();
+        EXPECT_TRUE(profile->m_statsBlock->IsActiveSelf());
+
+        // Closed and opened again: fetched again (the cache went with the close) and snapped again.
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+        open();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        ASSERT_TRUE(runUntil(host, [&] { return profile->m_currentFlags->GetText() == "9"; })) << out.str();
+        host.RunFrames(2, 30.0);
+        EXPECT_GE(profile->StatsListSnaps(), 1);
+    }, out);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 3u);
+}
+
+// The settings' consent, tracking and support buttons in the booted program: the tracking button
+// asks the consent manager for the tracking dialog (answered by the program's scripted answer),
+// each consent block's button runs the consent platform's dialog with the back button allowed and,
+// with nothing changed on this machine, no restart prompt; the support button opens the FAQ once.
+TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirDialogs) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-consent-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    bool promptAfterConsent = true;
+    int32_t faqs = -1;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        settings->SwitchToTab(SettingsTab::Management);
+        ASSERT_NE(settings->m_consentButtons[3], nullptr);
+        EXPECT_EQ(settings->m_consentButtons[3]->GetGameObject().GetParent(), settings->m_consentBlocks[3]);
+        settings->m_consentButtons[3]->onClick.Invoke();
+        host.RunFrames(10, 30.0);
+        for (std::size_t block : {0u, 4u}) settings->m_consentButtons[block]->onClick.Invoke();
+        host.RunFrames(30, 30.0);
+        promptAfterConsent = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
+        const int32_t before = HomePlatformCalls::Get().supportFaqs;
+        settings->SwitchToTab(SettingsTab::Community);
+        settings->m_supportButton->onClick.Invoke();
+        faqs = HomePlatformCalls::Get().supportFaqs - before;
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    const auto count = [](const std::string& log, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    // The game's log reaches the output with the run's end.
+    EXPECT_EQ(count(out.str(), "Display ATT dialog has been requested from settings."), 1u);
+    EXPECT_EQ(count(out.str(), "Display CMP dialog has been requested from settings."), 2u);
+    EXPECT_FALSE(promptAfterConsent) << "nothing changed: no restart prompt";
+    EXPECT_EQ(faqs, 1);
 }
 
 }  // namespace

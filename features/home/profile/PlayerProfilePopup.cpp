@@ -2,6 +2,9 @@
 
 #include "features/home/profile/ProfileRules.h"
 #include "ui/core/QuarnUIUtils.h"
+#include "wire/core/messages/LiveryRecords.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <variant>
@@ -41,6 +44,21 @@ std::string SpriteAmount(int32_t spriteIndex, const PlayerStatValue& value) {
 }
 
 }  // namespace profile_popup_detail
+
+ProfileCarPicture ProfileCarPictureOf(const ProfileLiveryLook& look) {
+    ProfileCarPicture picture;
+    if (!look.customisableColours) {
+        picture.sprite = look.iconSprite;
+        return picture;
+    }
+    picture.tinted = true;
+    picture.sprite = look.baseSprite;
+    picture.maskTexture = look.maskTexture;
+    picture.primary = look.primary;
+    picture.secondary = look.secondary;
+    picture.tertiary = look.tertiary;
+    return picture;
+}
 
 ProfileRoleButtons OwnClubMemberButtons(QZClubRole own, QZClubRole selected) {
     using profile_popup_detail::May;
@@ -106,7 +124,13 @@ void PlayerProfilePopup::OnDataReceived(int32_t startingPlayerIndex, std::vector
     m_profilePopupState = state;
 }
 
+void PlayerProfilePopup::OnWillTransitionIn() {
+    m_view.clubLog = false;
+    Refresh();
+}
+
 void PlayerProfilePopup::OnWillTransitionOut() {
+    StopSnapping();
     if (m_invite) m_invite->OnPopupClosed();
     m_playerStatsCache.ClearCache();
 }
@@ -127,11 +151,10 @@ void PlayerProfilePopup::Step(int32_t step, const char* trigger) {
 
 void PlayerProfilePopup::Refresh() {
     if (m_selectedPlayerIndex >= static_cast<int32_t>(m_playerProfiles.size()) || m_selectedPlayerIndex < 0) m_selectedPlayerIndex = 0;
-    const int32_t tabCount = m_view.tabCount;
-    std::vector<std::pair<std::string, std::string>> rows = std::move(m_view.rows);
-    m_view = View{};
-    m_view.tabCount = tabCount;
-    m_view.rows = std::move(rows);
+    // The buttons and blocks of the selected profile start hidden; the statistics on show stay
+    // until new ones arrive.
+    m_view.editName = m_view.playerInfo = m_view.clubMemberInfo = false;
+    m_view.kick = m_view.promote = m_view.demote = m_view.invite = m_view.isAdmin = false;
     m_view.tab = m_currentPlayerStatsTab;
     m_view.previousNext = m_playerProfiles.size() > 1;
     m_view.title = m_profilePopupState == PlayerProfilePopupState::PlayersProfile ? "PROFILE_SCREEN_TITLE" : "CLUB_MEMBER_PROFILE_TITLE";
@@ -202,21 +225,94 @@ void PlayerProfilePopup::Refresh() {
 void PlayerProfilePopup::RefreshPlayerStatsUi(std::shared_ptr<const PlayerStatsDTO> stats,
                                               const std::shared_ptr<const RaceWeekendData>& raceWeekend) {
     m_playerStats = std::move(stats);
+    m_shownRaceWeekend = raceWeekend;
     const bool threeTabs = m_playerStats && m_playerStats->gpScores && !m_playerStats->gpScores->empty() && raceWeekend != nullptr;
     m_view.tabCount = threeTabs ? 3 : 2;
-    if (!threeTabs && m_currentPlayerStatsTab == PlayerStatsTab::GpScores) m_currentPlayerStatsTab = PlayerStatsTab::Stats;
-    m_view.tab = m_currentPlayerStatsTab;
+    if (threeTabs) {
+        std::vector<RaceWeekendHistoricalScoreDataDTO> scores;
+        scores.reserve(m_playerStats->gpScores->size());
+        for (const auto& score : *m_playerStats->gpScores) {
+            if (score) scores.push_back(*score);
+        }
+        if (m_services.SetUpScoreboard) m_services.SetUpScoreboard(scores, m_playerStats->entry.get(), raceWeekend);
+    } else {
+        // Two tabs: the toggle follows a medals tab; any other tab (scores left from a previous
+        // profile included) becomes the statistics tab.
+        m_twoTabsToggleOn = m_currentPlayerStatsTab == PlayerStatsTab::Medals;
+        m_currentPlayerStatsTab = m_twoTabsToggleOn ? PlayerStatsTab::Medals : PlayerStatsTab::Stats;
+    }
     m_view.rows.clear();
-    if (!m_playerStats) return;
-    for (int32_t f = 0; f < 12; ++f) {
-        const auto field = static_cast<PlayerStatField>(f);
-        const std::string_view key = GetLocalisationKey(field, m_services.LogError);
-        if (key == "None") continue;
-        m_view.rows.emplace_back(std::string(key),
-                                 ProfileStatValueText(field, GetStatValueForField(*m_playerStats, field, m_services.LogError),
-                                                      m_services.LogError));
+    m_view.medals.clear();
+    if (m_playerStats) {
+        for (int32_t f = 0; f < 12; ++f) {
+            const auto field = static_cast<PlayerStatField>(f);
+            const std::string_view key = GetLocalisationKey(field, m_services.LogError);
+            if (key == "None") continue;
+            m_view.rows.emplace_back(std::string(key),
+                                     ProfileStatValueText(field, GetStatValueForField(*m_playerStats, field, m_services.LogError),
+                                                          m_services.LogError));
+        }
+        m_view.currentFlags = std::to_string(m_playerStats->flags.currentFlags);
+        m_view.highestFlags = std::to_string(m_playerStats->flags.highestFlags);
+        if (m_playerStats->medals) {
+            for (const auto& medal : *m_playerStats->medals) {
+                if (medal) m_view.medals.push_back(ProfileMedal{medal->season, medal->difficulty, medal->tier, medal->icon.value_or("")});
+            }
+        }
+        if (m_playerStats->livery && m_services.SetUpLivery) {
+            if (const std::optional<ProfileLiveryLook> look = m_services.SetUpLivery(*m_playerStats->livery)) {
+                m_car = ProfileCarPictureOf(*look);
+            }
+        }
+    }
+    m_medalWidgets = std::max(m_medalWidgets, static_cast<int32_t>(m_view.medals.size()));
+    m_view.medalWidgets = m_medalWidgets;
+    m_view.car = m_car;
+    SwitchToTab(m_currentPlayerStatsTab);
+
+    // The first statistics of an opening start the list at its top, one frame later.
+    if (m_playerStatsCache.Count() == 1 && !m_stopSnapping && m_services.RunNextFrame) {
+        std::weak_ptr<bool> alive = m_alive;
+        m_stopSnapping = m_services.RunNextFrame([this, alive] {
+            if (alive.expired()) return;
+            m_stopSnapping = nullptr;
+            if (m_services.SnapStatsToTop) m_services.SnapStatsToTop();
+        });
     }
 }
+
+void PlayerProfilePopup::StopSnapping() {
+    if (!m_stopSnapping) return;
+    const std::function<void()> stop = std::move(m_stopSnapping);
+    m_stopSnapping = nullptr;
+    stop();
+}
+
+void PlayerProfilePopup::SwitchToTab(PlayerStatsTab tab) {
+    m_currentPlayerStatsTab = tab;
+    m_view.tab = tab;
+    m_view.statsBlock = tab == PlayerStatsTab::Stats;
+    m_view.medalsBlock = tab == PlayerStatsTab::Medals;
+    m_view.scoresBlock = tab == PlayerStatsTab::GpScores;
+    m_view.twoTabsToggleOn = m_twoTabsToggleOn;
+    m_view.scoreboardRound.reset();
+    if (tab != PlayerStatsTab::GpScores || !m_services.ScoreboardRoundToShow || !m_services.CurrentRaceWeekend) return;
+    if (const auto current = m_services.CurrentRaceWeekend()) m_view.scoreboardRound = m_services.ScoreboardRoundToShow(current);
+}
+
+void PlayerProfilePopup::OnTwoTabsToggleStateChanged(bool isOn) {
+    m_twoTabsToggleOn = isOn;
+    SwitchToTab(isOn ? PlayerStatsTab::Medals : PlayerStatsTab::Stats);
+}
+
+void PlayerProfilePopup::OnThreeTabsToggleStateChanged(int32_t index) {
+    if (index < 0 || index > 2) return;
+    SwitchToTab(static_cast<PlayerStatsTab>(index));
+}
+
+void PlayerProfilePopup::OpenClubLogTab() { m_view.clubLog = true; }
+
+void PlayerProfilePopup::OpenPlayerStatsTab() { m_view.clubLog = false; }
 
 void PlayerProfilePopup::KickMember() {
     const PlayerProfileData* p = Selected();

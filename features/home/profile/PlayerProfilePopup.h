@@ -69,6 +69,33 @@ ProfileRoleChange KickConfirmation();
 ProfileRoleChange PromoteConfirmation(QZClubRole selectedRole);
 ProfileRoleChange DemoteConfirmation(QZClubRole selectedRole);
 
+// One medal on the profile's medals tab, as the statistics give it; the screen looks its medal
+// and flag sprites up.
+struct ProfileMedal {
+    int32_t season = 0, difficulty = 0, tier = 0;
+    std::string icon;
+    bool operator==(const ProfileMedal&) const = default;
+};
+
+// The player's car livery as the popup's own car livery resolves it from the statistics: whether
+// any of its colours is customisable, its pictures and the UI colours (0xRRGGBBAA) of its three
+// channels.
+struct ProfileLiveryLook {
+    bool customisableColours = false;
+    std::string iconSprite, baseSprite, maskTexture;
+    uint32_t primary = 0, secondary = 0, tertiary = 0;
+};
+
+// What the car image shows: the icon alone (no material), or the base sprite through the
+// popup's own copy of the image's material with the mask and the three tints.
+struct ProfileCarPicture {
+    bool tinted = false;
+    std::string sprite, maskTexture;
+    uint32_t primary = 0, secondary = 0, tertiary = 0;
+    bool operator==(const ProfileCarPicture&) const = default;
+};
+ProfileCarPicture ProfileCarPictureOf(const ProfileLiveryLook& look);
+
 // One statistics row's value text: "<sprite=0> 1.5K" for coins, "<sprite=7> ..." for the two
 // reputations, "12%" for the win ratio, the integer with thousands separators otherwise; no
 // value logs the error and shows "0".
@@ -94,6 +121,21 @@ public:
         std::function<bool(const base::Guid&)> IsOwnClubMember;
         std::function<void(const ProfileRoleChange&, const base::Guid& member)> OpenRoleChangePopup;
         std::function<void(const std::string&)> LogError;
+        // The scoreboard table (three tabs only): the player's scores of the race weekend and
+        // its leaderboard entry (may be none), handed over with each new statistics.
+        std::function<void(const std::vector<RaceWeekendHistoricalScoreDataDTO>&, const RaceWeekendLeaderboardEntryDTO*,
+                           const std::shared_ptr<const RaceWeekendData>&)>
+            SetUpScoreboard;
+        // The round whose tab the scores tab opens on: the race weekend's round to display while
+        // the player's race weekend data has not expired; none otherwise.
+        std::function<std::optional<int32_t>(const std::shared_ptr<const RaceWeekendData>&)> ScoreboardRoundToShow;
+        // Sets the popup's own car livery up from the statistics and tells how it looks; none
+        // when the livery is unknown.
+        std::function<std::optional<ProfileLiveryLook>(const LiverySettingsDTO&)> SetUpLivery;
+        // Runs the step one frame later on the process-wide task runner; the answer stops it.
+        std::function<std::function<void()>(std::function<void()>)> RunNextFrame;
+        // Snaps the statistics list to its first row, aligned to the top.
+        std::function<void()> SnapStatsToTop;
     };
 
     // What the screen shows for the selected profile.
@@ -105,15 +147,33 @@ public:
         PlayerStatsTab tab = PlayerStatsTab::GpScores;
         // The rows that fill: label key and value text.
         std::vector<std::pair<std::string, std::string>> rows;
+        // The block on show: statistics, medals or scores (the club log replaces the statistics
+        // block while open); the two-tab toggle's state.
+        bool statsBlock = false, medalsBlock = false, scoresBlock = false, clubLog = false;
+        bool twoTabsToggleOn = false;
+        // The flags labels, as plain integers.
+        std::string currentFlags, highestFlags;
+        // The medals shown, first to last; the medal widgets made so far (reused, never fewer).
+        std::vector<ProfileMedal> medals;
+        int32_t medalWidgets = 0;
+        // The car image; none before a livery is known.
+        std::optional<ProfileCarPicture> car;
+        // The scoreboard's round tab chosen by the scores tab, if any.
+        std::optional<int32_t> scoreboardRound;
     };
 
     // invite: the popup's invitation flow (may be none where clubs are not composed).
     PlayerProfilePopup(Services services, ClubInviteFlow* invite = nullptr)
         : m_services(std::move(services)), m_invite(invite) {}
+    ~PlayerProfilePopup() { StopSnapping(); }
+    PlayerProfilePopup(const PlayerProfilePopup&) = delete;
+    PlayerProfilePopup& operator=(const PlayerProfilePopup&) = delete;
 
     void OnDataReceived(int32_t startingPlayerIndex, std::vector<PlayerProfileData> profiles, PlayerProfilePopupState state);
-    void OnWillTransitionIn() { Refresh(); }
-    // Clears the statistics cache; an invitation in flight ends with the popup.
+    // Shows the statistics (not the club log) and refreshes.
+    void OnWillTransitionIn();
+    // Stops the snapping step, clears the statistics cache; an invitation in flight ends with
+    // the popup.
     void OnWillTransitionOut();
 
     void MoveToNextMember() { Step(1, "Next"); }
@@ -122,6 +182,14 @@ public:
     void PromoteMember();
     void DemoteMember();
     void InviteMember();
+    // The statistics tabs: the two-tab toggle (on: medals, off: statistics), the three-tab
+    // toggle's pressed index (scores, statistics, medals); the club log and back.
+    void OnTwoTabsToggleStateChanged(bool isOn);
+    void OnThreeTabsToggleStateChanged(int32_t index);
+    void SwitchToTab(PlayerStatsTab tab);
+    void OpenClubLogTab();
+    void OpenPlayerStatsTab();
+    bool IsSnapping() const { return static_cast<bool>(m_stopSnapping); }
 
     // The own club's member events: the profiles sorted as the club manager sorts them, the online
     // states by id, one member's new role; the own profile's new name.
@@ -140,6 +208,7 @@ private:
     void Step(int32_t step, const char* trigger);
     void RefreshPlayerStatsUi(std::shared_ptr<const PlayerStatsDTO> stats, const std::shared_ptr<const RaceWeekendData>& raceWeekend);
     const PlayerProfileData* Selected() const;
+    void StopSnapping();
     void Error(const std::string& line) const {
         if (m_services.LogError) m_services.LogError(line);
     }
@@ -153,6 +222,13 @@ private:
     PlayerStatsCache m_playerStatsCache;
     PlayerStatsTab m_currentPlayerStatsTab = PlayerStatsTab::GpScores;
     View m_view;
+    // Kept across profiles and openings, as the view's medal widgets and toggle are.
+    int32_t m_medalWidgets = 0;
+    bool m_twoTabsToggleOn = false;
+    std::optional<ProfileCarPicture> m_car;
+    std::shared_ptr<const RaceWeekendData> m_shownRaceWeekend;
+    // Stops the snapping step in flight; empty when none runs.
+    std::function<void()> m_stopSnapping;
     // Each reply checks this against the popup it was asked for; the popup may be gone by then.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -10,7 +10,12 @@
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "features/race_weekends/RaceWeekendData.h"
 
+#include "wire/core/messages/LiveryRecords.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -187,6 +192,195 @@ TEST(PlayerProfilePopupSteps, WhatEachStateOffers) {
                                                    nowhere.m_quarnId.ToString() + ", Region: Empty"});
 }
 
+
+// A popup whose statistics the test answers at once, with the scoreboard, livery and next-frame
+// services recorded.
+struct ProfileStatsRig {
+    std::shared_ptr<const RaceWeekendData> raceWeekend = std::make_shared<RaceWeekendData>();
+    std::map<std::string, std::shared_ptr<PlayerStatsDTO>> replies;  // by profile id
+    int fetches = 0, snaps = 0, stops = 0;
+    std::vector<std::pair<size_t, bool>> scoreboards;  // scores handed over, entry present
+    std::vector<std::function<void()>> nextFrame;
+    std::optional<int32_t> roundToShow = 2;
+    std::unique_ptr<PlayerProfilePopup> popup = std::make_unique<PlayerProfilePopup>(Services());
+
+    PlayerProfilePopup::Services Services() {
+        PlayerProfilePopup::Services s;
+        s.CurrentRaceWeekend = [this] { return raceWeekend; };
+        s.FetchPlayerStats = [this](const std::string& id, const std::string&, PlayerProfilePopup::StatsSuccess ok,
+                                    PlayerProfilePopup::StatsFailure) {
+            ++fetches;
+            ok(replies[id]);
+        };
+        s.SetUpScoreboard = [this](const std::vector<RaceWeekendHistoricalScoreDataDTO>& scores,
+                                   const RaceWeekendLeaderboardEntryDTO* entry, const std::shared_ptr<const RaceWeekendData>&) {
+            scoreboards.emplace_back(scores.size(), entry != nullptr);
+        };
+        s.ScoreboardRoundToShow = [this](const std::shared_ptr<const RaceWeekendData>&) { return roundToShow; };
+        s.SetUpLivery = [](const LiverySettingsDTO& livery) -> std::optional<ProfileLiveryLook> {
+            // "plain": no customisable colour; "tinted": its three channels.
+            if (livery.liveryId == "plain") return ProfileLiveryLook{false, "plain-icon", "plain-base", "plain-mask", 1, 2, 3};
+            if (livery.liveryId == "tinted") return ProfileLiveryLook{true, "tinted-icon", "tinted-base", "tinted-mask", 0xff0000ffu, 0x00ff00ffu, 0x0000ffffu};
+            return std::nullopt;
+        };
+        s.RunNextFrame = [this](std::function<void()> step) -> std::function<void()> {
+            nextFrame.push_back(std::move(step));
+            const size_t slot = nextFrame.size() - 1;
+            return [this, slot] {
+                ++stops;
+                nextFrame[slot] = nullptr;
+            };
+        };
+        s.SnapStatsToTop = [this] { ++snaps; };
+        return s;
+    }
+    void RunFrame() {
+        auto due = std::move(nextFrame);
+        nextFrame.clear();
+        for (auto& step : due) {
+            if (step) step();
+        }
+    }
+    static std::shared_ptr<PlayerStatsDTO> Stats(int medals, int scores, const char* livery, int flags) {
+        auto stats = std::make_shared<PlayerStatsDTO>();
+        stats->medals.emplace();
+        for (int i = 0; i < medals; ++i) {
+            auto medal = std::make_shared<MedalItemDTO>();
+            medal->season = 30 + i;
+            medal->difficulty = i % 3;
+            medal->tier = i;
+            medal->icon = "flag-" + std::to_string(i);
+            stats->medals->push_back(medal);
+        }
+        if (scores > 0) {
+            stats->gpScores.emplace();
+            for (int i = 0; i < scores; ++i) stats->gpScores->push_back(std::make_shared<RaceWeekendHistoricalScoreDataDTO>());
+            stats->entry = std::make_shared<RaceWeekendLeaderboardEntryDTO>();
+        }
+        if (livery) {
+            stats->livery = std::make_shared<LiverySettingsDTO>();
+            stats->livery->liveryId = livery;
+        }
+        stats->flags.currentFlags = flags;
+        stats->flags.highestFlags = flags * 2;
+        return stats;
+    }
+};
+
+TEST(PlayerProfilePopupStatistics, MedalsCarScoresAndTabsFollowTheShownPlayer) {
+    ProfileStatsRig rig;
+    const PlayerProfileData scorer = ClubMemberProfile(1, ProfileRole::Member), casual = ClubMemberProfile(2, ProfileRole::Member);
+    rig.replies[scorer.m_quarnId.ToString()] = ProfileStatsRig::Stats(3, 2, "tinted", 1234);
+    rig.replies[casual.m_quarnId.ToString()] = ProfileStatsRig::Stats(1, 0, "plain", 5);
+    PlayerProfilePopup& popup = *rig.popup;
+    popup.OnDataReceived(0, {scorer, casual}, ProfileState::OtherProfile);
+    popup.OnWillTransitionIn();
+
+    // Scores in a current race weekend: three tabs, the scoreboard filled once, the scores tab on
+    // the round to display.
+    {
+        const auto& v = popup.CurrentView();
+        EXPECT_EQ(v.tabCount, 3);
+        EXPECT_EQ(rig.scoreboards, (std::vector<std::pair<size_t, bool>>{{2u, true}}));
+        EXPECT_EQ(v.tab, PlayerStatsTab::GpScores);
+        EXPECT_TRUE(v.scoresBlock && !v.statsBlock && !v.medalsBlock);
+        EXPECT_EQ(v.scoreboardRound, std::optional<int32_t>(2));
+        ASSERT_EQ(v.medals.size(), 3u);
+        EXPECT_EQ(v.medals[2], (ProfileMedal{32, 2, 2, "flag-2"}));
+        EXPECT_EQ(v.medalWidgets, 3);
+        EXPECT_EQ(v.car, (ProfileCarPicture{true, "tinted-base", "tinted-mask", 0xff0000ffu, 0x00ff00ffu, 0x0000ffffu}));
+        EXPECT_EQ(v.currentFlags, "1234");
+        EXPECT_EQ(v.highestFlags, "2468");
+    }
+
+    // A player without scores: two tabs, the scores tab left becomes the statistics tab; fewer
+    // medals keep the widgets made; a livery without customisable colours is its icon alone.
+    popup.MoveToNextMember();
+    {
+        const auto& v = popup.CurrentView();
+        EXPECT_EQ(v.tabCount, 2);
+        EXPECT_EQ(v.tab, PlayerStatsTab::Stats);
+        EXPECT_TRUE(v.statsBlock && !v.scoresBlock && !v.twoTabsToggleOn);
+        EXPECT_FALSE(v.scoreboardRound.has_value());
+        EXPECT_EQ(v.medals.size(), 1u);
+        EXPECT_EQ(v.medalWidgets, 3);
+        EXPECT_EQ(v.car, (ProfileCarPicture{false, "plain-icon", "", 0, 0, 0}));
+        EXPECT_EQ(rig.scoreboards.size(), 1u);
+    }
+
+    // The medals tab carries over to the scorer (from the cache, three tabs again) and back.
+    popup.OnTwoTabsToggleStateChanged(true);
+    EXPECT_TRUE(popup.CurrentView().medalsBlock);
+    popup.MoveToPreviousMember();
+    EXPECT_EQ(rig.fetches, 2);
+    EXPECT_EQ(popup.CurrentView().tabCount, 3);
+    EXPECT_EQ(popup.CurrentView().tab, PlayerStatsTab::Medals);
+    EXPECT_FALSE(popup.CurrentView().scoreboardRound.has_value());
+    popup.OnThreeTabsToggleStateChanged(0);
+    EXPECT_EQ(popup.CurrentView().scoreboardRound, std::optional<int32_t>(2));
+    popup.OnThreeTabsToggleStateChanged(2);
+    popup.MoveToNextMember();
+    EXPECT_EQ(popup.CurrentView().tab, PlayerStatsTab::Medals);
+    EXPECT_TRUE(popup.CurrentView().twoTabsToggleOn);
+    popup.OnThreeTabsToggleStateChanged(3);  // no such tab
+    EXPECT_EQ(popup.CurrentView().tab, PlayerStatsTab::Medals);
+
+    // No round to display (or its data expired): the scores tab keeps the scoreboard's tab.
+    rig.roundToShow.reset();
+    popup.OnThreeTabsToggleStateChanged(0);
+    EXPECT_TRUE(popup.CurrentView().scoresBlock);
+    EXPECT_FALSE(popup.CurrentView().scoreboardRound.has_value());
+
+    // The club log replaces the statistics until asked back or the next opening.
+    popup.OpenClubLogTab();
+    EXPECT_TRUE(popup.CurrentView().clubLog);
+    popup.OpenPlayerStatsTab();
+    EXPECT_FALSE(popup.CurrentView().clubLog);
+    popup.OpenClubLogTab();
+    popup.OnWillTransitionOut();
+    popup.OnDataReceived(0, {casual}, ProfileState::OtherProfile);
+    popup.OnWillTransitionIn();
+    EXPECT_FALSE(popup.CurrentView().clubLog);
+}
+
+TEST(PlayerProfilePopupStatistics, TheFirstStatisticsSnapTheListToTheTopOneFrameLaterUnlessClosed) {
+    ProfileStatsRig rig;
+    const PlayerProfileData a = ClubMemberProfile(1, ProfileRole::Member), b = ClubMemberProfile(2, ProfileRole::Member);
+    rig.replies[a.m_quarnId.ToString()] = ProfileStatsRig::Stats(0, 0, nullptr, 0);
+    rig.replies[b.m_quarnId.ToString()] = ProfileStatsRig::Stats(0, 0, nullptr, 0);
+    rig.popup->OnDataReceived(0, {a, b}, ProfileState::OtherProfile);
+    rig.popup->OnWillTransitionIn();
+    // Asked on the answer, done a frame later, once; a second player (two cached) asks nothing.
+    EXPECT_TRUE(rig.popup->IsSnapping());
+    EXPECT_EQ(rig.snaps, 0);
+    EXPECT_FALSE(rig.popup->CurrentView().car.has_value());
+    rig.popup->MoveToPreviousMember();  // another player (two cached): still the one snap in flight
+    EXPECT_EQ(rig.nextFrame.size(), 1u);
+    rig.RunFrame();
+    EXPECT_EQ(rig.snaps, 1);
+    EXPECT_FALSE(rig.popup->IsSnapping());
+    rig.popup->MoveToNextMember();
+    rig.RunFrame();
+    EXPECT_EQ(rig.snaps, 1);
+
+    // Closed before the frame: stopped, never run; the next opening snaps again.
+    rig.popup->OnWillTransitionOut();
+    rig.popup->OnDataReceived(0, {a}, ProfileState::OtherProfile);
+    rig.popup->OnWillTransitionIn();
+    EXPECT_TRUE(rig.popup->IsSnapping());
+    rig.popup->OnWillTransitionOut();
+    EXPECT_EQ(rig.stops, 1);
+    rig.RunFrame();
+    EXPECT_EQ(rig.snaps, 1);
+
+    // Destroyed with a snap in flight: stopped too.
+    rig.popup->OnDataReceived(0, {b}, ProfileState::OtherProfile);
+    rig.popup->OnWillTransitionIn();
+    rig.popup.reset();
+    EXPECT_EQ(rig.stops, 2);
+    rig.RunFrame();
+    EXPECT_EQ(rig.snaps, 1);
+}
 
 constexpr const char* kFixturePlayerId = "6f1c2a8e-3b4d-4e5f-8a9b-0c1d2e3f4a5b";
 
