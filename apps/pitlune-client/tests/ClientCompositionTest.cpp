@@ -7885,3 +7885,80 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "features/game_rows/RowSupport.h"
+
+namespace pitlune::client {
+namespace {
+
+// A sync whose profile names another account wipes the save while the first run is on screen and
+// starts the session again: the first-run manager made on the wiped save is restarted by the wipe
+// and must reach the new save, not the wiped one; the new session is a new player at the intro.
+TEST(ClientCompositionTest, ASyncForAnotherAccountWipesTheSaveUnderTheFirstRunAndTheSessionStartsAgainAtTheIntro) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-other-account-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-other-account-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << PracticeRaceFirstRun();
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+    struct Seen {
+        std::string stepBefore, idBefore;
+        bool replied = false, restarted = false;
+        std::string stepAfter, idAfter;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) {
+        FTUEManager* flow = ComposedFtueManager();
+        ISyncManager* sync = Game::SyncManager();
+        Save* save = rows::CurrentSave();
+        if (flow == nullptr || sync == nullptr || save == nullptr) return;
+        seen.stepBefore = flow->CurrentStepId();
+        seen.idBefore = save->GetQuarnId();
+        testing::ScriptedReply other = FixturesNewPlayerSync();
+        nlohmann::json body = nlohmann::json::parse(other.body.value_or("{}"));
+        body["user"]["quarnId"] = "player-2";
+        other.body = body.dump();
+        fixture.Script("api/game/sync_v2", other);
+        const size_t before = fixture.RequestsTo("api/game/sync_v2").size();
+        sync->SyncServer();
+        // Real time passes in each frame: the fixture answers on its own thread.
+        const auto frame = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return false;
+        };
+        seen.replied = host.RunUntil([&] { return frame() || fixture.RequestsTo("api/game/sync_v2").size() > before; }, 3000, 30.0);
+        // The new session: its own sync and its first run.
+        seen.restarted = host.RunUntil(
+            [&] {
+                frame();
+                ISyncManager* again = Game::SyncManager();
+                FTUEManager* manager = ComposedFtueManager();
+                return !Game::RestartPending() && again != nullptr && again->HasSynced() && manager != nullptr &&
+                       !manager->CurrentStepId().empty();
+            },
+            3000, 30.0);
+        host.RunFrames(5, 30.0);
+        if (FTUEManager* manager = ComposedFtueManager()) seen.stepAfter = manager->CurrentStepId();
+        if (Save* now = rows::CurrentSave()) seen.idAfter = now->GetQuarnId();
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(seen.stepBefore, "Intro") << text;
+    EXPECT_EQ(seen.idBefore, "player-1");
+    EXPECT_TRUE(seen.replied) << text;
+    EXPECT_NE(text.find("belongs to another account"), std::string::npos) << text;
+    ASSERT_TRUE(seen.restarted) << text;
+    EXPECT_EQ(seen.stepAfter, "Intro") << "the wiped player starts as a new player";
+    EXPECT_NE(seen.idAfter, "player-2") << "the other account's reply was not applied";
+}
+
+}  // namespace
+}  // namespace pitlune::client
