@@ -159,7 +159,7 @@ void Game::RegisterResolverChain() {
 void Game::InstallSaveServices() {
     Save::Services services;
     // A profile of another account wipes this one's data (and, after the first sync, restarts).
-    services.clearData = [] { Game::ClearData(true); };
+    services.clearData = [] { Game::RequestClearDataFromSave(); };
     services.setLogUserId = [](std::string_view id) { QZLogUtil::Get().SetUserID(std::string(id)); };
     services.newSeriesReached = [] { EventRouter::Global().RouteEvent(QZEventCode::NewSeriesReached); };
     Save::SetServices(std::move(services));

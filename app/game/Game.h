@@ -251,6 +251,12 @@ public:
     // Wipes the player's local data; once the first sync has happened, `requiresRestart`
     // makes the session restart.
     static void ClearData(bool requiresRestart);
+    // The save's wipe of another account's data (the save's clear-data service). The save asks
+    // for it from inside its own member, and the wipe replaces the save object, so the request is
+    // only noted: the game runs it once that member has returned (right after the reply's profile
+    // has been applied, or at the next frame's start).
+    static void RequestClearDataFromSave() { s_clearDataRequested = true; }
+    static void RunRequestedClearData();
     // A restart is under way and the boot scene has not loaded yet.
     static bool RestartPending() { return s_restartPending; }
 
@@ -305,6 +311,7 @@ private:
     static inline int32_t s_qualityLevel = 0;
     static inline int32_t s_resolverChainRegistrations = 0;
     static inline bool s_restartPending = false;
+    static inline bool s_clearDataRequested = false;
 
     static inline const std::vector<std::string> s_noCohorts;
     std::vector<std::string> m_cohorts;

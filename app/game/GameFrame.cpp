@@ -18,6 +18,7 @@
 namespace pitlune {
 
 void Game::Update() {
+    RunRequestedClearData();  // a wipe the save asked for outside a reply
     const GameSetup& setup = Setup();
     if (setup.analyticsCollector) setup.analyticsCollector->Update();
     CheckOnlineStatus();

@@ -140,6 +140,7 @@ void Game::HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* respo
             if (Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) {
                 save->UpdateProfileFromServer(profile->user->quarnId.value_or(std::string()), profile->user->currentSeries);
             }
+            RunRequestedClearData();
             if (m_requiresRestart) return;
             if (const auto* roundup = dynamic_cast<const RaceRoundupResponse*>(response)) {
                 // The loadout-challenge bonuses join the balance update's context (backend/api's rule).

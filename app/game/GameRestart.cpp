@@ -114,6 +114,12 @@ void Game::Restart() {
     scenes.LoadScene(0);
 }
 
+void Game::RunRequestedClearData() {
+    if (!s_clearDataRequested) return;
+    s_clearDataRequested = false;
+    ClearData(true);
+}
+
 void Game::ClearData(bool requiresRestart) {
     if (SaveManager::HasInstance()) SaveManager::ResetLocal(SaveManager::k_saveName);
     QuarnPlayerPrefs::DeleteAll(true);

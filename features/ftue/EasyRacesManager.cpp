@@ -30,9 +30,15 @@ const T* EasyRacesManager::AtSeason(const std::vector<T>& list, const char* what
     return nullptr;
 }
 
+Save& EasyRacesManager::CurrentSave() const {
+    if (Save* save = m_saveSource ? m_saveSource() : nullptr) return *save;
+    if (!m_unstoredSave) m_unstoredSave = std::make_unique<Save>();
+    return *m_unstoredSave;
+}
+
 std::optional<EasyRacesConfig> EasyRacesManager::StoredConfig() const {
-    const std::string& text = m_save.m_easyRacesConfig.Text();
-    if (text.empty() || m_save.m_easyRacesConfig.IsNull()) return std::nullopt;
+    const std::string& text = CurrentSave().m_easyRacesConfig.Text();
+    if (text.empty() || CurrentSave().m_easyRacesConfig.IsNull()) return std::nullopt;
     try {
         auto config = base::ReadJson<EasyRacesConfig>(text, "Save/m_easyRacesConfig");
         if (config.IsValid()) return config;
@@ -44,7 +50,7 @@ std::optional<EasyRacesConfig> EasyRacesManager::StoredConfig() const {
 
 void EasyRacesManager::Activate(const EasyRacesConfig& config) {
     m_racesConfig = config;
-    m_save.m_easyRacesConfig = base::JsonText::FromTrustedText(base::WriteJson(config));
+    CurrentSave().m_easyRacesConfig = base::JsonText::FromTrustedText(base::WriteJson(config));
     if (m_services.writeSave) m_services.writeSave();
 }
 
@@ -123,7 +129,7 @@ const LocalRaceConfig* EasyRacesManager::FindLocalRaceConfigByName(const std::st
 }
 
 bool EasyRacesManager::HasFinishedEasyRaces() const {
-    const int highest = m_services.highestSeriesReached ? m_services.highestSeriesReached() : m_save.GetCurrentSeries();
+    const int highest = m_services.highestSeriesReached ? m_services.highestSeriesReached() : CurrentSave().GetCurrentSeries();
     if (highest >= m_racesConfig.EndSeries) return true;
     return m_easyRacesWon >= m_racesConfig.TotalVictoriesInAllPhases() ||
            m_easyRacesEntered >= m_racesConfig.NumberOfRaces;

@@ -76,7 +76,15 @@ public:
     std::vector<LocalRaceConfig> m_defaultLocalRaceConfigs;
     std::vector<EasyRacesCollection> m_raceCollections;
 
-    EasyRacesManager(Save& save, EasyRacesServices services) : m_save(save), m_services(std::move(services)) {}
+    // Where the manager finds the game's save each time it reads or writes it (the save is
+    // replaced when another account's data is wiped); no reference to one save is kept.
+    using SaveSource = std::function<Save*()>;
+
+    EasyRacesManager(SaveSource save, EasyRacesServices services)
+        : m_saveSource(std::move(save)), m_services(std::move(services)) {}
+    // A manager over one save the caller keeps alive (tools and tests).
+    EasyRacesManager(Save& save, EasyRacesServices services)
+        : EasyRacesManager(SaveSource([&save] { return &save; }), std::move(services)) {}
 
     const EasyRacesConfig& RacesConfig() const { return m_racesConfig; }
     bool IsOnEasyRace() const { return m_services.areEasyRacesActive && m_services.areEasyRacesActive(); }
@@ -111,7 +119,11 @@ private:
     void Log(const std::string& t) const { if (m_services.log) m_services.log(t); }
     void LogError(const std::string& t) const { if (m_services.logError) m_services.logError(t); }
 
-    Save& m_save;
+    // The source's save; without one, a default save of the manager's own, which nothing stores.
+    Save& CurrentSave() const;
+
+    SaveSource m_saveSource;
+    mutable std::unique_ptr<Save> m_unstoredSave;
     EasyRacesServices m_services;
     EasyRacesConfig m_racesConfig;
     int m_easyRacesEntered = 0;

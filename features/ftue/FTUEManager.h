@@ -67,8 +67,16 @@ public:
     static constexpr const char* kLastStepId = "FTUE_END";
     static constexpr int k_seriesIndexToBeUnlockedToShowNewUsersTPOnboarding = 1;
 
+    // Where the manager finds the game's save each time it reads or writes it. The save is
+    // replaced when another account's data is wiped (a new object), so the manager keeps no
+    // reference to one save: a manager that outlives the save reaches the new one.
+    using SaveSource = std::function<Save*()>;
+
+    FTUEManager(SaveSource save, FTUEManagerServices services)
+        : m_saveSource(std::move(save)), m_services(std::move(services)), m_raceSpeed(m_services.race, m_services.logError) {}
+    // A manager over one save the caller keeps alive (tools and tests).
     FTUEManager(Save& save, FTUEManagerServices services)
-        : m_save(save), m_services(std::move(services)), m_raceSpeed(m_services.race, m_services.logError) {}
+        : FTUEManager(SaveSource([&save] { return &save; }), std::move(services)) {}
 
     // Empties both flag stores and takes the configuration as the active one.
     void InitFlags(const FTUEConfiguration* configuration);
@@ -179,7 +187,11 @@ private:
     void DisposeUnblock();
     void WriteSave() const { if (m_services.writeSave) m_services.writeSave(); }
 
-    Save& m_save;
+    // The source's save; without one, a default save of the manager's own, which nothing stores.
+    Save& CurrentSave() const;
+
+    SaveSource m_saveSource;
+    mutable std::unique_ptr<Save> m_unstoredSave;
     FTUEManagerServices m_services;
     const FTUEConfiguration* m_configuration = nullptr;
     const FTUEStepConfig* m_currentStep = nullptr;

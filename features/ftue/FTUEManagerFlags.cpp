@@ -45,7 +45,7 @@ bool FTUEManager::CanInteractWithCamera() const {
 }
 
 bool FTUEManager::IsFTUEInProgress() const {
-    return m_configuration && !m_configuration->IsLastStep(m_save.m_currentFTUEStep);
+    return m_configuration && !m_configuration->IsLastStep(CurrentSave().m_currentFTUEStep);
 }
 
 bool FTUEManager::ShowSpecialCratesOnHomeScreen() const {
@@ -83,8 +83,8 @@ EFTUEFlagState FTUEManager::GetFTUEFlagState(EFTUEServerFlag flag) const {
 
 bool FTUEManager::ShouldShowTrackProfileOnboarding() const {
     const bool earlierCards = m_services.holdsPreviousSeasonCards && m_services.holdsPreviousSeasonCards();
-    const bool inFirstSeries = m_save.GetCurrentSeries() == k_seriesIndexToBeUnlockedToShowNewUsersTPOnboarding;
-    return (earlierCards || inFirstSeries) && !m_save.m_hasSeenTrackProfilesOnboarding;
+    const bool inFirstSeries = CurrentSave().GetCurrentSeries() == k_seriesIndexToBeUnlockedToShowNewUsersTPOnboarding;
+    return (earlierCards || inFirstSeries) && !CurrentSave().m_hasSeenTrackProfilesOnboarding;
 }
 
 void FTUEManager::SendFlag(EFTUEServerFlag flag, EFTUEFlagState state) {
@@ -107,7 +107,7 @@ void FTUEManager::SetLegendaryDriversWhatsNewPopupSeenFlag(EFTUEFlagState state)
 }
 
 void FTUEManager::SetTrackProfileOnboardingFlagCompleted() {
-    m_save.m_hasSeenTrackProfilesOnboarding = true;
+    CurrentSave().m_hasSeenTrackProfilesOnboarding = true;
     WriteSave();
     if (!IsServerFTUEFlagCompleted(EFTUEServerFlag::TrackProfileOnboarding))
         SendFlag(EFTUEServerFlag::TrackProfileOnboarding, EFTUEFlagState::Completed);
@@ -137,12 +137,12 @@ void FTUEManager::StoreServerFlags(const std::map<std::string, int32_t>& flags) 
 
 bool FTUEManager::ApplyEasyRaceFlags(const FTUEProgressDTO* progress) {
     Log("User has EasyRaces - they finished the FTUE. Set current step to FTUE_END.");
-    m_save.m_currentFTUEStep = kLastStepId;
+    CurrentSave().m_currentFTUEStep = kLastStepId;
     const int count = progress && progress->easyRacesCount ? *progress->easyRacesCount : 0;
-    if (!m_save.m_pitPassFeatureUnlocked &&
+    if (!CurrentSave().m_pitPassFeatureUnlocked &&
         (IsServerFTUEFlagCompleted(EFTUEServerFlag::EasyRaces) ||
          IsServerFTUEFlagCompleted(EFTUEServerFlag::EasyRace1Reward) || count > 0)) {
-        m_save.m_pitPassFeatureUnlocked = true;
+        CurrentSave().m_pitPassFeatureUnlocked = true;
         return true;
     }
     return false;
@@ -155,14 +155,14 @@ bool FTUEManager::MoveSavedStepToServerFlags() {
     const auto& steps = m_configuration->Steps();
     size_t start = 0;
     for (size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].m_id == m_save.m_currentFTUEStep) { start = i; break; }
-    std::string candidate = m_save.m_currentFTUEStep;
+        if (steps[i].m_id == CurrentSave().m_currentFTUEStep) { start = i; break; }
+    std::string candidate = CurrentSave().m_currentFTUEStep;
     for (size_t i = start; i < steps.size(); ++i) {
         const FTUEStepConfig& s = steps[i];
         if (s.m_setServerFlag && KnownState(s.m_serverFlag) == s.m_serverFlagState) candidate = s.m_id;
     }
-    if (candidate == m_save.m_currentFTUEStep) return false;
-    m_save.m_currentFTUEStep = candidate;
+    if (candidate == CurrentSave().m_currentFTUEStep) return false;
+    CurrentSave().m_currentFTUEStep = candidate;
     return true;
 }
 
@@ -172,26 +172,26 @@ void FTUEManager::SetFlagsFromServer(const std::shared_ptr<FTUEProgressDTO>& pro
     if (HasServerFlag(EFTUEServerFlag::EasyRaces) || HasServerFlag(EFTUEServerFlag::EasyRace1Reward)) {
         dirty = ApplyEasyRaceFlags(progress.get());
     } else {
-        m_save.m_hasSeenLegendaryDrivers2024WhatsNewPopup = true;
+        CurrentSave().m_hasSeenLegendaryDrivers2024WhatsNewPopup = true;
         WriteSave();
         SetLegendaryDriversWhatsNewPopupSeenFlag(EFTUEFlagState::Completed);
         dirty = MoveSavedStepToServerFlags();
     }
     if (IsServerFTUEFlagCompleted(EFTUEServerFlag::HasBeenInClub)) {
         Log("User has been in a club");
-        m_save.m_hasOpenedClubsFirstTime = true;
+        CurrentSave().m_hasOpenedClubsFirstTime = true;
         dirty = true;
     }
     if (IsServerFTUEFlagCompleted(EFTUEServerFlag::HasSeenLegendaryDrivers2024WhatsNewPopup)) {
-        m_save.m_hasSeenLegendaryDrivers2024WhatsNewPopup = true;
+        CurrentSave().m_hasSeenLegendaryDrivers2024WhatsNewPopup = true;
         dirty = true;
     }
     if (IsServerFTUEFlagCompleted(EFTUEServerFlag::HasSeenLegendaryDriversOnboarding)) {
-        m_save.m_hasSeenLegendaryDriversOnboarding = true;
+        CurrentSave().m_hasSeenLegendaryDriversOnboarding = true;
         dirty = true;
     }
     if (IsServerFTUEFlagCompleted(EFTUEServerFlag::TrackProfileOnboarding)) {
-        m_save.m_hasSeenTrackProfilesOnboarding = true;
+        CurrentSave().m_hasSeenTrackProfilesOnboarding = true;
         WriteSave();
     } else if (dirty) {
         WriteSave();

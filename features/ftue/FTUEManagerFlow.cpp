@@ -28,7 +28,7 @@ std::string FTUEManager::GetResumeStepFromConfig(const std::string& userStepId) 
 }
 
 void FTUEManager::MigrateAndResume() {
-    const std::string user = m_save.m_currentFTUEStep;
+    const std::string user = CurrentSave().m_currentFTUEStep;
     std::string resume = GetResumeStepFromConfig(user);
     if (m_configuration) resume = FTUEMigration::Migrate(resume, *m_configuration, *this);
     if (m_configuration && m_configuration->IsFirstStep(resume)) IsFirstTimeUser = true;
@@ -54,7 +54,7 @@ void FTUEManager::LoadStep(const std::string& stepId) {
     m_currentStep = &m_currentStepCopy;
     m_currentStepId = step->m_id;
     m_isFtueRunning = true;
-    m_save.m_currentFTUEStep = step->m_id;
+    CurrentSave().m_currentFTUEStep = step->m_id;
     Log("LoadStep(" + stepId + "): " + step->m_id);
     if (m_services.stepLoaded) m_services.stepLoaded(step->m_id);
     switch (step->LocalFlag()) {
@@ -232,9 +232,9 @@ void FTUEManager::FinishFTUE() {
     const FTUEStepConfig* last = m_configuration->GetLastStep();
     SetFlagsForStep(last ? last->m_id : "");
     m_currentStep = nullptr;
-    m_save.m_currentFTUEStep = last ? last->m_id : "";
-    if (wasRunning && !m_save.m_kdpFinishedFTUESent) {
-        m_save.m_kdpFinishedFTUESent = true;
+    CurrentSave().m_currentFTUEStep = last ? last->m_id : "";
+    if (wasRunning && !CurrentSave().m_kdpFinishedFTUESent) {
+        CurrentSave().m_kdpFinishedFTUESent = true;
         if (m_services.kdpProgressFinished) m_services.kdpProgressFinished();
     }
     WriteSave();
@@ -257,8 +257,14 @@ EasyRacePlayerProfile FTUEManager::GetEasyRaceOpponent() const {
     return pitlune::GetEasyRaceOpponent(m_configuration ? m_configuration->m_easyRaceOpponents : none, races, m_services.logError);
 }
 
+Save& FTUEManager::CurrentSave() const {
+    if (Save* save = m_saveSource ? m_saveSource() : nullptr) return *save;
+    if (!m_unstoredSave) m_unstoredSave = std::make_unique<Save>();
+    return *m_unstoredSave;
+}
+
 void FTUEManager::Restart() {
-    m_save.m_currentFTUEStep.clear();
+    CurrentSave().m_currentFTUEStep.clear();
     WriteSave();
 }
 

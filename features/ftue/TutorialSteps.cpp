@@ -107,8 +107,9 @@ std::string SetFTUEServerFlag::TutorialLabel() const {
 
 void SetSaveState::ShowStep() {
     Log(TutorialLabel());
-    if (!m_services->save) return;
-    auto& seen = m_services->save->m_tutorialsSeen;
+    Save* save = m_services->SaveNow();
+    if (!save) return;
+    auto& seen = save->m_tutorialsSeen;
     const auto it = std::find(seen.begin(), seen.end(), m_config.m_saveKey);
     if (m_config.m_state && it == seen.end()) seen.push_back(m_config.m_saveKey);
     if (!m_config.m_state && it != seen.end()) seen.erase(it);

@@ -25,13 +25,15 @@ bool FTUEServerFlagState::ShouldShow(const TutorialServices& s) const {
 }
 
 bool SaveState::ShouldShow(const TutorialServices& s) const {
-    if (!s.save) return false;
-    const auto& seen = s.save->m_tutorialsSeen;
+    const Save* save = s.SaveNow();
+    if (!save) return false;
+    const auto& seen = save->m_tutorialsSeen;
     return (std::find(seen.begin(), seen.end(), m_saveKey) != seen.end()) == m_state;
 }
 
 bool HasReachedSeries::ShouldShow(const TutorialServices& s) const {
-    return s.save && s.save->GetCurrentSeries() >= m_targetSeriesIndex;
+    const Save* save = s.SaveNow();
+    return save && save->GetCurrentSeries() >= m_targetSeriesIndex;
 }
 
 bool Tutorial::ShouldShow(const TutorialServices& s) const {

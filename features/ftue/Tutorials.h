@@ -34,7 +34,12 @@ using RunData = std::map<DataKey, std::any>;
 
 // What tutorials reach of the game; an empty member is a missing service.
 struct TutorialServices {
+    // One save the caller keeps alive (tools and tests); `currentSave` wins when set.
     Save* save = nullptr;
+    // The game's save, found each time it is read or written: the game replaces its save when
+    // another account's data is wiped, so the game's tutorials keep no pointer to one.
+    std::function<Save*()> currentSave;
+    Save* SaveNow() const { return currentSave ? currentSave() : save; }
     std::function<EFTUEFlagState(EFTUEServerFlag)> ftueFlagState;
     std::function<void(EFTUEServerFlag, EFTUEFlagState)> setServerFlag;  // no callbacks
     // The local player's car of a driver index in the current race: none without race or car;

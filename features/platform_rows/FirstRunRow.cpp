@@ -164,7 +164,7 @@ FTUEManager* FirstRunRow::Made() {
     if (save == nullptr) return nullptr;
     if (save != m_madeOn) {
         // A replaced save (a restart, a recovered account) starts a manager of its own.
-        m_manager = std::make_unique<FTUEManager>(*save, m_services);
+        m_manager = std::make_unique<FTUEManager>(m_save, m_services);
         m_manager->InitFlags(m_configuration ? &*m_configuration : nullptr);
         m_madeOn = save;
     }

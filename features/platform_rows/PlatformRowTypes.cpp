@@ -94,7 +94,7 @@ void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProg
     // The manager edits the save it was made on: a save replaced since (another account's
     // data wiped) gets a manager of its own.
     if (!m_manager || save != m_madeOn) {
-        m_manager = std::make_unique<EasyRacesManager>(*save, m_services);
+        m_manager = std::make_unique<EasyRacesManager>(m_save, m_services);
         m_madeOn = save;
     }
     m_manager->UpdateEasyRacesStateFromServer(progress);

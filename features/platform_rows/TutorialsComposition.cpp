@@ -214,7 +214,7 @@ TutorialTriggerSubscriptions::~TutorialTriggerSubscriptions() {
 
 Tutorials::TutorialServices MakeGameTutorialServices() {
     Tutorials::TutorialServices services;
-    services.save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    services.currentSave = [] { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; };
     services.ftueFlagState = [](EFTUEServerFlag flag) {
         const FTUEManager* ftue = ComposedFtueManager();
         return ftue != nullptr ? ftue->GetFTUEFlagState(flag) : EFTUEFlagState::NotStarted;

@@ -45,7 +45,7 @@ protected:
         game = &WakeGameIn(rig.host.GetEngine());
         // The save never reaches a disk here.
         Save::Services services;
-        services.clearData = [] { Game::ClearData(true); };
+        services.clearData = [] { Game::RequestClearDataFromSave(); };
         services.save = [] {};
         Save::SetServices(services);
     }

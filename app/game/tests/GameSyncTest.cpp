@@ -39,7 +39,7 @@ protected:
         RegisterEveryRow(Game::Setup().factories, fakes);
         game = &WakeGameIn(rig.host.GetEngine());
         Save::Services services;
-        services.clearData = [] { Game::ClearData(true); };
+        services.clearData = [] { Game::RequestClearDataFromSave(); };
         services.save = [] {};
         Save::SetServices(services);
         rig.facade->LogInWithDeviceId();

@@ -7885,3 +7885,217 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "features/game_rows/RowSupport.h"
+
+namespace pitlune::client {
+namespace {
+
+// A sync whose profile names another account wipes the save while the first run is on screen and
+// starts the session again: the first-run manager made on the wiped save is restarted by the wipe
+// and must reach the new save, not the wiped one; the new session is a new player at the intro.
+TEST(ClientCompositionTest, ASyncForAnotherAccountWipesTheSaveUnderTheFirstRunAndTheSessionStartsAgainAtTheIntro) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-other-account-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-other-account-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << PracticeRaceFirstRun();
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+    struct Seen {
+        std::string stepBefore, idBefore;
+        bool replied = false, restarted = false;
+        std::string stepAfter, idAfter;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) {
+        FTUEManager* flow = ComposedFtueManager();
+        ISyncManager* sync = Game::SyncManager();
+        Save* save = rows::CurrentSave();
+        if (flow == nullptr || sync == nullptr || save == nullptr) return;
+        seen.stepBefore = flow->CurrentStepId();
+        seen.idBefore = save->GetQuarnId();
+        testing::ScriptedReply other = FixturesNewPlayerSync();
+        nlohmann::json body = nlohmann::json::parse(other.body.value_or("{}"));
+        body["user"]["quarnId"] = "player-2";
+        other.body = body.dump();
+        fixture.Script("api/game/sync_v2", other);
+        const size_t before = fixture.RequestsTo("api/game/sync_v2").size();
+        sync->SyncServer();
+        // Real time passes in each frame: the fixture answers on its own thread.
+        const auto frame = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return false;
+        };
+        seen.replied = host.RunUntil([&] { return frame() || fixture.RequestsTo("api/game/sync_v2").size() > before; }, 3000, 30.0);
+        // The new session: its own sync and its first run.
+        seen.restarted = host.RunUntil(
+            [&] {
+                frame();
+                ISyncManager* again = Game::SyncManager();
+                FTUEManager* manager = ComposedFtueManager();
+                return !Game::RestartPending() && again != nullptr && again->HasSynced() && manager != nullptr &&
+                       !manager->CurrentStepId().empty();
+            },
+            3000, 30.0);
+        host.RunFrames(5, 30.0);
+        if (FTUEManager* manager = ComposedFtueManager()) seen.stepAfter = manager->CurrentStepId();
+        if (Save* now = rows::CurrentSave()) seen.idAfter = now->GetQuarnId();
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(seen.stepBefore, "Intro") << text;
+    EXPECT_EQ(seen.idBefore, "player-1");
+    EXPECT_TRUE(seen.replied) << text;
+    EXPECT_NE(text.find("belongs to another account"), std::string::npos) << text;
+    ASSERT_TRUE(seen.restarted) << text;
+    EXPECT_EQ(seen.stepAfter, "Intro") << "the wiped player starts as a new player";
+    EXPECT_NE(seen.idAfter, "player-2") << "the other account's reply was not applied";
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- a local easy race in the program that runs to the automatic pit stop ----
+#include "base/DeepCopy.h"
+
+namespace pitlune::client {
+namespace {
+
+// The design data's rules with tyres that last a fifth of their range: the sample's easy race
+// ends with its tyres well above the low-tyre advice, and the automatic pit stop waits for it.
+// The race's arithmetic is untouched; only the rules' tyre ranges are shorter.
+void LoadDesignContentWithShortTyres(QZSimulation::SimDataManager& sim) {
+    QZSimulation::testing::LoadDesignContent(sim, *sim.GetLocalSimData());
+    std::vector<pitlune::GameRulesDTO> rules;
+    for (const auto& baked : sim.GetLocalSimData()->AllBakedGameRules) {
+        pitlune::GameRules copy = base::DeepCopy(*baked.Data);
+        for (TyreValue* range : {&copy.TyreRangeKM_DrivingConserve, &copy.TyreRangeKM_DrivingNeutral, &copy.TyreRangeKM_DrivingAttack})
+            for (float* km : {&range->Soft, &range->Hard, &range->Wet, &range->Medium}) *km *= 0.2f;
+        pitlune::GameRulesDTO dto;
+        dto.name = baked.name;
+        dto.type = pitlune::ToString(baked.Data->Type);
+        dto.jsonRules = base::WriteJson(copy);
+        rules.push_back(dto);
+    }
+    std::vector<pitlune::TrackDataDTO> tracks;
+    for (const auto& [id, track] : sim.TrackDTOs()) tracks.push_back(track);
+    sim.SetDataFromServer(tracks, rules, std::nullopt);
+}
+
+// An easy race at home on the program's local race host, on rules whose tyres wear out within
+// the race, driven by the race's own fixed steps: the player's car reaches the low-tyre advice
+// and pits by itself, which starts the automatic pit-stop tutorial; the tutorial follows the car
+// into the pit lane and ends by writing its key to the game save.
+// Disabled: the program's race has no driver-advice player (the race services' playFeedback is
+// not composed, no Commentary over the race), so the low-tyre advice is never heard, which the
+// automatic pit stop waits for: the tyres run down to 0 laps and no car pits by itself.
+TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTutorialRunsToItsKey) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = DesignFolder();
+    local.loadoutStats = [](const TeamLoadoutData&) {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    };
+    TeamLoadoutData cards;
+    for (CardIdentifier* card : {&cards.m_driver1Component, &cards.m_driver2Component, &cards.m_frontWingComponent,
+                                 &cards.m_rearWingComponent, &cards.m_suspensionComponent, &cards.m_brakesComponent,
+                                 &cards.m_engineComponent, &cards.m_gearboxComponent})
+        *card = CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+    local.activeLoadout = [cards] { return cards; };
+    rows::SetLocalRaceRowSettings(std::move(local));
+    struct ClearSettings {
+        ~ClearSettings() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+        }
+    } clearSettings;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-auto-pit-race-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;  // the race is made while the wiring is described
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    struct Seen {
+        std::string notStarted;
+        float tyresAtStart = -1.0f, lowestTyres = 2.0f;
+        int automaticPitStops = 0;
+        bool pitLane = false, keyInSave = false, raceOver = false;
+        int stepsToPitStop = -1;
+    } seen;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager());
+        Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (flags == nullptr || manager == nullptr || simData == nullptr || tutorials == nullptr || save == nullptr) {
+            seen.notStarted = "no feature flags, matchmaking, simulation data, tutorials or save";
+            return lines;
+        }
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::AutomaticPitStopEnabled, true);
+        save->m_tutorialsSeen.clear();
+        const EventRouter::Handler1 counter([&seen](EventValue) { ++seen.automaticPitStops; });
+        const std::vector<EventValue> trigger = {EventValue(Tutorials::TutorialTrigger::OnAutomaticPitStop)};
+        EventRouter::Global().AddHandlerForValues(counter, trigger);
+        seen.notStarted = StartEasyRaceAtHome();
+        LoadDesignContentWithShortTyres(*simData);
+        auto* race = dynamic_cast<ClientRace*>(Game::Race());
+        QZSimulation::FakeServer* host = rows::GameFakeServer();
+        if (seen.notStarted.empty() && race != nullptr && host != nullptr) {
+            race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+                JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+            race->CmdPlayerReadyForQualifying();
+            const auto over = [host] { return host->Race() != nullptr && host->Race()->IsRaceOver(); };
+            // The race's fixed steps on both sides, the tutorials' frame beside them, until the key
+            // is saved or the race is over (a race of the sample's circuit is a few thousand steps).
+            for (int step = 0; step < 60000 && !seen.keyInSave && !over(); ++step) {
+                if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+                race->FixedUpdate(0.033f);
+                host->FixedStep();
+                manager->UpdateMatchmaking();
+                tutorials->Update(0.033f);
+                if (QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(0)) {
+                    if (seen.tyresAtStart < 0.0f) seen.tyresAtStart = car->RemainingTyreLaps();
+                    seen.lowestTyres = std::min(seen.lowestTyres, car->RemainingTyreLaps());
+                    seen.pitLane = seen.pitLane || (seen.automaticPitStops > 0 && car->InPitLane());
+                }
+                if (seen.automaticPitStops > 0 && seen.stepsToPitStop < 0) seen.stepsToPitStop = step;
+                seen.keyInSave = std::find(save->m_tutorialsSeen.begin(), save->m_tutorialsSeen.end(),
+                                           TutorialKey::AutomaticPitStopTutorial) != save->m_tutorialsSeen.end();
+            }
+            seen.raceOver = over();
+            manager->EndMatch({});
+        } else if (seen.notStarted.empty()) {
+            seen.notStarted = "no race or race host";
+        }
+        EventRouter::Global().RemoveHandlerForValues(counter, trigger);
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.notStarted.empty()) << seen.notStarted;
+    EXPECT_EQ(seen.automaticPitStops, 1) << "tyres from " << seen.tyresAtStart << " laps down to " << seen.lowestTyres
+                                         << (seen.raceOver ? ", race over" : "");
+    EXPECT_TRUE(seen.pitLane) << "the car went into the pit lane after the automatic pit stop";
+    EXPECT_TRUE(seen.keyInSave) << "after " << seen.stepsToPitStop << " steps to the pit stop";
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -94,6 +94,31 @@ TEST(Tutorials, TheAutomaticPitStopTutorialRunsOnceToItsKey) {
     EXPECT_FALSE(second->IsRunning());
 }
 
+// The game's save is replaced while a tutorial runs (another account's data wiped): the run
+// writes its key into the save the game holds now, and the once-only check reads that save.
+TEST(Tutorials, ASaveReplacedDuringTheRunGetsTheKeyAndTheWipedOneIsNotTouched) {
+    Rig rig;
+    auto wiped = std::make_unique<Save>();
+    Save replacement;
+    Save* current = wiped.get();
+    rig.services.save = nullptr;
+    rig.services.currentSave = [&current] { return current; };
+    auto t = AutoPitStopTutorial();
+    TutorialsManager manager({t}, rig.services);
+    manager.StartAvailableTutorial(TutorialTrigger::OnAutomaticPitStop);
+    manager.Update(0.1f);
+    ASSERT_TRUE(rig.pitStop);
+    rig.pitStop(0, 1);
+    current = &replacement;
+    wiped.reset();  // the sanitizer build catches a write into it
+    rig.inPitLane = true;
+    for (int i = 0; i < 4; ++i) manager.Update(0.1f);
+    EXPECT_FALSE(t->IsRunning());
+    EXPECT_EQ(replacement.m_tutorialsSeen, std::vector<TutorialKey>{TutorialKey::AutomaticPitStopTutorial});
+    manager.StartAvailableTutorial(TutorialTrigger::OnAutomaticPitStop);
+    EXPECT_FALSE(t->IsRunning());  // the key in the current save keeps it from starting again
+}
+
 TEST(Tutorials, WithoutAStoredDriverOrACarTheRunEnds) {
     for (bool storedDriver : {false, true}) {
         Rig rig;
