@@ -108,6 +108,11 @@ public:
     // The current client race; none when no race exists.
     static IClientRace* Race() { return s_race.get(); }
     static void SetRace(std::shared_ptr<IClientRace> race) { s_race = std::move(race); }
+    // Set by a host that steps the race on its own clock (the headless race run): while a race
+    // exists, the engine's fixed steps leave the race, and the local race host's tick after it,
+    // to that host, so the race is stepped once a step period and not twice.
+    static void SetRaceSteppedByHost(bool byHost) { s_raceSteppedByHost = byHost; }
+    static bool RaceSteppedByHost() { return s_raceSteppedByHost; }
     // The culture of the current thread, set to "EN-US" at every waking.
     static const std::string& ThreadCulture() { return s_threadCulture; }
     // The engine quality level chosen from the device's power class (0..2).
@@ -306,6 +311,7 @@ private:
     static inline std::shared_ptr<pitlune::UiSessionState> s_uiSessionState = std::make_shared<pitlune::UiSessionState>();
     static inline pitlune::SeasonSchedule s_seasonSchedule;
     static inline std::shared_ptr<IClientRace> s_race;
+    static inline bool s_raceSteppedByHost = false;
     static inline bool s_pitPassInMaintenance = false;
     static inline std::string s_threadCulture;
     static inline int32_t s_qualityLevel = 0;

@@ -76,7 +76,7 @@ void Game::CheckOnlineStatus() {
 }
 
 void Game::FixedUpdate() {
-    if (s_race) s_race->FixedUpdate();
+    if (s_race && !s_raceSteppedByHost) s_race->FixedUpdate();
 }
 
 void Game::LateUpdate() {

@@ -38,6 +38,8 @@ namespace {
 
 // One frame of the loop in game time (the race world steps its session clock by as much).
 constexpr double k_frameSeconds = 0.011;
+// The client race's fixed step, run once every third frame.
+constexpr float k_raceStepSeconds = 0.033f;
 
 // The longest game time each screen may stay current before the run fails naming it.
 double ScreenLimitSeconds(ScreenNames screen, int32_t laps) {
@@ -321,6 +323,11 @@ private:
     std::array<std::optional<std::array<uint16_t, 3>>, 2> m_serverNonces{};
     std::array<std::optional<int32_t>, 2> m_serverStops{};
     std::array<bool, 2> m_drsTapped{};
+    // When the run first saw the race: the frames' time, the race's clock and the local race
+    // host's ticks then (the finish prints how far each moved against the step periods since).
+    double m_raceSeenAt = 0.0;
+    double m_raceClockAtSeen = 0.0;
+    std::optional<int64_t> m_hostTicksAtSeen;
     std::array<std::optional<bool>, 2> m_serverDrsOpened{};
     // The race scene's shader values and rain, following the race of the moment.
     std::unique_ptr<RaceSceneShading> m_shading;
@@ -328,6 +335,7 @@ private:
 };
 
 RaceRun::~RaceRun() {
+    if (m_game) pitlune::Game::SetRaceSteppedByHost(false);
     if (m_disconnected) m_router->RemoveHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
     if (m_searchFailed) m_router->RemoveHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
 }
@@ -341,6 +349,9 @@ bool RaceRun::ComposeOnGame() {
         return false;
     }
     m_world.PrepareGameContent(*simData);
+    // The run steps the game's race (and the game's local race host after it) every third
+    // frame; the engine's own fixed steps, on the real clock, would step it a second time.
+    pitlune::Game::SetRaceSteppedByHost(true);
     if (m_options.local) {
         QZSimulation::FakeServer* host = pitlune::rows::GameFakeServer();
         if (host == nullptr) {
@@ -677,6 +688,14 @@ void RaceRun::PrintFinish() {
             m_out << " " << rank << "." << car->DriverName3Letter() << (car->IsLocalPlayer() ? "*" : car->IsRival() ? "^" : "");
     }
     m_out << "\n";
+    // How often the race (and a local race host) was stepped since the run first saw it, against
+    // the step periods of the frames' time since: one step a period.
+    const double step = static_cast<double>(k_raceStepSeconds);
+    m_out << "race steps: " << std::llround((race->FixedClock() - m_raceClockAtSeen) / step) << " in "
+          << static_cast<int64_t>(std::floor((m_world.Now() - m_raceSeenAt) / step)) << " periods";
+    const std::optional<int64_t> hostTicks = m_world.LocalHostTicks();
+    if (hostTicks && m_hostTicksAtSeen) m_out << ", local race host ticks " << (*hostTicks - *m_hostTicksAtSeen);
+    m_out << "\n";
 }
 
 void RaceRun::PrintWinnings() {
@@ -732,7 +751,7 @@ void RaceRun::FixedStep() {
     ClientRace* race = Race();
     if (!race) return;
     ++m_fixedSteps;
-    race->FixedUpdate(0.033f);
+    race->FixedUpdate(k_raceStepSeconds);
     m_world.AfterFixedStep();
     const auto mode = race->GetRaceMode();
     if (!m_qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
@@ -761,6 +780,9 @@ void RaceRun::Frame() {
     EnterPendingScreen();
     TryTaps();
     if (Race() && m_raceHandles.empty()) {
+        m_raceSeenAt = m_world.Now();
+        m_raceClockAtSeen = Race()->FixedClock();
+        m_hostTicksAtSeen = m_world.LocalHostTicks();
         m_raceHandles.push_back(Race()->OnRaceFinished.Subscribe([this] { PrintFinish(); }));
         // The race screen's own finish handling subscribes when it opens; a finish before then is caught here.
     }

@@ -99,6 +99,8 @@ public:
     virtual void AfterFixedStep() {}
     // The local race host's race is running (a local match).
     virtual bool LocalHostRunning() const { return false; }
+    // The ticks the local race host ran in its current race; none without a local race host.
+    virtual std::optional<int64_t> LocalHostTicks() const { return std::nullopt; }
     // A local match of the booted game plays on the game's local race host: it is ticked after
     // each fixed step and read for the server's side of the race in place of the world's own.
     virtual void UseLocalHost(QZSimulation::FakeServer* host) { (void)host; }

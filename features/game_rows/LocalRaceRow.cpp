@@ -142,11 +142,12 @@ FakeServer::Services Services() {
 }
 
 // Resumes after the fixed-step hooks of every fixed step: the host's tick follows the client
-// race's drain, so a tick's messages run in the client race's next step.
+// race's drain, so a tick's messages run in the client race's next step. While a host of the
+// game steps the race itself, that host ticks this one after each of its steps.
 kiln::Task TickAfterFixedSteps(FakeServer& host) {
     while (true) {
         co_await kiln::WaitForFixedUpdate();
-        host.FixedStep();
+        if (!Game::RaceSteppedByHost() || Game::Race() == nullptr) host.FixedStep();
     }
 }
 

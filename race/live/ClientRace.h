@@ -100,6 +100,8 @@ public:
     void OnTrackLoaded(std::shared_ptr<ClientTrack> track);
     void FixedUpdate() override;
     void FixedUpdate(float unscaledDt);
+    // The seconds of fixed steps run so far: each FixedUpdate adds its step.
+    double FixedClock() const { return m_fixedClock; }
     void Update(float scaledDt);
     void Dispose();
     void Reset();

@@ -150,6 +150,9 @@ public:
     }
 
     bool LocalHostRunning() const override { return m_local && m_local->Race(); }
+    std::optional<int64_t> LocalHostTicks() const override {
+        return m_local ? std::optional<int64_t>(m_local->TickUpdatesRun) : std::nullopt;
+    }
     void UseLocalHost(QZSimulation::FakeServer* host) override { m_local = host; }
     std::string LocalTrackGuid() const override {
         return m_options.local ? pitlune::JsonDataProvider(k_design).GetTrackData(m_options.circuit)->trackGuid : std::string();

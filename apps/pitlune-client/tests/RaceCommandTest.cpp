@@ -1,8 +1,8 @@
 // `pitlune-client race` end to end, in virtual time against the in-process fixture backend and
 // race server host: the screens in order from matchmaking to the debrief, every scripted command
 // applied once by the server race (the run compares the server's latest nonces and pit stops),
-// the fixture's winnings, and HUD captures whose tyre icons show their compounds' colours. The
-// same over an impaired mobile link; and the script's errors.
+// the race stepped once a step period, the fixture's winnings, and HUD captures whose tyre icons
+// show their compounds' colours. The same over an impaired mobile link; and the script's errors.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,21 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     EXPECT_EQ(winnings[0].rfind("winnings: currency change " + std::to_string(expected) + ",", 0), 0u) << winnings[0];
     EXPECT_EQ(run.Lines("debrief best laps: 1.").size(), 1u);
     EXPECT_FALSE(run.Lines("lap 1:").empty());
+    // The race is stepped once a step period of the frames' time, however the run is composed: on
+    // the booted game, the engine's own fixed steps on the real clock must not step it as well. A
+    // local race host ticks once after each step.
+    const auto steps = run.Lines("race steps: ");
+    ASSERT_EQ(steps.size(), 1u) << run.out;
+    const std::regex stepLine(R"(race steps: (\d+) in (\d+) periods(, local race host ticks (\d+))?)");
+    std::smatch stepped;
+    ASSERT_TRUE(std::regex_match(steps[0], stepped, stepLine)) << steps[0];
+    const double periods = std::stod(stepped[2].str());
+    EXPECT_GT(periods, 1000.0) << steps[0];
+    EXPECT_NEAR(std::stod(stepped[1].str()), periods, 1.0) << steps[0];
+    ASSERT_EQ(stepped[3].matched, local) << steps[0];
+    if (local) {
+        EXPECT_NEAR(std::stod(stepped[4].str()), periods, 2.0) << steps[0];
+    }
 }
 
 // Plays the run with a HUD capture every 600 fixed steps into a folder of its own; each capture

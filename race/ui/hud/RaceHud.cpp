@@ -71,13 +71,17 @@ void UIRacePitAnimation::Update(ClientRace& race) {
         }
         if (m_lastState != pitlune::EPitState::None && state == pitlune::EPitState::None) {
             m_timer = PitTimerText(m_totalPitTime);
+            m_timerFor = -1.0f;
             m_isVisible = false;
         }
         m_lastState = state;
     }
     if (!m_isVisible) return;
     const float t = std::clamp(car->ElapsedPitTime, 0.0f, std::max(0.0f, m_totalPitTime));
-    m_timer = PitTimerText(t);
+    if (t != m_timerFor) {
+        m_timer = PitTimerText(t);
+        m_timerFor = t;
+    }
     m_repairFill = RepairFill(car->ElapsedPitTime, m_totalPitTime, m_repairPitTime);
 }
 

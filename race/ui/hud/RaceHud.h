@@ -104,6 +104,9 @@ private:
     float m_repairPitTime = 0.0f;
     pitlune::EPitState m_lastState = pitlune::EPitState::None;
     std::string m_timer = "00:00";
+    // The time the timer's text was written for (-1: none): a frame without a race step has the
+    // same time and keeps the text.
+    float m_timerFor = -1.0f;
     float m_repairFill = 0.0f;
     int32_t m_stops = 0;
 };

@@ -9,6 +9,7 @@
 #include "race/ui/hud/RaceHud.h"
 #include "sim/cars/TrackLayout.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     rankings.OnEnable();
     bool pitted = false;
     bool sawPanel = false;
+    float stopTime = 0.0f;
     float lastFill = 0.0f;
     ASSERT_TRUE(stand.StepUntil([&] {
         now += 0.033;
@@ -46,7 +48,13 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
             pitted = true;
         }
         pit.Update(race);
+        // A frame without a step keeps the timer's text: it still reads the stop's time.
+        pit.Update(race);
         if (pit.Visible()) {
+            // The stop's time as the panel took it when the stop began.
+            const auto* car = race.Cars.GetLocalPlayerCar(0);
+            if (!sawPanel) stopTime = car->GetTotalPredictedPitStopTime();
+            EXPECT_EQ(pit.TimerText(), PitTimerText(std::clamp(car->ElapsedPitTime, 0.0f, std::max(0.0f, stopTime))));
             sawPanel = true;
             lastFill = pit.RepairFillAmount();
             EXPECT_GE(lastFill, 0.0f);
