@@ -190,6 +190,9 @@ QZSimulation::ServerRaceTeamsServices Teams() {
     teams.currentSeriesIndex = CurrentSeries;
     teams.seriesAiLoadouts = MutableSettings().seriesAiLoadouts;
     teams.activeLoadout = ActiveLoadout;
+    // A feature race is searched for and raced with the same loadout its challenges are made
+    // for (makeFeatureRace below); without it the search sent no cards.
+    teams.featureRaceLoadout = ActiveLoadout;
     teams.raceWeekendTier = []() -> std::optional<QZSimulation::RaceWeekendEventDifficultyTierIndex> {
         const auto tier = CurrentTier();
         if (!tier || tier->DifficultyIndex < 0 || tier->DifficultyIndex > 3) return std::nullopt;
