@@ -29,7 +29,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -425,7 +424,10 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
                                          << ": " << ::testing::PrintToString(look.faults);
     }
     EXPECT_EQ(drivers, (std::set<int32_t>{0, 1}));
-    std::cout << "window cases seen: " << ::testing::PrintToString(kinds) << "\n";
+    // The race of this seed puts the player's cars where the window is held at the top and
+    // where it is centred with the target above it (row 0 pinned over its separator) or in it.
+    for (const char* kind : {"top, target in window", "middle, target in window", "middle, target above"})
+        EXPECT_EQ(kinds.count(kind), 1u) << kind << " not seen; seen " << ::testing::PrintToString(kinds);
 }
 
 }  // namespace
