@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -36,6 +37,16 @@ std::vector<bool>& JoinAnswers() {
     static std::vector<bool> answers;
     return answers;
 }
+
+// A whole number grouped by thousands ("N0" in the invariant culture): 1,000.
+std::string JoinFeeGrouped(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+// The share of a round's bucket that goes through to the next round, in percent.
+constexpr int32_t kJoinPassingSharePercent = 50;
 
 }  // namespace race_weekend_join_popups
 
@@ -75,11 +86,28 @@ void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeeken
     for (const RaceWeekendRound& round : event->Rounds()) {
         m_shown.mostRacesInARound = std::max(m_shown.mostRacesInARound, round.NumberOfRaces);
     }
-    m_shown.entry = JoinPopupEntryFor(event->GetState(Game::ServerTime()), event->IsRegistrationOpen(Game::ServerTime()));
+    const ERaceWeekendState state = event->GetState(Game::ServerTime());
+    m_shown.entry = JoinPopupEntryFor(state, event->IsRegistrationOpen(Game::ServerTime()));
     m_shown.enterEnabled = m_shown.entry == JoinPopupEntry::Open;
     m_shown.costShown = m_shown.entry != JoinPopupEntry::RegistrationClosed;
     m_shown.registrationClosedShown = m_shown.entry == JoinPopupEntry::RegistrationClosed;
+    m_shown.iconDivision = data->tier->Division;
+    m_shown.title = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(data->tier->Division));
+    m_shown.entryFeeText = Game::Localise("SERIES_ENTRY", {race_weekend_join_popups::JoinFeeGrouped(data->tier->EntryFee)});
+    m_shown.subtitle = Game::Localise("RACE_WEEKEND_QUALIFY_INFO", {std::to_string(m_shown.mostRacesInARound),
+                                                                    std::to_string(race_weekend_join_popups::kJoinPassingSharePercent)});
+    switch (m_shown.entry) {
+        case JoinPopupEntry::BetweenRounds: m_shown.infoText = Game::Localise("GP_EVENTS_BETWEEN_ROUNDS"); break;
+        case JoinPopupEntry::Open: m_shown.infoText = Game::Localise("RACE_WEEKEND_ENTER_PROMPT"); break;
+        case JoinPopupEntry::RegistrationClosed: break;
+    }
+    m_shown.countdownEnd = event->GetNextTimerDate().ToUnixTimeSeconds();
+    m_shown.roundMarkers = QualifyingMarkersForState(state);
     if (m_enterButton != nullptr) m_enterButton->SetInteractable(m_shown.enterEnabled);
+}
+
+int64_t UIGameRaceWeekendJoinPopup::CountdownSecondsLeft() const {
+    return std::max<int64_t>(0, m_shown.countdownEnd - Game::ServerTime().ToUnixTimeSeconds());
 }
 
 void UIGameRaceWeekendJoinPopup::OnRaceWeekendChanged() {

@@ -13,10 +13,13 @@
 
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
+#include "features/race_weekends/ui/RaceWeekendWidgets.h"
 #include "ui/core/QuarnPopupBase.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kiln {
@@ -40,6 +43,17 @@ struct RaceWeekendJoinShown {
     bool enterEnabled = false;
     bool costShown = false;
     bool registrationClosedShown = false;
+    // The texts as drawn: the tier's name, the fee line (SERIES_ENTRY with the fee grouped by
+    // thousands), the subtitle (RACE_WEEKEND_QUALIFY_INFO with the most races and 50) and the info
+    // line by the entry state (GP_EVENTS_BETWEEN_ROUNDS, RACE_WEEKEND_ENTER_PROMPT, none when
+    // closed).
+    std::string title, entryFeeText, subtitle, infoText;
+    // The round-end countdown's end: the event's next timer date (Unix seconds).
+    int64_t countdownEnd = 0;
+    // The qualifying rounds' markers for the event's state (none outside the qualifying rounds).
+    std::optional<QualifyingMarkers> roundMarkers;
+    // The division whose icon shows beside the title.
+    Division iconDivision = Division::Beginner;
 };
 
 class UIGameRaceWeekendJoinPopup : public QuarnPopupBase<RaceWeekendJoinPopupData> {
@@ -59,6 +73,8 @@ public:
     void GoBackToGameModeScreen();
 
     const RaceWeekendJoinShown& Shown() const { return m_shown; }
+    // What the round-end countdown shows now: whole seconds to its end, never below 0.
+    int64_t CountdownSecondsLeft() const;
     int32_t MiniStoreOpenings() const { return m_miniStoreOpenings; }
 
 private:
