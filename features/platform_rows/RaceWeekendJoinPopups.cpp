@@ -64,6 +64,8 @@ void UIGameRaceWeekendJoinPopup::RemapReferences(const kiln::ReferenceRemap& rem
     QuarnPopupBase::RemapReferences(remap);
     remap(m_enterButton);
     remap(m_backButton);
+    remap(m_enterButtonDisabledImage);
+    remap(m_registrationClosed);
 }
 
 void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeekendJoinPopupData>& data) {
@@ -104,6 +106,8 @@ void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeeken
     m_shown.countdownEnd = event->GetNextTimerDate().ToUnixTimeSeconds();
     m_shown.roundMarkers = QualifyingMarkersForState(state);
     if (m_enterButton != nullptr) m_enterButton->SetInteractable(m_shown.enterEnabled);
+    if (m_enterButtonDisabledImage != nullptr) m_enterButtonDisabledImage->SetActive(!m_shown.enterEnabled);
+    if (m_registrationClosed != nullptr) m_registrationClosed->SetActive(m_shown.registrationClosedShown);
 }
 
 int64_t UIGameRaceWeekendJoinPopup::CountdownSecondsLeft() const {
@@ -203,11 +207,22 @@ kiln::GameObject& JoinPopupRoot(kiln::GameObject& root) {
 
 void BuildJoinPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = JoinPopupRoot(root);
+    JoinChild(canvas, "Backdrop").AddComponent<QuarnImage>().SetColor(RaceWeekendJoinColours::Backdrop);
     auto& popup = root.AddComponent<UIGameRaceWeekendJoinPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceWeekendJoinPopup);
     popup.m_backButton = &JoinButtonIn(canvas, "BackButton", 0.05f);
-    popup.m_enterButton = &JoinButtonIn(canvas, "EnterButton", 0.2f);
+    kiln::Button& enter = JoinButtonIn(canvas, "EnterButton", 0.2f);
+    popup.m_enterButton = &enter;
+    kiln::GameObject& disabled = JoinChild(enter.GetGameObject(), "EnterButtonDisabledImage");
+    disabled.AddComponent<QuarnImage>().SetColor(RaceWeekendJoinColours::EnterDisabled);
+    disabled.SetActive(false);
+    popup.m_enterButtonDisabledImage = &disabled;
+    kiln::GameObject& closed = canvas.GetEngine().CreateGameObject("RegistrationClosed", &canvas);
+    kiln::EnsureRectTransform(closed).SetLayout({0.3f, 0.35f}, {0.7f, 0.45f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    closed.AddComponent<QuarnImage>().SetColor(RaceWeekendJoinColours::EnterDisabled);
+    closed.SetActive(false);
+    popup.m_registrationClosed = &closed;
 }
 
 void BuildJoinConfirmPopup(kiln::GameObject& root) {

@@ -11,6 +11,7 @@
 //
 //     UseRaceWeekendJoinPopups();   // once, before the game's scene is built
 
+#include "engine/Math.h"
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
 #include "features/race_weekends/ui/RaceWeekendWidgets.h"
@@ -24,6 +25,7 @@
 
 namespace kiln {
 class Button;
+class GameObject;
 }
 
 namespace pitlune {
@@ -56,14 +58,28 @@ struct RaceWeekendJoinShown {
     Division iconDivision = Division::Beginner;
 };
 
+// The flat colours of the join popup's template, which captures read back.
+struct RaceWeekendJoinColours {
+    static constexpr kiln::Color Backdrop{0.08f, 0.10f, 0.22f, 1.0f};
+    static constexpr kiln::Color Enter{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr kiln::Color EnterDisabled{0.40f, 0.40f, 0.40f, 1.0f};
+};
+
 class UIGameRaceWeekendJoinPopup : public QuarnPopupBase<RaceWeekendJoinPopupData> {
 public:
     UIGameRaceWeekendJoinPopup() = default;
     UIGameRaceWeekendJoinPopup(const UIGameRaceWeekendJoinPopup& other)
-        : QuarnPopupBase(other), m_enterButton(other.m_enterButton), m_backButton(other.m_backButton) {}
+        : QuarnPopupBase(other),
+          m_enterButton(other.m_enterButton),
+          m_backButton(other.m_backButton),
+          m_enterButtonDisabledImage(other.m_enterButtonDisabledImage),
+          m_registrationClosed(other.m_registrationClosed) {}
 
     kiln::Button* m_enterButton = nullptr;
     kiln::Button* m_backButton = nullptr;
+    // Drawn over the enter button while it is disabled; the registration-closed notice.
+    kiln::GameObject* m_enterButtonDisabledImage = nullptr;
+    kiln::GameObject* m_registrationClosed = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -18,8 +18,10 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
+#include "backend/rest/AccountLinker.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
+#include "engine/ui/Png.h"
 #include "features/platform_rows/LeagueScreens.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
@@ -30,7 +32,6 @@
 #include "features/season/LeaderboardManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
-#include "backend/rest/AccountLinker.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -50,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1105,6 +1107,8 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     std::string screenAfterStateChange;
     RaceWeekendJoinShown joinShown;
     int64_t joinSecondsLeft = -1, nextTimerDate = -1;
+    std::optional<kiln::CaptureImage> joinImage;
+    std::string joinImageError;
     int32_t joinState = -1;
     bool joinPopupOpenAfterAnswer = true, confirmationShown = false;
     std::string screenUnderConfirmation;
@@ -1179,6 +1183,12 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
             if (UIGameRaceWeekendJoinPopup* join = JoinPopup(); join != nullptr && join->IsOpen()) {
                 joinShown = join->Shown();
                 joinSecondsLeft = join->CountdownSecondsLeft();
+                // A picture of the open popup, written and read back.
+                host.RunFrames(2, kFps);
+                const std::filesystem::path png =
+                    std::filesystem::temp_directory_path() / ("pitlune-join-popup-" + std::to_string(::getpid()) + ".png");
+                if (kiln::WritePng(host.Capture(), png, &joinImageError)) joinImage = kiln::ReadPng(png, &joinImageError);
+                std::filesystem::remove(png);
                 if (const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
                     weekends != nullptr && weekends->CurrentRaceWeekend() != nullptr) {
                     const auto& event = *weekends->CurrentRaceWeekend();
@@ -1259,6 +1269,18 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     EXPECT_EQ(joinShown.roundMarkers->done, (std::array<bool, 3>{false, false, false}));
     EXPECT_EQ(GrandPrixPalette::GetDifficultyNameFromDivisionKey(joinShown.iconDivision), "RACE_WEEKEND_DIFFICULTY_1")
         << "the icon is the named tier's division";
+    // The picture: the popup's backdrop across the middle, its enter button drawn enabled (its
+    // disabled image and the registration-closed notice hidden).
+    ASSERT_TRUE(joinImage) << joinImageError;
+    const auto joinPixelIs = [&](float x, float y, kiln::Color colour) {
+        const kiln::Color32 at = joinImage->At(static_cast<int>(x * static_cast<float>(joinImage->width)),
+                                               static_cast<int>((1.0f - y) * static_cast<float>(joinImage->height)));
+        const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+        return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+    };
+    EXPECT_TRUE(joinPixelIs(0.06f, 0.5f, RaceWeekendJoinColours::Backdrop)) << "the backdrop";
+    EXPECT_TRUE(joinPixelIs(0.5f, 0.25f, RaceWeekendJoinColours::Enter)) << "the enter button, enabled";
+    EXPECT_TRUE(joinPixelIs(0.5f, 0.40f, RaceWeekendJoinColours::Backdrop)) << "no registration-closed notice";
     EXPECT_EQ(registrations, std::vector<bool>{true});
     EXPECT_TRUE(confirmationShown);
     EXPECT_TRUE(confirmationOpened);
