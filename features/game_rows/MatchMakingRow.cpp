@@ -15,6 +15,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/FeatureRaceInRace.h"
+#include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -189,6 +190,9 @@ QZSimulation::ServerRaceTeamsServices Teams() {
     teams.currentSeriesIndex = CurrentSeries;
     teams.seriesAiLoadouts = MutableSettings().seriesAiLoadouts;
     teams.activeLoadout = ActiveLoadout;
+    // A feature race is searched for and raced with the same loadout its challenges are made
+    // for (makeFeatureRace below); without it the search sent no cards.
+    teams.featureRaceLoadout = ActiveLoadout;
     teams.raceWeekendTier = []() -> std::optional<QZSimulation::RaceWeekendEventDifficultyTierIndex> {
         const auto tier = CurrentTier();
         if (!tier || tier->DifficultyIndex < 0 || tier->DifficultyIndex > 3) return std::nullopt;
@@ -440,7 +444,9 @@ TeamLoadoutData HeldCardsLoadout(const CardManager& cards) {
 }
 
 void RegisterMatchMakingRow(GameRowFactories& factories) {
-    factories.Register<13>([](GameBuildContext&) {
+    factories.Register<13>([](GameBuildContext& context) {
+        // A feature race's in-race panels follow Game.Race on the game's frame.
+        UseFeatureRaceRacePanels(context.GameObject());
         // A live race's teams on the phone (its prediction cars, the HUD's DRS button) race the
         // card stats of their loadouts: the player's active loadout, the rival's from the
         // race-ready message. Without this every such car predicted on empty stats.

@@ -20,6 +20,7 @@
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/PlatformRowTypes.h"
 #include "features/season/LeaderboardManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -246,6 +247,20 @@ void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
 
 void UIGameLeaderboardScreen::ShowGlobalLeaderboard() { ShowPanel(ELeaderboardType::Global, false); }
 
+void UIGameLeaderboardScreen::ConnectToFacebook() {
+    const LeaderboardSocialState& social = LeaderboardSocialSlot();
+    if (!LeaderboardSocialReads(social.isLinked)) {
+        SocialLoginPopupData data;
+        data.State = SocialLoginPopupData::ELoginState::Idle;
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::SocialLoginPopup), EventParameter(data)}));
+    } else if (!LeaderboardSocialReads(social.isLoggedIn)) {
+        if (social.logIn) social.logIn();
+    } else if (!LeaderboardSocialReads(social.hasFriendsPermission)) {
+        if (social.requestFriendsPermission) social.requestFriendsPermission();
+    }
+}
+
 void UIGameLeaderboardScreen::ShowDivisions() {
     ShowPanel(m_panels.current, true);
     m_divisionRows.clear();
@@ -467,6 +482,11 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
     }
     m_snapRow = DivisionResultsSnapRow(n, current, change);
     m_title = DivisionResultsTitle(change);
+    // A promotion arms the rate-the-game prompt, which the home screen shows later.
+    if (change > 0) {
+        if (auto* rating = dynamic_cast<AppRatingRow*>(Game::AppRating()))
+            rating->Get().SetToShowRatingPopup(support::AppRating::TriggerType::WeeklyLeaguesPromotion);
+    }
     m_subtitle = DivisionExtensions::LocalizedName(leagues->CurrentDivision());
 }
 

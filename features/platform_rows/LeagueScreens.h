@@ -86,6 +86,11 @@ struct LeaderboardPanels {
 struct LeaderboardSocialState {
     std::function<bool()> isLinked;
     std::function<bool()> hasFriendsPermission;
+    // The login prompt's steps: whether the player is logged in to the network now, the login,
+    // and the request of the friends permission.
+    std::function<bool()> isLoggedIn;
+    std::function<void()> logIn;
+    std::function<void()> requestFriendsPermission;
 };
 void SetLeaderboardSocialState(LeaderboardSocialState state);
 
@@ -141,6 +146,10 @@ public:
     void ShowFriendsLeaderboard();
     // The global tab: no global board is loaded, so it shows no rows.
     void ShowGlobalLeaderboard();
+    // The friends tab's login prompt: an account not linked to the network opens
+    // SocialLoginPopup (state Idle); else a player not logged in logs in; else one without the
+    // friends permission is asked for it.
+    void ConnectToFacebook();
     // The division overview: one row per division, highest first, the current one snapped to.
     void ShowDivisions();
     // A row's buttons on the list of `board` (League or Friends): the profile opens the player

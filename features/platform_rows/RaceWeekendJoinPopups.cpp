@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -37,6 +38,16 @@ std::vector<bool>& JoinAnswers() {
     return answers;
 }
 
+// A whole number grouped by thousands ("N0" in the invariant culture): 1,000.
+std::string JoinFeeGrouped(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+// The share of a round's bucket that goes through to the next round, in percent.
+constexpr int32_t kJoinPassingSharePercent = 50;
+
 }  // namespace race_weekend_join_popups
 
 const std::vector<bool>& RaceWeekendJoinAnswersSoFar() { return race_weekend_join_popups::JoinAnswers(); }
@@ -53,6 +64,8 @@ void UIGameRaceWeekendJoinPopup::RemapReferences(const kiln::ReferenceRemap& rem
     QuarnPopupBase::RemapReferences(remap);
     remap(m_enterButton);
     remap(m_backButton);
+    remap(m_enterButtonDisabledImage);
+    remap(m_registrationClosed);
 }
 
 void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeekendJoinPopupData>& data) {
@@ -75,11 +88,30 @@ void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeeken
     for (const RaceWeekendRound& round : event->Rounds()) {
         m_shown.mostRacesInARound = std::max(m_shown.mostRacesInARound, round.NumberOfRaces);
     }
-    m_shown.entry = JoinPopupEntryFor(event->GetState(Game::ServerTime()), event->IsRegistrationOpen(Game::ServerTime()));
+    const ERaceWeekendState state = event->GetState(Game::ServerTime());
+    m_shown.entry = JoinPopupEntryFor(state, event->IsRegistrationOpen(Game::ServerTime()));
     m_shown.enterEnabled = m_shown.entry == JoinPopupEntry::Open;
     m_shown.costShown = m_shown.entry != JoinPopupEntry::RegistrationClosed;
     m_shown.registrationClosedShown = m_shown.entry == JoinPopupEntry::RegistrationClosed;
+    m_shown.iconDivision = data->tier->Division;
+    m_shown.title = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(data->tier->Division));
+    m_shown.entryFeeText = Game::Localise("SERIES_ENTRY", {race_weekend_join_popups::JoinFeeGrouped(data->tier->EntryFee)});
+    m_shown.subtitle = Game::Localise("RACE_WEEKEND_QUALIFY_INFO", {std::to_string(m_shown.mostRacesInARound),
+                                                                    std::to_string(race_weekend_join_popups::kJoinPassingSharePercent)});
+    switch (m_shown.entry) {
+        case JoinPopupEntry::BetweenRounds: m_shown.infoText = Game::Localise("GP_EVENTS_BETWEEN_ROUNDS"); break;
+        case JoinPopupEntry::Open: m_shown.infoText = Game::Localise("RACE_WEEKEND_ENTER_PROMPT"); break;
+        case JoinPopupEntry::RegistrationClosed: break;
+    }
+    m_shown.countdownEnd = event->GetNextTimerDate().ToUnixTimeSeconds();
+    m_shown.roundMarkers = QualifyingMarkersForState(state);
     if (m_enterButton != nullptr) m_enterButton->SetInteractable(m_shown.enterEnabled);
+    if (m_enterButtonDisabledImage != nullptr) m_enterButtonDisabledImage->SetActive(!m_shown.enterEnabled);
+    if (m_registrationClosed != nullptr) m_registrationClosed->SetActive(m_shown.registrationClosedShown);
+}
+
+int64_t UIGameRaceWeekendJoinPopup::CountdownSecondsLeft() const {
+    return std::max<int64_t>(0, m_shown.countdownEnd - Game::ServerTime().ToUnixTimeSeconds());
 }
 
 void UIGameRaceWeekendJoinPopup::OnRaceWeekendChanged() {
@@ -175,11 +207,22 @@ kiln::GameObject& JoinPopupRoot(kiln::GameObject& root) {
 
 void BuildJoinPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = JoinPopupRoot(root);
+    JoinChild(canvas, "Backdrop").AddComponent<QuarnImage>().SetColor(RaceWeekendJoinColours::Backdrop);
     auto& popup = root.AddComponent<UIGameRaceWeekendJoinPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceWeekendJoinPopup);
     popup.m_backButton = &JoinButtonIn(canvas, "BackButton", 0.05f);
-    popup.m_enterButton = &JoinButtonIn(canvas, "EnterButton", 0.2f);
+    kiln::Button& enter = JoinButtonIn(canvas, "EnterButton", 0.2f);
+    popup.m_enterButton = &enter;
+    kiln::GameObject& disabled = JoinChild(enter.GetGameObject(), "EnterButtonDisabledImage");
+    disabled.AddComponent<QuarnImage>().SetColor(RaceWeekendJoinColours::EnterDisabled);
+    disabled.SetActive(false);
+    popup.m_enterButtonDisabledImage = &disabled;
+    kiln::GameObject& closed = canvas.GetEngine().CreateGameObject("RegistrationClosed", &canvas);
+    kiln::EnsureRectTransform(closed).SetLayout({0.3f, 0.35f}, {0.7f, 0.45f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    closed.AddComponent<QuarnImage>().SetColor(RaceWeekendJoinColours::EnterDisabled);
+    closed.SetActive(false);
+    popup.m_registrationClosed = &closed;
 }
 
 void BuildJoinConfirmPopup(kiln::GameObject& root) {

@@ -11,16 +11,21 @@
 //
 //     UseRaceWeekendJoinPopups();   // once, before the game's scene is built
 
+#include "engine/Math.h"
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
+#include "features/race_weekends/ui/RaceWeekendWidgets.h"
 #include "ui/core/QuarnPopupBase.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kiln {
 class Button;
+class GameObject;
 }
 
 namespace pitlune {
@@ -40,16 +45,41 @@ struct RaceWeekendJoinShown {
     bool enterEnabled = false;
     bool costShown = false;
     bool registrationClosedShown = false;
+    // The texts as drawn: the tier's name, the fee line (SERIES_ENTRY with the fee grouped by
+    // thousands), the subtitle (RACE_WEEKEND_QUALIFY_INFO with the most races and 50) and the info
+    // line by the entry state (GP_EVENTS_BETWEEN_ROUNDS, RACE_WEEKEND_ENTER_PROMPT, none when
+    // closed).
+    std::string title, entryFeeText, subtitle, infoText;
+    // The round-end countdown's end: the event's next timer date (Unix seconds).
+    int64_t countdownEnd = 0;
+    // The qualifying rounds' markers for the event's state (none outside the qualifying rounds).
+    std::optional<QualifyingMarkers> roundMarkers;
+    // The division whose icon shows beside the title.
+    Division iconDivision = Division::Beginner;
+};
+
+// The flat colours of the join popup's template, which captures read back.
+struct RaceWeekendJoinColours {
+    static constexpr kiln::Color Backdrop{0.08f, 0.10f, 0.22f, 1.0f};
+    static constexpr kiln::Color Enter{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr kiln::Color EnterDisabled{0.40f, 0.40f, 0.40f, 1.0f};
 };
 
 class UIGameRaceWeekendJoinPopup : public QuarnPopupBase<RaceWeekendJoinPopupData> {
 public:
     UIGameRaceWeekendJoinPopup() = default;
     UIGameRaceWeekendJoinPopup(const UIGameRaceWeekendJoinPopup& other)
-        : QuarnPopupBase(other), m_enterButton(other.m_enterButton), m_backButton(other.m_backButton) {}
+        : QuarnPopupBase(other),
+          m_enterButton(other.m_enterButton),
+          m_backButton(other.m_backButton),
+          m_enterButtonDisabledImage(other.m_enterButtonDisabledImage),
+          m_registrationClosed(other.m_registrationClosed) {}
 
     kiln::Button* m_enterButton = nullptr;
     kiln::Button* m_backButton = nullptr;
+    // Drawn over the enter button while it is disabled; the registration-closed notice.
+    kiln::GameObject* m_enterButtonDisabledImage = nullptr;
+    kiln::GameObject* m_registrationClosed = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -59,6 +89,8 @@ public:
     void GoBackToGameModeScreen();
 
     const RaceWeekendJoinShown& Shown() const { return m_shown; }
+    // What the round-end countdown shows now: whole seconds to its end, never below 0.
+    int64_t CountdownSecondsLeft() const;
     int32_t MiniStoreOpenings() const { return m_miniStoreOpenings; }
 
 private:

@@ -18,15 +18,20 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
+#include "backend/rest/AccountLinker.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
+#include "engine/ui/Png.h"
 #include "features/platform_rows/LeagueScreens.h"
+#include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
 #include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -38,15 +43,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <any>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace pitlune::client {
@@ -773,6 +782,8 @@ struct PrizeWalk {
     std::vector<LadderRowSeen> ladder;
     int ladderSnap = -1;
     DivisionResultTitle title = DivisionResultTitle::None;
+    // The rate-the-game prompt's trigger once the results screen showed.
+    int32_t ratingAfter = -1;
     std::vector<int64_t> crateCoins;  // the rewards the crate popup was opened with (none: no crate)
     std::string after;                // the screen the results screen's close led to
 };
@@ -822,6 +833,10 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
         std::string error;
         auto script = HeadlessClientScene::ParseTaps("LeagueEndedScreen LeagueEndedScreen/ContinueButton", error);
         if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+        const auto ratingTrigger = [] {
+            auto* rating = dynamic_cast<AppRatingRow*>(Game::AppRating());
+            return rating != nullptr ? static_cast<int32_t>(rating->Get().MostRecentTrigger()) : -1;
+        };
         tapErrors.push_back(error);
         rig.RunUntil(host, [] { return ScreenNow() == "LeagueDivisionResultsScreen"; }, 5.0);
         auto* results = ShownScreen<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen);
@@ -829,6 +844,7 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
         walk.ladder = Ladder(*results);
         walk.ladderSnap = results->SnapRow();
         walk.title = results->Title();
+        walk.ratingAfter = ratingTrigger();
         rig.Settle(host, 3.0);
         script = HeadlessClientScene::ParseTaps("LeagueDivisionResultsScreen LeagueDivisionResultsScreen/ContinueButton", error);
         if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
@@ -865,6 +881,8 @@ void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& wal
     EXPECT_EQ(walks[0].ladderSnap, 8);
     EXPECT_EQ(walks[0].ladder, ExpectedLadder(4, 5, true));
     EXPECT_EQ(walks[0].title, DivisionResultTitle::Promoted);
+    // The promotion armed the rate-the-game prompt (nothing else arms it on this walk).
+    EXPECT_EQ(walks[0].ratingAfter, static_cast<int32_t>(support::AppRating::TriggerType::WeeklyLeaguesPromotion));
     EXPECT_EQ(walks[0].crateCoins, std::vector<int64_t>{testing::kFixtureLeagueCrateCoins});
     EXPECT_EQ(walks[0].after, "LeagueEndedScreen");
     // The earlier league's prize: tenth, no change, no crate; then home. (It is shown in the
@@ -1088,6 +1106,10 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     bool joinOpenAfterStateChange = true;
     std::string screenAfterStateChange;
     RaceWeekendJoinShown joinShown;
+    int64_t joinSecondsLeft = -1, nextTimerDate = -1;
+    std::optional<kiln::CaptureImage> joinImage;
+    std::string joinImageError;
+    int32_t joinState = -1;
     bool joinPopupOpenAfterAnswer = true, confirmationShown = false;
     std::string screenUnderConfirmation;
     bool confirmationOpened = false;
@@ -1160,6 +1182,19 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
             rig.RunUntil(host, [] { return JoinPopup() != nullptr && JoinPopup()->IsOpen(); }, 5.0);
             if (UIGameRaceWeekendJoinPopup* join = JoinPopup(); join != nullptr && join->IsOpen()) {
                 joinShown = join->Shown();
+                joinSecondsLeft = join->CountdownSecondsLeft();
+                // A picture of the open popup, written and read back.
+                host.RunFrames(2, kFps);
+                const std::filesystem::path png =
+                    std::filesystem::temp_directory_path() / ("pitlune-join-popup-" + std::to_string(::getpid()) + ".png");
+                if (kiln::WritePng(host.Capture(), png, &joinImageError)) joinImage = kiln::ReadPng(png, &joinImageError);
+                std::filesystem::remove(png);
+                if (const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+                    weekends != nullptr && weekends->CurrentRaceWeekend() != nullptr) {
+                    const auto& event = *weekends->CurrentRaceWeekend();
+                    nextTimerDate = event.GetNextTimerDate().ToUnixTimeSeconds();
+                    joinState = static_cast<int32_t>(event.GetState(Game::ServerTime()));
+                }
                 join->ConfirmJoin();
             }
             rig.RunUntil(host, [] { return JoinConfirmPopup() != nullptr && JoinConfirmPopup()->IsOpen(); }, 30.0);
@@ -1219,6 +1254,33 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     EXPECT_TRUE(joinShown.costShown);
     EXPECT_FALSE(joinShown.registrationClosedShown);
     EXPECT_GT(joinShown.mostRacesInARound, 0);
+    // Its texts, the round-end countdown, the qualifying rounds' markers and the division icon.
+    EXPECT_EQ(joinShown.title, "Junior");
+    EXPECT_EQ(joinShown.entryFeeText, "Entry: 1,000");
+    EXPECT_EQ(joinShown.subtitle,
+              "Race up to " + std::to_string(joinShown.mostRacesInARound) + " races each round. The top 50% of your group go through.");
+    EXPECT_EQ(joinShown.infoText, "Enter now to race this weekend.");
+    EXPECT_EQ(joinShown.countdownEnd, nextTimerDate);
+    EXPECT_GT(joinSecondsLeft, 0);
+    EXPECT_LE(joinSecondsLeft, joinShown.countdownEnd - serverStart);
+    EXPECT_EQ(joinState, static_cast<int32_t>(ERaceWeekendState::Qualifying1));
+    ASSERT_TRUE(joinShown.roundMarkers.has_value());
+    EXPECT_EQ(joinShown.roundMarkers->on, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(joinShown.roundMarkers->done, (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(GrandPrixPalette::GetDifficultyNameFromDivisionKey(joinShown.iconDivision), "RACE_WEEKEND_DIFFICULTY_1")
+        << "the icon is the named tier's division";
+    // The picture: the popup's backdrop across the middle, its enter button drawn enabled (its
+    // disabled image and the registration-closed notice hidden).
+    ASSERT_TRUE(joinImage) << joinImageError;
+    const auto joinPixelIs = [&](float x, float y, kiln::Color colour) {
+        const kiln::Color32 at = joinImage->At(static_cast<int>(x * static_cast<float>(joinImage->width)),
+                                               static_cast<int>((1.0f - y) * static_cast<float>(joinImage->height)));
+        const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+        return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+    };
+    EXPECT_TRUE(joinPixelIs(0.06f, 0.5f, RaceWeekendJoinColours::Backdrop)) << "the backdrop";
+    EXPECT_TRUE(joinPixelIs(0.5f, 0.25f, RaceWeekendJoinColours::Enter)) << "the enter button, enabled";
+    EXPECT_TRUE(joinPixelIs(0.5f, 0.40f, RaceWeekendJoinColours::Backdrop)) << "no registration-closed notice";
     EXPECT_EQ(registrations, std::vector<bool>{true});
     EXPECT_TRUE(confirmationShown);
     EXPECT_TRUE(confirmationOpened);
@@ -1885,6 +1947,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     bool shown = false;
     std::vector<LeaderboardStepSeen> steps;
     std::vector<FriendsPromptSeen> prompts;
+    std::vector<std::vector<std::string>> connects;
     std::vector<DivisionLadderRow> divisions;
     int divisionSnap = -1;
     int leagueRowsAgain = 0;
@@ -1919,7 +1982,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
             steps.push_back(LeaderboardStepOf("opened", screen->Panels()));
 
             for (const auto& [linked, permission] : {std::pair{false, false}, std::pair{true, false}}) {
-                SetLeaderboardSocialState({[linked = linked] { return linked; }, [permission = permission] { return permission; }});
+                SetLeaderboardSocialState({[linked = linked] { return linked; }, [permission = permission] { return permission; }, {}, {}, {}});
                 tap("FriendsTab");
                 rig.Settle(host, 0.5);
                 const LeaderboardPanels& p = screen->Panels();
@@ -1929,6 +1992,31 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                                  screen->FriendRows()[0].rank == 1;
                 seen.snap = screen->FriendSnap();
                 prompts.push_back(seen);
+            }
+            // The prompt's button by the account's state: an unlinked account opens the social
+            // login popup (Idle), a linked one logs in, then asks for the friends permission.
+            for (const auto& [linked, loggedIn, permission] :
+                 {std::tuple{false, false, false}, std::tuple{true, false, false}, std::tuple{true, true, false}, std::tuple{true, true, true}}) {
+                std::vector<std::string> actions;
+                SetLeaderboardSocialState({[linked = linked] { return linked; }, [permission = permission] { return permission; },
+                                           [loggedIn = loggedIn] { return loggedIn; }, [&actions] { actions.push_back("log in"); },
+                                           [&actions] { actions.push_back("ask for friends"); }});
+                const RouterSubscription opened(
+                    EventRouter::Global(),
+                    EventRouter::Handler2([&actions](EventValue, const EventParameter& payload) {
+                        const auto* values = std::any_cast<EventParameterArray>(&payload);
+                        if (values == nullptr || values->size() != 2) return;
+                        const auto* popup = std::any_cast<PopupNames>(&(*values)[0]);
+                        const auto* data = std::any_cast<SocialLoginPopupData>(&(*values)[1]);
+                        actions.push_back(std::string(popup != nullptr ? UIEnumName(*popup) : "?") + " " +
+                                          (data == nullptr ? "no data" : data->State == SocialLoginPopupData::ELoginState::Idle ? "Idle" : "other"));
+                    }),
+                    std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+                screen->ConnectToFacebook();
+                rig.Settle(host, 0.5);
+                QuarnScreenManager::ClosePopup(PopupNames::SocialLoginPopup);
+                rig.Settle(host, 0.5);
+                connects.push_back(actions);
             }
             steps.push_back(LeaderboardStepOf("friends", screen->Panels()));
             // The friends row's profile button: the player's own profile.
@@ -1988,6 +2076,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     // Without the friends permission only the player's own row shows (position 1, snapped to row 0).
     EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 0},
                                                        {true, false, true, false, false, 1, true, 0}}));
+    EXPECT_EQ(connects, (std::vector<std::vector<std::string>>{{"SocialLoginPopup Idle"}, {"log in"}, {"ask for friends"}, {}}));
     EXPECT_EQ(leagueRowsAgain, 22);
 
     // Thirteen divisions from the highest down; division 4 lit and snapped to (13 - 4 - 1).

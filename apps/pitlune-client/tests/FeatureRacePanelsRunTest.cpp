@@ -1,0 +1,434 @@
+// A feature race played by the booted program against the fixture backend and the race
+// server's host, with its in-race panels: the open challenges' panel and the mini ranking that
+// the matchmaking row's frame makes for the race. Twelve cars race (five AI teams and the
+// player's two); the ranking's window and target row are checked against the live standings at
+// many moments of the race, for both of the player's drivers.
+
+#include "apps/pitlune-client/ClientRun.h"
+#include "app/game/Game.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/FeatureRaceInRace.h"
+#include "features/game_rows/FeatureRaceRacePanels.h"
+#include "features/game_rows/FeatureRows.h"
+#include "features/game_rows/MatchMakingRow.h"
+#include "features/race_events/feature_races/FeatureRaceSetups.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "net/realtime/race/ClientToServerNetworking.h"
+#include "net/realtime/transport/KilnQuarnUDPClient.h"
+#include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/scene/ClientTrack.h"
+#include "race/live/testing/DesignContent.h"
+#include "sim/race/JsonDataProvider.h"
+#include "testing/MatchedRaceHost.h"
+#include "testing/RaceLinkRig.h"
+#include "testing/backend/FixtureBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+using CT = QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeType;
+using QZSimulation::ClientRace;
+using QZSimulation::MatchMakingManager;
+
+std::string PanelsRunDesignFolder() {
+    return std::filesystem::path(DefaultTextsFolder()).parent_path().parent_path().parent_path().string() + "/data/design/";
+}
+
+struct PanelsRunRows {
+    PanelsRunRows() { SetFeatureRowSettings(ProgramRowSettings()); }
+    ~PanelsRunRows() { SetFeatureRowSettings({}); }
+    PanelsRunRows(const PanelsRunRows&) = delete;
+    PanelsRunRows& operator=(const PanelsRunRows&) = delete;
+};
+
+// The race's challenges, the same on the phone's tier and in the race server's payload. The
+// first was completed before the race (the panel leaves it out and ignores its progress).
+struct PanelsRunChallenge {
+    CT type;
+    int32_t amount;
+    int32_t target;
+    int32_t progress;
+};
+const std::vector<PanelsRunChallenge>& PanelsRunChallenges() {
+    static const std::vector<PanelsRunChallenge> challenges = {
+        {CT::WinRace, 1, 0, 1},              // done before the race
+        {CT::PerformXOvertakes, 30, 0, 0},   // a bar, never done in one lap
+        {CT::FinishInTopXPlace, 1, 12, 0},   // done by any finish of twelve cars
+        {CT::FinishInTopXPlace, 1, 3, 0},    // the rank target: third
+    };
+    return challenges;
+}
+
+std::string PanelsRunPayload() {
+    nlohmann::json list = nlohmann::json::array();
+    const auto& challenges = PanelsRunChallenges();
+    for (size_t i = 0; i < challenges.size(); ++i) {
+        const PanelsRunChallenge& c = challenges[i];
+        list.push_back({{"Index", i}, {"Type", static_cast<int32_t>(c.type)}, {"Amount", c.amount}, {"Progress", c.progress},
+                        {"Target", c.target}, {"TargetTeam", 0}, {"TargetDriverIndex", 0}, {"RequiredDrivers", nullptr},
+                        {"SecondDriverId", ""}});
+    }
+    return nlohmann::json{{"Challenges", list}, {"IsOneDriverRace", false}}.dump();
+}
+
+// The fixture backend's game side allocating the race on the race server's host (stepped
+// session clock, a fixed seed); each frame waits (bounded) until what one side sent has reached
+// the other, and lets a little real time pass for the fixture's replies.
+struct PanelsRunRig {
+    static constexpr int64_t k_stepMilliseconds = 11;
+    static constexpr int32_t k_aiTeams = 5;
+
+    PanelsRunRig() : host(HostSettings(fixture, clock)) {
+        fixture.EnableGameSide();
+        fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
+            return host.Allocate(id, path, payload);
+        });
+        rows::MatchMakingRowSettings settings;
+        settings.limits.resolveTimeLimitSeconds = 60.0;
+        settings.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+        settings.runOnWorker = [](std::function<void()> job) { job(); };
+        settings.sessionClock = clock;
+        settings.makeNetworkingClient = [this](IClientNetworkReceiver* receiver, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                               std::function<void(const std::string&)> onError) {
+            phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
+                receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), phoneLog, onError);
+            return std::shared_ptr<QZSimulation::INetworkingClient>(phone);
+        };
+        settings.unloadTrack = [](std::function<void()> done) { done(); };
+        // As many AI teams as the host puts on the circuit, in cards the game's content has.
+        settings.seriesAiLoadouts = [](int32_t) {
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            return std::vector<TeamLoadoutData>(k_aiTeams, cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
+        };
+        rows::SetMatchMakingRowSettings(std::move(settings));
+    }
+    ~PanelsRunRig() { rows::SetMatchMakingRowSettings({}); }
+
+    static testing::MatchedRaceHostSettings HostSettings(testing::FixtureBackend& fixture,
+                                                         std::shared_ptr<testing::SteppedSessionClock> clock) {
+        testing::MatchedRaceHostSettings settings;
+        settings.designFolder = PanelsRunDesignFolder();
+        settings.backendBaseUrl = fixture.BaseUrl();
+        settings.caFile = fixture.CaFile();
+        settings.serviceToken = fixture.ServiceToken();
+        settings.clock = std::move(clock);
+        settings.race.laps = 1;
+        settings.race.aiTeams = k_aiTeams;
+        settings.featureRacePayload = PanelsRunPayload();
+        settings.seed = 1234;
+        return settings;
+    }
+
+    ClientRace* Race() const { return dynamic_cast<ClientRace*>(Game::Race()); }
+
+    void Frame(kiln::HeadlessHost& engine) {
+        ++frames;
+        clock->Advance(k_stepMilliseconds);
+        testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
+        Settle(true);
+        host.Step();
+        engine.RunFrames(1, 1000.0);
+        ClientRace* race = Race();
+        if (race != nullptr && !trackLoaded) {
+            trackLoaded = true;
+            auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+            race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+                JsonDataProvider(PanelsRunDesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+            race->CmdPlayerReadyForQualifying();
+        }
+        if (race != nullptr && frames % 3 == 0) {
+            if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+            race->FixedUpdate(0.033f);
+            const RaceMode mode = race->GetRaceMode();
+            if (!qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection) {
+                qualified = true;
+                dynamic_cast<MatchMakingManager*>(Game::MatchMaking())->OnEnterQualifying();
+            }
+        }
+        Settle(false);
+    }
+
+    bool FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames,
+                     const std::function<void()>& eachFrame = {}) {
+        for (int64_t i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame(engine);
+            if (eachFrame) eachFrame();
+        }
+        return done();
+    }
+
+    void Settle(bool serverToPhone) {
+        ClientRace* race = Race();
+        if (!phone || host.RaceCount() == 0 || race == nullptr || race->NetworkingStopped()) return;
+        const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
+        if (udp == nullptr) return;
+        testing::WaitUntil(
+            [&] {
+                return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
+                                     : host.Host().Client(0).BytesReceived() >= udp->BytesSent();
+            },
+            std::chrono::milliseconds(1000));
+    }
+
+    testing::FixtureBackend fixture;
+    std::shared_ptr<testing::SteppedSessionClock> clock = std::make_shared<testing::SteppedSessionClock>();
+    testing::MatchedRaceHost host;
+    std::shared_ptr<testing::RecordingLogger> phoneLog = std::make_shared<testing::RecordingLogger>();
+    std::shared_ptr<QZSimulation::ClientToServerNetworking> phone;
+    int64_t frames = 0;
+    bool trackLoaded = false;
+    bool qualified = false;
+};
+
+// Where the window of five rows starts for a focused car's place among twelve cars: the top
+// three places show 1 to 5, the last two 8 to 12, the others two above and two below.
+int32_t ExpectedFirstRowOfTwelve(int32_t focus) {
+    static const std::map<int32_t, int32_t> table = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5},
+                                                      {8, 6}, {9, 7}, {10, 8}, {11, 8}, {12, 8}};
+    const auto found = table.find(focus);
+    return found != table.end() ? found->second : -1;
+}
+
+// One look at the ranking right after a forced refresh: the window's case and what was wrong.
+struct WindowLook {
+    int32_t driver = 0;
+    int32_t focus = 0;
+    int32_t target = -1;
+    std::string kind;  // "top", "middle", "bottom" and "no target", "target in window", "target above"
+    std::vector<std::string> faults;
+};
+
+// Reads the shown panels against the live race: the first row, each row's car the one the race
+// holds at that place, the target's highlight, pin and separator, the player's highlight.
+WindowLook LookAtTheWindow(rows::FeatureRaceRacePanels& panels, const ClientRace& race, int32_t driver) {
+    panels.SelectDriver(driver);
+    WindowLook look;
+    look.driver = driver;
+    const auto* focused = race.Cars.GetLocalPlayerCar(driver);
+    look.focus = focused != nullptr ? focused->RaceRankFast() : -1;
+    look.target = race.GetNextDriverRankTarget(driver);
+    const int32_t first = ExpectedFirstRowOfTwelve(look.focus);
+    auto fault = [&](const std::string& what) { look.faults.push_back(what); };
+    if (panels.Ranking().FirstPosition() != first)
+        fault("first row " + std::to_string(panels.Ranking().FirstPosition()) + ", expected " + std::to_string(first));
+    const bool above = look.target > 0 && look.target < first;
+    look.kind = std::string(first == 1 ? "top" : first == 8 ? "bottom" : "middle") + ", " +
+                (look.target <= 0 ? "no target" : above ? "target above" : "target in window");
+    const auto& rows = panels.Ranking().Rows();
+    if (rows.size() != 5u) fault("rows " + std::to_string(rows.size()));
+    const int32_t pinned = MiniRankingVisual::TargetHighlight | MiniRankingVisual::TargetPin;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MiniRankingRow& row = rows[i];
+        if (row.GetState() == MiniRankingRow::State::TransitionIn || row.GetState() == MiniRankingRow::State::ChangingDriver) continue;
+        const int32_t place = i == 0 && above ? look.target : first + static_cast<int32_t>(i);
+        const auto* car = race.Cars.GetCarAtRaceRankNonAlloc(place);
+        const std::string where = "row " + std::to_string(i) + " (place " + std::to_string(place) + "): ";
+        if (car == nullptr || !row.HasCar() || row.Car().carIndex != car->CarIndex()) {
+            fault(where + "not the race's car");
+            continue;
+        }
+        const int32_t visual = i == 0 && above ? pinned | static_cast<int32_t>(MiniRankingVisual::Separator)
+                               : place == look.target ? pinned
+                                                      : 0;
+        if (row.Visual() != visual) fault(where + "visual " + std::to_string(row.Visual()) + ", expected " + std::to_string(visual));
+        const bool selected = car->IsLocalPlayer() && car->DriverIndex() == driver;
+        if (row.PlayerHighlight() != selected) fault(where + "player highlight");
+        if (row.ShowsTyres() != car->IsLocalPlayer()) fault(where + "tyres");
+    }
+    return look;
+}
+
+struct PanelsRunSeen {
+    bool played = false;
+    bool panelsAtHome = true;
+    std::vector<std::string> challengeRowsAtStart;  // "index amount bar-alpha"
+    std::vector<WindowLook> looks;
+    int32_t challengeUpdates = 0;
+    std::vector<int32_t> simProgressAtFinish;      // the race's simulation challenges by index
+    std::vector<std::string> challengeRowsAtFinish;  // "index description tick complete"
+    bool panelsGoneAfterEnd = false;
+};
+
+std::string RowText(const RaceChallengesGameplayPanel::Row& row, bool withProgress) {
+    std::ostringstream text;
+    text << row.challenge->Index() << " " << row.challenge->Amount();
+    if (withProgress) {
+        text << " " << row.description << " " << row.tick << row.complete;
+    } else {
+        text << " " << row.progressBarAlpha << " " << row.available;
+    }
+    return text.str();
+}
+
+void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRunSeen& seen) {
+    auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+    ASSERT_NE(manager, nullptr);
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    ASSERT_NE(simData, nullptr);
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    simData->IsTrackAILoadoutsEnabled = true;
+    // Two of the content's drivers and a component of each part, each card held once.
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    ASSERT_NE(cards, nullptr);
+    auto deck = std::make_shared<CardDeckDTO>();
+    deck->drivers.emplace();
+    deck->carparts.emplace();
+    auto hold = [](base::WireRecordArray<CardRecordDTO>& records, const std::string& guid) {
+        for (const auto& record : *records)
+            if (record->cardId == guid) return;
+        auto record = std::make_shared<CardRecordDTO>();
+        record->cardId = guid;
+        record->level = 0;
+        record->amount = 1;
+        records->push_back(record);
+    };
+    for (const auto& driver : cards->Drivers())
+        if (deck->drivers->size() < 2 && driver->CardRarity != Rarity::Legendary && cards->IsDriver(driver->GUID))
+            hold(deck->drivers, driver->GUID);
+    std::set<ComponentCard::CarpartType> parts;
+    for (const auto& component : cards->Components())
+        if (cards->IsComponent(component->GUID) && parts.insert(component->ComponentType()).second)
+            hold(deck->carparts, component->GUID);
+    cards->SetDeckFromServer(deck);
+    ASSERT_EQ(deck->drivers->size(), 2u);
+
+    // The feature race the phone knows, its tier holding the race's challenges.
+    auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+    ASSERT_NE(races, nullptr);
+    ClientFeatureRaceSetup setup;
+    setup.Track = "track";
+    ClientFeatureRaceSetup::Difficulty tier;
+    tier.DifficultyType = FeatureRaceDifficultyType::Contender;
+    for (const PanelsRunChallenge& c : PanelsRunChallenges()) {
+        ClientRaceChallengeSetup goal;
+        goal.RaceChallengeSetup.Type = c.type;
+        goal.RaceChallengeSetup.Amount = c.amount;
+        goal.RaceChallengeSetup.Target = c.target;
+        goal.RewardSetup = {0, "", 100};
+        tier.ClientRaceChallengeSetups.push_back(goal);
+    }
+    setup.DificultyTiersSetup = {tier};
+    auto featureRace = std::make_shared<FeatureRaceDebug>("panels-race", setup);
+    auto& listed = *featureRace->TryGetDifficulty(FeatureRaceDifficultyType::Contender)->RaceChallenges;
+    for (size_t i = 0; i < listed.size(); ++i) listed[i].SetProgress(PanelsRunChallenges()[i].progress);
+    races->AddRaceEntry(featureRace);
+
+    rig.Frame(engine);
+    seen.panelsAtHome = rows::ShownFeatureRaceRacePanels() != nullptr;
+    QZSimulation::FeatureRaceSelection selection;
+    selection.id = "panels-race";
+    selection.difficultyTierTypes = {QZSimulation::FeatureRaceDifficultyType::Contender};
+    selection.secondDriverIds = {""};
+    std::optional<bool> found;
+    manager->FindFeatureRaceMatch(selection, QZSimulation::FeatureRaceDifficultyType::Contender, [&](bool ok) { found = ok; });
+    ASSERT_TRUE(rig.FramesUntil(engine, [&] { return found.has_value(); }, 3000)) << "no answer to the search";
+    ASSERT_TRUE(*found) << "the search failed; races allocated: " << rig.host.RaceCount();
+    ASSERT_NE(rig.Race(), nullptr);
+    ASSERT_TRUE(rig.FramesUntil(engine, [] { return rows::ShownFeatureRaceRacePanels() != nullptr; }, 10))
+        << "no panels for the feature race";
+    ASSERT_TRUE(rig.FramesUntil(engine, [&] { return rows::ShownFeatureRaceRacePanels()->ChallengeUpdates() > 0; }, 20000))
+        << "no challenge progress reached the panel";
+    for (const auto& row : rows::ShownFeatureRaceRacePanels()->Challenges().Rows()) seen.challengeRowsAtStart.push_back(RowText(row, false));
+
+    // Through the race: every 90 frames a look at the window, the first driver's car in the
+    // first half of the looks, the second's after.
+    int64_t framesInRace = 0;
+    auto look = [&] {
+        rows::FeatureRaceRacePanels* panels = rows::ShownFeatureRaceRacePanels();
+        ClientRace* race = rig.Race();
+        if (panels == nullptr || race == nullptr || race->GetRaceMode() != RaceMode::Race) return;
+        if (++framesInRace % 90 != 0) return;
+        const int32_t driver = seen.looks.size() % 6 < 3 ? 0 : 1;
+        seen.looks.push_back(LookAtTheWindow(*panels, *race, driver));
+    };
+    ASSERT_TRUE(rig.FramesUntil(engine, [&] { return rig.Race()->GetRaceMode() == RaceMode::Finished; }, 200000, look));
+    ASSERT_TRUE(rig.FramesUntil(engine, [&] { return rig.Race()->NetworkingStopped(); }, 20000));
+    rig.FramesUntil(engine, [] { return false; }, 30);
+    rows::FeatureRaceRacePanels* panels = rows::ShownFeatureRaceRacePanels();
+    ASSERT_NE(panels, nullptr) << "the panels stay until the match ends";
+    seen.challengeUpdates = panels->ChallengeUpdates();
+    const auto* inRace = dynamic_cast<const rows::FeatureRaceInRace*>(rig.Race()->FeatureRace());
+    ASSERT_NE(inRace, nullptr);
+    for (const auto& challenge : dynamic_cast<const ClientFeatureRaceEnabled&>(inRace->Controller()).SimRaceChallenges())
+        seen.simProgressAtFinish.push_back(challenge ? challenge->Progress() : -1);
+    for (const auto& row : panels->Challenges().Rows()) seen.challengeRowsAtFinish.push_back(RowText(row, true));
+    manager->EndMatch({});
+    rig.Frame(engine);
+    seen.panelsGoneAfterEnd = rows::ShownFeatureRaceRacePanels() == nullptr;
+    seen.played = true;
+}
+
+TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallengesAndTheRankingWindowAroundTheSelectedCar) {
+    PanelsRunRig rig;
+    const PanelsRunRows programRows;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-race-panels-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(rig.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    PanelsRunSeen seen;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        PlayTheFeatureRace(rig, *engine, seen);
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.played);
+
+    EXPECT_FALSE(seen.panelsAtHome) << "no race, no panels";
+    EXPECT_TRUE(seen.panelsGoneAfterEnd) << "the panels go with the race";
+    // The three open challenges by their own index (the one done before the race left out): a
+    // bar only for the amount of 30, all available to the first driver.
+    EXPECT_EQ(seen.challengeRowsAtStart, (std::vector<std::string>{"1 30 1 1", "2 1 0 1", "3 1 0 1"}));
+    // Each row shows the race's own progress at the finish; a top-twelve finish is done.
+    ASSERT_EQ(seen.simProgressAtFinish.size(), 4u);
+    ASSERT_EQ(seen.challengeRowsAtFinish.size(), 3u);
+    EXPECT_GT(seen.challengeUpdates, 0);
+    EXPECT_EQ(seen.challengeRowsAtFinish[0],
+              "1 30 " + std::to_string(seen.simProgressAtFinish[1]) + "/30 " + (seen.simProgressAtFinish[1] >= 30 ? "11" : "00"));
+    EXPECT_EQ(seen.challengeRowsAtFinish[1], "2 1 1/1 11");
+    EXPECT_EQ(seen.challengeRowsAtFinish[2],
+              "3 1 " + std::to_string(seen.simProgressAtFinish[3]) + "/1 " + (seen.simProgressAtFinish[3] >= 1 ? "11" : "00"));
+
+    // The window through the race, for both drivers: every look agrees with the standings.
+    ASSERT_GE(seen.looks.size(), 6u) << "too short a race to look at";
+    std::set<std::string> kinds;
+    std::set<int32_t> drivers;
+    for (const WindowLook& look : seen.looks) {
+        kinds.insert(look.kind);
+        drivers.insert(look.driver);
+        EXPECT_TRUE(look.faults.empty()) << "driver " << look.driver << " in place " << look.focus << ", target " << look.target
+                                         << ": " << ::testing::PrintToString(look.faults);
+    }
+    EXPECT_EQ(drivers, (std::set<int32_t>{0, 1}));
+    // The race of this seed puts the player's cars where the window is held at the top and
+    // where it is centred with the target above it (row 0 pinned over its separator) or in it.
+    for (const char* kind : {"top, target in window", "middle, target in window", "middle, target above"})
+        EXPECT_EQ(kinds.count(kind), 1u) << kind << " not seen; seen " << ::testing::PrintToString(kinds);
+}
+
+}  // namespace
+}  // namespace pitlune::client

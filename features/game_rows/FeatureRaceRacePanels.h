@@ -1,0 +1,95 @@
+#pragma once
+// The feature race's two in-race widgets over the live client race, as the race screen shows
+// them: the panel of the challenges still open and the mini ranking around the selected car.
+// They are made when a feature race becomes `Game.Race` and dropped when it goes; an ordinary
+// race shows neither. Each frame steps the ranking's 0.1 s refresh and its rows' position
+// changes; FeatureRacesInit (the server's challenge list) rebuilds the panel and each
+// FeatureRacesChallengesUpdate reaches its rows by challenge index; selecting a driver
+// refocuses both. The race screen and the tests read them through `ShownFeatureRaceRacePanels`.
+
+#include "features/race_events/ui/MiniRaceRanking.h"
+#include "features/race_events/ui/RaceChallengesGameplayPanel.h"
+#include "foundation/RouterSubscription.h"
+#include "race/live/ClientRace.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kiln { class GameObject; }
+
+namespace pitlune::rows {
+
+// What the mini ranking reads of a client race: the cars by their latest race rank (the
+// standings' rank), the local player's car of the selected driver index, the feature race's
+// next rank target of that driver.
+class ClientRaceRankingSource final : public IMiniRankingSource {
+public:
+    explicit ClientRaceRankingSource(const QZSimulation::ClientRace& race) : m_race(race) {}
+    void SetSelectedDriver(int32_t driverIndex) { m_selectedDriver = driverIndex; }
+    int32_t SelectedDriver() const { return m_selectedDriver; }
+
+    bool IsRacing() const override;
+    int32_t ActiveCars() const override;
+    bool SelectedCar(MiniRankingCar& out) const override;
+    int32_t FirstDriverRank() const override;
+    int32_t NextDriverRankTarget() const override;
+    bool CarAtRank(int32_t rank, MiniRankingCar& out) const override;
+
+private:
+    void Describe(const QZSimulation::ClientCar& car, MiniRankingCar& out) const;
+
+    const QZSimulation::ClientRace& m_race;
+    int32_t m_selectedDriver = 0;
+    // The three-letter names by car index, made once per car: a refresh allocates nothing.
+    mutable std::vector<std::string> m_names;
+};
+
+class FeatureRaceRacePanels {
+public:
+    // The rows' position change plays a fade-out, then a fade-in; the ranking's change of the
+    // focused car plays its own change-driver animation. These are their lengths (game seconds).
+    static constexpr float k_rowFadeSeconds = 0.15f;
+    static constexpr float k_changeDriverSeconds = 0.3f;
+
+    // The race's controller must be an active feature race (see `IsFeatureRace`).
+    explicit FeatureRaceRacePanels(QZSimulation::ClientRace& race, std::function<void(const std::string&)> logError = {});
+    static bool IsFeatureRace(const QZSimulation::ClientRace& race);
+
+    // One frame of the race screen (game seconds).
+    void Update(float deltaTime);
+    // The player picked the car of that driver index.
+    void SelectDriver(int32_t driverIndex);
+
+    const QZSimulation::ClientRace& Race() const { return m_race; }
+    const RaceChallengesGameplayPanel& Challenges() const { return m_challenges; }
+    const MiniRaceRanking& Ranking() const { return m_ranking; }
+    int32_t SelectedDriver() const { return m_source.SelectedDriver(); }
+    int32_t ChallengeUpdates() const { return m_challengeUpdates; }
+
+private:
+    void InitChallenges();
+    void OnChallengesUpdated(const EventParameter& payload);
+    void StepRowTransitions(float deltaTime);
+
+    QZSimulation::ClientRace& m_race;
+    RaceChallengesGameplayPanel m_challenges;
+    ClientRaceRankingSource m_source;
+    MiniRaceRanking m_ranking;
+    RouterSubscription m_subscription;
+    std::vector<int32_t> m_progressByIndex;
+    std::vector<float> m_rowTimers;
+    std::vector<MiniRankingRow::State> m_rowStates;
+    int32_t m_seenRefreshTriggers = 0;
+    float m_changeDriverLeft = -1.0f;
+    int32_t m_challengeUpdates = 0;
+};
+
+// The panels of the current `Game.Race`; none while it is no feature race.
+FeatureRaceRacePanels* ShownFeatureRaceRacePanels();
+// Follows `Game.Race` on the game object's frame: panels for a new feature race, none when it
+// goes, and one step of the shown panels per frame.
+void UseFeatureRaceRacePanels(kiln::GameObject& game);
+
+}  // namespace pitlune::rows
