@@ -6,6 +6,7 @@
 #include "base/Guid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <exception>
@@ -18,6 +19,8 @@ namespace {
 
 std::mutex g_inspectorMutex;
 std::shared_ptr<const NamedRecordingProvider::Inspector> g_inspector;
+// Set with g_inspector, under its lock; read without one.
+std::atomic<bool> g_quarnInspectorIsSet{false};
 
 }  // namespace
 
@@ -27,6 +30,7 @@ NamedRecordingProvider::Inspector NamedRecordingProvider::SetInspector(Inspector
     {
         std::lock_guard lock(g_inspectorMutex);
         replaced = std::exchange(g_inspector, std::move(kept));
+        g_quarnInspectorIsSet.store(g_inspector != nullptr, std::memory_order_release);
     }
     return replaced ? *replaced : Inspector();
 }
@@ -35,7 +39,10 @@ void NamedRecordingProvider::Inspect(const std::string& eventName, const EventPa
     InspectKept(Name(), eventName, payload);
 }
 
+bool NamedRecordingProvider::Inspecting() { return g_quarnInspectorIsSet.load(std::memory_order_acquire); }
+
 void NamedRecordingProvider::InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload) {
+    if (!Inspecting()) return;
     std::shared_ptr<const Inspector> inspector;
     {
         std::lock_guard lock(g_inspectorMutex);

@@ -81,6 +81,9 @@ public:
     static Inspector SetInspector(Inspector inspector);
     // Runs the inspector on what another keeping form (the offline service SDKs) keeps.
     static void InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload);
+    // Whether an inspector is set (no lock): a keeping form builds a payload only to show it while
+    // one is, so a program nobody inspects pays nothing for the watch.
+    static bool Inspecting();
 
     RecordedEvents events;
     std::vector<EventParameters> userProperties;
