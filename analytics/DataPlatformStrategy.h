@@ -90,10 +90,10 @@ public:
     void LogJsonObject(const std::string& eventName, const EventParameters& object) override;
     void SetUserID(const std::string& userId) override { m_playerId = userId; }
     void SetSessionId(const std::string& sessionId) override { m_sessionId = sessionId; }
-    void SetEventId(int32_t eventId) { m_eventId = eventId; }
+    void SetEventId(int32_t eventId) override { m_eventId = eventId; }
 
-    void OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent);
-    void EnableAgeRestrictions(bool enable) { m_isAgeRestricted = enable; }
+    void OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent) override;
+    void EnableAgeRestrictions(bool enable) override { m_isAgeRestricted = enable; }
 
     // Moves the request queue on by one step; once per frame.
     void Update() override;

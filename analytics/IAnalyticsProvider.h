@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/social/consent/PrivacyConsent.h"
+
 namespace Quarn::Analytics {
 
 using EventParameters = nlohmann::ordered_json;
@@ -99,6 +101,18 @@ public:
     virtual void SetSessionId(const std::string& sessionId) { (void)sessionId; }
     // Once per frame, from the front's Update (providers with queued work move it on).
     virtual void Update() {}
+    // The order number ("event_order") of the event the front has just sent; after each event
+    // the front gives it to every provider, whether or not the event's mask chose it.
+    virtual void SetEventId(int32_t eventId) { (void)eventId; }
+    // The data-processing services this provider stands for, matched against the consent
+    // records by name.
+    virtual std::vector<std::string> GetDataProcessors() const { return {}; }
+    // The process's privacy state as it stands (every provider hears each change).
+    virtual void OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent) { (void)consent; }
+    // The player's age restriction, for the providers whose data processors a COPPA record names.
+    virtual void EnableAgeRestrictions(bool enable) { (void)enable; }
+    // Part of the contract; the front never calls it.
+    virtual void EnableNoTracking(bool enable) { (void)enable; }
 };
 
 // Keeps every event it is sent, in order.

@@ -6,60 +6,62 @@
 
 namespace Quarn::Analytics {
 
-void OfflineServiceCalls::Keep(std::string line, const std::string& eventName, const EventParameters& payload) {
-    NamedRecordingProvider::InspectKept(m_service, eventName, payload);
-    m_calls.push_back(KeptCall{LineForm::Text, "", std::move(line), EventParameters()});
+void OfflineServiceCalls::Push(KeptCall call) {
+    m_calls.push_back(std::move(call));
     if (m_calls.size() > kKeptCalls) m_calls.pop_front();
     ++m_total;
     m_linesMade = false;
 }
 
-void OfflineServiceCalls::KeepCall(LineForm form, const char* head, std::string text, const std::string& eventName,
-                                   EventParameters payload) {
+void OfflineServiceCalls::Keep(std::string line, const std::string& eventName, const EventParameters& payload) {
     NamedRecordingProvider::InspectKept(m_service, eventName, payload);
-    m_calls.push_back(KeptCall{form, head, std::move(text), std::move(payload)});
-    if (m_calls.size() > kKeptCalls) m_calls.pop_front();
-    ++m_total;
-    m_linesMade = false;
+    Push(KeptCall{LineForm::Text, "", std::move(line), {}, {}});
 }
 
 namespace {
-const std::string& OfflineCallValueText(const EventParameters& value) {
-    static const std::string kOfflineCallNoText;
-    return value.is_string() ? value.get_ref<const std::string&>() : kOfflineCallNoText;
+EventParameters OfflineOneField(const char* key, const std::string& value) {
+    EventParameters payload = EventParameters::object();
+    payload[key] = value;
+    return payload;
 }
 }  // namespace
 
+void OfflineServiceCalls::KeepValue(const char* head, const char* key, const std::string& value, const std::string& eventName) {
+    if (NamedRecordingProvider::Inspecting()) NamedRecordingProvider::InspectKept(m_service, eventName, OfflineOneField(key, value));
+    Push(KeptCall{LineForm::Text, head, value, {}, {}});
+}
+
+void OfflineServiceCalls::KeepKeyValue(const char* head, const std::string& key, const std::string& value, const std::string& eventName) {
+    if (NamedRecordingProvider::Inspecting())
+        NamedRecordingProvider::InspectKept(m_service, eventName, OfflineOneField(key.c_str(), value));
+    Push(KeptCall{LineForm::KeyValue, head, key, value, {}});
+}
+
+EventParameters OfflineSuitePayload(const std::vector<SuiteParameter>& parameters) {
+    EventParameters payload = EventParameters::object();
+    for (const SuiteParameter& parameter : parameters) {
+        std::visit([&](const auto& value) { payload[parameter.name] = value; }, parameter.value);
+    }
+    return payload;
+}
+
+void OfflineServiceCalls::KeepParameters(const char* head, const std::string& name, const std::vector<SuiteParameter>& parameters) {
+    if (NamedRecordingProvider::Inspecting()) NamedRecordingProvider::InspectKept(m_service, name, OfflineSuitePayload(parameters));
+    Push(KeptCall{LineForm::Parameters, head, name, {}, parameters});
+}
+
 std::string OfflineServiceCalls::LineOf(const KeptCall& call) {
     std::string line = call.head;
+    line += call.text;
     switch (call.form) {
-        case LineForm::Text: line += call.text; break;
-        case LineForm::OneValue:
-            if (call.payload.is_object() && !call.payload.empty()) line += OfflineCallValueText(call.payload.begin().value());
+        case LineForm::Text: break;
+        case LineForm::KeyValue:
+            line += '=';
+            line += call.value;
             break;
-        case LineForm::OneKeyValue:
-            if (call.payload.is_object() && !call.payload.empty()) {
-                const auto field = call.payload.begin();
-                line += field.key();
-                line += '=';
-                line += OfflineCallValueText(field.value());
-            }
-            break;
-        case LineForm::Dump:
-            line += call.text;
+        case LineForm::Parameters:
             line += ' ';
-            line += call.payload.dump();
-            break;
-        case LineForm::Fields:
-            line += call.text;
-            if (call.payload.is_object()) {
-                for (auto field = call.payload.begin(); field != call.payload.end(); ++field) {
-                    line += ' ';
-                    line += field.key();
-                    line += '=';
-                    line += OfflineCallValueText(field.value());
-                }
-            }
+            line += OfflineSuitePayload(call.parameters).dump();
             break;
     }
     return line;
@@ -74,15 +76,7 @@ const std::deque<std::string>& OfflineServiceCalls::Lines() const {
     return m_lines;
 }
 
-namespace {
-EventParameters OfflineOneField(const char* key, const std::string& value) {
-    EventParameters payload = EventParameters::object();
-    payload[key] = value;
-    return payload;
-}
-}  // namespace
 
-using OfflineLineForm = OfflineServiceCalls::LineForm;
 
 void OfflineProductAnalyticsSdk::SetLogging(bool on) { calls.Keep(std::string("logging ") + (on ? "on" : "off"), "logging", {}); }
 // The key is the asset's: it is not kept.
@@ -108,7 +102,7 @@ void OfflineProductAnalyticsSdk::LogRevenue(const std::string& productId, int32_
     calls.Keep("revenue " + productId + " x" + std::to_string(quantity) + " " + StrategyValueText(price), "revenue", payload);
 }
 void OfflineProductAnalyticsSdk::SetUserId(const std::string& userId) {
-    calls.KeepCall(OfflineLineForm::OneValue, "user ", {}, "user", OfflineOneField("user", userId));
+    calls.KeepValue("user ", "user", userId, "user");
 }
 
 // The developer key and application id are the asset's: not kept.
@@ -116,19 +110,29 @@ void OfflineAttributionSdk::Init(const std::string&, const std::string&) { calls
 void OfflineAttributionSdk::Start() { calls.Keep("start", "start", {}); }
 void OfflineAttributionSdk::Stop() { calls.Keep("stop", "stop", {}); }
 void OfflineAttributionSdk::LogInAppEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
-    EventParameters payload = EventParameters::object();
-    for (const auto& [key, value] : values) payload[key] = value;
-    if (payload.size() == values.size()) {
-        calls.KeepCall(OfflineLineForm::Fields, "event ", name, name, std::move(payload));
-        return;
+    // The line has every value given; the payload (a key given twice keeps its last value) is
+    // made only for an inspector.
+    EventParameters payload;
+    if (NamedRecordingProvider::Inspecting()) {
+        payload = EventParameters::object();
+        for (const auto& [key, value] : values) payload[key] = value;
     }
-    // A key given twice: the payload keeps its last value, the line every value given.
-    std::string line = "event " + name;
-    for (const auto& [key, value] : values) line += " " + key + "=" + value;
+    std::size_t size = 6 + name.size();
+    for (const auto& [key, value] : values) size += 2 + key.size() + value.size();
+    std::string line;
+    line.reserve(size);
+    line += "event ";
+    line += name;
+    for (const auto& [key, value] : values) {
+        line += ' ';
+        line += key;
+        line += '=';
+        line += value;
+    }
     calls.Keep(std::move(line), name, payload);
 }
 void OfflineAttributionSdk::SetCustomerUserId(const std::string& userId) {
-    calls.KeepCall(OfflineLineForm::OneValue, "user ", {}, "user", OfflineOneField("user", userId));
+    calls.KeepValue("user ", "user", userId, "user");
 }
 
 void OfflineAppAnalyticsSuite::SetVerboseLogging() { calls.Keep("verbose", "verbose", {}); }
@@ -136,34 +140,30 @@ void OfflineAppAnalyticsSuite::SetCollectionEnabled(bool on) {
     calls.Keep(std::string("collection ") + (on ? "on" : "off"), "collection", {});
 }
 void OfflineAppAnalyticsSuite::LogEvent(const std::string& name, const std::vector<SuiteParameter>& parameters) {
-    EventParameters payload = EventParameters::object();
-    for (const SuiteParameter& parameter : parameters) {
-        std::visit([&](const auto& value) { payload[parameter.name] = value; }, parameter.value);
-    }
-    calls.KeepCall(OfflineLineForm::Dump, "event ", name, name, std::move(payload));
+    calls.KeepParameters("event ", name, parameters);
 }
 void OfflineAppAnalyticsSuite::SetUserProperty(const std::string& name, const std::string& value) {
-    calls.KeepCall(OfflineLineForm::OneKeyValue, "property ", {}, "user property", OfflineOneField(name.c_str(), value));
+    calls.KeepKeyValue("property ", name, value, "user property");
 }
 void OfflineAppAnalyticsSuite::SetUserId(const std::string& userId) {
-    calls.KeepCall(OfflineLineForm::OneValue, "user ", {}, "user", OfflineOneField("user", userId));
+    calls.KeepValue("user ", "user", userId, "user");
 }
 
 void OfflineCrashReporterSdk::Log(const std::string& line) {
-    calls.KeepCall(OfflineLineForm::OneValue, "log ", {}, "log", OfflineOneField("line", line));
+    calls.KeepValue("log ", "line", line, "log");
 }
 void OfflineCrashReporterSdk::RecordNonFatal(const std::string& message) {
-    calls.KeepCall(OfflineLineForm::OneValue, "non-fatal ", {}, "non-fatal", OfflineOneField("message", message));
+    calls.KeepValue("non-fatal ", "message", message, "non-fatal");
 }
 void OfflineCrashReporterSdk::SetCustomKey(const std::string& key, const std::string& value) {
-    calls.KeepCall(OfflineLineForm::OneKeyValue, "key ", {}, "key", OfflineOneField(key.c_str(), value));
+    calls.KeepKeyValue("key ", key, value, "key");
 }
 void OfflineCrashReporterSdk::SetUserId(const std::string& userId) {
-    calls.KeepCall(OfflineLineForm::OneValue, "user ", {}, "user", OfflineOneField("user", userId));
+    calls.KeepValue("user ", "user", userId, "user");
 }
 
 void OfflineSupportBreadcrumbs::LeaveBreadcrumb(const std::string& text) {
-    calls.KeepCall(OfflineLineForm::OneValue, "", {}, "breadcrumb", OfflineOneField("text", text));
+    calls.KeepValue("", "text", text, "breadcrumb");
 }
 
 void OfflineRemoteConfigSuite::Fetch(int32_t, std::function<void()> ended) {

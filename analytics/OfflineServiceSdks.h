@@ -17,38 +17,43 @@
 
 namespace Quarn::Analytics {
 
-// One service's kept calls, oldest first. A call is kept as it came (a fixed head, the name and
-// the payload the inspector was shown); its line of text is made only when Lines() is read, so a
-// call costs no text work while nobody reads the lines.
+// One service's kept calls, oldest first. A call is kept as it came (a fixed head and its texts,
+// or the suite's parameters); its line of text is made only when Lines() is read, so a call costs
+// no text work while nobody reads the lines. The inspector's payload is built only while an
+// inspector is set (NamedRecordingProvider::Inspecting): the program, which sets none, pays for
+// neither.
 class OfflineServiceCalls {
 public:
     static constexpr std::size_t kKeptCalls = 256;
-    // How a kept call's line is made from its head, text and payload.
-    enum class LineForm {
-        Text,         // head + text
-        OneValue,     // head + the payload's single value
-        OneKeyValue,  // head + the payload's single key + "=" + its value
-        Dump,         // head + text + " " + the payload's JSON text
-        Fields,       // head + text + " key=value" for each of the payload's fields
-    };
     explicit OfflineServiceCalls(const char* service) : m_service(service) {}
     // Keeps the line (dropping the oldest past the limit) and shows the payload to the inspector.
     void Keep(std::string line, const std::string& eventName, const EventParameters& payload);
-    // Shows the payload to the inspector, then keeps the call as it came; `head` is a literal.
-    void KeepCall(LineForm form, const char* head, std::string text, const std::string& eventName, EventParameters payload);
+    // Keeps head + value; the inspector is shown {key: value}. `head` is a literal.
+    void KeepValue(const char* head, const char* key, const std::string& value, const std::string& eventName);
+    // Keeps head + key + "=" + value; the inspector is shown {key: value}.
+    void KeepKeyValue(const char* head, const std::string& key, const std::string& value, const std::string& eventName);
+    // Keeps head + name + " " + the parameters' JSON text; the inspector is shown that object.
+    void KeepParameters(const char* head, const std::string& name, const std::vector<SuiteParameter>& parameters);
     // The kept calls' lines, oldest first (made on reading).
     const std::deque<std::string>& Lines() const;
     // Every call kept, counting those dropped for the limit.
     std::size_t Total() const { return m_total; }
 
 private:
+    enum class LineForm {
+        Text,        // head + text
+        KeyValue,    // head + text + "=" + value
+        Parameters,  // head + text + " " + the parameters' JSON text
+    };
     struct KeptCall {
         LineForm form;
         const char* head;
         std::string text;
-        EventParameters payload;
+        std::string value;
+        std::vector<SuiteParameter> parameters;
     };
     static std::string LineOf(const KeptCall& call);
+    void Push(KeptCall call);
 
     const char* m_service;
     std::deque<KeptCall> m_calls;
@@ -56,6 +61,10 @@ private:
     mutable bool m_linesMade = true;
     std::size_t m_total = 0;
 };
+
+// The suite's parameters as one JSON object, in their order (a name given twice keeps its last
+// value in the first one's place).
+EventParameters OfflineSuitePayload(const std::vector<SuiteParameter>& parameters);
 
 class OfflineProductAnalyticsSdk final : public IProductAnalyticsSdk {
 public:

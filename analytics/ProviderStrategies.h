@@ -50,8 +50,6 @@ struct StrategyPurchase {
 class IAnalyticsStrategy : public IAnalyticsProvider {
 public:
     virtual std::string GetProviderName() const = 0;
-    // The data processors this provider sends to (the privacy texts list them).
-    virtual std::vector<std::string> GetDataProcessors() const { return {}; }
     bool IsSessionStarted() const { return m_sessionStarted; }
     virtual void EndSession() { m_sessionStarted = false; }
     virtual void LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus) = 0;
@@ -318,8 +316,8 @@ public:
     void LogPurchaseAttempt(const StrategyPurchase& purchase) override;
     void LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
                           float discount) override;
-    void EnableAgeRestrictions(bool enable);
-    void EnableNoTracking(bool enable);
+    void EnableAgeRestrictions(bool enable) override;
+    void EnableNoTracking(bool enable) override;
     bool Logging() const { return m_logging; }
 
 private:

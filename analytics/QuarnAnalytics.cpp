@@ -6,6 +6,7 @@
 #include "base/Guid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <exception>
@@ -18,6 +19,8 @@ namespace {
 
 std::mutex g_inspectorMutex;
 std::shared_ptr<const NamedRecordingProvider::Inspector> g_inspector;
+// Set with g_inspector, under its lock; read without one.
+std::atomic<bool> g_quarnInspectorIsSet{false};
 
 }  // namespace
 
@@ -27,6 +30,7 @@ NamedRecordingProvider::Inspector NamedRecordingProvider::SetInspector(Inspector
     {
         std::lock_guard lock(g_inspectorMutex);
         replaced = std::exchange(g_inspector, std::move(kept));
+        g_quarnInspectorIsSet.store(g_inspector != nullptr, std::memory_order_release);
     }
     return replaced ? *replaced : Inspector();
 }
@@ -35,7 +39,10 @@ void NamedRecordingProvider::Inspect(const std::string& eventName, const EventPa
     InspectKept(Name(), eventName, payload);
 }
 
+bool NamedRecordingProvider::Inspecting() { return g_quarnInspectorIsSet.load(std::memory_order_acquire); }
+
 void NamedRecordingProvider::InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload) {
+    if (!Inspecting()) return;
     std::shared_ptr<const Inspector> inspector;
     {
         std::lock_guard lock(g_inspectorMutex);
@@ -228,6 +235,7 @@ void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
         providers.push_back(made ? std::move(made) : std::make_shared<NamedRecordingProvider>(kind));
     }
     Init(std::move(providers));
+    AttachPrivacyConsent();
     if (configuration.AutoInitializeAttribution) InitAttribution();
     if (awaitSuiteStart) {
         awaitSuiteStart([this, generation = std::weak_ptr<int>(m_generation), at = *m_generation] {
@@ -355,6 +363,8 @@ void QuarnAnalytics::Route(const std::string& eventName, EventParameters&& param
         if (!Chooses(i, mask)) continue;
         Guarded(eventName, [&] { m_providers[i]->LogSharedEvent(event); });
     }
+    // Every provider learns the number of the event just sent, whatever the mask.
+    for (const auto& provider : m_providers) Guarded(eventName, [&] { provider->SetEventId(m_eventId); });
     ++m_eventId;
 }
 
@@ -484,6 +494,70 @@ std::shared_ptr<NamedRecordingProvider> QuarnAnalytics::ProviderOfKind(Analytics
         if (named && named->Kind() == kind) return named;
     }
     return nullptr;
+}
+
+void QuarnAnalytics::PrivacyListenerEnd::operator()(pitlune::PrivacyConsent* consent) const {
+    consent->OnDisable();
+    delete consent;
+}
+
+void QuarnAnalytics::AttachPrivacyConsent() {
+    using pitlune::PrivacyConsent;
+    std::vector<std::string> processors;
+    for (const auto& provider : m_providers) {
+        Guarded("data processors", [&] {
+            for (std::string& name : provider->GetDataProcessors()) processors.push_back(std::move(name));
+        });
+    }
+    if (!m_privacyConsent) {
+        m_privacyConsent.reset(new PrivacyConsent());
+        m_privacyConsent->OnEnable();
+        m_privacyConsent->OnUpdated = [this](const std::string& name, PrivacyConsent::ConsentTypes type, bool allow) {
+            OnProcessConsent(name, type, allow);
+        };
+        m_privacyConsent->OnPrivacyUpdated = [this](const PrivacyConsent::PrivacyConsentData& consent) { OnPrivacyDataUpdated(consent); };
+    }
+    // The records made before the front listened, for each data processor as often as the
+    // providers list it.
+    if (PrivacyConsent::HasConsentPersmisionForDPSs(processors)) {
+        for (const std::string& name : processors) {
+            for (const PrivacyConsent::DPSState& record : PrivacyConsent::GetStatusesForDps(name))
+                OnProcessConsent(record.Name, record.Consent, record.Allow);
+        }
+    }
+    if (m_privacyConsent->HasRegulations()) OnPrivacyDataUpdated(PrivacyConsent::ConsentData());
+}
+
+namespace {
+bool QuarnFrontListsProcessor(const std::vector<std::string>& processors, const std::string& name) {
+    return std::find(processors.begin(), processors.end(), name) != processors.end();
+}
+}  // namespace
+
+void QuarnAnalytics::OnProcessConsent(const std::string& dataProcessor, pitlune::PrivacyConsent::ConsentTypes type, bool enable) {
+    bool listed = false;
+    for (const auto& provider : m_providers) {
+        Guarded("consent", [&] {
+            if (!QuarnFrontListsProcessor(provider->GetDataProcessors(), dataProcessor)) return;
+            listed = true;
+            pitlune::QuarnCore::Log("QuarnAnalytics Privacy settings: Service " + dataProcessor + " // " +
+                                    pitlune::PrivacyConsent::ConsentTypeName(type) + " // Enabled " + (enable ? "True" : "False"));
+        });
+    }
+    // Once, however many providers list the processor: each of them hears it in EnableAgeRestricted.
+    if (listed && type == pitlune::PrivacyConsent::ConsentTypes::COPPA) EnableAgeRestricted(dataProcessor, enable);
+}
+
+void QuarnAnalytics::EnableAgeRestricted(const std::string& dataProcessor, bool enable) {
+    for (const auto& provider : m_providers) {
+        Guarded("age restrictions", [&] {
+            if (QuarnFrontListsProcessor(provider->GetDataProcessors(), dataProcessor)) provider->EnableAgeRestrictions(enable);
+        });
+    }
+}
+
+void QuarnAnalytics::OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent) {
+    for (const auto& provider : m_providers) Guarded("privacy", [&] { provider->OnPrivacyDataUpdated(consent); });
 }
 
 }  // namespace Quarn::Analytics

@@ -81,6 +81,9 @@ public:
     static Inspector SetInspector(Inspector inspector);
     // Runs the inspector on what another keeping form (the offline service SDKs) keeps.
     static void InspectKept(const char* provider, const std::string& eventName, const EventParameters& payload);
+    // Whether an inspector is set (no lock): a keeping form builds a payload only to show it while
+    // one is, so a program nobody inspects pays nothing for the watch.
+    static bool Inspecting();
 
     RecordedEvents events;
     std::vector<EventParameters> userProperties;
@@ -284,6 +287,20 @@ public:
     // Raised once per provider when a session starts, with its name.
     base::Event<const std::string&> ProviderStarted;
 
+    // Consent. Init (the boot's configuration) attaches the front to the process's privacy state:
+    // the records made before it for the providers' data processors are applied at once, the
+    // state is passed on when a privacy regulation is active, and from then on every record and
+    // every change of the state reaches the providers, until the front ends. A test giving its
+    // own providers attaches with AttachPrivacyConsent (again at each Init).
+    void AttachPrivacyConsent();
+    // One consent record: logged for each provider whose data processors hold the name; a COPPA
+    // record restricts (or frees) those providers' ages. Other kinds are only logged.
+    void OnProcessConsent(const std::string& dataProcessor, pitlune::PrivacyConsent::ConsentTypes type, bool enable);
+    // EnableAgeRestrictions on every provider whose data processors hold the name.
+    void EnableAgeRestricted(const std::string& dataProcessor, bool enable);
+    // The privacy state, to every provider.
+    void OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent);
+
 private:
     // A mask as given: bits (0 and no names: all) or registration names (empty: all).
     struct MaskView {
@@ -307,8 +324,14 @@ private:
     template <typename Call>
     void Guarded(const std::string& what, Call&& call);
 
+    // Ends the front's listening to the privacy state with the component.
+    struct PrivacyListenerEnd {
+        void operator()(pitlune::PrivacyConsent* consent) const;
+    };
+
     std::vector<std::shared_ptr<IAnalyticsProvider>> m_providers;
     std::vector<std::string> m_registrationNames;
+    std::unique_ptr<pitlune::PrivacyConsent, PrivacyListenerEnd> m_privacyConsent;
     std::map<std::string, std::string> m_receipts;
     std::unique_ptr<AppServicesRemoteConfiguration> m_remoteConfiguration;
     std::unique_ptr<AppServicesRemoteConfigLink> m_remoteLink;

@@ -314,3 +314,188 @@ TEST(QuarnAnalyticsPayloadTest, ByNameAloneTheSessionFieldsGoAndAnEmptyPayloadGo
 
 }  // namespace
 }  // namespace Quarn::Analytics
+
+namespace Quarn::Analytics {
+namespace {
+
+// A provider that writes, in one list, each event it is sent (with its "event_order"), each event
+// id and each consent call the front gives it, under data processors of its own.
+class FrontOrderAndConsentProvider final : public IAnalyticsProvider {
+public:
+    FrontOrderAndConsentProvider(AnalyticsProviderKind kind, std::vector<std::string> processors)
+        : m_kind(kind), m_processors(std::move(processors)) {}
+    uint32_t MaskBit() const override { return ProviderMaskBit(m_kind); }
+    void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
+        const auto order = parameters.find("event_order");
+        calls.push_back("event " + eventName + (order == parameters.end() ? "" : " " + order->dump()));
+    }
+    void SetEventId(int32_t eventId) override {
+        if (failIds) throw std::runtime_error("no id");
+        calls.push_back("id " + std::to_string(eventId));
+    }
+    std::vector<std::string> GetDataProcessors() const override { return m_processors; }
+    void OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent) override {
+        std::string line = std::string("privacy ads=") + (consent.AllowPersonalizedAds ? "1" : "0") + " regulations=";
+        for (const auto type : consent.ActiveRegulations) line += std::string(pitlune::PrivacyConsent::ConsentTypeName(type)) + ",";
+        calls.push_back(line);
+    }
+    void EnableAgeRestrictions(bool enable) override { calls.push_back(enable ? "age on" : "age off"); }
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+    std::vector<std::string> calls;
+    bool failIds = false;
+
+private:
+    AnalyticsProviderKind m_kind;
+    std::vector<std::string> m_processors;
+};
+
+// After each event sent, every provider is given that event's number, whatever the mask chose
+// (none, one, all); the forms that do not step the counter give none, a sampled-out event none,
+// and a provider that fails on it keeps neither the others nor the counter from going on.
+TEST(QuarnAnalyticsEventIdTest, EveryProviderHearsTheNumberOfEachEventSentAfterItWhateverTheMask) {
+    using Lines = std::vector<std::string>;
+    auto product = std::make_shared<FrontOrderAndConsentProvider>(AnalyticsProviderKind::Amplitude, Lines{});
+    auto app = std::make_shared<FrontOrderAndConsentProvider>(AnalyticsProviderKind::FirebaseAnalytics, Lines{});
+    auto failing = std::make_shared<FrontOrderAndConsentProvider>(AnalyticsProviderKind::QuarnSupport, Lines{});
+    failing->failIds = true;
+    QuarnAnalytics front;
+    std::vector<std::string> failures;
+    front.onProviderFailed = [&](const std::string& failure) { failures.push_back(failure); };
+    front.InitNamed({{"AmplitudeAnalytics", product}, {"FirebaseAnalytics", app}, {"QuarnSupport", failing}});
+    struct Case {
+        const char* form;
+        std::function<void(QuarnAnalytics&)> call;
+        Lines product;  // what each is given, "#" standing for the event's number
+        Lines app;
+        bool steps;
+        std::string eventName = {};
+    };
+    const std::vector<Case> cases = {
+        {"object payload, one name", [](QuarnAnalytics& f) { f.Log("Race.End", EventParameters{{"p", 1}}, ProviderNames{"FirebaseAnalytics"}); },
+         {"id #"}, {"event Race.End #", "id #"}, true, "Race.End"},
+        {"name only, every provider", [](QuarnAnalytics& f) { f.Log("Boot.Start"); }, {"event Boot.Start \"#\"", "id #"},
+         {"event Boot.Start \"#\"", "id #"}, true, "Boot.Start"},
+        {"a name no provider has", [](QuarnAnalytics& f) { f.Log("Nobody.Hears", ProviderNames{"Nobody"}); }, {"id #"}, {"id #"}, true, "Nobody.Hears"},
+        {"text payload, one bit", [](QuarnAnalytics& f) { f.LogWithPayload("Menu.Open", {{"s", "g"}}, ProviderMaskBit(AnalyticsProviderKind::Amplitude)); },
+         {"event Menu.Open \"#\"", "id #"}, {"id #"}, true, "Menu.Open"},
+        {"balance", [](QuarnAnalytics& f) { f.LogCurrencyBalance("Coins", 5, ProviderNames{"AmplitudeAnalytics"}); },
+         {"event CurrencyBalance #", "id #"}, {"id #"}, true, "CurrencyBalance"},
+        {"a caller's session id", [](QuarnAnalytics& f) { f.Log("Own.Session", EventParameters{{"session_id", "s"}}); },
+         {"event Own.Session", "id #"}, {"event Own.Session", "id #"}, true, "Own.Session"},
+        {"user properties", [](QuarnAnalytics& f) { f.LogUserUpdate(EventParameters{{"Tier", "Gold"}}); }, {}, {}, false},
+        {"data-platform object", [](QuarnAnalytics& f) { f.LogJsonObject("LOGIN", EventParameters{{"a", 1}}); }, {}, {}, false},
+        {"currency given", [](QuarnAnalytics& f) { f.LogCurrencyGiven("Coins", 5, "Race", 0.f); }, {}, {}, false},
+        {"sampled out", [](QuarnAnalytics& f) {
+             f.SetSampledForEvents(false);
+             f.Log("Unsampled");
+             f.SetSampledForEvents(true);
+         }, {}, {}, false},
+    };
+    int32_t number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        failures.clear();
+        c.call(front);
+        const auto numbered = [number](Lines lines) {
+            for (std::string& line : lines) {
+                if (const auto at = line.find('#'); at != std::string::npos) line.replace(at, 1, std::to_string(number));
+            }
+            return lines;
+        };
+        EXPECT_EQ(product->Take(), numbered(c.product));
+        EXPECT_EQ(app->Take(), numbered(c.app));
+        // The failing provider's refusal is reported under the event's name.
+        EXPECT_EQ(failures, c.steps ? Lines{c.eventName + ": no id"} : Lines{});
+        failing->Take();
+        if (c.steps) ++number;
+        EXPECT_EQ(front.EventOrder(), number);
+    }
+}
+
+// The process's privacy state is shared by the whole binary: each consent test starts it empty
+// and leaves it empty.
+struct FrontPrivacyStateReset {
+    FrontPrivacyStateReset() { pitlune::PrivacyConsent::ResetProcessState(); }
+    ~FrontPrivacyStateReset() { pitlune::PrivacyConsent::ResetProcessState(); }
+};
+
+// The boot's Init attaches the front to the privacy state: the records made before it reach the
+// providers whose data processors they name (a processor two providers list is applied for each
+// listing), COPPA records as age restrictions, the rest only logged; the state goes to every
+// provider when a regulation is active. Then each record and change reaches them as it comes,
+// again after a restart's Reset and Init, and none once the front has ended.
+TEST(QuarnAnalyticsConsentTest, RecordsAndPrivacyChangesReachTheProvidersWhoseDataProcessorsTheyName) {
+    using Lines = std::vector<std::string>;
+    using Types = pitlune::PrivacyConsent::ConsentTypes;
+    using pitlune::Privacy;
+    using pitlune::PrivacyConsent;
+    const FrontPrivacyStateReset reset;
+    auto product = std::make_shared<FrontOrderAndConsentProvider>(AnalyticsProviderKind::Amplitude, Lines{"Amplitude"});
+    auto app = std::make_shared<FrontOrderAndConsentProvider>(AnalyticsProviderKind::FirebaseAnalytics, Lines{"Firebase", "Shared"});
+    auto attribution = std::make_shared<FrontOrderAndConsentProvider>(AnalyticsProviderKind::Appsflyer, Lines{"Shared"});
+    auto support = std::make_shared<FrontOrderAndConsentProvider>(AnalyticsProviderKind::QuarnSupport, Lines{});
+    const std::vector<std::shared_ptr<FrontOrderAndConsentProvider>> all = {product, app, attribution, support};
+    const auto takeAll = [&all] {
+        std::vector<Lines> taken;
+        for (const auto& provider : all) taken.push_back(provider->Take());
+        return taken;
+    };
+    AnalyticsConfiguration configuration;
+    configuration.Providers = {AnalyticsProviderKind::Amplitude, AnalyticsProviderKind::FirebaseAnalytics, AnalyticsProviderKind::Appsflyer,
+                               AnalyticsProviderKind::QuarnSupport};
+
+    // Made before the front: a COPPA record for the shared processor, one of another kind.
+    Privacy::SetCoppaEnabled("Shared", true);
+    PrivacyConsent::SetConsentStateFor("Amplitude", Types::GDPR, true);
+    {
+        QuarnAnalytics front;
+        front.makeProvider = [&](AnalyticsProviderKind kind) -> std::shared_ptr<IAnalyticsProvider> {
+            for (const auto& provider : all)
+                if (provider->MaskBit() == ProviderMaskBit(kind)) return provider;
+            return nullptr;
+        };
+        front.Init(configuration);
+        // No regulation is active yet: no privacy state at Init.
+        EXPECT_EQ(takeAll(), (std::vector<Lines>{{}, {"age on", "age on"}, {"age on", "age on"}, {}}));
+
+        struct Change {
+            const char* what;
+            std::function<void()> make;
+            std::vector<Lines> reached;  // product, app, attribution, support
+        };
+        const std::vector<Change> changes = {
+            {"COPPA off for one provider's processor", [] { Privacy::SetCoppaEnabled("Firebase", false); }, {{}, {"age off"}, {}, {}}},
+            {"COPPA on for a shared processor", [] { Privacy::SetCoppaEnabled("Shared", true); }, {{}, {"age on"}, {"age on"}, {}}},
+            {"another kind: logged only", [] { Privacy::SetLimitTrackingEnabled("Shared", true); }, {{}, {}, {}, {}}},
+            {"a processor no provider lists", [] { Privacy::SetCoppaEnabled("Nobody", true); }, {{}, {}, {}, {}}},
+            {"a regulation", [] { PrivacyConsent::AddActiveRegulation({Types::COPPA}); },
+             {{"privacy ads=0 regulations=COPPA,"}, {"privacy ads=0 regulations=COPPA,"}, {"privacy ads=0 regulations=COPPA,"},
+              {"privacy ads=0 regulations=COPPA,"}}},
+            {"the ad flags", [] { PrivacyConsent::SetAllowPersonalisedAds(true); },
+             {{"privacy ads=1 regulations=COPPA,"}, {"privacy ads=1 regulations=COPPA,"}, {"privacy ads=1 regulations=COPPA,"},
+              {"privacy ads=1 regulations=COPPA,"}}},
+        };
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what);
+            change.make();
+            EXPECT_EQ(takeAll(), change.reached);
+        }
+
+        // A restart: the records are applied again in the providers' order of processors, then
+        // the state (a regulation is active now).
+        front.Reset();
+        front.Init(configuration);
+        const std::string state = "privacy ads=1 regulations=COPPA,";
+        EXPECT_EQ(takeAll(), (std::vector<Lines>{{state}, {"age off", "age on", "age on", state}, {"age on", "age on", state}, {state}}));
+        // Events still number every provider after the restart.
+        front.Log("After.Restart", ProviderNames{"Nobody"});
+        EXPECT_EQ(takeAll(), (std::vector<Lines>{{"id 0"}, {"id 0"}, {"id 0"}, {"id 0"}}));
+    }
+    // The front is gone: nothing reaches its providers.
+    Privacy::SetCoppaEnabled("Shared", false);
+    PrivacyConsent::AddActiveRegulation({Types::GDPR});
+    EXPECT_EQ(takeAll(), (std::vector<Lines>{{}, {}, {}, {}}));
+}
+
+}  // namespace
+}  // namespace Quarn::Analytics

@@ -90,6 +90,10 @@ public:
           m_host(HostSettings(m_fixture, m_clock, options.laps, options.seed)),
           m_backend(m_fixture.Port(), m_fixture.CaFile(), std::string(k_player) + "-token") {
         m_fixture.EnableGameSide();
+        // The rewarded adverts as the game server runs them (a cap period of a day), not the
+        // progress samples' placeholder periods of seconds, after which the game would ask for
+        // its ad progress again every few seconds in the middle of a race or a search.
+        m_fixture.RewardedAds().Enable();
         for (const auto& [path, status] : options.scripts) {
             pitlune::testing::ScriptedReply reply;
             reply.status = status;
