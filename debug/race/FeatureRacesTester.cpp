@@ -29,7 +29,7 @@ void FeatureRacesTester::Init(std::function<void()> onTrackLoaded) {
         throw base::InvalidOperationException(base::Format(
             "TRACK TESTER: Feature Race Config Data doesn't have selected difficulty {0}!", DifficultyName(m_featureRaceDifficulty)));
 
-    FeatureRaceDebug race{"trackTesting", *m_featureRaceConfig, m_playerLoadoutOverride, m_aiStatsOverride};
+    TrackTestingFeatureRace race{"trackTesting", *m_featureRaceConfig, m_playerLoadoutOverride, m_aiStatsOverride};
     if (m_services.tryCreateLocalServerFeatureRace)
         m_services.tryCreateLocalServerFeatureRace(race, m_featureRaceDifficulty, false);
     if (m_services.setPlayerUserName) m_services.setPlayerUserName("Tester");

@@ -18,7 +18,7 @@ namespace pitlune {
 
 // A feature race set-up: the track, the one-driver flag, the rival loadout and the
 // difficulty tiers it offers.
-struct ClientFeatureRaceSetup {
+struct TrackTestingRaceSetup {
     std::string Track;  // the exported track's id
     bool OneDriver = false;
     TeamLoadoutData RivalLoadout;
@@ -28,16 +28,16 @@ struct ClientFeatureRaceSetup {
 
 // A debug feature race built from a set-up; the overrides replace the player's loadout and
 // the AI stats when set.
-struct FeatureRaceDebug {
+struct TrackTestingFeatureRace {
     std::string Id;
-    ClientFeatureRaceSetup Setup;
+    TrackTestingRaceSetup Setup;
     std::optional<TeamLoadoutData> TrackTestingPlayerLoadout;
     std::optional<std::string> TrackTestingAiStats;  // the AI stats asset's name
 };
 
 struct FeatureRacesTesterServices {
     // MatchMakingManager.TryCreateLocalServerFeatureRace(race, difficulty, debug flag).
-    std::function<bool(const FeatureRaceDebug&, QZSimulation::FeatureRaceDifficultyType, bool)> tryCreateLocalServerFeatureRace;
+    std::function<bool(const TrackTestingFeatureRace&, QZSimulation::FeatureRaceDifficultyType, bool)> tryCreateLocalServerFeatureRace;
     std::function<void(const std::string&)> setPlayerUserName;
     std::function<void(const std::string&)> setRivalUserName;
     // The race scene of a track (its client track data's palette).
@@ -55,7 +55,7 @@ public:
     void Init(std::function<void()> onTrackLoaded);
 
     // Scene data, set by the designers.
-    std::shared_ptr<ClientFeatureRaceSetup> m_featureRaceConfig;
+    std::shared_ptr<TrackTestingRaceSetup> m_featureRaceConfig;
     QZSimulation::FeatureRaceDifficultyType m_featureRaceDifficulty = QZSimulation::FeatureRaceDifficultyType::Junior;
     std::optional<TeamLoadoutData> m_playerLoadoutOverride;
     std::optional<std::string> m_aiStatsOverride;

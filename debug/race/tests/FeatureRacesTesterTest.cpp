@@ -14,7 +14,7 @@ using QZSimulation::FeatureRaceDifficultyType;
 struct TesterStand {
     TesterStand() {
         FeatureRacesTesterServices services;
-        services.tryCreateLocalServerFeatureRace = [this](const FeatureRaceDebug& race, FeatureRaceDifficultyType d, bool debug) {
+        services.tryCreateLocalServerFeatureRace = [this](const TrackTestingFeatureRace& race, FeatureRaceDifficultyType d, bool debug) {
             created.push_back(race);
             difficulties.push_back(d);
             debugFlags.push_back(debug);
@@ -29,7 +29,7 @@ struct TesterStand {
         };
         tester = std::make_unique<FeatureRacesTester>(services);
     }
-    std::vector<FeatureRaceDebug> created;
+    std::vector<TrackTestingFeatureRace> created;
     std::vector<FeatureRaceDifficultyType> difficulties;
     std::vector<bool> debugFlags;
     std::string player, rival;
@@ -50,7 +50,7 @@ std::string ErrorOf(FeatureRacesTester& tester) {
 TEST(FeatureRacesTesterTest, BothErrorsCreateNothingThenAJuniorRaceLoadsItsTrack) {
     TesterStand stand;
     EXPECT_EQ(ErrorOf(*stand.tester).rfind("TRACK TESTER: Feature Race Config Data is null!", 0), 0u);
-    auto setup = std::make_shared<ClientFeatureRaceSetup>();
+    auto setup = std::make_shared<TrackTestingRaceSetup>();
     setup->Track = "S01_CrescentPark";
     setup->DifficultyTiers = {FeatureRaceDifficultyType::Junior, FeatureRaceDifficultyType::Open};
     stand.tester->m_featureRaceConfig = setup;
@@ -80,7 +80,7 @@ TEST(FeatureRacesTesterTest, BothErrorsCreateNothingThenAJuniorRaceLoadsItsTrack
 
 TEST(FeatureRacesTesterTest, OverridesBecomeTheDebugRacesTrackTestingData) {
     TesterStand stand;
-    auto setup = std::make_shared<ClientFeatureRaceSetup>();
+    auto setup = std::make_shared<TrackTestingRaceSetup>();
     setup->DifficultyTiers = {FeatureRaceDifficultyType::Open};
     stand.tester->m_featureRaceConfig = setup;
     stand.tester->m_featureRaceDifficulty = FeatureRaceDifficultyType::Open;
