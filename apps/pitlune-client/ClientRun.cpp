@@ -8,6 +8,7 @@
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
 #include "apps/pitlune-client/RemoteConfigSyncWiring.h"
+#include "apps/pitlune-client/StoreAnalyticsWiring.h"
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
@@ -67,6 +68,7 @@ struct ClientPlatform::Parts {
     // The platform's purchase service under the game's platform store.
     std::unique_ptr<EmbeddedPurchases> purchases;
     std::unique_ptr<pitlune::rows::PlatformStore> store;
+    StoreAnalyticsWiring storeAnalytics{analytics};  // the store's purchases to the analytics front
 };
 
 namespace {
