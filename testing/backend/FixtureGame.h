@@ -143,6 +143,10 @@ public:
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
     void RegisterPitPassRoutes();  // the pit pass's sync, claims, skips, bank and redemption (FixturePitPassRoutes.cpp)
+    // The round-up's "pitPass" part for the player; `reported` is the race the round-up reports
+    // first (none when it reports no new race), with whether the player won it. Set by the pit
+    // pass routes.
+    std::function<nlohmann::ordered_json(Player& player, std::optional<bool> reportedWon)> roundupPitPass;
     // The name inquiry and change (FixtureNameChangeRoutes.h), with their rules and record.
     std::shared_ptr<FixtureNameChanges> nameChanges;
     void RegisterNameChangeRoutes();
