@@ -8080,3 +8080,61 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
 
 }  // namespace
 }  // namespace pitlune::client
+
+// A duel raced through the program with the pit pass on: the round-up that reports the race
+// brings the pass with its trophies (the fixture's 20 for a win, 5 otherwise), and the matchmaking
+// row hands that part to the pit pass manager.
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassManager) {
+    RowDuel duel;
+    const ProgramRowsForTest programRows;
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    duel.fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-duel-pitpass-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(duel.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    RowDuelOutcome outcome;
+    bool passSynced = false;
+    int32_t pointsBefore = -1, pointsAfter = -1;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || engine == nullptr || !SaveManager::HasInstance()) return lines;
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        pass->PitPassSync();
+        passSynced = ObjectiveFramesUntil(*engine, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!passSynced) return lines;
+        pointsBefore = pass->GetActivePitPass()->PlayerData()->CurrentPoints;
+        PlayDuelThroughTheRow(duel, *engine, outcome);
+        if (pass->GetActivePitPass() && pass->GetActivePitPass()->PlayerData()) pointsAfter = pass->GetActivePitPass()->PlayerData()->CurrentPoints;
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(passSynced);
+    ASSERT_TRUE(outcome.played);
+    EXPECT_EQ(pointsBefore, testing::kFixturePitPassStartTrophies);
+    const int32_t earned = outcome.result == RaceResult::PlayerWon ? testing::kFixturePitPassRaceWinTrophies : testing::kFixturePitPassRaceLossTrophies;
+    EXPECT_EQ(pointsAfter, testing::kFixturePitPassStartTrophies + earned) << "the round-up's pit pass part reached the manager";
+}
+
+}  // namespace
+}  // namespace pitlune::client
