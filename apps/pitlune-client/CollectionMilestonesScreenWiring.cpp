@@ -3,14 +3,19 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "apps/pitlune-client/CollectionOnboardingWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/platform_rows/FirstRunRow.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
 #include "features/platform_rows/PlatformCollector.h"
+#include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -69,15 +74,77 @@ void UIGameCollectionMilestonesScreen::OnWillTransitionIn() {
                                       std::make_shared<CollectionNarratorPopupData>(key, cameFromWhatsNewFlow));
     };
     services.logError = [](const std::string& line) { QZLogUtil::LogError(CollectionMilestonesScreen::k_logSection, line); };
+    services.setOnboardingSeenFlagCompleted = [] {
+        if (FTUEManager* ftue = ComposedFtueManager()) ftue->SetLegendaryDriversOnboardingSeenFlag(EFTUEFlagState::Completed);
+    };
+    services.rewardPopup.isLegendaryDriver = [](const std::string& driverId) {
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        const auto driver = cards != nullptr && cards->IsDriver(driverId) ? cards->GetDriverCard(driverId, 1) : nullptr;
+        return driver != nullptr && driver->CardRarity == Rarity::Legendary;
+    };
+    // The claim's card records are applied before its award event: the copies held before are
+    // those held now less the reward's.
+    services.rewardPopup.copiesHeldBefore = [](const RewardData& reward) {
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        const int64_t now = cards != nullptr ? cards->GetCardRecordAmount(reward.ItemGuid) : 0;
+        return static_cast<int32_t>(now - reward.Amount);
+    };
+    services.rewardPopup.openRewardClaimed = [](const RewardData& reward) {
+        QuarnScreenManager::OpenPopup(PopupNames::CollectionMilestoneRewardClaimedPopup,
+                                      std::make_shared<CollectionMilestoneRewardClaimedPopupData>(reward));
+    };
     services.rewardPopup.openLegendaryDriverUnlock = [](const std::string& driverId) {
         QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriverUnlockPopup, std::make_shared<LegendaryDriverUnlockPopupData>(driverId, false));
     };
     CollectionMilestonesListWidgets list;
-    list.setRows = [this](const std::vector<int32_t>&) { m_rowsChanged = true; };
+    m_data = data.milestones;
+    list.setRows = [this](const std::vector<int32_t>& milestoneIndices) {
+        BuildCells(milestoneIndices);
+        m_rowsChanged = true;
+    };
     CollectionMilestonesScreen& screen = m_logic.Begin(this, std::make_unique<CollectionMilestonesScreen>(std::move(services), std::move(list)),
                                                        GetEngine().GetTime().GetRealtimeSinceStartupAsDouble());
     screen.OnWillTransitionIn();
+    HearManagerEvents();
     screen.OnDataReceived(std::move(data));
+}
+
+void UIGameCollectionMilestonesScreen::HearManagerEvents() {
+    using Codes = CollectionMilestoneEventCodes;
+    EventRouter& router = EventRouter::Global();
+    m_dataEvents = RouterSubscription(router, EventRouter::Handler0([this] {
+        if (CollectionMilestonesScreen* screen = m_logic.Get()) screen->Refresh();
+    }), std::vector<EventValue>{Codes::Network_ReceivedCollectionPlayerData, Codes::Network_CollectionPointsGained});
+    m_awardEvents = RouterSubscription(router, EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        if (CollectionMilestonesScreen* screen = m_logic.Get()) screen->ShowRewardPopup(payload);
+    }), std::vector<EventValue>{Codes::CollectionMilestones_PrizeAwarded});
+    m_claimEvents = RouterSubscription(router, EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i].OnRewardClaimed(payload);
+    }), std::vector<EventValue>{Codes::CollectionMilestones_ClaimedReward});
+}
+
+void UIGameCollectionMilestonesScreen::BuildCells(const std::vector<int32_t>& milestoneIndices) {
+    m_cells.clear();
+    CollectionMilestoneRewardCellServices services;
+    services.claim = [](int32_t milestoneIndex, std::function<void()> onFailure) {
+        CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+        if (manager == nullptr) {
+            if (onFailure) onFailure();  // the feature is off: the claim fails at once
+            return;
+        }
+        manager->ClaimMilestone(milestoneIndex, std::move(onFailure));
+    };
+    services.loadingPopup = [](bool open) {
+        if (open) {
+            QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        } else {
+            QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        }
+    };
+    for (const int32_t index : milestoneIndices) {
+        CollectionMilestoneRewardCell& cell = m_cells.emplace_back(services);
+        cell.SetRewardElement(index, m_data ? CollectionMilestoneRewardStateOf(*m_data, index) : CollectionMilestoneRewardState::Unset);
+    }
 }
 
 void UIGameCollectionMilestonesScreen::Update() {
@@ -102,6 +169,10 @@ void UIGameCollectionMilestonesScreen::OnDestroy() {
 
 void UIGameCollectionMilestonesScreen::Drop() {
     m_rowsChanged = false;
+    m_dataEvents = {};
+    m_awardEvents = {};
+    m_claimEvents = {};
+    m_cells.clear();
     m_logic.End(this, [](CollectionMilestonesScreen& screen) {
         screen.OnWillTransitionOut();
         screen.OnHasTransitionedOut();

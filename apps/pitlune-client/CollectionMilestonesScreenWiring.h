@@ -4,14 +4,19 @@
 // collection milestones manager's data. Each showing builds the screen's logic (rows, viewed
 // analytics, the first visit's narrator popup with the save's flag, the first positioning),
 // tells it of its rows' first update in the next frame, and drops it when the screen leaves.
-// The rows have no views yet (the list's callbacks record the rows only). Main thread only.
+// While shown it hears the manager's player data, points and award events, and each row's
+// reward cell claims its milestone behind the loading popup. The rows have no views yet (the
+// list's callbacks record the rows and their cells only). Main thread only.
 
 #include "apps/pitlune-client/ShownScreenLogic.h"
+#include "features/progression/collection_milestones/CollectionMilestoneRewardCell.h"
 #include "features/progression/collection_milestones/CollectionMilestonesScreen.h"
+#include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
 
 #include <memory>
+#include <vector>
 
 namespace pitlune::client {
 
@@ -19,6 +24,13 @@ class CollectionMilestonesScreenPayload final : public QuarnScreenData {
 public:
     explicit CollectionMilestonesScreenPayload(CollectionMilestonesScreenData data) : Data(std::move(data)) {}
     CollectionMilestonesScreenData Data;
+};
+
+// The reward-claimed popup's payload: the one reward a claim awarded.
+class CollectionMilestoneRewardClaimedPopupData final : public QuarnPopupData {
+public:
+    explicit CollectionMilestoneRewardClaimedPopupData(RewardData reward) : Reward(std::move(reward)) {}
+    RewardData Reward;
 };
 
 class UIGameCollectionMilestonesScreen final : public QuarnScreenBase {
@@ -33,12 +45,19 @@ public:
     void Update() override;
 
     CollectionMilestonesScreen* Screen() { return m_logic.Get(); }
+    // The reward cells of the rows, in the rows' order (rebuilt with the rows).
+    std::vector<CollectionMilestoneRewardCell>& Cells() { return m_cells; }
     static UIGameCollectionMilestonesScreen* Shown() { return Logic::Shown(); }
 
 private:
     using Logic = ShownScreenLogic<CollectionMilestonesScreen, UIGameCollectionMilestonesScreen>;
     void Drop();
+    void BuildCells(const std::vector<int32_t>& milestoneIndices);
+    void HearManagerEvents();
     std::shared_ptr<CollectionMilestonesScreenPayload> m_pending;
+    std::shared_ptr<CollectionMilestonesData> m_data;
+    std::vector<CollectionMilestoneRewardCell> m_cells;
+    RouterSubscription m_dataEvents, m_awardEvents, m_claimEvents;
     Logic m_logic;
     bool m_rowsChanged = false;
 };

@@ -6,7 +6,9 @@
 
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
+#include "backend/api/BackendAPI.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
@@ -21,6 +23,8 @@
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "wire/core/messages/ChangeContext.h"
+#include "wire/core/messages/ClaimMessages.h"
 
 #include <memory>
 #include <optional>
@@ -129,6 +133,7 @@ public:
     bool Enabled() const { return m_enabled; }
     // The working manager, none while the flag is off.
     CollectionMilestonesManager* Active() { return m_enabled ? &m_manager : nullptr; }
+    CollectionMilestonesManager& Manager() { return m_manager; }
     int32_t Season() const { return m_season; }
 
     void SetupMilestonesForCurrentSeason(int32_t season) override { m_season = season; }
@@ -153,6 +158,27 @@ private:
 
 CollectionMilestonesRow* Milestones() { return dynamic_cast<CollectionMilestonesRow*>(Game::CollectionMilestonesManager()); }
 
+// The claim's neighbours: the router, the season the schedule names, the card collection, the
+// livery database (none composed yet: the unlock is announced unmarked, as the pit pass's are)
+// and the crate opening.
+void FillCollectionClaimServices(CollectionMilestonesServices& services) {
+    services.raise = [](CollectionMilestoneEventCodes code, const std::any& payload) { EventRouter::Global().RouteEvent(code, payload); };
+    services.currentSeason = [] { return Game::SeasonSchedule().CurrentSeason; };
+    services.updateCardRecords = [](const std::vector<std::shared_ptr<CardRecordDTO>>& records) {
+        if (CardManager* cards = Cards()) cards->UpdateCardRecordsFromServerAndTriggerEvents(records);
+    };
+    services.markLiveryOwned = [](const std::string& liveryId) {
+        ILiveryReceiver* liveries = BackendAPI::Services().liveries;
+        return liveries == nullptr || liveries->MarkOwned(liveryId);
+    };
+    services.newLiveryAvailable = [] { EventRouter::Global().RouteEvent(QZEventCode::NewLiveryAvailable); };
+    services.openCrates = [](const std::vector<std::string>& crateIds, const ClaimCollectionMilestonePrizeResponse& reply,
+                             const std::shared_ptr<const ChangeContext>& context) {
+        auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+        if (crates != nullptr) crates->OpenCrateRewardsFromServerResponse(crateIds, reply.crateRewards, context, std::nullopt, true, nullptr);
+    };
+}
+
 std::shared_ptr<ICollectionMilestonesManagerWrapper> MakeMilestones() {
     CollectionMilestonesServices services;
     services.isLegendaryDriver = [](const std::string& guid) {
@@ -171,6 +197,7 @@ std::shared_ptr<ICollectionMilestonesManagerWrapper> MakeMilestones() {
             WriteSave();
         }
     };
+    FillCollectionClaimServices(services);
     return std::make_shared<CollectionMilestonesRow>(std::move(services));
 }
 
@@ -292,6 +319,11 @@ std::vector<std::string> DescribeEventRows(const SyncReceivers&) {
 CollectionMilestonesManager* ActiveCollectionMilestonesManager() {
     CollectionMilestonesRow* row = Milestones();
     return row != nullptr ? row->Active() : nullptr;
+}
+
+CollectionMilestonesManager* CollectionMilestonesManagerOfRow() {
+    CollectionMilestonesRow* row = Milestones();
+    return row != nullptr ? &row->Manager() : nullptr;
 }
 
 }  // namespace pitlune::rows

@@ -11,6 +11,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
 #include "features/game_rows/RowGroups.h"
+#include "features/game_rows/CollectionMilestonesRowAccess.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/PitPassRow.h"
 #include "features/game_rows/RaceWeekendScreenHooks.h"
@@ -92,6 +93,14 @@ CardTradingServices CardTrading() {
     CardTradingServices trading;
     trading.requests = std::make_shared<BackendCardRequests>();
     trading.currentSeason = UserSeason;
+    // An upgrade's collection points go to the collection milestones while their flag is on.
+    trading.processCollectionPoints = [](const std::shared_ptr<CollectionPlayerDataDTO>& dto) -> std::pair<int64_t, int64_t> {
+        CollectionMilestonesManager* milestones = rows::ActiveCollectionMilestonesManager();
+        if (milestones == nullptr) return {0, 0};  // as the do-nothing manager answers
+        int32_t gained = 0, balance = 0;
+        milestones->ProcessCollectionPointsGain(dto.get(), gained, balance);
+        return {gained, balance};
+    };
     trading.setNextAssetsTradeTimestamp = [](base::DateTime next) {
         if (SessionState* session = Game::BackendSessionState()) session->NextAssetsTradeTimestamp = next;
     };

@@ -42,6 +42,8 @@ Quarn::Analytics::GameAnalyticsCollector* GameCollector();
 // of Game's rows and the matchmaking row's race reports and hears the platform store facade's sales; called each time the rows are
 // built (before the sync connects).
 void ConnectFeatureAnalytics();
+// The collection milestones' reached and claimed reports (part of ConnectFeatureAnalytics).
+void ConnectCollectionMilestonesAnalytics();
 // The pieces it installs: the crate manager's claims, rushes and prizes; the card upgrade's
 // spend, upgrade and collection points (the trading's other members kept); the pit pass's bank
 // deposits and reached milestones; the race weekend's

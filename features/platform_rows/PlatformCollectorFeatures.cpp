@@ -275,6 +275,7 @@ void ConnectFeatureAnalytics() {
     ConnectClubAnalytics();
     ConnectObjectivesAnalytics();
     ConnectMatchMakingAnalytics();
+    ConnectCollectionMilestonesAnalytics();
 }
 
 }  // namespace pitlune

@@ -29,6 +29,19 @@ enum class PitPassEventCodes : int32_t {
     PitPass_MilestoneSkipCompleted = 11,
 };
 
+// The collection milestones' router events (the screens and the entry button hear them).
+enum class CollectionMilestoneEventCodes : int32_t {
+    // Before the points of a card upgrade's reply are stored; no payload.
+    Network_CollectionPointsGained = 0,
+    // After new player data is stored; no payload.
+    Network_ReceivedCollectionPlayerData = 1,
+    // First thing on a successful claim; the milestone index (int32_t).
+    CollectionMilestones_ClaimedReward = 2,
+    // A successful claim whose reward is not a crate; the reward (RewardData).
+    CollectionMilestones_PrizeAwarded = 3,
+    CollectionMilestones_ReadyToUpdateEntryButtonState = 4,
+};
+
 class ICollectionMilestonesManager {
 public:
     virtual ~ICollectionMilestonesManager() = default;

@@ -401,6 +401,17 @@ void FixtureBackend::UseSampleSpinWheel(bool on) {
     m_game.sampleSpinWheel = on;
 }
 
+void FixtureBackend::UseCollectionTrack() {
+    std::lock_guard lock(m_mutex);
+    m_game.UseCollectionTrack();
+}
+
+void FixtureBackend::SetCollectionPoints(const std::string& quarnId, int32_t points) {
+    std::lock_guard lock(m_mutex);
+    auto player = m_game.players.find(quarnId);
+    if (player != m_game.players.end()) player->second.purchased["collection.points"] = points;
+}
+
 void FixtureBackend::SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value) {
     std::lock_guard lock(m_mutex);
     auto found = m_game.players.find(quarnId);

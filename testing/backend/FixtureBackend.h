@@ -177,6 +177,12 @@ public:
     FixtureRewardedAds& RewardedAds();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
+    // The content's collection milestones and points are the claim route's track from now on, and
+    // the sync names its season and the player's collection data as the server holds it
+    // (FixtureEventRoutes.h).
+    void UseCollectionTrack();
+    // The player's collection points as the server holds them (the claims and the sync read them).
+    void SetCollectionPoints(const std::string& quarnId, int32_t points);
 
     std::vector<RecordedRequest> Requests() const;
     // How many requests were received so far (without copying them).

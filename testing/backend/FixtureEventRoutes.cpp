@@ -1,6 +1,8 @@
 #include "testing/backend/FixtureEventRoutes.h"
 #include "pitlune_config/DebugTools.h"
 
+#include "testing/backend/FixtureBackend.h"
+
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -147,6 +149,35 @@ void Credit(FixtureGame::Player& player, const nlohmann::ordered_json& rewards) 
 
 std::string ClaimKey(int64_t index) { return "collection.claimed." + std::to_string(index); }
 
+// The content's "collectionMilestones": the claims' season and the one before it, each
+// milestone worth its coins; and "collectionPoints": per season, rarity (1 to 4) and level, the
+// rarity times the level (levels 1 to 3 in the claims' season, 1 and 2 before it).
+nlohmann::ordered_json CollectionTrackContent() {
+    nlohmann::ordered_json milestones = nlohmann::ordered_json::array();
+    for (int32_t i = 0; i < kFixtureCollectionPreviousSeasonMilestones; ++i) {
+        milestones.push_back({{"index", i},
+                              {"pointsToUnlock", kFixtureCollectionPreviousSeasonStep},
+                              {"rewards", nlohmann::ordered_json::array({CoinReward(kFixtureCollectionPrizeCoins)})},
+                              {"season", kFixtureCollectionSeason - 1}});
+    }
+    for (size_t i = 0; i < std::size(kFixtureCollectionSteps); ++i) {
+        milestones.push_back({{"index", i},
+                              {"pointsToUnlock", kFixtureCollectionSteps[i]},
+                              {"rewards", nlohmann::ordered_json::array({CoinReward(kFixtureCollectionPrizeCoins)})},
+                              {"season", kFixtureCollectionSeason}});
+    }
+    nlohmann::ordered_json points = nlohmann::ordered_json::array();
+    for (const int32_t season : {kFixtureCollectionSeason - 1, kFixtureCollectionSeason}) {
+        const int32_t levels = season == kFixtureCollectionSeason ? 3 : 2;
+        for (int32_t rarity = 1; rarity <= 4; ++rarity) {
+            for (int32_t level = 1; level <= levels; ++level) {
+                points.push_back({{"season", season}, {"assetLevel", level}, {"rarity", rarity}, {"points", rarity * level}});
+            }
+        }
+    }
+    return {{"collectionMilestones", std::move(milestones)}, {"collectionPoints", std::move(points)}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json FixtureCollectionPlayerData(FixtureGame::Player& player) {
@@ -157,7 +188,31 @@ nlohmann::ordered_json FixtureCollectionPlayerData(FixtureGame::Player& player) 
             {"prizeLevelsClaimed", std::move(claimed)}};
 }
 
+void FixtureGame::UseCollectionTrack() {
+    collectionTrack = true;
+    syncSections["currentSeason"] = [](const std::string&) {
+        return nlohmann::ordered_json{{"index", kFixtureCollectionSeason}, {"startDate", "2024-06-05T17:14:26Z"}, {"seasonStage", nullptr}}
+            .dump();
+    };
+    // Read on the server's thread under the fixture's lock, as every route is.
+    syncSections["collectionMilestonePlayerData"] = [this](const std::string& quarnId) {
+        auto player = players.find(quarnId);
+        return player == players.end() ? std::string("null") : FixtureCollectionPlayerData(player->second).dump();
+    };
+}
+
 void FixtureGame::RegisterEventRoutes() {
+    routes.push_back([this](const std::string& method, const std::string& path, const std::string&, const nlohmann::json&,
+                            const nlohmann::json&) -> std::optional<Reply> {
+        if (!collectionTrack || method != "GET" || path != "api/content/latest_v2") return std::nullopt;
+        std::string content = FixtureBackend::SampleReply("content_latest.json");
+        const nlohmann::ordered_json track = CollectionTrackContent();
+        for (const auto& [key, value] : track.items()) {
+            content = FixtureBackend::WithTopLevelValue(content, key, value.dump());
+        }
+        if (contentHash) content = FixtureBackend::WithTopLevelValue(content, "globalhash", nlohmann::json(*contentHash).dump());
+        return Reply{200, content};
+    });
     auto sprints = std::make_shared<SprintBook>();
     routes.push_back([this, sprints](const std::string& method, const std::string& path, const std::string& bearer,
                                      const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {

@@ -25,6 +25,10 @@
 // A missing or non-integer field, points below 1 or another season is refused with 400, an index
 // outside the track with 404, a milestone not reached or claimed already with 400. The points
 // are those card upgrades (FixtureEconomyRoutes.h) earn too. Every reply carries the profile.
+// Once a test asks for the track (FixtureBackend::UseCollectionTrack), the content's collection
+// milestones are this season's three and the season before's two (kFixtureCollectionPreviousSeason*),
+// with points rows for both, and the sync's "currentSeason" and "collectionMilestonePlayerData"
+// are this season and the player's data as above.
 
 #include "testing/backend/FixtureGame.h"
 
@@ -41,6 +45,8 @@ inline constexpr int64_t kFixtureSprintPrizeCoins = 5000;
 inline constexpr int32_t kFixtureCollectionSeason = 6;
 inline constexpr int32_t kFixtureCollectionSteps[] = {10, 15, 25};
 inline constexpr int64_t kFixtureCollectionPrizeCoins = 300;
+inline constexpr int32_t kFixtureCollectionPreviousSeasonMilestones = 2;
+inline constexpr int32_t kFixtureCollectionPreviousSeasonStep = 5;
 
 // The player's "collectionPlayerData" as the server holds it (its points and claims).
 nlohmann::ordered_json FixtureCollectionPlayerData(FixtureGame::Player& player);

@@ -218,15 +218,18 @@ FixtureGame::Reply FixtureGame::Matchmake(Player& player) {
 }
 
 FixtureGame::Reply FixtureGame::Roundup(Player& player) {
+    std::optional<bool> reportedWon;
     if (player.pendingMatchId && player.staleRoundupsLeft > 0) {
         --player.staleRoundupsLeft;  // the race server has not reported the match yet
     } else if (player.pendingMatchId) {
         player.lastMatchId = *player.pendingMatchId;
         player.pendingMatchId.reset();
         player.user["softCurrency"] = Balance(player.user, "softCurrency") + kRaceWinSoftCurrency;
+        reportedWon = true;
     }
     nlohmann::ordered_json body;
     body["lastMatchId"] = player.lastMatchId;
+    if (roundupPitPass) body["pitPass"] = roundupPitPass(player, reportedWon);
     // The round-up carries the club tournament's section as the sync does.
     if (auto tournament = syncSections.find("clubTournamentInfo"); tournament != syncSections.end()) {
         body["clubTournamentInfo"] = nlohmann::ordered_json::parse(tournament->second(player.quarnId));

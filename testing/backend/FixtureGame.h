@@ -128,6 +128,7 @@ public:
     void RegisterCrateRoutes();
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
+    bool collectionTrack = false;      // the content's collection milestones are the claims' (FixtureEventRoutes.h)
     void RegisterDebugProgressionRoutes();  // seasons, medals, pit pass and frames (FixtureDebugProgression.cpp)
     void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
     void RegisterDebugClubRoutes();  // club tournament debug paths and the chat rules (FixtureDebugClubs.cpp)
@@ -136,11 +137,16 @@ public:
     void RegisterWebStoreRoutes();  // the web store and the players' statistics (FixtureWebStore.cpp)
     void RegisterEconomyRoutes();  // the card upgrade (FixtureEconomyRoutes.cpp)
     void RegisterEventRoutes();  // sprint races and collection milestones (FixtureEventRoutes.cpp)
+    void UseCollectionTrack();   // the collection track in the content and the sync (FixtureEventRoutes.cpp)
     void RegisterChatRoutes();  // the chat's seven paths with a chat state per player (FixtureChatRoutes.cpp)
     void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
     void RegisterPitPassRoutes();  // the pit pass's sync, claims, skips, bank and redemption (FixturePitPassRoutes.cpp)
+    // The round-up's "pitPass" part for the player; `reported` is the race the round-up reports
+    // first (none when it reports no new race), with whether the player won it. Set by the pit
+    // pass routes.
+    std::function<nlohmann::ordered_json(Player& player, std::optional<bool> reportedWon)> roundupPitPass;
     // The name inquiry and change (FixtureNameChangeRoutes.h), with their rules and record.
     std::shared_ptr<FixtureNameChanges> nameChanges;
     void RegisterNameChangeRoutes();

@@ -90,14 +90,17 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         const auto pending = m_hostedPending.find(player.quarnId);
         if (pending == m_hostedPending.end()) return std::nullopt;
         const HostedMatch& match = m_hostedMatches.at(pending->second);
+        std::optional<bool> reportedWon;
         if (match.reported && player.staleRoundupsLeft > 0) {
             --player.staleRoundupsLeft;
         } else if (match.reported) {
+            reportedWon = match.playerWon;
             player.lastMatchId = pending->second;
             m_hostedPending.erase(pending);
         }
         nlohmann::ordered_json body;
         body["lastMatchId"] = player.lastMatchId;
+        if (roundupPitPass) body["pitPass"] = roundupPitPass(player, reportedWon);
         return WithUser(player, std::move(body));
     });
 }

@@ -86,7 +86,7 @@ struct PassState {
         return {{"version", 1}, {"id", kFixturePitPassId}, {"index", 1}, {"milestones", milestones},
                 {"startDate", Iso(start)}, {"endDate", Iso(end)}, {"theme", "fixture"},
                 {"iapCode", kFixturePitPassProduct}, {"debugCalendarDaySpanInMinutes", nullptr},
-                {"trophiesWinReward", 20}, {"trophiesLossReward", 5}, {"trophiesBestLapReward", 2},
+                {"trophiesWinReward", kFixturePitPassRaceWinTrophies}, {"trophiesLossReward", kFixturePitPassRaceLossTrophies}, {"trophiesBestLapReward", 2},
                 {"clubReputationPercentageIncrease", 0.0}, {"bonusBankMaxBucks", 50}, {"bonusBankTrophiesPerBuck", 5},
                 {"skipMilestoneBucksCostPerTrophy", kFixturePitPassBucksPerTrophy},
                 {"trophiesWinSecondHighestSeriesReward", nullptr}, {"activationGiftMaxClaims", 0}};
@@ -110,6 +110,23 @@ void Credit(nlohmann::ordered_json& user, const char* key, int64_t amount) {
 
 void FixtureGame::RegisterPitPassRoutes() {
     auto passes = std::make_shared<std::map<std::string, PassState>>();
+    // A round-up that reports a race adds its trophies to the player's pass; every round-up
+    // carries the pass as the pit pass sync does.
+    roundupPitPass = [this, passes](Player& player, std::optional<bool> reportedWon) {
+        const int64_t now = clock ? clock()
+                                  : std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+        auto [at, made] = passes->try_emplace(player.quarnId);
+        PassState& pass = at->second;
+        if (made) {
+            pass.start = now - 24 * 3600;
+            pass.end = now + 29 * 24 * 3600;
+        }
+        if (reportedWon) pass.points += *reportedWon ? kFixturePitPassRaceWinTrophies : kFixturePitPassRaceLossTrophies;
+        nlohmann::ordered_json record = {{"pitPassEvent", pass.Event()}, {"pitPassPlayerData", pass.PlayerData(player.quarnId)}};
+        return nlohmann::ordered_json{{"pitPasses", nlohmann::ordered_json::array({record})}};
+    };
     routes.push_back([this, passes](const std::string& method, const std::string& path, const std::string& bearer,
                                     const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         const bool sync = method == "GET" && path == "api/user/pitpass/sync";

@@ -29,6 +29,9 @@
 //                                             (still running) is kept.
 // Every refusal (400; 404 for another pass's id) leaves the player's pass and balances as they
 // were. The changing replies carry the profile.
+// Every race round-up ("api/game/raceroundup_v2", the fixture's own and the hosted races') carries
+// the pass as the sync does in its "pitPass"; one that reports a race first adds its trophies,
+// kFixturePitPassRaceWinTrophies for a win, kFixturePitPassRaceLossTrophies for a loss.
 
 #include "testing/backend/FixtureGame.h"
 
@@ -47,5 +50,7 @@ inline constexpr int32_t kFixturePitPassCardCopiesHeld = 1;
 inline constexpr int32_t kFixturePitPassBucksPerTrophy = 2;
 inline constexpr int32_t kFixturePitPassStartTrophies = 25;
 inline constexpr int32_t kFixturePitPassStartBank = 12;
+inline constexpr int32_t kFixturePitPassRaceWinTrophies = 20;
+inline constexpr int32_t kFixturePitPassRaceLossTrophies = 5;
 
 }  // namespace pitlune::testing

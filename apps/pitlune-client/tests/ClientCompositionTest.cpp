@@ -8099,3 +8099,256 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The collection milestones through the booted game on the fixture's track (two seasons in the
+// content, the sync's season kept): a jump from 5 to 65 points reports milestones 0, 1 and 2
+// once each; the bars' last-seen total picks the segment while the points stay live; the
+// screen's reward cell claims its milestone on the fixture behind the loading popup, the claim's
+// events mark the cell and rebuild the rows, coins open no popup; a refused claim closes the
+// loading popup and leaves the cell claimable; the screen writes the server's first-run flag.
+#include "features/progression/collection_milestones/CollectionMilestoneRewardCell.h"
+#include "testing/backend/FixtureEventRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtureAndWritesTheFirstRunFlag) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.UseCollectionTrack();
+    // The player's first-run flags but the legendary drivers' onboarding, which the screen writes.
+    auto ftue = nlohmann::json::parse(*testing::FixtureBackend::TopLevelText(testing::FixtureBackend::SampleReply("sync_heavy_player.json"),
+                                                                              "ftueProgress"));
+    ASSERT_EQ(ftue["ftueFlags"].erase("HasSeenLegendaryDriversOnboarding"), 1u);
+    fixture.SetSyncSection("ftueProgress", ftue.dump());
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-claim-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool synced = false, jumped = false, shown = false, loadingWhileClaiming = false, claimed = false;
+        bool refusedClosed = false, flagWritten = false;
+        size_t milestones = 0;
+        int32_t season = 0;
+        std::vector<int32_t> reachedBeforeClaims;
+        CollectionMilestoneProgress cached{}, live{};
+        std::vector<CollectionMilestoneRewardState> cellsAtStart, cellsAfterClaim, cellsAfterRefusal;
+        bool rewardPopup = true, claimedOnServer = false, secondClaimedOnServer = true;
+        int64_t coinsGained = 0;
+        int claimRequests = 0;
+    } seen;
+    const auto manager = [] { return rows::ActiveCollectionMilestonesManager(); };
+    const auto held = [&manager]() -> std::shared_ptr<CollectionMilestonesData> {
+        std::shared_ptr<CollectionMilestonesData> out;
+        CollectionMilestonesManager* m = manager();
+        return m != nullptr && m->TryGetCollectionMilestonesData(out) ? out : nullptr;
+    };
+    const auto pointsAre = [&held](int32_t points) {
+        const auto d = held();
+        return d != nullptr && d->PlayerData && d->PlayerData->CurrentPoints == points;
+    };
+    const auto cellStates = [] {
+        std::vector<CollectionMilestoneRewardState> states;
+        if (auto* screen = UIGameCollectionMilestonesScreen::Shown()) {
+            for (const auto& cell : screen->Cells()) states.push_back(cell.State());
+        }
+        return states;
+    };
+    const auto coins = [&fixture](const std::string& id) {
+        const auto profile = fixture.Profile(id);
+        return profile.contains("softCurrency") && profile["softCurrency"].is_number_integer() ? profile["softCurrency"].get<int64_t>() : 0;
+    };
+    const auto reachedReports = [&productAnalytics] {
+        std::vector<int32_t> reached;
+        for (const auto& [name, payload] : productAnalytics.Events()) {
+            if (name != "Collection.Milestone.Reached" || !payload.contains("CollectionMilestone")) continue;
+            const auto& index = payload["CollectionMilestone"];
+            reached.push_back(index.is_string() ? std::stoi(index.get<std::string>()) : index.get<int32_t>());
+        }
+        return reached;
+    };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ISyncManager* sync = Game::SyncManager();
+        const std::vector<std::string> players = fixture.PlayerIds();
+        if (flags == nullptr || sync == nullptr || !SaveManager::HasInstance() || players.size() != 1) {
+            return ClientPlay{1, "no flags, sync manager, save or player"};
+        }
+        const std::string& id = players.front();
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        fixture.SetCollectionPoints(id, 5);
+        sync->SyncServer();
+        seen.synced = LeavingFramesUntil(host, [&] { return pointsAre(5); });
+        if (!seen.synced) return ClientPlay{};
+        seen.milestones = held()->Milestones.size();
+        seen.season = held()->Milestones.front().Season;
+        // The bars have shown the 5 points.
+        manager()->UpdateInfoCachePointsSeenEarned(5.0f);
+
+        fixture.SetCollectionPoints(id, 65);
+        sync->SyncServer();
+        seen.jumped = LeavingFramesUntil(host, [&] { return pointsAre(65); });
+        if (!seen.jumped) return ClientPlay{};
+        const size_t syncs = fixture.RequestsTo("api/game/sync_v2").size();
+        sync->SyncServer();  // the same data again reports nothing
+        LeavingFramesUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > syncs; });
+        host.RunFrames(20, 30.0);
+        seen.reachedBeforeClaims = reachedReports();
+        seen.cached = held()->GetMilestoneProgress(manager()->InfoCache());
+        seen.live = held()->GetMilestoneProgress(nullptr);
+
+        SaveManager::Current()->m_hasSeenLegendaryDriversOnboarding = true;  // no narrator in the way
+        QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen);
+        seen.shown = LeavingFramesUntil(host, [] {
+            auto* screen = UIGameCollectionMilestonesScreen::Shown();
+            return screen != nullptr && screen->Screen() != nullptr && !screen->Cells().empty();
+        });
+        if (!seen.shown) return ClientPlay{};
+        seen.cellsAtStart = cellStates();
+        const int64_t coinsBefore = coins(id);
+
+        UIGameCollectionMilestonesScreen::Shown()->Cells().front().OnClick();
+        seen.loadingWhileClaiming = PopupOpen(PopupNames::LoadingPopup);
+        seen.claimed = LeavingFramesUntil(host, [&] {
+            const auto states = cellStates();
+            return !states.empty() && states.front() == CollectionMilestoneRewardState::Claimed && !PopupOpen(PopupNames::LoadingPopup);
+        });
+        host.RunFrames(5, 30.0);
+        seen.cellsAfterClaim = cellStates();
+        seen.rewardPopup = PopupOpen(PopupNames::CollectionMilestoneRewardClaimedPopup) || PopupOpen(PopupNames::LegendaryDriverUnlockPopup);
+        seen.coinsGained = coins(id) - coinsBefore;
+        seen.claimedOnServer = held() != nullptr && held()->HasMilestoneRewardBeenClaimed(0);  // the reply's data
+
+        // The backend refuses the next claim: the popup closes, the cell stays claimable.
+        testing::ScriptedReply refusal;
+        refusal.status = 400;
+        refusal.body = R"({"message":"refused"})";
+        fixture.Script("api/game/collectionmilestones/claimprize", refusal);
+        const size_t claims = fixture.RequestsTo("api/game/collectionmilestones/claimprize").size();
+        UIGameCollectionMilestonesScreen::Shown()->Cells()[1].OnClick();
+        seen.refusedClosed = LeavingFramesUntil(host, [&] {
+            return fixture.RequestsTo("api/game/collectionmilestones/claimprize").size() > claims && !PopupOpen(PopupNames::LoadingPopup);
+        });
+        host.RunFrames(5, 30.0);
+        seen.cellsAfterRefusal = cellStates();
+        // The server's data, read back by a sync.
+        const size_t syncsBefore = fixture.RequestsTo("api/game/sync_v2").size();
+        sync->SyncServer();
+        LeavingFramesUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > syncsBefore; });
+        host.RunFrames(20, 30.0);
+        seen.secondClaimedOnServer = held() == nullptr || held()->HasMilestoneRewardBeenClaimed(1) || !held()->HasMilestoneRewardBeenClaimed(0);
+        seen.flagWritten = LeavingFramesUntil(host, [&] {
+            const auto ftue = fixture.FtueFlags(id);
+            const auto flag = ftue.find("HasSeenLegendaryDriversOnboarding");
+            return flag != ftue.end() && flag->second == 2;
+        });
+        for (const auto& request : fixture.RequestsTo("api/game/collectionmilestones/claimprize")) {
+            const auto body = nlohmann::json::parse(request.body, nullptr, false);
+            if (body.is_object() && body.value("index", -1) == 0 && body.value("season", -1) == testing::kFixtureCollectionSeason) {
+                ++seen.claimRequests;
+            }
+        }
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    const auto claimedReports = [&productAnalytics] {
+        int n = 0;
+        for (const auto& [name, payload] : productAnalytics.Events()) n += name == "Collection.Milestone.Claimed" ? 1 : 0;
+        return n;
+    }();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.jumped);
+    EXPECT_EQ(seen.milestones, std::size(testing::kFixtureCollectionSteps));  // the sync's season only
+    EXPECT_EQ(seen.season, testing::kFixtureCollectionSeason);
+    EXPECT_EQ(seen.reachedBeforeClaims, (std::vector<int32_t>{0, 1, 2}));
+    // Steps 10, 15, 25 (totals 10, 25, 50): the last-seen 5 points name segment 0, where the live
+    // 65 points stand at 65; live, every milestone is reached.
+    EXPECT_EQ(seen.cached, (CollectionMilestoneProgress{-1, 0, 10, 65}));
+    EXPECT_EQ(seen.live, (CollectionMilestoneProgress{2, 2, 25, 25}));
+    ASSERT_TRUE(seen.shown);
+    using S = CollectionMilestoneRewardState;
+    EXPECT_EQ(seen.cellsAtStart, (std::vector<S>{S::Claimable, S::Claimable, S::Claimable}));
+    EXPECT_TRUE(seen.loadingWhileClaiming);
+    EXPECT_TRUE(seen.claimed);
+    EXPECT_EQ(seen.cellsAfterClaim, (std::vector<S>{S::Claimed, S::Claimable, S::Claimable}));
+    EXPECT_FALSE(seen.rewardPopup);  // coins: the currency display shows them
+    EXPECT_EQ(seen.coinsGained, testing::kFixtureCollectionPrizeCoins);
+    EXPECT_TRUE(seen.claimedOnServer);
+    EXPECT_EQ(seen.claimRequests, 1);
+    EXPECT_EQ(claimedReports, 1);
+    EXPECT_TRUE(seen.refusedClosed);
+    EXPECT_EQ(seen.cellsAfterRefusal, (std::vector<S>{S::Claimed, S::Claimable, S::Claimable}));
+    EXPECT_FALSE(seen.secondClaimedOnServer);  // the server holds milestone 0 claimed, 1 not
+    EXPECT_TRUE(seen.flagWritten);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// A duel raced through the program with the pit pass on: the round-up that reports the race
+// brings the pass with its trophies (the fixture's 20 for a win, 5 otherwise), and the matchmaking
+// row hands that part to the pit pass manager.
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassManager) {
+    RowDuel duel;
+    const ProgramRowsForTest programRows;
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    duel.fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-duel-pitpass-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(duel.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    RowDuelOutcome outcome;
+    bool passSynced = false;
+    int32_t pointsBefore = -1, pointsAfter = -1;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || engine == nullptr || !SaveManager::HasInstance()) return lines;
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        pass->PitPassSync();
+        passSynced = ObjectiveFramesUntil(*engine, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!passSynced) return lines;
+        pointsBefore = pass->GetActivePitPass()->PlayerData()->CurrentPoints;
+        PlayDuelThroughTheRow(duel, *engine, outcome);
+        if (pass->GetActivePitPass() && pass->GetActivePitPass()->PlayerData()) pointsAfter = pass->GetActivePitPass()->PlayerData()->CurrentPoints;
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(passSynced);
+    ASSERT_TRUE(outcome.played);
+    EXPECT_EQ(pointsBefore, testing::kFixturePitPassStartTrophies);
+    const int32_t earned = outcome.result == RaceResult::PlayerWon ? testing::kFixturePitPassRaceWinTrophies : testing::kFixturePitPassRaceLossTrophies;
+    EXPECT_EQ(pointsAfter, testing::kFixturePitPassStartTrophies + earned) << "the round-up's pit pass part reached the manager";
+}
+
+}  // namespace
+}  // namespace pitlune::client

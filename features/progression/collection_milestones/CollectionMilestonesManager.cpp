@@ -47,6 +47,7 @@ void CollectionMilestonesManager::SetPlayerData(const CollectionPlayerDataDTO* d
     if (!m_infoCache) m_infoCache = CollectionMilestonesInfoCache();
     if (!m_data) m_data = std::make_shared<CollectionMilestonesData>();
     m_data->PlayerData = std::make_shared<CollectionPlayerData>(*dto);
+    Raise(CollectionMilestoneEventCodes::Network_ReceivedCollectionPlayerData);
     if (m_data->Milestones.empty()) return;
     const int32_t reached = m_data->GetHighestReachedMilestoneIndex();
     if (m_infoCache->m_lastRecordedMilestoneIndexReached >= reached) return;
@@ -64,6 +65,7 @@ void CollectionMilestonesManager::ProcessCollectionPointsGain(const CollectionPl
     const int32_t before = m_data && m_data->PlayerData ? m_data->PlayerData->CurrentPoints : 0;
     int32_t after = before;
     if (dto) {
+        Raise(CollectionMilestoneEventCodes::Network_CollectionPointsGained);
         SetPlayerData(dto);
         after = dto->currentPoints;
     } else {

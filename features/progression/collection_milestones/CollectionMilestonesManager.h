@@ -1,12 +1,14 @@
 #pragma once
 // The collection milestones manager: takes content (every season's milestones and the points
 // table), sets up the player's season at each sync, applies the player's points and reports
-// each reached milestone once per save. Claims and their replies come in through the callbacks
-// and operations below. Main thread only.
+// each reached milestone once per save, and claims a reached milestone's reward (the reply's
+// player data, card records, liveries and crates applied). Events go to the router through
+// `raise`. Main thread only.
 
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/collection_milestones/CollectionMilestonesData.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +17,10 @@
 
 namespace pitlune {
 
+class ChangeContext;
+class ClaimCollectionMilestonePrizeResponse;
+class IRequestHandler;
+
 struct CollectionMilestonesServices {
     std::function<bool(const std::string& itemId)> isLegendaryDriver;
     // The save's collection milestones info cache text; written on each change with the save.
@@ -22,6 +28,21 @@ struct CollectionMilestonesServices {
     std::function<void(const std::string&)> storeInfoCacheText;
     // Analytics: milestone index, its own points, its running total.
     std::function<void(int32_t, int32_t, int32_t)> milestoneReached;
+
+    // The router: the event and its payload (see CollectionMilestoneEventCodes).
+    std::function<void(CollectionMilestoneEventCodes, const std::any& payload)> raise;
+    // Where the claim goes (none: the process-wide handler) and the season it names.
+    IRequestHandler* requests = nullptr;
+    std::function<int32_t()> currentSeason;
+    // Analytics of a claim: the milestone index and its reward.
+    std::function<void(int32_t, const RewardData&)> milestoneClaimed;
+    std::function<void(const std::vector<std::shared_ptr<CardRecordDTO>>&)> updateCardRecords;
+    // False when the client does not know the livery.
+    std::function<bool(const std::string& liveryId)> markLiveryOwned;
+    std::function<void()> newLiveryAvailable;
+    std::function<void(const std::vector<std::string>& crateIds, const ClaimCollectionMilestonePrizeResponse& reply,
+                       const std::shared_ptr<const ChangeContext>& context)>
+        openCrates;
 };
 
 class CollectionMilestonesManager final : public ICollectionMilestonesManager {
@@ -41,14 +62,27 @@ public:
     // carries crate rewards for.
     static std::vector<std::string> CrateIdsForReward(const RewardData& reward, size_t crateRewardsInReply);
 
+    // Claims milestone `index` of the player's season. A refused or unsent claim is logged and
+    // calls onFailure; the milestone stays claimable.
+    void ClaimMilestone(int32_t index, std::function<void()> onFailure);
+
     bool TryGetCollectionMilestonesData(std::shared_ptr<CollectionMilestonesData>& data) const;
     const CollectionPointsTables& PointsTables() const { return m_points; }
     CollectionMilestonesInfoCache* InfoCache() { return m_infoCache ? &*m_infoCache : nullptr; }
+    // The analytics of reached and claimed milestones (installed with the game's collector).
+    void SetAnalytics(std::function<void(int32_t, int32_t, int32_t)> reached, std::function<void(int32_t, const RewardData&)> claimed) {
+        m_services.milestoneReached = std::move(reached);
+        m_services.milestoneClaimed = std::move(claimed);
+    }
     // The bars' bookkeeping when an animation ends.
     void UpdateInfoCachePointsSeenEarned(float barValue);
 
 private:
     void SaveInfoCache();
+    void Raise(CollectionMilestoneEventCodes code, const std::any& payload = {}) const {
+        if (m_services.raise) m_services.raise(code, payload);
+    }
+    void OnClaimMilestoneSuccess(int32_t index, const ClaimCollectionMilestonePrizeResponse& reply);
 
     CollectionMilestonesServices m_services;
     std::shared_ptr<CollectionMilestonesData> m_data;

@@ -10,6 +10,7 @@
 #include "backend/rest/testing/FacadeRequestHandler.h"
 #include "backend/rest/testing/RestRig.h"
 #include "wire/core/messages/ChangeContext.h"
+#include "wire/core/messages/MatchMessages.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +466,56 @@ TEST_F(PitPassClaimsOnFixtureTest, AnUnknownLiveryIsNotAnnounced) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(markedLiveries, (std::vector<std::string>{fx::kFixturePitPassLivery}));
     EXPECT_EQ(newLiveryEvents, 0);
+}
+
+// A race's round-up carries the pass: one that reports no new race leaves the trophies, the one
+// that reports the won race adds the win's trophies, and the manager applies them as the
+// round-up's pit pass part: milestone 2 completes once, the trophies are reported once.
+TEST_F(PitPassClaimsOnFixtureTest, ARoundUpCarriesThePassWithTheReportedRacesTrophies) {
+    std::vector<std::pair<int64_t, int32_t>> gained;  // trophies, next milestone
+    PitPassAnalyticsHooks hooks;
+    hooks.trophiesGained = [&](int64_t trophies, const std::string&, int32_t next, int32_t, int32_t, int32_t) {
+        gained.emplace_back(trophies, next);
+    };
+    manager->SetAnalyticsHooks(hooks);
+    const auto roundUp = [&] {
+        bool done = false;
+        std::shared_ptr<pitlune::RaceRoundupResponse> reply;
+        auto request = pitlune::Request<pitlune::RaceRoundupResponse>::Builder(pitlune::GetEndpoint{"api/game/raceroundup_v2"})
+                           .WithSuccessCallback([&](const std::shared_ptr<pitlune::RaceRoundupResponse>& r) {
+                               reply = r;
+                               done = true;
+                           })
+                           .WithFailureCallback([&](int32_t, const std::string&) { done = true; })
+                           .Build();
+        EXPECT_TRUE(request->Execute(&handler));
+        EXPECT_TRUE(rig.RunUntil([&] { return done; }));
+        EXPECT_TRUE(reply && reply->pitPass) << "the round-up carries no pit pass part";
+        if (reply && reply->pitPass) manager->ProcessPitPassRaceRoundupResponse(reply->pitPass.get(), std::nullopt, 0);
+    };
+    events.clear();
+    roundUp();  // no race reported yet
+    EXPECT_EQ(Data().CurrentPoints, fx::kFixturePitPassStartTrophies);
+    // The milestones reached before (0 and 1) are the manager's own bookkeeping; count from here.
+    const int completedBefore = Raised(PitPassEventCodes::PitPass_NewMilestoneCompleted);
+
+    bool matched = false;
+    auto matchmake = pitlune::Request<pitlune::MatchmakeResponse>::Builder(pitlune::PostEndpoint{"api/game/matchmake"})
+                         .WithPayload(pitlune::Payload::object())
+                         .WithSuccessCallback([&](const std::shared_ptr<pitlune::MatchmakeResponse>&) { matched = true; })
+                         .WithFailureCallback([&](int32_t, const std::string&) { matched = true; })
+                         .Build();
+    ASSERT_TRUE(matchmake->Execute(&handler));
+    Await(matched);
+    roundUp();  // reports the won race: 25 + 20 trophies reach milestone 2 (40)
+    EXPECT_EQ(Data().CurrentPoints, fx::kFixturePitPassStartTrophies + fx::kFixturePitPassRaceWinTrophies);
+    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_NewMilestoneCompleted), completedBefore + 1);
+    roundUp();  // the same race again: nothing more
+    EXPECT_EQ(Data().CurrentPoints, fx::kFixturePitPassStartTrophies + fx::kFixturePitPassRaceWinTrophies);
+    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_NewMilestoneCompleted), completedBefore + 1);
+    ASSERT_FALSE(gained.empty());
+    EXPECT_EQ(std::count_if(gained.begin(), gained.end(), [](const auto& g) { return g.first != 0; }), 1);
+    EXPECT_EQ(Resynced().points, fx::kFixturePitPassStartTrophies + fx::kFixturePitPassRaceWinTrophies);  // the server's pass
 }
 
 }  // namespace
