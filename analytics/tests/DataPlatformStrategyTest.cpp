@@ -43,7 +43,7 @@ EventParameters DisconnectEvent() {
                            {"secondary_level", 2},       {"resource_amount_1", 5000}, {"resource_amount_2", 40}};
 }
 
-struct Rig {
+struct DataPlatformStrategyRig {
     std::atomic<double> now{0.0};
     FixtureDataPlatform platform{"kdp-credential-" + base::Guid::NewGuid().ToString(), [this] { return now.load(); }};
     std::shared_ptr<pitlune::platform::HttpTransport> transport =
@@ -59,7 +59,7 @@ struct Rig {
     base::ScopedEventHandle errorHandle =
         QuarnCore::LogErrorEvent.Subscribe([this](const std::string& text, const auto&, bool) { Sink(text, errors); });
 
-    explicit Rig(bool validation = false, std::string credential = "") {
+    explicit DataPlatformStrategyRig(bool validation = false, std::string credential = "") {
         KelvoraDataPlatformConfiguration configuration;
         configuration.ProdEndpoint = platform.BaseUrl();
         configuration.ProdAuthToken = credential.empty() ? platform.Credential() : credential;
@@ -103,7 +103,7 @@ struct Rig {
 };
 
 TEST(DataPlatformStrategyTest, EachEventIsOnePostWithTheCredentialHeadersAndTheCommonFields) {
-    Rig rig;
+    DataPlatformStrategyRig rig;
     rig.strategy.SetEventId(17);
     rig.strategy.LogJsonObject("LOGIN", LoginEvent());
     rig.strategy.LogJsonObject("LOGIN", LoginEvent());
@@ -147,7 +147,7 @@ TEST(DataPlatformStrategyTest, EachEventIsOnePostWithTheCredentialHeadersAndTheC
 
 TEST(DataPlatformStrategyTest, ValidationPathsWrongObjectsUnknownNamesARefusedCredentialAndTheSchema) {
     {
-        Rig rig(/*validation=*/true);
+        DataPlatformStrategyRig rig(/*validation=*/true);
         KelvoraDataPlatformStrategy unnamed(rig.transport, [] { return 0.0; });
         rig.strategy.LogJsonObject("LOGIN", LoginEvent());
         // A disconnect object under the login's name, a non-object and an unknown name send nothing.
@@ -173,7 +173,7 @@ TEST(DataPlatformStrategyTest, ValidationPathsWrongObjectsUnknownNamesARefusedCr
         EXPECT_TRUE(rig.Logged(rig.errors, "Failed to queue event: "));
     }
     {
-        Rig rig(false, "kdp-wrong-credential-0123456789");
+        DataPlatformStrategyRig rig(false, "kdp-wrong-credential-0123456789");
         IssuedSecrets::Issue("kdp-wrong-credential-0123456789");
         rig.strategy.LogJsonObject("LOGIN", LoginEvent());
         ASSERT_TRUE(rig.Drain());
@@ -207,7 +207,7 @@ TEST(DataPlatformStrategyTest, ConsentAndAgeStateFollowTheLastPrivacySnapshot) {
         {"an age restriction with TCF", {Consent::AgeRestricted, Consent::TCF}, true, true, 4, 1, 1, 1},
         {"a later snapshot lifts it", {Consent::CCPA}, false, false, 3, 1, 1, 0},
     };
-    Rig rig;
+    DataPlatformStrategyRig rig;
     const std::vector<PrivacyConsent::DPSState> states;
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -241,7 +241,7 @@ TEST(DataPlatformStrategyTest, ConsentAndAgeStateFollowTheLastPrivacySnapshot) {
 }
 
 TEST(DataPlatformStrategyTest, ADisconnectStartsInItsOwnCallWhileOtherEventsWaitForTheFrame) {
-    Rig rig;
+    DataPlatformStrategyRig rig;
     rig.strategy.LogJsonObject("LOGIN", LoginEvent());
     EXPECT_EQ(rig.transport->StartedCount(), 0u);
     rig.strategy.LogJsonObject("DISCONNECT", DisconnectEvent());
@@ -257,7 +257,7 @@ TEST(DataPlatformStrategyTest, ADisconnectStartsInItsOwnCallWhileOtherEventsWait
 
 TEST(DataPlatformStrategyTest, TransportFaultsAreRetriedAfterGrowingPausesAndAStatusIsFinal) {
     {
-        Rig rig;
+        DataPlatformStrategyRig rig;
         rig.platform.ScriptTimes("/api_v2/postEvents", 6, DataPlatformReply{.drop = true});
         rig.strategy.LogJsonObject("LOGIN", LoginEvent());
         ASSERT_TRUE(rig.Drain(std::chrono::seconds(30)));
@@ -275,7 +275,7 @@ TEST(DataPlatformStrategyTest, TransportFaultsAreRetriedAfterGrowingPausesAndASt
         EXPECT_TRUE(rig.Logged(rig.lines, "Scheduling retry in 60.0 seconds"));
     }
     {
-        Rig rig;
+        DataPlatformStrategyRig rig;
         rig.platform.Script("/api_v2/postEvents", DataPlatformReply{.status = 503, .body = "busy"});
         rig.strategy.LogJsonObject("LOGIN", LoginEvent());
         ASSERT_TRUE(rig.Drain());
@@ -287,7 +287,7 @@ TEST(DataPlatformStrategyTest, TransportFaultsAreRetriedAfterGrowingPausesAndASt
 }
 
 TEST(DataPlatformStrategyTest, SixtyQueuedEventsStartFiftyAndTheRestAsRunningOnesFinish) {
-    Rig rig;
+    DataPlatformStrategyRig rig;
     rig.platform.ScriptTimes("/api_v2/postEvents", 50, DataPlatformReply{.hold = true});
     for (int i = 0; i < 60; ++i) rig.strategy.LogJsonObject("LOGIN", LoginEvent());
     rig.strategy.Update();

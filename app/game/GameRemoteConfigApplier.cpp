@@ -13,7 +13,7 @@
 namespace pitlune {
 namespace {
 
-constexpr std::string_view kSection = "Game";
+constexpr std::string_view kGameRemoteConfigApplierSection = "Game";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return base::EqualsIgnoreAsciiCase(a, b); }
 
@@ -177,7 +177,7 @@ void GameRemoteConfigApplier::Log(const std::string& message) const {
     if (m_targets.log) {
         m_targets.log(message);
     } else {
-        QZLogUtil::Log(kSection, message);
+        QZLogUtil::Log(kGameRemoteConfigApplierSection, message);
     }
 }
 
@@ -185,7 +185,7 @@ void GameRemoteConfigApplier::LogError(const std::string& message) const {
     if (m_targets.logError) {
         m_targets.logError(message);
     } else {
-        QZLogUtil::LogError(kSection, message);
+        QZLogUtil::LogError(kGameRemoteConfigApplierSection, message);
     }
 }
 

@@ -11,7 +11,7 @@
 namespace pitlune {
 namespace {
 
-constexpr std::string_view kSection = "QZRemoteConfig";
+constexpr std::string_view kQZRemoteConfigSection = "QZRemoteConfig";
 
 template <typename T>
 void Assign(T& field, const T& value, bool& changed) {
@@ -42,7 +42,7 @@ QZRemoteConfig::GameRemoteConfigSave QZRemoteConfig::Read(const Save& save) cons
         if (m_services.logError) {
             m_services.logError(message);
         } else {
-            QZLogUtil::LogError(kSection, message);
+            QZLogUtil::LogError(kQZRemoteConfigSection, message);
         }
         return {};
     }

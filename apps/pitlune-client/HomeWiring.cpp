@@ -28,7 +28,7 @@ void UseHomeWidgets() {
 
 namespace whats_new_wiring {
 
-constexpr const char* kSection = "WhatsNewFlows";
+constexpr const char* kHomeWiringSection = "WhatsNewFlows";
 
 std::string TextOf(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
@@ -153,9 +153,9 @@ void UseWhatsNewFlows(const std::string& flowsFile) {
         text << file.rdbuf();
         std::string error;
         flows = ReadWhatsNewFlows(text.str(), &error);
-        if (!error.empty()) QZLogUtil::LogError(kSection, flowsFile + ": " + error);
+        if (!error.empty()) QZLogUtil::LogError(kHomeWiringSection, flowsFile + ": " + error);
     } else {
-        QZLogUtil::LogError(kSection, "Cannot read " + flowsFile);
+        QZLogUtil::LogError(kHomeWiringSection, "Cannot read " + flowsFile);
     }
     auto shared = std::make_shared<const std::vector<WhatsNewPopupConfig>>(std::move(flows));
     Game::Setup().hooks.setWhatsNewPopupConfig = [shared](const RemoteConfigData& data) {

@@ -15,7 +15,7 @@ namespace pitlune {
 namespace {
 
 using Section = std::string_view;
-constexpr Section kSection = BackendAPI::k_logSectionName;
+constexpr Section kBackendAPISection = BackendAPI::k_logSectionName;
 
 void Run(const BackendAPI::Action& action) {
     if (action) action();
@@ -81,7 +81,7 @@ void BackendAPI::OpenFTUECrate(std::function<void(const base::WireRecordArray<Re
             if (onSuccess) onSuccess(reply ? reply->crateRewards : base::WireRecordArray<RewardDataDTO>{});
         })
         .WithFailureCallback([onFailure](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection, fmt::format("Failed to open FTUE Crate. Error code: {0}. Description: {1}.",
+            QZLogUtil::LogError(kBackendAPISection, fmt::format("Failed to open FTUE Crate. Error code: {0}. Description: {1}.",
                                                       status, message));
             Run(onFailure);
         })
@@ -96,7 +96,7 @@ void BackendAPI::SetServerFTUEFlag(EFTUEServerFlag serverFlag, EFTUEFlagState st
     const auto stateText = FTUEFlagStateWireText(state);
     if (!FTUEServerFlagName(serverFlag) || !stateText) {
         // The server knows only the member names and the states Started and Completed.
-        QZLogUtil::LogError(kSection, fmt::format("Failed to set FTUE flag {0} to state {1}: the state or flag has no "
+        QZLogUtil::LogError(kBackendAPISection, fmt::format("Failed to set FTUE flag {0} to state {1}: the state or flag has no "
                                                   "text on the wire; nothing was sent.",
                                                   flagName, stateName));
         Run(onFailure);
@@ -112,7 +112,7 @@ void BackendAPI::SetServerFTUEFlag(EFTUEServerFlag serverFlag, EFTUEFlagState st
             Run(onSuccess);
         })
         .WithFailureCallback([onFailure, flagName, stateName](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection,
+            QZLogUtil::LogError(kBackendAPISection,
                                 fmt::format("Failed to set FTUE flag {0} to state {1}. Error code: {2}. Description: {3}.",
                                             flagName, stateName, status, message));
             Run(onFailure);
@@ -133,7 +133,7 @@ void BackendAPI::StartEasyRace(int32_t series, Action onSuccess, Action onFailur
             Run(onSuccess);
         })
         .WithFailureCallback([onFailure](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection, fmt::format("Failed to start an easy race. Error code: {0}. Description: {1}.",
+            QZLogUtil::LogError(kBackendAPISection, fmt::format("Failed to start an easy race. Error code: {0}. Description: {1}.",
                                                       status, message));
             Run(onFailure);
         })
@@ -146,12 +146,12 @@ void BackendAPI::EndEasyRace(bool won, int32_t racePoints, const std::vector<std
                              bool hasBestLap, std::function<void(const std::shared_ptr<EndEasyRaceResponse>&)> onSuccess,
                              Action onFailure) {
     if (boostsEquipped.size() != 2) {
-        QZLogUtil::LogError(kSection, "boostsEquipped should have exactly 2 boosts");
+        QZLogUtil::LogError(kBackendAPISection, "boostsEquipped should have exactly 2 boosts");
         Run(onFailure);
         return;
     }
     if (boostsUsed.size() != 2) {
-        QZLogUtil::LogError(kSection, "boostsUsed should have exactly 2 boosts");
+        QZLogUtil::LogError(kBackendAPISection, "boostsUsed should have exactly 2 boosts");
         Run(onFailure);
         return;
     }
@@ -180,7 +180,7 @@ void BackendAPI::EndEasyRace(bool won, int32_t racePoints, const std::vector<std
             if (onSuccess) onSuccess(reply);
         })
         .WithFailureCallback([onFailure](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection, fmt::format("Failed to finish an easy race. Error code: {0}. Description: {1}.",
+            QZLogUtil::LogError(kBackendAPISection, fmt::format("Failed to finish an easy race. Error code: {0}. Description: {1}.",
                                                       status, message));
             Run(onFailure);
         })
@@ -190,7 +190,7 @@ void BackendAPI::EndEasyRace(bool won, int32_t racePoints, const std::vector<std
 
 void BackendAPI::PurchaseLivery(const std::string& guid, Action onSuccess, Action onFailure) {
     if (!s_services.featureFlags || !s_services.featureFlags->InGameCurrencyPurchasingEnabled()) {
-        QZLogUtil::Log(kSection,
+        QZLogUtil::Log(kBackendAPISection,
                        "Livery Purchasing prohibited due to InGameCurrencyPurchasingEnabled feature flag set to false.");
         Run(onFailure);
         return;
@@ -201,7 +201,7 @@ void BackendAPI::PurchaseLivery(const std::string& guid, Action onSuccess, Actio
         .WithPayload(std::move(payload))
         .WithSuccessCallback([onSuccess](const std::shared_ptr<ProfileResponse>&) { Run(onSuccess); })
         .WithFailureCallback([onFailure](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection, fmt::format("Failed to purchase livery. Error code: {0}. Description: {1}.",
+            QZLogUtil::LogError(kBackendAPISection, fmt::format("Failed to purchase livery. Error code: {0}. Description: {1}.",
                                                       status, message));
             Run(onFailure);
         })
@@ -214,7 +214,7 @@ void BackendAPI::GetLatestStoreContent(std::function<void(const std::shared_ptr<
         .WithQuietRequest(true)
         .WithSuccessCallback(std::move(itemsHandler))
         .WithFailureCallback([](int32_t, const std::string& message) {
-            QZLogUtil::LogError(kSection, "BackendAPI Store - Failed to get store items from the server: " + message);
+            QZLogUtil::LogError(kBackendAPISection, "BackendAPI Store - Failed to get store items from the server: " + message);
         })
         .Build()
         ->Execute();
@@ -229,7 +229,7 @@ void BackendAPI::DebugAddCrateRecord(const std::string& crateId) {
         .WithPayload(std::move(payload))
         .WithSuccessCallback([](const std::shared_ptr<CrateRecordChangeResponse>& reply) {
             if (!reply || !reply->crateRecord) {
-                QZLogUtil::LogWarning(kSection, "Null crate returned - slots full?");
+                QZLogUtil::LogWarning(kBackendAPISection, "Null crate returned - slots full?");
                 return;
             }
             if (s_services.crates) s_services.crates->SetCrateRecordFromServerRecordAndRefreshSlots(reply->crateRecord);
@@ -264,11 +264,11 @@ struct SilentEndGuard {
     ~SilentEndGuard() {
         if (*answered) return;
         try {
-            QZLogUtil::LogError(kSection, "SetStatAsync: the request to change " + statKey +
+            QZLogUtil::LogError(kBackendAPISection, "SetStatAsync: the request to change " + statKey +
                                                   " ended without an answer; taken as failed.");
             if (onDone) onDone();
         } catch (const std::exception& e) {
-            QZLogUtil::LogError(kSection, std::string("SetStatAsync: ") + e.what());
+            QZLogUtil::LogError(kBackendAPISection, std::string("SetStatAsync: ") + e.what());
         }
     }
 };
@@ -311,7 +311,7 @@ kiln::Task BackendAPI::SetStatAsync(std::string statKey, int64_t delta) {
     if (!SendSetStat(statKey, delta, [done] { *done = true; }, nullptr)) {
         // Refused before it reached the queue (not logged in, no request handler): no callback
         // will ever run, so the task ends here instead of waiting for ever.
-        QZLogUtil::LogError(kSection, "SetStatAsync: the request to change " + statKey +
+        QZLogUtil::LogError(kBackendAPISection, "SetStatAsync: the request to change " + statKey +
                                           " was refused before it was queued; not waiting for it.");
         co_return;
     }

@@ -20,7 +20,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = BackendAPI::k_logSectionName;
+constexpr std::string_view kBackendAPIPurchasesSection = BackendAPI::k_logSectionName;
 
 void Run(const BackendAPI::Action& action) {
     if (action) action();
@@ -58,7 +58,7 @@ void BackendAPI::OnPurchaseStoreItemSuccess(const StoreItem& item, std::optional
     // A card bought again must cost more: the store raises its price with each purchase.
     if (item.IsCard() && !item.IsObjectiveStoreItem() && item.NumberPurchased >= 2 && item.LeftToBuy() >= 1 &&
         priceBefore && item.Price() <= static_cast<float>(*priceBefore)) {
-        QZLogUtil::LogError(kSection, fmt::format("OnPurchaseStoreItemSuccess: Bought Card but value was same or lower "
+        QZLogUtil::LogError(kBackendAPIPurchasesSection, fmt::format("OnPurchaseStoreItemSuccess: Bought Card but value was same or lower "
                                                   "after purchase (Now: {0}, Was: {1}). Response: {2}",
                                                   item.Price(), *priceBefore, DescribeReply(reply)));
     }
@@ -87,7 +87,7 @@ void BackendAPI::OnPurchaseStoreItemSuccess(const StoreItem& item, std::optional
 }
 
 void BackendAPI::OnPurchaseStoreItemFailed(const StoreItem& item, int32_t status, const std::string& message) {
-    QZLogUtil::LogError(kSection, fmt::format("OnPurchaseStoreItemFailed: ID {0}, iapID: {1}. Error code: {2}. "
+    QZLogUtil::LogError(kBackendAPIPurchasesSection, fmt::format("OnPurchaseStoreItemFailed: ID {0}, iapID: {1}. Error code: {2}. "
                                               "Description: {3}",
                                               item.Id, item.IAPId, status, message));
 }
@@ -95,7 +95,7 @@ void BackendAPI::OnPurchaseStoreItemFailed(const StoreItem& item, int32_t status
 void BackendAPI::PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt, bool viaMiniStore, Action onSuccess,
                                    Action onFailure) {
     if (!receipt || !receipt->Offer) {
-        QZLogUtil::LogError(kSection, "PurchaseOfferItem: the receipt holds no offer.");
+        QZLogUtil::LogError(kBackendAPIPurchasesSection, "PurchaseOfferItem: the receipt holds no offer.");
         Run(onFailure);
         return;
     }
@@ -138,7 +138,7 @@ void BackendAPI::OnPurchaseStoreOfferSuccess(const std::shared_ptr<StoreItem>& o
 }
 
 void BackendAPI::OnPurchaseStoreOfferFailed(const StoreItem& offer, int32_t status, const std::string& message) {
-    QZLogUtil::LogError(kSection, fmt::format("OnPurchaseStoreOfferFailed: ID {0}, iapID: {1}. Error code: {2}. "
+    QZLogUtil::LogError(kBackendAPIPurchasesSection, fmt::format("OnPurchaseStoreOfferFailed: ID {0}, iapID: {1}. Error code: {2}. "
                                               "Description: {3}",
                                               offer.Id, offer.IAPId, status, message));
 }
@@ -147,7 +147,7 @@ void BackendAPI::GetRewardsFromOfferResponse(const std::shared_ptr<StoreItem>& i
     if (!item || item->Type != EStoreItemServerEnum::Offer) return;
     const auto* offer = dynamic_cast<const Offer*>(item.get());
     if (offer == nullptr) {
-        QZLogUtil::LogError(kSection, "Unable to cast item " + item->Id + " as an offer");
+        QZLogUtil::LogError(kBackendAPIPurchasesSection, "Unable to cast item " + item->Id + " as an offer");
         return;
     }
 
@@ -209,7 +209,7 @@ void BackendAPI::GetRewardsFromOfferResponse(const std::shared_ptr<StoreItem>& i
     if (!liveries.empty()) {
         for (const auto& id : liveries) {
             if (s_services.liveries && !s_services.liveries->MarkOwned(id)) {
-                QZLogUtil::LogError(kSection, "Offer " + offer->Id + " granted livery " + id +
+                QZLogUtil::LogError(kBackendAPIPurchasesSection, "Offer " + offer->Id + " granted livery " + id +
                                                   ", which the client does not know.");
                 continue;
             }
@@ -235,7 +235,7 @@ void BackendAPI::BeginRealMoneyPurchase(const std::string& iapId, Action onSucce
         // reported to it, before the new one takes the slot.
         PendingPurchase earlier = std::move(*s_pending);
         s_pending.reset();
-        QZLogUtil::LogWarning(kSection, "Store - purchase of " + earlier.productId +
+        QZLogUtil::LogWarning(kBackendAPIPurchasesSection, "Store - purchase of " + earlier.productId +
                                             " was still waiting for the store when " + iapId +
                                             " started; it is reported as failed.");
         Run(earlier.onFailure);
@@ -244,7 +244,7 @@ void BackendAPI::BeginRealMoneyPurchase(const std::string& iapId, Action onSucce
     s_pending = PendingPurchase{iapId, onSuccess, onFailure, ticket};
     const bool started = s_services.iap != nullptr && s_services.iap->StartIAPPurchase(iapId);
     if (started) return;
-    QZLogUtil::LogError(kSection, abortMessage);
+    QZLogUtil::LogError(kBackendAPIPurchasesSection, abortMessage);
     // The slot is cleared so that no later store outcome calls this caller a second time; an
     // outcome the store reported while starting has already answered it.
     if (s_pending && s_pending->ticket == ticket) {
@@ -261,10 +261,10 @@ void BackendAPI::InvokeIAPCallbacks(bool isSuccess) {
 }
 
 void BackendAPI::OnQuarnStorePurchaseSuccess(const std::string& productId, bool isSale) {
-    QZLogUtil::Log(kSection, "Store - OnQuarnStorePurchaseSuccess");
+    QZLogUtil::Log(kBackendAPIPurchasesSection, "Store - OnQuarnStorePurchaseSuccess");
     if (s_pending && s_pending->productId != productId) {
         // A restored purchase, or another product finishing late: not the waiting caller's.
-        QZLogUtil::Log(kSection, "Store - purchase of " + productId + " completed while " + s_pending->productId +
+        QZLogUtil::Log(kBackendAPIPurchasesSection, "Store - purchase of " + productId + " completed while " + s_pending->productId +
                                      " waits; nothing runs for it.");
         return;
     }
@@ -272,9 +272,9 @@ void BackendAPI::OnQuarnStorePurchaseSuccess(const std::string& productId, bool 
 }
 
 void BackendAPI::OnQuarnStorePurchaseDeferred(const std::string& productId) {
-    QZLogUtil::Log(kSection, "Store - OnQuarnStorePurchaseDeferred");
+    QZLogUtil::Log(kBackendAPIPurchasesSection, "Store - OnQuarnStorePurchaseDeferred");
     if (s_pending && s_pending->productId != productId) {
-        QZLogUtil::Log(kSection, "Store - purchase of " + productId + " was deferred while " + s_pending->productId +
+        QZLogUtil::Log(kBackendAPIPurchasesSection, "Store - purchase of " + productId + " was deferred while " + s_pending->productId +
                                      " waits; nothing runs for it.");
         return;
     }
@@ -282,12 +282,12 @@ void BackendAPI::OnQuarnStorePurchaseDeferred(const std::string& productId) {
 }
 
 void BackendAPI::OnQuarnStorePurchaseFailed() {
-    QZLogUtil::Log(kSection, "Store - OnQuarnStorePurchaseFailed");
+    QZLogUtil::Log(kBackendAPIPurchasesSection, "Store - OnQuarnStorePurchaseFailed");
     InvokeIAPCallbacks(false);
 }
 
 void BackendAPI::OnQuarnStorePurchaseCancelled() {
-    QZLogUtil::Log(kSection, "Store - OnQuarnStorePurchaseCancelled");
+    QZLogUtil::Log(kBackendAPIPurchasesSection, "Store - OnQuarnStorePurchaseCancelled");
     InvokeIAPCallbacks(false);
 }
 

@@ -5,7 +5,7 @@
 namespace pitlune::QuarnSocial {
 
 namespace {
-constexpr const char* kSection = "QuarnSocial";
+constexpr const char* kQuarnSocialSection = "QuarnSocial";
 }
 
 const char* ProviderName(ESocialProvider provider) {
@@ -83,7 +83,7 @@ bool SocialFacade::IsLoggedIn(ESocialProvider provider) const {
 void SocialFacade::LogIn(ESocialProvider provider, bool bSilentLogInOnly) {
     ISocialProvider* found = Find(provider);
     if (found == nullptr || !found->IsActive()) {
-        QZLogUtil::LogWarning(kSection, std::string("No active provider for ") + ProviderName(provider) + ": sign-in failed.");
+        QZLogUtil::LogWarning(kQuarnSocialSection, std::string("No active provider for ") + ProviderName(provider) + ": sign-in failed.");
         Answer(provider, false);
         return;
     }
@@ -104,7 +104,7 @@ void SocialFacade::LogIn(ESocialProvider provider, bool bSilentLogInOnly) {
         if (std::this_thread::get_id() == mainThread) {
             deliver();
         } else if (!poster || !poster(deliver)) {
-            QZLogUtil::LogError(kSection, std::string("A sign-in answer for ") + ProviderName(provider) +
+            QZLogUtil::LogError(kQuarnSocialSection, std::string("A sign-in answer for ") + ProviderName(provider) +
                                               " arrived off the main thread with no way to post it; dropped.");
         }
     });

@@ -9,11 +9,11 @@
 namespace pitlune {
 
 namespace {
-constexpr std::string_view kSection = "QZUserAppProfile";
+constexpr std::string_view kQZUserAppProfileJsonSection = "QZUserAppProfile";
 }
 
 QZUserAppProfile QZUserAppProfileJson::Parse(std::string_view json, const ErrorLog& log) {
-    const ErrorLog report = log ? log : ErrorLog([](std::string_view message) { QZLogUtil::LogError(kSection, message); });
+    const ErrorLog report = log ? log : ErrorLog([](std::string_view message) { QZLogUtil::LogError(kQZUserAppProfileJsonSection, message); });
     const QZClient::ResponseHelper root(json, report);
     const QZClient::ResponseHelper user = root.GetResponseHelper("user");
 

@@ -17,7 +17,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = SyncManager::k_logSectionName;
+constexpr std::string_view kSyncManagerSection = SyncManager::k_logSectionName;
 
 // The receiver a step needs; a missing one fails that step only.
 template <class T>
@@ -32,10 +32,10 @@ void Guarded(std::string_view step, F&& body) {
     try {
         body();
     } catch (const std::exception& error) {
-        QZLogUtil::LogError(kSection, "OnSyncSuccess: the step \"" + std::string(step) + "\" failed (" + error.what() +
+        QZLogUtil::LogError(kSyncManagerSection, "OnSyncSuccess: the step \"" + std::string(step) + "\" failed (" + error.what() +
                                           "); going on with the next step.");
     } catch (...) {
-        QZLogUtil::LogError(kSection, "OnSyncSuccess: the step \"" + std::string(step) +
+        QZLogUtil::LogError(kSyncManagerSection, "OnSyncSuccess: the step \"" + std::string(step) +
                                           "\" failed with an unknown error; going on with the next step.");
     }
 }
@@ -64,10 +64,10 @@ void SyncManager::StopWaiting() {
 void SyncManager::SyncServer() {
     if (m_isSyncing) return;
     m_isReady = false;
-    QZLogUtil::Log(kSection, "Sync Server");
+    QZLogUtil::Log(kSyncManagerSection, "Sync Server");
     m_isSyncing = true;
     if (m_pathBusy && m_pathBusy(EndPoints::k_sync.Url())) {
-        QZLogUtil::Log(kSection, "A request to " + EndPoints::k_sync.Url() + " is under way; the sync waits for it to end.");
+        QZLogUtil::Log(kSyncManagerSection, "A request to " + EndPoints::k_sync.Url() + " is under way; the sync waits for it to end.");
         m_wait = QZStaticCoroutine::Start(WaitForPathThenSend());
         return;
     }
@@ -115,11 +115,11 @@ void SyncManager::Send() {
 }
 
 void SyncManager::OnSyncSuccess(const SyncResponse& reply) {
-    QZLogUtil::Log(kSection, "OnSyncSuccess, update data across the game...");
+    QZLogUtil::Log(kSyncManagerSection, "OnSyncSuccess, update data across the game...");
     m_hasSynced = true;
     m_isSyncing = false;
     ApplySteps(reply);
-    QZLogUtil::Log(kSection, "OnSyncSuccess done");
+    QZLogUtil::Log(kSyncManagerSection, "OnSyncSuccess done");
     Guarded("data platform session", [&] { StartDataPlatformSession(reply); });
     Guarded("sync complete event", [&] { OnSyncComplete.Invoke(); });
 }
@@ -256,7 +256,7 @@ void SyncManager::StartDataPlatformSession(const SyncResponse& reply) {
     const std::string registrationText = user.registrationDate.value_or(std::string());
     const std::optional<base::DateTime> registration = base::DateTime::TryParseIso(registrationText);
     if (!registration) {
-        QZLogUtil::LogError(kSection, "The synced profile's registration date \"" + registrationText +
+        QZLogUtil::LogError(kSyncManagerSection, "The synced profile's registration date \"" + registrationText +
                                           "\" is not a date; the data platform's session starts with registration time 0.");
     }
     const int64_t registered = registration ? registration->ToUniversalTime().ToUnixTimeMilliseconds() : 0;
@@ -269,7 +269,7 @@ bool SyncManager::FlagOn(std::string_view flag) const {
 
 void SyncManager::OnSyncFailure(int32_t status, const std::string& message) {
     m_isSyncing = false;
-    QZLogUtil::Log(kSection, "OnSyncFailure. Status=" + std::to_string(status) + ", stopping boot...");
+    QZLogUtil::Log(kSyncManagerSection, "OnSyncFailure. Status=" + std::to_string(status) + ", stopping boot...");
     m_router->RouteEvent(GameEventCode::Network_RequestFailed,
                          std::vector<EventParameter>{status, message, EndPoints::k_sync.Url()});
 }

@@ -55,7 +55,7 @@ TEST(DurableFileTest, ReadWholeFileReadsPastAReportedLengthOfZero) {
     EXPECT_NE(status->find("Name:"), std::string::npos);
 }
 
-std::string Text(const std::filesystem::path& path) { return base::ReadWholeFile(path).value_or("<missing>"); }
+std::string DurableFileText(const std::filesystem::path& path) { return base::ReadWholeFile(path).value_or("<missing>"); }
 
 mode_t Permissions(const std::filesystem::path& path) {
     struct stat info {};
@@ -85,11 +85,11 @@ TEST(DurableFileTest, WriterInPiecesReplacesTheTargetAndKeepsThePrevious) {
             expected.append(bytes, at, size);
             at += size;
         }
-        EXPECT_EQ(Text(path), before);  // untouched until the commit
+        EXPECT_EQ(DurableFileText(path), before);  // untouched until the commit
         writer.Commit("end");
         expected += "end";
-        EXPECT_TRUE(Text(path) == expected);
-        EXPECT_TRUE(Text(options.keepPreviousAs) == before);
+        EXPECT_TRUE(DurableFileText(path) == expected);
+        EXPECT_TRUE(DurableFileText(options.keepPreviousAs) == before);
         EXPECT_FALSE(std::filesystem::exists(options.tempPath));
         EXPECT_FALSE(std::filesystem::exists(folder / "save_prev.dat.tmp"));
         EXPECT_THROW(writer.Commit(), std::logic_error);
@@ -115,24 +115,24 @@ TEST(DurableFileTest, LeftoversOfAnEarlierRunAreReplaced) {
     base::WriteFileDurably(path, "old", options);
     std::filesystem::create_symlink(elsewhere, temp);
     base::WriteFileDurably(path, "new", options);
-    EXPECT_EQ(Text(path), "new");
+    EXPECT_EQ(DurableFileText(path), "new");
     EXPECT_EQ(Permissions(path), 0600u);
     EXPECT_FALSE(std::filesystem::is_symlink(path));
-    EXPECT_EQ(Text(elsewhere), "other file");
+    EXPECT_EQ(DurableFileText(elsewhere), "other file");
 
     base::WriteFileDurably(temp, "torn", {});
     ::chmod(temp.c_str(), 0666);
     std::filesystem::create_hard_link(elsewhere, folder / "prefs_prev.tmp");
     base::WriteFileDurably(path, "newer", options);
-    EXPECT_EQ(Text(path), "newer");
+    EXPECT_EQ(DurableFileText(path), "newer");
     EXPECT_EQ(Permissions(path), 0600u);
-    EXPECT_EQ(Text(options.keepPreviousAs), "new");
-    EXPECT_EQ(Text(elsewhere), "other file");
+    EXPECT_EQ(DurableFileText(options.keepPreviousAs), "new");
+    EXPECT_EQ(DurableFileText(elsewhere), "other file");
     EXPECT_FALSE(std::filesystem::exists(folder / "prefs_prev.tmp"));
 
     std::filesystem::remove(path);
     base::WriteFileDurably(path, "after a loss", options);
-    EXPECT_EQ(Text(options.keepPreviousAs), "new");
+    EXPECT_EQ(DurableFileText(options.keepPreviousAs), "new");
     ::umask(oldMask);
     std::filesystem::remove_all(folder);
 }
@@ -150,7 +150,7 @@ TEST(DurableFileTest, AFailedPieceOrNoCommitLeavesTheTarget) {
         base::DurableFileWriter writer(path, options);
         writer.Append("never committed");
     }
-    EXPECT_EQ(Text(path), "old");
+    EXPECT_EQ(DurableFileText(path), "old");
     EXPECT_FALSE(std::filesystem::exists(options.tempPath));
 
     // Ended by Commit, or by Publish (rename first, flush after).
@@ -184,7 +184,7 @@ TEST(DurableFileTest, AFailedPieceOrNoCommitLeavesTheTarget) {
         EXPECT_EQ(failure->GetStage(), base::DurableWriteError::Stage::WriteTemp);
         EXPECT_EQ(failure->code(), std::errc::file_too_large);
         EXPECT_NE(std::string(failure->what()).find("save_temp.dat"), std::string::npos);
-        EXPECT_EQ(Text(path), "old");
+        EXPECT_EQ(DurableFileText(path), "old");
         EXPECT_FALSE(std::filesystem::exists(options.tempPath));
     }
     std::filesystem::remove_all(folder);
@@ -208,12 +208,12 @@ TEST(DurableFileTest, APublishedFileIsTheTargetBeforeItsFlush) {
             writer.Append(std::string_view(bytes).substr(0, 150'000));
             writer.Append(std::string_view(bytes).substr(150'000));
             writer.Publish();
-            EXPECT_EQ(Text(path), bytes);
+            EXPECT_EQ(DurableFileText(path), bytes);
             EXPECT_FALSE(std::filesystem::exists(options.tempPath));
             EXPECT_THROW(writer.Publish(), std::logic_error);
             if (commit) writer.Commit();
         }
-        EXPECT_EQ(Text(path), bytes);
+        EXPECT_EQ(DurableFileText(path), bytes);
     }
     options.keepPreviousAs = folder / "Crates.bundle.previous";
     {

@@ -23,7 +23,7 @@ const json& Member(const json& object, const char* name, json::value_t type) {
     return *found;
 }
 
-std::string Text(const json& object, const char* name) { return Member(object, name, json::value_t::string).get<std::string>(); }
+std::string ContentCatalogueText(const json& object, const char* name) { return Member(object, name, json::value_t::string).get<std::string>(); }
 
 }  // namespace
 
@@ -83,12 +83,12 @@ Catalogue ParseCatalogue(std::string_view text) {
         throw CatalogueError("catalogue: unknown version");
     }
     Catalogue catalogue;
-    catalogue.hash = Text(root, "hash");
+    catalogue.hash = ContentCatalogueText(root, "hash");
     for (const json& b : Member(root, "bundles", json::value_t::array)) {
         if (!b.is_object()) throw CatalogueError("catalogue: a bundle is not an object");
         BundleEntry bundle;
-        bundle.key = Text(b, "key");
-        bundle.internalId = Text(b, "internalId");
+        bundle.key = ContentCatalogueText(b, "key");
+        bundle.internalId = ContentCatalogueText(b, "internalId");
         bundle.size = Member(b, "size", json::value_t::number_unsigned).get<uint64_t>();
         const uint64_t crc = Member(b, "crc32", json::value_t::number_unsigned).get<uint64_t>();
         if (crc > UINT32_MAX) throw CatalogueError("catalogue: crc32 out of range");
@@ -102,9 +102,9 @@ Catalogue ParseCatalogue(std::string_view text) {
     for (const json& a : Member(root, "assets", json::value_t::array)) {
         if (!a.is_object()) throw CatalogueError("catalogue: an asset is not an object");
         AssetEntry asset;
-        asset.address = Text(a, "address");
-        asset.bundle = Text(a, "bundle");
-        asset.path = Text(a, "path");
+        asset.address = ContentCatalogueText(a, "address");
+        asset.bundle = ContentCatalogueText(a, "bundle");
+        asset.path = ContentCatalogueText(a, "path");
         for (const json& label : Member(a, "labels", json::value_t::array)) {
             if (!label.is_string()) throw CatalogueError("catalogue: a label is not text");
             asset.labels.push_back(label.get<std::string>());

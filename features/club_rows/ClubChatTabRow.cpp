@@ -23,7 +23,7 @@ namespace pitlune {
 namespace {
 
 namespace chat = Quarn::Clubs::Chat;
-constexpr std::string_view kSection = "ClubChatTab";
+constexpr std::string_view kClubChatTabRowSection = "ClubChatTab";
 
 chat::ClubChatManager* Chat() { return dynamic_cast<chat::ClubChatManager*>(Game::ClubChatManager()); }
 QZ::Clubs::QZClubManager* Clubs() { return dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()); }
@@ -74,7 +74,7 @@ chat::ClubScreenChatTabServices TabServices(chat::ClubChatManager& manager) {
     s.menu.isClubMember = IsClubMember;
     // The player profile popup is the profile screens' own; it opens without a profile here.
     s.menu.openMemberProfile = [](const base::Guid& member) {
-        QZLogUtil::Log(kSection, "profile of " + member.ToString());
+        QZLogUtil::Log(kClubChatTabRowSection, "profile of " + member.ToString());
         QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup);
     };
     s.menu.openReport = [](chat::ViewModelPtr model, chat::ClubChatReportType type, std::function<void()> reported) {
@@ -117,7 +117,7 @@ void BuildRulesPopup(kiln::GameObject& root) {
         };
         services.openLoading = OpenLoading;
         services.closeLoading = CloseLoading;
-        services.rulesAccepted = [] { QZLogUtil::Log(kSection, "ChatRules.Accept"); };
+        services.rulesAccepted = [] { QZLogUtil::Log(kClubChatTabRowSection, "ChatRules.Accept"); };
         return services;
     };
 }
@@ -157,7 +157,7 @@ void GameClubChatTab::Open(kiln::GameObject& screenRoot) {
     if (m_tab.Get() == nullptr) {
         chat::ClubChatManager* manager = Chat();
         if (manager == nullptr) {
-            QZLogUtil::Log(kSection, "No club chat in this game: the chat tab stays empty.");
+            QZLogUtil::Log(kClubChatTabRowSection, "No club chat in this game: the chat tab stays empty.");
             return;
         }
         kiln::GameObject* canvas = screenRoot.FindChild("Canvas");

@@ -38,7 +38,7 @@ namespace Chat = Quarn::Clubs::Chat;
 using QZ::Clubs::GameSocketEndpoint;
 using Quarn::SocketNetwork::GameSocketManager;
 
-constexpr std::string_view kSection = "ClubRows";
+constexpr std::string_view kClubRowsSection = "ClubRows";
 
 // The rows' routines start and stop on the engine's shared runner, as the game's scheduler's
 // do, through a scheduler each row owns: the game drops its own scheduler before its rows, and
@@ -84,7 +84,7 @@ std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsoc
     if (file.empty()) return table;
     const std::optional<std::string> text = base::ReadWholeFile(file);
     if (!text) {
-        QZLogUtil::LogError(kSection, "The socket endpoint table " + file + " could not be read.");
+        QZLogUtil::LogError(kClubRowsSection, "The socket endpoint table " + file + " could not be read.");
         return table;
     }
     try {
@@ -93,7 +93,7 @@ std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsoc
             table[endpoint] = details;
         }
     } catch (const std::exception& error) {
-        QZLogUtil::LogError(kSection, std::string("The socket endpoint table was refused: ") + error.what());
+        QZLogUtil::LogError(kClubRowsSection, std::string("The socket endpoint table was refused: ") + error.what());
     }
     return table;
 }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace QZ::ClubTournaments;
 
-constexpr std::string_view kSection = "ClubTournamentRow";
+constexpr std::string_view kClubTournamentRowSection = "ClubTournamentRow";
 
 Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
 
@@ -30,7 +30,7 @@ std::optional<ClubTournamentPersistentModel> LoadModel() {
         return base::ReadJson<ClubTournamentPersistentModel>(save->m_clubTournamentPersistentModel.Text(),
                                                              "m_clubTournamentPersistentModel");
     } catch (const std::exception& error) {
-        QZLogUtil::LogError(kSection, std::string("The saved tournament model was dropped: ") + error.what());
+        QZLogUtil::LogError(kClubTournamentRowSection, std::string("The saved tournament model was dropped: ") + error.what());
         return std::nullopt;
     }
 }
@@ -70,7 +70,7 @@ void ClubTournamentRow::ClaimPrizes(const ClubTournamentResult& result,
         }
     }
     if (pending == nullptr) {
-        QZLogUtil::LogWarning(kSection, "No pending result of event " + result.TournamentId + " to claim.");
+        QZLogUtil::LogWarning(kClubTournamentRowSection, "No pending result of event " + result.TournamentId + " to claim.");
         if (onFailure) onFailure();
         return;
     }

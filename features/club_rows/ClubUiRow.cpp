@@ -29,7 +29,7 @@ using clubs_ui::ClubUiServices;
 using QZ::Clubs::QZClubManager;
 namespace names = clubs_ui::names;
 
-constexpr std::string_view kSection = "ClubScreens";
+constexpr std::string_view kClubUiRowSection = "ClubScreens";
 
 QZClubManager* Clubs() { return dynamic_cast<QZClubManager*>(Game::QZClubManager()); }
 
@@ -74,7 +74,7 @@ std::function<void()> NextFrame(std::function<void()> action) {
 template <class E>
 bool Parse(const std::string& name, E& value) {
     if (QuarnScreenManager::TryParse(name, value)) return true;
-    QZLogUtil::LogError(kSection, "No screen or popup is registered as " + name + ".");
+    QZLogUtil::LogError(kClubUiRowSection, "No screen or popup is registered as " + name + ".");
     return false;
 }
 
@@ -93,7 +93,7 @@ void FillScreens(ClubUiServices& s) {
     };
     // The game's result popups share the generic message popup; the notice names the text.
     s.showNotice = [](clubs_ui::ClubNotice notice, const std::any&) {
-        QZLogUtil::Log(kSection, std::string("notice ") + clubs_ui::ClubNoticeName(notice));
+        QZLogUtil::Log(kClubUiRowSection, std::string("notice ") + clubs_ui::ClubNoticeName(notice));
         QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup);
     };
     s.nextFrame = NextFrame;
@@ -103,7 +103,7 @@ void FillGame(ClubUiServices& s) {
     s.featureFlag = FlagOn;
     s.serverTime = [] { return Game::ServerTime(); };
     s.logError = [](const std::string& section, const std::string& line) { QZLogUtil::LogError(section, line); };
-    s.logInfo = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
+    s.logInfo = [](const std::string& line) { QZLogUtil::Log(kClubUiRowSection, line); };
     s.hasPendingInvite = [](const base::Guid& clubId) {
         const auto* inbox = Inbox();
         return inbox != nullptr && inbox->HasPendingInviteToClub(clubId);
@@ -142,7 +142,7 @@ ClubUiServices MakeGameClubUiServices() {
 void OpenClubsScreen() {
     QZClubManager* clubs = Clubs();
     if (clubs == nullptr || !FlagOn("ClubsEnabled")) {
-        QZLogUtil::Log(kSection, "The clubs are off: the clubs screen stays closed.");
+        QZLogUtil::Log(kClubUiRowSection, "The clubs are off: the clubs screen stays closed.");
         return;
     }
     QuarnScreenManager::GoToScreen(clubs->IsUserInClub() ? ScreenNames::ClubScreen : ScreenNames::ClubJoinCreateScreen);
@@ -253,7 +253,7 @@ void UIGameClubJoinCreateScreen::OnWillTransitionIn() {
         QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupBucks);
         return false;
     };
-    form.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
+    form.log = [](const std::string& line) { QZLogUtil::Log(kClubUiRowSection, line); };
     m_form = std::make_unique<clubs_ui::ClubFormController>(std::move(form));
     clubs_ui::ClubJoinCreateScreen::FirstVisit visit;
     visit.hasOpenedClubsFirstTime = [] {
@@ -319,9 +319,9 @@ void LoadPalette(const std::string& file) {
     const std::optional<std::string> text = base::ReadWholeFile(file);
     std::string error = "it could not be read";
     if (text) Palette() = clubs_ui::ClubBadgePalette::FromJson(*text, error, [](const std::string& line) {
-        QZLogUtil::LogError(kSection, line);
+        QZLogUtil::LogError(kClubUiRowSection, line);
     });
-    if (!Palette()) QZLogUtil::LogError(kSection, "The club badge palette " + file + " was refused: " + error);
+    if (!Palette()) QZLogUtil::LogError(kClubUiRowSection, "The club badge palette " + file + " was refused: " + error);
 }
 
 kiln::GameObject& Stretched(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {

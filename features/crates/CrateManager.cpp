@@ -16,7 +16,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = CrateManager::k_logSectionName;
+constexpr std::string_view kCrateManagerSection = CrateManager::k_logSectionName;
 
 }  // namespace
 
@@ -122,7 +122,7 @@ void CrateManager::UpdateFreeCrateTimeFromServer(const std::string& claimTime) {
     const bool shaped = claimTime.size() == 24 && claimTime[10] == 'T' && claimTime[19] == '.' && claimTime.back() == 'Z';
     const auto parsed = shaped ? base::DateTime::TryParseIso(claimTime) : std::nullopt;
     if (!parsed) {
-        QZLogUtil::LogError(kSection, "The free crate claim time '" + claimTime + "' is not in the expected form.");
+        QZLogUtil::LogError(kCrateManagerSection, "The free crate claim time '" + claimTime + "' is not in the expected form.");
         return;
     }
     UpdateFreeCrateTimeFromServer(*parsed);
@@ -142,13 +142,13 @@ void CrateManager::SetDataFromServer(const base::WireRecordArray<CrateDTO>& crat
             auto crate = std::make_shared<Crate>(*dto);
             // The first entry of a repeated id or (series, type) pair is the one kept.
             if (m_byId.contains(crate->GUID())) {
-                QZLogUtil::LogError(kSection, "Duplicate crate id " + crate->GUID() + " in the content: the later entry '" +
+                QZLogUtil::LogError(kCrateManagerSection, "Duplicate crate id " + crate->GUID() + " in the content: the later entry '" +
                                                   crate->Name() + "' is skipped.");
                 continue;
             }
             const auto key = std::make_pair(crate->Series(), crate->Type());
             if (m_bySeries.contains(key)) {
-                QZLogUtil::LogError(kSection, fmt::format("Duplicate crate [{0}] of series [{1}] in the content: the later "
+                QZLogUtil::LogError(kCrateManagerSection, fmt::format("Duplicate crate [{0}] of series [{1}] in the content: the later "
                                                           "entry {2} is skipped.",
                                                           CrateTypeExtensions::Name(crate->Type()), crate->Series(), crate->GUID()));
                 continue;
@@ -170,7 +170,7 @@ void CrateManager::SetDataFromServer(const base::WireRecordArray<CrateDTO>& crat
 bool CrateManager::PutInSlot(const RecordPtr& record) {
     const int32_t slot = record->SlotIndex();
     if (slot < 0 || slot >= k_numberOfSlots) {
-        QZLogUtil::LogError(kSection, fmt::format("Crate record {0} names slot {1}, outside 0..3: it is skipped.",
+        QZLogUtil::LogError(kCrateManagerSection, fmt::format("Crate record {0} names slot {1}, outside 0..3: it is skipped.",
                                                   record->GUID(), slot));
         return false;
     }
@@ -188,7 +188,7 @@ void CrateManager::SetRecordsFromServer(const std::vector<std::shared_ptr<CrateR
 
 void CrateManager::SetCrateRecordFromServerRecordAndRefreshSlots(const std::shared_ptr<CrateRecordDTO>& record) {
     if (!record) {
-        QZLogUtil::LogWarning(kSection, "A crate record change without a record changes nothing.");
+        QZLogUtil::LogWarning(kCrateManagerSection, "A crate record change without a record changes nothing.");
         return;
     }
     PutInSlot(std::make_shared<CrateRecord>(*record, this));
@@ -224,7 +224,7 @@ CrateManager::RecordPtr CrateManager::GetCrateRecord(const std::string& recordId
 
 std::shared_ptr<Crate> CrateManager::GetCrate(const std::string& crateId) const {
     if (crateId.empty()) {
-        QZLogUtil::LogError(kSection, "Crate ID is null or empty");
+        QZLogUtil::LogError(kCrateManagerSection, "Crate ID is null or empty");
         return nullptr;
     }
     if (!DynamicCrateId::HasPrefix(crateId)) {
@@ -233,7 +233,7 @@ std::shared_ptr<Crate> CrateManager::GetCrate(const std::string& crateId) const 
     }
     const auto parsed = DynamicCrateId::Parse(crateId);
     if (!parsed) {
-        QZLogUtil::LogWarning(kSection, "Failed to parse dynamic crate ID: " + crateId);
+        QZLogUtil::LogWarning(kCrateManagerSection, "Failed to parse dynamic crate ID: " + crateId);
         return nullptr;
     }
     const int32_t defaultSeries = (m_services.highestSeriesReached ? m_services.highestSeriesReached() : 0) + 1;
@@ -241,7 +241,7 @@ std::shared_ptr<Crate> CrateManager::GetCrate(const std::string& crateId) const 
     const int32_t series = parsed->seriesCap ? std::min(defaultSeries, *parsed->seriesCap) : defaultSeries;
     const auto found = m_bySeries.find({series, type});
     if (found == m_bySeries.end()) {
-        QZLogUtil::LogWarning(kSection, fmt::format("Could not find dynamic crate {0}: [{1}][{2}]", crateId,
+        QZLogUtil::LogWarning(kCrateManagerSection, fmt::format("Could not find dynamic crate {0}: [{1}][{2}]", crateId,
                                                     CrateTypeExtensions::Name(type), series));
         return nullptr;
     }
@@ -251,7 +251,7 @@ std::shared_ptr<Crate> CrateManager::GetCrate(const std::string& crateId) const 
 std::shared_ptr<Crate> CrateManager::GetCrate(CrateType type, int32_t series) const {
     const auto found = m_bySeries.find({series + 1, type});
     if (found == m_bySeries.end()) {
-        QZLogUtil::LogError(kSection, fmt::format("Could not find crate [{0}] of series [{1}]", CrateTypeExtensions::Name(type), series));
+        QZLogUtil::LogError(kCrateManagerSection, fmt::format("Could not find crate [{0}] of series [{1}]", CrateTypeExtensions::Name(type), series));
         return nullptr;
     }
     return found->second;
@@ -278,7 +278,7 @@ bool CrateManager::IsCrateRecordInUnlockQueue(const CrateRecord* record) const {
     const RecordPtr running = GetCurrentlyUnlockingCrateRecord();
     if (!running || running.get() == record) return false;
     if (running->GUID() == record->GUID()) {
-        QZLogUtil::LogError(kSection, fmt::format("A stale instance of a crate record in slot {0} was detected.  "
+        QZLogUtil::LogError(kCrateManagerSection, fmt::format("A stale instance of a crate record in slot {0} was detected.  "
                                                   "You have cached an instance of a crate record, but they have been recreated.  "
                                                   "Make sure you subscribe to the {1} and reassign your cached crate record.",
                                                   running->SlotIndex(), "CrateSlotsChanged"));
@@ -387,23 +387,23 @@ void CrateManager::OnOffersChanged() {
         }
     }
     if (requested.empty()) return;
-    QZLogUtil::Log(kSection, fmt::format("Requesting cache for {0} crate(s) with featured cards.", requested.size()));
+    QZLogUtil::Log(kCrateManagerSection, fmt::format("Requesting cache for {0} crate(s) with featured cards.", requested.size()));
     std::vector<base::Guid> guids;
     for (const auto& id : requested) {
         if (const auto guid = base::Guid::TryParse(id)) {
             guids.push_back(*guid);
         } else {
-            QZLogUtil::LogError(kSection, "The featured crate id '" + id + "' is not a GUID: its drop rates are not requested.");
+            QZLogUtil::LogError(kCrateManagerSection, "The featured crate id '" + id + "' is not a GUID: its drop rates are not requested.");
         }
     }
     if (guids.empty()) return;
     m_dropRates->FetchDropRates(
         guids,
         [](const std::vector<std::shared_ptr<CrateDropRates>>& received) {
-            QZLogUtil::Log(kSection, fmt::format("Received {0} crate drop rates.", received.size()));
+            QZLogUtil::Log(kCrateManagerSection, fmt::format("Received {0} crate drop rates.", received.size()));
         },
         [](int32_t code, const std::string& description) {
-            QZLogUtil::LogError(kSection, fmt::format("Failed to fetch crate drop rates cache for {0} - {1}.", code, description));
+            QZLogUtil::LogError(kCrateManagerSection, fmt::format("Failed to fetch crate drop rates cache for {0} - {1}.", code, description));
         });
 }
 

@@ -18,7 +18,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = CrateManager::k_logSectionName;
+constexpr std::string_view kCrateManagerFlowsSection = CrateManager::k_logSectionName;
 
 std::shared_ptr<RewardList> RewardsOf(const base::WireRecordArray<RewardDataDTO>& dtos) {
     if (!dtos) return nullptr;
@@ -60,7 +60,7 @@ CrateManager::Failure CrateManager::FailurePath(Failure onFailure, const char* w
     std::weak_ptr<bool> alive = m_alive;
     return [this, alive, onFailure = std::move(onFailure), what](int32_t status, const std::string& message) {
         if (alive.expired()) return;
-        QZLogUtil::LogWarning(kSection, fmt::format("{0} failed ({1}): {2}. The crate slots are unchanged.", what, status, message));
+        QZLogUtil::LogWarning(kCrateManagerFlowsSection, fmt::format("{0} failed ({1}): {2}. The crate slots are unchanged.", what, status, message));
         ClosePopup(PopupNames::LoadingPopup);
         if (onFailure) onFailure(status, message);
     };
@@ -70,7 +70,7 @@ CrateManager::Failure CrateManager::FailurePath(Failure onFailure, const char* w
 
 void CrateManager::UnlockCrate(const RecordPtr& crateRecord, Action onComplete, Failure onFailure) {
     if (!crateRecord) {
-        QZLogUtil::LogError(kSection, "Cannot unlock a null crate record.");
+        QZLogUtil::LogError(kCrateManagerFlowsSection, "Cannot unlock a null crate record.");
         if (onFailure) onFailure(0, "Cannot unlock a null crate record.");
         return;
     }
@@ -106,7 +106,7 @@ void CrateManager::UnlockCrate(const RecordPtr& crateRecord, Action onComplete, 
 void CrateManager::OpenCrate(const RecordPtr& crateRecord, bool usePremium, Action onComplete, Action onOpenCratePopupClosed,
                              Failure onFailure) {
     if (!crateRecord) {
-        QZLogUtil::LogError(kSection, "Cannot open a null crate record.");
+        QZLogUtil::LogError(kCrateManagerFlowsSection, "Cannot open a null crate record.");
         if (onFailure) onFailure(0, "Cannot open a null crate record.");
         return;
     }
@@ -187,7 +187,7 @@ void CrateManager::HandleOpenReply(const std::shared_ptr<OpenCrateResponse>& rep
         SetRecordsFromServer(*reply->crates);
     } else {
         // Only a list, even an empty one, says what the slots hold now.
-        QZLogUtil::LogWarning(kSection, "The open reply carries no \"crates\": the crate slots are kept until the next sync.");
+        QZLogUtil::LogWarning(kCrateManagerFlowsSection, "The open reply carries no \"crates\": the crate slots are kept until the next sync.");
     }
     ClosePopup(PopupNames::LoadingPopup);
     if (onResponse) onResponse();
@@ -209,7 +209,7 @@ void CrateManager::OpenFTUECrate(const RecordPtr& record) {
                 if (alive.expired()) return;
                 QZLogUtil::LogError("BackendAPI", fmt::format("Failed to open FTUE Crate. Error code: {0}. Description: {1}.",
                                                               status, message));
-                QZLogUtil::LogError(kSection, "Error opening FTUE Crate!");
+                QZLogUtil::LogError(kCrateManagerFlowsSection, "Error opening FTUE Crate!");
                 FinishFTUEOpen(record, nullptr);
             })
             .Build();
@@ -219,7 +219,7 @@ void CrateManager::OpenFTUECrate(const RecordPtr& record) {
 void CrateManager::FinishFTUEOpen(const RecordPtr& record, const base::WireRecordArray<RewardDataDTO>* rewards) {
     ClosePopup(PopupNames::LoadingPopup);
     if (!record) {
-        QZLogUtil::LogError(kSection, fmt::format("No FTUE crate to find for user season {0}",
+        QZLogUtil::LogError(kCrateManagerFlowsSection, fmt::format("No FTUE crate to find for user season {0}",
                                                   m_services.userSeason ? m_services.userSeason() : 0));
         return;
     }
@@ -233,7 +233,7 @@ void CrateManager::FinishFTUEOpen(const RecordPtr& record, const base::WireRecor
         RouteEvent(QZEventCode::ProfileDataChanged);
     } else {
         // The claim failed: the crate stays in its slot so that the next open claims its rewards.
-        QZLogUtil::LogWarning(kSection, "The FTUE crate stays in its slot until its rewards are claimed.");
+        QZLogUtil::LogWarning(kCrateManagerFlowsSection, "The FTUE crate stays in its slot until its rewards are claimed.");
     }
     RouteEvent(MultiplayerEventCode::FTUENext);
 }
@@ -334,7 +334,7 @@ void CrateManager::OpenCrateRewardsFromServerResponse(const std::vector<std::str
         visuals.push_back(crate ? crate->VisualInformation() : CrateVisualInformation::None());
     }
     if (shown.empty()) {
-        QZLogUtil::LogWarning(kSection, "Trying to show crate rewards without rewards in the response");
+        QZLogUtil::LogWarning(kCrateManagerFlowsSection, "Trying to show crate rewards without rewards in the response");
         return;
     }
     auto payload = std::make_shared<UIOpenCratePopup::Data>(std::move(shown), std::move(visuals),

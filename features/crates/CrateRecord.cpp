@@ -10,7 +10,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = "CrateRecord";
+constexpr std::string_view kCrateRecordSection = "CrateRecord";
 
 }  // namespace
 
@@ -61,7 +61,7 @@ CrateUnlockState CrateRecord::GetCrateUnlockState() const {
 const Crate* CrateRecord::CrateOrLog(std::string_view what) const {
     const Crate* crate = GetCrate();
     if (crate == nullptr) {
-        QZLogUtil::LogError(kSection, "No crate '" + m_crateId + "' for record " + m_guid + ": " + std::string(what) + ".");
+        QZLogUtil::LogError(kCrateRecordSection, "No crate '" + m_crateId + "' for record " + m_guid + ": " + std::string(what) + ".");
     }
     return crate;
 }

@@ -34,10 +34,10 @@ namespace pitlune::rows {
 
 namespace {
 
-constexpr std::string_view kSection = "FeatureRows";
+constexpr std::string_view kEventRowsSection = "FeatureRows";
 
-void Log(const std::string& line) { QZLogUtil::Log(kSection, line); }
-void LogError(const std::string& line) { QZLogUtil::LogError(kSection, line); }
+void Log(const std::string& line) { QZLogUtil::Log(kEventRowsSection, line); }
+void LogError(const std::string& line) { QZLogUtil::LogError(kEventRowsSection, line); }
 
 CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 

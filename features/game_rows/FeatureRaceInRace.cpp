@@ -12,13 +12,13 @@
 namespace pitlune::rows {
 namespace {
 
-constexpr std::string_view kSection = "FeatureRaceInRace";
+constexpr std::string_view kFeatureRaceInRaceSection = "FeatureRaceInRace";
 
 std::shared_ptr<FeatureRaceInRace> Disabled(const std::string& why, const std::function<void(const std::string&)>& logError) {
     if (logError) {
         logError(why);
     } else {
-        QZLogUtil::LogError(kSection, why);
+        QZLogUtil::LogError(kFeatureRaceInRaceSection, why);
     }
     return std::make_shared<FeatureRaceInRace>(std::make_shared<ClientFeatureRaceDisabled>());
 }
@@ -64,7 +64,7 @@ std::shared_ptr<FeatureRaceInRace> MakeFeatureRaceInRace(QZSimulation::ClientRac
         EventRouter::Global().RouteEvent(MultiplayerEventCode::FeatureRacesChallengesUpdate,
                                          EventParameter(std::vector<std::any>{challenges, isUpdated}));
     };
-    services.logError = logError ? std::move(logError) : [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+    services.logError = logError ? std::move(logError) : [](const std::string& line) { QZLogUtil::LogError(kFeatureRaceInRaceSection, line); };
     return std::make_shared<FeatureRaceInRace>(
         std::make_shared<ClientFeatureRaceEnabled>(featureRace, std::move(tier), playerLoadout, std::move(services)));
 }

@@ -34,7 +34,7 @@ namespace {
 using QZ::PitPass::PitPassManager;
 using SpinnerStateRow = store::SpinnerState;
 
-constexpr std::string_view kSection = "FeatureRows";
+constexpr std::string_view kFeatureRowsSection = "FeatureRows";
 
 using rows::Borrowed;
 using rows::CurrentSave;
@@ -172,8 +172,8 @@ void RegisterFeatureRows(GameRowFactories& factories) {
     });
     factories.Register<17>([](GameBuildContext&) {
         MedalManager::Services services;
-        services.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
-        services.logError = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+        services.log = [](const std::string& line) { QZLogUtil::Log(kFeatureRowsSection, line); };
+        services.logError = [](const std::string& line) { QZLogUtil::LogError(kFeatureRowsSection, line); };
         return std::make_shared<MedalManager>(std::move(services));
     });
     factories.Register<18>([](GameBuildContext&) {

@@ -15,7 +15,7 @@
 namespace pitlune::rows {
 namespace {
 
-constexpr std::string_view kSection = "FeatureRows";
+constexpr std::string_view kLoadoutsRowSection = "FeatureRows";
 constexpr const char* kFavouritesKey = "m_favouritedBoosts";
 
 using TextMember = std::string TeamLoadoutSaveData::*;
@@ -51,7 +51,7 @@ std::optional<nlohmann::json> Parse(const base::JsonText& text, bool wantArray, 
     if (text.IsNull() || text.Text().empty()) return std::nullopt;
     nlohmann::json json = nlohmann::json::parse(text.Text(), nullptr, false);
     if (wantArray ? json.is_array() : json.is_object()) return json;
-    if (!json.is_null()) QZLogUtil::LogError(kSection, "The saved " + what + " is not readable; it is read as none.");
+    if (!json.is_null()) QZLogUtil::LogError(kLoadoutsRowSection, "The saved " + what + " is not readable; it is read as none.");
     return std::nullopt;
 }
 
@@ -156,7 +156,7 @@ void RegisterLoadoutRow(GameRowFactories& factories) {
     factories.Register<54>([](GameBuildContext& context) -> std::shared_ptr<ILoadoutManager> {
         auto* cards = dynamic_cast<CardManager*>(context.Row<18>());
         if (cards == nullptr) {
-            QZLogUtil::LogError(kSection, "No card manager: the loadouts are not made.");
+            QZLogUtil::LogError(kLoadoutsRowSection, "No card manager: the loadouts are not made.");
             return nullptr;
         }
         // The card row is the game's for as long as this one.

@@ -26,7 +26,7 @@ namespace {
 using QZSimulation::ClientRaceLogLevel;
 using QZSimulation::FakeServer;
 
-constexpr std::string_view kSection = "FakeServer";
+constexpr std::string_view kLocalRaceRowSection = "FakeServer";
 
 LocalRaceRowSettings& MutableSettings() {
     static LocalRaceRowSettings settings;
@@ -40,11 +40,11 @@ CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 
 void Log(ClientRaceLogLevel level, std::string_view text) {
     if (level == ClientRaceLogLevel::Error) {
-        QZLogUtil::LogError(kSection, text);
+        QZLogUtil::LogError(kLocalRaceRowSection, text);
     } else if (level == ClientRaceLogLevel::Warning) {
-        QZLogUtil::LogWarning(kSection, text);
+        QZLogUtil::LogWarning(kLocalRaceRowSection, text);
     } else {
-        QZLogUtil::Log(kSection, text);
+        QZLogUtil::Log(kLocalRaceRowSection, text);
     }
 }
 

@@ -21,7 +21,7 @@
 namespace pitlune::rows {
 namespace {
 
-constexpr std::string_view kSection = "FeatureRows";
+constexpr std::string_view kPlatformStoreRowSection = "FeatureRows";
 
 // The content step's product registration on the facade of the moment.
 class FacadeProducts final : public IStoreProducts {
@@ -130,7 +130,7 @@ store::QuarnStore* PlatformStore::EnsureStore() {
         return existing;
     }
     if (!m_purchases.service) {
-        QZLogUtil::LogError(kSection, "No purchase service: the platform store is not made.");
+        QZLogUtil::LogError(kPlatformStoreRowSection, "No purchase service: the platform store is not made.");
         return nullptr;
     }
     if (!m_journal) {
@@ -152,7 +152,7 @@ void PlatformStore::ResendOnceTheStoreIsReady() {
     if (manager == nullptr || !manager->IsReady() || manager->AllItemsCount() == 0 || store::QuarnStore::Get() == nullptr) return;
     m_resent = true;
     if (m_journal->Entries().empty()) return;
-    QZLogUtil::Log(kSection, "Sending the purchase journal's " + std::to_string(m_journal->Entries().size()) + " purchases again.");
+    QZLogUtil::Log(kPlatformStoreRowSection, "Sending the purchase journal's " + std::to_string(m_journal->Entries().size()) + " purchases again.");
     m_grant->ResendJournalled();
 }
 

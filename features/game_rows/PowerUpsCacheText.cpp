@@ -9,7 +9,7 @@
 namespace pitlune::rows {
 namespace {
 
-constexpr std::string_view kSection = "FeatureRows";
+constexpr std::string_view kPowerUpsCacheTextSection = "FeatureRows";
 constexpr const char* kDurationsKey = "m_powerUpTypeForDurationDictionary";
 constexpr const char* kHiddenUntilKey = "m_expiredPopupHiddenUntil";
 
@@ -20,7 +20,7 @@ PowerUpsInfoCache ReadPowerUpsCache(const base::JsonText* text) {
     if (text == nullptr || text->IsNull() || text->Text().empty()) return cache;
     const nlohmann::json json = nlohmann::json::parse(text->Text(), nullptr, false);
     if (!json.is_object()) {
-        QZLogUtil::LogError(kSection, "The saved power-ups cache is no JSON object; it starts empty.");
+        QZLogUtil::LogError(kPowerUpsCacheTextSection, "The saved power-ups cache is no JSON object; it starts empty.");
         return cache;
     }
     if (auto durations = json.find(kDurationsKey); durations != json.end() && durations->is_object()) {
@@ -29,7 +29,7 @@ PowerUpsInfoCache ReadPowerUpsCache(const base::JsonText* text) {
             const long type = std::strtol(key.c_str(), &end, 10);
             const auto powerUp = static_cast<PowerUpType>(type);
             if (end == key.c_str() || *end != '\0' || !PowerUpExtensions::IsValid(powerUp) || !minutes.is_number()) {
-                QZLogUtil::LogError(kSection, "The saved power-ups cache has no power-up minutes under \"" + key + "\"; skipped.");
+                QZLogUtil::LogError(kPowerUpsCacheTextSection, "The saved power-ups cache has no power-up minutes under \"" + key + "\"; skipped.");
                 continue;
             }
             cache.SetDurationPowerUp(powerUp, minutes.get<double>());
@@ -39,7 +39,7 @@ PowerUpsInfoCache ReadPowerUpsCache(const base::JsonText* text) {
         if (auto until = base::DateTime::TryParseIso(hidden->get<std::string>())) {
             cache.m_expiredPopupHiddenUntil = *until;
         } else {
-            QZLogUtil::LogError(kSection, "The saved power-ups cache's hide-until time is no date; the popup is not hidden.");
+            QZLogUtil::LogError(kPowerUpsCacheTextSection, "The saved power-ups cache's hide-until time is no date; the popup is not hidden.");
         }
     }
     return cache;

@@ -23,10 +23,10 @@ namespace pitlune::rows {
 
 namespace {
 
-constexpr std::string_view kSection = "FeatureRows";
+constexpr std::string_view kStatsRowsSection = "FeatureRows";
 
-void Log(const std::string& line) { QZLogUtil::Log(kSection, line); }
-void LogError(const std::string& line) { QZLogUtil::LogError(kSection, line); }
+void Log(const std::string& line) { QZLogUtil::Log(kStatsRowsSection, line); }
+void LogError(const std::string& line) { QZLogUtil::LogError(kStatsRowsSection, line); }
 
 bool FlagOn(FeatureFlagKey key) {
     IFeatureFlagsManager* flags = Game::FeatureFlagsManager();

@@ -16,7 +16,7 @@
 namespace pitlune {
 namespace {
 
-constexpr std::string_view kSection = "Campaigns";
+constexpr std::string_view kCampaignsRowSection = "Campaigns";
 
 Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
 
@@ -79,8 +79,8 @@ void ConfigureCampaigns(PlatformDataServices* data) {
     settings.client.imageDownload = marketing::MakeRestImageDownload(host);
     settings.client.now = UnscaledSeconds;
     settings.client.log = [](int level, const std::string& line) {
-        if (level >= marketing::k_logWarning) QZLogUtil::LogError(kSection, line);
-        else QZLogUtil::Log(kSection, line);
+        if (level >= marketing::k_logWarning) QZLogUtil::LogError(kCampaignsRowSection, line);
+        else QZLogUtil::Log(kCampaignsRowSection, line);
     };
     settings.manager.gameTime = UnscaledSeconds;
     settings.manager.userId = []() -> std::optional<std::string> {
@@ -91,7 +91,7 @@ void ConfigureCampaigns(PlatformDataServices* data) {
     settings.manager.save = &Mirror().records;
     settings.manager.writeSave = WriteSaveRecords;
     settings.manager.routeRefreshCampaignInbox = [] { EventRouter::Global().RouteEvent(QZEventCode::RefreshCampaignInbox); };
-    settings.manager.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
+    settings.manager.log = [](const std::string& line) { QZLogUtil::Log(kCampaignsRowSection, line); };
     data->CampaignManager()->Configure(std::move(settings));
 }
 

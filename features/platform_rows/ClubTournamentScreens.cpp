@@ -30,7 +30,7 @@ namespace {
 
 using namespace QZ::ClubTournaments;
 
-constexpr std::string_view kSection = "ClubTournamentScreens";
+constexpr std::string_view kClubTournamentScreensSection = "ClubTournamentScreens";
 
 ClubTournamentManagerWrapper* Tournaments() {
     auto* row = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager());
@@ -152,8 +152,8 @@ ClubTapServices GameClubTapServices() {
     s.resetSearchResults = [] {
         if (QZClubManager* clubs = Clubs()) clubs->ResetClubStoredSearchResults();
     };
-    s.warning = [](const std::string& line) { QZLogUtil::LogWarning(kSection, line); };
-    s.error = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+    s.warning = [](const std::string& line) { QZLogUtil::LogWarning(kClubTournamentScreensSection, line); };
+    s.error = [](const std::string& line) { QZLogUtil::LogError(kClubTournamentScreensSection, line); };
     return s;
 }
 
@@ -173,7 +173,7 @@ void UIGameClubTournamentEntryScreen::OnWillTransitionIn() {
     ClubTournamentManagerWrapper* manager = Tournaments();
     const auto model = manager != nullptr ? manager->EventModel() : nullptr;
     if (model == nullptr) {
-        QZLogUtil::LogWarning(kSection, "No club tournament to show: back home.");
+        QZLogUtil::LogWarning(kClubTournamentScreensSection, "No club tournament to show: back home.");
         GoHomeNextFrame();
         return;
     }
@@ -251,7 +251,7 @@ void UIGameClubTournamentResultsScreen::OnWillTransitionIn() {
     Drop();
     std::optional<UIClubTournamentResultsScreen::Data> data = std::exchange(PendingResults(), std::nullopt);
     if (!data) {
-        QZLogUtil::LogWarning(kSection, "The results screen opened with no claim: back home.");
+        QZLogUtil::LogWarning(kClubTournamentScreensSection, "The results screen opened with no claim: back home.");
         GoHomeNextFrame();
         return;
     }
@@ -273,7 +273,7 @@ void UIGameClubTournamentResultsScreen::OnWillTransitionIn() {
     };
     services.goHome = GoHomeNextFrame;
     services.screenViewed = [](const IClubTournamentInfoAnalyticsProvider*, ClubTournamentScreenName name) {
-        QZLogUtil::Log(kSection, "results screen viewed: " + std::to_string(static_cast<int32_t>(name)));
+        QZLogUtil::Log(kClubTournamentScreensSection, "results screen viewed: " + std::to_string(static_cast<int32_t>(name)));
     };
     m_screen = std::make_unique<UIClubTournamentResultsScreen>(
         std::move(services), std::vector<QZ::ClubTournaments::ClubTournamentLeaderboardType>{QZ::ClubTournaments::ClubTournamentLeaderboardType::Clubs,

@@ -26,7 +26,7 @@
 namespace pitlune {
 namespace {
 
-constexpr std::string_view kSection = "FTUEManager";
+constexpr std::string_view kFirstRunRowSection = "FTUEManager";
 
 // A member name of a UI enumeration; None when absent, an error when unknown.
 template <typename E>
@@ -335,7 +335,7 @@ void ShowEasyRaceRival(const PlayerMatchmakingData& rivalData) {
     const FTUEManager* manager = ComposedFtueManager();
     const EasyRacePlayerProfile opponent =
         manager != nullptr ? manager->GetEasyRaceOpponent()
-                           : GetEasyRaceOpponent({}, 0, [](const std::string& line) { QZLogUtil::LogError(kSection, line); });
+                           : GetEasyRaceOpponent({}, 0, [](const std::string& line) { QZLogUtil::LogError(kFirstRunRowSection, line); });
     ShowEasyRaceRival(*rival, opponent, rivalData);
 }
 
@@ -354,8 +354,8 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
     s.writeSave = [] {
         if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
     };
-    s.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
-    s.logError = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+    s.log = [](const std::string& line) { QZLogUtil::Log(kFirstRunRowSection, line); };
+    s.logError = [](const std::string& line) { QZLogUtil::LogError(kFirstRunRowSection, line); };
     s.isOnline = [] { return Game::IsOnline; };
     s.showLocalNotifications = [] {
         const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
@@ -388,7 +388,7 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
     // The practice race is row 13's, on the game's local race host.
     s.createFtueMatch = [](const LocalRaceConfig& setup, int laps) {
         auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
-        if (matchmaking == nullptr) return QZLogUtil::LogError(kSection, "No matchmaking in this build: the practice match is not made.");
+        if (matchmaking == nullptr) return QZLogUtil::LogError(kFirstRunRowSection, "No matchmaking in this build: the practice match is not made.");
         matchmaking->CreateFTUEMatch(setup, laps);
     };
     // The tyre-wear step's trigger is the configuration's.
@@ -400,7 +400,7 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
     // crate step waits for.
     s.placeFtueCrate = [] {
         auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
-        if (crates == nullptr) return QZLogUtil::LogError(kSection, "No crate manager: the first-run crate is not placed.");
+        if (crates == nullptr) return QZLogUtil::LogError(kFirstRunRowSection, "No crate manager: the first-run crate is not placed.");
         crates->AddFTUECrate();
     };
     s.crateSlot0Unlocked = [] {

@@ -14,7 +14,7 @@
 namespace pitlune {
 namespace {
 
-constexpr std::string_view kSection = "FTUEManager";
+constexpr std::string_view kFirstRunRowRaceSection = "FTUEManager";
 
 QZSimulation::MatchMakingManager* GameMatchMaking() { return dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking()); }
 
@@ -44,7 +44,7 @@ QZSimulation::ClientCar* PlayerCar(int driverIndex) {
 // and the start's audio are not composed in the program.
 void RaceAction(EFTUELocalFlag flag) {
     QZSimulation::FakeServer* host = GameHost();
-    if (host == nullptr) return QZLogUtil::LogError(kSection, "No local race host: the practice race cannot move.");
+    if (host == nullptr) return QZLogUtil::LogError(kFirstRunRowRaceSection, "No local race host: the practice race cannot move.");
     if (flag == EFTUELocalFlag::RaceSetup) {
         host->SetUpTutorialRace();
     } else if (flag == EFTUELocalFlag::RaceStarted) {
@@ -125,8 +125,8 @@ PracticeRaceStage::Services MakeGamePracticeRaceStage() {
         const SessionState* session = Game::BackendSessionState();
         return session != nullptr && session->UserSeason >= 0 ? session->UserSeason : 0;
     };
-    s.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
-    s.logError = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+    s.log = [](const std::string& line) { QZLogUtil::Log(kFirstRunRowRaceSection, line); };
+    s.logError = [](const std::string& line) { QZLogUtil::LogError(kFirstRunRowRaceSection, line); };
     return s;
 }
 

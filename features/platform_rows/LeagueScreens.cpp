@@ -35,7 +35,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = "LeagueScreens";
+constexpr std::string_view kLeagueScreensSection = "LeagueScreens";
 
 LeaderboardManager* Leagues() { return dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager()); }
 
@@ -415,7 +415,7 @@ void UIGameLeagueEndedScreen::RefreshContent(const EventParameter& payload) {
     const LeaderboardManager* leagues = Leagues();
     const std::shared_ptr<WeeklyLeaguePrizeDetails> prize = leagues != nullptr ? leagues->WeeklyLeagueClaimedPrize() : nullptr;
     if (prize == nullptr) {
-        QZLogUtil::LogWarning(kSection, "The league ended screen opened with no claimed prize.");
+        QZLogUtil::LogWarning(kLeagueScreensSection, "The league ended screen opened with no claimed prize.");
         return;
     }
     const int32_t change = prize->GetDivisionChangeInRewards();

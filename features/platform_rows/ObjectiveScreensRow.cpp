@@ -26,7 +26,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = "ObjectiveScreens";
+constexpr std::string_view kObjectiveScreensRowSection = "ObjectiveScreens";
 
 template <class T>
 std::shared_ptr<T> Unowned(T& object) {
@@ -103,11 +103,11 @@ Objectives::ObjectiveAdServices AdServices() {
         return manager != nullptr && manager->IsAdReadyToWatch(kType);
     };
     s.showAdvertUnavailablePopup = [](const std::string& placement) {
-        QZLogUtil::Log(kSection, "No rewarded ad ready for " + placement);
+        QZLogUtil::Log(kObjectiveScreensRowSection, "No rewarded ad ready for " + placement);
         QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
     };
     s.showAdvertErrorPopup = [](int32_t code, const std::string& error) {
-        QZLogUtil::LogError(kSection, "Rewarded ad failed: " + std::to_string(code) + " " + error);
+        QZLogUtil::LogError(kObjectiveScreensRowSection, "Rewarded ad failed: " + std::to_string(code) + " " + error);
         QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
     };
     return s;
@@ -124,13 +124,13 @@ Objectives::ObjectivesElementServices ElementServices() {
         const Objectives::ObjectivesManager* manager = ObjectivesRow();
         if (manager != nullptr && data.Objective && manager->AnalyticsHooks().narrativePopupOpened)
             manager->AnalyticsHooks().narrativePopupOpened(*data.Objective);
-        QZLogUtil::Log(kSection, "Narrative popup for objective " +
+        QZLogUtil::Log(kObjectiveScreensRowSection, "Narrative popup for objective " +
                                      (data.Objective ? data.Objective->ObjectiveId.ToString() : std::string("none")));
         QuarnScreenManager::OpenPopup(PopupNames::ObjectivesNarrativePopup);
     };
     // The coin flight has no view yet: only its size is logged.
     s.emitCoins = [](int32_t count, const ThemeColour&, const ThemeColour&) {
-        QZLogUtil::Log(kSection, std::to_string(count) + " coins fly to the header");
+        QZLogUtil::Log(kObjectiveScreensRowSection, std::to_string(count) + " coins fly to the header");
     };
     s.ads = AdServices();
     return s;
@@ -245,7 +245,7 @@ Objectives::UIObjectiveToCoinsPopup ToCoinsLogic() {
         session->UpdateSoftCurrency(balance, ChangeContext::Builder().WithCurrencyIncreaseReason(reason).Build());
     };
     services.logPointsToCoins = [](const base::Guid& campaign, int64_t points, int64_t coins) {
-        QZLogUtil::Log(kSection, "Campaign " + campaign.ToString() + ": " + std::to_string(points) + " points became " +
+        QZLogUtil::Log(kObjectiveScreensRowSection, "Campaign " + campaign.ToString() + ": " + std::to_string(points) + " points became " +
                                      std::to_string(coins) + " coins");
         const Objectives::ObjectivesManager* manager = ObjectivesRow();
         if (manager != nullptr && manager->AnalyticsHooks().pointsToCoins) manager->AnalyticsHooks().pointsToCoins(campaign, points, coins);
@@ -311,7 +311,7 @@ void UIGameObjectivesScreen::OnWillTransitionIn() {
     m_screen.reset();
     Objectives::ObjectivesManager* manager = ObjectivesRow();
     if (manager == nullptr) {
-        QZLogUtil::LogError(kSection, "The objectives screen opened without the objectives manager.");
+        QZLogUtil::LogError(kObjectiveScreensRowSection, "The objectives screen opened without the objectives manager.");
         return;
     }
     Objectives::ObjectivesScreenServices services;

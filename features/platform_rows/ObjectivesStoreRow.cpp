@@ -15,7 +15,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = "ObjectivesStore";
+constexpr std::string_view kObjectivesStoreRowSection = "ObjectivesStore";
 
 Objectives::ObjectivesManager* ObjectivesRow() {
     return dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
@@ -50,7 +50,7 @@ void GameObjectivesStore::OnStoreShown() {
     OnStoreLeft();
     Objectives::ObjectivesManager* manager = ObjectivesRow();
     if (manager == nullptr || !manager->HasActiveCampaign()) {
-        QZLogUtil::Log(kSection, "No current campaign: the store shows no objectives section.");
+        QZLogUtil::Log(kObjectivesStoreRowSection, "No current campaign: the store shows no objectives section.");
         return;
     }
     Fetch(*manager, ++*m_showing);
@@ -70,7 +70,7 @@ void GameObjectivesStore::Fetch(Objectives::ObjectivesManager& manager, int show
             const auto alive = counter.lock();
             if (!alive || *alive != showing) return;
             m_fetching = false;
-            QZLogUtil::LogWarning(kSection, "The objectives store content did not arrive: no objectives section.");
+            QZLogUtil::LogWarning(kObjectivesStoreRowSection, "The objectives store content did not arrive: no objectives section.");
         });
 }
 
@@ -100,7 +100,7 @@ void GameObjectivesStore::Show(const std::vector<std::shared_ptr<ObjectiveStoreI
         m_items.clear();
         m_entries.clear();
         Objectives::StoreObjectivesItemServices services;
-        services.logError = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+        services.logError = [](const std::string& line) { QZLogUtil::LogError(kObjectivesStoreRowSection, line); };
         for (const auto& record : kept) {
             m_items.push_back(std::make_shared<Objectives::ObjectiveStoreItem>(*record, CurrentCampaignId));
             m_entries.emplace_back(services);
@@ -120,7 +120,7 @@ void GameObjectivesStore::Refresh() {
 
 void GameObjectivesStore::OnEntryPressed(std::size_t index) {
     if (index >= m_items.size()) {
-        QZLogUtil::LogError(kSection, "No objectives store entry at " + std::to_string(index) + ".");
+        QZLogUtil::LogError(kObjectivesStoreRowSection, "No objectives store entry at " + std::to_string(index) + ".");
         return;
     }
     Objectives::SponsorOfferPopupServices services;
@@ -144,8 +144,8 @@ void GameObjectivesStore::OnEntryPressed(std::size_t index) {
         ClosePopup();
     };
     services.goToObjectivesScreen = [] { QuarnScreenManager::GoToScreen(ScreenNames::ObjectivesScreen); };
-    services.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
-    services.logError = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+    services.log = [](const std::string& line) { QZLogUtil::Log(kObjectivesStoreRowSection, line); };
+    services.logError = [](const std::string& line) { QZLogUtil::LogError(kObjectivesStoreRowSection, line); };
     m_popup = std::make_unique<Objectives::UIObjectivesSponsorOfferPopup>(std::move(services));
     m_popupOpen = true;
     m_popup->OnAboutToShow(m_items[index], Data());

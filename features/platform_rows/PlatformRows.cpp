@@ -37,7 +37,7 @@
 namespace pitlune {
 namespace {
 
-constexpr std::string_view kSection = "PlatformRows";
+constexpr std::string_view kPlatformRowsSection = "PlatformRows";
 
 Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
 
@@ -46,8 +46,8 @@ void WriteSave() {
     if (CurrentSave() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
 }
 
-void Log(const std::string& line) { QZLogUtil::Log(kSection, line); }
-void LogError(const std::string& line) { QZLogUtil::LogError(kSection, line); }
+void Log(const std::string& line) { QZLogUtil::Log(kPlatformRowsSection, line); }
+void LogError(const std::string& line) { QZLogUtil::LogError(kPlatformRowsSection, line); }
 
 int32_t UserSeason() {
     SessionState* session = Game::BackendSessionState();
@@ -271,7 +271,7 @@ std::shared_ptr<IWhatsNewPopupManager> MakeWhatsNew() {
         EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
                                          EventParameter(EventParameterArray{EventParameter(PopupNames::DynamicWhatsNewPopup), EventParameter(data)}));
     };
-    services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kSection, line); };
+    services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kPlatformRowsSection, line); };
     services.LogError = LogError;
     return std::make_shared<WhatsNewRow>(WhatsNewPopupDatabase(std::vector<WhatsNewPopupConfig>{}), std::move(services));
 }

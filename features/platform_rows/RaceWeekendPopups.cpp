@@ -39,7 +39,7 @@ namespace pitlune {
 
 namespace race_weekend_popups {
 
-constexpr std::string_view kSection = "RaceWeekendPopups";
+constexpr std::string_view kRaceWeekendPopupsSection = "RaceWeekendPopups";
 
 RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
 
@@ -191,7 +191,7 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
     if (data->event == nullptr || data->player == nullptr || data->tier == nullptr) return;
     const RaceWeekendRound* round = data->event->GetCurrentRound(Game::ServerTime());
     if (round == nullptr) {
-        QZLogUtil::LogError(race_weekend_popups::kSection, "Entry fee popup shouldn't know when the current race weekend is between rounds");
+        QZLogUtil::LogError(race_weekend_popups::kRaceWeekendPopupsSection, "Entry fee popup shouldn't know when the current race weekend is between rounds");
         return;
     }
     const std::optional<int32_t> race = EntryFeeRaceIndex(*round, data->player->RaceProgress.size());
@@ -230,7 +230,7 @@ void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
     if (data.limitation != RaceWeekendLimitationType::None) {
         // The limitations popup is not composed in the program: the server refuses a race of a
         // loadout the tier does not allow.
-        QZLogUtil::LogWarning(race_weekend_popups::kSection, "The tier limits the loadout; its check is left to the server.");
+        QZLogUtil::LogWarning(race_weekend_popups::kRaceWeekendPopupsSection, "The tier limits the loadout; its check is left to the server.");
     }
     const SessionState* session = Game::BackendSessionState();
     const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
@@ -334,7 +334,7 @@ void UIGameRaceWeekendResultsScreen::NextScreen() {
     if (!m_showings.empty()) m_showings.back().presses.push_back(press);
     switch (press) {
         case RaceWeekendResultsFlow::Press::ClosedNoResult:
-            QZLogUtil::LogError(race_weekend_popups::kSection, "Showing race weekend results screen, but results are null");
+            QZLogUtil::LogError(race_weekend_popups::kRaceWeekendPopupsSection, "Showing race weekend results screen, but results are null");
             CloseScreen();
             return;
         case RaceWeekendResultsFlow::Press::ShowStanding: {

@@ -9,7 +9,7 @@ namespace pitlune::rows {
 
 namespace race_weekend_race_search {
 
-constexpr const char* kSection = "RaceWeekendRaceSearch";
+constexpr const char* kRaceWeekendRaceSearchSection = "RaceWeekendRaceSearch";
 
 RaceWeekendRaceSearches& Searches() {
     static RaceWeekendRaceSearches searches;
@@ -23,7 +23,7 @@ bool StartRaceWeekendRaceSearch() {
     auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
     if (manager == nullptr || !manager->CanStartMatchmaking()) {
         ++searches.refused;
-        QZLogUtil::LogError(race_weekend_race_search::kSection, "The race weekend race's search could not start.");
+        QZLogUtil::LogError(race_weekend_race_search::kRaceWeekendRaceSearchSection, "The race weekend race's search could not start.");
         return false;
     }
     ++searches.started;

@@ -26,7 +26,7 @@ namespace pitlune {
 
 namespace race_weekend_screens {
 
-constexpr std::string_view kSection = "RaceWeekendScreens";
+constexpr std::string_view kRaceWeekendScreensSection = "RaceWeekendScreens";
 
 RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
 
@@ -98,7 +98,7 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     facts.hasTier = event != nullptr && player != nullptr && weekends->GetCurrentPlayerDifficultyTier(*event) != nullptr;
     m_exitReason = RaceWeekendScreenExit(facts);
     if (m_exitReason) {
-        QZLogUtil::Log(race_weekend_screens::kSection, *m_exitReason);
+        QZLogUtil::Log(race_weekend_screens::kRaceWeekendScreensSection, *m_exitReason);
         QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
         return;
     }

@@ -33,7 +33,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = "SeasonRefreshScreens";
+constexpr std::string_view kSeasonRefreshScreensSection = "SeasonRefreshScreens";
 
 Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
 
@@ -92,7 +92,7 @@ void ShowStep() {
     run.state.step = run.chain->Current();
     run.state.popup = PopupOf(run.state.step);
     if (!run.state.popup) {
-        QZLogUtil::Log(kSection, "The season narrator chain ended.");
+        QZLogUtil::Log(kSeasonRefreshScreensSection, "The season narrator chain ended.");
         return;
     }
     const PopupNames popup = *run.state.popup;
@@ -147,7 +147,7 @@ void GoHomeWithSeasonNarrator() {
     const Save* save = CurrentSave();
     const std::optional<SeasonRefreshRewardsView> view = save != nullptr ? ReadCachedSeasonRewards(*save) : std::nullopt;
     if (!view) {
-        QZLogUtil::LogWarning(kSection, "No cached season rewards: the narrator chain does not run.");
+        QZLogUtil::LogWarning(kSeasonRefreshScreensSection, "No cached season rewards: the narrator chain does not run.");
         return;
     }
     NarratorRun& run = Run();

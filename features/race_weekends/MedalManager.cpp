@@ -7,11 +7,11 @@
 namespace pitlune {
 
 namespace {
-std::string Text(const base::WireText& t) { return t.value_or(std::string()); }
+std::string MedalManagerText(const base::WireText& t) { return t.value_or(std::string()); }
 }  // namespace
 
 MedalDataItem::MedalDataItem(const MedalItemDTO& dto)
-    : Id(Text(dto.grandPrixId)), Difficulty(dto.difficulty), ThemeName(Text(dto.icon)), SeasonId(dto.season),
+    : Id(MedalManagerText(dto.grandPrixId)), Difficulty(dto.difficulty), ThemeName(MedalManagerText(dto.icon)), SeasonId(dto.season),
       MedalTier(dto.tier), DateAwarded(dto.dateAwarded) {}
 
 MedalDataItem::MedalDataItem(std::string id, int32_t difficulty, std::string themeName, int32_t seasonId, int32_t medalTier,
@@ -77,7 +77,7 @@ MatchmakingMedalCollection::MatchmakingMedalCollection(const base::WireArray<bas
     }
     MatchMakingMedalCollectionItems.emplace();
     for (size_t i = 0; i < std::min(ids->size(), themes->size()); ++i) {
-        MatchMakingMedalCollectionItems->push_back({Text((*themes)[i]), Text((*ids)[i])});
+        MatchMakingMedalCollectionItems->push_back({MedalManagerText((*themes)[i]), MedalManagerText((*ids)[i])});
     }
 }
 

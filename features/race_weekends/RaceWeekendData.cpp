@@ -12,7 +12,7 @@ namespace {
 
 constexpr int64_t kTicksPerMinute = base::TimeSpan::TicksPerMinute;
 
-std::string Text(const base::WireText& t) { return t.value_or(std::string()); }
+std::string RaceWeekendDataText(const base::WireText& t) { return t.value_or(std::string()); }
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -115,7 +115,7 @@ std::shared_ptr<const RaceWeekendThemeOverridesData> RaceWeekendThemeOverridesDa
 // ---- rounds ----
 
 RaceWeekendTrackConfig::RaceWeekendTrackConfig(const RaceWeekendTrackConfigDTO& dto)
-    : TrackDataGUID(Text(dto.id)), TrackLayoutGUID(Text(dto.trackGuid)), LapCount(dto.lapCount) {
+    : TrackDataGUID(RaceWeekendDataText(dto.id)), TrackLayoutGUID(RaceWeekendDataText(dto.trackGuid)), LapCount(dto.lapCount) {
     if (dto.weather) {
         MinWeatherFactor = dto.weather->MinWeatherFactor;
         MaxWeatherFactor = dto.weather->MaxWeatherFactor;
@@ -145,7 +145,7 @@ base::DateTime RaceWeekendRound::ComputeClientEndDate(base::DateTime start, base
 // ---- loadout challenges ----
 
 void LoadoutChallengeRequirement::SetData(const LoadoutChallengeRequirementDTO& dto) {
-    CardId = Text(dto.cardId);
+    CardId = RaceWeekendDataText(dto.cardId);
     MinLevel = dto.minLevel + 1;
     Rarity = dto.rarity;
     CardType = dto.cardType;
@@ -235,9 +235,9 @@ std::map<ECarStat, float> LoadoutChallengeStatsBonusReward::GetStatBonusPercenta
 }
 
 void RaceWeekendLoadoutChallenge::SetData(const RaceWeekendLoadoutChallengeDTO& dto) {
-    Name = Text(dto.name);
-    Description = Text(dto.description);
-    Theme = Text(dto.theme);
+    Name = RaceWeekendDataText(dto.name);
+    Description = RaceWeekendDataText(dto.description);
+    Theme = RaceWeekendDataText(dto.theme);
     WinnerOnly = dto.winnerOnly;
     RequiresAll = dto.requiresAll;
     Requirements.clear();
@@ -300,7 +300,7 @@ std::optional<int32_t> ParseCrateType(const std::string& text) {
 RaceWeekendPrizeDef::RaceWeekendPrizeDef(const std::string& raceweekendName, int32_t difficultyIndex,
                                          int32_t cardPrizeSeries, const RaceWeekendPrizeDefDTO& dto,
                                          const std::function<void(const std::string&)>& logError)
-    : CrateIcon(Text(dto.crateIcon)),
+    : CrateIcon(RaceWeekendDataText(dto.crateIcon)),
       PrizeBracketWidth(dto.width),
       NumberOfRewards(dto.numRewards),
       NumberOfCommonCards(dto.commons),
@@ -423,18 +423,18 @@ bool RaceWeekendDifficultyTier::HasRaceWeekendCrateForRound(ERaceWeekendStage st
 // ---- the event ----
 
 RaceWeekendData::RaceWeekendData(const RaceWeekendDTO& dto, Clock serverTime)
-    : RaceWeekendID(Text(dto.id)),
+    : RaceWeekendID(RaceWeekendDataText(dto.id)),
       StartDate(dto.startDate),
       EndDate(dto.endDate),
       AdvertiseFrom(dto.advertiseFrom),
-      Name(Text(dto.name)),
-      ThemeName(Upper(Text(dto.themeName))),
+      Name(RaceWeekendDataText(dto.name)),
+      ThemeName(Upper(RaceWeekendDataText(dto.themeName))),
       BuffPercentage(dto.buffPercentage),
       BuffedCardsGuids(),
       AllowLegendaryDrivers(dto.enableLegendaryDrivers),
       m_serverTime(std::move(serverTime)) {
     if (dto.buffedCards) {
-        for (const auto& id : *dto.buffedCards) BuffedCardsGuids.push_back(Text(id));
+        for (const auto& id : *dto.buffedCards) BuffedCardsGuids.push_back(RaceWeekendDataText(id));
     }
     int32_t qualifying = 0;
     if (dto.rounds) {

@@ -10,7 +10,7 @@ namespace pitlune {
 
 namespace {
 
-std::string Text(const base::WireText& t) { return t.value_or(std::string()); }
+std::string RaceWeekendLeaderboardEntryText(const base::WireText& t) { return t.value_or(std::string()); }
 
 template <class T>
 std::vector<T> List(const base::WireArray<T>& a) {
@@ -20,18 +20,18 @@ std::vector<T> List(const base::WireArray<T>& a) {
 }  // namespace
 
 RaceWeekendLeaderboardEntry::RaceWeekendLeaderboardEntry(const RaceWeekendLeaderboardEntryDTO& dto, const std::string& playerId)
-    : QuarnID(Text(dto.quarnId)),
-      SocialID(Text(dto.socialId)),
-      DisplayName(Text(dto.displayName)),
-      FrameID(Text(dto.profileFrame)),
-      Region(Text(dto.region)),
+    : QuarnID(RaceWeekendLeaderboardEntryText(dto.quarnId)),
+      SocialID(RaceWeekendLeaderboardEntryText(dto.socialId)),
+      DisplayName(RaceWeekendLeaderboardEntryText(dto.displayName)),
+      FrameID(RaceWeekendLeaderboardEntryText(dto.profileFrame)),
+      Region(RaceWeekendLeaderboardEntryText(dto.region)),
       RaceScores(List(dto.raceScores)),
       TotalEventScore(dto.totalScore),
       CurrentRoundScore(dto.eventScore),
       NumEventRacesPlayed(dto.eventRacesPlayed),
       NumRacesPlayedToQualify(dto.numRacesPlayedToQualify),
-      PitPassProId(Text(dto.pitPassProId)),
-      BucketId(Text(dto.bucketId)),
+      PitPassProId(RaceWeekendLeaderboardEntryText(dto.pitPassProId)),
+      BucketId(RaceWeekendLeaderboardEntryText(dto.bucketId)),
       BestLapTimes(List(dto.bestLapTimes)),
       EventBestLapTimes(List(dto.eventBestLapTimes)),
       EventBestLapTimesPreviousRounds(List(dto.eventBestLapTimesPreviousRounds)),

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t Code(QZEventCode code) { return static_cast<int32_t>(code); }
 
-std::string Text(const base::WireText& t) { return t.value_or(std::string()); }
+std::string RaceWeekendManagerText(const base::WireText& t) { return t.value_or(std::string()); }
 
 nlohmann::ordered_json ParseJson(const base::JsonText& text) {
     return nlohmann::ordered_json::parse(text.Text(), nullptr, false);
@@ -190,7 +190,7 @@ void RaceWeekendManager::SetRaceWeekendDataFromServer(const SyncRecords<RaceWeek
                 data = std::make_shared<RaceWeekendData>(*dto, clock);
             } catch (const base::Exception& e) {
                 // One malformed event must not stop the others or the theme download.
-                LogError("Refusing race weekend '" + Text(dto->id) + "': " + e.what());
+                LogError("Refusing race weekend '" + RaceWeekendManagerText(dto->id) + "': " + e.what());
                 continue;
             }
             if (m_services.palette) {

@@ -12,7 +12,7 @@ namespace {
 
 size_t Slot(LeaderboardRequestState state) { return static_cast<size_t>(state); }
 
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string LeaderboardManagerText(const base::WireText& text) { return text.value_or(std::string()); }
 
 }  // namespace
 
@@ -519,12 +519,12 @@ void LeaderboardManager::SetWeeklyLeaguePlayerDataFromServer(
         return;
     }
     for (const auto& record : records) {
-        if (!record || Text(record->eventId).empty()) {
+        if (!record || LeaderboardManagerText(record->eventId).empty()) {
             Log("SetWeeklyLeaguePlayerDataFromServer - a weeklyPlayerData is null.");
             continue;
         }
         // A stored entry is never overwritten.
-        m_weeklyLeaguePlayerData.try_emplace(Text(record->eventId), *record);
+        m_weeklyLeaguePlayerData.try_emplace(LeaderboardManagerText(record->eventId), *record);
     }
     if (m_services.leagueDataUpdated) m_services.leagueDataUpdated();
     TriggerLeaderboardChanged();

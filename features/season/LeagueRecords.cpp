@@ -8,7 +8,7 @@ namespace pitlune {
 
 namespace {
 
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string LeagueRecordsText(const base::WireText& text) { return text.value_or(std::string()); }
 
 void AppendRewards(const base::WireRecordArray<RewardDataDTO>& records, std::vector<std::shared_ptr<RewardData>>& out) {
     if (!records) return;
@@ -26,12 +26,12 @@ void SortByScore(std::vector<LeaderboardEntry>& entries) {
 }  // namespace
 
 WeeklyLeague::WeeklyLeague(const WeeklyLeagueDTO& record, base::DateTime serverNow)
-    : LeagueID(Text(record.id)),
+    : LeagueID(LeagueRecordsText(record.id)),
       EventVersion(record.version),
       StartDate(record.startDate),
       EndDate(record.endDate.AddSeconds(-30.0)),
-      Name(Text(record.name)),
-      Description(Text(record.description)),
+      Name(LeagueRecordsText(record.name)),
+      Description(LeagueRecordsText(record.description)),
       EventType(record.eventType),
       State(static_cast<WeeklyLeagueState>(record.state)),
       BucketSize(record.bucketSize) {
@@ -66,19 +66,19 @@ void WeeklyLeague::SetAwarded() {
 }
 
 WeeklyLeaguePlayerData::WeeklyLeaguePlayerData(const WeeklyLeaguePlayerDataDTO& record)
-    : QuarnID(Text(record.quarnId)),
-      LeagueID(Text(record.eventId)),
+    : QuarnID(LeagueRecordsText(record.quarnId)),
+      LeagueID(LeagueRecordsText(record.eventId)),
       EventVersion(record.eventVersion),
       EntryDateTime(record.entryDateTime),
-      Region(Text(record.region)),
-      SocialID(Text(record.socialId)),
-      DisplayName(Text(record.displayName)),
-      BucketID(Text(record.bucketId)) {}
+      Region(LeagueRecordsText(record.region)),
+      SocialID(LeagueRecordsText(record.socialId)),
+      DisplayName(LeagueRecordsText(record.displayName)),
+      BucketID(LeagueRecordsText(record.bucketId)) {}
 
 WeeklyLeaguePendingPrize::WeeklyLeaguePendingPrize(const WeeklyLeaguePendingPrizeDTO& record)
-    : UserID(Text(record.userId)),
-      BucketID(Text(record.bucketId)),
-      LeagueID(Text(record.eventId)),
+    : UserID(LeagueRecordsText(record.userId)),
+      BucketID(LeagueRecordsText(record.bucketId)),
+      LeagueID(LeagueRecordsText(record.eventId)),
       FinalScore(record.finalScore),
       LeaderboardPosition(record.leaderboardPosition),
       NumEntrants(record.numEntrants) {
@@ -88,18 +88,18 @@ WeeklyLeaguePendingPrize::WeeklyLeaguePendingPrize(const WeeklyLeaguePendingPriz
 LeaderboardEntry LeaderboardEntry::MakeLeaderboardEntry(const LeaderboardEntryDTO& record,
                                                         const LeaderboardPlayerIdentity& player) {
     LeaderboardEntry entry;
-    entry.QuarnID = Text(record.quarnId);
-    entry.SocialID = Text(record.socialId);
-    entry.SocialName = Text(record.socialName);
+    entry.QuarnID = LeagueRecordsText(record.quarnId);
+    entry.SocialID = LeagueRecordsText(record.socialId);
+    entry.SocialName = LeagueRecordsText(record.socialName);
     if (entry.SocialName.empty()) entry.SocialName = QZSimulation::UsernameUtil::FakeUsernameFromID(entry.QuarnID);
-    entry.Region = Text(record.region);
+    entry.Region = LeagueRecordsText(record.region);
     entry.Score = record.eventScore;
     entry.IsPlayer = entry.QuarnID == player.UserId;
     if (entry.IsPlayer && entry.SocialID.empty()) entry.SocialID = player.AssociatedSocialId;
     entry.LeaderboardPosition = -1;
-    entry.FrameID = Text(record.profileFrame);
+    entry.FrameID = LeagueRecordsText(record.profileFrame);
     entry.ClubProperties = record.clubProperties;
-    entry.PitPassProId = Text(record.pitPassProId);
+    entry.PitPassProId = LeagueRecordsText(record.pitPassProId);
     return entry;
 }
 

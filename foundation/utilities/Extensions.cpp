@@ -20,7 +20,7 @@ namespace ExtensionMethods::Extensions {
 
 namespace {
 
-constexpr std::string_view kSection = "Extensions";
+constexpr std::string_view kExtensionsSection = "Extensions";
 
 std::string TwoDigits(int64_t value) {
     value = value < 0 ? -value : value;
@@ -135,21 +135,21 @@ double ToRoundedValue(double value, int32_t precision) {
 base::TimeSpan ConvertSecondsToTimeSpanSafe(float seconds) {
     using pitlune::QZLogUtil;
     if (std::isnan(seconds)) {
-        QZLogUtil::LogError(kSection, "ConvertSecondsToTimeSpanSafe :: Unable to convert NaN seconds to TimeSpan, returning TimeSpan.Zero");
+        QZLogUtil::LogError(kExtensionsSection, "ConvertSecondsToTimeSpanSafe :: Unable to convert NaN seconds to TimeSpan, returning TimeSpan.Zero");
         return base::TimeSpan::Zero;
     }
     if (std::isinf(seconds)) {
-        QZLogUtil::LogError(kSection, "ConvertSecondsToTimeSpanSafe :: Unable to convert Infinity seconds to TimeSpan, returning TimeSpan.Zero");
+        QZLogUtil::LogError(kExtensionsSection, "ConvertSecondsToTimeSpanSafe :: Unable to convert Infinity seconds to TimeSpan, returning TimeSpan.Zero");
         return base::TimeSpan::Zero;
     }
     constexpr float kTicksLimit = 9.2233720368547758e18f;  // 2^63
     const float ticks = seconds * 1e7f;
     if (ticks >= kTicksLimit) {
-        QZLogUtil::LogError(kSection, "ConvertSecondsToTimeSpanSafe :: Seconds is above max TimeSpan value, returning TimeSpan.MaxValue");
+        QZLogUtil::LogError(kExtensionsSection, "ConvertSecondsToTimeSpanSafe :: Seconds is above max TimeSpan value, returning TimeSpan.MaxValue");
         return base::TimeSpan::MaxValue;
     }
     if (ticks <= -kTicksLimit) {
-        QZLogUtil::LogError(kSection, "ConvertSecondsToTimeSpanSafe :: Seconds is below min TimeSpan value, returning TimeSpan.MinValue");
+        QZLogUtil::LogError(kExtensionsSection, "ConvertSecondsToTimeSpanSafe :: Seconds is below min TimeSpan value, returning TimeSpan.MinValue");
         return base::TimeSpan::MinValue;
     }
     try {
@@ -157,7 +157,7 @@ base::TimeSpan ConvertSecondsToTimeSpanSafe(float seconds) {
         // milliseconds goes through base's float-to-int helper and throws past the limits.
         return base::TimeSpan::FromSeconds(static_cast<double>(seconds));
     } catch (const std::exception& e) {
-        QZLogUtil::LogError(kSection, base::Format("ConvertSecondsToTimeSpanSafe :: Exception handled: {0}, Seconds: {1}.",
+        QZLogUtil::LogError(kExtensionsSection, base::Format("ConvertSecondsToTimeSpanSafe :: Exception handled: {0}, Seconds: {1}.",
                                                    std::string(e.what()), seconds));
         return base::TimeSpan::Zero;
     }

@@ -39,7 +39,7 @@ constexpr const char* k_reportTypes[] = {"Spam",
                                          "SharingPersonalInformation",
                                          "SharingSocialMediaProfiles"};
 
-std::optional<std::string> Text(const nlohmann::json& body, const char* key) {
+std::optional<std::string> ChatRoutesText(const nlohmann::json& body, const char* key) {
     if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return std::nullopt;
     return body[key].get<std::string>();
 }
@@ -47,7 +47,7 @@ std::optional<std::string> Text(const nlohmann::json& body, const char* key) {
 // A GUID text in its 8-4-4-4-12 form, lower-cased.
 std::optional<std::string> GuidField(const nlohmann::json& body, const char* key) {
     static const std::regex guid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
-    std::optional<std::string> text = Text(body, key);
+    std::optional<std::string> text = ChatRoutesText(body, key);
     if (!text || !std::regex_match(*text, guid)) return std::nullopt;
     for (char& c : *text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -56,12 +56,12 @@ std::optional<std::string> GuidField(const nlohmann::json& body, const char* key
 // An ISO 8601 time with its zone (the client sends seven fractional digits and the offset).
 std::optional<std::string> TimeField(const nlohmann::json& body, const char* key) {
     static const std::regex time(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,7})?(Z|[+-]\d{2}:\d{2}))");
-    std::optional<std::string> text = Text(body, key);
+    std::optional<std::string> text = ChatRoutesText(body, key);
     if (!text || !std::regex_match(*text, time)) return std::nullopt;
     return text;
 }
 
-FixtureChatRest::Answer Refused(int status, const std::string& message) { return {status, Ordered{{"message", message}}}; }
+FixtureChatRest::Answer ChatRoutesRefused(int status, const std::string& message) { return {status, Ordered{{"message", message}}}; }
 
 std::string PlayerGuid(const std::string& quarnId) {
     static const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
@@ -160,7 +160,7 @@ FixtureChatRest::Answer FixtureChatRest::Handle(const std::string& path, const s
                       {"termsAndConditionsLastUpdated", m_rulesUpdated},
                       {"maxMessageLength", m_maxMessageLength}}};
     }
-    if (!state.available) return Refused(503, "Service unavailable");
+    if (!state.available) return ChatRoutesRefused(503, "Service unavailable");
     if (path == k_terms) return {200, {{"termsAndConditions", kFixtureChatRulesKey}}};
     if (path == k_accept) {
         state.rulesAccepted = IsoNow();
@@ -173,8 +173,8 @@ FixtureChatRest::Answer FixtureChatRest::Handle(const std::string& path, const s
 FixtureChatRest::Answer FixtureChatRest::Mute(const std::string& quarnId, PlayerState& state, const nlohmann::json& body,
                                               bool mute) {
     const std::optional<std::string> other = GuidField(body, "quarnId");
-    if (!other) return Refused(400, "The body names no quarnId GUID.");
-    if (*other == PlayerGuid(quarnId)) return Refused(400, "A player cannot mute himself.");
+    if (!other) return ChatRoutesRefused(400, "The body names no quarnId GUID.");
+    if (*other == PlayerGuid(quarnId)) return ChatRoutesRefused(400, "A player cannot mute himself.");
     if (mute) {
         state.muted.insert(*other);
     } else {
@@ -184,25 +184,25 @@ FixtureChatRest::Answer FixtureChatRest::Mute(const std::string& quarnId, Player
 }
 
 FixtureChatRest::Answer FixtureChatRest::ReportOrBlock(const std::string& quarnId, const nlohmann::json& body) {
-    if (!GuidField(body, "clubId")) return Refused(400, "The body names no clubId GUID.");
+    if (!GuidField(body, "clubId")) return ChatRoutesRefused(400, "The body names no clubId GUID.");
     if (body.contains("blockeeQuarnId")) {
         const std::optional<std::string> blockee = GuidField(body, "blockeeQuarnId");
         const std::optional<std::string> until = TimeField(body, "blockUntil");
-        if (!blockee) return Refused(400, "The blockeeQuarnId is no GUID.");
-        if (!until) return Refused(400, "The blockUntil is no ISO 8601 time with a zone.");
+        if (!blockee) return ChatRoutesRefused(400, "The blockeeQuarnId is no GUID.");
+        if (!until) return ChatRoutesRefused(400, "The blockUntil is no ISO 8601 time with a zone.");
         PlayerState& banned = StateOf(*blockee);
         banned.blocked = *until;
         ++banned.numChatBans;
         m_reports.push_back({quarnId, true, body});
         return {200, Ordered::object()};
     }
-    if (!GuidField(body, "messageId")) return Refused(400, "The body names no messageId GUID.");
-    if (!TimeField(body, "messageTime")) return Refused(400, "The messageTime is no ISO 8601 time with a zone.");
-    if (!Text(body, "region")) return Refused(400, "The body names no region.");
-    const std::optional<std::string> type = Text(body, "reportType");
+    if (!GuidField(body, "messageId")) return ChatRoutesRefused(400, "The body names no messageId GUID.");
+    if (!TimeField(body, "messageTime")) return ChatRoutesRefused(400, "The messageTime is no ISO 8601 time with a zone.");
+    if (!ChatRoutesText(body, "region")) return ChatRoutesRefused(400, "The body names no region.");
+    const std::optional<std::string> type = ChatRoutesText(body, "reportType");
     const bool known = type && std::find_if(std::begin(k_reportTypes), std::end(k_reportTypes),
                                             [&](const char* name) { return *type == name; }) != std::end(k_reportTypes);
-    if (!known) return Refused(400, "The reportType is no report type's name.");
+    if (!known) return ChatRoutesRefused(400, "The reportType is no report type's name.");
     m_reports.push_back({quarnId, false, body});
     return {200, Ordered::object()};
 }

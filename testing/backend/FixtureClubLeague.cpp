@@ -13,12 +13,12 @@ namespace {
 std::mutex g_registryMutex;
 std::weak_ptr<FixtureClubLeague> g_current;
 
-std::string Text(const nlohmann::json& body, const char* key) {
+std::string ClubLeagueText(const nlohmann::json& body, const char* key) {
     const auto found = body.is_object() ? body.find(key) : body.end();
     return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-FixtureClubLeague::Reply Refused(int status, const std::string& message) {
+FixtureClubLeague::Reply ClubLeagueRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}};
 }
 
@@ -108,12 +108,12 @@ nlohmann::ordered_json FixtureClubLeague::InboxBody(const std::string& quarnId) 
 
 std::optional<FixtureClubLeague::Reply> FixtureClubLeague::ClaimGift(const std::string& quarnId,
                                                                      const nlohmann::json& body, int64_t& balance) {
-    const std::string id = Text(body, "giftId");
+    const std::string id = ClubLeagueText(body, "giftId");
     auto& list = gifts[quarnId];
     const auto gift = std::find_if(list.begin(), list.end(), [&](const Gift& g) { return g.id == id; });
-    if (gift == list.end()) return Refused(404, "No such gift.");
-    if (gift->claimedAt) return Refused(400, "Gift already claimed.");
-    if (giftsClaimed[quarnId] >= maxGiftClaims) return Refused(400, "No claims left.");
+    if (gift == list.end()) return ClubLeagueRefused(404, "No such gift.");
+    if (gift->claimedAt) return ClubLeagueRefused(400, "Gift already claimed.");
+    if (giftsClaimed[quarnId] >= maxGiftClaims) return ClubLeagueRefused(400, "No claims left.");
     gift->claimedAt = Now();
     ++giftsClaimed[quarnId];
     balance += giftPayout;
@@ -198,10 +198,10 @@ FixtureClubLeague::Reply FixtureClubLeague::LeagueSync(const std::string& clubId
 }
 
 FixtureClubLeague::Reply FixtureClubLeague::Register(const std::string& clubId, const nlohmann::json& body) {
-    const std::string exhibitionId = Text(body, "exhibitionId");
-    if (Text(body, "clubId") != clubId || clubId.empty()) return Refused(403, "Not the player's club.");
+    const std::string exhibitionId = ClubLeagueText(body, "exhibitionId");
+    if (ClubLeagueText(body, "clubId") != clubId || clubId.empty()) return ClubLeagueRefused(403, "Not the player's club.");
     const auto e = std::find_if(exhibitions.begin(), exhibitions.end(), [&](const Exhibition& x) { return x.id == exhibitionId; });
-    if (e == exhibitions.end() || e->end <= Now()) return Refused(400, "No such exhibition running.");
+    if (e == exhibitions.end() || e->end <= Now()) return ClubLeagueRefused(400, "No such exhibition running.");
     auto& reg = registrations[exhibitionId][clubId];
     if (reg.bucketId.empty()) {
         reg.division = clubDivisions[clubId];

@@ -49,7 +49,7 @@ std::string IsoText(int64_t ms) {
     return text;
 }
 
-std::string Text(const Json& body, const char* key) {
+std::string ClubRestText(const Json& body, const char* key) {
     return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
 }
 
@@ -135,21 +135,21 @@ std::optional<std::string> FixtureClubRest::ClubOf(const std::string& quarnId) c
 std::optional<FixtureClubRest::Club> FixtureClubRest::SampleClub() {
     const auto text = FixtureBackend::TopLevelText(FixtureBackend::SampleReply("sync_heavy_player.json"), "club");
     const Json club = text ? Json::parse(*text, nullptr, false) : Json();
-    if (!club.is_object() || !IsGuid(Text(club, "clubId"))) return std::nullopt;
+    if (!club.is_object() || !IsGuid(ClubRestText(club, "clubId"))) return std::nullopt;
     auto number = [&club](const char* key) { return club.contains(key) && club[key].is_number_integer() ? club[key].get<int>() : 0; };
     Club sample;
-    sample.clubId = Lower(Text(club, "clubId"));
-    sample.name = Text(club, "name");
-    sample.description = Text(club, "description");
-    sample.locale = Text(club, "locale");
-    sample.location = Text(club, "location");
-    sample.shortcode = Text(club, "shortcode");
-    const std::string join = Text(club, "joinType");  // written by name
+    sample.clubId = Lower(ClubRestText(club, "clubId"));
+    sample.name = ClubRestText(club, "name");
+    sample.description = ClubRestText(club, "description");
+    sample.locale = ClubRestText(club, "locale");
+    sample.location = ClubRestText(club, "location");
+    sample.shortcode = ClubRestText(club, "shortcode");
+    const std::string join = ClubRestText(club, "joinType");  // written by name
     sample.joinType = join == "InviteOnly" ? 1 : join == "Closed" ? 2 : 0;
     sample.clubDivision = number("clubDivision");
     sample.minWeeklyLeagueDivision = number("minWeeklyLeagueDivision");
     sample.clubRep = number("clubRep");
-    if (IsGuid(Text(club, "ownerId"))) sample.members.push_back(Member{Lower(Text(club, "ownerId")), "Owner", 3, 0, false});
+    if (IsGuid(ClubRestText(club, "ownerId"))) sample.members.push_back(Member{Lower(ClubRestText(club, "ownerId")), "Owner", 3, 0, false});
     return sample;
 }
 
@@ -292,13 +292,13 @@ static bool Matches(const Json& filter, const FixtureClubRest::Club& club, int64
     };
     for (const auto& [field, spec] : fields.items()) {
         if (kind == "match") {
-            const std::string query = spec.is_object() ? Text(spec, "query") : std::string();
+            const std::string query = spec.is_object() ? ClubRestText(spec, "query") : std::string();
             if (Lower(text(field)).find(Lower(query)) == std::string::npos) return false;
         } else if (kind == "term") {
             const Json value = spec.is_object() && spec.contains("value") ? spec["value"] : Json();
             if (value.is_string() ? text(field) != value.get<std::string>() : value != Json(number(field))) return false;
         } else if (kind == "wildcard") {
-            std::string prefix = spec.is_object() ? Text(spec, "value") : std::string();
+            std::string prefix = spec.is_object() ? ClubRestText(spec, "value") : std::string();
             if (!prefix.empty() && prefix.back() == '*') prefix.pop_back();
             if (Lower(text(field)).rfind(Lower(prefix), 0) != 0) return false;
         } else if (kind == "range") {
@@ -390,7 +390,7 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
         return Answer{200, {{"clubMembers", members}, {"leaderboard", Ordered::array({points})}}};
     }
     if (path == "api/game/clubs/joinclub") {
-        Club* club = Find(Text(body, "clubId"));
+        Club* club = Find(ClubRestText(body, "clubId"));
         int result = 0;
         if (!club) result = 5;
         else if (mine && mine != club) result = 2;
@@ -403,7 +403,7 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
         return Answer{200, {{"result", 0}, {"club", ClubJsonOf(*club)}}};
     }
     if (path == "api/game/clubs/leaveclub") {
-        Club* club = Find(Text(body, "clubId"));
+        Club* club = Find(ClubRestText(body, "clubId"));
         if (!club || club != mine) return Answer{400, {{"message", "Not a member of that club."}}};
         std::erase_if(club->members, [&](const Member& m) { return m.quarnId == me; });
         changed = club->clubId;
@@ -411,11 +411,11 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
     }
     if (path == "api/game/clubs/create" || path == "api/game/clubs/update") {
         const Json form = body.contains("club") ? body["club"] : Json::object();
-        const int profane = Lower(Text(form, "name")).find("badword") != std::string::npos          ? 1
-                            : Lower(Text(form, "description")).find("badword") != std::string::npos ? 2
+        const int profane = Lower(ClubRestText(form, "name")).find("badword") != std::string::npos          ? 1
+                            : Lower(ClubRestText(form, "description")).find("badword") != std::string::npos ? 2
                                                                                                     : 0;
         const bool creating = path == "api/game/clubs/create";
-        Club* club = creating ? nullptr : Find(Text(form, "clubId"));
+        Club* club = creating ? nullptr : Find(ClubRestText(form, "clubId"));
         if (profane != 0) return Answer{200, {{"result", profane}}};
         if (creating) {
             if (mine) return Answer{200, {{"result", -1}}};
@@ -430,10 +430,10 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
         } else if (!club || club != mine) {
             return Answer{200, {{"result", -1}}};
         }
-        club->name = Text(form, "name");
-        club->description = Text(form, "description");
+        club->name = ClubRestText(form, "name");
+        club->description = ClubRestText(form, "description");
         if (form.contains("joinType") && form["joinType"].is_number_integer()) club->joinType = form["joinType"];
-        if (!Text(form, "location").empty()) club->location = Text(form, "location");
+        if (!ClubRestText(form, "location").empty()) club->location = ClubRestText(form, "location");
         changed = club->clubId;
         return Answer{200, {{"result", 0}, {"club", ClubJsonOf(*club)}}};
     }
@@ -441,8 +441,8 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
         const char* key = path.find("kick") != std::string::npos      ? "quarnId"
                           : path.find("promote") != std::string::npos ? "promoteeId"
                                                                        : "demoteeId";
-        Club* club = Find(Text(body, "clubId"));
-        const std::string target = Text(body, key);
+        Club* club = Find(ClubRestText(body, "clubId"));
+        const std::string target = ClubRestText(body, key);
         auto self = mine ? std::find_if(mine->members.begin(), mine->members.end(), [&](const Member& m) { return m.quarnId == me; })
                          : std::vector<Member>::iterator();
         if (!club || club != mine || self->role < 2) {

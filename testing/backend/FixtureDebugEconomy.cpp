@@ -15,11 +15,11 @@ namespace {
 
 using Paths = FixtureDebugEconomyPaths;
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply DebugEconomyRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
-std::string Text(const nlohmann::json& body, const char* key) {
+std::string DebugEconomyText(const nlohmann::json& body, const char* key) {
     auto found = body.find(key);
     return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -80,8 +80,8 @@ void FixtureGame::RegisterDebugEconomyRoutes() {
         if (path == Paths::kAddCrate || path == Paths::kCrateTimeReduction || path == Paths::kSetFreeCrates) {
             Player& player = PlayerOf(bearer, claims);
             if (path == Paths::kAddCrate) {
-                if (!crates) return Refused(503, "No crates.");
-                return WithUser(player, AddCrate(*crates, player.quarnId, Text(input, "crateId")));
+                if (!crates) return DebugEconomyRefused(503, "No crates.");
+                return WithUser(player, AddCrate(*crates, player.quarnId, DebugEconomyText(input, "crateId")));
             }
             if (path == Paths::kCrateTimeReduction) {
                 player.user["crateTimeReduction"] = input.value("crateTimeReduction", 0);
@@ -103,18 +103,18 @@ void FixtureGame::RegisterDebugEconomyRoutes() {
         Player& player = PlayerOf(bearer, claims);
         const nlohmann::json payload = body.is_object() ? body : nlohmann::json::object();
         if (path == Paths::kUpdateStats) {
-            if (!UpdateStats(player.user, payload)) return Refused(400, "Malformed statistics change.");
+            if (!UpdateStats(player.user, payload)) return DebugEconomyRefused(400, "Malformed statistics change.");
         } else if (path == Paths::kSetRacesWon) {
             const auto won = payload.find("racesWon");
-            if (won == payload.end() || !won->is_number_integer()) return Refused(400, "Missing racesWon.");
+            if (won == payload.end() || !won->is_number_integer()) return DebugEconomyRefused(400, "Missing racesWon.");
             player.user["racesWon"] = won->get<int64_t>();
         } else if (path == Paths::kTriggerSystemics) {
             const int64_t before = player.user.value("systemicsTriggered", int64_t{0});
             player.user["systemicsTriggered"] = before + 1;
         } else if (path == Paths::kUnlockLivery) {
-            Append(player.user, "unlockedLiveries", Text(payload, "liveryId"));
+            Append(player.user, "unlockedLiveries", DebugEconomyText(payload, "liveryId"));
         } else {
-            Append(player.user, "removedCards", Text(payload, "cardId"));
+            Append(player.user, "removedCards", DebugEconomyText(payload, "cardId"));
         }
         return WithUser(player, nlohmann::ordered_json::object());
     });

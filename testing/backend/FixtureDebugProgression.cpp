@@ -28,7 +28,7 @@ int64_t Int(const nlohmann::json& body, const char* key, int64_t fallback = 0) {
     return body.is_object() && found != body.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
 }
 
-std::string Text(const nlohmann::json& body, const char* key) {
+std::string DebugProgressionText(const nlohmann::json& body, const char* key) {
     auto found = body.is_object() ? body.find(key) : body.end();
     return body.is_object() && found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -108,13 +108,13 @@ void FixtureGame::RegisterDebugProgressionRoutes() {
             return WithUser(player, nlohmann::ordered_json::object());
         }
         if (path == "debug/api/user/setuserprofileframe") {
-            player.user["profileFrame"] = Text(body, "profileFrame");
-            return WithUser(player, {{"profileFrame", Text(body, "profileFrame")}});
+            player.user["profileFrame"] = DebugProgressionText(body, "profileFrame");
+            return WithUser(player, {{"profileFrame", DebugProgressionText(body, "profileFrame")}});
         }
         if (path == "debug/api/game/addmedal") {
-            nlohmann::ordered_json medal = {{"grandPrixId", Text(body, "grandPrixId")}, {"season", Int(body, "season")},
+            nlohmann::ordered_json medal = {{"grandPrixId", DebugProgressionText(body, "grandPrixId")}, {"season", Int(body, "season")},
                                             {"difficulty", Int(body, "difficulty")},   {"tier", Int(body, "tier")},
-                                            {"icon", Text(body, "icon")},              {"dateAwarded", "2024-05-01T12:00:00Z"}};
+                                            {"icon", DebugProgressionText(body, "icon")},              {"dateAwarded", "2024-05-01T12:00:00Z"}};
             return WithUser(player, {{"medal", medal}});
         }
         if (gpLookUp) {
@@ -137,7 +137,7 @@ void FixtureGame::RegisterDebugProgressionRoutes() {
             return std::nullopt;
         }
         // The pit pass's debug paths and its prize claim, on the pass the body names.
-        const std::string passId = Text(body, "pitPassId");
+        const std::string passId = DebugProgressionText(body, "pitPassId");
         if (path == "debug/api/game/pitpass/addtrophies") {
             const int64_t trophies = Int(body, "trophies");
             state.passPoints += trophies;

@@ -15,7 +15,7 @@
 namespace pitlune::testing {
 namespace {
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply EconomyRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
@@ -70,7 +70,7 @@ std::optional<TradeAnswer> Trade(const std::string& path, const nlohmann::json& 
         const bool counted = body.is_object() && body.contains("count") && body["count"].is_number_integer();
         const int64_t count = counted ? body["count"].get<int64_t>() : -1;
         if (count < 0 || count > static_cast<int64_t>(std::size(kFixtureTradeOptions))) {
-            return Plain(Refused(400, "The trade option count must be 0 to 5."));
+            return Plain(EconomyRoutesRefused(400, "The trade option count must be 0 to 5."));
         }
         holdings.tradeOptions = static_cast<size_t>(count);
         return Plain(FixtureGame::Reply{200, "{}"});
@@ -79,7 +79,7 @@ std::optional<TradeAnswer> Trade(const std::string& path, const nlohmann::json& 
     auto traded = holdings.cards.find(kFixtureTradedCard);
     const bool copiesLeft = traded != holdings.cards.end() && traded->second.amount > 0;
     if (path == "api/game/refreshtradeinoptions") {
-        if (!copiesLeft) return Plain(Refused(400, "No maxed card to trade."));
+        if (!copiesLeft) return Plain(EconomyRoutesRefused(400, "No maxed card to trade."));
         nlohmann::ordered_json options = nlohmann::ordered_json::array();
         holdings.offered.clear();
         for (size_t i = 0; i < holdings.tradeOptions; ++i) {
@@ -96,15 +96,15 @@ std::optional<TradeAnswer> Trade(const std::string& path, const nlohmann::json& 
     }
     if (path != "api/game/tradeinasset") return std::nullopt;
     if (!body.is_object() || !body.contains("tradeInId") || !body["tradeInId"].is_string()) {
-        return Plain(Refused(400, "The trade names no tradeInId."));
+        return Plain(EconomyRoutesRefused(400, "The trade names no tradeInId."));
     }
     const std::string id = body["tradeInId"].get<std::string>();
     if (std::find(holdings.offered.begin(), holdings.offered.end(), id) == holdings.offered.end()) {
-        return Plain(Refused(400, "The option " + id + " is not on offer."));
+        return Plain(EconomyRoutesRefused(400, "The option " + id + " is not on offer."));
     }
-    if (!copiesLeft) return Plain(Refused(400, "No maxed card to trade."));
+    if (!copiesLeft) return Plain(EconomyRoutesRefused(400, "No maxed card to trade."));
     const int64_t coins = Balance(player.user, "softCurrency");
-    if (coins < kFixtureTradeCoinCost) return Plain(Refused(400, "Insufficient funds."));
+    if (coins < kFixtureTradeCoinCost) return Plain(EconomyRoutesRefused(400, "Insufficient funds."));
     const FixtureTradeOption* option = nullptr;
     for (const auto& candidate : kFixtureTradeOptions) {
         if (id == candidate.id) option = &candidate;
@@ -141,20 +141,20 @@ void FixtureGame::RegisterEconomyRoutes() {
         if (path != "api/game/upgradecard") return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         if (!body.is_object() || !body.contains("cardId") || !body["cardId"].is_string()) {
-            return Refused(400, "The upgrade names no cardId.");
+            return EconomyRoutesRefused(400, "The upgrade names no cardId.");
         }
         const std::string id = body["cardId"].get<std::string>();
         CardBook::Holdings& holdings = book->Of(player.quarnId);
         const FixtureUpgradeCard* card = FindCard(id);
         auto owned = holdings.cards.find(id);
-        if (card == nullptr || owned == holdings.cards.end()) return Refused(404, "The player owns no card " + id + ".");
+        if (card == nullptr || owned == holdings.cards.end()) return EconomyRoutesRefused(404, "The player owns no card " + id + ".");
         CardBook::Record& record = owned->second;
-        if (record.level >= card->levels) return Refused(400, "The card " + id + " is at its last level.");
+        if (record.level >= card->levels) return EconomyRoutesRefused(400, "The card " + id + " is at its last level.");
         const FixtureUpgradeCost cost = FixtureUpgradePrice(*card, record.level);
         const int64_t coins = Balance(player.user, "softCurrency");
-        if (record.amount < cost.cards) return Refused(400, "Not enough copies of " + id + ".");
-        if (coins < cost.coins) return Refused(400, "Insufficient funds.");
-        if (holdings.legacyPoints < cost.legacyPoints) return Refused(400, "Not enough legacy points.");
+        if (record.amount < cost.cards) return EconomyRoutesRefused(400, "Not enough copies of " + id + ".");
+        if (coins < cost.coins) return EconomyRoutesRefused(400, "Insufficient funds.");
+        if (holdings.legacyPoints < cost.legacyPoints) return EconomyRoutesRefused(400, "Not enough legacy points.");
         record.amount -= cost.cards;
         ++record.level;
         player.user["softCurrency"] = coins - cost.coins;

@@ -14,7 +14,7 @@
 namespace pitlune::testing {
 namespace {
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply EventRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
@@ -231,10 +231,10 @@ void FixtureGame::RegisterEventRoutes() {
         }
         if (path == "api/game/sprintrace/register") {
             const auto event = GuidField(body, "eventId");
-            if (!event) return Refused(400, "The registration names no eventId GUID.");
-            if (*event != kFixtureSprintEventId) return Refused(404, "No running sprint event " + *event + ".");
+            if (!event) return EventRoutesRefused(400, "The registration names no eventId GUID.");
+            if (*event != kFixtureSprintEventId) return EventRoutesRefused(404, "No running sprint event " + *event + ".");
             SprintBook::Entry& entry = sprints->Of(player.quarnId);
-            if (entry.registered) return Refused(400, "Already registered for the sprint event " + *event + ".");
+            if (entry.registered) return EventRoutesRefused(400, "Already registered for the sprint event " + *event + ".");
             entry.registered = true;
             return WithUser(player, {{"playerData", EntryOf(player.quarnId)},
                                      {"bucketSeries", kFixtureSprintBucketSeries},
@@ -243,7 +243,7 @@ void FixtureGame::RegisterEventRoutes() {
         if (path == "api/game/sprintrace/claimprize") {
             const auto event = GuidField(body, "eventId");
             const auto bucket = GuidField(body, "bucketId");
-            if (!event || !bucket) return Refused(400, "The claim needs an eventId and a bucketId GUID.");
+            if (!event || !bucket) return EventRoutesRefused(400, "The claim needs an eventId and a bucketId GUID.");
             SprintBook::Entry& entry = sprints->Of(player.quarnId);
             for (auto prize = entry.pending.begin(); prize != entry.pending.end(); ++prize) {
                 if ((*prize)["eventId"] != *event || (*prize)["bucketId"] != *bucket) continue;
@@ -258,32 +258,32 @@ void FixtureGame::RegisterEventRoutes() {
                 reply["sprintRacePendingEventPrizes"] = entry.pending;
                 return WithUser(player, std::move(reply));
             }
-            return Refused(404, "No pending sprint prize of event " + *event + " in bucket " + *bucket + ".");
+            return EventRoutesRefused(404, "No pending sprint prize of event " + *event + " in bucket " + *bucket + ".");
         }
 #ifdef PITLUNE_DEBUG_TOOLS
         if (path == "debug/api/cards/collectionmilestones/addpoints") {
             const auto points = IntField(body, "points");
-            if (!points || *points < 1 || *points > 1000000) return Refused(400, "The points to add must be 1 to 1000000.");
+            if (!points || *points < 1 || *points > 1000000) return EventRoutesRefused(400, "The points to add must be 1 to 1000000.");
             player.purchased["collection.points"] += static_cast<int>(*points);
             return WithUser(player, {{"collectionPlayerData", FixtureCollectionPlayerData(player)}});
         }
 #endif
         const auto index = IntField(body, "index");
         const auto season = IntField(body, "season");
-        if (!index || !season) return Refused(400, "The claim needs an integer index and season.");
+        if (!index || !season) return EventRoutesRefused(400, "The claim needs an integer index and season.");
         if (*season != kFixtureCollectionSeason) {
-            return Refused(400, "No collection milestones in season " + std::to_string(*season) + ".");
+            return EventRoutesRefused(400, "No collection milestones in season " + std::to_string(*season) + ".");
         }
         if (*index < 0 || *index >= static_cast<int64_t>(std::size(kFixtureCollectionSteps))) {
-            return Refused(404, "No collection milestone " + std::to_string(*index) + ".");
+            return EventRoutesRefused(404, "No collection milestone " + std::to_string(*index) + ".");
         }
         int64_t total = 0;
         for (int64_t i = 0; i <= *index; ++i) total += kFixtureCollectionSteps[i];
         if (player.purchased["collection.points"] < total) {
-            return Refused(400, "The collection milestone " + std::to_string(*index) + " is not reached.");
+            return EventRoutesRefused(400, "The collection milestone " + std::to_string(*index) + " is not reached.");
         }
         int& claimedBefore = player.purchased[ClaimKey(*index)];
-        if (claimedBefore > 0) return Refused(400, "The collection milestone " + std::to_string(*index) + " is claimed.");
+        if (claimedBefore > 0) return EventRoutesRefused(400, "The collection milestone " + std::to_string(*index) + " is claimed.");
         claimedBefore = 1;
         const nlohmann::ordered_json rewards = nlohmann::ordered_json::array({CoinReward(kFixtureCollectionPrizeCoins)});
         Credit(player, rewards);

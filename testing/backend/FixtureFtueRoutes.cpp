@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 17> kFlagNames = {
     "HasSeenCollectionMilestoneOnboarding", "HasSeenCollectionMilestoneOnboarding2", "ObjectivesFTUECompleted",
     "HasSeenDrsTutorial", "HasSeenDrsSeriesTutorial"};
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply FtueRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
@@ -46,15 +46,15 @@ void FixtureGame::RegisterFtueRoutes() {
         Player& player = PlayerOf(bearer, claims);
         if (path == "api/game/startftuematch_v2") {
             if (!body.is_object() || !body.contains("series") || !body["series"].is_number_integer())
-                return Refused(400, "The easy race start needs an integer series.");
+                return FtueRoutesRefused(400, "The easy race start needs an integer series.");
             return ProgressReply(player);
         }
         const std::string name = TextField(body, "flagName");
         const std::string state = TextField(body, "flagState");
         bool known = false;
         for (std::string_view flag : kFlagNames) known = known || flag == name;
-        if (!known) return Refused(400, "Unknown FTUE flag \"" + name + "\".");
-        if (state != "Started" && state != "Completed") return Refused(400, "Unknown FTUE flag state \"" + state + "\".");
+        if (!known) return FtueRoutesRefused(400, "Unknown FTUE flag \"" + name + "\".");
+        if (state != "Started" && state != "Completed") return FtueRoutesRefused(400, "Unknown FTUE flag state \"" + state + "\".");
         player.ftueFlags[name] = state == "Started" ? 1 : 2;
         return ProgressReply(player);
     });

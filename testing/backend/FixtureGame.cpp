@@ -30,7 +30,7 @@ int64_t Balance(const nlohmann::ordered_json& user, const char* key) {
     return user.contains(key) && user[key].is_number_integer() ? user[key].get<int64_t>() : 0;
 }
 
-std::string Text(const nlohmann::json& body, const char* key) {
+std::string GameText(const nlohmann::json& body, const char* key) {
     return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
 }
 
@@ -140,7 +140,7 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
     if (path == "api/refresh") return TokenReply("accessToken", &PlayerOf(bearer, claims), claims);
     if (path == "api/game/associate") {
         Player& player = PlayerOf(bearer, claims);
-        const std::string social = Text(body, "socialAccessToken");
+        const std::string social = GameText(body, "socialAccessToken");
         auto owner = socialAccounts.find(social);
         if (!social.empty() && owner == socialAccounts.end()) socialAccounts[social] = player.quarnId;
         const Player* tokenOwner = &player;
@@ -163,7 +163,7 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
     for (const Route& route : routes)
         if (auto answer = route(method, path, bearer, body, claims)) return answer;
     if (path == "api/user/recover") {
-        auto owner = socialAccounts.find(Text(body, "socialAccessToken"));
+        auto owner = socialAccounts.find(GameText(body, "socialAccessToken"));
         if (owner == socialAccounts.end() || players.count(owner->second) == 0) {
             return Error(404, "No account is linked to this social sign-in.");
         }
@@ -288,7 +288,7 @@ std::optional<FixtureGame::Reply> FixtureGame::Charge(Player& player, const std:
 }
 
 FixtureGame::Reply FixtureGame::PurchaseStoreEntry(Player& player, const nlohmann::json& body) {
-    const std::string id = Text(body, "storeEntryId");
+    const std::string id = GameText(body, "storeEntryId");
     for (const auto& stored : storeEntries) {
         if (stored.value("id", std::string()) != id) continue;
         if (stored.contains("iapID") && stored["iapID"].is_string() && !stored["iapID"].get<std::string>().empty()) {
@@ -296,7 +296,7 @@ FixtureGame::Reply FixtureGame::PurchaseStoreEntry(Player& player, const nlohman
         }
         int& bought = player.purchased[id];
         if (bought >= stored.value("maxAmount", int64_t{0})) return Error(400, "The entry " + id + " is sold out.");
-        if (auto refused = Charge(player, Text(body, "currencyType"), stored.value("softCurrencyPrice", int64_t{0}),
+        if (auto refused = Charge(player, GameText(body, "currencyType"), stored.value("softCurrencyPrice", int64_t{0}),
                                   stored.value("hardCurrencyPrice", int64_t{0}))) {
             return *refused;
         }
@@ -319,12 +319,12 @@ FixtureGame::Reply FixtureGame::PurchaseStoreEntry(Player& player, const nlohman
 }
 
 FixtureGame::Reply FixtureGame::ClaimOffer(Player& player, const nlohmann::json& body) {
-    const std::string id = Text(body, "offerId");
+    const std::string id = GameText(body, "offerId");
     for (const auto& offer : offers) {
         if (offer.value("id", std::string()) != id) continue;
         int& claimed = player.purchased[id];
         if (claimed >= offer.value("maxClaims", 1)) return Error(400, "The offer " + id + " has been claimed already.");
-        if (auto refused = Charge(player, Text(body, "currencyType"), offer.value("softCurrency1Cost", int64_t{0}),
+        if (auto refused = Charge(player, GameText(body, "currencyType"), offer.value("softCurrency1Cost", int64_t{0}),
                                   offer.value("hardCurrency1Cost", int64_t{0}))) {
             return *refused;
         }

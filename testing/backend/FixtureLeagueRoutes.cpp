@@ -18,7 +18,7 @@ constexpr const char* kLeaguePrefix = "api/game/league/weeklyleague/";
 
 using Json = nlohmann::ordered_json;
 
-FixtureGame::Reply Refused(int status, const std::string& message) { return {status, Json{{"message", message}}.dump()}; }
+FixtureGame::Reply LeagueRoutesRefused(int status, const std::string& message) { return {status, Json{{"message", message}}.dump()}; }
 
 std::string Iso(int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
@@ -253,12 +253,12 @@ std::optional<FixtureGame::Reply> FixtureLeague::Answer(FixtureGame::Player& pla
         if (s.earlierLeague && rest == std::string(kFixtureLeagueEarlierId) + "/" + kFixtureLeagueEarlierBucketId) {
             return FixtureGame::Reply{200, Json{{"leaderboardEntries", Board(player, kFixtureLeagueEarlierPlace)}}.dump()};
         }
-        return Refused(404, "No league bucket " + rest + ".");
+        return LeagueRoutesRefused(404, "No league bucket " + rest + ".");
     }
     if (pending) return withUser(Json{{"prizes", PendingPrizes(player, state, now)}});
     if (registration) {
-        if (TextOf(body, "eventId") != kFixtureLeagueId) return Refused(404, "No league " + TextOf(body, "eventId") + ".");
-        if (now >= s.end) return Refused(400, "The league has ended.");
+        if (TextOf(body, "eventId") != kFixtureLeagueId) return LeagueRoutesRefused(404, "No league " + TextOf(body, "eventId") + ".");
+        if (now >= s.end) return LeagueRoutesRefused(400, "The league has ended.");
         state.registered = true;
         return withUser(Json{{"leaderboardEntries", Board(player, s.playerPlace)},
                              {"playerData", PlayerRecord(player, kFixtureLeagueId, kFixtureLeagueBucketId, s.start)}});
@@ -269,7 +269,7 @@ std::optional<FixtureGame::Reply> FixtureLeague::Answer(FixtureGame::Player& pla
     const auto found = std::find_if(prizes.begin(), prizes.end(), [&](const Json& p) {
         return p["eventId"].get<std::string>() == league && p["bucketId"].get<std::string>() == bucket;
     });
-    if (found == prizes.end()) return Refused(404, "No pending prize of league " + league + " in bucket " + bucket + ".");
+    if (found == prizes.end()) return LeagueRoutesRefused(404, "No pending prize of league " + league + " in bucket " + bucket + ".");
     const int32_t place = (*found)["leaderboardPosition"].get<int32_t>();
     Json crates = Json::array();
     int32_t change = 0;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kObjectivePointsReward = 26;
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply ObjectiveRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
@@ -147,7 +147,7 @@ std::optional<FixtureGame::Reply> CampaignRoute(const std::string& method, const
     if (method != (progress ? "POST" : "GET")) return std::nullopt;
     ObjectiveBook& book = bookOf();
     const std::string campaign = Lower(match[1]);
-    if (!book.campaigns.count(campaign)) return Refused(404, "No campaign " + campaign + ".");
+    if (!book.campaigns.count(campaign)) return ObjectiveRoutesRefused(404, "No campaign " + campaign + ".");
     nlohmann::ordered_json reply;
     if (progress) {
         reply["campaignId"] = campaign;
@@ -180,17 +180,17 @@ std::optional<FixtureGame::Reply> StoreRoute(const std::string& method, const st
     if (method != "POST" || path != "api/game/objectives/purchasestoreentry") return std::nullopt;
     const auto campaign = GuidField(body, "campaignId");
     if (!body.is_object() || !body.contains("storeEntryId") || !body["storeEntryId"].is_string() || !campaign)
-        return Refused(400, "The purchase needs a storeEntryId and a campaignId GUID.");
+        return ObjectiveRoutesRefused(400, "The purchase needs a storeEntryId and a campaignId GUID.");
     if (body.value("currencyType", std::string()) != "objectivePoints")
-        return Refused(400, "The objectives store sells for objective points only.");
+        return ObjectiveRoutesRefused(400, "The objectives store sells for objective points only.");
     if (!book.campaigns.count(*campaign) || book.ended.count(*campaign) || book.completed.count(*campaign))
-        return Refused(400, "The campaign " + *campaign + " is not running.");
+        return ObjectiveRoutesRefused(400, "The campaign " + *campaign + " is not running.");
     const std::string id = body["storeEntryId"].get<std::string>();
     const auto entry = std::find_if(book.store.begin(), book.store.end(), [&id](const StoreEntry& e) { return e.id == id; });
-    if (entry == book.store.end()) return Refused(404, "No store entry " + id + ".");
-    if (entry->maxAmount >= 1 && entry->purchased >= entry->maxAmount) return Refused(400, "The entry " + id + " is sold out.");
+    if (entry == book.store.end()) return ObjectiveRoutesRefused(404, "No store entry " + id + ".");
+    if (entry->maxAmount >= 1 && entry->purchased >= entry->maxAmount) return ObjectiveRoutesRefused(400, "The entry " + id + " is sold out.");
     if (book.points < entry->price)
-        return Refused(400, "The entry costs " + std::to_string(entry->price) + " objective points; the player has " +
+        return ObjectiveRoutesRefused(400, "The entry costs " + std::to_string(entry->price) + " objective points; the player has " +
                                 std::to_string(book.points) + ".");
     book.points -= entry->price;
     ++entry->purchased;
@@ -233,9 +233,9 @@ void FixtureGame::RegisterObjectiveRoutes() {
         ObjectiveBook& book = bookOf(player.quarnId);
         if (complete) {
             const auto campaign = GuidField(body, "campaignId");
-            if (!campaign) return Refused(400, "The completion names no campaignId GUID.");
-            if (!book.campaigns.count(*campaign)) return Refused(404, "No campaign " + *campaign + ".");
-            if (!book.completed.insert(*campaign).second) return Refused(400, "The campaign " + *campaign + " is completed already.");
+            if (!campaign) return ObjectiveRoutesRefused(400, "The completion names no campaignId GUID.");
+            if (!book.campaigns.count(*campaign)) return ObjectiveRoutesRefused(404, "No campaign " + *campaign + ".");
+            if (!book.completed.insert(*campaign).second) return ObjectiveRoutesRefused(400, "The campaign " + *campaign + " is completed already.");
             const int64_t converted = book.ConvertedPoints(*campaign);
             const int64_t coins = converted * kFixtureCoinsPerObjectivePoint;
             player.user["softCurrency"] = IntOf(player.user, "softCurrency") + coins;
@@ -246,22 +246,22 @@ void FixtureGame::RegisterObjectiveRoutes() {
         }
         const auto objective = GuidField(body, "objectiveId");
         const auto campaign = GuidField(body, "campaignId");
-        if (!objective || !campaign) return Refused(400, "The request needs an objectiveId and a campaignId GUID.");
+        if (!objective || !campaign) return ObjectiveRoutesRefused(400, "The request needs an objectiveId and a campaignId GUID.");
         const auto found = book.objectives.find(*objective);
         if (found == book.objectives.end() || found->second.campaignId != *campaign)
-            return Refused(404, "No objective " + *objective + " in campaign " + *campaign + ".");
+            return ObjectiveRoutesRefused(404, "No objective " + *objective + " in campaign " + *campaign + ".");
         ObjectiveBook::Entry& entry = found->second;
         nlohmann::ordered_json reply;
         if (unlock) {
-            if (!entry.adRequired || entry.unlocked) return Refused(400, "The objective " + *objective + " has no advert to unlock.");
+            if (!entry.adRequired || entry.unlocked) return ObjectiveRoutesRefused(400, "The objective " + *objective + " has no advert to unlock.");
             entry.unlocked = true;
             reply["objectiveProgressUpdate"] = book.ProgressOf(*objective);
             reply["objectiveProgressUpdates"] = nlohmann::ordered_json::array();
             return Reply{200, reply.dump()};
         }
-        if (entry.claimed) return Refused(400, "The objective " + *objective + " is claimed already.");
+        if (entry.claimed) return ObjectiveRoutesRefused(400, "The objective " + *objective + " is claimed already.");
         if (entry.progress < entry.required || (entry.adRequired && !entry.unlocked))
-            return Refused(400, "The objective " + *objective + " is not complete.");
+            return ObjectiveRoutesRefused(400, "The objective " + *objective + " is not complete.");
         entry.claimed = true;
         book.points += entry.points;
         reply["objectiveProgressUpdate"] = book.ProgressOf(*objective);

@@ -14,7 +14,7 @@ namespace {
 constexpr int kSoftCurrency = 0, kHardCurrency = 1, kBoost = 2, kDriver = 3, kCarPart = 4, kCrate = 6, kLivery = 16;
 constexpr int kFreeClaim = 1, kPremiumClaim = 2;
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply PitPassRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
@@ -151,17 +151,17 @@ void FixtureGame::RegisterPitPassRoutes() {
             return Reply{200, nlohmann::ordered_json{{"pitPasses", nlohmann::ordered_json::array({record})}}.dump()};
         }
         if (redeem) {
-            if (TextOf(body, "productId") != kFixturePitPassProduct) return Refused(400, "Not the pit pass's product.");
-            if (pass.premium) return Refused(400, "The premium pass is held already.");
+            if (TextOf(body, "productId") != kFixturePitPassProduct) return PitPassRoutesRefused(400, "Not the pit pass's product.");
+            if (pass.premium) return PitPassRoutesRefused(400, "The premium pass is held already.");
             pass.premium = true;
             return WithUser(player, {{"pitPassPlayerData", data()}});
         }
-        if (TextOf(body, "passId") != kFixturePitPassId) return Refused(404, "No pit pass " + TextOf(body, "passId") + ".");
+        if (TextOf(body, "passId") != kFixturePitPassId) return PitPassRoutesRefused(404, "No pit pass " + TextOf(body, "passId") + ".");
         // The player's one pass runs on: the finish is acknowledged and nothing is dropped.
         if (finish) return WithUser(player, nlohmann::ordered_json::object());
         const int32_t count = static_cast<int32_t>(Milestones().size());
         if (bank) {
-            if (pass.bank <= 0) return Refused(400, "The bonus bank is empty.");
+            if (pass.bank <= 0) return PitPassRoutesRefused(400, "The bonus bank is empty.");
             Credit(player.user, "hardCurrency", pass.bank);
             pass.bank = 0;
             pass.bankClaimedAt = now * 1000;
@@ -169,14 +169,14 @@ void FixtureGame::RegisterPitPassRoutes() {
         }
         if (skip) {
             const int64_t level = IntOf(body, "levelToSkip", -1);
-            if (level < 0 || level >= count) return Refused(400, "No milestone " + std::to_string(level) + ".");
+            if (level < 0 || level >= count) return PitPassRoutesRefused(400, "No milestone " + std::to_string(level) + ".");
             const int32_t trophies = Required(static_cast<int32_t>(level)) - pass.points;
-            if (trophies <= 0) return Refused(400, "The milestone is reached already.");
+            if (trophies <= 0) return PitPassRoutesRefused(400, "The milestone is reached already.");
             const int64_t price = int64_t{trophies} * kFixturePitPassBucksPerTrophy;
             if (IntOf(body, "estimatedHardCurrencyCost", -1) != price)
-                return Refused(400, "The skip costs " + std::to_string(price) + " bucks.");
+                return PitPassRoutesRefused(400, "The skip costs " + std::to_string(price) + " bucks.");
             const int64_t held = player.user.value("hardCurrency", int64_t{0});
-            if (held < price) return Refused(400, "The skip costs " + std::to_string(price) + " bucks; the player has " +
+            if (held < price) return PitPassRoutesRefused(400, "The skip costs " + std::to_string(price) + " bucks; the player has " +
                                                       std::to_string(held) + ".");
             player.user["hardCurrency"] = held - price;
             pass.points += trophies;
@@ -184,12 +184,12 @@ void FixtureGame::RegisterPitPassRoutes() {
         }
         const int64_t level = IntOf(body, "levelToClaim", -1);
         const int64_t type = IntOf(body, "claimType", 0);
-        if (level < 0 || level >= count) return Refused(400, "No milestone " + std::to_string(level) + ".");
-        if (type != kFreeClaim && type != kPremiumClaim) return Refused(400, "Unknown claim type.");
-        if (type == kPremiumClaim && !pass.premium) return Refused(400, "The premium track is locked.");
-        if (pass.points < Required(static_cast<int32_t>(level))) return Refused(400, "The milestone is not reached.");
+        if (level < 0 || level >= count) return PitPassRoutesRefused(400, "No milestone " + std::to_string(level) + ".");
+        if (type != kFreeClaim && type != kPremiumClaim) return PitPassRoutesRefused(400, "Unknown claim type.");
+        if (type == kPremiumClaim && !pass.premium) return PitPassRoutesRefused(400, "The premium track is locked.");
+        if (pass.points < Required(static_cast<int32_t>(level))) return PitPassRoutesRefused(400, "The milestone is not reached.");
         int32_t& bits = pass.claimed[static_cast<size_t>(level)];
-        if (bits & type) return Refused(400, "The milestone's track is claimed already.");
+        if (bits & type) return PitPassRoutesRefused(400, "The milestone's track is claimed already.");
         bits |= static_cast<int32_t>(type);
         const FixtureMilestone& milestone = Milestones()[static_cast<size_t>(level)];
         nlohmann::ordered_json rewards = nlohmann::ordered_json::array(), crates = nlohmann::ordered_json::array();

@@ -17,7 +17,7 @@ constexpr const char* kReplyKeys[] = {"adRewardWTE", "adRewardBoost", "adRewardC
 // Stage reward types (distinct names: the class's feature enumerators are in scope in its members).
 constexpr int kStageCoins = 0, kStageCash = 1, kStageBoost = 2, kStageCrate = 6;
 
-nlohmann::ordered_json Refused(const std::string& message) { return {{"message", message}}; }
+nlohmann::ordered_json RewardedAdsRefused(const std::string& message) { return {{"message", message}}; }
 
 nlohmann::ordered_json StageJson(const FixtureRewardedAds::Stage& stage) {
     nlohmann::ordered_json r = {{"itemGUID", nullptr}, {"type", stage.type}, {"amount", stage.amount}, {"displayIcon", ""}};
@@ -138,10 +138,10 @@ FixtureRewardedAds::Answer FixtureRewardedAds::Claim(const std::string& quarnId,
                                                      int64_t now, nlohmann::ordered_json& user) {
     std::lock_guard lock(m_mutex);
     FeatureState& state = Rolled(quarnId, feature, now);
-    if (state.watched >= m_configs[feature].cap) return {400, Refused("No adverts left in this period.")};
+    if (state.watched >= m_configs[feature].cap) return {400, RewardedAdsRefused("No adverts left in this period.")};
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     if (feature == kWatchToEarn) {
-        if (static_cast<size_t>(state.watched) >= m_ladder.size()) return {400, Refused("The ladder has no such stage.")};
+        if (static_cast<size_t>(state.watched) >= m_ladder.size()) return {400, RewardedAdsRefused("The ladder has no such stage.")};
         const Stage stage = m_ladder[static_cast<size_t>(state.watched)];
         body["reward"] = StageJson(stage);
         if (stage.type == kStageCoins) Credit(user, "softCurrency", stage.amount);
@@ -164,7 +164,7 @@ FixtureRewardedAds::Answer FixtureRewardedAds::Claim(const std::string& quarnId,
 FixtureRewardedAds::Answer FixtureRewardedAds::ClaimRatingReward(const std::string& quarnId, nlohmann::ordered_json& user) {
     std::lock_guard lock(m_mutex);
     PlayerAds& player = m_players[quarnId];
-    if (player.ratingClaimed) return {400, Refused("The rating reward was claimed already.")};
+    if (player.ratingClaimed) return {400, RewardedAdsRefused("The rating reward was claimed already.")};
     player.ratingClaimed = true;
     Credit(user, "softCurrency", kRatingRewardCoins);
     const uint32_t flags = user.contains("flags") && user["flags"].is_number_integer() ? user["flags"].get<uint32_t>() : 0u;
@@ -210,7 +210,7 @@ void FixtureGame::RegisterRewardedAdRoutes() {
                                            : std::string();
                 for (const auto& r : crates->Records(player.quarnId))
                     if (r.id == id) record = r;
-                if (!record) return Reply{404, Refused("No crate record " + id + ".").dump()};
+                if (!record) return Reply{404, RewardedAdsRefused("No crate record " + id + ".").dump()};
             }
             FixtureRewardedAds::Answer answer = rewardedAds->Claim(player.quarnId, feature, body, now(), player.user);
             if (answer.status != 200) return Reply{answer.status, answer.body.dump()};

@@ -9,7 +9,7 @@
 namespace pitlune::testing {
 namespace {
 
-FixtureGame::Reply Refused(int status, nlohmann::ordered_json body) { return {status, body.dump()}; }
+FixtureGame::Reply SeasonRolloverRefused(int status, nlohmann::ordered_json body) { return {status, body.dump()}; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void FixtureGame::RegisterSeasonRolloverRoutes() {
         }
         if (path == "api/game/refreshseason") {
             if (seasonRollover->cleanedUp.count(player.quarnId) == 0) {
-                return Refused(400, {{"message", "The player's season has not been cleaned up."}});
+                return SeasonRolloverRefused(400, {{"message", "The player's season has not been cleaned up."}});
             }
             player.user["season"] = seasonRollover->season;
             const int64_t crateCoins = seasonRollover->milestoneCrateCoins;
@@ -55,7 +55,7 @@ void FixtureGame::RegisterSeasonRolloverRoutes() {
                                      {"awardedCards", nlohmann::ordered_json::array()},
                                      {"crateRewards", nlohmann::ordered_json::array({std::move(crate)})}});
         }
-        return Refused(442, {{"message", "A new season has begun."},
+        return SeasonRolloverRefused(442, {{"message", "A new season has begun."},
                              {"responseData", {{"currentGlobalSeason", seasonRollover->season}}}});
     });
 }

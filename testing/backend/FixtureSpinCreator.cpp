@@ -12,11 +12,11 @@
 namespace pitlune::testing {
 namespace {
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply SpinCreatorRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
-std::string Text(const nlohmann::json& body, const char* key) {
+std::string SpinCreatorText(const nlohmann::json& body, const char* key) {
     auto found = body.find(key);
     return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -58,7 +58,7 @@ void FixtureGame::RegisterSpinCreatorRoutes() {
         if (method != "POST" || !body.is_object()) return std::nullopt;
         if (path == "api/user/devad") {
             Player& player = PlayerOf(bearer, claims);
-            const std::string code = Text(body, "creatorCode");
+            const std::string code = SpinCreatorText(body, "creatorCode");
             nlohmann::ordered_json reply = nlohmann::ordered_json::object();
             if (code == kFixtureValidCreatorCode) {
                 reply["resultCode"] = 0;
@@ -76,7 +76,7 @@ void FixtureGame::RegisterSpinCreatorRoutes() {
             auto found = player.user.find(key);
             return found != player.user.end() && found->is_number_integer() ? found->get<int64_t>() : int64_t{0};
         };
-        const std::string type = Text(body, "rollType");
+        const std::string type = SpinCreatorText(body, "rollType");
         int freeTickets = player.purchased["freeTicket"];
         const int goldTickets = player.purchased["goldTicket"] - wheel.goldUsed;
         const int64_t statTickets = sampleSpinWheel ? count("freeSpinTickets") : 0;
@@ -88,14 +88,14 @@ void FixtureGame::RegisterSpinCreatorRoutes() {
             } else if (statTickets > 0) {
                 player.user["freeSpinTickets"] = statTickets - 1;
             } else {
-                return Refused(400, "No free spin available.");
+                return SpinCreatorRefused(400, "No free spin available.");
             }
         } else if (type == "gold") {
-            if (goldTickets <= 0) return Refused(400, "No gold spin ticket.");
+            if (goldTickets <= 0) return SpinCreatorRefused(400, "No gold spin ticket.");
             ++wheel.goldUsed;
             ++player.purchased["goldTicketUsed"];  // the grant route reports the tickets left too
         } else {
-            return Refused(400, "Unknown roll type.");
+            return SpinCreatorRefused(400, "Unknown roll type.");
         }
         const int64_t prize = sampleSpinWheel ? kFixtureSampleWheel[RollSampleWheel(wheel.rolls)].amount : kFixtureSpinPrizeCoins;
         player.user["softCurrency"] = count("softCurrency") + prize;

@@ -186,7 +186,7 @@ struct TournamentBook {
     }
 };
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply TournamentRoutesRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
@@ -210,10 +210,10 @@ void FixtureGame::RegisterTournamentRoutes() {
             return WithUser(player, {{"clubTournamentInfo", t != nullptr ? t->Section(player.quarnId) : nlohmann::ordered_json()}});
         }
         if (!body.is_object() || !body.contains("eventId") || !IsGuidText(body["eventId"]))
-            return Refused(400, "The claim names no eventId GUID.");
+            return TournamentRoutesRefused(400, "The claim names no eventId GUID.");
         const std::string eventId = body["eventId"];
         if (t == nullptr || eventId != t->previousEventId || t->claimed.count(player.quarnId))
-            return Refused(404, "No pending result of event " + eventId + " to claim.");
+            return TournamentRoutesRefused(404, "No pending result of event " + eventId + " to claim.");
         t->claimed.insert(player.quarnId);
         const auto soft = player.user.contains("softCurrency") && player.user["softCurrency"].is_number_integer()
                               ? player.user["softCurrency"].get<int64_t>()

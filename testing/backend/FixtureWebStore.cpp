@@ -12,11 +12,11 @@
 namespace pitlune::testing {
 namespace {
 
-FixtureGame::Reply Refused(int status, const std::string& message) {
+FixtureGame::Reply WebStoreRefused(int status, const std::string& message) {
     return {status, nlohmann::ordered_json{{"message", message}}.dump()};
 }
 
-std::string Text(const nlohmann::json& body, const char* key) {
+std::string WebStoreText(const nlohmann::json& body, const char* key) {
     auto found = body.is_object() ? body.find(key) : body.end();
     return body.is_object() && found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -59,9 +59,9 @@ void FixtureGame::RegisterWebStoreRoutes() {
                                   const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         const bool post = method == "POST";
         if (post && path == "api/game/stats") {
-            const std::string id = Text(body, "quarnId");
+            const std::string id = WebStoreText(body, "quarnId");
             auto found = players.find(id);
-            if (found == players.end()) return Refused(404, "Unknown player.");
+            if (found == players.end()) return WebStoreRefused(404, "Unknown player.");
             nlohmann::ordered_json stats{{"racesCompleted", found->second.matches + found->second.easyRaces},
                                          {"racesWon", found->second.easyRacesWon},
                                          {"skillPoints", kFixtureSkillPoints}};
@@ -74,8 +74,8 @@ void FixtureGame::RegisterWebStoreRoutes() {
             return std::any_of(prizes.begin(), prizes.end(), [](const Prize& p) { return !p.claimed; });
         };
         if (post && path == "api/game/webstore/accountlink") {
-            const std::string code = Text(body, "loginCode");
-            if (book->challenges.erase(code) == 0) return Refused(400, "Unknown or used login code.");
+            const std::string code = WebStoreText(body, "loginCode");
+            if (book->challenges.erase(code) == 0) return WebStoreRefused(400, "Unknown or used login code.");
             ++book->links;
             if (prizes.empty()) {
                 prizes.push_back({"ws-prize-1", nlohmann::ordered_json::array({Reward(0, kFixtureWebStorePrizeCoins)}),
@@ -86,8 +86,8 @@ void FixtureGame::RegisterWebStoreRoutes() {
             return Reply{200, "{}"};
         }
         if (post && path == "api/game/webstore/generatepreauthurl") {
-            const std::string target = Text(body, "target");
-            if (target != "HOME" && target != "STORE") return Refused(400, "Unknown target page.");
+            const std::string target = WebStoreText(body, "target");
+            if (target != "HOME" && target != "STORE") return WebStoreRefused(400, "Unknown target page.");
             const std::string page = target == "HOME" ? "home" : "store";
             return Reply{200, nlohmann::ordered_json{{"url", std::string(kFixtureWebStoreUrl) + page + "?auth=once-" +
                                                               std::to_string(++book->links)}}
@@ -105,10 +105,10 @@ void FixtureGame::RegisterWebStoreRoutes() {
             return Reply{200, nlohmann::ordered_json{{"prizes", list}, {"nextPageToken", nullptr}}.dump()};
         }
         if (post && path == "api/game/paddock/claimprize") {
-            const std::string id = Text(body, "prizeId");
+            const std::string id = WebStoreText(body, "prizeId");
             auto prize = std::find_if(prizes.begin(), prizes.end(), [&](const Prize& p) { return p.id == id; });
-            if (prize == prizes.end()) return Refused(404, "Unknown prize.");
-            if (prize->claimed) return Refused(409, "Prize already claimed.");
+            if (prize == prizes.end()) return WebStoreRefused(404, "Unknown prize.");
+            if (prize->claimed) return WebStoreRefused(409, "Prize already claimed.");
             prize->claimed = true;
             nlohmann::ordered_json all = prize->rewards;
             for (const auto& bonus : prize->bonusRewards) all.push_back(bonus);

@@ -14,7 +14,7 @@
 namespace pitlune {
 namespace {
 
-constexpr const char* kSection = "DebugLoadouts";
+constexpr const char* kDebugLoadoutsSection = "DebugLoadouts";
 using CarpartType = ComponentCard::CarpartType;
 
 // The part types in the order the generators equip them.
@@ -54,7 +54,7 @@ void SortCards(std::vector<std::shared_ptr<T>>& cards, const Sort& sort) {
 }
 
 void Warn(const std::string& caption, const std::string& what) {
-    QZLogUtil::LogWarning(kSection, "\"" + caption + "\": " + what + "; the loadout is unchanged.");
+    QZLogUtil::LogWarning(kDebugLoadoutsSection, "\"" + caption + "\": " + what + "; the loadout is unchanged.");
 }
 
 }  // namespace

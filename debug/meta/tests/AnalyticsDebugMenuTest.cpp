@@ -22,7 +22,7 @@ using Quarn::Analytics::AnalyticsProviderKind;
 using Quarn::Analytics::AttributionDictionary;
 using Quarn::Analytics::QuarnAnalytics;
 
-struct Rig {
+struct AnalyticsDebugMenuRig {
     QuarnAnalytics front;
     DebugGui gui;
     int refreshes = 0;
@@ -30,7 +30,7 @@ struct Rig {
     bool frontExists = true;
     AnalyticsDebugSources sources{[this] { return frontExists ? &front : nullptr; }, [this] { ++refreshes; }, [this] { ++crashes; }};
 
-    Rig() {
+    AnalyticsDebugMenuRig() {
         front.Init(Quarn::Analytics::AnalyticsConfigurationBuilder()
                        .WithAnalyticsProviders({AnalyticsProviderKind::Amplitude, AnalyticsProviderKind::FirebaseCrashlytics,
                                                 AnalyticsProviderKind::KelvoraDataPlatform})
@@ -68,7 +68,7 @@ struct Rig {
 };
 
 TEST(AnalyticsDebugMenuTest, ShowsTheSectionInOrderWithTheFrontsProvidersAndUserAndNothingWithoutAFront) {
-    Rig rig;
+    AnalyticsDebugMenuRig rig;
     rig.front.SetUserID("player-42");
     rig.Pass();
     const std::vector<std::string> expected = {
@@ -108,7 +108,7 @@ TEST(AnalyticsDebugMenuTest, TheAttributionAreasReadNoneOrOneLinePerEntryInOrder
     EXPECT_EQ(AnalyticsDebugMenu::ProviderLine(1u << 30), "    -Unknown");
 
     // The areas show the enabled bridge's results, and "None" without a bridge.
-    Rig rig;
+    AnalyticsDebugMenuRig rig;
     Quarn::Analytics::AttributionEventBridge bridge;
     bridge.Enable();
     bridge.onAppOpenAttribution(R"({"deep_link_value":"garage"})");
@@ -120,7 +120,7 @@ TEST(AnalyticsDebugMenuTest, TheAttributionAreasReadNoneOrOneLinePerEntryInOrder
 }
 
 TEST(AnalyticsDebugMenuTest, ButtonsPressedAtTheirRectsSendTheirEventsRefreshAndThrowTheNonFatal) {
-    Rig rig;
+    AnalyticsDebugMenuRig rig;
     ASSERT_TRUE(rig.Press("Send Test Event"));
     ASSERT_TRUE(rig.Press("Send Test Event w/ Parameters"));
     ASSERT_TRUE(rig.Press("Force Refresh"));
@@ -170,7 +170,7 @@ TEST(AnalyticsDebugMenuDeathTest, TheCrashButtonEndsTheProcessWithAnAccessViolat
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Rig rig;
+            AnalyticsDebugMenuRig rig;
             rig.sources.crash = nullptr;  // the real crash
             rig.Press("Test Crashlytics Crash");
             std::exit(0);

@@ -8,7 +8,7 @@
 namespace pitlune {
 namespace {
 
-constexpr const char* kSection = "DebugCardStats";
+constexpr const char* kDebugCardStatsSection = "DebugCardStats";
 
 const char* PartName(ComponentCard::CarpartType type) {
     using T = ComponentCard::CarpartType;
@@ -45,7 +45,7 @@ bool DebugCardStats::TryGetDriverCard(std::shared_ptr<DriverCard>& card) const {
     std::vector<std::shared_ptr<DriverCard>> drivers;
     if (cards) drivers = cards->GetUniqueDriversExcludingTestDriver(season);
     if (drivers.empty()) {
-        QZLogUtil::LogError(kSection, "No driver cards in card manager");
+        QZLogUtil::LogError(kDebugCardStatsSection, "No driver cards in card manager");
         return false;
     }
     card = drivers.front();
@@ -69,7 +69,7 @@ bool DebugCardStats::TryGetComponentCard(ComponentCard::CarpartType type, std::s
             }
         }
     }
-    QZLogUtil::LogError(kSection, std::string("No ") + PartName(type) + " component cards in card manager");
+    QZLogUtil::LogError(kDebugCardStatsSection, std::string("No ") + PartName(type) + " component cards in card manager");
     return false;
 }
 
@@ -88,7 +88,7 @@ void DebugCardStats::ShowDriver(bool fromLoadout) {
     CardManager* cards = m_services.cards ? m_services.cards() : nullptr;
     std::shared_ptr<DriverCard> card;
     if (!cards || !(fromLoadout ? TryGetLoadoutDriverCard(card) : TryGetDriverCard(card))) {
-        QZLogUtil::LogError(kSection, "Can't get driver card");
+        QZLogUtil::LogError(kDebugCardStatsSection, "Can't get driver card");
         return;
     }
     auto copy = CardExtensions::Clone(*card, cards->Rules());
@@ -105,7 +105,7 @@ void DebugCardStats::ShowComponent(bool fromLoadout) {
     std::shared_ptr<ComponentCard> card;
     const auto engine = ComponentCard::CarpartType::Engine;
     if (!cards || !(fromLoadout ? TryGetLoadoutComponentCard(engine, card) : TryGetComponentCard(engine, card))) {
-        QZLogUtil::LogError(kSection, "Can't get component card");
+        QZLogUtil::LogError(kDebugCardStatsSection, "Can't get component card");
         return;
     }
     auto copy = CardExtensions::Clone(*card, cards->Rules());

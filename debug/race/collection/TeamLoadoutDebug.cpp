@@ -10,7 +10,7 @@
 namespace pitlune {
 namespace {
 
-std::string Text(const nlohmann::json& json, const char* key) {
+std::string TeamLoadoutDebugText(const nlohmann::json& json, const char* key) {
     const auto found = json.find(key);
     return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -36,14 +36,14 @@ std::unique_ptr<TeamLoadoutDebug> TeamLoadoutDebug::FromJson(const std::string& 
     }
     auto loadout = std::make_unique<TeamLoadoutDebug>(cards, save);
     TeamLoadoutSaveData record;
-    record.m_driver1Guid = Text(json, "driver1");
-    record.m_driver2Guid = Text(json, "driver2");
-    record.m_frontWing1Guid = Text(json, "frontWing");
-    record.m_rearWing1Guid = Text(json, "rearWing");
-    record.m_suspension1Guid = Text(json, "suspension");
-    record.m_brake1Guid = Text(json, "brakes");
-    record.m_engine1Guid = Text(json, "engine");
-    record.m_gearbox1Guid = Text(json, "gearbox");
+    record.m_driver1Guid = TeamLoadoutDebugText(json, "driver1");
+    record.m_driver2Guid = TeamLoadoutDebugText(json, "driver2");
+    record.m_frontWing1Guid = TeamLoadoutDebugText(json, "frontWing");
+    record.m_rearWing1Guid = TeamLoadoutDebugText(json, "rearWing");
+    record.m_suspension1Guid = TeamLoadoutDebugText(json, "suspension");
+    record.m_brake1Guid = TeamLoadoutDebugText(json, "brakes");
+    record.m_engine1Guid = TeamLoadoutDebugText(json, "engine");
+    record.m_gearbox1Guid = TeamLoadoutDebugText(json, "gearbox");
     loadout->ApplySaveData(record);
     loadout->DebugOverrideStats = json.value("debugOverrideStats", false);
     loadout->DebugPitStopTime = Number(json, "debugPitStopTime");

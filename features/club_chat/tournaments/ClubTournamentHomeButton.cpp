@@ -9,7 +9,7 @@
 namespace QZ::ClubTournaments {
 
 namespace {
-constexpr const char* kSection = "UIClubTournamentHomeButton";
+constexpr const char* kClubTournamentHomeButtonSection = "UIClubTournamentHomeButton";
 
 kiln::Task DelayedAction(float seconds, std::function<void()> action) {
     if (seconds > 0.0f) co_await kiln::WaitForSeconds(seconds);
@@ -138,7 +138,7 @@ EventButtonState ClubTournamentHomeButton::CurrentEventState() const {
     }
     if (m_currentState == s_notEnrolled) return EventButtonState::Open;
     if (m_currentState == s_enrolled) return EventButtonState::Participating;
-    QZLogUtil::LogError(kSection, "Unsupported state: " + m_currentState);
+    QZLogUtil::LogError(kClubTournamentHomeButtonSection, "Unsupported state: " + m_currentState);
     return EventButtonState::Disabled;
 }
 
@@ -158,7 +158,7 @@ void ClubTournamentHomeButton::TryScheduleSyncRoutine() {
 void ClubTournamentHomeButton::StartDelayedSyncCoroutine() {
     Cancel(m_syncRoutine);
     if (m_model && m_model->HasResults()) {
-        QZLogUtil::Log(kSection, "Can't start sync coroutine, event has results");
+        QZLogUtil::Log(kClubTournamentHomeButtonSection, "Can't start sync coroutine, event has results");
         return;
     }
     if (!m_services.scheduler || !m_services.time) return;
@@ -173,7 +173,7 @@ void ClubTournamentHomeButton::StartDelayedSyncCoroutine() {
         };
         self->m_services.manager->CallSync(done, done);
     }));
-    QZLogUtil::Log(kSection, base::Format("Scheduled sync in {0} seconds", delay));
+    QZLogUtil::Log(kClubTournamentHomeButtonSection, base::Format("Scheduled sync in {0} seconds", delay));
 }
 
 void ClubTournamentHomeButton::OnSyncCallback() {
@@ -192,7 +192,7 @@ void ClubTournamentHomeButton::OnButtonPressed() {
     };
     if (m_currentState == s_rewardsClaimable) {
         if (m_model->Results.empty() || !m_services.manager) {
-            QZLogUtil::LogError(kSection, "No results found");
+            QZLogUtil::LogError(kClubTournamentHomeButtonSection, "No results found");
             return;
         }
         loading(true);
@@ -202,7 +202,7 @@ void ClubTournamentHomeButton::OnButtonPressed() {
             m_model->Results.front().get(),
             [loading, manager, openResults](const std::shared_ptr<ClubTournamentClaimPrizeInfoModel>& info) {
                 loading(false);
-                QZLogUtil::Log(kSection, "Successfully claimed prizes");
+                QZLogUtil::Log(kClubTournamentHomeButtonSection, "Successfully claimed prizes");
                 if (!openResults) return;
                 openResults(info, [loading, manager] {
                     loading(true);
@@ -211,7 +211,7 @@ void ClubTournamentHomeButton::OnButtonPressed() {
             },
             [loading] {
                 loading(false);
-                QZLogUtil::LogError(kSection, "Failed to claim prizes");
+                QZLogUtil::LogError(kClubTournamentHomeButtonSection, "Failed to claim prizes");
             });
         return;
     }

@@ -5,7 +5,7 @@
 namespace QZ::ClubTournaments {
 
 namespace {
-constexpr const char* kSection = "UIClubTournamentLeaderboardsScreen";
+constexpr const char* kClubTournamentLeaderboardsSection = "UIClubTournamentLeaderboardsScreen";
 
 kiln::Task DelayedAction(float seconds, std::function<void()> action) {
     if (seconds > 0.0f) co_await kiln::WaitForSeconds(seconds);
@@ -17,13 +17,13 @@ template <class Row>
 int32_t Divider(const ClubTournamentInfoModel& model, const std::vector<std::shared_ptr<Row>>& rows, bool club) {
     const char* kind = club ? "club" : "member";
     if (rows.empty()) {
-        QZLogUtil::LogError(kSection, std::string("Can't get ") + kind + " leaderboard divider index, " + kind +
+        QZLogUtil::LogError(kClubTournamentLeaderboardsSection, std::string("Can't get ") + kind + " leaderboard divider index, " + kind +
                                           " leaderboard is null or empty");
         return ClubTournamentLeaderboardHelper::UndefinedDividerIndex;
     }
     DivisionPrizePtr prize;
     if (!model.TryGetCurrentDivisionPrizeModel(prize)) {
-        QZLogUtil::LogError(kSection, std::string("Can't get ") + kind + " leaderboard divider index, can't find prize definition");
+        QZLogUtil::LogError(kClubTournamentLeaderboardsSection, std::string("Can't get ") + kind + " leaderboard divider index, can't find prize definition");
         return ClubTournamentLeaderboardHelper::UndefinedDividerIndex;
     }
     return ClubTournamentLeaderboardHelper::CalculateDividerIndex(
@@ -119,7 +119,7 @@ void ClubTournamentLeaderboardsScreen::StartDelayedSyncCoroutine() {
                           : !m_model->IsBucketIndexValid()     ? "Can't start sync coroutine, bucket index is invalid"
                                                                : nullptr;
     if (refusal) {
-        QZLogUtil::Log(kSection, refusal);
+        QZLogUtil::Log(kClubTournamentLeaderboardsSection, refusal);
         return;
     }
     const float delay =

@@ -15,7 +15,7 @@ const PostEndpoint ClubTournamentEndpoints::DebugAddPendingResult{"debug/api/gam
 #endif
 
 namespace {
-constexpr const char* kSection = ClubTournamentManagerImpl::k_logSectionName;
+constexpr const char* kClubTournamentManagerSection = ClubTournamentManagerImpl::k_logSectionName;
 
 // Waits the given game time once, then runs the action once.
 kiln::Task MakeDelayedEventCoroutine(float secondsToWait, std::function<void()> onTriggered) {
@@ -127,7 +127,7 @@ void ClubTournamentManagerImpl::SetEventModel(std::shared_ptr<ClubTournamentInfo
         Schedule(m_endRoutine, m_eventModel->ClubTournament->EndDate, false);
     }
     const bool named = m_eventModel && m_eventModel->ClubTournament;
-    QZLogUtil::Log(kSection, "Event model changed. Event: " + (named ? m_eventModel->ClubTournament->Id.ToString() : "None"));
+    QZLogUtil::Log(kClubTournamentManagerSection, "Event model changed. Event: " + (named ? m_eventModel->ClubTournament->Id.ToString() : "None"));
     Route(ClubTournamentEventCode::EventInfoModelChanged);
 }
 
@@ -154,7 +154,7 @@ void ClubTournamentManagerImpl::Schedule(std::optional<kiln::Coroutine>& handle,
         if (ClubTournamentManagerImpl* self = *alive) start ? self->OnEventStarted() : self->OnEventEnded();
     };
     handle = m_services.scheduler->Start(MakeDelayedEventCoroutine(SecondsUntil(moment, now), fire));
-    QZLogUtil::Log(kSection, base::Format(start ? "Scheduled event start at: {0}." : "Scheduled event end at: {0}.", moment));
+    QZLogUtil::Log(kClubTournamentManagerSection, base::Format(start ? "Scheduled event start at: {0}." : "Scheduled event end at: {0}.", moment));
 }
 
 void ClubTournamentManagerImpl::OnEventStarted() {
@@ -181,7 +181,7 @@ void ClubTournamentManagerImpl::ParseTournament(const ClubTournamentInfoDTO& inf
 
 void ClubTournamentManagerImpl::CallSync(Done onSuccess, Done onFailure) {
     if (!(m_services.isUserInClub && m_services.isUserInClub())) {
-        QZLogUtil::Log(kSection, "Can't sync club tournament because user is not in a club");
+        QZLogUtil::Log(kClubTournamentManagerSection, "Can't sync club tournament because user is not in a club");
         if (onFailure) onFailure();
         return;
     }
@@ -192,14 +192,14 @@ void ClubTournamentManagerImpl::CallSync(Done onSuccess, Done onFailure) {
         return;
     }
     if (m_syncRoutine) {
-        QZLogUtil::Log(kSection, base::Format("Sync already scheduled. Scheduled at {0}", NextSyncTimestamp));
+        QZLogUtil::Log(kClubTournamentManagerSection, base::Format("Sync already scheduled. Scheduled at {0}", NextSyncTimestamp));
         return;
     }
     auto alive = m_alive;
     m_syncRoutine = m_services.scheduler->Start(MakeDelayedEventCoroutine(SecondsUntil(NextSyncTimestamp, now), [alive] {
         if (*alive) (*alive)->SendSync();
     }));
-    QZLogUtil::Log(kSection, base::Format("Sync endpoint is on cooldown. Scheduled sync at: {0}.", NextSyncTimestamp));
+    QZLogUtil::Log(kClubTournamentManagerSection, base::Format("Sync endpoint is on cooldown. Scheduled sync at: {0}.", NextSyncTimestamp));
 }
 
 void ClubTournamentManagerImpl::CallImmediateSync(Done onSuccess, Done onFailure) {
@@ -219,20 +219,20 @@ void ClubTournamentManagerImpl::SendSync() {
             if (!self) return;
             if (reply && reply->clubTournamentInfo) self->ParseTournament(*reply->clubTournamentInfo);
             const auto data = self->m_eventModel ? self->m_eventModel->ClubTournamentData : nullptr;
-            QZLogUtil::Log(kSection, "Successfully synced club tournament. Bucket: " +
+            QZLogUtil::Log(kClubTournamentManagerSection, "Successfully synced club tournament. Bucket: " +
                                          (data ? data->BucketId.ToString() : std::string("None")) + ".");
             self->AnswerSyncs(true);
         },
         [alive](int32_t status, const std::string& message) {
             ClubTournamentManagerImpl* self = *alive;
             if (!self) return;
-            QZLogUtil::LogError(kSection, base::Format("Failed to sync club tournament. {0} - {1}", status, message));
+            QZLogUtil::LogError(kClubTournamentManagerSection, base::Format("Failed to sync club tournament. {0} - {1}", status, message));
             self->AnswerSyncs(false);
         });
     if (!queued) {
         // Refused by the request gate (not logged in): nobody else will answer the callers.
         m_syncInFlight = false;
-        QZLogUtil::LogWarning(kSection, "Club tournament sync was not sent");
+        QZLogUtil::LogWarning(kClubTournamentManagerSection, "Club tournament sync was not sent");
         AnswerSyncs(false);
     }
 }
@@ -271,7 +271,7 @@ void ClubTournamentManagerImpl::OnJoinClubResponse(int32_t result, const std::sh
 
 void ClubTournamentManagerImpl::OnUserClubLeft() {
     if (!m_subscribed) return;
-    QZLogUtil::Log(kSection, "User left club, clearing club tournament data");
+    QZLogUtil::Log(kClubTournamentManagerSection, "User left club, clearing club tournament data");
     if (m_eventModel) {
         m_eventModel->ClubTournamentData.reset();
         m_eventModel->BucketDivisionIndex = ClubTournamentInfoModel::InvalidDivisionIndex;
@@ -289,7 +289,7 @@ void ClubTournamentManagerImpl::ClaimPrizes(const ClubTournamentMemberResultMode
                                             Done onFailure) {
     const base::Guid eventId = result ? result->EventId : base::Guid();
     if (eventId == base::Guid()) {
-        QZLogUtil::LogError(kSection, "Can't claim club tournament prizes because event id null");
+        QZLogUtil::LogError(kClubTournamentManagerSection, "Can't claim club tournament prizes because event id null");
         if (onFailure) onFailure();
         return;
     }
@@ -306,7 +306,7 @@ void ClubTournamentManagerImpl::ClaimPrizes(const ClubTournamentMemberResultMode
                 model->MemberLeaderboardEntries =
                     ModelsFrom<ClubTournamentMemberLeaderboardEntryModel>(reply->memberLeaderboardEntries);
             }
-            QZLogUtil::Log(kSection, base::Format("Successfully claimed club tournament prizes. Event: {0}.", eventId.ToString()));
+            QZLogUtil::Log(kClubTournamentManagerSection, base::Format("Successfully claimed club tournament prizes. Event: {0}.", eventId.ToString()));
             self->Route(ClubTournamentEventCode::EventInfoModelChanged);
             auto info = ClubTournamentClaimPrizeInfoModelFactory::Make(*reply);
             if (self->m_services.updateCardRecords) self->m_services.updateCardRecords(info->CardRecords);
@@ -314,12 +314,12 @@ void ClubTournamentManagerImpl::ClaimPrizes(const ClubTournamentMemberResultMode
             if (onSuccess) onSuccess(info);
         },
         [eventId, onFailure](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection, base::Format("Failed to claim rewards. Event: {0}. {1} - {2}", eventId.ToString(),
+            QZLogUtil::LogError(kClubTournamentManagerSection, base::Format("Failed to claim rewards. Event: {0}. {1} - {2}", eventId.ToString(),
                                                        status, message));
             if (onFailure) onFailure();
         });
     if (!queued) {
-        QZLogUtil::LogError(kSection, "Failed to claim rewards. Event: " + eventId.ToString() + ". The request was not sent");
+        QZLogUtil::LogError(kClubTournamentManagerSection, "Failed to claim rewards. Event: " + eventId.ToString() + ". The request was not sent");
         if (onFailure) onFailure();
     }
 }
@@ -337,7 +337,7 @@ void ClubTournamentManagerImpl::ReportClaim(const ClubTournamentMemberResultMode
                     if (m_services.rewardGiven) m_services.rewardGiven(source, *reward);
                     break;
                 default:
-                    QZLogUtil::LogException(kSection, base::ArgumentOutOfRangeException(base::Format(
+                    QZLogUtil::LogException(kClubTournamentManagerSection, base::ArgumentOutOfRangeException(base::Format(
                                                           "Unknown reward type: {0}", static_cast<int32_t>(reward->RewardType))));
             }
         }

@@ -6,7 +6,7 @@
 namespace QZ::ClubTournaments {
 
 namespace {
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string ClubTournamentModelsText(const base::WireText& text) { return text.value_or(std::string()); }
 
 template <class Rows, class Pred>
 int32_t IndexOf(const Rows& rows, Pred pred) {
@@ -33,8 +33,8 @@ ClubTournamentDivisionPrizeModel::ClubTournamentDivisionPrizeModel(const ClubTou
                                                                    ClubTournamentLogger logger)
     : Index(dto.index),
       DataVersion(dto.dataVersion),
-      Name(Text(dto.name)),
-      Icon(Text(dto.icon)),
+      Name(ClubTournamentModelsText(dto.name)),
+      Icon(ClubTournamentModelsText(dto.icon)),
       MinClubRewardReputation(dto.minClubRewardReputation),
       ClubRewards(RewardsFrom(dto.clubRewards)),
       MinMemberRewardReputation(dto.minMemberRewardReputation),
@@ -67,8 +67,8 @@ ClubTournamentModel::ClubTournamentModel(const ClubTournamentDTO& dto)
       Version(dto.version),
       StartDate(dto.startDate),
       EndDate(dto.endDate),
-      Name(Text(dto.name)),
-      Description(Text(dto.description)),
+      Name(ClubTournamentModelsText(dto.name)),
+      Description(ClubTournamentModelsText(dto.description)),
       EventType(dto.eventType),
       State(dto.state),
       BucketSize(dto.bucketSize),
@@ -84,13 +84,13 @@ ClubTournamentDataModel::ClubTournamentDataModel(const ClubTournamentDataDTO& dt
       EventId(dto.eventId),
       BucketId(dto.bucketId),
       EntryDateTime(dto.entryDateTime),
-      Region(Text(dto.region)),
+      Region(ClubTournamentModelsText(dto.region)),
       Division(dto.division) {}
 
 QZClubPropertiesModel::QZClubPropertiesModel(const std::shared_ptr<QZClubProperties>& dto) {
     if (!dto) return;
     ClubId = dto->ClubId();
-    ClubName = Text(dto->clubName);
+    ClubName = ClubTournamentModelsText(dto->clubName);
     ClubBadge = dto->clubBadge;
 }
 
@@ -99,25 +99,25 @@ ClubTournamentClubLeaderboardEntryModel::ClubTournamentClubLeaderboardEntryModel
       ClubId(dto.clubId),
       m_score(dto.score),
       LastDelta(dto.lastDelta),
-      Region(Text(dto.region)),
+      Region(ClubTournamentModelsText(dto.region)),
       ClubProperties(dto.clubProperties),
-      Location(Text(dto.location)),
+      Location(ClubTournamentModelsText(dto.location)),
       NumMembers(dto.numMembers),
       IsFake(dto.isFake),
-      ETag(Text(dto.eTag)) {}
+      ETag(ClubTournamentModelsText(dto.eTag)) {}
 
 ClubTournamentMemberLeaderboardEntryModel::ClubTournamentMemberLeaderboardEntryModel(const Record& dto)
     : BucketId(dto.bucketId),
       ClubId(dto.clubId),
       QuarnId(dto.quarnId),
       m_score(dto.score),
-      SocialId(Text(dto.socialId)),
-      SocialName(Text(dto.socialName)),
-      ProfileFrame(Text(dto.profileFrame)),
-      PitPassProId(Text(dto.pitPassProId)),
+      SocialId(ClubTournamentModelsText(dto.socialId)),
+      SocialName(ClubTournamentModelsText(dto.socialName)),
+      ProfileFrame(ClubTournamentModelsText(dto.profileFrame)),
+      PitPassProId(ClubTournamentModelsText(dto.pitPassProId)),
       LastDelta(dto.lastDelta),
-      Region(Text(dto.region)),
-      LastStorageSync(Text(dto.lastStorageSync)),
+      Region(ClubTournamentModelsText(dto.region)),
+      LastStorageSync(ClubTournamentModelsText(dto.lastStorageSync)),
       IsFake(dto.isFake) {}
 
 ClubTournamentGlobalLeaderboardEntryModel::ClubTournamentGlobalLeaderboardEntryModel(
@@ -127,9 +127,9 @@ ClubTournamentGlobalLeaderboardEntryModel::ClubTournamentGlobalLeaderboardEntryM
       ClubId(dto.clubId),
       m_score(dto.score),
       LastDelta(dto.lastDelta),
-      Region(Text(dto.region)),
+      Region(ClubTournamentModelsText(dto.region)),
       ClubProperties(dto.clubProperties),
-      Location(Text(dto.location)),
+      Location(ClubTournamentModelsText(dto.location)),
       NumMembers(dto.numMembers),
       IsFake(dto.isFake) {}
 
@@ -138,7 +138,7 @@ ClubTournamentMemberResultModel::ClubTournamentMemberResultModel(const ClubTourn
       QuarnId(dto.quarnId),
       EventId(dto.eventId),
       ClubId(dto.clubId),
-      EventName(Text(dto.eventName)),
+      EventName(ClubTournamentModelsText(dto.eventName)),
       EventStartDate(dto.eventStartDate),
       EventEndDate(dto.eventEndDate),
       Index(dto.index),

@@ -7,7 +7,7 @@
 namespace QZ::ClubTournaments {
 
 namespace {
-constexpr const char* kSection = UIClubTournamentResultsScreen::k_logSection;
+constexpr const char* kClubTournamentResultsScreenSection = UIClubTournamentResultsScreen::k_logSection;
 constexpr const char* kGlobalNotImplemented = "Global leaderboard tab is not implemented yet";
 
 std::string TypeText(ClubTournamentLeaderboardType type) { return std::to_string(static_cast<int32_t>(type)); }
@@ -16,7 +16,7 @@ template <class Row>
 int32_t Divider(const std::vector<std::shared_ptr<Row>>& rows, const DivisionPrizePtr& prize, bool club) {
     if (rows.empty()) {
         // Both boards log the club wording: the analytics team filters on this one line.
-        QZLogUtil::LogError(kSection, "Can't get club leaderboard divider index, club leaderboard is null or empty");
+        QZLogUtil::LogError(kClubTournamentResultsScreenSection, "Can't get club leaderboard divider index, club leaderboard is null or empty");
         return ClubTournamentLeaderboardHelper::UndefinedDividerIndex;
     }
     if (!prize) return ClubTournamentLeaderboardHelper::UndefinedDividerIndex;
@@ -26,7 +26,7 @@ int32_t Divider(const std::vector<std::shared_ptr<Row>>& rows, const DivisionPri
 
 RewardPtr RewardAt(const std::vector<RewardPtr>& rewards, int32_t index, const char* kind) {
     if (index < 0 || index >= static_cast<int32_t>(rewards.size()) || !rewards[static_cast<size_t>(index)]) {
-        QZLogUtil::LogError(kSection, std::string("Can't get ") + kind + " reward, index is out of range");
+        QZLogUtil::LogError(kClubTournamentResultsScreenSection, std::string("Can't get ") + kind + " reward, index is out of range");
         return RewardData::kDummyRewardData();
     }
     return rewards[static_cast<size_t>(index)];
@@ -49,7 +49,7 @@ UIClubTournamentResultsScreen::UIClubTournamentResultsScreen(ResultsScreenServic
     for (auto tab : tabs) {
         if (tab == ClubTournamentLeaderboardType::Global) continue;
         if (tab != ClubTournamentLeaderboardType::Clubs && tab != ClubTournamentLeaderboardType::Members) {
-            QZLogUtil::LogError(kSection, "Unknown tab type: " + TypeText(tab));
+            QZLogUtil::LogError(kClubTournamentResultsScreenSection, "Unknown tab type: " + TypeText(tab));
             continue;
         }
         m_validTabs.push_back(tab);
@@ -69,7 +69,7 @@ void UIClubTournamentResultsScreen::OnBeforeTransitionOut() {
 
 void UIClubTournamentResultsScreen::TryProceedToNextLeaderboard() {
     if (m_leaderboardsQueue.empty()) {
-        QZLogUtil::Log(kSection, "All leaderboards seen");
+        QZLogUtil::Log(kClubTournamentResultsScreenSection, "All leaderboards seen");
         if (m_services.goHome) m_services.goHome();
         return;
     }
@@ -124,13 +124,13 @@ RewardPtr UIClubTournamentResultsScreen::MemberReward(int32_t dataIndex) const {
 void UIClubTournamentResultsScreen::RefreshTopFinishersUI(ClubTournamentLeaderboardType type) {
     const auto* claim = Claim();
     if (type == ClubTournamentLeaderboardType::Global) {
-        QZLogUtil::LogWarning(kSection, kGlobalNotImplemented);
+        QZLogUtil::LogWarning(kClubTournamentResultsScreenSection, kGlobalNotImplemented);
         return;
     }
     const bool club = type == ClubTournamentLeaderboardType::Clubs;
     const size_t rows = !claim ? 0 : club ? claim->ClubLeaderboard.size() : claim->MemberLeaderboard.size();
     if (rows == 0) {
-        QZLogUtil::LogError(kSection, club ? "Can't refresh top finishers UI, club properties are null or empty"
+        QZLogUtil::LogError(kClubTournamentResultsScreenSection, club ? "Can't refresh top finishers UI, club properties are null or empty"
                                            : "Can't refresh top finishers UI, top members are null or empty");
     }
     for (size_t i = 0; i < m_podium.size(); ++i) {
@@ -163,7 +163,7 @@ void UIClubTournamentResultsScreen::ReportScreenViewedAnalytics(ClubTournamentLe
     } else if (type == ClubTournamentLeaderboardType::Members) {
         name = rewarded ? ClubTournamentScreenName::ClaimPlayerReward : ClubTournamentScreenName::ClaimNoPlayerReward;
     } else {
-        QZLogUtil::LogWarning(kSection, kGlobalNotImplemented);
+        QZLogUtil::LogWarning(kClubTournamentResultsScreenSection, kGlobalNotImplemented);
         return;
     }
     if (m_services.screenViewed) m_services.screenViewed(result, name);
@@ -177,9 +177,9 @@ int32_t UIClubTournamentResultsScreen::GetCrateIndex(ClubTournamentLeaderboardTy
     switch (type) {
         case ClubTournamentLeaderboardType::Clubs: return clubPrize ? 0 : -1;
         case ClubTournamentLeaderboardType::Members: return memberPrize ? (clubPrize ? 1 : 0) : -1;
-        case ClubTournamentLeaderboardType::Global: QZLogUtil::LogWarning(kSection, kGlobalNotImplemented); return -1;
+        case ClubTournamentLeaderboardType::Global: QZLogUtil::LogWarning(kClubTournamentResultsScreenSection, kGlobalNotImplemented); return -1;
     }
-    QZLogUtil::LogError(kSection, "Unknown leaderboard type: " + TypeText(type));
+    QZLogUtil::LogError(kClubTournamentResultsScreenSection, "Unknown leaderboard type: " + TypeText(type));
     return -1;
 }
 
@@ -189,7 +189,7 @@ void UIClubTournamentResultsScreen::OnContinueButtonTapped() {
         case ClubTournamentLeaderboardType::Clubs: ContinueFor(true); return;
         case ClubTournamentLeaderboardType::Members: ContinueFor(false); return;
         case ClubTournamentLeaderboardType::Global:
-            QZLogUtil::LogError(kSection, kGlobalNotImplemented);
+            QZLogUtil::LogError(kClubTournamentResultsScreenSection, kGlobalNotImplemented);
             TryProceedToNextLeaderboard();
             return;
     }
@@ -200,7 +200,7 @@ void UIClubTournamentResultsScreen::ContinueFor(bool club) {
     const auto* claim = Claim();
     const auto* result = claim ? claim->PendingUserResult.get() : nullptr;
     if (!result || !claim->PrizeDefinition) {
-        QZLogUtil::LogWarning(kSection, "No popup for current case, proceeding to next leaderboard tab");
+        QZLogUtil::LogWarning(kClubTournamentResultsScreenSection, "No popup for current case, proceeding to next leaderboard tab");
         TryProceedToNextLeaderboard();
         return;
     }
@@ -208,14 +208,14 @@ void UIClubTournamentResultsScreen::ContinueFor(bool club) {
     const int64_t reputation = club ? result->m_clubReputation : result->m_memberReputation;
     const int32_t minimum = club ? prize.MinClubRewardReputation : prize.MinMemberRewardReputation;
     if (reputation < minimum) {
-        QZLogUtil::Log(kSection, std::string(club ? "Can't claim club reward, player club reputation is too low ("
+        QZLogUtil::Log(kClubTournamentResultsScreenSection, std::string(club ? "Can't claim club reward, player club reputation is too low ("
                                                   : "Can't claim member reward, player member reputation is too low (") +
                                      std::to_string(minimum) + " required)");
         if (m_services.openNotEnoughRepPopup) m_services.openNotEnoughRepPopup([this] { TryProceedToNextLeaderboard(); });
         return;
     }
     if (club ? !result->HasClubPrize() : !result->HasMemberPrize()) {
-        QZLogUtil::LogWarning(kSection, "No popup for current case, proceeding to next leaderboard tab");
+        QZLogUtil::LogWarning(kClubTournamentResultsScreenSection, "No popup for current case, proceeding to next leaderboard tab");
         TryProceedToNextLeaderboard();
         return;
     }

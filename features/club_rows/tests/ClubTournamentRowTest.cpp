@@ -37,10 +37,10 @@ public:
 const base::Guid kFirst = base::Guid::Parse("00000000-0000-0000-0000-000000000001");
 const base::Guid kSecond = base::Guid::Parse("00000000-0000-0000-0000-000000000002");
 
-struct Rig {
+struct ClubTournamentRowRig {
     std::shared_ptr<AnsweringNetwork> network = std::make_shared<AnsweringNetwork>();
     std::unique_ptr<ClubTournamentRow> row;
-    Rig() {
+    ClubTournamentRowRig() {
         ClubTournamentServices services;
         services.time = std::make_shared<FixedClock>();
         services.scheduler = std::make_shared<QZCoroutineScheduler>();
@@ -59,7 +59,7 @@ struct Rig {
 };
 
 TEST(ClubTournamentRowTest, TheBootSeesThePendingResultsAndClaimsOneByItsEvent) {
-    Rig rig;
+    ClubTournamentRowRig rig;
     const auto model = rig.row->EventModel();
     ASSERT_TRUE(model);
     EXPECT_TRUE(model->HasResults);
@@ -79,7 +79,7 @@ TEST(ClubTournamentRowTest, TheBootSeesThePendingResultsAndClaimsOneByItsEvent) 
 }
 
 TEST(ClubTournamentRowTest, AnEventWithoutAPendingResultFailsWithoutARequest) {
-    Rig rig;
+    ClubTournamentRowRig rig;
     bool failed = false, succeeded = false;
     rig.row->ClaimPrizes(ClubTournamentResult{"00000000-0000-0000-0000-000000000009"},
                          [&](std::shared_ptr<const ClubTournamentPrizeInfo>) { succeeded = true; }, [&] { failed = true; });

@@ -9,7 +9,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr const char* kSection = ClubLeaderboardManager::kLogSectionName;
+constexpr const char* kClubLeaguesManagerSection = ClubLeaderboardManager::kLogSectionName;
 
 QZCoroutineScheduler& DefaultScheduler() {
     static QZCoroutineScheduler scheduler;
@@ -77,7 +77,7 @@ void ClubLeaderboardNetworkHandler::ClaimExhibitionResult(
 
 void ClubLeaderboardNetworkHandler::AbandonIfQueued(const std::string& path, const char* warning) {
     if (path.empty() || !IsActiveOrQueued(path)) return;
-    QZLogUtil::LogWarning(kSection, warning);
+    QZLogUtil::LogWarning(kClubLeaguesManagerSection, warning);
     if (m_services.abandonFirstRequestWithUrl) m_services.abandonFirstRequestWithUrl(path, true);
 }
 
@@ -205,7 +205,7 @@ void ClubLeaderboardManager::ClubLeagueSync() {
 void ClubLeaderboardManager::OnClubSyncSuccess(const std::shared_ptr<ClubLeagueSyncResponse>& reply) {
     if (!reply) return;
     m_currentSyncRequestCooldownTime = kClubLeagueSyncRequestCooldown;
-    QZLogUtil::Log(kSection, "OnClubSyncSuccess.");
+    QZLogUtil::Log(kClubLeaguesManagerSection, "OnClubSyncSuccess.");
     const bool knewExhibition = Exhibition != nullptr;
     SetExhibitionDataFromServer(reply->exhibition);
     if (!knewExhibition && Exhibition) {
@@ -219,7 +219,7 @@ void ClubLeaderboardManager::OnClubSyncSuccess(const std::shared_ptr<ClubLeagueS
             reply->exhibition->id.value_or(std::string()), UserClubId(),
             WhileAlive([this](const std::shared_ptr<ClubRegisterForExhibitionResponse>& registered) {
                 if (!registered) return;
-                QZLogUtil::Log(kSection, "Club Was Registered For Exhibition");
+                QZLogUtil::Log(kClubLeaguesManagerSection, "Club Was Registered For Exhibition");
                 SetExhibitionClubDataFromServer(registered->clubData);
             }));
     } else {
@@ -228,10 +228,10 @@ void ClubLeaderboardManager::OnClubSyncSuccess(const std::shared_ptr<ClubLeagueS
 }
 
 void ClubLeaderboardManager::SetExhibitionDataFromServer(const std::shared_ptr<QZExhibition>& exhibition) {
-    QZLogUtil::Log(kSection, "SetExhibitionDataFromServer");
+    QZLogUtil::Log(kClubLeaguesManagerSection, "SetExhibitionDataFromServer");
     Exhibition = exhibition;
     if (Exhibition && Exhibition->prizeDefinitions && !Exhibition->prizeDefinitions->empty()) {
-        QZLogUtil::Log(kSection, "SetDivisionDataFromExhibition");
+        QZLogUtil::Log(kClubLeaguesManagerSection, "SetDivisionDataFromExhibition");
         SetDivisionData(Exhibition->prizeDefinitions);
     }
     ExhibitionClubData = nullptr;
@@ -267,7 +267,7 @@ void ClubLeaderboardManager::OnExhibitionEndWatcherFinished() {
 }
 
 void ClubLeaderboardManager::SetExhibitionClubDataFromServer(const std::shared_ptr<QZExhibitionClubData>& clubData) {
-    QZLogUtil::Log(kSection, "SetExhibitionClubDataFromServer");
+    QZLogUtil::Log(kClubLeaguesManagerSection, "SetExhibitionClubDataFromServer");
     ExhibitionClubData = clubData;
     GetExhibitionLeaderboardData();
 }
@@ -300,7 +300,7 @@ void ClubLeaderboardManager::RefreshExhibitionLeaderboardData() {
         return;
     }
     const std::string player = m_services.playerId ? m_services.playerId() : std::string();
-    QZLogUtil::LogError(kSection, "User '" + player + "' in club '" + UserClubId().ToString() +
+    QZLogUtil::LogError(kClubLeaguesManagerSection, "User '" + player + "' in club '" + UserClubId().ToString() +
                                       "' is unexpected not registered for exhibition '" +
                                       Exhibition->id.value_or(std::string()) + "', forcing club sync");
     ResetCooldownTimers();
@@ -311,7 +311,7 @@ void ClubLeaderboardManager::ReceiveExhibitionLeaderboardResponse(
     const std::shared_ptr<QZExhibition>& exhibition,
     const std::shared_ptr<pitlune::ReceiveExhibitionLeaderboardResponse>& reply) {
     if (!reply) return;
-    QZLogUtil::Log(kSection, "SetExhibitionLeaderboardFromServer");
+    QZLogUtil::Log(kClubLeaguesManagerSection, "SetExhibitionLeaderboardFromServer");
     if (m_exhibitionLeaderboard) {
         m_exhibitionLeaderboard->Reset();
     } else {
@@ -327,10 +327,10 @@ void ClubLeaderboardManager::ReceiveExhibitionLeaderboardResponse(
         } else if (club && clubId == userClubId.ToString()) {
             entry->clubProperties = std::make_shared<QZClubProperties>(club->ClubId, club->Name, club->ClubBadge);
             m_exhibitionLeaderboard->AddEntry(entry);
-            QZLogUtil::LogWarning(kSection, "clubProperties for exhibitionLeaderboardEntry of player's own club (id: " +
+            QZLogUtil::LogWarning(kClubLeaguesManagerSection, "clubProperties for exhibitionLeaderboardEntry of player's own club (id: " +
                                                 clubId + ") was null");
         } else {
-            QZLogUtil::LogError(kSection, "clubProperties for exhibitionLeaderboardEntry with clubId " + clubId +
+            QZLogUtil::LogError(kClubLeaguesManagerSection, "clubProperties for exhibitionLeaderboardEntry with clubId " + clubId +
                                               " is null - adding entry to leaderboard skipped");
         }
     }
@@ -345,7 +345,7 @@ void ClubLeaderboardManager::ReceiveExhibitionLeaderboardResponse(
 }
 
 void ClubLeaderboardManager::OnLeaderboardDataChanged() {
-    QZLogUtil::Log(kSection, "OnLeaderboardDataChanged");
+    QZLogUtil::Log(kClubLeaguesManagerSection, "OnLeaderboardDataChanged");
     Router().RouteEvent(QZEventCode::ExhibitionLeaderboardDataChanged);
     if (!InClub() || !m_exhibitionLeaderboard) return;
     const auto entry = GetLeaderboardEntry(GetUserClubPosition() - 1);
@@ -377,14 +377,14 @@ void ClubLeaderboardManager::SetDivisionData(const base::WireRecordArray<ClubDiv
 }
 
 void ClubLeaderboardManager::SetDivisionDataFromContentLatest(const base::WireRecordArray<ClubDivisionDataDTO>& divisions) {
-    QZLogUtil::Log(kSection, "SetDivisionDataFromContentLatest");
+    QZLogUtil::Log(kClubLeaguesManagerSection, "SetDivisionDataFromContentLatest");
     SetDivisionData(divisions);
 }
 
 void ClubLeaderboardManager::GetFakeExhibitionResults() {
     const auto club = UserClub();
     if (!m_exhibitionLeaderboard || !ExhibitionClubData || !club) {
-        QZLogUtil::LogError(kSection, "Exhibition Leaderboard not ready yet");
+        QZLogUtil::LogError(kClubLeaguesManagerSection, "Exhibition Leaderboard not ready yet");
         return;
     }
     auto result = std::make_shared<QZExhibitionUserResult>();

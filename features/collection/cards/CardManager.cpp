@@ -13,7 +13,7 @@ namespace pitlune {
 
 namespace {
 
-constexpr std::string_view kSection = CardManager::k_logSectionName;
+constexpr std::string_view kCardManagerSection = CardManager::k_logSectionName;
 
 using PartType = ComponentCard::CarpartType;
 
@@ -52,7 +52,7 @@ std::shared_ptr<const GameRules> DefaultRules() {
                 return loaded;
             }
         } catch (const std::exception& e) {
-            QZLogUtil::LogWarning(kSection, std::string("Default game rules not loaded: ") + e.what());
+            QZLogUtil::LogWarning(kCardManagerSection, std::string("Default game rules not loaded: ") + e.what());
         }
         return std::make_shared<const GameRules>();
     }();
@@ -157,7 +157,7 @@ void CardManager::BuildDefinitions() {
                 continue;
             }
             if (!dto->id || dto->id->empty()) {
-                QZLogUtil::LogError(kSection, "Received a boost card from the server with a null or empty guid!");
+                QZLogUtil::LogError(kCardManagerSection, "Received a boost card from the server with a null or empty guid!");
                 continue;
             }
             m_boosts.push_back(std::make_shared<BoostCard>(*dto));
@@ -181,11 +181,11 @@ void CardManager::SetupCards() {
     for (const auto& list : m_partData) {
         for (const auto& card : list) {
             if (card->GUID.empty()) {
-                QZLogUtil::LogError(kSection, "component card guid is null or empty!");
+                QZLogUtil::LogError(kCardManagerSection, "component card guid is null or empty!");
                 continue;
             }
             if (card->ComponentType() == PartType::None) {
-                QZLogUtil::LogError(kSection, "component card " + card->GUID + " type is none");
+                QZLogUtil::LogError(kCardManagerSection, "component card " + card->GUID + " type is none");
                 continue;
             }
             m_components.push_back(card);
@@ -194,7 +194,7 @@ void CardManager::SetupCards() {
     }
     for (const auto& card : m_driverData) {
         if (card->GUID.empty()) {
-            QZLogUtil::LogError(kSection, "Driver card guid is null or empty!");
+            QZLogUtil::LogError(kCardManagerSection, "Driver card guid is null or empty!");
             continue;
         }
         m_drivers.push_back(card);
@@ -255,7 +255,7 @@ void CardManager::UnlockDefaultItems() {
 // ---- records ----
 
 void CardManager::SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck) {
-    QZLogUtil::Log(kSection, "Set card manager deck from server");
+    QZLogUtil::Log(kCardManagerSection, "Set card manager deck from server");
     const std::vector<std::string> defaults = DefaultGuids();
     std::erase_if(m_cardRecords, [&](const auto& entry) {
         return std::find(defaults.begin(), defaults.end(), entry.first) == defaults.end();
@@ -270,7 +270,7 @@ void CardManager::SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck) {
             }
         }
     } else {
-        QZLogUtil::LogWarning(kSection, "No deck data contained in server sync response.");
+        QZLogUtil::LogWarning(kCardManagerSection, "No deck data contained in server sync response.");
     }
     m_isInitialRecordLoad = false;
 }
@@ -383,7 +383,7 @@ void CardManager::AddCardsToRecord(const std::string& guid, int32_t count) {
 }
 
 void CardManager::UpdateBoostInClientAfterUDPPurchaseSuccess(const std::string& boostId, int32_t amount) {
-    QZLogUtil::Log(kSection, "User bought boost in race. Locally update boost amount: " + boostId + " +" +
+    QZLogUtil::Log(kCardManagerSection, "User bought boost in race. Locally update boost amount: " + boostId + " +" +
                                  std::to_string(amount));
     m_ownedBoosts[boostId] += amount;
     RouteBoostsChanged(false);
@@ -391,11 +391,11 @@ void CardManager::UpdateBoostInClientAfterUDPPurchaseSuccess(const std::string& 
 
 void CardManager::ConsumeBoosts(const std::string& guid, int32_t count) {
     if (guid.empty()) {
-        QZLogUtil::LogError(kSection, "Can't consume a boost with a null or empty guid");
+        QZLogUtil::LogError(kCardManagerSection, "Can't consume a boost with a null or empty guid");
         return;
     }
     if (count < 1) {
-        QZLogUtil::LogWarning(kSection, "Can't consume a boost with a count lower than 1");
+        QZLogUtil::LogWarning(kCardManagerSection, "Can't consume a boost with a count lower than 1");
         count = 1;
     }
     if (auto it = m_ownedBoosts.find(guid); it != m_ownedBoosts.end()) {
@@ -451,7 +451,7 @@ std::shared_ptr<Card> CardManager::GetCard(const std::string& guid, int32_t leve
 std::shared_ptr<Card> CardManager::GetCardOrFirstLevel(const std::string& guid, int32_t level) const {
     auto card = GetCard(guid, level);
     if (!card && LevelsOf(guid) != nullptr) {
-        QZLogUtil::LogError(kSection, "Trying to retrieve a null card: " + guid + " (" + std::to_string(level) + ")");
+        QZLogUtil::LogError(kCardManagerSection, "Trying to retrieve a null card: " + guid + " (" + std::to_string(level) + ")");
         card = GetCard(guid, 1);
     }
     return card;
@@ -488,7 +488,7 @@ bool CardManager::DoesBoostExist(const std::string& guid) const {
 
 bool CardManager::IsDriver(const std::string& guid) const {
     if (guid.empty()) {
-        QZLogUtil::LogError(kSection, "Can't check if a driver exists with a null or empty guid");
+        QZLogUtil::LogError(kCardManagerSection, "Can't check if a driver exists with a null or empty guid");
         return false;
     }
     const auto* levels = LevelsOf(guid);
@@ -497,7 +497,7 @@ bool CardManager::IsDriver(const std::string& guid) const {
 
 bool CardManager::IsComponent(const std::string& guid) const {
     if (guid.empty()) {
-        QZLogUtil::LogError(kSection, "Can't check if a component exists with a null or empty guid");
+        QZLogUtil::LogError(kCardManagerSection, "Can't check if a component exists with a null or empty guid");
         return false;
     }
     const auto* levels = LevelsOf(guid);
@@ -506,7 +506,7 @@ bool CardManager::IsComponent(const std::string& guid) const {
 
 bool CardManager::IsBoost(const std::string& guid) const {
     if (guid.empty()) {
-        QZLogUtil::LogError(kSection, "Can't check if a boost exists with a null or empty guid");
+        QZLogUtil::LogError(kCardManagerSection, "Can't check if a boost exists with a null or empty guid");
         return false;
     }
     return m_boostsLookup.contains(guid);
@@ -537,7 +537,7 @@ ComponentCard::CarpartType CardManager::GetComponentType(const std::string& guid
             }
         }
     }
-    QZLogUtil::LogError(kSection, "ComponentCard.CarpartType not found for card with guid: '" + guid + "'.");
+    QZLogUtil::LogError(kCardManagerSection, "ComponentCard.CarpartType not found for card with guid: '" + guid + "'.");
     return PartType::None;
 }
 
@@ -556,16 +556,16 @@ int32_t CardManager::GetComponentMaxLevel(const std::string& guid) const {
 
 std::shared_ptr<BoostCard> CardManager::GetBoostCard(const std::string& guid) const {
     if (guid.empty()) {
-        QZLogUtil::LogError(kSection, "Can't get boost card with a null or empty guid");
+        QZLogUtil::LogError(kCardManagerSection, "Can't get boost card with a null or empty guid");
         return nullptr;
     }
     if (auto it = m_boostsLookup.find(guid); it != m_boostsLookup.end()) {
         return it->second;
     }
     if (BoostRaceData::IsGUIDBotStatBuff(guid)) {
-        QZLogUtil::LogError(kSection, "Attempted incorrectly to get a BoostCard for a botStatBuff: " + guid);
+        QZLogUtil::LogError(kCardManagerSection, "Attempted incorrectly to get a BoostCard for a botStatBuff: " + guid);
     } else {
-        QZLogUtil::LogError(kSection, "Failed to find boost with GUID: " + guid);
+        QZLogUtil::LogError(kCardManagerSection, "Failed to find boost with GUID: " + guid);
     }
     return nullptr;
 }
@@ -937,7 +937,7 @@ std::vector<CarStats> CardManager::GetCarStats(const std::vector<TeamLoadoutData
 
 std::shared_ptr<BoostRaceData> CardManager::GetBoostModifiersData(const std::string& guid) const {
     if (guid.empty()) {
-        QZLogUtil::LogError(kSection, "Can't get boost modifier data with a null or empty guid");
+        QZLogUtil::LogError(kCardManagerSection, "Can't get boost modifier data with a null or empty guid");
         return nullptr;
     }
     const auto boost = GetBoostCard(guid);

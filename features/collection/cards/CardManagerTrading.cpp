@@ -10,7 +10,7 @@
 namespace pitlune {
 
 namespace {
-constexpr std::string_view kSection = CardManager::k_logSectionName;
+constexpr std::string_view kCardManagerTradingSection = CardManager::k_logSectionName;
 
 std::string CardTypeName(Card::Type type) {
     switch (type) {
@@ -29,18 +29,18 @@ void CardManager::UpgradeItem(const std::string& guid, std::function<void(bool, 
         }
     };
     if (guid.empty()) {
-        QZLogUtil::LogError(kSection, "Can't upgrade a card with a null or empty guid");
+        QZLogUtil::LogError(kCardManagerTradingSection, "Can't upgrade a card with a null or empty guid");
         report(false, 0);
         return;
     }
     if (!m_trading.requests) {
-        QZLogUtil::LogError(kSection, "No card requests to upgrade '" + guid + "' with.");
+        QZLogUtil::LogError(kCardManagerTradingSection, "No card requests to upgrade '" + guid + "' with.");
         report(false, 0);
         return;
     }
-    QZLogUtil::Log(kSection, "Upgrade card with guid '" + guid + "'.");
+    QZLogUtil::Log(kCardManagerTradingSection, "Upgrade card with guid '" + guid + "'.");
     auto fail = [onComplete](int32_t status, const std::string& message) {
-        QZLogUtil::LogError(kSection, "Error upgrading a card " + std::to_string(status) + ": " + message);
+        QZLogUtil::LogError(kCardManagerTradingSection, "Error upgrading a card " + std::to_string(status) + ": " + message);
         if (onComplete) {
             onComplete(false, 0);
         }
@@ -102,7 +102,7 @@ std::array<CardManager::CardTradeOption, 3> CardManager::PrepareTradeOptions(con
             options[i] = {option->id.value_or(""), option->amount};
         }
         if (options[i].ID.empty()) {
-            QZLogUtil::LogError(kSection, "received a null or empty card id for a maxed asset trade option");
+            QZLogUtil::LogError(kCardManagerTradingSection, "received a null or empty card id for a maxed asset trade option");
         }
     }
     return options;
@@ -122,7 +122,7 @@ void CardManager::GetMaxAssetTradeDetails(
     std::function<void(const std::string&, int64_t, const std::array<CardTradeOption, 3>&)> onSuccess,
     std::function<void()> onFailure) {
     if (!m_trading.requests) {
-        QZLogUtil::LogError(kSection, "GetMaxAssetTradeDetails Request Failed with error: (0) - no card requests");
+        QZLogUtil::LogError(kCardManagerTradingSection, "GetMaxAssetTradeDetails Request Failed with error: (0) - no card requests");
         if (onFailure) {
             onFailure();
         }
@@ -135,7 +135,7 @@ void CardManager::GetMaxAssetTradeDetails(
             }
             const std::string cardId = reply->tradeInCardID.value_or("");
             if (cardId.empty()) {
-                QZLogUtil::LogError(kSection, "received a null or empty card id for a maxed asset trade in card");
+                QZLogUtil::LogError(kCardManagerTradingSection, "received a null or empty card id for a maxed asset trade in card");
             }
             SetTradeMaxedAssetCoinCost(reply->tradeInSoftCurrencyCost);
             const auto options = PrepareTradeOptions(*reply);
@@ -144,7 +144,7 @@ void CardManager::GetMaxAssetTradeDetails(
             }
         },
         [onFailure](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection, "GetMaxAssetTradeDetails Request Failed with error: (" +
+            QZLogUtil::LogError(kCardManagerTradingSection, "GetMaxAssetTradeDetails Request Failed with error: (" +
                                               std::to_string(status) + ") - " + message);
             if (onFailure) {
                 onFailure();
@@ -155,13 +155,13 @@ void CardManager::GetMaxAssetTradeDetails(
 void CardManager::ConfirmTrade(const std::string& guidSelection, std::function<void()> onSuccess,
                                std::function<void()> onFailure) {
     if (!m_trading.requests) {
-        QZLogUtil::LogError(kSection, "ConfirmTrade Request Failed with error: (0) - no card requests");
+        QZLogUtil::LogError(kCardManagerTradingSection, "ConfirmTrade Request Failed with error: (0) - no card requests");
         if (onFailure) {
             onFailure();
         }
         return;
     }
-    QZLogUtil::Log(kSection, "Trading card with guid '" + guidSelection + "'.");
+    QZLogUtil::Log(kCardManagerTradingSection, "Trading card with guid '" + guidSelection + "'.");
     m_trading.requests->TradeInAsset(
         guidSelection,
         [this, onSuccess](std::shared_ptr<TradeAssetResponse> reply) {
@@ -173,7 +173,7 @@ void CardManager::ConfirmTrade(const std::string& guidSelection, std::function<v
             }
         },
         [onFailure](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection,
+            QZLogUtil::LogError(kCardManagerTradingSection,
                                 "ConfirmTrade Request Failed with error: (" + std::to_string(status) + ") - " + message);
             if (onFailure) {
                 onFailure();
@@ -187,7 +187,7 @@ int64_t CardManager::GetSurplusCardsToTrade(Rarity rarity) const {
             return cost.amount;
         }
     }
-    QZLogUtil::LogError(kSection, "Unknown rarity for trade in cost: " + RarityName(rarity));
+    QZLogUtil::LogError(kCardManagerTradingSection, "Unknown rarity for trade in cost: " + RarityName(rarity));
     return 9000;
 }
 

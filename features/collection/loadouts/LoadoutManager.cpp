@@ -9,7 +9,7 @@
 namespace pitlune {
 
 namespace {
-constexpr std::string_view kSection = LoadoutManager::k_logSectionName;
+constexpr std::string_view kLoadoutManagerSection = LoadoutManager::k_logSectionName;
 }
 
 // ---- migration ----
@@ -76,7 +76,7 @@ bool LoadoutManager::TryGetDefaultLoadoutDataForSeason(int32_t season, TeamLoado
         return true;
     }
     if (season >= 0 && static_cast<std::size_t>(season) < m_fallbackDefaultSeasonLoadouts.size()) {
-        QZLogUtil::LogWarning(kSection, "We do not have a default loadout for season " + std::to_string(season) +
+        QZLogUtil::LogWarning(kLoadoutManagerSection, "We do not have a default loadout for season " + std::to_string(season) +
                                             ", so are falling back to the one baked into the Client.");
         data = m_fallbackDefaultSeasonLoadouts[static_cast<std::size_t>(season)];
         return true;
@@ -89,7 +89,7 @@ bool LoadoutManager::InitialiseMissingRecords() {
     const int32_t season = m_userSeason ? m_userSeason() : 0;
     TeamLoadoutData defaults;
     if (!TryGetDefaultLoadoutDataForSeason(season, defaults)) {
-        QZLogUtil::LogError(kSection, "Failed to initialize null loadouts for " + std::to_string(season) +
+        QZLogUtil::LogError(kLoadoutManagerSection, "Failed to initialize null loadouts for " + std::to_string(season) +
                                           " due to missing default loadout.");
         return false;
     }
@@ -151,7 +151,7 @@ bool LoadoutManager::IsUsableThisSeason(const TeamLoadout& loadout) const {
 }
 
 bool LoadoutManager::TryFix(TeamLoadout& loadout) const {
-    QZLogUtil::Log(kSection, "Detected problems with the current loadout. Trying to fix...");
+    QZLogUtil::Log(kLoadoutManagerSection, "Detected problems with the current loadout. Trying to fix...");
     TeamLoadoutData defaults;
     if (!TryGetDefaultLoadoutDataForSeason(m_userSeason ? m_userSeason() : 0, defaults)) {
         return false;
@@ -167,7 +167,7 @@ bool LoadoutManager::TryFix(TeamLoadout& loadout) const {
             *own[i] = *fallback[i];
         }
     }
-    QZLogUtil::Log(kSection, "The current loadout was fixed.");
+    QZLogUtil::Log(kLoadoutManagerSection, "The current loadout was fixed.");
     return true;
 }
 
@@ -199,12 +199,12 @@ void LoadoutManager::LoadAllSavedLoadouts() {
         EventRouter::Global().RouteEvent(QZEventCode::SavedLoadoutsLoaded);
         return;
     }
-    QZLogUtil::LogError(kSection, "The current loadout can't be fixed. Requesting starter parts from the server.");
+    QZLogUtil::LogError(kLoadoutManagerSection, "The current loadout can't be fixed. Requesting starter parts from the server.");
     RequestFTUELoadout();
 }
 
 void LoadoutManager::FailLoad(const std::string& reason) {
-    QZLogUtil::LogError(kSection, reason);
+    QZLogUtil::LogError(kLoadoutManagerSection, reason);
     if (m_services.onLoadFailed) {
         m_services.onLoadFailed();
     }

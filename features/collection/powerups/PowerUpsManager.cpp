@@ -12,7 +12,7 @@
 namespace pitlune {
 
 namespace {
-constexpr std::string_view kSection = PowerUpsManager::k_logSectionName;
+constexpr std::string_view kPowerUpsManagerSection = PowerUpsManager::k_logSectionName;
 
 std::string TypeName(PowerUpType type) {
     switch (type) {
@@ -38,7 +38,7 @@ std::optional<PowerUpType> RunningEffectType(const std::shared_ptr<PowerUpEffect
     }
     const auto type = static_cast<PowerUpType>(dto->type);
     if (!PowerUpExtensions::IsValid(type)) {
-        QZLogUtil::LogError(kSection, "Received a power up effect from the server with an invalid Type: " +
+        QZLogUtil::LogError(kPowerUpsManagerSection, "Received a power up effect from the server with an invalid Type: " +
                                           std::to_string(dto->type));
         return std::nullopt;
     }
@@ -131,7 +131,7 @@ void PowerUpsManager::HandleSyncResponse(const std::vector<std::shared_ptr<Power
     }
     RestartExpiryTask();
     RouteChanged();
-    QZLogUtil::Log(kSection, "Power Up Effects parsed from server");
+    QZLogUtil::Log(kPowerUpsManagerSection, "Power Up Effects parsed from server");
 }
 
 void PowerUpsManager::ParsePowerUpEffects(const std::vector<std::shared_ptr<PowerUpEffectDTO>>& effects,
@@ -142,7 +142,7 @@ void PowerUpsManager::ParsePowerUpEffects(const std::vector<std::shared_ptr<Powe
 void PowerUpsManager::ParsePowerUpEffects(const std::vector<std::shared_ptr<PowerUpEffectDTO>>* effects,
                                           const std::shared_ptr<const ChangeContext>& changeContext) {
     if (effects == nullptr) {
-        QZLogUtil::LogWarning(kSection, "powerUpEffects is null so nothing was parsed");
+        QZLogUtil::LogWarning(kPowerUpsManagerSection, "powerUpEffects is null so nothing was parsed");
         return;
     }
     const base::DateTime now = Now();
@@ -182,12 +182,12 @@ void PowerUpsManager::ParsePowerUpEffects(const std::vector<std::shared_ptr<Powe
         RouteChanged();
     }
     RestartExpiryTask();
-    QZLogUtil::Log(kSection, "Power Up Effects updated");
+    QZLogUtil::Log(kPowerUpsManagerSection, "Power Up Effects updated");
 }
 
 std::optional<PowerUpEffect> PowerUpsManager::GetEffect(PowerUpType type) const {
     if (!PowerUpExtensions::IsValid(type)) {
-        QZLogUtil::LogError(kSection, "Tried to get a power up effect with an invalid Type: " + TypeName(type));
+        QZLogUtil::LogError(kPowerUpsManagerSection, "Tried to get a power up effect with an invalid Type: " + TypeName(type));
         return std::nullopt;
     }
     for (const auto& effect : m_powerUpEffects) {
@@ -222,7 +222,7 @@ bool PowerUpsManager::TryBuff(PowerUpType type, int64_t value, int64_t& buffedVa
         return false;
     }
     if (!DoublesRewards(type)) {
-        QZLogUtil::LogError(kSection, "Unsupported PowerUpType: " + TypeName(type));
+        QZLogUtil::LogError(kPowerUpsManagerSection, "Unsupported PowerUpType: " + TypeName(type));
         return false;
     }
     // Saturates instead of wrapping near the limits.
@@ -244,7 +244,7 @@ bool PowerUpsManager::TryDeBuff(PowerUpType type, int64_t buffedValue, int64_t& 
         return false;
     }
     if (!DoublesRewards(type)) {
-        QZLogUtil::LogError(kSection, "Unsupported PowerUpType: " + TypeName(type));
+        QZLogUtil::LogError(kPowerUpsManagerSection, "Unsupported PowerUpType: " + TypeName(type));
         return false;
     }
     deBuffedValue = buffedValue / k_defaultBuffFactor;
@@ -257,7 +257,7 @@ bool PowerUpsManager::TryBuff(PowerUpType type, float value, float& buffedValue)
         return false;
     }
     if (type != PowerUpType::PowerUpTimeCrateReduction) {
-        QZLogUtil::LogError(kSection, "Unsupported PowerUpType: " + TypeName(type));
+        QZLogUtil::LogError(kPowerUpsManagerSection, "Unsupported PowerUpType: " + TypeName(type));
         return false;
     }
     buffedValue = std::min(value + k_maxCrateTimeReduction, k_maxCrateTimeReduction);
@@ -270,7 +270,7 @@ bool PowerUpsManager::TryDeBuff(PowerUpType type, float buffedValue, float& deBu
         return false;
     }
     if (type != PowerUpType::PowerUpTimeCrateReduction) {
-        QZLogUtil::LogError(kSection, "Unsupported PowerUpType: " + TypeName(type));
+        QZLogUtil::LogError(kPowerUpsManagerSection, "Unsupported PowerUpType: " + TypeName(type));
         return false;
     }
     deBuffedValue = std::max(buffedValue - k_maxCrateTimeReduction, k_minCrateTimeReduction);
@@ -347,16 +347,16 @@ void PowerUpsManager::ExpireEffect(PowerUpType type) {
     if (PowerUpEffect* effect = Find(type)) {
         effect->ExpiresAt = Now();
         RestartExpiryTask();
-        QZLogUtil::Log(kSection, "Power Up Effect " + TypeName(type) + " set to expired");
+        QZLogUtil::Log(kPowerUpsManagerSection, "Power Up Effect " + TypeName(type) + " set to expired");
     } else {
-        QZLogUtil::LogWarning(kSection, "It was not possible to expire " + TypeName(type));
+        QZLogUtil::LogWarning(kPowerUpsManagerSection, "It was not possible to expire " + TypeName(type));
     }
 }
 
 void PowerUpsManager::RemoveAllEffects() {
     m_powerUpEffects.clear();
     RestartExpiryTask();
-    QZLogUtil::Log(kSection, "Power Up Effects removed from client");
+    QZLogUtil::Log(kPowerUpsManagerSection, "Power Up Effects removed from client");
     RouteChanged();
 }
 

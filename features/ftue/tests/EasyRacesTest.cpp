@@ -22,7 +22,7 @@ EasyRacesConfig Config(std::string id, std::vector<int> victories, int races = 1
     return c;
 }
 
-struct Rig {
+struct EasyRacesRig {
     Save save;
     int season = 2;
     int highest = 1;
@@ -31,7 +31,7 @@ struct Rig {
     std::vector<std::string> errors, logs, matches;
     std::unique_ptr<EasyRacesManager> m;
 
-    Rig() {
+    EasyRacesRig() {
         EasyRacesServices s;
         s.userSeason = [this] { return season; };
         s.highestSeriesReached = [this] { return highest; };
@@ -61,7 +61,7 @@ struct Rig {
 };
 
 TEST(EasyRacesPhases, ByWins) {
-    Rig rig;
+    EasyRacesRig rig;
     rig.m->ActivateDefaultConfig();
     const int expected[] = {0, 0, 1, 1, 1, 2, 2, 2};
     for (int wins = 0; wins < 8; ++wins) {
@@ -77,7 +77,7 @@ TEST(EasyRacesEnd, BySeriesWinsOrEntries) {
     };
     const Case cases[] = {{3, 0, 0, true}, {2, 0, 5, false}, {2, 0, 6, true}, {2, 10, 0, true}, {2, 9, 0, false}};
     for (const Case& k : cases) {
-        Rig rig;
+        EasyRacesRig rig;
         rig.m->ActivateDefaultConfig();
         rig.highest = k.highest;
         rig.Counts(k.entered, k.won);
@@ -86,7 +86,7 @@ TEST(EasyRacesEnd, BySeriesWinsOrEntries) {
 }
 
 TEST(EasyRacesCounts, OnlyFromTheBackendAndAMissingCountKeepsTheLast) {
-    Rig rig;
+    EasyRacesRig rig;
     rig.m->ActivateDefaultConfig();
     rig.Counts(4, 6);
     rig.Counts(5, std::nullopt);
@@ -97,11 +97,11 @@ TEST(EasyRacesCounts, OnlyFromTheBackendAndAMissingCountKeepsTheLast) {
 }
 
 TEST(EasyRacesConfigChoice, KeptInTheSaveAcrossLaunches) {
-    Rig rig;
+    EasyRacesRig rig;
     EXPECT_TRUE(rig.m->TryActivateNamedConfig("Hard_S2"));
     EXPECT_FALSE(rig.m->TryActivateNamedConfig("hard_s2"));
     EXPECT_EQ(rig.writes, 1);
-    Rig next;
+    EasyRacesRig next;
     next.save.m_easyRacesConfig = rig.save.m_easyRacesConfig;
     EXPECT_TRUE(next.m->IsConfigStored());
     next.m->ActivateStoredConfigOrDefault();
@@ -114,7 +114,7 @@ TEST(EasyRacesConfigChoice, KeptInTheSaveAcrossLaunches) {
 }
 
 TEST(EasyRacesConfigChoice, SeasonOneActivatesNothing) {
-    Rig rig;
+    EasyRacesRig rig;
     rig.season = 1;
     rig.m->ActivateStoredConfigOrDefault();
     EXPECT_EQ(rig.m->RacesConfig().ConfigId, "");
@@ -122,7 +122,7 @@ TEST(EasyRacesConfigChoice, SeasonOneActivatesNothing) {
 }
 
 TEST(EasyRacesMatch, PhaseSetupFallbackAndASeasonBeyondTheLists) {
-    Rig rig;
+    EasyRacesRig rig;
     rig.m->ActivateDefaultConfig();
     rig.Counts(0, 0);
     rig.m->CreateEasyMatch();  // phase0 is not in the collection

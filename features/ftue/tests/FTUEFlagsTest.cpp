@@ -23,14 +23,14 @@ FTUEStepConfig FlagStep(std::string id, EFTUEServerFlag f, EFTUEFlagState state)
     return s;
 }
 
-struct Rig {
+struct FTUEFlagsRig {
     Save save;
     FTUEConfiguration config;
     std::vector<std::string> errors, logs, sent;
     int writes = 0;
     std::unique_ptr<FTUEManager> manager;
 
-    Rig() {
+    FTUEFlagsRig() {
         config.m_steps = {FlagStep("A", EFTUEServerFlag::StarterCardsAwarded, EFTUEFlagState::Started),
                           Step("B", EFTUELocalFlag::AllowCameraRotate),
                           FlagStep("C", EFTUEServerFlag::StarterCardsAwarded, EFTUEFlagState::Completed),
@@ -72,7 +72,7 @@ TEST(FTUEServerFlags, EasyRaceRecords) {
         {"no flags", {}, std::nullopt, false, false, true},
     };
     for (const Case& k : cases) {
-        Rig rig;
+        FTUEFlagsRig rig;
         rig.save.m_currentFTUEStep = "B";
         rig.Receive(k.flags, k.count);
         EXPECT_EQ(rig.save.m_currentFTUEStep == "FTUE_END", k.finished) << k.name;
@@ -83,7 +83,7 @@ TEST(FTUEServerFlags, EasyRaceRecords) {
 }
 
 TEST(FTUEServerFlags, UnknownNamesAndStatesAreLoggedAndSkipped) {
-    Rig rig;
+    FTUEFlagsRig rig;
     rig.manager->IsFirstTimeUser = true;
     rig.Receive({{"easyraces", 2}, {"HasBeenInClub", 7}, {"EasyRace2Reward", -1}});
     ASSERT_EQ(rig.errors.size(), 3u);
@@ -99,14 +99,14 @@ TEST(FTUEServerFlags, UnknownNamesAndStatesAreLoggedAndSkipped) {
 }
 
 TEST(FTUEServerFlags, TheSavedStepMovesForwardToTheFurthestFlaggedStep) {
-    Rig rig;
+    FTUEFlagsRig rig;
     rig.save.m_currentFTUEStep = "A";
     rig.Receive({{"StarterCardsAwarded", 2}});
     EXPECT_EQ(rig.save.m_currentFTUEStep, "C");
     rig.Receive({{"StarterCardsAwarded", 1}});
     EXPECT_EQ(rig.save.m_currentFTUEStep, "C");  // the search starts at the saved step
     // A reinstall: no saved step, the search runs from the first step.
-    Rig fresh;
+    FTUEFlagsRig fresh;
     fresh.Receive({{"StarterCardsAwarded", 1}});
     EXPECT_EQ(fresh.save.m_currentFTUEStep, "A");
     // The what's-new mark is sent once the backend knows it.
@@ -117,7 +117,7 @@ TEST(FTUEServerFlags, TheSavedStepMovesForwardToTheFurthestFlaggedStep) {
 }
 
 TEST(FTUEServerFlags, AMissingRecordKeepsTheStore) {
-    Rig rig;
+    FTUEFlagsRig rig;
     rig.Receive({{"EasyRace2Reward", 1}});
     rig.manager->SetFlagsFromServer(nullptr);
     rig.manager->SetFlagsFromServer(std::make_shared<FTUEProgressDTO>());
@@ -127,7 +127,7 @@ TEST(FTUEServerFlags, AMissingRecordKeepsTheStore) {
 }
 
 TEST(FTUEServerFlags, WritersSendOnlyWhatTheBackendDoesNotKnow) {
-    Rig rig;
+    FTUEFlagsRig rig;
     rig.Receive({{"HasBeenInClub", 2}, {"HasSeenLegendaryDriversOnboarding", 1}});
     rig.sent.clear();
     rig.manager->SetClubsUnlockAnimSeenFlagCompleted();
@@ -143,7 +143,7 @@ TEST(FTUEServerFlags, WritersSendOnlyWhatTheBackendDoesNotKnow) {
 }
 
 TEST(FTUEGating, LocalFlagsAndQueriesByStep) {
-    Rig rig;
+    FTUEFlagsRig rig;
     FTUEManager& m = *rig.manager;
     rig.save.m_currentFTUEStep = "D";
     m.SetFlagsForStep("D");
@@ -157,14 +157,14 @@ TEST(FTUEGating, LocalFlagsAndQueriesByStep) {
     EXPECT_TRUE(m.HasFlag(EFTUELocalFlag::WaitForCrateToUnlock));
     EXPECT_FALSE(m.ShouldFakeNoCurrencies());
     // Finished without the crate flag: currencies show.
-    Rig done;
+    FTUEFlagsRig done;
     done.save.m_currentFTUEStep = "FTUE_END";
     EXPECT_FALSE(done.manager->ShouldFakeNoCurrencies());
     EXPECT_FALSE(done.manager->IsFTUEInProgress());
 }
 
 TEST(FTUEGating, CameraDuringSteps) {
-    Rig rig;
+    FTUEFlagsRig rig;
     FTUEManager& m = *rig.manager;
     rig.save.m_currentFTUEStep = "B";
     m.GrantFlag(EFTUELocalFlag::AllowCameraRotate);
@@ -184,7 +184,7 @@ TEST(FTUEGating, CameraDuringSteps) {
 }
 
 TEST(FTUEGating, OnboardingSectionAndTrackProfile) {
-    Rig rig;
+    FTUEFlagsRig rig;
     FTUEManager& m = *rig.manager;
     EXPECT_FALSE(m.IsOnEasyRaceOnboardingSection());
     FTUEStepConfig qualifying = Step("FrontEnd Qualifying");

@@ -18,7 +18,7 @@ FTUEStepConfig Step(std::string id, std::string next, EFTUELocalFlag flag = EFTU
     return s;
 }
 
-struct Rig {
+struct FTUEFlowRig {
     Save save;
     FTUEConfiguration config;
     bool online = true;
@@ -53,7 +53,7 @@ struct Rig {
     }
 };
 
-void Basic(Rig& rig) {
+void Basic(FTUEFlowRig& rig) {
     auto talk = Step("Talk", "Action", EFTUELocalFlag::AllowChangingDrivers, {"FTUE_HELLO"});
     auto action = Step("Action", "Silent", EFTUELocalFlag::AllowPitStops);
     action.m_userHasActionToPerform = true;
@@ -67,7 +67,7 @@ void Basic(Rig& rig) {
 }
 
 TEST(FTUEFlow, ANewPlayerWalksToTheEnd) {
-    Rig rig;
+    FTUEFlowRig rig;
     Basic(rig);
     rig.m->MigrateAndResume();
     EXPECT_TRUE(rig.m->IsFirstTimeUser);
@@ -102,7 +102,7 @@ TEST(FTUEFlow, ResumeAtEachKindOfSavedStep) {
     };
     const Case cases[] = {{"", "Talk", true}, {"Action", "Talk", true}, {"unknown", "Talk", true}, {"FTUE_END", "", false}};
     for (const Case& k : cases) {
-        Rig rig;
+        FTUEFlowRig rig;
     Basic(rig);
         rig.config.GetStep("Silent")->m_resumeStep.Value = "Action";
         rig.save.m_currentFTUEStep = k.saved;
@@ -110,14 +110,14 @@ TEST(FTUEFlow, ResumeAtEachKindOfSavedStep) {
         EXPECT_EQ(rig.m->CurrentStepId(), k.loaded) << k.saved;
         EXPECT_EQ(rig.m->IsFirstTimeUser, k.firstTime) << k.saved;
     }
-    Rig rig;
+    FTUEFlowRig rig;
     Basic(rig);
     rig.config.GetStep("Silent")->m_resumeStep.Value = "Action";
     rig.save.m_currentFTUEStep = "Silent";
     rig.m->MigrateAndResume();
     EXPECT_EQ(rig.m->CurrentStepId(), "Action");
     EXPECT_TRUE(rig.m->CanSwitchDrivers());  // the earlier step's flag
-    Rig done;
+    FTUEFlowRig done;
     Basic(done);
     done.save.m_currentFTUEStep = "FTUE_END";
     done.m->MigrateAndResume();
@@ -127,7 +127,7 @@ TEST(FTUEFlow, ResumeAtEachKindOfSavedStep) {
 }
 
 TEST(FTUEFlow, SkipChainStopsAfterTen) {
-    Rig rig;
+    FTUEFlowRig rig;
     rig.notifications = true;
     rig.config.m_steps.push_back(Step("Start", "N0", EFTUELocalFlag::NONE, {"T"}));
     for (int i = 0; i < 11; ++i)
@@ -165,7 +165,7 @@ TEST(FTUEFlow, DialogKeeping) {
 }
 
 TEST(FTUEFlow, OfflineFreezesTheRaceAndTheTimer) {
-    Rig rig;
+    FTUEFlowRig rig;
     auto pause = Step("Pause", "FTUE_END", EFTUELocalFlag::NONE, {"T"});
     pause.m_delay = 1.0f;
     rig.config.m_steps = {pause, Step("FTUE_END", "")};
@@ -185,7 +185,7 @@ TEST(FTUEFlow, OfflineFreezesTheRaceAndTheTimer) {
 }
 
 TEST(FTUEFlow, TheTrainingMatchNeedsASetup) {
-    Rig rig;
+    FTUEFlowRig rig;
     rig.Make();
     EXPECT_FALSE(rig.m->CreateTrainingMatch(2));  // an empty training list: no local race
     EXPECT_FALSE(rig.errors.empty());
@@ -196,7 +196,7 @@ TEST(FTUEFlow, TheTrainingMatchNeedsASetup) {
 }
 
 TEST(FTUEFlow, AnUnknownStepLeavesTheFlowIdle) {
-    Rig rig;
+    FTUEFlowRig rig;
     Basic(rig);
     rig.m->LoadStep("nope");
     EXPECT_EQ(rig.errors, std::vector<std::string>{"Attempted to load a null step: nope"});
@@ -238,7 +238,7 @@ TEST(FTUEMigration, TheDriverUpgradeSection) {
         {"no starter cards", {}, "Cards", "Cards"},
     };
     for (const Case& k : cases) {
-        Rig rig;
+        FTUEFlowRig rig;
         auto end = Step("FTUE_END", "");
         end.m_resumeStep.Value = "FTUE_END";
         rig.config.m_steps = {Writes("Intro", F::StarterCardsAwarded, S::Started),

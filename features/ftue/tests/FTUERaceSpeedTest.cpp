@@ -15,7 +15,7 @@ void ExpectSpeeds(const std::vector<float>& got, const std::vector<float>& want)
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << "frame " << i;
 }
 
-struct Rig {
+struct FTUERaceSpeedRig {
     FTUEConfiguration config;
     std::vector<float> speeds;
     std::vector<std::string> errors, events;
@@ -41,7 +41,7 @@ struct Rig {
 // A pausing step with delay 2: speed 1 until the delay, 1 s down the slow-down curve, and
 // 1 s up the speed-up curve once the flow leaves the step.
 TEST(FTUERaceSpeed, FollowsTheCurvesAroundAPause) {
-    Rig rig;
+    FTUERaceSpeedRig rig;
     FTUEStepConfig step;
     step.m_pauseRace = true;
     step.m_delay = 2.0f;
@@ -62,7 +62,7 @@ TEST(FTUERaceSpeed, FollowsTheCurvesAroundAPause) {
 
 TEST(FTUERaceSpeed, AZeroDurationTakesTheCurveEndAtOnce) {
     for (float duration : {0.0f, -1.0f}) {
-        Rig rig;
+        FTUERaceSpeedRig rig;
         rig.config.m_slowDownRaceDuration = duration;
         rig.config.m_speedUpRaceDuration = duration;
         rig.speed.Update(rig.config, true, 0.1f);
@@ -75,7 +75,7 @@ TEST(FTUERaceSpeed, AZeroDurationTakesTheCurveEndAtOnce) {
 }
 
 TEST(FTUERaceSpeed, ANaNCurveStopsTheRaceAndLogs) {
-    Rig rig;
+    FTUERaceSpeedRig rig;
     rig.config.m_slowDownRaceCurve = kiln::AnimationCurve::Constant(std::nanf(""));
     rig.speed.Update(rig.config, true, 0.1f);
     EXPECT_FLOAT_EQ(rig.speed.Speed(), 0.0f);
@@ -84,7 +84,7 @@ TEST(FTUERaceSpeed, ANaNCurveStopsTheRaceAndLogs) {
 }
 
 TEST(FTUERaceSpeed, NothingWithoutAnInProcessRace) {
-    Rig rig;
+    FTUERaceSpeedRig rig;
     rig.race = false;
     rig.speed.Update(rig.config, true, 0.1f);
     EXPECT_TRUE(rig.speeds.empty());
@@ -94,7 +94,7 @@ TEST(FTUECameraGoals, RotationAndZoom) {
     EXPECT_FLOAT_EQ(FTUERaceSpeed::RotationAngle(0, 350), 10.0f);
     EXPECT_FLOAT_EQ(FTUERaceSpeed::RotationAngle(10, -40), 50.0f);
     EXPECT_FLOAT_EQ(FTUERaceSpeed::RotationAngle(0, 725), 5.0f);
-    Rig rig;
+    FTUERaceSpeedRig rig;
     rig.zoom = 10;
     rig.yaw = 0;
     rig.speed.TakeCameraStart();

@@ -10,7 +10,7 @@
 namespace pitlune::test {
 namespace {
 
-struct Rig {
+struct FTUEStarterSetupRig {
     std::set<std::string> held{"engine"};
     bool loadout = false;
     std::vector<std::string> calls, errors, warnings;
@@ -39,7 +39,7 @@ struct Rig {
 };
 
 TEST(FTUEStarterSetup, EquipsOnceTheLoadoutsHaveLoaded) {
-    Rig rig;
+    FTUEStarterSetupRig rig;
     rig.setup.VerifyPlayerProfileBeforeOpeningCrate();
     EXPECT_EQ(rig.calls, std::vector<std::string>{"crate"});
     EXPECT_TRUE(rig.setup.IsWaitingForLoadouts());
@@ -52,7 +52,7 @@ TEST(FTUEStarterSetup, EquipsOnceTheLoadoutsHaveLoaded) {
 }
 
 TEST(FTUEStarterSetup, ASecondCallWhileWaitingEquipsAtOnce) {
-    Rig rig;
+    FTUEStarterSetupRig rig;
     rig.setup.TryEquipDefaultLoadout();
     rig.setup.TryEquipDefaultLoadout();
     EXPECT_EQ(rig.warnings.size(), 2u);  // no loadout yet: cards added, equipping left to the loadouts

@@ -11,7 +11,7 @@ namespace {
 
 using namespace pitlune::Tutorials;
 
-struct Rig {
+struct TutorialsRig {
     Save save;
     std::vector<std::string> logs, errors, sent;
     std::function<void(int, int)> pitStop;
@@ -21,7 +21,7 @@ struct Rig {
     bool dialogVisible = false;
     TutorialServices services;
 
-    Rig() {
+    TutorialsRig() {
         services.save = &save;
         services.ftueFlagState = [](EFTUEServerFlag) { return EFTUEFlagState::NotStarted; };
         services.setServerFlag = [this](EFTUEServerFlag f, EFTUEFlagState s) {
@@ -66,7 +66,7 @@ std::shared_ptr<Tutorial> AutoPitStopTutorial() {
 }
 
 TEST(Tutorials, TheAutomaticPitStopTutorialRunsOnceToItsKey) {
-    Rig rig;
+    TutorialsRig rig;
     auto first = AutoPitStopTutorial();
     auto second = AutoPitStopTutorial();
     second->m_name = "Second";
@@ -97,7 +97,7 @@ TEST(Tutorials, TheAutomaticPitStopTutorialRunsOnceToItsKey) {
 // The game's save is replaced while a tutorial runs (another account's data wiped): the run
 // writes its key into the save the game holds now, and the once-only check reads that save.
 TEST(Tutorials, ASaveReplacedDuringTheRunGetsTheKeyAndTheWipedOneIsNotTouched) {
-    Rig rig;
+    TutorialsRig rig;
     auto wiped = std::make_unique<Save>();
     Save replacement;
     Save* current = wiped.get();
@@ -121,7 +121,7 @@ TEST(Tutorials, ASaveReplacedDuringTheRunGetsTheKeyAndTheWipedOneIsNotTouched) {
 
 TEST(Tutorials, WithoutAStoredDriverOrACarTheRunEnds) {
     for (bool storedDriver : {false, true}) {
-        Rig rig;
+        TutorialsRig rig;
         rig.haveCar = false;
         auto t = AutoPitStopTutorial();
         if (!storedDriver) t->m_steps.erase(t->m_steps.begin());
@@ -139,7 +139,7 @@ TEST(Tutorials, WithoutAStoredDriverOrACarTheRunEnds) {
 }
 
 TEST(Tutorials, TheNarratorGivesUpOnAnOverlayThatNeverLoads) {
-    Rig rig;
+    TutorialsRig rig;
     auto t = std::make_shared<Tutorial>();
     t->m_name = "Drs";
     t->m_tutorialTrigger = TutorialTrigger::OnHomeScreenShow;
@@ -164,7 +164,7 @@ TEST(Tutorials, TheNarratorGivesUpOnAnOverlayThatNeverLoads) {
 }
 
 TEST(Tutorials, ConditionsForceShowEditorOnlyAndEmptyRuns) {
-    Rig rig;
+    TutorialsRig rig;
     auto flagged = std::make_shared<Tutorial>();
     flagged->m_name = "Flag";
     flagged->m_tutorialTrigger = TutorialTrigger::OnRaceStarted;

@@ -15,7 +15,7 @@ using pitlune::RewardData;
 
 namespace {
 
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string ObjectiveText(const base::WireText& text) { return text.value_or(std::string()); }
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -84,10 +84,10 @@ Objective::Objective(const ObjectiveDTO& dto, ProgressPtr progress,
       RequiredProgress(dto.requiredProgress),
       AdRequiredToClaim(dto.adRequiredToClaim),
       Type(static_cast<ObjectiveType>(dto.objectiveType)),
-      TitleLocKey(Text(dto.name)),
-      DescriptionLocKey(Text(dto.description)),
-      RequirementsLocKey(Text(dto.requirementsLoc)),
-      NarrativeLocKey(Text(dto.narrative)),
+      TitleLocKey(ObjectiveText(dto.name)),
+      DescriptionLocKey(ObjectiveText(dto.description)),
+      RequirementsLocKey(ObjectiveText(dto.requirementsLoc)),
+      NarrativeLocKey(ObjectiveText(dto.narrative)),
       Progress(progress ? std::move(progress) : std::make_shared<Objectives::Progress>(dto.objectiveId)),
       MiniNotificationId(base::Guid::NewGuid()),
       m_time(std::move(time)) {
@@ -203,10 +203,10 @@ void ObjectiveCampaign::SetFields(const ObjectiveCampaignDTO& dto) {
     ID = dto.id;
     StartDate = dto.startDate;
     EndDate = dto.endDate;
-    Name = Text(dto.name);
-    Description = Text(dto.description);
+    Name = ObjectiveText(dto.name);
+    Description = ObjectiveText(dto.description);
     Theme = nullptr;
-    if (m_services && m_services->palette) m_services->palette->TryGetTheme(Text(dto.theme), Theme);
+    if (m_services && m_services->palette) m_services->palette->TryGetTheme(ObjectiveText(dto.theme), Theme);
 }
 
 void ObjectiveCampaign::Fill(std::vector<ObjectivePtr> objectives) {

@@ -13,7 +13,7 @@ namespace Objectives {
 using pitlune::QZLogUtil;
 
 namespace {
-constexpr const char* kSection = UIObjectivesElement::k_logSection;
+constexpr const char* kObjectivesElementSection = UIObjectivesElement::k_logSection;
 
 std::string Truncated(int64_t value) {
     return pitlune::QuarnUIUtils::TruncateNumber(static_cast<double>(value), false, "#.#");
@@ -78,7 +78,7 @@ void UIObjectivesElement::SetObjective(ObjectivePtr objective, CampaignPtr campa
         m_view.container = ElementView::Container::Double;
         presenters = 2;
         if (rewards > 2)
-            QZLogUtil::LogError(kSection, base::Format("Objective elements does not support {0} items to be shown.", rewards));
+            QZLogUtil::LogError(kObjectivesElementSection, base::Format("Objective elements does not support {0} items to be shown.", rewards));
     }
     if (presenters > 0 && static_cast<size_t>(rewards) != presenters) {
         QZLogUtil::LogError("UIObjectivesElementRewardContainer",
@@ -197,7 +197,7 @@ void UIObjectivesElement::PlayReply(const std::shared_ptr<ProgressDTO>& dto) {
 void UIObjectivesElement::ClaimObjective() {
     if (!m_objective || !m_services.manager) return;
     const auto objective = m_objective;
-    QZLogUtil::Log(kSection, base::Format("Claiming {0} ({1})", TypeText(*objective), objective->ObjectiveId.ToString()));
+    QZLogUtil::Log(kObjectivesElementSection, base::Format("Claiming {0} ({1})", TypeText(*objective), objective->ObjectiveId.ToString()));
     if (m_services.openLoadingPopup) m_services.openLoadingPopup();
     auto alive = m_alive;
     m_services.manager->ClaimObjective(
@@ -205,7 +205,7 @@ void UIObjectivesElement::ClaimObjective() {
         [alive, objective](const std::shared_ptr<pitlune::ClaimObjectiveResponse>& reply) {
             auto* self = *alive;
             if (!self) return;
-            QZLogUtil::Log(kSection, base::Format("Claimed {0} ({1})", TypeText(*objective), objective->ObjectiveId.ToString()));
+            QZLogUtil::Log(kObjectivesElementSection, base::Format("Claimed {0} ({1})", TypeText(*objective), objective->ObjectiveId.ToString()));
             if (reply) self->PlayReply(reply->objectiveProgressUpdate);
             if (objective->ObjectivePoints > 0 && self->m_hasCoinHandler && self->m_services.emitCoins && self->m_campaign) {
                 const auto* theme = self->Theme();
@@ -236,7 +236,7 @@ void UIObjectivesElement::Unsubscribe() {
 void UIObjectivesElement::UnlockObjective() {
     if (!m_objective) return;
     auto& ads = m_services.ads;
-    QZLogUtil::Log(kSection,
+    QZLogUtil::Log(kObjectivesElementSection,
                    base::Format("Unlocking Objective {0} ({1})", TypeText(*m_objective), m_objective->ObjectiveId.ToString()));
     if (ads.logStartedAdRequest) ads.logStartedAdRequest();
     Unsubscribe();
@@ -244,14 +244,14 @@ void UIObjectivesElement::UnlockObjective() {
     const bool remaining = ads.hasAdsRemaining && ads.hasAdsRemaining();
     const bool ready = ads.video && ads.isAdReadyToWatch && ads.isAdReadyToWatch();
     if (!remaining || !ready) {
-        QZLogUtil::LogWarning(kSection, "No ads available to watch!");
+        QZLogUtil::LogWarning(kObjectivesElementSection, "No ads available to watch!");
         if (ads.showAdvertUnavailablePopup) ads.showAdvertUnavailablePopup(placement);
         return;
     }
     if (ads.startedWatchingAd) ads.startedWatchingAd();
     if (m_services.openLoadingPopup) m_services.openLoadingPopup();
     if (ads.routeAudio) ads.routeAudio(true);
-    QZLogUtil::Log(kSection, "Starting ad");
+    QZLogUtil::Log(kObjectivesElementSection, "Starting ad");
     m_incentive = ads.video->IncentivePerformed.Subscribe(
         [this](const std::string& p, int32_t amount) { OnIncentivePerformed(p, amount); });
     m_closed = ads.video->AdClosed.Subscribe([this] { OnAdClosed(); });
@@ -261,7 +261,7 @@ void UIObjectivesElement::UnlockObjective() {
 
 void UIObjectivesElement::OnErrorOccured(int32_t code, const std::string& error) {
     auto& ads = m_services.ads;
-    QZLogUtil::Log(kSection, base::Format("OnErrorOccured {0} {1}", code, error));
+    QZLogUtil::Log(kObjectivesElementSection, base::Format("OnErrorOccured {0} {1}", code, error));
     if (m_error) m_error->Unsubscribe();
     m_error.reset();
     if (ads.routeAudio) ads.routeAudio(false);
@@ -272,7 +272,7 @@ void UIObjectivesElement::OnErrorOccured(int32_t code, const std::string& error)
 
 void UIObjectivesElement::OnAdClosed() {
     auto& ads = m_services.ads;
-    QZLogUtil::Log(kSection, "OnAdClosed");
+    QZLogUtil::Log(kObjectivesElementSection, "OnAdClosed");
     if (m_closed) m_closed->Unsubscribe();
     m_closed.reset();
     if (ads.routeAudio) ads.routeAudio(false);
@@ -282,7 +282,7 @@ void UIObjectivesElement::OnAdClosed() {
 }
 
 void UIObjectivesElement::OnIncentivePerformed(const std::string&, int32_t) {
-    QZLogUtil::Log(kSection, "OnIncentivePerformed");
+    QZLogUtil::Log(kObjectivesElementSection, "OnIncentivePerformed");
     if (m_incentive) m_incentive->Unsubscribe();
     m_incentive.reset();
     if (m_services.ads.countWatchedAd) m_services.ads.countWatchedAd();

@@ -11,7 +11,7 @@ namespace Objectives {
 using pitlune::QZLogUtil;
 
 namespace {
-constexpr const char* kSection = UIObjectivesScreen::k_logSection;
+constexpr const char* kObjectivesScreenSection = UIObjectivesScreen::k_logSection;
 }
 
 void UIObjectivesHeader::SetUp(const CampaignPtr& campaign, const StoreEntries& entries,
@@ -71,7 +71,7 @@ void UIObjectivesScreen::SetUpOnce() {
     const int32_t d = m_roots[0].fixedChildren, w = m_roots[1].fixedChildren, s = m_roots[2].fixedChildren;
     m_rootChildCount = std::min({d, w, s});
     if (d != w || w != s) {
-        QZLogUtil::LogException(kSection, base::Exception(base::Format("dailyObjectivesRoot ({0}), weeklyObjectivesRoot ({1})", d, w) +
+        QZLogUtil::LogException(kObjectivesScreenSection, base::Exception(base::Format("dailyObjectivesRoot ({0}), weeklyObjectivesRoot ({1})", d, w) +
                                                            base::Format(" and specialObjectivesRoot ({0}) should have the same amount of children objects!", s)));
     }
 }

@@ -12,7 +12,7 @@ namespace QZ::PitPass {
 namespace {
 constexpr const char* k_logSection = "PitPass";
 
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string PitPassText(const base::WireText& text) { return text.value_or(std::string()); }
 
 size_t RewardCount(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos) {
     return dtos ? static_cast<size_t>(std::count_if(dtos->begin(), dtos->end(), [](const auto& d) { return d != nullptr; })) : 0;
@@ -51,8 +51,8 @@ PitPassEvent::PitPassEvent(const PitPassEventDTO& dto, std::shared_ptr<const Pit
       Index(dto.index),
       StartDate(dto.startDate),
       EndDate(dto.endDate),
-      Theme(Text(dto.theme)),
-      IAPCode(Text(dto.iapCode)),
+      Theme(PitPassText(dto.theme)),
+      IAPCode(PitPassText(dto.iapCode)),
       DebugCalendarDaySpanInMinutes(dto.debugCalendarDaySpanInMinutes.value_or(0.0f)),
       ClubReputationPercentageIncrease(dto.clubReputationPercentageIncrease),
       BonusBankMaxBucks(dto.bonusBankMaxBucks),
@@ -153,8 +153,8 @@ std::vector<int32_t> PitPassEvent::GetFeaturedMilestoneIndicesReversed() const {
 // ---- player data ----
 
 PitPassPlayerData::PitPassPlayerData(const PitPassPlayerDataDTO& dto)
-    : QuarnId(Text(dto.quarnId)),
-      PassId(Text(dto.passId)),
+    : QuarnId(PitPassText(dto.quarnId)),
+      PassId(PitPassText(dto.passId)),
       CurrentPoints(dto.currentPoints),
       IsPremiumUnlocked(dto.isPro),
       PrizeLevelsClaimed(dto.prizeLevelsClaimed.value_or(std::vector<int32_t>())),
@@ -339,11 +339,11 @@ int32_t PitPass::GetTrophiesForWinning() const { return m_event ? m_event->Troph
 // ---- themes ----
 
 PitPassThemeMetadata::PitPassThemeMetadata(const pitlune::PitPassThemeMetadataDTO& dto)
-    : ThemeName(Text(dto.theme)),
-      TeamPrincipalName(Text(dto.teamPrincipalName)),
-      TeamName(Text(dto.teamName)),
-      TeamPrincipalIcon(Text(dto.teamPrincipalIcon)),
-      LiveryId(Text(dto.liveryId)) {}
+    : ThemeName(PitPassText(dto.theme)),
+      TeamPrincipalName(PitPassText(dto.teamPrincipalName)),
+      TeamName(PitPassText(dto.teamName)),
+      TeamPrincipalIcon(PitPassText(dto.teamPrincipalIcon)),
+      LiveryId(PitPassText(dto.liveryId)) {}
 
 void PitPassThemeCache::GetThemesFromServer(const base::WireRecordArray<pitlune::PitPassThemeMetadataDTO>& dtos) {
     m_pitPassThemes.clear();

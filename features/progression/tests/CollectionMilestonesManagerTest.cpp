@@ -33,12 +33,12 @@ CollectionPlayerDataDTO Player(int32_t points) {
     return dto;
 }
 
-struct Rig {
+struct CollectionMilestonesManagerRig {
     std::string saved;
     std::vector<int32_t> reached;
     std::unique_ptr<CollectionMilestonesManager> manager;
 
-    explicit Rig(std::string cache = {}) : saved(std::move(cache)) {
+    explicit CollectionMilestonesManagerRig(std::string cache = {}) : saved(std::move(cache)) {
         CollectionMilestonesServices s;
         s.loadInfoCacheText = [this] { return saved; };
         s.storeInfoCacheText = [this](const std::string& t) { saved = t; };
@@ -50,7 +50,7 @@ struct Rig {
 };
 
 TEST(CollectionMilestonesManager, ReachedMilestonesReportedOncePerSave) {
-    Rig rig;
+    CollectionMilestonesManagerRig rig;
     std::shared_ptr<CollectionMilestonesData> data;
     EXPECT_FALSE(rig.manager->TryGetCollectionMilestonesData(data));  // not set up before the sync
     const auto five = Player(5);
@@ -64,7 +64,7 @@ TEST(CollectionMilestonesManager, ReachedMilestonesReportedOncePerSave) {
     EXPECT_EQ(rig.reached, (std::vector<int32_t>{0, 1, 2}));
 
     // A restart reading the save reports nothing again; the next season is still there.
-    Rig restarted(rig.saved);
+    CollectionMilestonesManagerRig restarted(rig.saved);
     restarted.manager->OnSync(3, &sixtyFive);
     EXPECT_TRUE(restarted.reached.empty());
     ASSERT_TRUE(restarted.manager->TryGetCollectionMilestonesData(data));
@@ -73,7 +73,7 @@ TEST(CollectionMilestonesManager, ReachedMilestonesReportedOncePerSave) {
 }
 
 TEST(CollectionMilestonesManager, PointsGainAndLastSeen) {
-    Rig rig;
+    CollectionMilestonesManagerRig rig;
     const auto start = Player(25);
     rig.manager->OnSync(4, &start);
     rig.manager->UpdateInfoCachePointsSeenEarned(0.5f);

@@ -47,7 +47,7 @@ std::shared_ptr<PitPassDTO> Pass(const char* id, base::DateTime start, base::Dat
     return dto;
 }
 
-struct Rig {
+struct PitPassManagerRig {
     base::DateTime now = k_now;
     std::string saved;
     int syncs = 0;
@@ -57,7 +57,7 @@ struct Rig {
     int wentHome = 0;
     std::unique_ptr<PitPassManager> manager;
 
-    explicit Rig(std::string savedCache = {}) : saved(std::move(savedCache)) {
+    explicit PitPassManagerRig(std::string savedCache = {}) : saved(std::move(savedCache)) {
         PitPassManagerServices s;
         s.serverTime = [this] { return now; };
         s.featureEnabled = [] { return true; };
@@ -89,7 +89,7 @@ std::vector<std::shared_ptr<PitPassDTO>> ThreePasses(int32_t pointsA = 0, std::v
 }
 
 TEST(PitPassManager, BootSortsPassesAndStartsThePlayerOnTheCurrentOne) {
-    Rig rig;
+    PitPassManagerRig rig;
     rig.Sync(ThreePasses());
     ASSERT_TRUE(rig.manager->Current() && rig.manager->Previous() && rig.manager->Future());
     EXPECT_EQ(rig.manager->Current()->Event()->PassId(), k_idB);
@@ -113,7 +113,7 @@ TEST(PitPassManager, BootSortsPassesAndStartsThePlayerOnTheCurrentOne) {
 
     // A second sync (and a restart reading the save) keeps the player on B, no new pass event.
     rig.Sync(ThreePasses());
-    Rig restarted(rig.saved);
+    PitPassManagerRig restarted(rig.saved);
     restarted.Sync(ThreePasses());
     EXPECT_EQ(rig.Count(PitPassEventCodes::PitPass_NewEventStarted), 1);
     EXPECT_EQ(restarted.Count(PitPassEventCodes::PitPass_NewEventStarted), 0);
@@ -121,7 +121,7 @@ TEST(PitPassManager, BootSortsPassesAndStartsThePlayerOnTheCurrentOne) {
 }
 
 TEST(PitPassManager, EndedPassWithRewardsLeftSyncsOnceThenFinishes) {
-    Rig rig(PitPassInfoCache::ForNewPass(k_idA, 0).ToJson());
+    PitPassManagerRig rig(PitPassInfoCache::ForNewPass(k_idA, 0).ToJson());
     rig.milestoneScreenShown = true;  // the player looks at the ended pass's milestones
     rig.Sync(ThreePasses(15, {}));
     ASSERT_TRUE(rig.manager->GetActivePitPass());
@@ -154,7 +154,7 @@ TEST(PitPassManager, EndedPassWithRewardsLeftSyncsOnceThenFinishes) {
 }
 
 TEST(PitPassManager, FuturePassStartAsksOnceAndRoutineSyncsKeepApart) {
-    Rig rig;
+    PitPassManagerRig rig;
     rig.Sync(ThreePasses());
     EXPECT_EQ(rig.syncs, 0);
     rig.now = k_now.AddDays(1).AddSeconds(1);
@@ -175,7 +175,7 @@ TEST(PitPassManager, FuturePassStartAsksOnceAndRoutineSyncsKeepApart) {
 }
 
 TEST(PitPassManager, PassesWithoutMilestonesAndForeignPlayerDataAreDropped) {
-    Rig rig;
+    PitPassManagerRig rig;
     rig.Sync({Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5, {}, 0)});
     EXPECT_EQ(rig.manager->Current(), nullptr);
     EXPECT_EQ(rig.manager->GetActivePitPass(), nullptr);
@@ -199,7 +199,7 @@ TEST(PitPassManager, PassesWithoutMilestonesAndForeignPlayerDataAreDropped) {
 // New player data reports a bank that grew and each newly reached milestone the trophies
 // afford, once per track (premium only when bought); the same data again reports nothing.
 TEST(PitPassManager, ReachedMilestonesAndBankDepositsAreReportedOnce) {
-    Rig rig;
+    PitPassManagerRig rig;
     rig.Sync(ThreePasses());
     std::vector<std::string> reached;
     std::vector<std::tuple<int32_t, int32_t, int32_t>> deposits;

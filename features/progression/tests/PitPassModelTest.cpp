@@ -11,14 +11,14 @@ using namespace QZ::PitPass;
 
 const base::DateTime k_start(2026, 3, 1, 12, 0, 0, base::DateTimeKind::Utc);
 
-struct Rig {
+struct PitPassModelRig {
     base::DateTime now = k_start;
     bool powerUp = false;
     std::optional<PitPassInfoCache> cache;
     int saves = 0;
     std::shared_ptr<PitPassEnvironment> env = std::make_shared<PitPassEnvironment>();
 
-    Rig() {
+    PitPassModelRig() {
         env->serverTime = [this] { return now; };
         env->trophiesPowerUpActive = [this] { return powerUp; };
         env->infoCache = [this]() -> PitPassInfoCache* { return cache ? &*cache : nullptr; };
@@ -71,7 +71,7 @@ TEST(PitPassModel, CostsAndProgressAcrossTheTrack) {
         {75, {2, 30, 30}, 2, true, true},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        PitPassModelRig rig;
         const PitPass pass = rig.Make({10, 20, 30}, c.trophies);
         SCOPED_TRACE(c.trophies);
         EXPECT_EQ(pass.GetMilestoneProgress(false), c.progress);
@@ -79,7 +79,7 @@ TEST(PitPassModel, CostsAndProgressAcrossTheTrack) {
         EXPECT_EQ(pass.CanAffordMilestone(1, false), c.affords1);
         EXPECT_EQ(pass.CanAffordMilestone(2, false), c.affords2);
     }
-    Rig rig;
+    PitPassModelRig rig;
     const PitPass empty = rig.Make({10, 20, 30}, 0);
     EXPECT_EQ(empty.TotalPointsRequiredForMilestone(-1), 0);
     EXPECT_EQ(empty.TotalPointsRequiredForMilestone(2), 60);
@@ -87,7 +87,7 @@ TEST(PitPassModel, CostsAndProgressAcrossTheTrack) {
 }
 
 TEST(PitPassModel, CachedTotalPicksTheSegmentLiveTotalTheProgress) {
-    Rig rig;
+    PitPassModelRig rig;
     rig.cache = PitPassInfoCache::ForNewPass("p", 8);
     const PitPass pass = rig.Make({10, 20, 30}, 15);
     // Last seen 8 trophies (milestone 0), now 15: the bar of milestone 0 runs past its end.
@@ -103,7 +103,7 @@ TEST(PitPassModel, CachedTotalPicksTheSegmentLiveTotalTheProgress) {
 }
 
 TEST(PitPassModel, CalendarGateByDaysAndByDebugSpan) {
-    Rig rig;
+    PitPassModelRig rig;
     PitPass pass = rig.Make({10, 10, 10}, 30, {}, false, {0, 2, 3});
     rig.now = k_start.AddDays(2).AddMinutes(-1);
     EXPECT_TRUE(pass.Event()->IsMilestoneCalendarRestricted(1));
@@ -147,21 +147,21 @@ TEST(PitPassModel, ClaimabilityCountsOnlyReachedOpenMilestones) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        PitPassModelRig rig;
         const PitPass pass = rig.Make({10, 20, 30}, c.trophies, c.claimed, c.premium);
         EXPECT_EQ(pass.IsAnyMilestoneReadyToClaim(false), c.ready);
         EXPECT_EQ(pass.GetFirstClaimableMilestoneIndex(), c.first);
         EXPECT_EQ(pass.GetLastClaimableMilestoneIndex(), c.last);
     }
     // A reached milestone whose day has not come is not claimable.
-    Rig rig;
+    PitPassModelRig rig;
     const PitPass gated = rig.Make({10, 20, 30}, 30, {1}, false, {0, 1, 1});
     EXPECT_FALSE(gated.IsAnyMilestoneReadyToClaim(false));
     EXPECT_FALSE(gated.PlayerData()->HasMilestoneRewardBeenClaimed(4, ClaimType::Free));
 }
 
 TEST(PitPassModel, SkipBankSeriesAndReputation) {
-    Rig rig;
+    PitPassModelRig rig;
     PitPass pass = rig.Make({10, 20, 30}, 12, {1, 0}, true);
     int32_t award = 0;
     EXPECT_EQ(pass.GetCostToSkipMilestone(1, award), 36);
@@ -199,7 +199,7 @@ TEST(PitPassModel, SkipBankSeriesAndReputation) {
 }
 
 TEST(PitPassModel, PassWithoutMilestonesAnswersWithoutIndexing) {
-    Rig rig;
+    PitPassModelRig rig;
     const PitPass pass = rig.Make({}, 40, {}, true);
     EXPECT_FALSE(pass.HasMilestones());
     EXPECT_EQ(pass.GetMilestoneProgress(false), PitPass::MilestoneProgress{});
@@ -212,7 +212,7 @@ TEST(PitPassModel, PassWithoutMilestonesAnswersWithoutIndexing) {
 // A pass the player has no data on yet (the future pass of a sync) answers as one with no
 // trophies and nothing claimed: the screens may ask it anything.
 TEST(PitPassModel, PassWithoutPlayerDataAnswersAsNoTrophiesAndNothingClaimed) {
-    Rig rig;
+    PitPassModelRig rig;
     PitPass pass = rig.Make({10, 20, 30}, 0);
     pass.SetPitPassPlayerData(nullptr);
     EXPECT_EQ(pass.GetMilestoneProgress(false), (PitPass::MilestoneProgress{0, 10, 0}));

@@ -11,10 +11,10 @@ using namespace QZ::PitPass;
 
 const base::DateTime k_start(2026, 3, 1, 12, 0, 0, base::DateTimeKind::Utc);
 
-struct Rig {
+struct TrophyBarRig {
     std::optional<PitPassInfoCache> cache;
     std::shared_ptr<PitPassEnvironment> env = std::make_shared<PitPassEnvironment>();
-    Rig(int32_t lastSeenTotal, float lastSeenBar) {
+    TrophyBarRig(int32_t lastSeenTotal, float lastSeenBar) {
         cache = PitPassInfoCache::ForNewPass("p", lastSeenTotal);
         cache->m_lastSeenTrophyBarValue = lastSeenBar;
         env->serverTime = [] { return k_start.AddDays(1); };
@@ -52,7 +52,7 @@ int RunToIdle(TrophyBar& bar, const PitPass& pass) {
 }
 
 TEST(TrophyBar, FillsTheLastSeenMilestoneThenTheNext) {
-    Rig rig(8, 8.0f);
+    TrophyBarRig rig(8, 8.0f);
     const PitPass pass = rig.Make(15, 0);
     TrophyBar bar;
     int barFull = 0;
@@ -77,7 +77,7 @@ TEST(TrophyBar, FillsTheLastSeenMilestoneThenTheNext) {
 
 TEST(TrophyBar, BucksRollOverAndHiddenBarsStandStill) {
     // Bank unlocked (30 trophies cover both milestones): last seen 2 of 3, now 1 of the next buck.
-    Rig rig(32, 2.0f);
+    TrophyBarRig rig(32, 2.0f);
     const PitPass pass = rig.Make(34, 1);
     TrophyBar bar;
     bar.SetBarValueToLastSeen(pass);

@@ -18,7 +18,7 @@ const std::vector<std::shared_ptr<T>>& Entries(const base::WireRecordArray<T>& a
     return array ? *array : none;
 }
 
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string FeatureRaceText(const base::WireText& text) { return text.value_or(std::string()); }
 
 // A server tier: null when it has no challenges.
 std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const FeatureRaceDifficultyTierDTO& dto,
@@ -60,7 +60,7 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
         }
         tier->RaceChallenges->push_back(std::move(challenge));
     }
-    tier->RaceTitleKey = Text(dto.title);
+    tier->RaceTitleKey = FeatureRaceText(dto.title);
     if (dto.secondDriverId && !dto.secondDriverId->empty()) tier->SecondDriverId = *dto.secondDriverId;
     tier->UpdateTotalProgress();
     return tier;
@@ -121,9 +121,9 @@ void FeatureRaceDifficulty::UpdateTotalProgress() {
 std::shared_ptr<FeatureRace> FeatureRace::TryCreateFromDto(const FeatureRaceDTO& dto, const FeatureRaceUserProgressDTO* progress,
                                                            const BuildServices& services) {
     auto race = std::make_shared<FeatureRace>();
-    race->Id = Text(dto.id);
+    race->Id = FeatureRaceText(dto.id);
     race->InternalName = dto.internalName && !dto.internalName->empty() ? *dto.internalName : race->Id;
-    race->TrackId = Text(dto.trackId);
+    race->TrackId = FeatureRaceText(dto.trackId);
     bool valid = true;
     if (!services.trackExists || !services.trackExists(race->TrackId)) {
         Call(services.logError,

@@ -7,7 +7,7 @@
 namespace pitlune {
 namespace {
 
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string SprintRaceModelsText(const base::WireText& text) { return text.value_or(std::string()); }
 
 ObservableCollectionPtr<RewardData> MakeRewards(const base::WireRecordArray<RewardDataDTO>& dtos) {
     std::vector<std::shared_ptr<RewardData>> rewards;
@@ -15,7 +15,7 @@ ObservableCollectionPtr<RewardData> MakeRewards(const base::WireRecordArray<Rewa
         for (const auto& dto : *dtos) {
             if (!dto) continue;
             rewards.push_back(std::make_shared<RewardData>(static_cast<RewardData::Type>(dto->type),
-                                                           Text(dto->itemGUID), dto->amount));
+                                                           SprintRaceModelsText(dto->itemGUID), dto->amount));
         }
     }
     return std::make_shared<ObservableCollection<RewardData>>(std::move(rewards));
@@ -65,9 +65,9 @@ SprintRaceParticipantModel::SprintRaceParticipantModel(base::Guid quarnId, base:
 
 std::shared_ptr<SprintRaceParticipantModel> SprintRaceParticipantModel::MakeFromDTO(
     const SprintRaceLeaderboardEntryDTO& dto) {
-    return std::make_shared<SprintRaceParticipantModel>(dto.quarnId, dto.bucketId, Text(dto.socialId),
-                                                        Text(dto.socialName), Text(dto.region), Text(dto.profileFrame),
-                                                        Text(dto.pitPassProId), dto.eventScore, dto.clubProperties,
+    return std::make_shared<SprintRaceParticipantModel>(dto.quarnId, dto.bucketId, SprintRaceModelsText(dto.socialId),
+                                                        SprintRaceModelsText(dto.socialName), SprintRaceModelsText(dto.region), SprintRaceModelsText(dto.profileFrame),
+                                                        SprintRaceModelsText(dto.pitPassProId), dto.eventScore, dto.clubProperties,
                                                         LiveryInfo{});
 }
 
@@ -98,7 +98,7 @@ std::shared_ptr<SprintRaceModel> SprintRaceModel::MakeFromDTO(const SprintRaceDT
         }
     }
     return std::make_shared<SprintRaceModel>(
-        dto.bucketSize, dto.id, dto.version, dto.startDate, dto.endDate, Text(dto.name), Text(dto.description),
+        dto.bucketSize, dto.id, dto.version, dto.startDate, dto.endDate, SprintRaceModelsText(dto.name), SprintRaceModelsText(dto.description),
         dto.eventType, StateFromWire(dto.state),
         std::make_shared<ObservableCollection<SprintRacePrizeDefinitionModel>>(std::move(steps)),
         std::make_shared<ObservableCollection<SprintRaceParticipantModel>>());
@@ -117,7 +117,7 @@ SprintRacePlayerDataModel::SprintRacePlayerDataModel(base::Guid quarnId, base::G
 
 std::shared_ptr<SprintRacePlayerDataModel> SprintRacePlayerDataModel::MakeFromDTO(const SprintRacePlayerDataDTO& dto) {
     return std::make_shared<SprintRacePlayerDataModel>(dto.quarnId, dto.eventId, dto.bucketId, dto.entryDateTime,
-                                                       Text(dto.region), Text(dto.socialId), Text(dto.displayName));
+                                                       SprintRaceModelsText(dto.region), SprintRaceModelsText(dto.socialId), SprintRaceModelsText(dto.displayName));
 }
 
 SprintRacePendingPrizeModel::SprintRacePendingPrizeModel(base::Guid bucketId, base::Guid userId, base::Guid eventId,

@@ -48,8 +48,8 @@ std::shared_ptr<SimRaceChallenge> Remote(const ClientRaceChallengeSetup& goal, i
     return setup.GetSimChallengeInstance(std::string(kDriver1), std::string(kDriver2));
 }
 
-struct Rig {
-    explicit Rig(std::vector<ClientRaceChallengeSetup> goals) {
+struct ClientFeatureRaceControllerRig {
+    explicit ClientFeatureRaceControllerRig(std::vector<ClientRaceChallengeSetup> goals) {
         ClientFeatureRaceSetup setup;
         setup.Track = "track";
         ClientFeatureRaceSetup::Difficulty tier;
@@ -89,7 +89,7 @@ TEST(ClientFeatureRaceController, TheServersInitWinsEveryDifferenceAndEachIsLogg
     {
         // Another count: one error, then the server's three are tracked; the finish writes back
         // indexes 0 and 1 and stops at 2 with the mismatch.
-        Rig rig({top3, overtakes});
+        ClientFeatureRaceControllerRig rig({top3, overtakes});
         EXPECT_TRUE(&rig.controller->RaceChallenges() == rig.Tier()->RaceChallenges.get());  // the tier's own list
         rig.controller->RpcInitFeatureRace(MsgFeatureRaceInit(false, {Remote(top3, 1), Remote(overtakes, 5), Remote(overtakes, 5)}));
         EXPECT_EQ(rig.errors, std::vector<std::string>{"Different race challenge count from remote! Overriding the client one with remote"});
@@ -103,7 +103,7 @@ TEST(ClientFeatureRaceController, TheServersInitWinsEveryDifferenceAndEachIsLogg
     }
     {
         // Another progress at index 1, and another one-driver flag.
-        Rig rig({top3, overtakes});
+        ClientFeatureRaceControllerRig rig({top3, overtakes});
         rig.controller->RpcInitFeatureRace(MsgFeatureRaceInit(true, {Remote(top3, 0), Remote(overtakes, 2)}));
         EXPECT_EQ(rig.errors, (std::vector<std::string>{"Different race challenges from remote at index 1! Overriding the client one with remote",
                                                         "Different single race setting from remote! Overriding it. Local was False"}));
@@ -119,7 +119,7 @@ TEST(ClientFeatureRaceController, TheServersInitWinsEveryDifferenceAndEachIsLogg
 
 TEST(ClientFeatureRaceController, ProgressMessagesFlagWhatChangedAndTheFinishWritesOnlyCompletedChallenges) {
     const auto overtakes = Goal(CT::PerformXOvertakes, 5), defences = Goal(CT::PerformXDefenses, 3);
-    Rig rig({overtakes, defences});
+    ClientFeatureRaceControllerRig rig({overtakes, defences});
     rig.controller->RpcUpdateRaceChallenges(MsgRaceChallengesUpdate({4}));  // one value for two challenges
     rig.controller->RpcUpdateRaceChallenges(MsgRaceChallengesUpdate({4}));  // the same again
     rig.controller->RpcUpdateRaceChallenges(MsgRaceChallengesUpdate({4, 3}));
@@ -141,7 +141,7 @@ TEST(ClientFeatureRaceController, ProgressMessagesFlagWhatChangedAndTheFinishWri
 TEST(ClientFeatureRaceController, TheRankTargetIsTheNearestPlaceAheadThatAChallengeAsksFor) {
     // A top-3 place, finishing ahead of the first AI team's lead driver, and a win open to the
     // first driver only.
-    Rig rig({Goal(CT::FinishInTopXPlace, 1, 3), Goal(CT::FinishAheadOfDriverX, 1, 0, Team::AITeam1),
+    ClientFeatureRaceControllerRig rig({Goal(CT::FinishInTopXPlace, 1, 3), Goal(CT::FinishAheadOfDriverX, 1, 0, Team::AITeam1),
              Goal(CT::WinRace, 1, 0, Team::Player, {std::string(kDriver1)})});
     rig.ranks[{Team::AITeam1, 0}] = 4;
     struct Case {
@@ -168,7 +168,7 @@ TEST(ClientFeatureRaceController, TheRankTargetIsTheNearestPlaceAheadThatAChalle
 }
 
 TEST(ClientFeatureRaceController, ProgressOverridesAreSentOnlyWhileSwitchedOn) {
-    Rig rig({Goal(CT::PerformXOvertakes, 5)});
+    ClientFeatureRaceControllerRig rig({Goal(CT::PerformXOvertakes, 5)});
     rig.controller->CmdSetRaceChallengeProgress(0, 3);
     rig.controller->CmdAddRaceChallengeProgress(0, 1);
     EXPECT_TRUE(rig.sent.empty());

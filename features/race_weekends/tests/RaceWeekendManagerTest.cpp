@@ -24,8 +24,8 @@ using S = ERaceWeekendState;
 constexpr int32_t kStateChanged = static_cast<int32_t>(QZEventCode::RaceWeekendStateChanged);
 constexpr int32_t kRewardWaiting = static_cast<int32_t>(QZEventCode::RaceWeekendRewardWaiting);
 
-struct Rig {
-    explicit Rig(base::DateTime start = At(11, 0)) : now(start) {
+struct RaceWeekendManagerRig {
+    explicit RaceWeekendManagerRig(base::DateTime start = At(11, 0)) : now(start) {
         save = std::make_unique<Save>();
         save->m_quarnId = "me";
         Make();
@@ -129,7 +129,7 @@ std::shared_ptr<RaceWeekendResultsResponse> ResultsReply(std::shared_ptr<RaceWee
 }
 
 TEST(RaceWeekendManager, OneStateChangePerBoundaryWithinTheUpdateInterval) {
-    Rig rig(At(9, 59, 50));
+    RaceWeekendManagerRig rig(At(9, 59, 50));
     rig.Sync({Event("E1")}, {});
     ASSERT_TRUE(rig.manager->CurrentRaceWeekend());  // advertised from 8:00: current before it starts
     // Boot: passes every 0.1 s.
@@ -216,7 +216,7 @@ TEST(RaceWeekendManager, NoRoundBoundaryMovesWithTheProcessZone) {
                                            data.GetNextTimerDate().Ticks(), data.IsRegistrationOpen(now) ? 1 : 0});
                 }
             }
-            Rig rig(night.start.AddSeconds(-5));
+            RaceWeekendManagerRig rig(night.start.AddSeconds(-5));
             rig.Sync({base::ReadWire<RaceWeekendDTO>(EventText(night.id, night.start), "gpEvent")}, {});
             EXPECT_TRUE(rig.FramesUntil([&] { return rig.now >= night.start.AddHours(2).AddSeconds(5); }, 0.5, 20000));
             EXPECT_GE(rig.changes.size(), 3u) << night.id;  // not started, then the first round open and closed
@@ -251,7 +251,7 @@ TEST(RaceWeekendManager, NoRoundBoundaryMovesWithTheProcessZone) {
 }
 
 TEST(RaceWeekendManager, IntakeClassifiesEventsAndRefusesMalformedOnes) {
-    Rig rig(At(12, 0));
+    RaceWeekendManagerRig rig(At(12, 0));
     auto broken = Event("BROKEN");
     broken->rounds->at(4)->roundType = 1;  // two opening rounds
     auto tomorrow = Event("TOMORROW", 1);
@@ -280,7 +280,7 @@ TEST(RaceWeekendManager, IntakeClassifiesEventsAndRefusesMalformedOnes) {
 }
 
 TEST(RaceWeekendManager, ThemeDownloadThatNeverAnswersEndsAtItsLimit) {
-    Rig rig(At(12, 0));
+    RaceWeekendManagerRig rig(At(12, 0));
     rig.Sync({Event("E1")}, {});
     EXPECT_FALSE(rig.manager->RaceWeekendBundlesReady());
     ASSERT_TRUE(rig.FramesUntil([&] { return rig.manager->RaceWeekendBundlesReady(); }, 0.5, 100));
@@ -288,7 +288,7 @@ TEST(RaceWeekendManager, ThemeDownloadThatNeverAnswersEndsAtItsLimit) {
     rig.pendingDownload(true);  // a late answer changes nothing
     EXPECT_EQ(rig.preloaded.size(), 3u);
     // No downloader at all: ready at once.
-    Rig bare(At(12, 0));
+    RaceWeekendManagerRig bare(At(12, 0));
     bare.withDownloader = false;
     bare.Make();
     bare.Sync({Event("E1")}, {});
@@ -296,7 +296,7 @@ TEST(RaceWeekendManager, ThemeDownloadThatNeverAnswersEndsAtItsLimit) {
 }
 
 TEST(RaceWeekendManager, ThemeOverrideAppliesByExactTheme) {
-    Rig rig(At(12, 0));
+    RaceWeekendManagerRig rig(At(12, 0));
     rig.manager->SetConfigValues(nlohmann::ordered_json::parse(R"({
         "MaxRecomendedGPEntryFeePercentage": 0.5,
         "GPThemeOverrides": {"ThemeOverrides": [
@@ -328,7 +328,7 @@ TEST(RaceWeekendManager, BootWithTwoExpiredRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(At(12, 30, 0, 2));
+        RaceWeekendManagerRig rig(At(12, 30, 0, 2));
         auto current = Player("E1", c.currentStatus, {"A", "", "", "", ""}, At(12, 0, 0, 2));
         auto past = Player("OLD", 1, {"X", "Y", "Z", "", ""}, At(20, 0, 0, 1));
         auto pastEvent = Event("OLD");  // ended yesterday
@@ -373,7 +373,7 @@ TEST(RaceWeekendManager, BootWithTwoExpiredRecords) {
 // Expired data of an event the sync no longer sends cannot be refreshed: logged once per 30 s,
 // and boot goes on.
 TEST(RaceWeekendManager, ExpiredDataOfAnUnknownEventDoesNotHoldBoot) {
-    Rig rig(At(12, 30));
+    RaceWeekendManagerRig rig(At(12, 30));
     rig.Sync({Event("E1")}, {Player("GONE", 1, {"X", "", "", "", ""}, At(12, 0))});
     ASSERT_FALSE(rig.syncReady);
     ASSERT_TRUE(rig.FramesUntil([&] { return rig.now >= At(12, 30, 29); }));
@@ -384,7 +384,7 @@ TEST(RaceWeekendManager, ExpiredDataOfAnUnknownEventDoesNotHoldBoot) {
 }
 
 TEST(RaceWeekendManager, RegistrationAnswersOnEveryOutcome) {
-    Rig rig(At(11, 0));
+    RaceWeekendManagerRig rig(At(11, 0));
     rig.Sync({Event("E1")}, {});
     std::vector<bool> answers;
     auto cb = [&answers](bool registered) { answers.push_back(registered); };
@@ -409,7 +409,7 @@ TEST(RaceWeekendManager, RegistrationAnswersOnEveryOutcome) {
 // Only a registration the server accepted reports the entry, with the player's tier's fee and
 // the best power against the recommended score of the tier asked for.
 TEST(RaceWeekendManager, AnAcceptedRegistrationReportsTheEntryOnce) {
-    Rig rig(At(11, 0));
+    RaceWeekendManagerRig rig(At(11, 0));
     rig.Sync({Event("E1")}, {});
     std::vector<std::tuple<int32_t, int32_t, bool>> entries;
     std::vector<int32_t> tiersAsked;
@@ -434,7 +434,7 @@ TEST(RaceWeekendManager, AnAcceptedRegistrationReportsTheEntryOnce) {
 }
 
 TEST(RaceWeekendManager, OutOfRangeTierIsNoTierAndDuplicateCardsKeepTheFirst) {
-    Rig rig(At(11, 0));
+    RaceWeekendManagerRig rig(At(11, 0));
     auto event = Event("E1");
     auto challenge = std::make_shared<RaceWeekendLoadoutChallengeDTO>();
     challenge->requirements.emplace();
@@ -456,7 +456,7 @@ TEST(RaceWeekendManager, OutOfRangeTierIsNoTierAndDuplicateCardsKeepTheFirst) {
 }
 
 TEST(RaceWeekendManager, LeaderboardIntake) {
-    Rig rig(At(11, 0));
+    RaceWeekendManagerRig rig(At(11, 0));
     rig.Sync({Event("E1")}, {Player("E1", 0, {"B1", "", "", "", ""}, At(13, 0))});
     // Positions 2, 1, 1: order 1, 1, 2 and dense ranks 1, 1, 2.
     rig.manager->ParseLeaderboardData(base::WireRecordArray<RaceWeekendLeaderboardEntryDTO>{
@@ -499,7 +499,7 @@ TEST(RaceWeekendManager, LeaderboardIntake) {
 }
 
 TEST(RaceWeekendManager, GpCompletedOncePerEvent) {
-    Rig rig(At(18, 0));
+    RaceWeekendManagerRig rig(At(18, 0));
     rig.Sync({Event("E1")}, {Player("E1", 2, {"A", "", "", "D", "E"}, At(20, 0))});
     for (int i = 0; i < 2; ++i) {
         rig.manager->ParseLeaderboardData(base::WireRecordArray<RaceWeekendLeaderboardEntryDTO>{{Row("me", 1, "E", {1, 2, 3})}});
@@ -511,7 +511,7 @@ TEST(RaceWeekendManager, GpCompletedOncePerEvent) {
 // Round ends, passed and failed: results cached in the save, kept across a session restart
 // and a process restart, shown oldest first; unshowable ones dropped.
 TEST(RaceWeekendManager, RoundResultsAcrossRestart) {
-    Rig rig(At(12, 30));
+    RaceWeekendManagerRig rig(At(12, 30));
     rig.Sync({Event("E1")}, {Player("E1", 0, {"A", "", "", "", ""}, At(12, 0))});
     rig.Frame(0.0);
     ASSERT_EQ(rig.handler.calls.size(), 1u);
@@ -533,7 +533,7 @@ TEST(RaceWeekendManager, RoundResultsAcrossRestart) {
 
     // Process restart: the save goes through its file form; the event has left the sync.
     const std::string file = SaveManager::SerializeSave(*rig.save);
-    Rig after(At(12, 0, 0, 3));
+    RaceWeekendManagerRig after(At(12, 0, 0, 3));
     after.save = SaveManager::ParseSave(file, "save");
     after.Make();
     after.Sync({}, {});
@@ -568,7 +568,7 @@ TEST(RaceWeekendManager, RoundResultsAcrossRestart) {
 }
 
 TEST(RaceWeekendManager, UnshowableResultsAreDroppedAndEmptyBucketsSendNothing) {
-    Rig rig(At(12, 0, 0, 3));
+    RaceWeekendManagerRig rig(At(12, 0, 0, 3));
     RaceWeekendData known = *RaceWeekendData::Builder().WithRaceWeekendID("KNOWN").Build();
     RaceWeekendResultsData unknownEvent;
     unknownEvent.RaceWeekendID = "GONE";

@@ -76,8 +76,8 @@ std::shared_ptr<WeeklyLeagueDTO> LeagueRecord(std::string id, int32_t state = 1)
     return l;
 }
 
-struct Rig {
-    Rig() {
+struct LeaderboardManagerRig {
+    LeaderboardManagerRig() {
         LeaderboardManager::Services s;
         s.serverTime = [this] { return now; };
         s.sessionCurrentDivision = [this] { return currentDivision; };
@@ -179,7 +179,7 @@ TEST(LeagueRecords, EndDateStateSortAndPrizeDetails) {
 
 // A week of the league on the virtual clock, from registration to the claimed prize.
 TEST(LeaderboardManager, LeagueWeekFromRegistrationToClaim) {
-    Rig rig;
+    LeaderboardManagerRig rig;
     rig.linked = true;
     auto& h = rig.handler;
     auto& m = *rig.manager;
@@ -286,7 +286,7 @@ TEST(LeaderboardManager, LeagueWeekFromRegistrationToClaim) {
 // A prize the sync delivered at boot is claimed by ClaimFirstLeaguePrize; a failed claim calls
 // back while it still counts as in flight; a refused claim reports false at once.
 TEST(LeaderboardManager, ClaimAtBootFailureAndRefusal) {
-    Rig rig;
+    LeaderboardManagerRig rig;
     auto& h = rig.handler;
     auto& m = *rig.manager;
     std::vector<bool> results;
@@ -363,7 +363,7 @@ TEST(LeaderboardManager, GateOverTheSixRequests) {
     for (const Case& c : cases) {
         for (bool failFirst : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (failFirst ? " after a failure" : " after a success"));
-            Rig rig;
+            LeaderboardManagerRig rig;
             rig.linked = true;
             auto& h = rig.handler;
             auto& m = *rig.manager;
@@ -403,7 +403,7 @@ TEST(LeaderboardManager, GateOverTheSixRequests) {
 
 // A status update sends only its first eligible request; a request the handler drops frees the gate.
 TEST(LeaderboardManager, StatusUpdateSendsOneAndDroppedRequestsFreeTheGate) {
-    Rig rig;
+    LeaderboardManagerRig rig;
     auto& h = rig.handler;
     auto& m = *rig.manager;
     // No league: only the league refresh is eligible... and it is the one sent.
@@ -435,7 +435,7 @@ TEST(LeaderboardManager, StatusUpdateSendsOneAndDroppedRequestsFreeTheGate) {
 }
 
 TEST(LeaderboardManager, DivisionLookUpClamps) {
-    Rig rig;
+    LeaderboardManagerRig rig;
     rig.currentDivision = 15;
     EXPECT_EQ(rig.manager->CurrentDivision(), Division::Legend);
     EXPECT_EQ(rig.errors.back(), "currentDivision is higher than expected division count. currentDivision is : 15");
@@ -447,7 +447,7 @@ TEST(LeaderboardManager, DivisionLookUpClamps) {
 
 // The race count's week starts Monday 00:00 UTC of the server clock.
 TEST(LeaderboardManager, LeagueRaceCountAcrossTheWeekend) {
-    Rig rig;
+    LeaderboardManagerRig rig;
     rig.save.m_leagueRaceCount = 9;
     rig.save.m_lastLeagueRaceCountUpdate = base::DateTime(2027, 1, 8, 12, 0, 0, base::DateTimeKind::Utc);  // Friday
     struct Step {

@@ -14,7 +14,7 @@ constexpr const char* kLogSection = "Offer: ";
 constexpr int64_t kNewFromRecordSeconds = 120;
 constexpr int64_t kNewFromOfferSeconds = 30;
 
-std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
+std::string OfferText(const base::WireText& text) { return text.value_or(std::string()); }
 
 // An empty text stays empty; a localisation key gives its text; anything else is shown as sent.
 std::string Resolve(const std::string& text, const OfferContext& context) {
@@ -65,15 +65,15 @@ base::DateTime AddMinutesSaturating(base::DateTime date, int64_t minutes) {
 Offer::Offer(const OfferDTO& dto, const OfferContext& context) {
     Type = EStoreItemServerEnum::Offer;
     Record = std::make_shared<OfferDTO>(dto);
-    Id = ItemId = Text(dto.id);
+    Id = ItemId = OfferText(dto.id);
     Version = dto.version;
-    NameKey = Text(dto.name);
+    NameKey = OfferText(dto.name);
     DisplayName = Resolve(NameKey, context);
-    DescriptionKey = Text(dto.description);
+    DescriptionKey = OfferText(dto.description);
     DescriptionLocalised = Resolve(DescriptionKey, context);
     OfferType = static_cast<store::OfferType>(dto.type);
-    m_offerAnalyticsName = Text(dto.internalName);
-    OfferAnalyticsCategory = Text(dto.analyticsCategory);
+    m_offerAnalyticsName = OfferText(dto.internalName);
+    OfferAnalyticsCategory = OfferText(dto.analyticsCategory);
     MaxAmount = dto.maxClaims;
     SoftCurrencyPrice = dto.softCurrency1Cost;
     HardCurrencyPrice = dto.hardCurrency1Cost;
@@ -82,29 +82,29 @@ Offer::Offer(const OfferDTO& dto, const OfferContext& context) {
     ExpiryDate = dto.expiryDate;
     Priority = dto.priority;
     IsKilled = dto.isKilled;
-    IAPId = Text(dto.iap);
+    IAPId = OfferText(dto.iap);
     Cooldown = dto.cooldown;
     ClaimCooldown = dto.claimCooldown;
-    TriggerEvent = Text(dto.triggerEvent);
-    StoreId = Text(dto.storeId);
+    TriggerEvent = OfferText(dto.triggerEvent);
+    StoreId = OfferText(dto.storeId);
     if (dto.rewards) {
         for (const auto& reward : *dto.rewards) {
             if (reward) Rewards.push_back(std::make_shared<RewardData>(*reward));
         }
     }
     PrimaryRewardIndex = dto.primaryRewardIndex;
-    BackgroundImage = Text(dto.backgroundImage);
-    BadgeTextKey = Text(dto.badgeText);
+    BackgroundImage = OfferText(dto.backgroundImage);
+    BadgeTextKey = OfferText(dto.badgeText);
     BadgeTextLocalised = Resolve(BadgeTextKey, context);
     NonDiscountedCost = dto.NonDiscountedCost();
-    ButtonTextKey = Text(dto.buttonText);
+    ButtonTextKey = OfferText(dto.buttonText);
     ButtonTextLocalised = Resolve(ButtonTextKey, context);
-    ButtonIconType = Text(dto.buttonIcon);
-    ButtonSpriteName = Text(dto.buttonBackground);
-    GroupId = Text(dto.groupId);
+    ButtonIconType = OfferText(dto.buttonIcon);
+    ButtonSpriteName = OfferText(dto.buttonBackground);
+    GroupId = OfferText(dto.groupId);
     IsPlayerCompensation = SoftCurrencyPrice == 0 && HardCurrencyPrice == 0 && IAPId.empty();
     if (IAPId.empty()) FormattedPrice = FormatN0(static_cast<int64_t>(Price()));
-    OfferDetailsKey = Text(dto.offerDetails);
+    OfferDetailsKey = OfferText(dto.offerDetails);
     if (!OfferDetailsKey.empty()) OfferDetailsLocalised = Localised(OfferDetailsKey.c_str(), context);
     else if (MaxAmount > 1) OfferDetailsLocalised = Localised("STORE_OFFER_PURCHASES_AVAILABLE", context);
     else if (MaxAmount == 1) OfferDetailsLocalised = Localised("STORE_OFFER_MESSAGE", context);

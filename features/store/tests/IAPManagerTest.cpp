@@ -57,8 +57,8 @@ std::shared_ptr<IAP> Gems(bool offer, base::DateTime start, base::DateTime end) 
     return gems;
 }
 
-struct Rig {
-    explicit Rig(std::vector<std::shared_ptr<IAP>> configured, bool android = true,
+struct IAPManagerRig {
+    explicit IAPManagerRig(std::vector<std::shared_ptr<IAP>> configured, bool android = true,
                  IAPManager::IAPFormatMode mode = IAPManager::IAPFormatMode::UseProductFormattedPrice) {
         auto held = std::make_unique<HeldProducts>();
         strategy = held.get();
@@ -79,7 +79,7 @@ struct Rig {
 using EState = IAPManager::EState;
 
 TEST(IAPManager, TheFacadesEventsMoveThePurchaseState) {
-    Rig rig({Gems(false, base::DateTime::MinValue, base::DateTime::MaxValue)});
+    IAPManagerRig rig({Gems(false, base::DateTime::MinValue, base::DateTime::MaxValue)});
     IAPManager& m = *rig.manager;
     EXPECT_EQ(m.State(), EState::k_eWaitForProductList);
     EXPECT_EQ(rig.strategy->requests, 1) << "waiting for the list asks for it";
@@ -113,7 +113,7 @@ TEST(IAPManager, TheFacadesEventsMoveThePurchaseState) {
         EState after;
     };
     for (const Case c : {Case{true, EState::k_ePurchaseDeferred}, Case{false, EState::k_ePurchaseStarted}}) {
-        Rig other({}, c.android);
+        IAPManagerRig other({}, c.android);
         other.facade->PurchaseStart("gems_small");
         other.facade->PurchaseDeferred("gems_small");
         EXPECT_EQ(other.manager->State(), c.after) << "android " << c.android;
@@ -122,7 +122,7 @@ TEST(IAPManager, TheFacadesEventsMoveThePurchaseState) {
 
 TEST(IAPManager, PricesFollowTheFormatModeAndFallBackToTheReferencePrice) {
     for (auto mode : {IAPManager::IAPFormatMode::UseProductFormattedPrice, IAPManager::IAPFormatMode::UseProductPriceAndCurrencyCode}) {
-        Rig rig({Gems(false, base::DateTime::MinValue, base::DateTime::MaxValue)}, true, mode);
+        IAPManagerRig rig({Gems(false, base::DateTime::MinValue, base::DateTime::MaxValue)}, true, mode);
         std::optional<std::string> price;
         ASSERT_TRUE(rig.manager->GetIAPFormattedPrice("gems_small", price));
         EXPECT_EQ(price, "USD0.99") << "before the store priced it";
@@ -135,7 +135,7 @@ TEST(IAPManager, PricesFollowTheFormatModeAndFallBackToTheReferencePrice) {
         EXPECT_FALSE(rig.manager->GetIAPFormattedPrice("unknown", price));
         EXPECT_EQ(price, std::nullopt);
     }
-    Rig rig({Gems(false, base::DateTime::MinValue, base::DateTime::MaxValue)});
+    IAPManagerRig rig({Gems(false, base::DateTime::MinValue, base::DateTime::MaxValue)});
     std::optional<std::string> text;
     int32_t quantity = 0;
     EXPECT_TRUE(rig.manager->GetIAPReward("gems_small", text, quantity));
@@ -166,7 +166,7 @@ TEST(IAPManager, ATimedOfferIsOpenStrictlyInsideItsPeriodOnTheServersClock) {
         {"offer off", false, kServerNow - day, kServerNow + day, false, std::nullopt},
     };
     for (const Case& c : cases) {
-        Rig rig({Gems(c.offer, c.start, c.end)});
+        IAPManagerRig rig({Gems(c.offer, c.start, c.end)});
         int32_t quantity = 0, percentage = 0;
         std::optional<std::string> expiry = "unset";
         EXPECT_EQ(rig.manager->GetIAPIsOfferActiveNow("gems_small"), c.active) << c.name;
@@ -176,7 +176,7 @@ TEST(IAPManager, ATimedOfferIsOpenStrictlyInsideItsPeriodOnTheServersClock) {
         EXPECT_EQ(expiry, c.expiry) << c.name;
     }
     // The content registering the same id in its place takes the offer away.
-    Rig rig({Gems(true, kServerNow - day, kServerNow + day)});
+    IAPManagerRig rig({Gems(true, kServerNow - day, kServerNow + day)});
     rig.facade->RemoveAllProducts();
     rig.facade->AddProduct("gems_small", 100, true);
     EXPECT_FALSE(rig.manager->GetIAPIsOfferActiveNow("gems_small"));

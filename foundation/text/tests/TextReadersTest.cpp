@@ -11,7 +11,7 @@ namespace {
 
 using namespace LightXML;
 
-std::string Text(const JsonTable& table, const std::string& key) { return std::get<std::string>(table.values.at(key)); }
+std::string TextReadersText(const JsonTable& table, const std::string& key) { return std::get<std::string>(table.values.at(key)); }
 
 TEST(XmlReader, ElementsAttributesAndSelfClosingForms) {
     const auto root = XMLParser().Parse("<?xml version=\"1.0\"?><!-- note --><a x=\"1\">hi</a>");
@@ -47,14 +47,14 @@ TEST(XmlReader, StrayClosersAreIgnoredAndDepthIsBounded) {
 }
 
 TEST(JsonReader, WorkedValues) {
-    EXPECT_EQ(Text(*JSON::ParseJSON(R"({"a":"b"})"), "a"), "b");
-    EXPECT_EQ(Text(*JSON::ParseJSON(R"({"n": 5})"), "n"), " 5");
+    EXPECT_EQ(TextReadersText(*JSON::ParseJSON(R"({"a":"b"})"), "a"), "b");
+    EXPECT_EQ(TextReadersText(*JSON::ParseJSON(R"({"n": 5})"), "n"), " 5");
     const auto nested = JSON::ParseJSON(R"({"o":{"x":"1"}})");
-    EXPECT_EQ(Text(*std::get<std::shared_ptr<JsonTable>>(nested->values.at("o")), "x"), "1");
-    EXPECT_EQ(Text(*nested, ""), "");
+    EXPECT_EQ(TextReadersText(*std::get<std::shared_ptr<JsonTable>>(nested->values.at("o")), "x"), "1");
+    EXPECT_EQ(TextReadersText(*nested, ""), "");
     const auto tiny = JSON::ParseJSON("{}");
     ASSERT_EQ(tiny->values.size(), 1u);
-    EXPECT_EQ(Text(*tiny, ""), "");
+    EXPECT_EQ(TextReadersText(*tiny, ""), "");
     const auto list = JSON::ParseJSON(R"({"l":["a","b"]})");
     const auto& items = std::get<std::shared_ptr<JsonList>>(list->values.at("l"))->values;
     ASSERT_EQ(items.size(), 2u);
@@ -69,7 +69,7 @@ TEST(JsonReader, ContainersInListsSurplusClosersAndDepth) {
     const auto& items = std::get<std::shared_ptr<JsonList>>(table->values.at("l"))->values;
     // The comma after a container stores the empty token, as after any value.
     ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(Text(*std::get<std::shared_ptr<JsonTable>>(items[0]), "x"), "1");
+    EXPECT_EQ(TextReadersText(*std::get<std::shared_ptr<JsonTable>>(items[0]), "x"), "1");
     EXPECT_EQ(std::get<std::string>(items[1]), "");
     EXPECT_EQ(std::get<std::string>(std::get<std::shared_ptr<JsonList>>(items[2])->values[0]), "y");
     EXPECT_EQ(JSON::ParseJSON("{}}}}")->values.size(), 1u);

@@ -51,8 +51,8 @@ struct Loads {
     }
 };
 
-struct Rig {
-    explicit Rig(std::vector<AudioResource> sounds, ChannelOverflowHandling overflow = ChannelOverflowHandling::KillOldest,
+struct AudioManagerRig {
+    explicit AudioManagerRig(std::vector<AudioResource> sounds, ChannelOverflowHandling overflow = ChannelOverflowHandling::KillOldest,
                  std::vector<AudioResource> music = {}, std::vector<AudioResource> ambient = {}, int slots = 2) {
         QuarnAudioManager::ResetLevelsForTests();
         AudioManagerSettings settings;
@@ -81,7 +81,7 @@ struct Rig {
         manager = std::make_unique<QuarnAudioManager>(std::move(settings), std::move(music), std::move(ambient), std::move(sounds),
                                                       std::move(services));
     }
-    ~Rig() { QuarnAudioManager::ResetLevelsForTests(); }
+    ~AudioManagerRig() { QuarnAudioManager::ResetLevelsForTests(); }
     void Frame(float dt) {
         now += dt;
         manager->Update(dt);
@@ -110,7 +110,7 @@ TEST(AudioChannelTest, ABusyChannelReplacesTheSoundItsRuleNames) {
     // Slot 0 started at 1 s, slot 1 at 2 s, slot 2 (locked, waiting for its clip) at 3 s.
     for (const Row row : {Row{ChannelOverflowHandling::KillOldest, 0}, Row{ChannelOverflowHandling::KillYoungest, 2},
                           Row{ChannelOverflowHandling::None, -1}}) {
-        Rig rig({Resource("A", {"a"}), Resource("Late", {"late"})}, row.rule, {}, {}, 3);
+        AudioManagerRig rig({Resource("A", {"a"}), Resource("Late", {"late"})}, row.rule, {}, {}, 3);
         rig.manager->Start();
         for (float t : {1.0f, 2.0f}) {
             rig.unscaled = t;
@@ -125,7 +125,7 @@ TEST(AudioChannelTest, ABusyChannelReplacesTheSoundItsRuleNames) {
 }
 
 TEST(AudioChannelTest, EqualStartTimesGoToTheLowestSlot) {
-    Rig rig({Resource("A", {"a"})}, ChannelOverflowHandling::KillYoungest);
+    AudioManagerRig rig({Resource("A", {"a"})}, ChannelOverflowHandling::KillYoungest);
     rig.manager->Start();
     rig.manager->PlayOneShotSound({.m_id = "A"});
     rig.manager->PlayOneShotSound({.m_id = "A"});
@@ -133,7 +133,7 @@ TEST(AudioChannelTest, EqualStartTimesGoToTheLowestSlot) {
 }
 
 TEST(AudioManagerTest, OneShotsTakeTheResourcesScaleAndAChannelPastTheListIsTheLast) {
-    Rig rig({Resource("A", {"a"}, 7, 0.5f), Resource("A", {"other"}, 0)});
+    AudioManagerRig rig({Resource("A", {"a"}, 7, 0.5f), Resource("A", {"other"}, 0)});
     rig.manager->Start();
     rig.manager->PlayOneShotSound({.m_id = "A", .m_volume = 0.8f, .m_pitch = 2.0f, .m_playAtWorldPosition = {1, 2, 3}, .m_isSpatialised = true});
     RecordingAudioSource& slot = rig.Slot(1, 0);
@@ -152,7 +152,7 @@ TEST(AudioManagerTest, OneShotsTakeTheResourcesScaleAndAChannelPastTheListIsTheL
 
 TEST(AudioManagerTest, TheVariantIsDrawnOverEveryName) {
     for (int32_t pick : {0, 1, 2}) {
-        Rig rig({Resource("A", {"a0", "a1", "a2"})});
+        AudioManagerRig rig({Resource("A", {"a0", "a1", "a2"})});
         int32_t askedCount = 0;
         rig.draw = [&](int32_t count) {
             askedCount = count;
@@ -167,7 +167,7 @@ TEST(AudioManagerTest, TheVariantIsDrawnOverEveryName) {
 }
 
 TEST(AudioManagerTest, AFailedLoadUnlocksItsSlotsAndTheNextPlayLoadsAgain) {
-    Rig rig({Resource("A", {"a"})});
+    AudioManagerRig rig({Resource("A", {"a"})});
     rig.manager->Start();
     rig.loads.immediate = false;
     rig.manager->PlayOneShotSound({.m_id = "A"});
@@ -189,7 +189,7 @@ TEST(AudioManagerTest, AFailedLoadUnlocksItsSlotsAndTheNextPlayLoadsAgain) {
 }
 
 TEST(AudioManagerTest, StopAllSoundsCancelsPlaysWaitingForTheirClip) {
-    Rig rig({Resource("A", {"a"})});
+    AudioManagerRig rig({Resource("A", {"a"})});
     rig.manager->Start();
     rig.loads.immediate = false;
     rig.manager->PlayOneShotSound({.m_id = "A"});
@@ -200,7 +200,7 @@ TEST(AudioManagerTest, StopAllSoundsCancelsPlaysWaitingForTheirClip) {
 }
 
 TEST(AudioManagerTest, AFadeOutTakesOneSecondStopsItsLoopsAndRestartsWhenAskedAgain) {
-    Rig rig({Resource("Loop", {"loop"}, 0, 0.5f), Resource("Other", {"other"})});
+    AudioManagerRig rig({Resource("Loop", {"loop"}, 0, 0.5f), Resource("Other", {"other"})});
     rig.manager->Start();
     rig.manager->PlayOneShotSound({.m_id = "Loop"});
     rig.manager->PlayOneShotSound({.m_id = "Other"});
@@ -220,7 +220,7 @@ TEST(AudioManagerTest, AFadeOutTakesOneSecondStopsItsLoopsAndRestartsWhenAskedAg
 }
 
 TEST(AudioManagerTest, LevelsReachTheMixerInDecibelsAndAreStored) {
-    Rig rig({});
+    AudioManagerRig rig({});
     rig.world.GetEngine().GetPrefs().SetFloat("MusicVolume", -10.0f);
     rig.world.GetEngine().GetPrefs().SetFloat("SFXVolume", -20.0f);
     rig.world.GetEngine().GetPrefs().SetFloat("AmbientVolume", -30.0f);  // never read
@@ -250,7 +250,7 @@ TEST(AudioManagerTest, LevelsReachTheMixerInDecibelsAndAreStored) {
 }
 
 TEST(AudioManagerTest, ACrossFadeFollowsTheSineCurveOutThenIn) {
-    Rig rig({}, ChannelOverflowHandling::KillOldest, {Resource("First", {"first"}), Resource("Second", {"second"}, 0, 0.5f)});
+    AudioManagerRig rig({}, ChannelOverflowHandling::KillOldest, {Resource("First", {"first"}), Resource("Second", {"second"}, 0, 0.5f)});
     rig.manager->Start();
     rig.manager->PlayMusic({.m_id = "First"});
     ASSERT_EQ(rig.music1->GetClip()->name, "first");
@@ -278,7 +278,7 @@ TEST(AudioManagerTest, ACrossFadeFollowsTheSineCurveOutThenIn) {
 }
 
 TEST(AudioManagerTest, StopMusicByNameOrAll) {
-    Rig rig({}, ChannelOverflowHandling::KillOldest, {Resource("First", {"first"}), Resource("Second", {"second"})});
+    AudioManagerRig rig({}, ChannelOverflowHandling::KillOldest, {Resource("First", {"first"}), Resource("Second", {"second"})});
     rig.manager->Start();
     rig.manager->PlayMusic({.m_id = "First"});
     rig.manager->PlayMusic({.m_id = "Second", .m_useMusicAltSource = true});
@@ -299,7 +299,7 @@ TEST(AudioManagerTest, StopMusicByNameOrAll) {
 }
 
 TEST(AudioManagerTest, PopupsPlayTheOpenSoundButTheFewWithTheirOwn) {
-    Rig rig({Resource("Popup_Open", {"popup"})}, ChannelOverflowHandling::None, {}, {}, 1);
+    AudioManagerRig rig({Resource("Popup_Open", {"popup"})}, ChannelOverflowHandling::None, {}, {}, 1);
     rig.manager->Start();
     for (const auto& [popup, sound] : {std::pair{0, false}, std::pair{4, false}, std::pair{10, false}, std::pair{19, false},
                                        std::pair{23, false}, std::pair{1, true}, std::pair{24, true}, std::pair{99, true}}) {
@@ -310,7 +310,7 @@ TEST(AudioManagerTest, PopupsPlayTheOpenSoundButTheFewWithTheirOwn) {
 }
 
 TEST(AudioManagerTest, AmbienceSwapsItsLoopAndWaitsForALateClip) {
-    Rig rig({}, ChannelOverflowHandling::KillOldest, {}, {Resource("CrowdLoop", {"crowd"}), Resource("Race_Ambient", {"race"})});
+    AudioManagerRig rig({}, ChannelOverflowHandling::KillOldest, {}, {Resource("CrowdLoop", {"crowd"}), Resource("Race_Ambient", {"race"})});
     rig.manager->Start();
     rig.manager->PlayAmbient({.m_id = "CrowdLoop", .m_volume = 0.7f});
     EXPECT_TRUE(rig.ambientSource->IsPlaying());
@@ -327,7 +327,7 @@ TEST(AudioManagerTest, AmbienceSwapsItsLoopAndWaitsForALateClip) {
 }
 
 TEST(ScreenAudioPlayerTest, PlaysAfterItsDelayAndAgainWhenTheCratePopupCloses) {
-    Rig rig({Resource("Tab_Press", {"tab"})}, ChannelOverflowHandling::None, {Resource("FrontendMusic", {"front"})}, {}, 1);
+    AudioManagerRig rig({Resource("Tab_Press", {"tab"})}, ChannelOverflowHandling::None, {Resource("FrontendMusic", {"front"})}, {}, 1);
     rig.manager->Start();
     bool open = true, crate = false;
     ScreenAudioPlayer player(*rig.manager, {[&] { return open; }, [&] { return crate; }}, 0.45f);

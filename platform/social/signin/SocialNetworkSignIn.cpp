@@ -18,7 +18,7 @@ std::string FieldsAtSize(int32_t width, int32_t height) {
     return fields;
 }
 
-std::string Text(const nlohmann::json& object, const char* key) {
+std::string SocialNetworkSignInText(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -43,8 +43,8 @@ std::optional<std::vector<SocialFriend>> ReadFriends(const nlohmann::json& profi
     if (data == list->end() || !data->is_array()) return std::nullopt;
     std::vector<SocialFriend> friends;
     for (const auto& entry : *data) {
-        if (!entry.is_object() || Text(entry, "id").empty() || !Installed(entry)) continue;
-        friends.push_back({Text(entry, "id"), Text(entry, "name"), true});
+        if (!entry.is_object() || SocialNetworkSignInText(entry, "id").empty() || !Installed(entry)) continue;
+        friends.push_back({SocialNetworkSignInText(entry, "id"), SocialNetworkSignInText(entry, "name"), true});
     }
     return friends;
 }
@@ -122,7 +122,7 @@ void SocialNetworkSignIn::OnProfile(std::optional<std::string> error, const std:
         return;
     }
     const nlohmann::json profile = nlohmann::json::parse(raw, nullptr, false);
-    const std::string id = profile.is_object() ? Text(profile, "id") : std::string();
+    const std::string id = profile.is_object() ? SocialNetworkSignInText(profile, "id") : std::string();
     if (id.empty()) {
         // Not a profile: the player would be signed in to the SDK with no user; fail as an error does.
         Log(logError, "QuarnSocial[Facebook]: ERROR receiving user me data: the reply is not a profile");
@@ -130,7 +130,7 @@ void SocialNetworkSignIn::OnProfile(std::optional<std::string> error, const std:
         return;
     }
     m_playerUserId = id;
-    m_playerName = Text(profile, "name");
+    m_playerName = SocialNetworkSignInText(profile, "name");
     Log(log, "QuarnSocial[Facebook]: User me data received (" + m_playerName);
     if (auto friends = ReadFriends(profile)) m_friends = std::move(friends);
     if (onProfile) onProfile(profile);

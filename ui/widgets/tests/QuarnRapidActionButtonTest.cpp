@@ -24,14 +24,14 @@ using widgettest::RecordingScreen;
 
 constexpr kiln::Vector2 kCentre{150, 150};
 
-struct Rig {
+struct QuarnRapidActionButtonRig {
     ButtonWorld w;
     RecordingScreen* screen = nullptr;
     QuarnRapidActionButton* control = nullptr;
 
     // A control at (100, 100)-(200, 200) on a listening screen, configured before it wakes.
     template <typename Configure>
-    explicit Rig(RapidActionType action, Configure&& configure) {
+    explicit QuarnRapidActionButtonRig(RapidActionType action, Configure&& configure) {
         screen = &w.MakeScreen();
         kiln::GameObject& object = w.MakeTarget("rapid", {100, 100, 100, 100}, &screen->GetGameObject());
         control = &object.AddComponent<QuarnRapidActionButton>();
@@ -42,13 +42,13 @@ struct Rig {
         w.Frame();
         w.trace.clear();
     }
-    explicit Rig(RapidActionType action) : Rig(action, [](QuarnRapidActionButton&) {}) {}
+    explicit QuarnRapidActionButtonRig(RapidActionType action) : QuarnRapidActionButtonRig(action, [](QuarnRapidActionButton&) {}) {}
 
     double Game() { return w.Engine().GetTime().GetTimeAsDouble(); }
 };
 
 TEST(QuarnRapidActionButtonTest, APrimaryHoldActsAtThePressAndAfterEachInterval) {
-    Rig rig(RapidActionType::Primary);
+    QuarnRapidActionButtonRig rig(RapidActionType::Primary);
     rig.w.MoveTo(kCentre);
     rig.w.Press();
     const double pressed = rig.Game();
@@ -65,7 +65,7 @@ TEST(QuarnRapidActionButtonTest, APrimaryHoldActsAtThePressAndAfterEachInterval)
 }
 
 TEST(QuarnRapidActionButtonTest, ASecondTapDuringTheCooldownWaitsForTheInterval) {
-    Rig rig(RapidActionType::Primary, [](QuarnRapidActionButton& c) { c.m_advanced.m_allowMultitouch = true; });
+    QuarnRapidActionButtonRig rig(RapidActionType::Primary, [](QuarnRapidActionButton& c) { c.m_advanced.m_allowMultitouch = true; });
     rig.w.Tap(kCentre);
     rig.w.RunFor(0.2);
     rig.w.Press();
@@ -76,7 +76,7 @@ TEST(QuarnRapidActionButtonTest, ASecondTapDuringTheCooldownWaitsForTheInterval)
 }
 
 TEST(QuarnRapidActionButtonTest, AGasPedalActsOnceAtThePressAndReportsTheEnd) {
-    Rig rig(RapidActionType::Gas);
+    QuarnRapidActionButtonRig rig(RapidActionType::Gas);
     rig.w.MoveTo(kCentre);
     rig.w.Press();
     rig.w.RunFor(1.5);
@@ -86,7 +86,7 @@ TEST(QuarnRapidActionButtonTest, AGasPedalActsOnceAtThePressAndReportsTheEnd) {
 
 TEST(QuarnRapidActionButtonTest, AtTimeScaleZeroTheCooldownAndTheGaugeStand) {
     kiln::Image* gauge = nullptr;
-    Rig rig(RapidActionType::Primary, [&gauge](QuarnRapidActionButton& c) {
+    QuarnRapidActionButtonRig rig(RapidActionType::Primary, [&gauge](QuarnRapidActionButton& c) {
         kiln::GameObject& g = c.GetEngine().CreateGameObject("gauge", &c.GetGameObject());
         gauge = &g.AddComponent<kiln::Image>();
         gauge->SetType(kiln::Image::Type::Filled);
@@ -112,7 +112,7 @@ TEST(QuarnRapidActionButtonTest, AtTimeScaleZeroTheCooldownAndTheGaugeStand) {
 
 TEST(QuarnRapidActionButtonTest, WithoutMultitouchTheTriggersDownEntriesNeverRun) {
     std::vector<std::string> entries;
-    Rig rig(RapidActionType::Gas, [&entries](QuarnRapidActionButton& c) {
+    QuarnRapidActionButtonRig rig(RapidActionType::Gas, [&entries](QuarnRapidActionButton& c) {
         c.m_advanced.m_allowMultitouch = false;
         c.For(kiln::EventTriggerType::PointerDown).AddListener([&entries](kiln::BaseEventData&) { entries.push_back("down"); });
         c.For(kiln::EventTriggerType::PointerUp).AddListener([&entries](kiln::BaseEventData&) { entries.push_back("up"); });
@@ -123,7 +123,7 @@ TEST(QuarnRapidActionButtonTest, WithoutMultitouchTheTriggersDownEntriesNeverRun
 }
 
 TEST(QuarnRapidActionButtonTest, ANonInteractableControlOnlyPlaysItsDisabledSound) {
-    Rig rig(RapidActionType::Gas, [](QuarnRapidActionButton& c) {
+    QuarnRapidActionButtonRig rig(RapidActionType::Gas, [](QuarnRapidActionButton& c) {
         c.m_interactable = false;
         c.m_disabledSound.SetValue(SoundClipNames::ButtonPressBack);
         c.m_buttonUpSound.SetValue(SoundClipNames::Tab_Press);
@@ -136,7 +136,7 @@ TEST(QuarnRapidActionButtonTest, ANonInteractableControlOnlyPlaysItsDisabledSoun
 
 TEST(QuarnRapidActionButtonTest, SlidingOntoAHeldControlPressesItOnlyWhenInteractable) {
     for (const bool interactable : {true, false}) {
-        Rig rig(RapidActionType::Gas, [interactable](QuarnRapidActionButton& c) { c.m_interactable = interactable; });
+        QuarnRapidActionButtonRig rig(RapidActionType::Gas, [interactable](QuarnRapidActionButton& c) { c.m_interactable = interactable; });
         rig.w.MoveTo({600, 600});
         rig.w.Press();
         rig.w.MoveTo(kCentre);
@@ -147,7 +147,7 @@ TEST(QuarnRapidActionButtonTest, SlidingOntoAHeldControlPressesItOnlyWhenInterac
 }
 
 TEST(QuarnRapidActionButtonTest, AFingerLandingOnTheControlStartsItOnce) {
-    Rig rig(RapidActionType::Gas);
+    QuarnRapidActionButtonRig rig(RapidActionType::Gas);
     kiln::Input& input = rig.w.Engine().GetInput();
     input.SetTouches({kiln::Touch{1, kCentre, {}, kiln::TouchPhase::Began}});
     rig.w.Frame();
@@ -179,7 +179,7 @@ std::shared_ptr<kiln::AnimatorController> LookController() {
 TEST(QuarnRapidActionButtonTest, PressedSoonAfterItIsShownTheLookJumpsToItsEnd) {
     for (const double shownFor : {0.1, 0.5}) {
         kiln::Animator* animator = nullptr;
-        Rig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& c) {
+        QuarnRapidActionButtonRig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& c) {
             animator = &c.GetGameObject().AddComponent<kiln::Animator>();
             animator->SetRuntimeAnimatorController(LookController());
             c.GetGameObject().AddComponent<QuarnAnimatedUI>();
@@ -196,7 +196,7 @@ TEST(QuarnRapidActionButtonTest, PressedSoonAfterItIsShownTheLookJumpsToItsEnd) 
 
 TEST(QuarnRapidActionButtonTest, PressureIsSampledAtItsIntervalWhileHeld) {
     kiln::Animator* animator = nullptr;
-    Rig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& c) {
+    QuarnRapidActionButtonRig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& c) {
         animator = &c.GetGameObject().AddComponent<kiln::Animator>();
         animator->SetRuntimeAnimatorController(LookController());
         c.GetGameObject().AddComponent<QuarnAnimatedUI>();
@@ -238,7 +238,7 @@ TEST(QuarnRapidActionButtonTest, PressureIsTheNearestTouchsWhereTheDeviceSensesI
     };
     for (const Case& c : cases) {
         kiln::Animator* animator = nullptr;
-        Rig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& b) {
+        QuarnRapidActionButtonRig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& b) {
             animator = &b.GetGameObject().AddComponent<kiln::Animator>();
             animator->SetRuntimeAnimatorController(LookController());
             b.GetGameObject().AddComponent<QuarnAnimatedUI>();
@@ -264,7 +264,7 @@ TEST(QuarnRapidActionButtonTest, PressureIsTheNearestTouchsWhereTheDeviceSensesI
 }
 
 TEST(QuarnRapidActionButtonTest, NavigationPressesRouteTheBareNameAndFreezeTheLook) {
-    Rig rig(RapidActionType::GoToScreen, [](QuarnRapidActionButton& c) {
+    QuarnRapidActionButtonRig rig(RapidActionType::GoToScreen, [](QuarnRapidActionButton& c) {
         c.m_targetScreen.SetValue(ScreenNames::SpinnerScreen);
         c.m_buttonDownSound.SetValue(SoundClipNames::DefaultButtonPress);
     });
@@ -282,7 +282,7 @@ TEST(QuarnRapidActionButtonTest, NavigationPressesRouteTheBareNameAndFreezeTheLo
 }
 
 TEST(QuarnRapidActionButtonTest, AMappedKeyPressesOnlyWhenNothingCoversTheControl) {
-    Rig rig(RapidActionType::Gas,
+    QuarnRapidActionButtonRig rig(RapidActionType::Gas,
             [](QuarnRapidActionButton& c) { c.m_keyMappings = {kiln::KeyCode::Space}; });
     // A popup's canvas over the control.
     kiln::GameObject& popup = rig.w.Engine().CreateGameObject("popup");

@@ -106,7 +106,7 @@ std::shared_ptr<CrateDropRatesResponse> Make<CrateDropRatesResponse>(uint64_t se
 }
 
 template <typename Record>
-std::string Text(uint64_t seed) {
+std::string EconomySamplesText(uint64_t seed) {
     SampleWriter writer;
     writer.Record(*Make<Record>(seed));
     return writer.Take();
@@ -173,7 +173,7 @@ void Members(std::string_view text, std::set<WireMember>& set, std::set<WireMemb
 
 template <typename Reply>
 EconomySample Row(std::string_view file, std::string_view reply, uint64_t seed) {
-    return {file, reply, seed, &Text<Reply>, &DecodesAsMade<Reply>, &Members<Reply>};
+    return {file, reply, seed, &EconomySamplesText<Reply>, &DecodesAsMade<Reply>, &Members<Reply>};
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ std::vector<std::pair<std::string, std::pair<std::string, std::string>>> Economy
             if (sample.file == file) seeds.push_back({std::string(target), {"sample_" + std::string(file), sample.Text()}});
         }
     }
-    seeds.push_back({"wire_objective_sync", {"sample_objectives_sync.json", Text<ObjectiveSyncDTO>(5345)}});
+    seeds.push_back({"wire_objective_sync", {"sample_objectives_sync.json", EconomySamplesText<ObjectiveSyncDTO>(5345)}});
     return seeds;
 }
 

@@ -22,8 +22,8 @@ std::string Part(CarpartType type, int32_t stat) {
 
 // The page over a catalogue of drivers of power 10, 20, ... and five non-starter parts of every
 // type with stats 10 to 50, the active loadout starting from the starters.
-struct Rig {
-    explicit Rig(int32_t driverCount, bool withRearWings = true) {
+struct DebugLoadoutsRig {
+    explicit DebugLoadoutsRig(int32_t driverCount, bool withRearWings = true) {
         for (int32_t i = 1; i <= driverCount; ++i) {
             world.drivers->push_back(DriverDto("d" + std::to_string(10 * i), "Driver D" + std::to_string(i),
                                                Rarity::Rare, 1, 2, 10 * i));
@@ -94,7 +94,7 @@ TEST(DebugLoadoutsTest, CustomLoadoutsPickByTableAndRouteLoadoutChangedPerStep) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " with " + std::to_string(c.drivers) + " drivers");
-        Rig rig(c.drivers);
+        DebugLoadoutsRig rig(c.drivers);
         const int savesBefore = rig.world.saves;
         ASSERT_TRUE(rig.harness.Press(c.caption));
         EXPECT_EQ(rig.Drivers(), c.expectedDrivers.empty() ? starters : c.expectedDrivers);
@@ -110,7 +110,7 @@ TEST(DebugLoadoutsTest, CustomLoadoutsPickByTableAndRouteLoadoutChangedPerStep) 
 }
 
 TEST(DebugLoadoutsTest, APartTypeWithoutNonStarterCardsChangesOnlyTheDrivers) {
-    Rig rig(6, /*withRearWings=*/false);
+    DebugLoadoutsRig rig(6, /*withRearWings=*/false);
     ASSERT_TRUE(rig.harness.Press("High"));
     EXPECT_EQ(rig.Drivers(), (std::vector<std::string>{"d60", "d50"}));
     EXPECT_EQ(rig.Parts(), rig.StarterParts());
@@ -119,7 +119,7 @@ TEST(DebugLoadoutsTest, APartTypeWithoutNonStarterCardsChangesOnlyTheDrivers) {
 }
 
 TEST(DebugLoadoutsTest, APickOutsideTheSortedListChangesNothingAndWarns) {
-    Rig rig(1);  // one eligible driver: "Medium" asks for positions -1 and 0, "Low" for 0 and 1
+    DebugLoadoutsRig rig(1);  // one eligible driver: "Medium" asks for positions -1 and 0, "Low" for 0 and 1
     for (const char* caption : {"Medium", "Low"}) {
         ASSERT_TRUE(rig.harness.Press(caption));
         EXPECT_EQ(rig.Drivers(), (std::vector<std::string>{"starter-d1", "starter-d2"})) << caption;
@@ -128,7 +128,7 @@ TEST(DebugLoadoutsTest, APickOutsideTheSortedListChangesNothingAndWarns) {
 }
 
 TEST(DebugLoadoutsTest, BrokenLoadoutsPutInAnUnownedOrOldCardAndSaveIt) {
-    Rig rig(3);
+    DebugLoadoutsRig rig(3);
     rig.world.Own("d10", 1);
     rig.drawIndex = 0;
     ASSERT_TRUE(rig.harness.Press("Assign an unowned card to the second driver"));
@@ -141,7 +141,7 @@ TEST(DebugLoadoutsTest, BrokenLoadoutsPutInAnUnownedOrOldCardAndSaveIt) {
 }
 
 TEST(DebugLoadoutsTest, ADrawOverNoCandidateChangesNothingAndNamesTheButton) {
-    Rig rig(2);
+    DebugLoadoutsRig rig(2);
     for (const char* guid : {"d10", "d20", "legend", "tester"}) rig.world.Own(guid, 1);
     const int saves = rig.world.saves;
     const char* captions[] = {"Assign an unowned card to the first driver",
@@ -156,7 +156,7 @@ TEST(DebugLoadoutsTest, ADrawOverNoCandidateChangesNothingAndNamesTheButton) {
 }
 
 TEST(DebugLoadoutsTest, SlotControlsClampTheirParsedTexts) {
-    Rig rig(2);
+    DebugLoadoutsRig rig(2);
     const std::pair<const char*, int32_t> slots[] = {{"", 0}, {"abc", 0}, {"9", 4}, {"-3", 0}, {"2", 2}};
     for (const auto& [text, expected] : slots) {
         rig.page.currentSlotIndexText = text;

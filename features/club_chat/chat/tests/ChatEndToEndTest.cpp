@@ -43,7 +43,7 @@ std::string OldEntry(int i) {
            std::to_string(i) + R"(:00Z","Content":"old )" + std::to_string(i) + R"("})";
 }
 
-struct Rig {
+struct ChatEndToEndRig {
     ChatSocketFixture fixture;
     std::unique_ptr<GameSocketManager> sockets;
     ClubChatMessageHandlerFactory factory{EventRouter::Global()};
@@ -70,7 +70,7 @@ struct Rig {
     FunctionCooldownCalculator cooldown = FunctionCooldownCalculator::Game();
     std::unique_ptr<ClubChatManager> manager;
 
-    Rig() {
+    ChatEndToEndRig() {
         fixture.AcceptPlayer("tok", kPlayer);
         fixture.AddProfanity("darn");
         for (int i = 0; i < 25; ++i) fixture.AddLogEntry(kClub, OldEntry(i));
@@ -113,7 +113,7 @@ struct Rig {
 };
 
 TEST(ChatEndToEndTest, FromSyncDataToStoredMessagesAndBack) {
-    Rig rig;
+    ChatEndToEndRig rig;
     auto data = std::make_shared<Quarn::Clubs::Chat::DTOs::ClubChatPlayerDataObject>();
     data->rulesAccepted = base::DateTime(2025, 1, 1, base::DateTimeKind::Utc);
     data->blocked = base::DateTime(2020, 1, 1, base::DateTimeKind::Utc);

@@ -27,7 +27,7 @@ TEST(ChatMessageMenuTest, ALongPressFiresOnceAfterTheHold) {
     EXPECT_EQ(fired, 1);
 }
 
-struct Rig {
+struct ChatMessageMenuRig {
     std::vector<std::string> calls;
     bool fail = false;
     std::shared_ptr<chat_test::RecordingLogger> logger = std::make_shared<chat_test::RecordingLogger>();
@@ -63,7 +63,7 @@ struct Rig {
 };
 
 TEST(ChatMessageMenuTest, MuteReportRulesAndAcceptance) {
-    Rig rig;
+    ChatMessageMenuRig rig;
     MessageViewModel model;
     model.IsMuted = true;
     rig.menu.OnMuteButtonClicked(model);

@@ -36,7 +36,7 @@ double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-struct Rig {
+struct ChatSocketEndToEndRig {
     ClubSocketFixture fixture;
     std::unique_ptr<GameSocketManager> sockets;
     ClubChatMessageHandlerFactory factory{EventRouter::Global()};
@@ -46,7 +46,7 @@ struct Rig {
     ChatEvents events;
     std::unique_ptr<ClubChatSocketManager> manager;
 
-    explicit Rig(ClubChatSocketManager::Settings settings = {}) {
+    explicit ChatSocketEndToEndRig(ClubChatSocketManager::Settings settings = {}) {
         fixture.AcceptToken("tok");
         fixture.SetSyncBody(std::nullopt);
         GameWebSocketSettings socketSettings;
@@ -89,7 +89,7 @@ struct Rig {
 };
 
 TEST(ChatSocketEndToEndTest, HistoryEnvelopesAndABanOverTls) {
-    Rig rig;
+    ChatSocketEndToEndRig rig;
     rig.manager->OpenSocketConnection();
     ASSERT_TRUE(rig.Connect());
     rig.fixture.PushPlain(1001, R"({"Message":{"Logs":[{"MessageId":"6f1c2b9e-1111-4a2b-9c3d-000000000001",)"
@@ -106,7 +106,7 @@ TEST(ChatSocketEndToEndTest, HistoryEnvelopesAndABanOverTls) {
     text["Content"] = "hello";
     text["MessageType"] = 0;
     ASSERT_TRUE(rig.manager->SendSocketMessage(10001, text));
-    ASSERT_TRUE(rig.fixture.WaitFor([&] { return !rig.ChatFrames().empty(); }, Rig::kWall));
+    ASSERT_TRUE(rig.fixture.WaitFor([&] { return !rig.ChatFrames().empty(); }, ChatSocketEndToEndRig::kWall));
     EXPECT_EQ(rig.ChatFrames().front(), R"({"MessageId":1,"MessageType":10001,"Message":{"Content":"hello","MessageType":0}})");
 
     rig.fixture.CloseAll(1008, R"({"Blocked":"2030-01-01T00:00:00Z"})");
@@ -121,7 +121,7 @@ TEST(ChatSocketEndToEndTest, AHandshakeThatNeverEndsFailsItsTryAndADropReconnect
     ClubChatSocketManager::Settings settings;
     settings.handshakeLimitSeconds = 0.5;
     settings.timeBetweenConnectionTriesSeconds = 0.2;
-    Rig rig(settings);
+    ChatSocketEndToEndRig rig(settings);
     rig.fixture.SetMode(ClubSocketFixture::Mode::HoldHandshake);
     rig.manager->OpenSocketConnection();
     ASSERT_TRUE(rig.Run([&] { return rig.logger->Has("Socket connection attempt #1 failed"); }));
@@ -133,7 +133,7 @@ TEST(ChatSocketEndToEndTest, AHandshakeThatNeverEndsFailsItsTryAndADropReconnect
     ASSERT_TRUE(rig.Run([&] { return !rig.manager->SocketConnected(); }));
     ASSERT_TRUE(rig.Run([&] { return rig.manager->SocketConnected(); }));
     // The fixture counts the open on its own thread, which may come after the client's view.
-    EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenedTotal() >= 2; }, Rig::kWall)) << rig.fixture.OpenedTotal();
+    EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenedTotal() >= 2; }, ChatSocketEndToEndRig::kWall)) << rig.fixture.OpenedTotal();
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ ChatEntryPtr Entry(int seconds, const std::string& content, base::Guid sender = 
     return entry;
 }
 
-struct Rig {
+struct ClubChatListModelRig {
     Settings settings;
     QZClubChatMessageViewModelFactory factory{settings};
     ClubChatScrollerViewDataSource source{[this](const ChatEntryModel& e) { return factory.MakeMessageViewModel(e); }};
     std::vector<std::string> heard;
     std::vector<base::EventHandle> handles;
-    Rig() {
+    ClubChatListModelRig() {
         handles.push_back(source.OnChatMessageAddedToEnd.Subscribe([this](const ViewModelPtr& m) { heard.push_back("end " + m->Content); }));
         handles.push_back(source.OnChatMessageInsertedAtIndex.Subscribe(
             [this](int i, const ViewModelPtr& m) { heard.push_back("at " + std::to_string(i) + " " + m->Content); }));
@@ -52,7 +52,7 @@ struct Rig {
 };
 
 TEST(ClubChatListModelTest, LiveMessagesAppendOrInsertAtTheirTime) {
-    Rig rig;
+    ClubChatListModelRig rig;
     rig.source.AddMessage(*Entry(10, "b"));
     rig.source.AddMessage(*Entry(20, "d"));
     rig.source.AddMessage(*Entry(15, "c"));
@@ -63,7 +63,7 @@ TEST(ClubChatListModelTest, LiveMessagesAppendOrInsertAtTheirTime) {
 }
 
 TEST(ClubChatListModelTest, BatchesReplaceOrGoToTheTopAndDuplicatesOfTheFirstAreDropped) {
-    Rig rig;
+    ClubChatListModelRig rig;
     rig.source.ReplaceWithMessages({});
     EXPECT_EQ(rig.heard, (std::vector<std::string>{"cleared", "set 0"}));
     auto first = Entry(5, "first");
@@ -76,7 +76,7 @@ TEST(ClubChatListModelTest, BatchesReplaceOrGoToTheTopAndDuplicatesOfTheFirstAre
 }
 
 TEST(ClubChatListModelTest, ReplaceOverwriteAndMute) {
-    Rig rig;
+    ClubChatListModelRig rig;
     const base::Guid loud = base::Guid::NewGuid();
     auto a = Entry(1, "a", loud);
     rig.source.AddMessage(*a);

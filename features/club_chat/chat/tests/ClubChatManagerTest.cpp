@@ -84,7 +84,7 @@ public:
     std::shared_ptr<PlayerData> acceptReply, muteReply;
 };
 
-struct Rig {
+struct ClubChatManagerRig {
     kiln::testing::TestWorld world;
     SetClock clock;
     base::Guid lastSeen;
@@ -120,7 +120,7 @@ struct Rig {
                                        [this] { return ageAllows; }},
         ClubChatManagerConfig{});
 
-    ~Rig() { pitlune::QZStaticCoroutine::ImmediatelyStopAllCoroutines(); }
+    ~ClubChatManagerRig() { pitlune::QZStaticCoroutine::ImmediatelyStopAllCoroutines(); }
 
     std::shared_ptr<PlayerData> Data(int rulesAcceptedDaysAgo, int bannedForSeconds) {
         auto data = std::make_shared<PlayerData>();
@@ -154,7 +154,7 @@ TEST(ClubChatManagerTest, SyncDataOpensTheSocketOnlyWhenTheGateAllows) {
         {"banned", true, true, true, false, 1, 600, false},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        ClubChatManagerRig rig;
         rig.inClub = c.inClub;
         rig.ageAllows = c.ageAllows;
         rig.socket.connected = c.connected;
@@ -163,13 +163,13 @@ TEST(ClubChatManagerTest, SyncDataOpensTheSocketOnlyWhenTheGateAllows) {
         EXPECT_EQ(rig.socket.opens > 0, c.opens) << c.name;
         EXPECT_EQ(rig.manager->MaxMessageLength(), 200);
     }
-    Rig empty;
+    ClubChatManagerRig empty;
     empty.manager->OpenSocketConnection();  // no data: banned, rules not accepted
     EXPECT_EQ(empty.socket.opens, 0);
 }
 
 TEST(ClubChatManagerTest, ABanIsAnnouncedSavedAndEndsThroughTheGate) {
-    Rig rig;
+    ClubChatManagerRig rig;
     rig.socket.connected = true;
     rig.manager->ParseSyncResponse(true, 200, rig.Data(1, 30));
     EXPECT_EQ(rig.events.Count(ChatEventCode::PlayerBanStatusChanged), 1);
@@ -185,7 +185,7 @@ TEST(ClubChatManagerTest, ABanIsAnnouncedSavedAndEndsThroughTheGate) {
     EXPECT_FALSE(rig.savedBan);  // the next start does not announce the end again
 
     // The next start with the flag still saved true announces the unban once.
-    Rig next;
+    ClubChatManagerRig next;
     next.savedBan = true;
     next.manager->ParseSyncResponse(true, 200, next.Data(1, -5));
     next.manager->ParseSyncResponse(true, 200, next.Data(1, -5));
@@ -195,7 +195,7 @@ TEST(ClubChatManagerTest, ABanIsAnnouncedSavedAndEndsThroughTheGate) {
 }
 
 TEST(ClubChatManagerTest, APolicyCloseAsksForAvailabilityWhichBringsTheBan) {
-    Rig rig;
+    ClubChatManagerRig rig;
     rig.manager->ParseSyncResponse(true, 200, rig.Data(1, -5));
     rig.Route(ChatEventCode::Network_ChatSocketBlocked, base::DateTime(2030, 1, 1, base::DateTimeKind::Utc));
     ASSERT_EQ(rig.network.availability.size(), 1u);
@@ -206,7 +206,7 @@ TEST(ClubChatManagerTest, APolicyCloseAsksForAvailabilityWhichBringsTheBan) {
 }
 
 TEST(ClubChatManagerTest, UnavailableRepliesAndFailuresWaitTenTwentyThirtySeconds) {
-    Rig rig;
+    ClubChatManagerRig rig;
     std::vector<double> sentAt;
     double elapsed = 0;
     rig.manager->RefreshServiceAvailabilityStatus();
@@ -238,7 +238,7 @@ TEST(ClubChatManagerTest, UnavailableRepliesAndFailuresWaitTenTwentyThirtySecond
 }
 
 TEST(ClubChatManagerTest, TermsWhileUnavailableFailWithoutARequestAndAcceptanceOpens) {
-    Rig rig;
+    ClubChatManagerRig rig;
     rig.manager->SetChatServiceAvailable(false);
     int status = 0;
     std::string message;
@@ -265,9 +265,9 @@ TEST(ClubChatManagerTest, TermsWhileUnavailableFailWithoutARequestAndAcceptanceO
 // rules' last change never opens the socket, and data taken as accepted before any reply (there
 // was no terms time yet, so the socket opened) is found out of date, which closes the socket.
 TEST(ClubChatManagerTest, AnAvailabilityReplyJudgesTheRulesByItsOwnTermsTime) {
-    const auto changed = [](Rig& rig) { return rig.clock.now - base::TimeSpan::FromDays(1); };
+    const auto changed = [](ClubChatManagerRig& rig) { return rig.clock.now - base::TimeSpan::FromDays(1); };
     {
-        Rig rig;
+        ClubChatManagerRig rig;
         rig.manager->RefreshServiceAvailabilityStatus();
         ASSERT_EQ(rig.network.availability.size(), 1u);
         rig.network.availability.front().ok({true, rig.Data(10, -5), changed(rig), 200});
@@ -276,7 +276,7 @@ TEST(ClubChatManagerTest, AnAvailabilityReplyJudgesTheRulesByItsOwnTermsTime) {
         EXPECT_EQ(rig.events.Count(ChatEventCode::RulesAcceptanceChanged), 0);
     }
     {
-        Rig rig;
+        ClubChatManagerRig rig;
         rig.manager->ParseSyncResponse(true, 200, rig.Data(10, -5));
         rig.manager->OpenSocketConnection();
         ASSERT_TRUE(rig.socket.connected);
@@ -290,7 +290,7 @@ TEST(ClubChatManagerTest, AnAvailabilityReplyJudgesTheRulesByItsOwnTermsTime) {
     }
     {
         // Accepted after the change: the reply opens the socket.
-        Rig rig;
+        ClubChatManagerRig rig;
         rig.manager->RefreshServiceAvailabilityStatus();
         rig.network.availability.front().ok({true, rig.Data(0, -5), changed(rig), 200});
         EXPECT_TRUE(rig.manager->AreRulesAccepted());
@@ -334,7 +334,7 @@ void RouteNotes(const std::shared_ptr<Quarn::Clubs::ServerResponses::Notificatio
 }
 
 TEST(ClubChatManagerTest, InitialHistoryWaitsForTheNotificationPagesAndMergesInTimeOrder) {
-    Rig rig;
+    ClubChatManagerRig rig;
     rig.Route(ChatEventCode::Network_ReceivedChatHistoryMessage, Page({Log(5, "a"), Log(7, "b")}, true));
     EXPECT_EQ(rig.events.Count(ChatEventCode::Chat_ChatHistoryReceived), 0);
     ASSERT_EQ(rig.clubSent.size(), 1u);
@@ -354,7 +354,7 @@ TEST(ClubChatManagerTest, InitialHistoryWaitsForTheNotificationPagesAndMergesInT
 }
 
 TEST(ClubChatManagerTest, NotificationPagingStopsAfterFivePages) {
-    Rig rig;
+    ClubChatManagerRig rig;
     rig.Route(ChatEventCode::Network_ReceivedChatHistoryMessage, Page({Log(1, "a")}, false));
     for (int i = 0; i < 8; ++i) RouteNotes(Notes({30 + i}, true));
     EXPECT_EQ(rig.clubSent.size(), 5u);
@@ -362,7 +362,7 @@ TEST(ClubChatManagerTest, NotificationPagingStopsAfterFivePages) {
 }
 
 TEST(ClubChatManagerTest, AResumeStartsANewInitialBatchWithoutDuplicates) {
-    Rig rig;
+    ClubChatManagerRig rig;
     for (int round = 0; round < 2; ++round) {
         auto a = Log(5, "a");
         rig.Route(ChatEventCode::Network_ReceivedChatHistoryMessage, Page({a}, false));
@@ -377,7 +377,7 @@ TEST(ClubChatManagerTest, AResumeStartsANewInitialBatchWithoutDuplicates) {
 }
 
 TEST(ClubChatManagerTest, OlderPagesCompleteWhicheverHalfComesSecond) {
-    Rig rig;
+    ClubChatManagerRig rig;
     rig.Route(ChatEventCode::Network_ReceivedChatHistoryMessage, Page({Log(50, "new")}, true));
     RouteNotes(Notes({55}, false));
     ASSERT_EQ(rig.events.Count(ChatEventCode::Chat_ChatHistoryReceived), 1);
@@ -391,7 +391,7 @@ TEST(ClubChatManagerTest, OlderPagesCompleteWhicheverHalfComesSecond) {
 }
 
 TEST(ClubChatManagerTest, LiveMessagesModerationAndLeavingTheClub) {
-    Rig rig;
+    ClubChatManagerRig rig;
     auto log = Log(3, "hello");
     auto message = std::make_shared<ChatMessage>();
     message->Message = log;
@@ -416,7 +416,7 @@ TEST(ClubChatManagerTest, LiveMessagesModerationAndLeavingTheClub) {
 }
 
 TEST(ClubChatManagerTest, MutingFollowsTheReplyAndLowersTheUnseenCount) {
-    Rig rig;
+    ClubChatManagerRig rig;
     const base::Guid loud = base::Guid::NewGuid();
     auto log = Log(3, "x");
     log->QuarnId = loud;
@@ -435,7 +435,7 @@ TEST(ClubChatManagerTest, MutingFollowsTheReplyAndLowersTheUnseenCount) {
 }
 
 TEST(ChatTabControllerTest, StatesWelcomePagingModerationAndLeaving) {
-    Rig rig;
+    ClubChatManagerRig rig;
     const base::Guid own = base::Guid::NewGuid();
     QZClubChatMessageViewModelFactory models(*rig.manager);
     ClubChatScrollerViewDataSource list([&](const ChatEntryModel& e) { return models.MakeMessageViewModel(e); });

@@ -22,7 +22,7 @@ using namespace chat_test;
 using namespace Quarn::Clubs::Chat;
 using pitlune::EventRouter;
 
-struct Rig {
+struct ClubChatSocketManagerRig {
     ScriptedProvider sockets;
     ClubChatMessageHandlerFactory factory{EventRouter::Global()};
     IdleScheduler scheduler;
@@ -33,7 +33,7 @@ struct Rig {
     std::vector<std::pair<double, int64_t>> timeline;  // (real time, chat event)
     std::unique_ptr<ClubChatSocketManager> manager;
 
-    explicit Rig(ClubChatSocketManager::Settings settings = {}) {
+    explicit ClubChatSocketManagerRig(ClubChatSocketManager::Settings settings = {}) {
         manager = pitlune::EventSubscriberDisposable::Create<ClubChatSocketManager>(
             factory, sockets, QZ::Clubs::GameSocketEndpoint::ClubChat, scheduler, clock, [this] { return realNow; },
             logger, settings);
@@ -62,7 +62,7 @@ void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& e
 }
 
 TEST(ClubChatSocketManagerTest, FourRefusedTriesWaitThreeSixTwelveTwentyFourThenFail) {
-    Rig rig;
+    ClubChatSocketManagerRig rig;
     rig.sockets.outcome = Outcome::Refuse;
     rig.manager->AutoReconnect = false;
     rig.manager->OpenSocketConnection();
@@ -82,7 +82,7 @@ TEST(ClubChatSocketManagerTest, FourRefusedTriesWaitThreeSixTwelveTwentyFourThen
 }
 
 TEST(ClubChatSocketManagerTest, AStalledHandshakeFailsItsTryAtTheLimit) {
-    Rig rig;
+    ClubChatSocketManagerRig rig;
     rig.sockets.outcome = Outcome::Hold;
     rig.manager->OpenSocketConnection();
     rig.Run(9.5);
@@ -97,7 +97,7 @@ TEST(ClubChatSocketManagerTest, AStalledHandshakeFailsItsTryAtTheLimit) {
 }
 
 TEST(ClubChatSocketManagerTest, EnvelopesCountFromOneAcrossReconnectionsAndNoneGoOutWhileClosed) {
-    Rig rig;
+    ClubChatSocketManagerRig rig;
     EXPECT_FALSE(rig.manager->SendSocketMessage(10001, {{"Content", "early"}, {"MessageType", 0}}));
     rig.manager->OpenSocketConnection();
     rig.Run(0.1);
@@ -124,7 +124,7 @@ TEST(ClubChatSocketManagerTest, EnvelopesCountFromOneAcrossReconnectionsAndNoneG
 }
 
 TEST(ClubChatSocketManagerTest, KeepAliveFiftySecondsAfterTheLastMessageAndOneUntilAReply) {
-    Rig rig;
+    ClubChatSocketManagerRig rig;
     rig.manager->OpenSocketConnection();
     rig.Run(0.1);
     rig.Run(49.8);
@@ -142,7 +142,7 @@ TEST(ClubChatSocketManagerTest, KeepAliveFiftySecondsAfterTheLastMessageAndOneUn
 }
 
 TEST(ClubChatSocketManagerTest, ALostConnectionReconnectsThroughTheHookAtMostFourTimesInARow) {
-    Rig rig;
+    ClubChatSocketManagerRig rig;
     int hookCalls = 0;
     rig.manager->SetReconnectHook([&] {
         ++hookCalls;
@@ -177,7 +177,7 @@ struct CloseCase {
 TEST(ClubChatSocketManagerTest, ClosesOtherThanNormalAndPolicyReconnect) {
     for (const CloseCase c : {CloseCase{GameCloseStatusCode::Normal, false}, CloseCase{GameCloseStatusCode::PolicyViolation, false},
                               CloseCase{GameCloseStatusCode::Abnormal, true}, CloseCase{GameCloseStatusCode::Away, true}}) {
-        Rig rig;
+        ClubChatSocketManagerRig rig;
         rig.manager->OpenSocketConnection();
         rig.Run(0.1);
         rig.sockets.current->Drop(c.code, "bye");
@@ -188,7 +188,7 @@ TEST(ClubChatSocketManagerTest, ClosesOtherThanNormalAndPolicyReconnect) {
 }
 
 TEST(ClubChatSocketManagerTest, PolicyCloseWithABlockedDateRoutesTheBanInUtc) {
-    Rig rig;
+    ClubChatSocketManagerRig rig;
     rig.manager->OpenSocketConnection();
     rig.Run(0.1);
     rig.sockets.current->Drop(GameCloseStatusCode::PolicyViolation, R"({"Blocked":"2030-01-01T00:00:00"})");

@@ -13,18 +13,18 @@ using namespace Quarn::Clubs::Chat;
 using pitlune::RequestHandlerWrapper;
 using pitlune::testing::RecordingRequestHandler;
 
-struct Rig {
+struct QZClubChatNetworkHandlerRig {
     RecordingRequestHandler requests;
     QZClubChatNetworkHandler handler;
-    Rig() { RequestHandlerWrapper::GlobalRequestHandler = &requests; }
-    ~Rig() { RequestHandlerWrapper::GlobalRequestHandler = nullptr; }
+    QZClubChatNetworkHandlerRig() { RequestHandlerWrapper::GlobalRequestHandler = &requests; }
+    ~QZClubChatNetworkHandlerRig() { RequestHandlerWrapper::GlobalRequestHandler = nullptr; }
 };
 
 const base::Guid kClub = base::Guid::Parse("0A1B2C3D-0000-4000-8000-00000000000A");
 const base::Guid kPlayer = base::Guid::Parse("0a1b2c3d-0000-4000-8000-00000000000b");
 
 TEST(QZClubChatNetworkHandlerTest, PathsAndBodies) {
-    Rig rig;
+    QZClubChatNetworkHandlerRig rig;
     const base::DateTime time(2026, 3, 4, 5, 6, 7, base::DateTimeKind::Utc);
     rig.handler.GetServiceAvailability({}, {});
     rig.handler.GetTermsAndConditionsText({}, {});
@@ -64,7 +64,7 @@ TEST(QZClubChatNetworkHandlerTest, PathsAndBodies) {
 }
 
 TEST(QZClubChatNetworkHandlerTest, RepliesAreHandedOnAndFailuresPassUnchanged) {
-    Rig rig;
+    QZClubChatNetworkHandlerRig rig;
     ChatAvailabilityResponse got;
     rig.handler.GetServiceAvailability([&](const ChatAvailabilityResponse& r) { got = r; }, {});
     auto reply = std::make_shared<ServerResponses::QZChatAvailabilityResponse>();

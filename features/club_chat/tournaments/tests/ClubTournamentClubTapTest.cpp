@@ -22,7 +22,7 @@ namespace {
 using testing::ClubRow;
 using testing::Id;
 
-struct Rig {
+struct ClubTournamentClubTapRig {
     pitlune::EventRouter router;
     std::set<std::string> deleted;
     int32_t results = 0;
@@ -61,7 +61,7 @@ ClubTournamentClubLeaderboardEntryModel Club(int club, bool fake = false) {
 }
 
 TEST(ClubTournamentClubTapTest, TheOwnClubAndAGoneClubAnswerAtOnceWithoutARequest) {
-    Rig rig;
+    ClubTournamentClubTapRig rig;
     const auto own = Club(3);
     rig.tap.OnClubPressed(&own);
     EXPECT_EQ(rig.Take(), (std::vector<std::string>{"own profile"}));
@@ -91,7 +91,7 @@ TEST(ClubTournamentClubTapTest, ALookupsAnswerOpensTheProfileOrMarksTheClubGone)
         {"failed", pitlune::QZEventCode::ReceiveClubSearchListingsFailed, 0, {"loaded", "not found", "gone 05", "reset"}},
     };
     for (const auto& c : cases) {
-        Rig rig;
+        ClubTournamentClubTapRig rig;
         const auto other = Club(5);
         rig.tap.OnClubPressed(&other);
         EXPECT_EQ(rig.Take(), (std::vector<std::string>{"loading", "search 05"})) << c.name;
@@ -114,7 +114,7 @@ TEST(ClubTournamentClubTapTest, ALookupsAnswerOpensTheProfileOrMarksTheClubGone)
 // A second tap while the lookup runs asks again but subscribes nothing new: one answer, once.
 // A row disabled meanwhile hears no answer.
 TEST(ClubTournamentClubTapTest, ASecondTapSharesTheLookupAndADisabledRowHearsNoAnswer) {
-    Rig rig;
+    ClubTournamentClubTapRig rig;
     rig.results = 1;
     const auto other = Club(5);
     rig.tap.OnClubPressed(&other);
@@ -132,7 +132,7 @@ TEST(ClubTournamentClubTapTest, ASecondTapSharesTheLookupAndADisabledRowHearsNoA
 }
 
 TEST(ClubTournamentClubTapTest, NoModelOrAFakeClubIsLoggedAndAsksNothing) {
-    Rig rig;
+    ClubTournamentClubTapRig rig;
     rig.tap.OnClubPressed(static_cast<const ClubTournamentClubLeaderboardEntryModel*>(nullptr));
     rig.tap.OnClubPressed(static_cast<const ClubTournamentGlobalLeaderboardEntryModel*>(nullptr));
     const auto fake = Club(5, true);

@@ -64,7 +64,7 @@ std::shared_ptr<ClubMember> MemberRecord(const base::Guid& id, int32_t role = 0)
     return member;
 }
 
-struct Rig {
+struct ClubManagerRig {
     std::shared_ptr<RecordingRequestHandler> rest = std::make_shared<RecordingRequestHandler>();
     std::shared_ptr<Quarn::SocketNetwork::scripted::ScriptedProvider> sockets =
         std::make_shared<Quarn::SocketNetwork::scripted::ScriptedProvider>();
@@ -75,7 +75,7 @@ struct Rig {
     base::Guid clubId = base::Guid::NewGuid();
     base::Guid other = base::Guid::NewGuid();
 
-    explicit Rig(bool withHandler = true) {
+    explicit ClubManagerRig(bool withHandler = true) {
         previous = SetClubManagerLogSink([this](const std::string& line) { errors.push_back(line); });
         Base::Parts parts;
         if (withHandler) parts.networkRequestHandler = rest;
@@ -86,7 +86,7 @@ struct Rig {
         parts.gameSocketManager = sockets;
         manager = pitlune::EventSubscriberDisposable::Create<TestClubManager>(std::move(parts));
     }
-    ~Rig() {
+    ~ClubManagerRig() {
         manager.reset();
         SetClubManagerLogSink(previous);
     }
@@ -116,7 +116,7 @@ struct Rig {
 };
 
 TEST(ClubManagerTest, LifeFromConstructionToDispose) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     EXPECT_FALSE(m.IsUserInClub());
     EXPECT_EQ(m.UserClub(), nullptr);
@@ -147,7 +147,7 @@ TEST(ClubManagerTest, LifeFromConstructionToDispose) {
 }
 
 TEST(ClubManagerTest, MembershipQueries) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     Generic other;
     other.Club = std::make_shared<ClubModel>();
@@ -162,7 +162,7 @@ TEST(ClubManagerTest, MembershipQueries) {
 }
 
 TEST(ClubManagerTest, WithoutARequestHandlerEveryOperationLogsAndSendsNothing) {
-    Rig rig(false);
+    ClubManagerRig rig(false);
     TestClubManager& m = *rig.manager;
     m.ReceiveClub(*ClubRecord(rig.clubId));
     rig.events.Clear();
@@ -186,7 +186,7 @@ TEST(ClubManagerTest, WithoutARequestHandlerEveryOperationLogsAndSendsNothing) {
 }
 
 TEST(ClubManagerTest, RequestsCarryTheirPathsAndPayloads) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     m.ReceiveClub(*ClubRecord(rig.clubId));
     auto member = std::make_shared<ClubMemberModel>();
@@ -243,7 +243,7 @@ TEST(ClubManagerTest, RequestsCarryTheirPathsAndPayloads) {
 }
 
 TEST(ClubManagerTest, PreconditionsThatFailSendNothing) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     auto member = std::make_shared<ClubMemberModel>();
     const base::Guid empty;
@@ -284,7 +284,7 @@ TEST(ClubManagerTest, JoinRepliesRouteTheirOutcome) {
         {"transport failure", ClubJoinResult::Fail, false, true, {N(E::Club_UserClubJoined)}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        ClubManagerRig rig;
         rig.manager->NetworkJoinClub(rig.other);
         if (c.transportFails) {
             rig.rest->FailLast();
@@ -328,7 +328,7 @@ TEST(ClubManagerTest, TransportFailuresOfWaitedOperationsRouteFail) {
         {"message", [](TestClubManager& m, const base::Guid&) { m.NetworkSendMessage("t", "x"); }, E::Network_MessageSendFailed, -1},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        ClubManagerRig rig;
         rig.InClub();
         c.send(*rig.manager, rig.a);
         ASSERT_EQ(rig.rest->sent.size(), 1u) << c.name;
@@ -346,7 +346,7 @@ TEST(ClubManagerTest, TransportFailuresOfWaitedOperationsRouteFail) {
 }
 
 TEST(ClubManagerTest, CreateEditAndAcceptReplies) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     ClubModel form;
     m.NetworkCreateClub(form, "HardCurrency");
@@ -379,7 +379,7 @@ TEST(ClubManagerTest, CreateEditAndAcceptReplies) {
 }
 
 TEST(ClubManagerTest, OnlyJoinsAndCreatesMoveThePlayerToAnotherClub) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     rig.InClub();
     // The socket's club update (or an edit reply) for another club is not applied.
@@ -425,7 +425,7 @@ TEST(ClubManagerTest, MemberLeaveMessages) {
         {"the player removed", true, false, {N(E::Club_UserClubLeft)}, true},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        ClubManagerRig rig;
         rig.InClub();
         if (c.leaving) rig.manager->NetworkLeaveClub(nullptr, nullptr);
         auto message = std::make_shared<MemberLeaveClubMessage>();
@@ -444,7 +444,7 @@ TEST(ClubManagerTest, MemberLeaveMessages) {
 }
 
 TEST(ClubManagerTest, LeaveReplyOnlyForThePlayersClub) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     rig.InClub();
     int succeeded = 0;
@@ -469,7 +469,7 @@ TEST(ClubManagerTest, LeaveReplyOnlyForThePlayersClub) {
 }
 
 TEST(ClubManagerTest, LeaderboardDeltasApplyToThePlayersClubOnly) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     rig.InClub();
     auto deltas = std::make_shared<ClubLeaderboardDeltasMessage>();
@@ -497,7 +497,7 @@ TEST(ClubManagerTest, LeaderboardDeltasApplyToThePlayersClubOnly) {
 }
 
 TEST(ClubManagerTest, KickRepliesRemoveTheMember) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     rig.InClub();
     auto member = m.UserClub()->Member(rig.a);
@@ -519,7 +519,7 @@ TEST(ClubManagerTest, KickRepliesRemoveTheMember) {
 }
 
 TEST(ClubManagerTest, RoleChanges) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     rig.InClub();
     // A promotion reply for a member not held routes 49 then 55 with none.
@@ -558,7 +558,7 @@ TEST(ClubManagerTest, PointsPrizes) {
         {"text", std::string("5"), 0},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        ClubManagerRig rig;
         rig.InClub();
         rig.Route(E::Network_ReceivedUserClubPointsPrize, c.prize);
         EXPECT_EQ(rig.manager->UserClub()->TotalPoints, 30 + c.added) << c.name;
@@ -568,7 +568,7 @@ TEST(ClubManagerTest, PointsPrizes) {
 }
 
 TEST(ClubManagerTest, OtherClubsMembersComeFromTheCacheWhileFresh) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     m.UseMemberCache(30);
     m.GetMembers(rig.other, true);
@@ -609,7 +609,7 @@ TEST(ClubManagerTest, AMembersReplyWithoutItsListRoutesNoMembersAndIsNotCached) 
     };
     for (const Case& c : {Case{"plain, no list", false, false}, Case{"plain, no reply", false, true},
                           Case{"with leaderboard, no list", true, false}, Case{"with leaderboard, no reply", true, true}}) {
-        Rig rig;
+        ClubManagerRig rig;
         TestClubManager& m = *rig.manager;
         m.UseMemberCache(30);
         m.GetMembers(rig.other, c.withLeaderboard);
@@ -631,7 +631,7 @@ TEST(ClubManagerTest, AMembersReplyWithoutItsListRoutesNoMembersAndIsNotCached) 
 }
 
 TEST(ClubManagerTest, SearchRepliesBecomeListings) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     m.NetworkSearchClubs(ClubSearchBuilder("en", 0, 30, false));
     EXPECT_TRUE(rig.rest->Last().IsQuietRequest);
@@ -672,7 +672,7 @@ TEST(ClubManagerTest, RepliesReadFromTheWire) {
 }
 
 TEST(ClubManagerTest, LeavingClosesTheClubSocket) {
-    Rig rig;
+    ClubManagerRig rig;
     TestClubManager& m = *rig.manager;
     rig.InClub();
     m.OpenSocketConnection();

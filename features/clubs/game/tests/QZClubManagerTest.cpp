@@ -60,7 +60,7 @@ struct Heard {
     }
 };
 
-struct Rig {
+struct QZClubManagerRig {
     std::shared_ptr<ScriptedProvider> sockets = std::make_shared<ScriptedProvider>();
     std::shared_ptr<RecordingRequestHandler> rest = std::make_shared<RecordingRequestHandler>();
     ClubEvents events;
@@ -80,7 +80,7 @@ struct Rig {
     bool powerUp = false;
     std::unique_ptr<QZClubManager> manager;
 
-    Rig() {
+    QZClubManagerRig() {
         QZClubManagerServices s;
         s.playerId = [this] { return self; };
         s.serverTime = [] { return base::DateTime(2026, 5, 1, 12, 0, 0, base::DateTimeKind::Utc); };
@@ -169,7 +169,7 @@ struct Rig {
 };
 
 TEST(QZClubManagerTest, TheSyncMessageAppliesTheWholeClub) {
-    Rig rig;
+    QZClubManagerRig rig;
     rig.AddDivision(2, 3);
     EventRouter::Global().RouteEvent(E::Network_ReceivedUserClubSync, pitlune::EventParameter(rig.Sync()));
     QZClubManager& m = *rig.manager;
@@ -189,10 +189,10 @@ TEST(QZClubManagerTest, TheSyncMessageAppliesTheWholeClub) {
     EXPECT_FALSE(m.SocketClosed());
 
     // A division without data gives one slot; a sync without its club is ignored.
-    Rig second;
+    QZClubManagerRig second;
     EventRouter::Global().RouteEvent(E::Network_ReceivedUserClubSync, pitlune::EventParameter(second.Sync(9)));
     EXPECT_EQ(second.slots, 1);
-    Rig third;
+    QZClubManagerRig third;
     auto clubless = third.Sync();
     clubless->club.reset();
     EventRouter::Global().RouteEvent(E::Network_ReceivedUserClubSync, pitlune::EventParameter(clubless));
@@ -202,7 +202,7 @@ TEST(QZClubManagerTest, TheSyncMessageAppliesTheWholeClub) {
 }
 
 TEST(QZClubManagerTest, PauseClosesAndResumeReopensOnlyWhatWasOpen) {
-    Rig rig;
+    QZClubManagerRig rig;
     QZClubManager& m = *rig.manager;
     auto pause = [](bool paused) { EventRouter::Global().RouteEvent(QZEventCode::ApplicationPaused, pitlune::EventParameter(paused)); };
     pause(true);  // closed already: nothing to reopen
@@ -231,7 +231,7 @@ TEST(QZClubManagerTest, PauseClosesAndResumeReopensOnlyWhatWasOpen) {
 }
 
 TEST(QZClubManagerTest, LeavingAOneMemberClub) {
-    Rig rig;
+    QZClubManagerRig rig;
     rig.AddDivision(2, 4);
     QZClubManager& m = *rig.manager;
     m.ProcessClubServerResponse(ClubRecord(rig.clubId, 2, 1));
@@ -250,7 +250,7 @@ TEST(QZClubManagerTest, LeavingAOneMemberClub) {
 }
 
 TEST(QZClubManagerTest, ARoleChangeOverTheSocketCarriesTheRoleBefore) {
-    Rig rig;
+    QZClubManagerRig rig;
     QZClubManager& m = *rig.manager;
     EventRouter::Global().RouteEvent(E::Network_ReceivedUserClubSync, pitlune::EventParameter(rig.Sync()));
     auto change = std::make_shared<Quarn::Clubs::ServerResponses::MemberRoleChangedMessage<QZClubMember>>();
@@ -278,7 +278,7 @@ TEST(QZClubManagerTest, ARoleChangeOverTheSocketCarriesTheRoleBefore) {
 }
 
 TEST(QZClubManagerTest, SearchResultsAreFilteredButTheEventCarriesTheListings) {
-    Rig rig;
+    QZClubManagerRig rig;
     QZClubManager& m = *rig.manager;
     m.ProcessClubServerResponse(ClubRecord(rig.clubId));
     const base::Guid deleted = base::Guid::NewGuid(), kept = base::Guid::NewGuid();
@@ -304,7 +304,7 @@ TEST(QZClubManagerTest, SearchResultsAreFilteredButTheEventCarriesTheListings) {
 }
 
 TEST(QZClubManagerTest, TheRecommendedSearchDocument) {
-    Rig rig;
+    QZClubManagerRig rig;
     QZClubManager& m = *rig.manager;
     auto config = std::make_shared<ClubsConfigObject>();
     config->clubMaxMembers = 25;
@@ -330,7 +330,7 @@ TEST(QZClubManagerTest, SeriesWinReputation) {
         {"no exhibition", true, false, false, 12, nullptr},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        QZClubManagerRig rig;
         rig.clubsOn = c.clubsOn;
         rig.exhibition = c.exhibition;
         rig.powerUp = c.powerUp;
@@ -343,7 +343,7 @@ TEST(QZClubManagerTest, SeriesWinReputation) {
             continue;
         }
         ASSERT_EQ(rig.analytics.size(), 1u) << c.name;
-        const auto expected = Rig::Attributes{
+        const auto expected = QZClubManagerRig::Attributes{
             {"reputationAwarded", "40"}, {"rewardType", "Duels"}, {"powerUpReputationAwarded", c.fromPowerUp},
             {"rewardSource", "Series_3"}};
         EXPECT_EQ(rig.analytics[0].second, expected) << c.name;
@@ -351,7 +351,7 @@ TEST(QZClubManagerTest, SeriesWinReputation) {
 }
 
 TEST(QZClubManagerTest, GiftClaims) {
-    Rig rig;
+    QZClubManagerRig rig;
     QZClubManager& m = *rig.manager;
     m.NetworkClaimClubmateGift(base::Guid(), "club");
     EXPECT_TRUE(rig.rest->sent.empty());
@@ -371,7 +371,7 @@ TEST(QZClubManagerTest, GiftClaims) {
 }
 
 TEST(QZClubManagerTest, AcceptingAnInviteFromAnotherClub) {
-    Rig rig;
+    QZClubManagerRig rig;
     rig.AddDivision(5, 2);
     QZClubManager& m = *rig.manager;
     m.ProcessClubServerResponse(ClubRecord(rig.clubId));
@@ -406,7 +406,7 @@ TEST(QZClubManagerTest, SortedMembersAndTheClubPayload) {
     EXPECT_EQ(*sorted[1]->DisplayName, "a");
     EXPECT_TRUE(QZClubManager::GetSortedMembersArray({}).empty());
 
-    Rig rig;
+    QZClubManagerRig rig;
     QZClubModel club;
     club.Name = "N";
     club.Description = "D";

@@ -33,14 +33,14 @@ struct Routed {
     EventParameter payload;
 };
 
-struct Rig {
+struct ClubMessageHandlerRig {
     EventRouter router;
     NullSocket socket;
     std::vector<Routed> routed;
     std::vector<std::string> errors;
     SocketLog::Sink previous;
     std::shared_ptr<IMessageHandler> handler = QZClubMessageHandlerFactory(router).CreateMessageHandler();
-    Rig() {
+    ClubMessageHandlerRig() {
         auto add = [this](const char* type, EventType eventType) {
             router.AddHandlerForType(EventRouter::Handler2([this, type](EventValue v, const EventParameter& p) {
                                          routed.push_back({type, v.Number(), p});
@@ -54,7 +54,7 @@ struct Rig {
             if (level == SocketLogLevel::Error) errors.emplace_back(line);
         });
     }
-    ~Rig() { SocketLog::SetSink(previous); }
+    ~ClubMessageHandlerRig() { SocketLog::SetSink(previous); }
     void Deliver(int32_t type, const std::optional<std::string>& body) {
         std::string text = "{\"MessageId\":1,\"MessageType\":" + std::to_string(type);
         if (body) text += ",\"Message\":" + *body;
@@ -100,7 +100,7 @@ TEST(ClubMessageHandlerTest, DispatchTable) {
         {10000, R"({"clubMember":5})", nullptr, 0, true},
     };
     for (const auto& c : cases) {
-        Rig rig;
+        ClubMessageHandlerRig rig;
         rig.Deliver(c.type, c.body.empty() ? std::nullopt : std::optional<std::string>(c.body));
         if (c.eventType) {
             ASSERT_EQ(rig.routed.size(), 1u) << c.type << " " << c.body;
@@ -114,7 +114,7 @@ TEST(ClubMessageHandlerTest, DispatchTable) {
 }
 
 TEST(ClubMessageHandlerTest, PayloadsAndDropLine) {
-    Rig rig;
+    ClubMessageHandlerRig rig;
     rig.Deliver(1003, R"({"channelId":[10000,10001]})");
     rig.Deliver(1005, R"({"club":{"clubRep":3}})");
     rig.Deliver(1005, R"({})");
@@ -138,7 +138,7 @@ TEST(ClubMessageHandlerTest, PayloadsAndDropLine) {
 }
 
 TEST(ClubMessageHandlerTest, SocketCallbacks) {
-    Rig rig;
+    ClubMessageHandlerRig rig;
     rig.handler->OnOpen(rig.socket);
     rig.handler->OnError(rig.socket, "boom", GameSocketErrorCode::GENERAL_ERROR);
     rig.handler->OnConnectionFail(rig.socket);

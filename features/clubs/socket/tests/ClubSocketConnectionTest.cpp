@@ -26,7 +26,7 @@ using Quarn::SocketNetwork::scripted::Outcome;
 using Quarn::SocketNetwork::scripted::ScriptedProvider;
 using Quarn::SocketNetwork::scripted::ScriptedSocket;
 
-struct Rig {
+struct ClubSocketConnectionRig {
     EventRouter router;
     ScriptedProvider sockets;
     QZClubMessageHandlerFactory factory{router};
@@ -38,7 +38,7 @@ struct Rig {
                                     ClubSocketConnection::Club{[] { return true; }, [this] { return inClub; },
                                                                [this] { return synced; }, [this] { synced = false; }},
                                     ClubSocketConnection::Settings{}};
-    Rig() {
+    ClubSocketConnectionRig() {
         router.AddHandlerForType(EventRouter::Handler2([this](EventValue v, const EventParameter&) { events.emplace_back(now, v.Number()); }),
                                  EventType::Of<ClubEventCode>());
     }
@@ -64,7 +64,7 @@ void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& e
 }
 
 TEST(ClubSocketConnectionTest, RefusedEveryTimeWaitsThreeSixTwelveTwentyFour) {
-    Rig rig;
+    ClubSocketConnectionRig rig;
     rig.sockets.outcome = Outcome::Refuse;
     rig.connection.OpenSocketConnection();
     rig.connection.OpenSocketConnection();  // one task only
@@ -76,7 +76,7 @@ TEST(ClubSocketConnectionTest, RefusedEveryTimeWaitsThreeSixTwelveTwentyFour) {
 }
 
 TEST(ClubSocketConnectionTest, HeldHandshakeFailsTheAttemptAtTheLimit) {
-    Rig rig;
+    ClubSocketConnectionRig rig;
     rig.sockets.outcome = Outcome::Hold;
     rig.connection.OpenSocketConnection();
     rig.Run(12.0);
@@ -89,7 +89,7 @@ TEST(ClubSocketConnectionTest, HeldHandshakeFailsTheAttemptAtTheLimit) {
 }
 
 TEST(ClubSocketConnectionTest, JoinWaitsForTheSyncAndRepeatsWithoutAck) {
-    Rig rig;
+    ClubSocketConnectionRig rig;
     rig.connection.OpenSocketConnection();
     rig.Run(0.2);
     ASSERT_TRUE(rig.connection.SocketConnected());
@@ -110,7 +110,7 @@ TEST(ClubSocketConnectionTest, JoinWaitsForTheSyncAndRepeatsWithoutAck) {
 }
 
 TEST(ClubSocketConnectionTest, AcknowledgedJoinAndLeave) {
-    Rig rig;
+    ClubSocketConnectionRig rig;
     rig.synced = true;
     rig.connection.OpenSocketConnection();
     rig.Run(0.2);
@@ -148,7 +148,7 @@ TEST(ClubSocketConnectionTest, ClosesAndReconnects) {
         {"normal close, auto reconnect", true, false, GameCloseStatusCode::Normal, false},
     };
     for (const auto& c : cases) {
-        Rig rig;
+        ClubSocketConnectionRig rig;
         rig.synced = true;
         rig.connection.AutoReconnect = c.autoReconnect;
         rig.connection.OpenSocketConnection();
@@ -177,7 +177,7 @@ TEST(ClubSocketConnectionTest, ClosesAndReconnects) {
 }
 
 TEST(ClubSocketConnectionTest, NothingWithoutAClub) {
-    Rig rig;
+    ClubSocketConnectionRig rig;
     rig.inClub = false;
     rig.connection.OpenSocketConnection();
     rig.Run(0.2);

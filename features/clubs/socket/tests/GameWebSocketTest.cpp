@@ -58,8 +58,8 @@ std::string Query(const std::string& token) {
     return "?Authorization=Bearer%20" + token + "&Quarn-App-Version=1.2.3&Quarn-Data-Version=7";
 }
 
-struct Rig {
-    explicit Rig(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted,
+struct GameWebSocketRig {
+    explicit GameWebSocketRig(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted,
                  GameWebSocketSettings settings = {}, std::string token = "tok-1")
         : fixture(kind) {
         fixture.AcceptToken("tok-1");
@@ -74,7 +74,7 @@ struct Rig {
             lines.emplace_back(line);
         });
     }
-    ~Rig() {
+    ~GameWebSocketRig() {
         if (socket) socket->Close();
         SocketLog::SetSink(previousSink);
         // No line carries the bearer token or a URL's query.
@@ -114,7 +114,7 @@ struct Rig {
 };
 
 TEST(GameWebSocketTest, OpensWithSyncAndAcknowledgesChannels) {
-    Rig rig;
+    GameWebSocketRig rig;
     rig.fixture.SetSyncBody(R"({"club":{"name":"A"}})");
     EXPECT_EQ(rig.socket->State(), GameSocketState::NOT_CONNECTED);
     rig.socket->ConnectAsync();
@@ -150,7 +150,7 @@ TEST(GameWebSocketTest, ConnectFailuresTable) {
          "did not complete within"},
     };
     for (const auto& c : cases) {
-        Rig rig(c.kind, {}, c.token);
+        GameWebSocketRig rig(c.kind, {}, c.token);
         rig.fixture.SetMode(c.mode);
         rig.socket->ConnectAsync();
         // Frames of 0.5 s: the held handshake fails after 10 s of frame time.
@@ -168,7 +168,7 @@ TEST(GameWebSocketTest, ConnectFailuresTable) {
 
 TEST(GameWebSocketTest, ServerCloseCodesAndReset) {
     {
-        Rig rig;
+        GameWebSocketRig rig;
         rig.socket->ConnectAsync();
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
         rig.fixture.CloseAll(1008, "policy");
@@ -177,7 +177,7 @@ TEST(GameWebSocketTest, ServerCloseCodesAndReset) {
         EXPECT_EQ(rig.socket->State(), GameSocketState::CLOSED);
     }
     {
-        Rig rig;
+        GameWebSocketRig rig;
         rig.socket->ConnectAsync();
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
         rig.fixture.ResetAll();
@@ -189,7 +189,7 @@ TEST(GameWebSocketTest, ServerCloseCodesAndReset) {
 TEST(GameWebSocketTest, UnansweredPingIsAConnectionFailure) {
     GameWebSocketSettings settings;
     settings.pingTimeoutSeconds = 0.2;
-    Rig rig(TestCertificates::ServerKind::Trusted, settings);
+    GameWebSocketRig rig(TestCertificates::ServerKind::Trusted, settings);
     rig.fixture.SetMode(ClubSocketFixture::Mode::IgnorePings);
     rig.socket->ConnectAsync();
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
@@ -199,7 +199,7 @@ TEST(GameWebSocketTest, UnansweredPingIsAConnectionFailure) {
 }
 
 TEST(GameWebSocketTest, AnsweredPingKeepsTheConnection) {
-    Rig rig;
+    GameWebSocketRig rig;
     rig.socket->ConnectAsync();
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
     int frames = 0;
@@ -210,7 +210,7 @@ TEST(GameWebSocketTest, AnsweredPingKeepsTheConnection) {
 }
 
 TEST(GameWebSocketTest, MissedControlMessageIsReplayed) {
-    Rig rig;
+    GameWebSocketRig rig;
     rig.fixture.SetSyncBody("{}");
     rig.socket->ConnectAsync();
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("msg:1000"); }));
@@ -229,7 +229,7 @@ TEST(GameWebSocketTest, MissedControlMessageIsReplayed) {
 }
 
 TEST(GameWebSocketTest, SendAndCloseStates) {
-    Rig rig;
+    GameWebSocketRig rig;
     rig.socket->SendText("ChannelSubscribe", "{}");
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("error:5:Trying to send while socket is not connected"); }));
     rig.socket->ConnectAsync();
@@ -275,7 +275,7 @@ TEST(GameWebSocketTest, CountdownTimer) {
 // ASan builds run this), and what reached the main thread is in order with the close last.
 TEST(GameWebSocketTest, ClosingWhileMessagesArriveEndsWithTheCloseLast) {
     for (const bool blocking : {true, false}) {
-        Rig rig;
+        GameWebSocketRig rig;
         rig.socket->ConnectAsync();
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
         std::atomic<bool> stop{false};

@@ -55,12 +55,12 @@ protected:
 MessagingContainer Control(int64_t id, int64_t last) { return MessagingContainer{id, last, 1001, std::nullopt}; }
 MessagingContainer Plain(int64_t id) { return MessagingContainer{id, -1, 1001, std::nullopt}; }
 
-struct Rig {
+struct MessageHandlerRig {
     EventRouter router;
     double now = 0.0;
     FakeSocket socket;
     std::shared_ptr<RecordingHandler> handler;
-    explicit Rig(MessageHandlerSettings settings = {})
+    explicit MessageHandlerRig(MessageHandlerSettings settings = {})
         : handler(std::make_shared<RecordingHandler>(router, settings, [this] { return now; })) {}
     void Receive(MessagingContainer m) { handler->OnMessageReceived(socket, std::move(m)); }
     std::vector<std::string> Frame() {
@@ -139,7 +139,7 @@ TEST(MessageHandlerTest, GapTable) {
          {"1", "2", "3", "4", "5"}, {2}},
     };
     for (const auto& c : cases) {
-        Rig rig;
+        MessageHandlerRig rig;
         for (const auto& s : c.steps) rig.Receive(s.control ? Control(s.id, s.last) : Plain(s.id));
         EXPECT_EQ(rig.Frame(), c.processed) << c.name;
         std::vector<std::string> expected;
@@ -151,7 +151,7 @@ TEST(MessageHandlerTest, GapTable) {
 }
 
 TEST(MessageHandlerTest, ReplayNeverAnsweredLosesTheConnection) {
-    Rig rig;
+    MessageHandlerRig rig;
     int connectionFails = 0;
     rig.router.AddHandlerForValues(EventRouter::Handler0([&] { ++connectionFails; }),
                                    {EventValue(SocketEventCode::Network_SocketConnectionFail)});
@@ -174,7 +174,7 @@ TEST(MessageHandlerTest, ReplayNeverAnsweredLosesTheConnection) {
 }
 
 TEST(MessageHandlerTest, HeldMessagesAreBounded) {
-    Rig rig(MessageHandlerSettings{10.0, 3});
+    MessageHandlerRig rig(MessageHandlerSettings{10.0, 3});
     rig.Receive(Control(1, 0));
     rig.Receive(Control(3, 2));
     rig.Receive(Plain(100));
@@ -185,7 +185,7 @@ TEST(MessageHandlerTest, HeldMessagesAreBounded) {
 }
 
 TEST(MessageHandlerTest, MessagesBeforeCallbacksInAFrame) {
-    Rig rig;
+    MessageHandlerRig rig;
     rig.handler->OnOpen(rig.socket);
     rig.Receive(Control(1, 0));
     rig.handler->OnConnectionFail(rig.socket);
@@ -194,7 +194,7 @@ TEST(MessageHandlerTest, MessagesBeforeCallbacksInAFrame) {
 }
 
 TEST(MessageHandlerTest, SocketAdapterPingsAndBadTexts) {
-    Rig rig;
+    MessageHandlerRig rig;
     std::vector<std::pair<int64_t, std::string>> routed;
     rig.router.AddHandlerForType(EventRouter::Handler2([&](EventValue value, const EventParameter& p) {
                                      const auto* args = std::any_cast<std::vector<std::any>>(&p);
@@ -251,7 +251,7 @@ TEST(MessageHandlerTest, BodiesOnlyInDebugLines) {
 
 // Socket threads append while the main thread drains: every message is processed once, in order.
 TEST(MessageHandlerTest, ConcurrentReceiveAndProcess) {
-    Rig rig;
+    MessageHandlerRig rig;
     constexpr int kCount = 2000;
     std::atomic<bool> done{false};
     std::thread receiver([&] {

@@ -100,7 +100,7 @@ const std::map<ShowroomState, ShowroomObject> k_groups{
     {ShowroomState::SeasonRefresh, ShowroomObject::SeasonRefreshBackground},
 };
 
-struct Rig {
+struct ShowroomRig {
     FakeScene scene;
     std::optional<ScreenNames> current = ScreenNames::HomeScreen;
     std::optional<bool> playerWon = true;
@@ -143,7 +143,7 @@ struct Rig {
 };
 
 TEST(Showroom, CreationLeavesTheSceneInactiveWithNoStage) {
-    Rig rig;
+    ShowroomRig rig;
     EXPECT_TRUE(Showroom::HasInstance());
     EXPECT_EQ(Showroom::Instance(), &rig.showroom);
     EXPECT_FALSE(rig.scene.active);
@@ -194,7 +194,7 @@ TEST(Showroom, ScreenRuleByScreenStateAndEntranceMoment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << static_cast<int>(c.from) << " screen "
                                         << static_cast<int>(c.screen) << " end " << c.hasTransitioned);
-        Rig rig;
+        ShowroomRig rig;
         rig.Enter(c.from);
         rig.showroom.ToggleShowroomByScreen(c.screen, c.hasTransitioned);
         EXPECT_EQ(rig.showroom.State(), c.expected);
@@ -205,14 +205,14 @@ TEST(Showroom, ScreenRuleByScreenStateAndEntranceMoment) {
 }
 
 TEST(Showroom, ScreenRuleIsIgnoredWhileDisabledOrWhileAPopupOwnsTheScene) {
-    Rig disabled;
+    ShowroomRig disabled;
     disabled.Enter(ShowroomState::Home);
     disabled.showroom.SetEnabled(false);
     disabled.showroom.ToggleShowroomByScreen(ScreenNames::StoreScreen, true);
     EXPECT_EQ(disabled.showroom.State(), ShowroomState::Home);
     EXPECT_TRUE(disabled.scene.active);
 
-    Rig trading;
+    ShowroomRig trading;
     trading.Enter(ShowroomState::TradeMaxAssets);
     trading.showroom.ToggleShowroomByScreen(ScreenNames::RaceScreen, true);
     EXPECT_EQ(trading.showroom.State(), ShowroomState::TradeMaxAssets);
@@ -232,19 +232,19 @@ TEST(Showroom, CarShowsOnlyOnTheStagesThatUseIt) {
                           Case{ShowroomState::SeasonRefresh, true}, Case{ShowroomState::Spinner, false},
                           Case{ShowroomState::Results, false}, Case{ShowroomState::CrateOpen, false},
                           Case{ShowroomState::LiveryPreview, false}}) {
-        Rig rig;
+        ShowroomRig rig;
         rig.Enter(c.state);
         EXPECT_EQ(rig.scene.IsShown(ShowroomObject::Car), c.car) << static_cast<int>(c.state);
         EXPECT_EQ(rig.scene.IsShown(ShowroomObject::FadeToBlack), c.state == ShowroomState::Home);
         EXPECT_EQ(rig.scene.IsShown(ShowroomObject::HomeLensEffects), c.state == ShowroomState::Home);
     }
     // The all-out round's podium shows the car, the other rounds do not.
-    Rig allOut;
+    ShowroomRig allOut;
     allOut.showroom.EnableResultsShowroom(Showroom::Round::AllOutRound, 2, 8, "monaco");
     EXPECT_TRUE(allOut.scene.IsShown(ShowroomObject::Car));
     EXPECT_EQ(allOut.scene.Count("position:<b>2/</b>8"), 1u);
     EXPECT_EQ(allOut.scene.Count("confetti:monaco"), 0u);
-    Rig opening;
+    ShowroomRig opening;
     opening.showroom.EnableResultsShowroom(Showroom::Round::OpeningRound, 1, 20, "monaco");
     EXPECT_FALSE(opening.scene.IsShown(ShowroomObject::Car));
     EXPECT_EQ(opening.scene.Count("confetti:monaco"), 1u);
@@ -252,7 +252,7 @@ TEST(Showroom, CarShowsOnlyOnTheStagesThatUseIt) {
 }
 
 TEST(Showroom, HomeTimelineResumesAfterOtherScreensAndRestartsAfterARace) {
-    Rig rig;
+    ShowroomRig rig;
     rig.Enter(ShowroomState::Home);
     EXPECT_DOUBLE_EQ(rig.scene.timeline, 0.5);
     EXPECT_EQ(rig.scene.timelinePlays, 1);
@@ -276,7 +276,7 @@ TEST(Showroom, HomeTimelineResumesAfterOtherScreensAndRestartsAfterARace) {
 }
 
 TEST(Showroom, EveryActivationTakesACarPictureWithTheCarShownForIt) {
-    Rig rig;
+    ShowroomRig rig;
     rig.Enter(ShowroomState::Spinner);  // the spinner hides the car
     EXPECT_EQ(rig.scene.Count("render"), 1u);
     EXPECT_FALSE(rig.scene.IsShown(ShowroomObject::Car));
@@ -296,12 +296,12 @@ TEST(Showroom, TallScreensWidenTheCrateAndTradeLens) {
     for (const Case& c : {Case{1080, 2400, 2400.0f / 1080.0f * 29.556f}, Case{1080, 1920, std::nullopt},
                           Case{1080, 1921, 1921.0f / 1080.0f * 29.556f}, Case{1920, 1080, std::nullopt}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        Rig crate, trade;
+        ShowroomRig crate, trade;
         crate.scene.width = trade.scene.width = c.width;
         crate.scene.height = trade.scene.height = c.height;
         crate.showroom.EnableCrateOpenShowroom({});
         trade.showroom.EnableMaxTradeInShowroom(true);
-        for (Rig* rig : {&crate, &trade}) {
+        for (ShowroomRig* rig : {&crate, &trade}) {
             const ShowroomLens lens = rig == &crate ? ShowroomLens::CrateOpen : ShowroomLens::Trade;
             if (c.fov) {
                 ASSERT_EQ(rig->scene.fov.count(lens), 1u);
@@ -326,7 +326,7 @@ TEST(Showroom, SpinnerSegmentAndCarTimeFromThePosition) {
         SCOPED_TRACE(c.position);
         EXPECT_EQ(Showroom::SpinnerSegmentAt(c.position), c.segment);
         EXPECT_NEAR(Showroom::SpinnerAnimTimeAt(c.position), c.time, 1e-4f);
-        Rig rig;
+        ShowroomRig rig;
         rig.Enter(ShowroomState::Spinner);
         rig.showroom.UpdateSpinner(c.position, false, true, false);
         EXPECT_EQ(rig.showroom.SpinnerSegment(), c.segment);
@@ -335,7 +335,7 @@ TEST(Showroom, SpinnerSegmentAndCarTimeFromThePosition) {
 }
 
 TEST(Showroom, OnePulsePerSegmentChangeWhileSpinning) {
-    Rig rig;
+    ShowroomRig rig;
     rig.Enter(ShowroomState::Spinner);
     auto pulses = [&] {
         size_t n = 0;
@@ -369,7 +369,7 @@ TEST(Showroom, OnePulsePerSegmentChangeWhileSpinning) {
 }
 
 TEST(Showroom, SpinnerSmokeStartsAndStopsOnceAndSkidmarksFollowEachFrame) {
-    Rig rig;
+    ShowroomRig rig;
     rig.Enter(ShowroomState::Spinner);
     EXPECT_EQ(rig.scene.Count("skid:0c"), 1u);  // entering stops and clears the trails
     EXPECT_EQ(rig.scene.Count("ring:0"), 1u);
@@ -396,7 +396,7 @@ TEST(Showroom, CrateStageHoldsOverAChangingScreenAndHandsBackToTheCurrentOne) {
                           Case{ScreenNames::SpinnerScreen, ShowroomState::Spinner, true},
                           Case{ScreenNames::StoreScreen, ShowroomState::Other, false}}) {
         SCOPED_TRACE(static_cast<int>(c.underneathAtClose));
-        Rig rig;
+        ShowroomRig rig;
         rig.current = ScreenNames::SpinnerScreen;
         rig.showroom.OnHasTransitionedIn();
         ASSERT_EQ(rig.showroom.State(), ShowroomState::Spinner);
@@ -416,7 +416,7 @@ TEST(Showroom, CrateStageHoldsOverAChangingScreenAndHandsBackToTheCurrentOne) {
         EXPECT_EQ(rig.scene.enabled[ShowroomAnimator::SpinnerBackground], c.spinnerBackgroundWoken);
     }
     // Without a current screen the crate stage stays after closing.
-    Rig none;
+    ShowroomRig none;
     none.current = std::nullopt;
     none.showroom.EnableCrateOpenShowroom({});
     none.showroom.DisableCrateOpenShowroom();
@@ -434,7 +434,7 @@ TEST(Showroom, CrateModelMaterialAndDecorationsByType) {
                           Case{1 /* standard */, false, false, "standard-material:m"},
                           Case{Showroom::k_crateFestive, false, true, "standard-material:m"}}) {
         SCOPED_TRACE(c.crateType);
-        Rig rig;
+        ShowroomRig rig;
         rig.showroom.EnableCrateOpenShowroom({c.crateType, std::string("m")});
         EXPECT_EQ(rig.scene.IsShown(ShowroomObject::FreeCrate), c.freeModel);
         EXPECT_EQ(rig.scene.IsShown(ShowroomObject::StandardCrate), !c.freeModel);
@@ -443,7 +443,7 @@ TEST(Showroom, CrateModelMaterialAndDecorationsByType) {
         EXPECT_EQ(rig.scene.Count("decorations:" + std::to_string(c.crateType)), 1u);
         EXPECT_EQ(rig.scene.Count("trigger:0:TransitionIn"), 1u);
     }
-    Rig noMaterial;
+    ShowroomRig noMaterial;
     noMaterial.showroom.EnableCrateOpenShowroom({1, std::nullopt});
     EXPECT_EQ(noMaterial.scene.Count("standard-material:"), 0u);
     EXPECT_EQ(noMaterial.scene.Count("free-material:"), 0u);
@@ -462,7 +462,7 @@ TEST(Showroom, RaceResultsCarsByOutcome) {
                           Case{false, false, {L::Rival, L::Player}, true, 0},
                           Case{std::nullopt, false, {L::Player, L::Rival}, true, 1},
                           Case{false, true, {L::Player, L::None}, false, 0}}) {
-        Rig rig;
+        ShowroomRig rig;
         rig.playerWon = c.playerWon;
         rig.firstRun = c.firstRun;
         rig.showroom.EnableRaceResultsShowroom();
@@ -477,7 +477,7 @@ TEST(Showroom, RaceResultsCarsByOutcome) {
 }
 
 TEST(Showroom, FollowsTheEntrancesRoutedByTheScreensWhileItsFollowerLives) {
-    Rig rig;
+    ShowroomRig rig;
     rig.current = ScreenNames::CarCustomisationScreen;
     {
         ShowroomScreenFollower follower(rig.showroom);

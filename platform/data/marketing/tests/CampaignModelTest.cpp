@@ -175,22 +175,22 @@ struct CampaignRecordReference {
                 durationHours, timeCreated, customData, messageActive, messageLocales)
 };
 
-std::string Text(const std::optional<std::string>& t) { return t ? "\"" + *t + "\"" : "none"; }
+std::string CampaignModelText(const std::optional<std::string>& t) { return t ? "\"" + *t + "\"" : "none"; }
 template <typename T>
 std::string Number(const std::optional<T>& n) { return std::to_string(n.value_or(T{})); }
 
 std::string Described(const CampaignRecordReference& r) {
     std::ostringstream o;
-    o << Text(r.id) << Text(r.appId) << Text(r.name) << '|' << Number(r.campaignVersion) << Text(r.assetUrl)
-      << Text(r.thumbnailUrl) << Text(r.intent) << r.isTestCampaign.value_or(false) << r.allowReadMore.value_or(false) << '|'
+    o << CampaignModelText(r.id) << CampaignModelText(r.appId) << CampaignModelText(r.name) << '|' << Number(r.campaignVersion) << CampaignModelText(r.assetUrl)
+      << CampaignModelText(r.thumbnailUrl) << CampaignModelText(r.intent) << r.isTestCampaign.value_or(false) << r.allowReadMore.value_or(false) << '|'
       << Number(r.maxTitleLength) << ',' << Number(r.maxMessageLength) << ',' << Number(r.maxInterstitialTitleLength)
-      << ',' << Number(r.maxInterstitialMessageLength) << Text(r.ctaType) << Text(r.androidStoreUrl)
-      << Text(r.appleStoreUrl) << Text(r.androidDeeplinkUrl) << Text(r.iOsDeeplinkUrl) << Text(r.externalUrl)
-      << Text(r.helpshiftID) << Text(r.scheduleType) << '|' << Number(r.timeActivated) << ','
+      << ',' << Number(r.maxInterstitialMessageLength) << CampaignModelText(r.ctaType) << CampaignModelText(r.androidStoreUrl)
+      << CampaignModelText(r.appleStoreUrl) << CampaignModelText(r.androidDeeplinkUrl) << CampaignModelText(r.iOsDeeplinkUrl) << CampaignModelText(r.externalUrl)
+      << CampaignModelText(r.helpshiftID) << CampaignModelText(r.scheduleType) << '|' << Number(r.timeActivated) << ','
       << Number(r.deactivationTime) << ',' << Number(r.timeCreated) << ',' << Number(r.durationHours)
-      << Text(r.customData) << r.messageActive.value_or(false) << '|';
+      << CampaignModelText(r.customData) << r.messageActive.value_or(false) << '|';
     if (!r.messageLocales) o << "no locales";
-    else for (const auto& [key, text] : *r.messageLocales) o << key << '=' << Text(text) << ';';
+    else for (const auto& [key, text] : *r.messageLocales) o << key << '=' << CampaignModelText(text) << ';';
     return o.str();
 }
 

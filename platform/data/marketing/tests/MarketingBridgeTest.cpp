@@ -33,7 +33,7 @@ public:
     int listenersSet = 0;
 };
 
-struct Rig {
+struct MarketingBridgeRig {
     EventRouter router;
     RecordingSdk sdk;
     std::vector<std::string> routed;  // "<event number> <text parameter>"
@@ -42,7 +42,7 @@ struct Rig {
     RouterSubscription hear;
     std::unique_ptr<MarketingBridge> bridge;
 
-    Rig() {
+    MarketingBridgeRig() {
         hear = RouterSubscription(router, EventRouter::Handler2([this](EventValue value, const EventParameter& parameter) {
                                       std::string text;
                                       if (const auto* s = std::any_cast<std::string>(&parameter)) text = *s;
@@ -64,7 +64,7 @@ struct Rig {
 };
 
 TEST(MarketingBridge, NotificationsAreHeldUntilTheGameIsInitialisedThenReplayedInArrivalOrder) {
-    Rig rig;
+    MarketingBridgeRig rig;
     rig.bridge->Start();
     EXPECT_EQ(rig.sdk.listenersSet, 1);
     EXPECT_EQ(rig.lines, (std::vector<std::string>{"inAppMessageListener set"}));
@@ -97,7 +97,7 @@ TEST(MarketingBridge, NotificationsAreHeldUntilTheGameIsInitialisedThenReplayedI
 }
 
 TEST(MarketingBridge, ABridgeStartedAfterTheGameWasInitialisedPassesNotificationsAtOnce) {
-    Rig rig;
+    MarketingBridgeRig rig;
     rig.GameInitialised();
     rig.bridge->Start();
     EXPECT_TRUE(rig.bridge->IsGameInitialised());
@@ -106,7 +106,7 @@ TEST(MarketingBridge, ABridgeStartedAfterTheGameWasInitialisedPassesNotification
 }
 
 TEST(MarketingBridge, LongTextsAreLoggedCutButRoutedWholeAndEventsWithoutPropertiesSendNone) {
-    Rig rig;
+    MarketingBridgeRig rig;
     rig.bridge->Start();
     rig.GameInitialised();
     const std::string text(150, 'x');
@@ -124,7 +124,7 @@ TEST(MarketingBridge, LongTextsAreLoggedCutButRoutedWholeAndEventsWithoutPropert
 }
 
 TEST(MarketingBridge, EveryProfileChangeSwitchesTheUserAndTheListenerRoutesTheMessageAboutToShow) {
-    Rig rig;
+    MarketingBridgeRig rig;
     rig.bridge->Start();
     rig.router.RouteEvent(EventValue(QZEventCode::ProfileDataChanged));
     rig.player = "player-2";
@@ -146,7 +146,7 @@ TEST(MarketingBridge, EveryProfileChangeSwitchesTheUserAndTheListenerRoutesTheMe
 }
 
 TEST(MarketingBridge, ABridgeThatIsGoneDropsWhatItHeldAndHearsNothing) {
-    Rig rig;
+    MarketingBridgeRig rig;
     rig.bridge->Start();
     rig.bridge->OnInAppMessageReceived("m1");
     rig.bridge.reset();

@@ -56,7 +56,7 @@ struct MainThread {
     }
 };
 
-struct Rig {
+struct AdsRig {
     MainThread main;
     Sdk sdk;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -65,7 +65,7 @@ struct Rig {
     std::unique_ptr<QuarnAds> ads;
     MaxAdsStrategy* strategy = nullptr;
 
-    explicit Rig(std::vector<AdUnit> units = {{"rv-unit", AdType::k_rewardedVideo}, {"banner-unit", AdType::k_banner}}) {
+    explicit AdsRig(std::vector<AdUnit> units = {{"rv-unit", AdType::k_rewardedVideo}, {"banner-unit", AdType::k_banner}}) {
         QuarnAds::Settings settings;
         settings.m_appKey = "sdk-key";
         settings.m_adZones = {{"Crates", AdType::k_rewardedVideo, "CrateSpeedUp", "", "Coins", "", ""},
@@ -91,7 +91,7 @@ struct Rig {
             Saw("error " + std::string(ShowAdResultName(r)) + " " + d.ErrorName + " " + d.Placement);
         }));
     }
-    ~Rig() { ads.reset(); }
+    ~AdsRig() { ads.reset(); }
     void Saw(const std::string& what) {
         EXPECT_EQ(std::this_thread::get_id(), mainThread) << what;
         seen.push_back(what);
@@ -107,7 +107,7 @@ struct Rig {
 };
 
 TEST(MaxAdsStrategy, FailedRewardedLoadsBackOffAndReportOncePerStreak) {
-    Rig rig;
+    AdsRig rig;
     rig.sdk.ScriptLoads("rv-unit", {false, false, false, false, false, true, false});
     rig.ads->Initialize(false, false);
     rig.Pump();
@@ -144,7 +144,7 @@ TEST(MaxAdsStrategy, RewardedShowRaisesEventsOnTheMainThreadInArrivalOrder) {
         {Sdk::ShowOutcome::DisplayFailure, {"error AdProviderError FullscreenAdAlreadyShowing CrateSpeedUp", "k_rewardedVideo ready"}, true},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        AdsRig rig;
         rig.ads->Initialize(false, false);
         rig.Pump();
         rig.Take();
@@ -159,7 +159,7 @@ TEST(MaxAdsStrategy, RewardedShowRaisesEventsOnTheMainThreadInArrivalOrder) {
 }
 
 TEST(MaxAdsStrategy, ShowWithNothingLoadedAnswersNoCachedAd) {
-    Rig rig;
+    AdsRig rig;
     rig.sdk.ScriptLoads("rv-unit", {false});
     rig.ads->Initialize(false, false);
     rig.Pump();
@@ -172,7 +172,7 @@ TEST(MaxAdsStrategy, ShowWithNothingLoadedAnswersNoCachedAd) {
 }
 
 TEST(MaxAdsStrategy, MissingUnitsAndTheBanner) {
-    Rig rig({{"banner-unit", AdType::k_banner}});
+    AdsRig rig({{"banner-unit", AdType::k_banner}});
     rig.ads->Initialize(false, false);
     rig.Pump();
     EXPECT_EQ(rig.strategy->ShowAd(AdType::k_rewardedVideo), ShowAdResult::UnknownAdUnit);
@@ -189,7 +189,7 @@ TEST(MaxAdsStrategy, MissingUnitsAndTheBanner) {
 }
 
 TEST(MaxAdsStrategy, CallbacksQueuedBeforeShutdownAreDropped) {
-    Rig rig;
+    AdsRig rig;
     rig.ads->Initialize(false, false);
     rig.Pump();
     rig.Take();
@@ -220,7 +220,7 @@ TEST(QuarnAds, PrivacyStatesReachTheSdkFlagsByTable) {
         {"SomeOtherSdk", ConsentTypes::NoTracking, true, true, false, {}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        AdsRig rig;
         rig.ads->Initialize(false, false);
         rig.ads->SetGDPRConsent(GDPRConsent::Given);
         rig.strategy->SetDoNotSellData(false);
@@ -233,7 +233,7 @@ TEST(QuarnAds, PrivacyStatesReachTheSdkFlagsByTable) {
 }
 
 TEST(QuarnAds, OptOutThenConsentAndTheUserId) {
-    Rig rig;
+    AdsRig rig;
     rig.ads->Initialize(true, false);
     EXPECT_FALSE(rig.sdk.Recorded().hasUserConsent);
     EXPECT_EQ(rig.sdk.Recorded().sdkKey, "sdk-key");
@@ -244,7 +244,7 @@ TEST(QuarnAds, OptOutThenConsentAndTheUserId) {
 }
 
 TEST(QuarnAds, ZonesAndPlacements) {
-    Rig rig;
+    AdsRig rig;
     rig.ads->Initialize(false, false);
     rig.Pump();
     rig.Take();
@@ -265,7 +265,7 @@ TEST(QuarnAds, ZonesAndPlacements) {
 }
 
 TEST(QuarnAds, WaitingShowTimesOutOrShowsOnceLoaded) {
-    Rig rig;
+    AdsRig rig;
     rig.sdk.ScriptLoads("rv-unit", {false, true});
     rig.ads->Initialize(false, false);
     rig.Pump();

@@ -7,7 +7,7 @@
 namespace pitlune::ads {
 namespace {
 
-struct Rig {
+struct RewardedAdsHandlerRig {
     int64_t now = 1700000000;
     std::vector<std::string> gets;
     std::function<void(const std::optional<AdRewardState>&)> pendingSuccess;
@@ -16,7 +16,7 @@ struct Rig {
     int stateChanges = 0;
     RewardedAdsHandler handler;
 
-    explicit Rig(RewardedAdType type = RewardedAdType::WatchToEarnAd)
+    explicit RewardedAdsHandlerRig(RewardedAdType type = RewardedAdType::WatchToEarnAd)
         : handler(type, {[this] { return now; },
                          [this](const std::string& path, auto ok, auto fail) {
                              gets.push_back(path);
@@ -54,7 +54,7 @@ TEST(RewardedAdsHandler, PeriodsByTable) {
         {int64_t{1} << 33, 3600, (int64_t{1} << 33) / 3600, 3600 - (int64_t{1} << 33) % 3600},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        RewardedAdsHandlerRig rig;
         rig.now = c.now;
         rig.handler.OnReceivedAdConfigAndUserProgress(State(0, c.period, 5));
         EXPECT_EQ(rig.handler.CurrentPeriod(), c.currentPeriod) << c.now;
@@ -64,7 +64,7 @@ TEST(RewardedAdsHandler, PeriodsByTable) {
 }
 
 TEST(RewardedAdsHandler, CapsAndRemainingAds) {
-    Rig rig;
+    RewardedAdsHandlerRig rig;
     for (auto [watched, cap, available, remaining] :
          {std::tuple{0, 5, true, 5}, {5, 5, false, 0}, {7, 5, false, -2},
           // The server's values at the 32-bit ends: the count stays within 32 bits.
@@ -76,7 +76,7 @@ TEST(RewardedAdsHandler, CapsAndRemainingAds) {
 }
 
 TEST(RewardedAdsHandler, OneRefreshPerPeriodAndAFailedOneRetried) {
-    Rig rig;
+    RewardedAdsHandlerRig rig;
     rig.Frame();
     EXPECT_TRUE(rig.gets.empty());  // loading until the first sync
     rig.handler.OnReceivedAdConfigAndUserProgress(State(2, 3600, 5));
@@ -106,7 +106,7 @@ TEST(RewardedAdsHandler, OneRefreshPerPeriodAndAFailedOneRetried) {
 }
 
 TEST(RewardedAdsHandler, LadderIconsAndCurrentAds) {
-    Rig rig;
+    RewardedAdsHandlerRig rig;
     AdRewardState state = State(0, 86400, 4);
     state.config->stageRewards = {{0, "", 100, "Coins"}, {1, "", 5, "GoldStore01"}, {6, "crate_gold", 1, "Crate"}, {0, "", 200, "Coins"}};
     rig.handler.OnReceivedAdConfigAndUserProgress(state);
@@ -116,7 +116,7 @@ TEST(RewardedAdsHandler, LadderIconsAndCurrentAds) {
     rig.handler.OnClaimReplied(AdRewardState{4, std::nullopt});
     EXPECT_EQ(rig.handler.GetCurrentAd(), nullptr);
 
-    Rig crate(RewardedAdType::CrateTimerAd);
+    RewardedAdsHandlerRig crate(RewardedAdType::CrateTimerAd);
     AdRewardState first = State(0, 86400, 3);
     first.config->crateTimeReduction = 1800;
     crate.handler.OnReceivedAdConfigAndUserProgress(first);
@@ -125,7 +125,7 @@ TEST(RewardedAdsHandler, LadderIconsAndCurrentAds) {
     EXPECT_EQ(crate.handler.GetCurrentAd()->crateTimeSecondsReduced, 1800);
     EXPECT_EQ(crate.handler.AdPlacementName(), "speedup");
 
-    Rig boost(RewardedAdType::BoostAd);
+    RewardedAdsHandlerRig boost(RewardedAdType::BoostAd);
     boost.handler.OnReceivedAdConfigAndUserProgress(state);
     EXPECT_TRUE(boost.handler.Ads.empty());
     EXPECT_EQ(boost.handler.ClaimEndpoint(), "api/game/claimfreeboostad_v2");

@@ -16,7 +16,7 @@ namespace {
 
 using Sdk = testing::ScriptedMediationSdk;
 
-struct Rig {
+struct RewardedAdsManagerRig {
     std::mutex lock;
     std::vector<std::function<void()>> queued;
     Sdk sdk;
@@ -31,7 +31,7 @@ struct Rig {
     std::shared_ptr<RewardedAdsHandler> handler;
     std::unique_ptr<RewardedAdsManager> manager;
 
-    explicit Rig(bool withFacade = true) {
+    explicit RewardedAdsManagerRig(bool withFacade = true) {
         QuarnAds::Settings settings;
         settings.m_adZones = {{"WatchToEarn", AdType::k_rewardedVideo, "rolling_reward", "", "", "", ""}};
         settings.m_adUnits = {{"rv-unit", AdType::k_rewardedVideo}};
@@ -107,7 +107,7 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
         {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "mute", "earned, 0 claims sent", "loading closed", "refresh", "error 503 Service Unavailable", "unmute"}, 1},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        RewardedAdsManagerRig rig;
         rig.sdk.ScriptShow(c.outcome);
         rig.claimFails = c.claimFails;
         rig.Watch();
@@ -128,7 +128,7 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
 // local time; a failed claim's error lists the type's claims. Every show's revenue reaches
 // analytics.
 TEST(RewardedAdsManager, AFailedClaimLogsTheTypesClaimHistoryAndRevenueIsReported) {
-    Rig rig;
+    RewardedAdsManagerRig rig;
     rig.sdk.ScriptShow(Sdk::ShowOutcome::Rewarded);
     rig.Watch();
     rig.Pump();
@@ -144,12 +144,12 @@ TEST(RewardedAdsManager, AFailedClaimLogsTheTypesClaimHistoryAndRevenueIsReporte
 }
 
 TEST(RewardedAdsManager, NoFacadeOrNothingLoadedOpensTheUnavailablePopup) {
-    Rig tv(false);
+    RewardedAdsManagerRig tv(false);
     tv.Watch();
     EXPECT_EQ(tv.ui, (std::vector<std::string>{"unavailable rolling_reward"}));
     EXPECT_FALSE(tv.manager->IsWatchingAd());
 
-    Rig rig;
+    RewardedAdsManagerRig rig;
     rig.sdk.ScriptShow(Sdk::ShowOutcome::Rewarded);
     rig.Watch();
     rig.Pump();  // the shown ad is gone; the reload is scripted to fail

@@ -25,7 +25,7 @@ ReminderDefinitions Definitions() {
     return ParseReminderDefinitions(text.str());
 }
 
-struct Rig {
+struct GameRemindersRig {
     std::map<std::string, int64_t> scheduled;  // name -> delay
     std::map<std::string, std::string> titles;
     int cancels = 0, saves = 0;
@@ -99,7 +99,7 @@ TEST(GameReminders, EachRowsConditionAndDelay) {
         {"trade in the past", [&](ReminderState& s) { s.cardManagerExists = s.hasMaxedCardToTrade = true; }, {}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        GameRemindersRig rig;
         ReminderState state = BaseState();
         c.edit(state);
         rig.manager.OnApplicationFocus(false, state);
@@ -114,7 +114,7 @@ TEST(GameReminders, EachRowsConditionAndDelay) {
 }
 
 TEST(GameReminders, FormatsAndTheFreeCrateCountdown) {
-    Rig rig;
+    GameRemindersRig rig;
     ReminderState state = BaseState();
     state.freeCrateAvailable = false;
     state.secondsUntilNextFreeCrate = 3600;
@@ -142,7 +142,7 @@ TEST(GameReminders, NextSundayEight) {
 }
 
 TEST(GameReminders, FocusAdsAndTheSwitch) {
-    Rig rig;
+    GameRemindersRig rig;
     ReminderState state = BaseState();
     rig.showingAd = true;  // the rewarded ad took the focus
     rig.manager.OnApplicationFocus(false, state);

@@ -18,7 +18,7 @@ namespace {
 
 using Service = testing::ScriptedLocalNotificationService;
 
-struct Rig {
+struct NotificationsFacadeRig {
     Service service;
     std::map<std::string, int32_t> ints;
     std::map<std::string, std::string> strings;
@@ -28,7 +28,7 @@ struct Rig {
     std::vector<std::function<void()>> checkWaiting;
     std::unique_ptr<QuarnNotifications> facade;
 
-    explicit Rig(bool withQuery = true) {
+    explicit NotificationsFacadeRig(bool withQuery = true) {
         QuarnNotifications::Services services;
         services.makeStrategy = [this]() -> std::unique_ptr<INotificationsStrategy> {
             AndroidNotificationStrategy::Services s;
@@ -68,7 +68,7 @@ struct Rig {
 };
 
 TEST(QuarnNotifications, InitializeStartsTheStrategyOnceWithItsChannelAndAPushHandler) {
-    Rig rig;
+    NotificationsFacadeRig rig;
     EXPECT_FALSE(rig.facade->IsInitialized());
     rig.facade->Initialize();
     rig.facade->Initialize();
@@ -110,7 +110,7 @@ TEST(QuarnNotifications, AuthorisationConnectsPushOnlyWhenGrantedAndAfterTheDepe
         {"no callback", false, PermissionStatus::Allowed, false, false, {"dependency check"}, {"push connected"}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        NotificationsFacadeRig rig;
         rig.checkDone = c.checkDoneBefore;
         rig.service.systemEnabled = c.systemEnabled;
         rig.service.permissionOutcome = c.outcome;
@@ -134,7 +134,7 @@ TEST(QuarnNotifications, AuthorisationConnectsPushOnlyWhenGrantedAndAfterTheDepe
 }
 
 TEST(QuarnNotifications, TheAnswerOfAFacadeThatIsGoneConnectsNothing) {
-    Rig rig;
+    NotificationsFacadeRig rig;
     rig.service.systemEnabled = false;
     rig.service.pendingFrames = 0;
     rig.facade->Initialize();
@@ -147,7 +147,7 @@ TEST(QuarnNotifications, TheAnswerOfAFacadeThatIsGoneConnectsNothing) {
 }
 
 TEST(QuarnNotifications, IsAuthorizedReadsTheSystemSettingEachTime) {
-    Rig rig;
+    NotificationsFacadeRig rig;
     rig.facade->Initialize();
     rig.service.systemEnabled = true;
     EXPECT_TRUE(rig.facade->IsAuthorized());
@@ -156,13 +156,13 @@ TEST(QuarnNotifications, IsAuthorizedReadsTheSystemSettingEachTime) {
     // The player turns the game's notifications off in the system: no new request needed.
     rig.service.systemEnabled = false;
     EXPECT_FALSE(rig.facade->IsAuthorized());
-    EXPECT_FALSE(Rig(false).facade->IsAuthorized());  // no settings query: never authorised
+    EXPECT_FALSE(NotificationsFacadeRig(false).facade->IsAuthorized());  // no settings query: never authorised
     EXPECT_FALSE(DisabledLocalNotificationsEnabledInSystemSettingsQuery().AreLocalNotificationsEnabledInSystemSettings());
     EXPECT_FALSE(ServiceNotificationsEnabledQuery(nullptr).AreLocalNotificationsEnabledInSystemSettings());
 }
 
 TEST(QuarnNotifications, DefinitionsAndTheRememberedNames) {
-    Rig rig;
+    NotificationsFacadeRig rig;
     rig.facade->Initialize();
     EXPECT_TRUE(rig.facade->GetNotifications().empty());  // a fresh install
 
@@ -205,7 +205,7 @@ TEST(QuarnNotifications, DefinitionsAndTheRememberedNames) {
 }
 
 TEST(QuarnNotifications, BeforeInitializeEveryCallIsLoggedAndTheRequestAnswersFalse) {
-    Rig rig;
+    NotificationsFacadeRig rig;
     std::vector<bool> answers;
     rig.facade->RequestAuthorization([&](bool granted) { answers.push_back(granted); });
     rig.facade->RequestAuthorization({});

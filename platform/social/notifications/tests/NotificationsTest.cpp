@@ -25,13 +25,13 @@ struct MemoryPrefs {
     }
 };
 
-struct Rig {
+struct NotificationsRig {
     Service service;
     MemoryPrefs& prefs;
     std::vector<NotificationData> received;
     std::vector<std::string> logs;
     std::unique_ptr<AndroidNotificationStrategy> strategy;
-    explicit Rig(MemoryPrefs& p) : prefs(p) { Restart(); }
+    explicit NotificationsRig(MemoryPrefs& p) : prefs(p) { Restart(); }
     void Restart() {
         strategy = std::make_unique<AndroidNotificationStrategy>(
             service, AndroidNotificationStrategy::Services{prefs.Bind(), [this](const std::string& l) { logs.push_back(l); },
@@ -42,7 +42,7 @@ struct Rig {
 
 TEST(AndroidNotificationStrategy, ANameKeepsItsIdAcrossReschedulesAndRestarts) {
     MemoryPrefs prefs;
-    Rig rig(prefs);
+    NotificationsRig rig(prefs);
     ASSERT_EQ(rig.service.channels.size(), 1u);
     EXPECT_EQ(rig.service.channels[0].id, "0000");
     EXPECT_EQ(rig.service.channels[0].importance, 3);
@@ -81,13 +81,13 @@ TEST(AndroidNotificationStrategy, SavedEntriesWithEmptyOrRepeatedNamesAreSkipped
     MemoryPrefs prefs;
     prefs.ints = {{"NumLiveNotifications", 3}, {"LiveNotificationID0", 5}, {"LiveNotificationID1", 6}, {"LiveNotificationID2", 7}};
     prefs.strings = {{"LiveNotificationName0", ""}, {"LiveNotificationName1", "A"}, {"LiveNotificationName2", "A"}};
-    Rig rig(prefs);
+    NotificationsRig rig(prefs);
     EXPECT_EQ(*rig.strategy->ReturnAndroidNotificationList(), (std::map<std::string, int32_t>{{"A", 6}}));
 }
 
 TEST(AndroidNotificationStrategy, RemovingByNameAndReceivedPayloads) {
     MemoryPrefs prefs;
-    Rig rig(prefs);
+    NotificationsRig rig(prefs);
     rig.strategy->AddLocalNotification("Crate", "t", "b", 10, "0000", NotificationData{{"a", "1"}, {"b", "2"}});
     rig.strategy->AddLocalNotification("Quiet", "t", "b", 20, "0000", NotificationData{});
     rig.strategy->AddLocalNotification("Later", "t", "b", 100, "0000", std::nullopt);
@@ -119,7 +119,7 @@ TEST(AndroidNotificationStrategy, PermissionOutcomes) {
     };
     for (const Case& c : cases) {
         MemoryPrefs prefs;
-        Rig rig(prefs);
+        NotificationsRig rig(prefs);
         rig.service.systemEnabled = c.systemEnabled;
         rig.service.permissionOutcome = c.outcome;
         rig.service.pendingFrames = 2;

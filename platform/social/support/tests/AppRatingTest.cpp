@@ -24,7 +24,7 @@ struct ScriptedReview final : Review {
     }
 };
 
-struct Rig {
+struct AppRatingRig {
     bool opened = false;
     std::optional<int64_t> lastSeen;
     int64_t now = 1'000'000;
@@ -48,7 +48,7 @@ struct Rig {
 };
 
 TEST(AppRating, TriggersSpacingAndOneClaim) {
-    Rig rig;
+    AppRatingRig rig;
     rig.rating.SetToShowRatingPopup(AppRating::TriggerType::NewSeriesUnlock);
     rig.rating.SetToShowRatingPopup(AppRating::TriggerType::WeeklyLeaguesPromotion);
     rig.rating.TryToShowRatePopup();
@@ -81,7 +81,7 @@ TEST(AppRating, FirstWinOnlyOnTheSecondWin) {
                           {AppRating::RaceResult::PlayerWon, 3, false}, {AppRating::RaceResult::Draw, 2, false},
                           {AppRating::RaceResult::RivalWon, 2, false}};
     for (const Case& c : cases) {
-        Rig rig;
+        AppRatingRig rig;
         rig.racesWon = c.won;
         rig.rating.CheckIfFirstWin(c.result);
         EXPECT_EQ(rig.rating.ShouldShowPopup(), c.armed);
@@ -100,7 +100,7 @@ TEST(AppRating, ReviewEndsThePromptAndItsFailuresReportFalse) {
         {Review::ReviewErrorCode::NoError, Review::ReviewErrorCode::ErrorLaunchingFlow, 1, "QuarnCore[GooglePlayReview] Launch Error: ErrorLaunchingFlow"},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        AppRatingRig rig;
         rig.review.requestError = c.request;
         rig.review.launchError = c.launch;
         rig.rating.AskForReview();
