@@ -26,6 +26,13 @@
 //                     no engine frame.
 //   BM_UiIdleFrameClocked  the same idle frame timed as the HUD frame is (each frame between two
 //                     clock reads, less their cost), to show what the timing method adds.
+//   BM_RaceHudFramePart/N  one part of the HUD frame alone, on the same race and frames, to take
+//                     the frame apart: 0 the race screen, 1 the driver widgets' refresh loop, 2
+//                     their pit status, 3 the pit panels, 4 the live rankings, 5 the adjacent
+//                     choice. Its figures are the frames after a race step and the others
+//                     (us_after_step, us_between_steps); the parts' sum is about the whole
+//                     frame's, and the race's step leaves each part's code, data and branch
+//                     history cold, so a part costs several times more just after one.
 //   BM_RacePlacesRefresh  what the race's step pays for the HUD's compact places: the car
 //                     manager's refresh of the 25 cars' places (index, track distance, race rank)
 //                     on the same race past its second lap. Once a race step, in the step.
@@ -118,6 +125,18 @@ struct HudStand {
         }
         rankings->Tick();
         indicators->AfterFrame();  // after all frame updates
+    }
+    // One part of the frame (BM_RaceHudFramePart's numbering).
+    void FramePart(int part) {
+        auto& race = *stand.Client;
+        switch (part) {
+        case 0: raceScreen->Update(); break;
+        case 1: for (auto& widget : widgets) widget->Tick(); break;
+        case 2: for (auto& widget : widgets) widget->FrameUpdate(); break;
+        case 3: for (auto& pit : pits) pit->Update(race); break;
+        case 4: rankings->Tick(); break;
+        default: indicators->AfterFrame(); break;
+        }
     }
     ClientRaceStand stand;
     static constexpr double start = 100.0;
@@ -213,6 +232,39 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["us_per_frame"] = frames > interrupted ? timed / static_cast<double>(frames - interrupted) * 1e6 : 0.0;
 }
 BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
+
+// One part of the HUD frame alone (HudStand::FramePart), on the frames BM_RaceHudFrame runs.
+void BM_RaceHudFramePart(benchmark::State& state) {
+    HudStand hud;
+    const int part = static_cast<int>(state.range(0));
+    for (int i = 0; i < 60; ++i) {
+        hud.Advance();
+        hud.FramePart(part);
+    }
+    const double pair = ClockPairSeconds();
+    double afterStep = 0.0, between = 0.0;
+    int64_t afterStepFrames = 0, betweenFrames = 0, interrupted = 0;
+    for (auto _ : state) {
+        hud.Advance();
+        const bool stepped = hud.frame % HudStand::k_framesPerStep == 0;
+        const auto t0 = Clock::now();
+        hud.FramePart(part);
+        const auto t1 = Clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        if (seconds > k_interrupted) {
+            ++interrupted;
+            state.SetIterationTime(0.0);
+            continue;
+        }
+        state.SetIterationTime(seconds);
+        (stepped ? afterStep : between) += seconds;
+        ++(stepped ? afterStepFrames : betweenFrames);
+    }
+    state.counters["us_after_step"] = afterStepFrames > 0 ? afterStep / static_cast<double>(afterStepFrames) * 1e6 : 0.0;
+    state.counters["us_between_steps"] = betweenFrames > 0 ? between / static_cast<double>(betweenFrames) * 1e6 : 0.0;
+    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
+}
+BENCHMARK(BM_RaceHudFramePart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames)->DenseRange(0, 5);
 
 // The UI core's idle five-screen frame: the engine UI bench's own scene and frame
 // (bench/engine/UiIdleScreens.h), in this run.

@@ -1,6 +1,7 @@
 #include "race/ui/hud/HudRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -103,9 +104,12 @@ LapWindow::LapWindow(const LapDivider& divider, float lapLength, float reference
     // d is its own remainder, and that range joins the first when start - lapLength is at most
     // a lap. The bounds as floats: d >= x and d < y (x, y in double) hold for a float d exactly
     // when d >= and d < the least floats at or above x and y.
+    // Both bounds are finite and not negative, so the next float up is the next bit pattern: no
+    // call into the maths library, whose code the race step before the walk has pushed out of
+    // the caches.
     auto floatAtOrAbove = [](double x) {
         float f = static_cast<float>(x);
-        if (static_cast<double>(f) < x) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        if (static_cast<double>(f) < x) f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1u);
         return f;
     };
     const double from = m_start - m_lengthD <= m_lengthD ? 0.0 : m_start - m_lengthD;
