@@ -17,6 +17,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/ScreenPayloads.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <type_traits>
 #include <utility>
@@ -60,6 +61,29 @@ void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
 
 void BuildLeavingPitPassPopupTemplate(kiln::GameObject& root) {
     BuildPitPassCodeTemplate<UIGameLeavingPitPassPopup>(root, PopupNames::LeavingPitPassPopup);
+}
+
+constexpr const char* kPitPassRewardSlotName = "Reward";
+constexpr const char* kPitPassLegacyCounterName = "LegacyPointsCounter";
+
+void BuildRewardClaimedPopupTemplate(kiln::GameObject& root) {
+    BuildPitPassCodeTemplate<UIGamePitPassRewardClaimedPopup>(root, PopupNames::PitPassRewardClaimedPopup);
+    kiln::GameObject& canvas = *root.FindChild("Canvas");
+    for (size_t slot = 0; slot < UIGamePitPassRewardClaimedPopup::k_rewardSlots; ++slot) {
+        kiln::GameObject& item = root.GetEngine().CreateGameObject(kPitPassRewardSlotName + std::to_string(slot), &canvas);
+        const float left = 0.05f + 0.23f * static_cast<float>(slot);
+        kiln::EnsureRectTransform(item).SetLayout({left, 0.4f}, {left + 0.2f, 0.6f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        item.AddComponent<QuarnText>().SetRaycastTarget(false);
+        item.SetActive(false);
+    }
+    kiln::GameObject& legacy = root.GetEngine().CreateGameObject(kPitPassLegacyCounterName, &canvas);
+    kiln::EnsureRectTransform(legacy).SetLayout({0.3f, 0.75f}, {0.7f, 0.9f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    legacy.SetActive(false);
+}
+
+UIGamePitPassRewardClaimedPopup*& ShownRewardClaimedPopup() {
+    static UIGamePitPassRewardClaimedPopup* shown = nullptr;
+    return shown;
 }
 
 UIGameLeavingPitPassPopup*& ShownLeavingPitPassPopup() {
@@ -222,6 +246,71 @@ void UIGameLeavingPitPassPopup::OnDestroy() {
     QuarnPopupBase::OnDestroy();
 }
 
+UIGamePitPassRewardClaimedPopup* UIGamePitPassRewardClaimedPopup::Shown() { return ShownRewardClaimedPopup(); }
+
+void UIGamePitPassRewardClaimedPopup::OnDataReceived(const std::shared_ptr<rows::PitPassRewardPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    m_rewards = data ? data->Rewards() : std::vector<RewardData>{};
+}
+
+QZ::PitPass::PitPassRewardClaimedPopupWidgets UIGamePitPassRewardClaimedPopup::Widgets() {
+    QZ::PitPass::PitPassRewardClaimedPopupWidgets w;
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    w.itemSlots = k_rewardSlots;
+    w.setAnimatorInt = [this](const char* parameter, int32_t value) {
+        if (auto* animator = GetGameObject().GetComponent<kiln::Animator>()) animator->SetInteger(parameter, value);
+    };
+    w.setLegacyPointsCounterShown = [canvas](bool shown) {
+        if (kiln::GameObject* legacy = canvas != nullptr ? canvas->FindChild(kPitPassLegacyCounterName) : nullptr) legacy->SetActive(shown);
+    };
+    w.showItem = [canvas](size_t slot, const RewardData* reward) {
+        kiln::GameObject* item = canvas != nullptr ? canvas->FindChild(kPitPassRewardSlotName + std::to_string(slot)) : nullptr;
+        if (item == nullptr) return;
+        item->SetActive(reward != nullptr);
+        if (auto* text = item->GetComponent<QuarnText>()) {
+            text->SetText(reward != nullptr ? std::to_string(static_cast<int32_t>(reward->RewardType)) + " x" + std::to_string(reward->Amount)
+                                            : std::string());
+        }
+    };
+    return w;
+}
+
+void UIGamePitPassRewardClaimedPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    ShownRewardClaimedPopup() = this;
+    QZ::PitPass::ShowPitPassRewardClaimedPopup(m_rewards, Widgets());
+}
+
+void UIGamePitPassRewardClaimedPopup::OnTap() { QuarnScreenManager::ClosePopup(PopupNames::PitPassRewardClaimedPopup); }
+
+void UIGamePitPassRewardClaimedPopup::OnHasTransitionedOut() {
+    QZ::PitPass::PitPassRewardClaimedPopupAfterTransitionOut(Widgets());
+    if (ShownRewardClaimedPopup() == this) ShownRewardClaimedPopup() = nullptr;
+    QuarnPopupBase::OnHasTransitionedOut();
+}
+
+void UIGamePitPassRewardClaimedPopup::OnDestroy() {
+    if (ShownRewardClaimedPopup() == this) ShownRewardClaimedPopup() = nullptr;
+    QuarnPopupBase::OnDestroy();
+}
+
+std::vector<std::string> UIGamePitPassRewardClaimedPopup::ShownItems() const {
+    std::vector<std::string> items;
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    for (size_t slot = 0; slot < k_rewardSlots; ++slot) {
+        kiln::GameObject* item = canvas != nullptr ? canvas->FindChild(kPitPassRewardSlotName + std::to_string(slot)) : nullptr;
+        const auto* text = item != nullptr && item->IsActiveSelf() ? item->GetComponent<QuarnText>() : nullptr;
+        items.push_back(text != nullptr ? text->GetText() : std::string());
+    }
+    return items;
+}
+
+bool UIGamePitPassRewardClaimedPopup::LegacyPointsCounterShown() const {
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject* legacy = canvas != nullptr ? canvas->FindChild(kPitPassLegacyCounterName) : nullptr;
+    return legacy != nullptr && legacy->IsActiveSelf();
+}
+
 void UsePitPassScreens() {
     static bool used = false;
     if (used) return;
@@ -229,6 +318,7 @@ void UsePitPassScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::PitPassMilestoneScreen, BuildMilestoneScreenTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LeavingPitPassPopup, BuildLeavingPitPassPopupTemplate);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::PitPassRewardClaimedPopup, BuildRewardClaimedPopupTemplate);
     UseCollectionOnboardingPopups();
     UseCollectionMilestonesScreen();
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {

@@ -16,7 +16,9 @@
 #include "apps/pitlune-client/ShownScreenLogic.h"
 #include "features/progression/collection_milestones/LegendaryDriverUnlockViews.h"
 #include "features/progression/pit_pass/PitPass.h"
+#include "features/game_rows/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassMilestoneScreen.h"
+#include "features/progression/pit_pass/PitPassPopups.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pitlune::client {
 
@@ -111,6 +114,31 @@ public:
 
 private:
     std::function<void()> m_onLeave;
+};
+
+// The reward claimed popup (PitPassRewardClaimedPopup, opened with the rewards an award shows):
+// one item slot per reward (its text "<type> x<amount>"), the others hidden, the animator's
+// "RewardAmount", and the legacy points counter while legacy points are among them. A tap closes it.
+class UIGamePitPassRewardClaimedPopup : public QuarnPopupBase<rows::PitPassRewardPopupData> {
+public:
+    static constexpr size_t k_rewardSlots = 4;
+    UIGamePitPassRewardClaimedPopup() = default;
+    UIGamePitPassRewardClaimedPopup(const UIGamePitPassRewardClaimedPopup& other) : QuarnPopupBase(other) {}
+
+    void OnDataReceived(const std::shared_ptr<rows::PitPassRewardPopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedOut() override;
+    void OnDestroy() override;
+    void OnTap();
+
+    // The slots' texts as shown (empty for a hidden slot) and the legacy counter's state.
+    std::vector<std::string> ShownItems() const;
+    bool LegacyPointsCounterShown() const;
+    static UIGamePitPassRewardClaimedPopup* Shown();
+
+private:
+    QZ::PitPass::PitPassRewardClaimedPopupWidgets Widgets();
+    std::vector<RewardData> m_rewards;
 };
 
 // The milestone screen's, the unlock popup's and the leaving popup's templates and the award's route to the screen;

@@ -419,6 +419,13 @@ void FixtureBackend::SetProfileValue(const std::string& quarnId, const std::stri
     found->second.user[key] = std::move(value);
 }
 
+void FixtureBackend::GivePowerUp(const std::string& quarnId, int32_t type, int64_t untilSeconds) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_game.players.find(quarnId);
+    if (found == m_game.players.end()) throw std::out_of_range("fixture backend: no player " + quarnId);
+    found->second.powerUps[type] = untilSeconds;
+}
+
 std::vector<std::string> FixtureBackend::IssuedNonces() const {
     std::lock_guard lock(m_mutex);
     return m_nonces;

@@ -143,6 +143,11 @@ public:
     std::vector<std::string> PlayerIds() const;
     nlohmann::ordered_json Profile(const std::string& quarnId) const;
     void SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value);
+    // With the game side on: the player holds a running power-up of that type until the time
+    // (Unix seconds; the fixture's clock decides whether it still runs). The full sync carries
+    // the player's power-ups as "powerUpEffects"; a trophies power-up (FixtureGame::kTrophiesPowerUp)
+    // doubles the pit pass trophies of each race a round-up reports while it runs.
+    void GivePowerUp(const std::string& quarnId, int32_t type, int64_t untilSeconds);
     // The first-run flags the player's requests set (FixtureFtueRoutes.h), by name -> 1 or 2.
     std::map<std::string, int> FtueFlags(const std::string& quarnId) const;
     static constexpr int64_t kRaceWinSoftCurrency = FixtureGame::kRaceWinSoftCurrency;

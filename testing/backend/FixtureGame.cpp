@@ -26,6 +26,16 @@ std::string IsoNow(int addSeconds = 0) {
     return text;
 }
 
+// A time of the fixture's clock (Unix seconds) as the server writes times.
+std::string FixtureGameIsoAt(int64_t seconds) {
+    const std::time_t at = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+    return text;
+}
+
 int64_t Balance(const nlohmann::ordered_json& user, const char* key) {
     return user.contains(key) && user[key].is_number_integer() ? user[key].get<int64_t>() : 0;
 }
@@ -195,6 +205,12 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
     // A player the first-run routes have written to reads his own flags back.
     if (!player.ftueFlags.empty()) body = FixtureBackend::WithTopLevelValue(body, "ftueProgress", FixtureFtueProgress(player).dump());
+    // A player a test gave power-ups reads them back (ended ones too: the client drops those).
+    if (!player.powerUps.empty()) {
+        nlohmann::ordered_json effects = nlohmann::ordered_json::array();
+        for (const auto& [type, until] : player.powerUps) effects.push_back({{"type", type}, {"expiresAt", FixtureGameIsoAt(until)}});
+        body = FixtureBackend::WithTopLevelValue(body, "powerUpEffects", effects.dump());
+    }
     // A book with nothing for the player keeps the sample's section.
     for (const auto& [key, section] : syncSections) {
         const std::string value = section(player.quarnId);

@@ -59,7 +59,12 @@ public:
         bool socialRewardClaimed = false;
         std::map<std::string, int> purchased;  // store entry or offer id -> times bought
         int logins = 0;
+        // Running power-ups a test gave: power-up type -> expiry (Unix seconds). The sync then
+        // carries them as its "powerUpEffects" in place of the sample's.
+        std::map<int32_t, int64_t> powerUps;
     };
+    // The power-up type that doubles race trophies (the pit pass's among them).
+    static constexpr int32_t kTrophiesPowerUp = 2;
 
     FixtureGame();
 

@@ -123,7 +123,13 @@ void FixtureGame::RegisterPitPassRoutes() {
             pass.start = now - 24 * 3600;
             pass.end = now + 29 * 24 * 3600;
         }
-        if (reportedWon) pass.points += *reportedWon ? kFixturePitPassRaceWinTrophies : kFixturePitPassRaceLossTrophies;
+        if (reportedWon) {
+            int32_t trophies = *reportedWon ? kFixturePitPassRaceWinTrophies : kFixturePitPassRaceLossTrophies;
+            // A running trophies power-up doubles the race's trophies, as the game server does.
+            const auto powerUp = player.powerUps.find(kTrophiesPowerUp);
+            if (powerUp != player.powerUps.end() && powerUp->second > now) trophies *= 2;
+            pass.points += trophies;
+        }
         nlohmann::ordered_json record = {{"pitPassEvent", pass.Event()}, {"pitPassPlayerData", pass.PlayerData(player.quarnId)}};
         return nlohmann::ordered_json{{"pitPasses", nlohmann::ordered_json::array({record})}};
     };

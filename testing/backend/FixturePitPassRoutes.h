@@ -31,7 +31,8 @@
 // were. The changing replies carry the profile.
 // Every race round-up ("api/game/raceroundup_v2", the fixture's own and the hosted races') carries
 // the pass as the sync does in its "pitPass"; one that reports a race first adds its trophies,
-// kFixturePitPassRaceWinTrophies for a win, kFixturePitPassRaceLossTrophies for a loss.
+// kFixturePitPassRaceWinTrophies for a win, kFixturePitPassRaceLossTrophies for a loss, twice
+// that while the player holds a running trophies power-up (FixtureBackend::GivePowerUp).
 
 #include "testing/backend/FixtureGame.h"
 

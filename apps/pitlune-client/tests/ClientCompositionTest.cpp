@@ -5479,6 +5479,7 @@ TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsT
 #include "app/QZEventCode.h"
 #include "backend/sync/UserData.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "features/game_rows/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -5514,6 +5515,8 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
         int32_t copiesBefore = -1, copiesAfter = -1;
         std::vector<RewardData::Type> popupRewards;
         double popupDelay = -1;
+        std::vector<std::string> popupItems;  // the reward popup's slots as shown
+        bool popupClosed = false;
         bool premiumBefore = true, premiumAfter = false;
         int newLiveries = 0;
         bool failed = false;
@@ -5572,6 +5575,12 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
         if (!ObjectiveFramesUntil(host, [&] { return skipped || seen.failed; }) || seen.failed) return ClientPlay{};
         if (!claim(2, false, [&] { return !seen.popupRewards.empty(); })) return ClientPlay{};
         seen.copiesAfter = cards->GetCardRecordAmount(testing::kFixturePitPassDriver);
+        // The popup the award opened shows its reward; a tap closes it.
+        if (ObjectiveFramesUntil(host, [] { return UIGamePitPassRewardClaimedPopup::Shown() != nullptr; })) {
+            seen.popupItems = UIGamePitPassRewardClaimedPopup::Shown()->ShownItems();
+            UIGamePitPassRewardClaimedPopup::Shown()->OnTap();
+            seen.popupClosed = ObjectiveFramesUntil(host, [] { return UIGamePitPassRewardClaimedPopup::Shown() == nullptr; });
+        }
 
         bool redeemed = false;
         Payload product = Payload::object();
@@ -5594,6 +5603,9 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
     EXPECT_NE(seen.copiesBefore, seen.copiesAfter);
     EXPECT_EQ(seen.copiesAfter, testing::kFixturePitPassCardCopiesHeld + 1);
     EXPECT_EQ(seen.popupRewards, std::vector<RewardData::Type>{RewardData::Type::Driver});
+    // The driver (type 3) in the first slot, the other three hidden.
+    EXPECT_EQ(seen.popupItems, (std::vector<std::string>{"3 x1", "", "", ""}));
+    EXPECT_TRUE(seen.popupClosed);
     EXPECT_GE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime - 0.05);
     EXPECT_LE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime + 0.2);
     EXPECT_FALSE(seen.premiumBefore);

@@ -36,6 +36,22 @@ void TrophyBar::Refresh(const PitPass& pass) {
     if (!Same(m_current, m_target)) m_state = State::Animating;
 }
 
+void TrophyBar::OverrideRefresh(const PitPass& pass) {
+    if (!pass.PlayerData() || !pass.HasMilestones()) return;
+    if (pass.HasUnlockedBonusBank(false)) {
+        m_content = Content::Bucks;
+        m_target = static_cast<float>(pass.PlayerData()->BonusBankTrophiesCount);
+        m_maximum = static_cast<float>(pass.Event()->BonusBankTrophiesPerBuck);
+    } else {
+        m_content = Content::Milestones;
+        const PitPass::MilestoneProgress p = pass.GetMilestoneProgress(false);
+        m_target = static_cast<float>(p.PointsTowardsMilestone);
+        m_maximum = static_cast<float>(p.NextMilestonePointsRequired);
+        m_milestoneLabel = p.NextMilestoneIndex;
+    }
+    m_current = m_target;
+}
+
 void TrophyBar::SetBarValueToLastSeen(const PitPass& pass) {
     const PitPassInfoCache* cache = pass.Event()->Environment().Cache();
     if (!cache) return;

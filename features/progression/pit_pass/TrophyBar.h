@@ -23,6 +23,10 @@ public:
     void Refresh(const PitPass& pass);
     // Refreshes and starts the bar where the player left it (the cache's last seen value).
     void SetBarValueToLastSeen(const PitPass& pass);
+    // The live state at once, without a fill (the skip popup's bar before the skip).
+    void OverrideRefresh(const PitPass& pass);
+    // The owner starts a fill from where the bar stands.
+    void SetBarToAnimate() { m_state = State::Animating; }
     // One frame; a hidden bar does not move.
     void Update(const PitPass& pass, float deltaSeconds, bool visible);
 

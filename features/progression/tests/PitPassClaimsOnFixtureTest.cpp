@@ -7,10 +7,13 @@
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 
+#include "features/collection/powerups/PowerUpsManager.h"
+
 #include "backend/rest/testing/FacadeRequestHandler.h"
 #include "backend/rest/testing/RestRig.h"
 #include "wire/core/messages/ChangeContext.h"
 #include "wire/core/messages/MatchMessages.h"
+#include "wire/core/messages/SyncResponse.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +55,13 @@ protected:
 
         PitPassManagerServices s;
         s.serverTime = [] { return base::DateTime::FromUnixTimeSeconds(kEpochSeconds); };
-        s.trophiesPowerUpActive = [] { return false; };
+        // The trophies power-up as the game's power-ups manager holds it (none until a test makes one).
+        s.trophiesPowerUpActive = [this] { return powerUps && powerUps->HasEffect(pitlune::PowerUpType::PowerUpTrophies); };
+        s.deBuffTrophies = [this](int64_t buffed) -> std::optional<int64_t> {
+            int64_t unbuffed = 0;
+            if (powerUps && powerUps->TryDeBuff(pitlune::PowerUpType::PowerUpTrophies, buffed, unbuffed)) return unbuffed;
+            return std::nullopt;
+        };
         s.featureEnabled = [] { return true; };
         s.featureUnlocked = [] { return true; };
         s.loadInfoCacheText = [this] { return savedCache; };
@@ -84,6 +93,7 @@ protected:
     }
     ~PitPassClaimsOnFixtureTest() override {
         manager.reset();
+        powerUps.reset();
         kiln::Engine::SetCurrent(nullptr);
     }
 
@@ -146,6 +156,27 @@ protected:
     std::vector<std::pair<double, std::vector<RewardData>>> popups;
     PitPassRewardPopupTimer popupTimer{{[this] { return rig.Now(); },
                                         [this](const std::vector<RewardData>& shown) { popups.emplace_back(rig.Now(), shown); }}};
+    // The game's power-ups manager on the fixture's clock, fed by the full sync (PowerUpsOfTheSync).
+    struct FixtureClock : pitlune::ICurrentTimeProvider {
+        base::DateTime Now() const override { return base::DateTime::FromUnixTimeSeconds(kEpochSeconds); }
+    };
+    pitlune::PowerUpsInfoCache powerUpsCache;
+    std::unique_ptr<pitlune::PowerUpsManager> powerUps;
+    void PowerUpsOfTheSync() {
+        pitlune::PowerUpsServices services;
+        services.serverTime = std::make_shared<FixtureClock>();
+        powerUps = std::make_unique<pitlune::PowerUpsManager>(std::move(services), powerUpsCache);
+        bool done = false;
+        auto request = pitlune::Request<pitlune::SyncResponse>::Builder(pitlune::GetEndpoint{"api/game/sync_v2"})
+                           .WithSuccessCallback([&](const std::shared_ptr<pitlune::SyncResponse>& reply) {
+                               powerUps->HandleSyncResponse(reply->powerUpEffects ? &*reply->powerUpEffects : nullptr);
+                               done = true;
+                           })
+                           .WithFailureCallback([&](int32_t, const std::string&) { done = true; })
+                           .Build();
+        ASSERT_TRUE(request->Execute(&handler));
+        ASSERT_TRUE(rig.RunUntil([&] { return done; }));
+    }
     std::unique_ptr<PitPassManager> manager;
 };
 
@@ -516,6 +547,52 @@ TEST_F(PitPassClaimsOnFixtureTest, ARoundUpCarriesThePassWithTheReportedRacesTro
     ASSERT_FALSE(gained.empty());
     EXPECT_EQ(std::count_if(gained.begin(), gained.end(), [](const auto& g) { return g.first != 0; }), 1);
     EXPECT_EQ(Resynced().points, fx::kFixturePitPassStartTrophies + fx::kFixturePitPassRaceWinTrophies);  // the server's pass
+}
+
+// A trophies power-up the server holds for the player reaches the game through the full sync; the
+// round-up of a won race then brings the doubled trophies (40 for the win's 20), the pass shows
+// 40 for the next win, and the trophies are reported once as 40 with the power-up's 20.
+TEST_F(PitPassClaimsOnFixtureTest, ARoundUpUnderTheTrophiesPowerUpReportsTheDoubledTrophiesWithThePowerUpsShare) {
+    rig.backend.SetContentHash(std::nullopt);
+    rig.backend.GivePowerUp(player, pitlune::testing::FixtureGame::kTrophiesPowerUp, kEpochSeconds + 3600);
+    PowerUpsOfTheSync();
+    ASSERT_TRUE(powerUps->HasEffect(pitlune::PowerUpType::PowerUpTrophies)) << "the sync carries no trophies power-up";
+    int64_t forWinning = 0;
+    ASSERT_TRUE(manager->TryGetActivePitPassTrophiesForWinning(forWinning));
+    EXPECT_EQ(forWinning, 2 * fx::kFixturePitPassRaceWinTrophies);
+
+    std::vector<std::tuple<int64_t, std::string, int32_t, int32_t>> gained;  // trophies, source, next milestone, power-up share
+    PitPassAnalyticsHooks hooks;
+    hooks.trophiesGained = [&](int64_t trophies, const std::string& source, int32_t next, int32_t, int32_t, int32_t share) {
+        gained.emplace_back(trophies, source, next, share);
+    };
+    manager->SetAnalyticsHooks(hooks);
+    bool matched = false;
+    auto matchmake = pitlune::Request<pitlune::MatchmakeResponse>::Builder(pitlune::PostEndpoint{"api/game/matchmake"})
+                         .WithPayload(pitlune::Payload::object())
+                         .WithSuccessCallback([&](const std::shared_ptr<pitlune::MatchmakeResponse>&) { matched = true; })
+                         .WithFailureCallback([&](int32_t, const std::string&) { matched = true; })
+                         .Build();
+    ASSERT_TRUE(matchmake->Execute(&handler));
+    Await(matched);
+    bool done = false;
+    std::shared_ptr<pitlune::RaceRoundupResponse> reply;
+    auto roundUp = pitlune::Request<pitlune::RaceRoundupResponse>::Builder(pitlune::GetEndpoint{"api/game/raceroundup_v2"})
+                       .WithSuccessCallback([&](const std::shared_ptr<pitlune::RaceRoundupResponse>& r) {
+                           reply = r;
+                           done = true;
+                       })
+                       .WithFailureCallback([&](int32_t, const std::string&) { done = true; })
+                       .Build();
+    ASSERT_TRUE(roundUp->Execute(&handler));
+    Await(done);
+    ASSERT_TRUE(reply && reply->pitPass);
+    manager->ProcessPitPassRaceRoundupResponse(reply->pitPass.get(), std::nullopt, 0);
+
+    // 25 + 40 trophies: milestones 0 to 2 (10, 20, 40) reached, 3 (70) next.
+    EXPECT_EQ(Data().CurrentPoints, fx::kFixturePitPassStartTrophies + 2 * fx::kFixturePitPassRaceWinTrophies);
+    EXPECT_EQ(gained, (std::vector<std::tuple<int64_t, std::string, int32_t, int32_t>>{
+                          {2 * fx::kFixturePitPassRaceWinTrophies, "Duel", 3, fx::kFixturePitPassRaceWinTrophies}}));
 }
 
 }  // namespace
