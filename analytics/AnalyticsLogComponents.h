@@ -80,23 +80,6 @@ private:
     base::ScopedEventHandle m_subscription;
 };
 
-// The attribution SDK's ad-revenue call.
-enum class AdRevenueMediationNetwork : int32_t { AdsMediationSdk = 0 };
-struct AttributionAdRevenue {
-    std::string monetizationNetwork;
-    AdRevenueMediationNetwork mediationNetwork = AdRevenueMediationNetwork::AdsMediationSdk;
-    std::string currencyIso4217Code;
-    double eventRevenue = 0.0;
-};
-class IAttributionAdRevenueSdk {
-public:
-    virtual ~IAttributionAdRevenueSdk() = default;
-    virtual void LogAdRevenue(const AttributionAdRevenue& revenue,
-                              const std::vector<std::pair<std::string, std::string>>& additionalParameters) = 0;
-};
-
-using AdRevenueEvent = base::Event<const pitlune::ads::RevenueInfo&>;
-
 class AdRevenueLog {
 public:
     // `sdk` must outlive the enabled log.

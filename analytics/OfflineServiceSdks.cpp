@@ -106,7 +106,7 @@ void OfflineProductAnalyticsSdk::SetUserId(const std::string& userId) {
 }
 
 // The developer key and application id are the asset's: not kept.
-void OfflineAttributionSdk::Init(const std::string&, const std::string&) { calls.Keep("init", "init", {}); }
+void OfflineAttributionSdk::Init(const std::string&, const std::string&, AttributionEventBridge&) { calls.Keep("init", "init", {}); }
 void OfflineAttributionSdk::Start() { calls.Keep("start", "start", {}); }
 void OfflineAttributionSdk::Stop() { calls.Keep("stop", "stop", {}); }
 void OfflineAttributionSdk::LogInAppEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
@@ -133,6 +133,20 @@ void OfflineAttributionSdk::LogInAppEvent(const std::string& name, const std::ve
 }
 void OfflineAttributionSdk::SetCustomerUserId(const std::string& userId) {
     calls.KeepValue("user ", "user", userId, "user");
+}
+void OfflineAttributionSdk::LogAdRevenue(const AttributionAdRevenue& revenue,
+                                         const std::vector<std::pair<std::string, std::string>>& additional) {
+    EventParameters payload;
+    if (NamedRecordingProvider::Inspecting()) {
+        payload = EventParameters{{"monetizationNetwork", revenue.monetizationNetwork},
+                                  {"eventRevenue", revenue.eventRevenue},
+                                  {"currencyIso4217Code", revenue.currencyIso4217Code}};
+        for (const auto& [key, value] : additional) payload[key] = value;
+    }
+    std::string line = "ad revenue " + revenue.monetizationNetwork + " " + StrategyValueText(revenue.eventRevenue) + " " +
+                       revenue.currencyIso4217Code;
+    for (const auto& [key, value] : additional) line += " " + key + "=" + value;
+    calls.Keep(std::move(line), "ad revenue", payload);
 }
 
 void OfflineAppAnalyticsSuite::SetVerboseLogging() { calls.Keep("verbose", "verbose", {}); }

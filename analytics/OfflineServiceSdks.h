@@ -82,11 +82,15 @@ public:
 
 class OfflineAttributionSdk final : public IAttributionSdk {
 public:
-    void Init(const std::string& devKey, const std::string& applicationId) override;
+    // No SDK calls the bridge back here: nothing converts and nothing opens the app.
+    void Init(const std::string& devKey, const std::string& applicationId, AttributionEventBridge& receiver) override;
     void Start() override;
     void Stop() override;
     void LogInAppEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) override;
     void SetCustomerUserId(const std::string& userId) override;
+    // Kept as "ad revenue NETWORK AMOUNT CURRENCY key=value ..."; the inspector is shown the
+    // event "ad revenue" with the network, amount, currency and the additional parameters.
+    void LogAdRevenue(const AttributionAdRevenue& revenue, const std::vector<std::pair<std::string, std::string>>& additional) override;
     OfflineServiceCalls calls{"OfflineAttribution"};
 };
 

@@ -1,5 +1,7 @@
 #include "analytics/ProviderStrategies.h"
 
+#include "analytics/AttributionConversionData.h"
+
 #include "app/core/QuarnCore.h"
 #include "base/Utf16.h"
 #include "engine/Log.h"
@@ -198,17 +200,35 @@ void ProductAnalyticsStrategy::ApplicationPaused(bool paused) {
 
 // ---- Install attribution ----
 
-AttributionAnalyticsStrategy::AttributionAnalyticsStrategy(std::shared_ptr<IAttributionSdk> sdk, AttributionAnalyticsSettings settings)
-    : m_sdk(std::move(sdk)), m_settings(std::move(settings)) {}
+AttributionAnalyticsStrategy::AttributionAnalyticsStrategy(std::shared_ptr<IAttributionSdk> sdk, AttributionAnalyticsSettings settings,
+                                                           AdRevenueSource adRevenue)
+    : m_sdk(std::move(sdk)), m_settings(std::move(settings)), m_adRevenue(std::move(adRevenue)) {}
+
+void AttributionAnalyticsStrategy::ResetProcessSetUpForTests() {
+    s_setUp = false;
+    AttributionConversionData::Destroy();
+}
 
 void AttributionAnalyticsStrategy::Verbose(const std::string& message) const {
     if (m_logging) pitlune::QuarnCore::Log("<color=#ff00ff>QuarnAnalytics[Appsflyer]</color>" + message);
 }
 
+void AttributionAnalyticsStrategy::PointAdRevenueLog() const {
+    AttributionConversionData* process = AttributionConversionData::Instance();
+    if (process == nullptr || !m_adRevenue) return;
+    process->HearRevenueOf(m_adRevenue());
+}
+
 void AttributionAnalyticsStrategy::Init() {
-    if (s_setUp) return;
+    if (s_setUp) {
+        PointAdRevenueLog();
+        return;
+    }
     m_logging = m_settings.VerboseLogging;
-    if (m_sdk) m_sdk->Init(m_settings.DevKey, m_settings.ApplicationId);
+    // The bridge the SDK reports to and the ad-revenue log live on for the process.
+    AttributionConversionData& process = AttributionConversionData::Create(m_sdk);
+    if (m_sdk) m_sdk->Init(m_settings.DevKey, m_settings.ApplicationId, process.Bridge());
+    PointAdRevenueLog();
     s_setUp = true;
 }
 

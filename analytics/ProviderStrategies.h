@@ -28,6 +28,10 @@ class EngineLog;
 enum class LogType : int32_t;
 }  // namespace kiln
 
+namespace pitlune::ads {
+struct RevenueInfo;
+}  // namespace pitlune::ads
+
 namespace Quarn::Analytics {
 
 // One store purchase as the providers report it.
@@ -78,10 +82,33 @@ public:
     virtual void SetUserId(const std::string& userId) = 0;
 };
 
-class IAttributionSdk {
+// The attribution SDK's ad-revenue call.
+enum class AdRevenueMediationNetwork : int32_t { AdsMediationSdk = 0 };
+struct AttributionAdRevenue {
+    std::string monetizationNetwork;
+    AdRevenueMediationNetwork mediationNetwork = AdRevenueMediationNetwork::AdsMediationSdk;
+    std::string currencyIso4217Code;
+    double eventRevenue = 0.0;
+};
+class IAttributionAdRevenueSdk {
 public:
-    virtual ~IAttributionSdk() = default;
-    virtual void Init(const std::string& devKey, const std::string& applicationId) = 0;
+    virtual ~IAttributionAdRevenueSdk() = default;
+    virtual void LogAdRevenue(const AttributionAdRevenue& revenue,
+                              const std::vector<std::pair<std::string, std::string>>& additionalParameters) = 0;
+};
+
+// The ads facade's revenue reports.
+using AdRevenueEvent = base::Event<const pitlune::ads::RevenueInfo&>;
+// The revenue event of the ads facade of the moment; none while there is no facade.
+using AdRevenueSource = std::function<AdRevenueEvent*()>;
+
+class AttributionEventBridge;
+
+class IAttributionSdk : public IAttributionAdRevenueSdk {
+public:
+    // Set up with the developer key and application id; the SDK reports conversions and app
+    // opens to `receiver` from then on.
+    virtual void Init(const std::string& devKey, const std::string& applicationId, AttributionEventBridge& receiver) = 0;
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual void LogInAppEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) = 0;
@@ -171,11 +198,17 @@ struct AttributionAnalyticsSettings {
 
 class AttributionAnalyticsStrategy final : public IAnalyticsStrategy {
 public:
-    AttributionAnalyticsStrategy(std::shared_ptr<IAttributionSdk> sdk, AttributionAnalyticsSettings settings);
+    // `adRevenue` finds the ads facade whose revenue reports the process's ad-revenue log hands
+    // to the SDK (empty: none is heard).
+    AttributionAnalyticsStrategy(std::shared_ptr<IAttributionSdk> sdk, AttributionAnalyticsSettings settings,
+                                 AdRevenueSource adRevenue = {});
     uint32_t MaskBit() const override { return ProviderMaskBit(AnalyticsProviderKind::Appsflyer); }
     std::string GetProviderName() const override { return "Appsflyer"; }
     std::vector<std::string> GetDataProcessors() const override { return {"Appsflyer"}; }
-    // The SDK is set up once per process: a later Init, on any instance, does nothing.
+    // The SDK is set up once per process, with the process's attribution objects (the event
+    // bridge it reports to and the ad-revenue log, AttributionConversionData). A later Init, on
+    // any instance, only points that log at the ads facade of the moment: a facade made anew is
+    // heard, an earlier one no longer.
     void Init() override;
     void StartSession() override;
     void EndSession() override;
@@ -186,14 +219,16 @@ public:
     void LogCurrencySpent(const std::string& currency, int64_t amount, const std::string& type, const std::string& name,
                           float discount) override;
     bool Logging() const { return m_logging; }
-    // Tests: forget the process's set-up.
-    static void ResetProcessSetUpForTests() { s_setUp = false; }
+    // Tests: forget the process's set-up and drop its attribution objects.
+    static void ResetProcessSetUpForTests();
 
 private:
     void Verbose(const std::string& message) const;
+    void PointAdRevenueLog() const;
 
     std::shared_ptr<IAttributionSdk> m_sdk;
     AttributionAnalyticsSettings m_settings;
+    AdRevenueSource m_adRevenue;
     bool m_logging = false;
     static inline bool s_setUp = false;
 };

@@ -31,7 +31,10 @@ struct RecordingProductAnalyticsSdk final : IProductAnalyticsSdk {
 };
 
 struct RecordingAttributionSdk final : IAttributionSdk {
-    void Init(const std::string& devKey, const std::string& applicationId) override { calls.push_back("init " + devKey + " " + applicationId); }
+    void Init(const std::string& devKey, const std::string& applicationId, AttributionEventBridge& bridge) override {
+        calls.push_back("init " + devKey + " " + applicationId);
+        receiver = &bridge;
+    }
     void Start() override { calls.push_back("start"); }
     void Stop() override { calls.push_back("stop"); }
     void LogInAppEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) override {
@@ -41,8 +44,16 @@ struct RecordingAttributionSdk final : IAttributionSdk {
         events.emplace_back(name, values);
     }
     void SetCustomerUserId(const std::string& userId) override { calls.push_back("user " + userId); }
+    void LogAdRevenue(const AttributionAdRevenue& revenue, const std::vector<std::pair<std::string, std::string>>& additional) override {
+        std::string line = "ad revenue " + revenue.monetizationNetwork + " " + StrategyValueText(revenue.eventRevenue) + " " +
+                           revenue.currencyIso4217Code;
+        for (const auto& [key, value] : additional) line += " " + key + "=" + value;
+        calls.push_back(line);
+    }
     std::vector<std::string> calls;
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> events;
+    // The bridge the SDK was set up to report to.
+    AttributionEventBridge* receiver = nullptr;
 };
 
 struct RecordingAppAnalyticsSuite final : IAppAnalyticsSuite {

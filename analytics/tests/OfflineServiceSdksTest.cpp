@@ -1,4 +1,6 @@
 #include "analytics/OfflineServiceSdks.h"
+
+#include "analytics/AttributionBridge.h"
 #include "analytics/QuarnAnalytics.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +43,28 @@ TEST(OfflineServiceSdksTest, EachStandInsLinesAndInspectedPayloadsFollowItsCalls
     EXPECT_EQ(productSeen.Events()[6], (std::pair<std::string, EventParameters>{"user", EventParameters{{"user", "u1"}}}));
 
     OfflineAttributionSdk attribution;
-    attribution.Init("dev", "app");
+    AttributionEventBridge receiver;
+    attribution.Init("dev", "app", receiver);
     attribution.Start();
     attribution.LogInAppEvent("Buy", {{"a", "1"}, {"b", "two"}});
     attribution.LogInAppEvent("Dup", {{"a", "1"}, {"a", "2"}});  // a key given twice: the line keeps both
     attribution.LogInAppEvent("Bare", {});
     attribution.SetCustomerUserId("u2");
+    attribution.LogAdRevenue(AttributionAdRevenue{"Net", AdRevenueMediationNetwork::AdsMediationSdk, "USD", 0.25},
+                             {{"country", "GB"}, {"placement", "rolling"}});
     attribution.Stop();
-    EXPECT_EQ(OfflineLinesOf(attribution.calls),
-              (OfflineTexts{"init", "start", "event Buy a=1 b=two", "event Dup a=1 a=2", "event Bare", "user u2", "stop"}));
-    ASSERT_EQ(attributionSeen.Events().size(), 7u);
+    EXPECT_EQ(OfflineLinesOf(attribution.calls), (OfflineTexts{"init", "start", "event Buy a=1 b=two", "event Dup a=1 a=2", "event Bare",
+                                                               "user u2", "ad revenue Net 0.25 USD country=GB placement=rolling", "stop"}));
+    ASSERT_EQ(attributionSeen.Events().size(), 8u);
     EXPECT_EQ(attributionSeen.Events()[2].second, (EventParameters{{"a", "1"}, {"b", "two"}}));
     EXPECT_EQ(attributionSeen.Events()[3].second, (EventParameters{{"a", "2"}}));
     EXPECT_EQ(attributionSeen.Events()[4].second, EventParameters::object());
+    EXPECT_EQ(attributionSeen.Events()[6],
+              (std::pair<std::string, EventParameters>{"ad revenue", EventParameters{{"monetizationNetwork", "Net"},
+                                                                                     {"eventRevenue", 0.25},
+                                                                                     {"currencyIso4217Code", "USD"},
+                                                                                     {"country", "GB"},
+                                                                                     {"placement", "rolling"}}}));
 
     OfflineAppAnalyticsSuite suite;
     suite.SetVerboseLogging();

@@ -1,3 +1,4 @@
+#include "analytics/AttributionConversionData.h"
 #include "analytics/ProviderAssets.h"
 #include "analytics/ProviderStrategies.h"
 #include "analytics/QuarnAnalytics.h"
@@ -5,6 +6,7 @@
 
 #include "app/core/QuarnCore.h"
 #include "engine/HeadlessHost.h"
+#include "platform/social/ads/AdTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,47 @@ TEST(ProviderStrategyLifecycleTest, AttributionIsSetUpOncePerProcessAndALaterIns
     EXPECT_TRUE(secondSdk->calls.empty());
     EXPECT_TRUE(first.Logging());
     EXPECT_FALSE(second.Logging());
+}
+
+// The attribution SDK reports to the process's bridge, and the process's ad-revenue log hands the
+// revenue of the ads facade of the moment to the SDK: a later boot's provider points it at that
+// boot's facade, and the earlier facade is heard no more.
+TEST(ProviderStrategyLifecycleTest, TheProcessesBridgeAndAdRevenueLogFollowTheAdsFacadeOfTheMoment) {
+    StrategyRig rig;
+    AdRevenueEvent firstFacade, laterFacade;
+    AdRevenueEvent* current = &firstFacade;
+    const AdRevenueSource source = [&current] { return current; };
+    AttributionAnalyticsStrategy first(rig.attributionSdk, {"dev", "app", false}, source);
+    first.Init();
+    AttributionConversionData* process = AttributionConversionData::Instance();
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(rig.attributionSdk->receiver, &process->Bridge());
+    EXPECT_EQ(AttributionEventBridge::Instance(), &process->Bridge());
+
+    const pitlune::ads::RevenueInfo rewarded{pitlune::ads::AdType::k_rewardedVideo, 0.015, "GB", "Net", "rv-unit", "rolling_reward", "REWARDED"};
+    firstFacade.Invoke(rewarded);
+    const std::string rewardedLine = "ad revenue Net 0.015 USD country=GB ad_unit=rv-unit ad_type=" +
+                                     std::string(pitlune::ads::AdTypeName(pitlune::ads::AdType::k_rewardedVideo)) +
+                                     " placement=rolling_reward";
+    EXPECT_EQ(rig.attributionSdk->calls, (Texts{"init dev app", rewardedLine}));
+
+    // The next boot's provider: no second set-up, the log now hears the new facade only.
+    current = &laterFacade;
+    auto laterSdk = std::make_shared<RecordingAttributionSdk>();
+    AttributionAnalyticsStrategy later(laterSdk, {"dev", "app", false}, source);
+    later.Init();
+    EXPECT_EQ(AttributionConversionData::Instance(), process);
+    firstFacade.Invoke(rewarded);
+    laterFacade.Invoke(rewarded);
+    EXPECT_EQ(rig.attributionSdk->calls, (Texts{"init dev app", rewardedLine, rewardedLine}));
+    EXPECT_TRUE(laterSdk->calls.empty()) << "the process's SDK is the first one's";
+
+    // No facade (ads off on this device): the log hears nothing.
+    current = nullptr;
+    later.Init();
+    laterFacade.Invoke(rewarded);
+    EXPECT_EQ(rig.attributionSdk->calls.size(), 3u);
+    EXPECT_EQ(process->HeardRevenueEvent(), nullptr);
 }
 
 TEST(ProviderStrategyLifecycleTest, WithoutItsSdksInstanceProductAnalyticsReportsAtInitAndAtTheUserIdAndOtherwiseDoesNothing) {

@@ -112,7 +112,11 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     parts->debugPanelDrawing = options.debugPanel;
     parts->dataPlatform.UseFirstConfigured(parts->analytics, options.dataPlatform,
                                            PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
-    parts->services.Use(parts->analytics, parts->data.Suite(), PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
+    parts->services.Use(parts->analytics, parts->data.Suite(), PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers",
+                        [parts]() -> Quarn::Analytics::AdRevenueEvent* {
+                            ads::QuarnAds* facade = parts->social.AdsFacade();
+                            return facade != nullptr ? &facade->Events().RevenuePaid : nullptr;
+                        });
     parts->flagSources.Use(parts->data);
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
                                           ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")

@@ -30,7 +30,7 @@ const qa::ProviderConfigurationAsset* ServiceAssetFor(const std::vector<qa::Prov
 
 std::shared_ptr<qa::IAnalyticsProvider> MakeServiceProvider(const OfflineServiceSdkSet& sdks,
                                                             const std::vector<qa::ProviderConfigurationAsset>& assets,
-                                                            qa::AnalyticsProviderKind kind) {
+                                                            const qa::AdRevenueSource& adRevenue, qa::AnalyticsProviderKind kind) {
     const qa::ProviderConfigurationAsset* asset = ServiceAssetFor(assets, kind);
     switch (kind) {
         case qa::AnalyticsProviderKind::Amplitude:
@@ -38,7 +38,8 @@ std::shared_ptr<qa::IAnalyticsProvider> MakeServiceProvider(const OfflineService
                                                                   asset ? qa::ProductAnalyticsSettingsFrom(*asset) : qa::ProductAnalyticsSettings{});
         case qa::AnalyticsProviderKind::Appsflyer:
             return std::make_shared<qa::AttributionAnalyticsStrategy>(sdks.attribution,
-                                                                      asset ? qa::AttributionSettingsFrom(*asset) : qa::AttributionAnalyticsSettings{});
+                                                                      asset ? qa::AttributionSettingsFrom(*asset) : qa::AttributionAnalyticsSettings{},
+                                                                      adRevenue);
         case qa::AnalyticsProviderKind::FirebaseAnalytics:
             return std::make_shared<qa::AppAnalyticsStrategy>(sdks.appAnalytics, asset != nullptr && asset->VerboseLogging);
         case qa::AnalyticsProviderKind::FirebaseCrashlytics:
@@ -54,9 +55,11 @@ std::shared_ptr<qa::IAnalyticsProvider> MakeServiceProvider(const OfflineService
 
 }  // namespace
 
-void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder) {
-    analytics.SetProviderFactory([sdks = m_sdks, assets = qa::LoadProviderAssets(assetFolder)](qa::AnalyticsProviderKind kind) {
-        return MakeServiceProvider(sdks, assets, kind);
+void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder,
+                                  qa::AdRevenueSource adRevenue) {
+    analytics.SetProviderFactory([sdks = m_sdks, assets = qa::LoadProviderAssets(assetFolder),
+                                  adRevenue = std::move(adRevenue)](qa::AnalyticsProviderKind kind) {
+        return MakeServiceProvider(sdks, assets, adRevenue, kind);
     });
     analytics.SetFrontSetUp([remote = m_sdks.remoteConfig, suite = &suite, services = &analytics](qa::QuarnAnalytics& front) {
         // The boot's start-up milestones reach this front's providers, and its boot-finished

@@ -8,7 +8,8 @@
 // without data): it starts when the platform's suite start-up ends, and a restart's reset makes
 // a fresh one. Sampling reads the platform's advertising identifier. The boot's start-up
 // milestones (app/core's BootAnalytics) are sent through the front, and its boot-finished report
-// reaches the collector. The data platform stays with its own wiring. Main thread only.
+// reaches the collector. The attribution provider's process-wide ad-revenue log hears the ads
+// facade the program gives. The data platform stays with its own wiring. Main thread only.
 
 #include "analytics/AnalyticsServices.h"
 #include "analytics/OfflineServiceSdks.h"
@@ -37,7 +38,10 @@ class ServiceStrategiesWiring {
 public:
     // The fronts `analytics` makes from now on take the service providers and the remote
     // configuration; `suite` (the platform's app-services start-up) must outlive them.
-    void Use(Quarn::Analytics::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder);
+    // `adRevenue` finds the ads facade of the moment, whose revenue reports the attribution
+    // provider's ad-revenue log hands to the attribution SDK.
+    void Use(Quarn::Analytics::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder,
+             Quarn::Analytics::AdRevenueSource adRevenue = {});
     const OfflineServiceSdkSet& Sdks() const { return m_sdks; }
 
 private:

@@ -6,6 +6,7 @@
 #include "app/boot/GameBoot.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
+#include "backend/rest/QuarnBackend.h"
 #include "features/home/IHomeServices.h"
 #include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/navigation/MainScreensStateManager.h"
@@ -29,6 +30,24 @@ namespace {
 MarketingRowSettings& Settings() {
     static MarketingRowSettings settings;
     return settings;
+}
+
+// The game's bridge to the settings' marketing SDK, the SDK held as long as the bridge is. Made
+// once and never destroyed: the bridge's subscriptions are on the global router, which must not
+// be gone first at exit.
+struct MarketingRowBridge {
+    std::shared_ptr<marketing::RecordingMarketingSdk> sdk;
+    std::unique_ptr<marketing::MarketingBridge> bridge;
+    void Drop() {
+        if (sdk) sdk->SetNativeReceiver(nullptr);
+        bridge.reset();
+        sdk.reset();
+    }
+};
+
+MarketingRowBridge& HeldMarketingBridge() {
+    static MarketingRowBridge* held = new MarketingRowBridge;
+    return *held;
 }
 
 GameNoticePopups* Notices() {
@@ -195,7 +214,10 @@ marketing::InAppMessagingServices InAppServices(const std::shared_ptr<marketing:
 
 }  // namespace
 
-void SetMarketingRowSettings(MarketingRowSettings settings) { Settings() = std::move(settings); }
+void SetMarketingRowSettings(MarketingRowSettings settings) {
+    HeldMarketingBridge().Drop();  // the bridge was over the SDK of the settings replaced
+    Settings() = std::move(settings);
+}
 
 void RegisterMarketingRow(PlatformDataServices* data) {
     BootSetup::Get().services.makeDeepLinkProcessor = []() -> std::shared_ptr<IDeepLinkProcessor> {
@@ -212,7 +234,25 @@ void RegisterMarketingRow(PlatformDataServices* data) {
     data->SetInAppMessagingServices(InAppServices(sdk));
     sdk->onDisplay = ShowInAppMessage;
     sdk->log = [](const std::string& line) { QZLogUtil::LogError("InAppMessagingManager", line); };
+    // The game's bridge: the SDK's messages wait in it until the game is initialised, and the
+    // SDK's user follows the player's profile.
+    MarketingRowBridge& held = HeldMarketingBridge();
+    held.Drop();
+    held.sdk = sdk;
+    marketing::MarketingBridge::Services services;
+    services.userId = [] {
+        const GameSetup& setup = Game::Setup();
+        QuarnBackend* backend = setup.backend ? setup.backend() : nullptr;
+        return backend != nullptr ? backend->UserId() : std::string();
+    };
+    services.log = [](const std::string& line) { QZLogUtil::Log("BrazeHandler", line); };
+    services.controllerLog = [](const std::string& line) { QZLogUtil::Log("BrazeHandlerController", line); };
+    held.bridge = std::make_unique<marketing::MarketingBridge>(EventRouter::Global(), *sdk, std::move(services));
+    held.bridge->Start();
+    sdk->SetNativeReceiver(held.bridge.get());
 }
+
+marketing::MarketingBridge* ComposedMarketingBridge() { return HeldMarketingBridge().bridge.get(); }
 
 void StepMarketing() {
     const std::shared_ptr<marketing::RecordingMarketingSdk>& sdk = Settings().sdk;

@@ -6,9 +6,12 @@
 // to it as soon as it exists, and the attribution service's reports reach it through
 // `Game::Setup().tryProcessDeepLinkData`; the home screen's chains run the prepared action.
 //
-// In-app messages: on when the program gives a marketing SDK. The boot's manager (step 1) hears
-// the SDK's messages on the router; the SDK asks its service once the manager exists; the home
-// chains show the next message, and the SDK's display shows its text in the yes/no popup.
+// In-app messages: on when the program gives a marketing SDK. The game's bridge to the SDK
+// (`MarketingBridge`) is installed with it: the SDK hands its messages to the bridge, which holds
+// them until the game is initialised and then routes them; the SDK's user follows the player's
+// profile. The boot's manager (step 1) hears the messages on the router; the SDK asks its service
+// once the manager exists; the home chains show the next message, and the SDK's display, announced
+// through the bridge's listener, shows its text in the yes/no popup.
 
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "platform/data/marketing/MarketingSdk.h"
@@ -40,5 +43,7 @@ void StepMarketing();
 // The boot's processor and in-app manager; none before the boot makes them or when off.
 deeplinks::DeepLinkProcessor* ComposedDeepLinks();
 marketing::InAppMessagingManager* ComposedInAppMessages();
+// The game's bridge to the marketing SDK; none without an SDK.
+marketing::MarketingBridge* ComposedMarketingBridge();
 
 }  // namespace pitlune

@@ -2779,6 +2779,8 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
 #include "features/home/deeplinks/DeepLinkUrl.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/MarketingRow.h"
+#include "backend/rest/QuarnBackend.h"
+#include "platform/data/marketing/MarketingBridge.h"
 #include "platform/data/marketing/MarketingSdk.h"
 #include "platform/data/marketing/QuarnServer.h"
 
@@ -2833,9 +2835,19 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
     size_t waiting = 99;
     bool popupOpen = false;
     std::string chains;
+    std::string player;
+    bool bridgeInitialised = false, listenerInstalled = false;
+    size_t bridgeHeld = 99;
     parties.afterFirstScreenFrame = [&] {
         const marketing::InAppMessagingManager* messages = ComposedInAppMessages();
         waiting = messages != nullptr ? messages->InAppMessagesToShow().size() : 99;
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        player = backend != nullptr ? backend->UserId() : std::string();
+        listenerInstalled = sdk->HasInAppMessageListener();
+        if (const marketing::MarketingBridge* bridge = ComposedMarketingBridge()) {
+            bridgeInitialised = bridge->IsGameInitialised();
+            bridgeHeld = bridge->HeldNotifications();
+        }
         const Game* game = Game::Instance();
         popupOpen = popupOpen || (game != nullptr && game->Popups() != nullptr && game->Popups()->IsPopupOpen(PopupNames::YesNoPopup));
         chains = ChainsLog();
@@ -2857,6 +2869,18 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
     EXPECT_NE(out.str().find("Discarding in-app message, as we received an invalid message string"), std::string::npos)
         << out.str();
     EXPECT_EQ(out.str().find(std::string(32, 'm')), std::string::npos) << "the credential reaches no log";
+    // The messages came through the game's bridge to the SDK: handed on once the game was
+    // initialised, the display announced through the bridge's listener, and the SDK's user
+    // switched to the backend's player at the profile's change (the fixture's login gives none
+    // here, so the id is the empty one the login manager has).
+    EXPECT_TRUE(bridgeInitialised);
+    EXPECT_EQ(bridgeHeld, 0u);
+    EXPECT_TRUE(listenerInstalled);
+    EXPECT_FALSE(sdk->HasInAppMessageListener()) << "the bridge over a replaced SDK is gone, its listener with it";
+    EXPECT_NE(out.str().find("OnInAppMessageReceived.  Message: "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("BeforeInAppMessageDisplayed. Message: New livery pack in the store)"), std::string::npos) << out.str();
+    EXPECT_NE(std::find(sdk->Calls().begin(), sdk->Calls().end(), "user " + player), sdk->Calls().end())
+        << ::testing::PrintToString(sdk->Calls());
 }
 
 // The link is read as main.cpp reads --deep-link; the heavy player's home screen runs its action

@@ -26,6 +26,7 @@ void RecordingMarketingSdk::Fetch(const Post& post, const std::string& userId) {
 
 void RecordingMarketingSdk::Receive(const std::string& json) {
     m_waiting.push_back(json);
+    if (m_receiver != nullptr) return m_receiver->OnInAppMessageReceived(json);
     m_router.RouteEvent(EventValue(BrazeHandler::Event::InAppMessageReceived), EventParameter(json));
 }
 
@@ -34,7 +35,11 @@ void RecordingMarketingSdk::DisplayNextInAppMessage() {
         InAppMessage message = InAppMessageFromJson(m_waiting.back());
         m_waiting.pop_back();
         if (!message.IsValid()) continue;  // the SDK displays only what its factory can build
-        m_router.RouteEvent(EventValue(BrazeHandler::Event::InAppMessageAboutToShow));
+        if (m_listener.beforeInAppMessageDisplayed) {
+            m_listener.beforeInAppMessageDisplayed(message);
+        } else {
+            m_router.RouteEvent(EventValue(BrazeHandler::Event::InAppMessageAboutToShow));
+        }
         m_displayed.push_back(message);
         if (onDisplay) onDisplay(m_displayed.back());
         return;

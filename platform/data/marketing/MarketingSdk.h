@@ -3,9 +3,14 @@
 // the SDK hands each to the game as the bridge does, by routing InAppMessageReceived with the
 // message's JSON text on the event router, and displays a message when the game asks. This layer
 // asks the service for the player's messages once per start over the platform's REST service and
-// records each display; the game shows a displayed message through its own popup.
+// records each display; the game shows a displayed message through its own popup. With the
+// game's bridge (MarketingBridge) installed as its native receiver, a received message goes to
+// the bridge, which holds it until the game is initialised and routes it then, and a display is
+// announced through the bridge's listener; the SDK's user, attributes and custom events are kept
+// as lines.
 
 #include "platform/data/marketing/InAppMessaging.h"
+#include "platform/data/marketing/MarketingBridge.h"
 #include "platform/data/marketing/QuarnCampaigns.h"
 
 #include <functional>
@@ -22,7 +27,7 @@ struct MarketingSdkSettings {
     std::map<std::string, std::string> headers;
 };
 
-class RecordingMarketingSdk {
+class RecordingMarketingSdk final : public IMarketingBridgeSdk {
 public:
     using Post = decltype(QuarnCampaignsServices::post);
 
@@ -41,6 +46,22 @@ public:
     void DisplayNextInAppMessage();
     const std::vector<InAppMessage>& Displayed() const { return m_displayed; }
 
+    // The bridge the SDK hands its messages to (none: it routes them itself); it must outlive
+    // the receiving, or be taken back with none.
+    void SetNativeReceiver(MarketingBridge* bridge) { m_receiver = bridge; }
+
+    // IMarketingBridgeSdk: kept as "user ID", "attribute KEY=VALUE", "event NAME {...}".
+    void ChangeUser(const std::string& userId) override { m_calls.push_back("user " + userId); }
+    void SetCustomUserAttribute(const std::string& key, const std::string& value) override {
+        m_calls.push_back("attribute " + key + "=" + value);
+    }
+    void LogCustomEvent(const std::string& name, const nlohmann::json& properties) override {
+        m_calls.push_back("event " + name + " " + properties.dump());
+    }
+    void SetInAppMessageListener(InAppMessageListener listener) override { m_listener = std::move(listener); }
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    bool HasInAppMessageListener() const { return static_cast<bool>(m_listener.beforeInAppMessageDisplayed); }
+
     std::function<void(const InAppMessage&)> onDisplay;
     std::function<void(const std::string&)> log;
 
@@ -50,6 +71,9 @@ private:
     bool m_fetchStarted = false;
     std::vector<std::string> m_waiting;  // received, not yet displayed; newest last
     std::vector<InAppMessage> m_displayed;
+    MarketingBridge* m_receiver = nullptr;
+    InAppMessageListener m_listener;
+    std::vector<std::string> m_calls;
     // A reply that arrives after the SDK is gone is dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

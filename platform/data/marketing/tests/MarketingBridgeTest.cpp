@@ -3,6 +3,7 @@
 // every profile change, trimmed log lines, and nothing left behind by a bridge that is gone.
 
 #include "platform/data/marketing/MarketingBridge.h"
+#include "platform/data/marketing/MarketingSdk.h"
 
 #include "app/game/GameEventCodes.h"
 
@@ -155,6 +156,45 @@ TEST(MarketingBridge, ABridgeThatIsGoneDropsWhatItHeldAndHearsNothing) {
     rig.router.RouteEvent(EventValue(QZEventCode::ProfileDataChanged));
     EXPECT_TRUE(rig.routed.empty());
     EXPECT_TRUE(rig.sdk.calls.empty());
+}
+
+}  // namespace
+}  // namespace pitlune::marketing
+
+namespace pitlune::marketing {
+namespace {
+
+// The SDK layer with the bridge as its native receiver: a message it receives before the game is
+// initialised reaches the router only then, its display is announced through the bridge's
+// listener with the message, and once the receiver is taken back it routes messages itself.
+TEST(MarketingBridge, TheSdkLayerHandsItsMessagesAndDisplaysThroughTheBridge) {
+    MarketingBridgeRig rig;
+    RecordingMarketingSdk sdk(rig.router, {});
+    MarketingBridge::Services services;
+    services.userId = [] { return std::string("player-9"); };
+    MarketingBridge bridge(rig.router, sdk, std::move(services));
+    bridge.Start();
+    sdk.SetNativeReceiver(&bridge);
+    EXPECT_TRUE(sdk.HasInAppMessageListener());
+
+    sdk.Receive(R"({"message":"Sale"})");
+    EXPECT_TRUE(rig.routed.empty()) << "held by the bridge";
+    EXPECT_EQ(bridge.HeldNotifications(), 1u);
+    rig.GameInitialised();
+    EXPECT_EQ(rig.routed, (std::vector<std::string>{R"(3 {"message":"Sale"})"}));
+
+    std::vector<std::string> shown;
+    sdk.onDisplay = [&shown](const InAppMessage& m) { shown.push_back(m._message); };
+    sdk.DisplayNextInAppMessage();
+    EXPECT_EQ(rig.routed.back(), "4 message Sale") << "announced with the message, through the listener";
+    EXPECT_EQ(shown, (std::vector<std::string>{"Sale"}));
+
+    rig.router.RouteEvent(EventValue(QZEventCode::ProfileDataChanged));
+    EXPECT_EQ(sdk.Calls(), (std::vector<std::string>{"user player-9"}));
+
+    sdk.SetNativeReceiver(nullptr);
+    sdk.Receive(R"({"message":"Later"})");
+    EXPECT_EQ(rig.routed.back(), R"(3 {"message":"Later"})");
 }
 
 }  // namespace
