@@ -126,6 +126,12 @@ struct HomePopupColours {
     static constexpr kiln::Color Accept{0.15f, 0.60f, 0.25f, 1.0f};
     static constexpr kiln::Color NameChange{0.14f, 0.14f, 0.24f, 1.0f};
     static constexpr kiln::Color WhatsNew{0.06f, 0.18f, 0.22f, 1.0f};
+    // The what's-new info pages: the popup's backdrop and the shown page's panel; the dynamic
+    // popup's backdrop and its page panel.
+    static constexpr kiln::Color WhatsNewPages{0.08f, 0.14f, 0.26f, 1.0f};
+    static constexpr kiln::Color WhatsNewPage{0.85f, 0.78f, 0.35f, 1.0f};
+    static constexpr kiln::Color DynamicWhatsNew{0.18f, 0.08f, 0.24f, 1.0f};
+    static constexpr kiln::Color DynamicWhatsNewPage{0.35f, 0.75f, 0.80f, 1.0f};
     static constexpr kiln::Color CreatorCode{0.16f, 0.10f, 0.16f, 1.0f};
     // The game-mode screen: its background over the whole screen and one colour per panel.
     static constexpr kiln::Color GameModeBackground{0.05f, 0.07f, 0.10f, 1.0f};
@@ -518,8 +524,10 @@ private:
     RouterSubscription m_featureStatus;
 };
 
-// The what's-new narrator popup: the payload's line, one close button; closing runs the payload's
-// close action (the what's-new manager's next step) once the popup has gone.
+// The what's-new narrator popup: the payload's line and one button. A tap opens the flow's info
+// pages when the payload names them (their close is the what's-new manager's next step) and
+// closes the narrator; once it has gone, the payload's close action runs (the manager's next
+// step of a line without pages).
 class UIHomeWhatsNewNarratorPopup final : public QuarnScreenBase {
 public:
     UIHomeWhatsNewNarratorPopup() = default;
@@ -528,6 +536,7 @@ public:
     void Awake() override;
     void RefreshContent(const EventParameter& payload) override;
     void OnHasTransitionedOut() override;
+    void OnClick();
 
     QuarnText* m_text = nullptr;
     kiln::Button* m_closeButton = nullptr;

@@ -1050,17 +1050,24 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
     const std::vector<WhatsNewPopupConfig> shipped = ReadWhatsNewFlows(flowsText, &flowsError);
     EXPECT_EQ(flowsError, "");
     ASSERT_FALSE(shipped.empty());
-    // A flow with an unknown popup or without an id is refused by name; the others stay.
+    for (const WhatsNewPopupConfig& flow : shipped) {
+        EXPECT_EQ(static_cast<bool>(flow.InitialNadiraTextAnalyticsCallback), !flow.InitialNadiraTextLocKey.empty()) << flow.Id;
+    }
+    // A flow with an unknown popup or report name or without an id is refused by name; the others stay.
     std::string refusedError;
     const std::vector<WhatsNewPopupConfig> mixed = ReadWhatsNewFlows(
-        R"({"m_configs":[{"Id":"Good","InfoPagesPopup":"SponsorTasksWhatsNewPopup"},{"Id":"Bad","InfoPagesPopup":"NoSuchPopup"},)"
+        R"({"m_configs":[{"Id":"Good","InfoPagesPopup":"SponsorTasksWhatsNewPopup","InitialNadiraTextAnalyticsCallback":"WhatsNewFlowStartedAnalytic",)"
+        R"("FinalNadiraTextAnalyticsCallback":"WhatsNewFlowFinishedAnalytic"},{"Id":"Bad","InfoPagesPopup":"NoSuchPopup"},)"
+        R"({"Id":"BadReport","InfoPagesPopup":"None","FinalNadiraTextAnalyticsCallback":"NoSuchReport"},)"
         R"({"InfoPagesPopup":"None"},{"Id":"NoPages","InitialNadiraTextLocKey":"None","InfoPagesPopup":"None","AnalyticsType":2}]})",
         &refusedError);
     ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_TRUE(mixed[0].InitialNadiraTextAnalyticsCallback && mixed[0].FinalNadiraTextAnalyticsCallback);
     EXPECT_EQ(mixed[1].InfoPagesPopup, PopupNames::None);
     EXPECT_EQ(mixed[1].InitialNadiraTextLocKey, "");
+    EXPECT_FALSE(mixed[1].InitialNadiraTextAnalyticsCallback);
     EXPECT_EQ(mixed[1].AnalyticsType, FTUEAnalyticsType::CollectionMilestonesFTUE);
-    EXPECT_EQ(refusedError, "flows left out: Bad, (no id)");
+    EXPECT_EQ(refusedError, "flows left out: Bad, BadReport, (no id)");
 
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-whatsnew-" + std::to_string(::getpid()));
@@ -1398,6 +1405,140 @@ TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirD
     EXPECT_EQ(count(out.str(), "Display CMP dialog has been requested from settings."), 2u);
     EXPECT_FALSE(promptAfterConsent) << "nothing changed: no restart prompt";
     EXPECT_EQ(faqs, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// A what's-new flow started by the home screen's own chain in the booted program: with the flag
+// on and the remote settings choosing the collection milestones flow (its closing line given by
+// the remote settings) and a dynamic popup, the next arrival at home opens the narrator; its tap
+// opens the flow's info pages, whose last page stores the flow as seen and brings the closing
+// line; after it the dynamic popup's pages show and its close stores its id. Each pages popup is
+// captured as a PNG with its page shown.
+
+#include "features/ftue/Tutorials.h"
+#include "features/home/popups/WhatsNewPopups.h"
+#include "features/platform_rows/HomeChainsRow.h"
+#include "platform/data/FeatureFlagsManager.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, TheHomeChainRunsAWhatsNewFlowToItsDynamicPopupAndThePagesAreCaptured) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-whatsnewflow-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string error;
+    std::vector<std::string> steps;  // what the test saw, in order
+    std::optional<kiln::CaptureImage> pagesImage, dynamicImage;
+    std::string firstNumber, lastNumber, dynamicNumber, dynamicButton, closingLine;
+    bool seenAfterPages = false, seenBeforePages = true, dynamicSeen = false, inProgressAtEnd = true;
+    int closedTriggers = 0;
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::WhatsNewFlowEnabled, true);
+        GameRemoteConfigApplier* applier = Game::Instance()->RemoteConfigApplier();
+        ASSERT_NE(applier, nullptr);
+        applier->OnRemoteConfigReady(RemoteConfigData::Parse(
+            R"({"WhatsNewPopupSettings":{"ConfigId":"CollectionMilestones","ReplacementFinalNadiraText":"WHATS_NEW_SPONSOR_TASKS_OUTRO"},)"
+            R"("WhatsNewDynamicPopupSettings":{"ConfigId":"SpringNews","PopupTitle":"WHATS_NEW_SPONSOR_TASKS_PAGE_1_TITLE",)"
+            R"("TextsToDisplay":["WHATS_NEW_SPONSOR_TASKS_PAGE_1_TEXT","WHATS_NEW_SPONSOR_TASKS_PAGE_2_TEXT"]}})"));
+        RouterSubscription triggers(EventRouter::Global(), EventRouter::Handler0([&closedTriggers] { ++closedTriggers; }),
+                                    std::vector<EventValue>{Tutorials::TutorialTrigger::OnWhatsNewPopupClosed});
+        const Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+        seenBeforePages = save->HasSeenWhatsNewPopup("CollectionMilestones");
+
+        // Away and back: home's entrance runs the arrival chain, which finds the flow.
+        QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            const QuarnScreenBase* current = screens->CurrentScreen();
+            return current != nullptr && current->ScreenName() == ScreenNames::GameModeScreen && current->IsOpen();
+        }));
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        UIHomeWhatsNewNarratorPopup* narrator = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (narrator = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+        })) << out.str();
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        if (chains != nullptr && !chains->Log().empty()) steps.push_back(chains->Log().back());
+        steps.push_back("narrator " + narrator->m_text->GetText());
+        narrator->m_closeButton->onClick.Invoke();
+
+        UIWhatsNewPagesPopup* pages = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (pages = HomeOpenPopupOf<UIWhatsNewPagesPopup>(PopupNames::CollectionMilestonesWhatsNewPopup)) != nullptr &&
+                   !screens->IsPopupOpen(PopupNames::WhatsNewUpdatePopup);
+        }));
+        steps.push_back("pages " + std::to_string(pages->ShownPages().size()));
+        host.RunFrames(2, 30.0);
+        firstNumber = pages->ShownPages().front().PageNumberLabel->GetText();
+        const std::string pagesFile = (data / "CollectionMilestonesWhatsNewPopup.png").string();
+        if (kiln::WritePng(host.Capture(), pagesFile, &error)) pagesImage = kiln::ReadPng(pagesFile, &error);
+        pages->m_continueButton->onClick.Invoke();
+        host.RunFrames(6, 30.0);
+        lastNumber = pages->ShownPages().back().PageNumberLabel->GetText();
+        pages->m_continueButton->onClick.Invoke();
+
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (narrator = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+        }));
+        seenAfterPages = save->HasSeenWhatsNewPopup("CollectionMilestones");
+        closingLine = narrator->m_text->GetText();
+        steps.push_back("closing line");
+        narrator->m_closeButton->onClick.Invoke();
+
+        UIWhatsNewPagesDynamicPopup* dynamic = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (dynamic = HomeOpenPopupOf<UIWhatsNewPagesDynamicPopup>(PopupNames::DynamicWhatsNewPopup)) != nullptr;
+        })) << out.str();
+        steps.push_back("dynamic " + std::to_string(dynamic->NumPages()));
+        host.RunFrames(2, 30.0);
+        dynamicNumber = dynamic->m_pageNumberLabel->GetText();
+        dynamicButton = dynamic->m_continueButtonText->GetText();
+        const std::string dynamicFile = (data / "DynamicWhatsNewPopup.png").string();
+        if (kiln::WritePng(host.Capture(), dynamicFile, &error)) dynamicImage = kiln::ReadPng(dynamicFile, &error);
+        dynamic->m_continueButton->onClick.Invoke();
+        host.RunFrames(6, 30.0);
+        dynamic->m_continueButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::DynamicWhatsNewPopup); }));
+        host.RunFrames(2, 30.0);
+        dynamicSeen = save->HasSeenWhatsNewPopup("SpringNews");
+        auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
+        inProgressAtEnd = row == nullptr || row->Get().IsWhatsNewFlowInProgress();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"arrival", "narrator Your collection now earns milestone rewards as it grows.", "pages 2",
+                                               "closing line", "dynamic 2"}))
+        << out.str();
+    EXPECT_FALSE(seenBeforePages);
+    EXPECT_EQ(firstNumber, "1/2");
+    EXPECT_EQ(lastNumber, "2/2");
+    EXPECT_TRUE(seenAfterPages) << "stored when the pages closed, before the closing line";
+    EXPECT_EQ(closingLine, "Finish your sponsor tasks to earn extra rewards.");
+    EXPECT_EQ(dynamicNumber, "1/2");
+    EXPECT_EQ(dynamicButton, "Next");
+    EXPECT_TRUE(dynamicSeen);
+    EXPECT_FALSE(inProgressAtEnd);
+    EXPECT_EQ(closedTriggers, 2) << "the info pages and the dynamic popup";
+
+    ASSERT_TRUE(pagesImage) << error;
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.06f, 0.5f, HomePopupColours::WhatsNewPages)) << "the pages' backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.5f, 0.32f, HomePopupColours::WhatsNewPage)) << "the shown page";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.5f, 0.19f, HomePopupColours::Accept)) << "the continue button";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.86f, 0.89f, HomePopupColours::WhatsNewPages)) << "no close button in a flow";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
+    ASSERT_TRUE(dynamicImage) << error;
+    EXPECT_TRUE(HomeCapturedIs(*dynamicImage, 0.06f, 0.5f, HomePopupColours::DynamicWhatsNew)) << "the dynamic popup's backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*dynamicImage, 0.5f, 0.32f, HomePopupColours::DynamicWhatsNewPage)) << "its page";
+    EXPECT_TRUE(HomeCapturedIs(*dynamicImage, 0.5f, 0.19f, HomePopupColours::Accept)) << "its continue button";
 }
 
 }  // namespace
