@@ -1028,10 +1028,12 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
 // narrator lines are in the English table; the remote configuration's settings, given to the
 // game's remote-config applier, choose a flow, and the settings popup's what's-new button follows
 // them (shown only with ShowInSettingsMenu); its tap closes the settings and opens the chosen
-// flow's info pages as opened from the settings.
+// flow's info pages as opened from the settings, all of them with the close button, which stores
+// nothing.
 
 #include "app/game/GameRemoteConfigApplier.h"
 #include "apps/pitlune-client/HomeWiring.h"
+#include "features/home/popups/WhatsNewPopups.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include <fstream>
@@ -1089,6 +1091,10 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
     std::optional<WhatsNewPagesPopupData> opened;
     PopupNames openedName = PopupNames::None;
     bool settingsClosed = false, hiddenBeforeSettings = false;
+    size_t reopenedPages = 0;
+    bool pagesClosed = false, storedAfterReopening = true;
+    std::optional<kiln::CaptureImage> pagesImage;
+    std::string pagesError;
     HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
         reached = true;
         for (const WhatsNewPopupConfig& flow : shipped) {
@@ -1140,6 +1146,20 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         settings->m_whatsNewButton->onClick.Invoke();
         settingsClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::SettingsPopup); });
+
+        // The reopened pages: all three, the close button offered, captured; closing them stores nothing.
+        UIWhatsNewPagesPopup* pages = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (pages = HomeOpenPopupOf<UIWhatsNewPagesPopup>(PopupNames::SponsorTasksWhatsNewPopup)) != nullptr;
+        }));
+        host.RunFrames(2, 30.0);
+        reopenedPages = pages->ShownPages().size();
+        std::filesystem::create_directories(data);
+        const std::string file = (data / "SponsorTasksWhatsNewPopup.png").string();
+        if (kiln::WritePng(host.Capture(), file, &pagesError)) pagesImage = kiln::ReadPng(file, &pagesError);
+        pages->m_closePopupButton->onClick.Invoke();
+        pagesClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::SponsorTasksWhatsNewPopup); });
+        storedAfterReopening = SaveManager::Current() != nullptr && SaveManager::Current()->HasSeenWhatsNewPopup("SponsorTasks");
     }, out);
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
@@ -1155,6 +1175,13 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->OpenedFromSettingsWhatsNewButton);
     EXPECT_EQ(opened->AnalyticsType, FTUEAnalyticsType::None);
+    EXPECT_EQ(reopenedPages, 3u);
+    EXPECT_TRUE(pagesClosed);
+    EXPECT_FALSE(storedAfterReopening) << "a reopening from the settings is not the flow";
+    ASSERT_TRUE(pagesImage) << pagesError;
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.06f, 0.5f, HomePopupColours::WhatsNewPages)) << "the pages' backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.5f, 0.32f, HomePopupColours::WhatsNewPage)) << "the first page";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.86f, 0.905f, HomePopupColours::Danger)) << "the close button of a reopening";
 }
 
 }  // namespace
@@ -1418,7 +1445,6 @@ TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirD
 // captured as a PNG with its page shown.
 
 #include "features/ftue/Tutorials.h"
-#include "features/home/popups/WhatsNewPopups.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "platform/data/FeatureFlagsManager.h"
 
