@@ -1818,13 +1818,13 @@ void UIEditPlayerNamePopup::Draw() {
 // ---- the what's-new narrator ----
 
 void UIHomeWhatsNewNarratorPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnScreenBase::RemapReferences(remap);
+    QuarnPopupBase<QuarnPopupData>::RemapReferences(remap);
     remap(m_text);
     remap(m_closeButton);
 }
 
 void UIHomeWhatsNewNarratorPopup::Awake() {
-    QuarnScreenBase::Awake();
+    QuarnPopupBase<QuarnPopupData>::Awake();
     HpBind(m_closeButton, [this] { OnClick(); });
 }
 
@@ -1842,7 +1842,7 @@ void UIHomeWhatsNewNarratorPopup::OnClick() {
 }
 
 void UIHomeWhatsNewNarratorPopup::RefreshContent(const EventParameter& payload) {
-    QuarnScreenBase::RefreshContent(payload);
+    QuarnPopupBase<QuarnPopupData>::RefreshContent(payload);
     const auto* data = std::any_cast<WhatsNewNadiraPopupData>(&payload);
     if (data == nullptr) return;
     m_data = *data;
@@ -1851,7 +1851,7 @@ void UIHomeWhatsNewNarratorPopup::RefreshContent(const EventParameter& payload) 
 }
 
 void UIHomeWhatsNewNarratorPopup::OnHasTransitionedOut() {
-    QuarnScreenBase::OnHasTransitionedOut();
+    QuarnPopupBase<QuarnPopupData>::OnHasTransitionedOut();
     // Taken first: the action may open this popup again with a new payload.
     auto next = std::move(m_data.OnTransitionOut);
     m_data.OnTransitionOut = nullptr;

@@ -527,8 +527,8 @@ private:
 // The what's-new narrator popup: the payload's line and one button. A tap opens the flow's info
 // pages when the payload names them (their close is the what's-new manager's next step) and
 // closes the narrator; once it has gone, the payload's close action runs (the manager's next
-// step of a line without pages).
-class UIHomeWhatsNewNarratorPopup final : public QuarnScreenBase {
+// step of a line without pages). Its close is routed as every popup's of the QuarnPopupBase family.
+class UIHomeWhatsNewNarratorPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     UIHomeWhatsNewNarratorPopup() = default;
     UIHomeWhatsNewNarratorPopup(const UIHomeWhatsNewNarratorPopup& other) = default;

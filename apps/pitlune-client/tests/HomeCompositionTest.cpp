@@ -1569,3 +1569,64 @@ TEST(HomeCompositionTest, TheHomeChainRunsAWhatsNewFlowToItsDynamicPopupAndThePa
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The closed-popup chain in the booted program hears a what's-new narrator's close and asks the
+// game's club manager whether the player is in a club: the fixture's heavy player, in a club past
+// the clubs' league requirement and with the clubs on, gets no clubs-unlock animation.
+
+#include "features/clubs/IClubServices.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-clubunlock-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool inClub = false, requirement = false, closed = false;
+    std::vector<std::string> afterClose;
+    std::string chainLines;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, true);
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+            return clubs != nullptr && clubs->IsUserInClub();
+        })) << "the heavy player's club";
+        inClub = true;
+        const SessionState* session = Game::BackendSessionState();
+        requirement = session != nullptr && session->HasReachedClubsLeagueRequirement();
+        if (Save* save = SaveManager::Current()) save->m_hasOpenedClubsFirstTime = false;
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        ASSERT_NE(chains, nullptr);
+        WhatsNewNadiraPopupData line;
+        line.TextLocKey = "GENERAL_BUTTON_OK";
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::WhatsNewUpdatePopup), EventParameter(line)}));
+        UIHomeWhatsNewNarratorPopup* narrator = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (narrator = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+        }));
+        narrator->m_closeButton->onClick.Invoke();
+        closed = HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        host.RunFrames(2, 30.0);
+        // The log keeps its last lines only: what follows the narrator's close.
+        const std::vector<std::string>& log = chains->Log();
+        const auto last = std::find(log.rbegin(), log.rend(), "closed WhatsNewUpdatePopup");
+        if (last != log.rend()) afterClose.assign(last.base() - 1, log.end());
+        for (const std::string& line : log) chainLines += line + "; ";
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(inClub) << out.str();
+    EXPECT_TRUE(requirement) << "the heavy player is past the clubs' league requirement";
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(afterClose.empty()) << "the chain hears the narrator's close: " << chainLines;
+    EXPECT_TRUE(std::find(afterClose.begin(), afterClose.end(), "clubs unlock animation") == afterClose.end()) << chainLines;
+}
+
+}  // namespace
+}  // namespace pitlune::client

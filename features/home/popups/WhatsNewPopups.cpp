@@ -38,7 +38,7 @@ void WhatsNewPagesBind(kiln::Button* button, std::function<void()> handler) {
 // ---- the info pages ----
 
 void UIWhatsNewPagesPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnScreenBase::RemapReferences(remap);
+    QuarnPopupBase<QuarnPopupData>::RemapReferences(remap);
     for (Page& page : m_pages) {
         remap(page.Anim);
         remap(page.PageNumberLabel);
@@ -60,7 +60,7 @@ void UIWhatsNewPagesPopup::LogError(const std::string& line) const {
 }
 
 void UIWhatsNewPagesPopup::RefreshContent(const EventParameter& payload) {
-    QuarnScreenBase::RefreshContent(payload);
+    QuarnPopupBase<QuarnPopupData>::RefreshContent(payload);
     // A popup opened without a record (by name alone) runs as one not opened from settings.
     const auto* data = std::any_cast<WhatsNewPagesPopupData>(&payload);
     m_data = data != nullptr ? *data : WhatsNewPagesPopupData{};
@@ -160,7 +160,7 @@ void UIWhatsNewPagesPopup::NextPage() {
 }
 
 void UIWhatsNewPagesPopup::OnWillTransitionOut() {
-    QuarnScreenBase::OnWillTransitionOut();
+    QuarnPopupBase<QuarnPopupData>::OnWillTransitionOut();
     m_currentPage = 0;
     m_animateOut = 0.0f;
     for (const Page& page : m_pages) WhatsNewPagesSetOn(page.Anim, false);
@@ -178,7 +178,7 @@ void UIWhatsNewPagesPopup::OnHasTransitionedOut() {
 // ---- the dynamic pages ----
 
 void UIWhatsNewPagesDynamicPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnScreenBase::RemapReferences(remap);
+    QuarnPopupBase<QuarnPopupData>::RemapReferences(remap);
     remap(m_pageAnimator);
     remap(m_pageTitleLabel);
     remap(m_pageNumberLabel);
@@ -193,7 +193,7 @@ void UIWhatsNewPagesDynamicPopup::Awake() {
 }
 
 void UIWhatsNewPagesDynamicPopup::RefreshContent(const EventParameter& payload) {
-    QuarnScreenBase::RefreshContent(payload);
+    QuarnPopupBase<QuarnPopupData>::RefreshContent(payload);
     const auto* data = std::any_cast<WhatsNewDynamicPopupData>(&payload);
     m_data = data != nullptr ? *data : WhatsNewDynamicPopupData{};
 }

@@ -5,10 +5,12 @@
 // counts fit; the dynamic popup (DynamicWhatsNewPopup) shows the pages of text the remote
 // settings define. Each page is shown a moment after the previous one was hidden (the page
 // animator's "On"); after either popup has gone, its record's callback runs (the what's-new
-// manager's next step) and the tutorials hear that a what's-new popup closed.
+// manager's next step) and the tutorials hear that a what's-new popup closed. Both are popups of
+// the QuarnPopupBase family: their close is routed, so the home screen's closed-popup chain runs
+// after them.
 
 #include "features/home/whatsnew/WhatsNewPopupManager.h"
-#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/QuarnPopupBase.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +40,7 @@ struct WhatsNewPagesServices {
     std::function<void()> routeWhatsNewPopupClosed;
 };
 
-class UIWhatsNewPagesPopup final : public QuarnScreenBase {
+class UIWhatsNewPagesPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     static constexpr const char* k_logSectionName = "UIWhatsNewPagesPopup";
 
@@ -94,7 +96,7 @@ private:
     float m_animateOut = 0.01f;
 };
 
-class UIWhatsNewPagesDynamicPopup final : public QuarnScreenBase {
+class UIWhatsNewPagesDynamicPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     static constexpr const char* k_continueKey = "GENERAL_BUTTON_CONTINUE";
     static constexpr const char* k_nextKey = "GENERAL_BUTTON_NEXT";
