@@ -704,7 +704,7 @@ private:
 };
 
 UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
-    : QuarnScreenBase(other),
+    : QuarnPopupBase<QuarnPopupData>(other),
       m_twoTabsPanel(other.m_twoTabsPanel),
       m_threeTabsPanel(other.m_threeTabsPanel),
       m_twoTabButtons(other.m_twoTabButtons),
@@ -1403,7 +1403,7 @@ void UIPlayerProfilePopup::DrawStatistics(const PlayerProfilePopup::View& view) 
 // ---- the social-login popup ----
 
 UISocialLoginPopup::UISocialLoginPopup(const UISocialLoginPopup& other)
-    : QuarnScreenBase(other),
+    : QuarnPopupBase<QuarnPopupData>(other),
       m_userName(other.m_userName),
       m_flags(other.m_flags),
       m_softCurrency(other.m_softCurrency),
@@ -1502,7 +1502,7 @@ void UISocialLoginPopup::OnBackButton() {
 // ---- the account-deletion popup ----
 
 UIAccountDeletionPopup::UIAccountDeletionPopup(const UIAccountDeletionPopup& other)
-    : QuarnScreenBase(other),
+    : QuarnPopupBase<QuarnPopupData>(other),
       m_codeDigits(other.m_codeDigits),
       m_warningYesButton(other.m_warningYesButton),
       m_confirmButton(other.m_confirmButton),

@@ -12,7 +12,8 @@
 //     request, the restart.
 // The home screen's settings and player buttons open the first two; the account linker and
 // the home chains open the social-login popup; the settings popup opens the deletion popup.
-// Main thread only.
+// Each is a popup of the QuarnPopupBase family: its close is routed, and the home screen's
+// closed-popup chain runs after it. Main thread only.
 //
 //     UseHomePopups();   // once, before the game runs (beside UseHomeWidgets)
 
@@ -156,7 +157,7 @@ public:
 // social and frame ids, the session's region, the pit pass pro id while a premium pass runs.
 PlayerProfileData OwnPlayerProfileData();
 
-class UISettingsPopup final : public QuarnScreenBase {
+class UISettingsPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     static constexpr const char* k_logSectionName = "UISettingsPopup";
     UISettingsPopup() = default;
@@ -336,7 +337,7 @@ private:
     bool m_scoreboardEntry = false;
 };
 
-class UISocialLoginPopup final : public QuarnScreenBase {
+class UISocialLoginPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     UISocialLoginPopup() = default;
     UISocialLoginPopup(const UISocialLoginPopup& other);
@@ -364,7 +365,7 @@ private:
     std::unique_ptr<SocialLoginPopup> m_popup;
 };
 
-class UIAccountDeletionPopup final : public QuarnScreenBase {
+class UIAccountDeletionPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     UIAccountDeletionPopup() = default;
     UIAccountDeletionPopup(const UIAccountDeletionPopup& other);

@@ -1570,9 +1570,10 @@ TEST(HomeCompositionTest, TheHomeChainRunsAWhatsNewFlowToItsDynamicPopupAndThePa
 }  // namespace
 }  // namespace pitlune::client
 
-// The closed-popup chain in the booted program hears a what's-new narrator's close and asks the
-// game's club manager whether the player is in a club: the fixture's heavy player, in a club past
-// the clubs' league requirement and with the clubs on, gets no clubs-unlock animation.
+// The closed-popup chain in the booted program hears a what's-new narrator's and the settings'
+// close, and asks the game's club manager whether the player is in a club: the fixture's heavy
+// player, in a club past the clubs' league requirement and with the clubs on, gets no
+// clubs-unlock animation.
 
 #include "features/clubs/IClubServices.h"
 
@@ -1587,6 +1588,7 @@ TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
     bool inClub = false, requirement = false, closed = false;
     std::vector<std::string> afterClose;
     std::string chainLines;
+    bool settingsHeard = false;
     HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
         QuarnScreenManager* screens = Game::ScreenManager();
         auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
@@ -1617,6 +1619,13 @@ TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
         const std::vector<std::string>& log = chains->Log();
         const auto last = std::find(log.rbegin(), log.rend(), "closed WhatsNewUpdatePopup");
         if (last != log.rend()) afterClose.assign(last.base() - 1, log.end());
+        // The settings popup's close is heard too.
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        settings->Close();
+        HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        settingsHeard = !log.empty() && log.back() == "closed SettingsPopup";
         for (const std::string& line : log) chainLines += line + "; ";
     }, out);
     fixture->ReleaseHeld();
@@ -1626,6 +1635,7 @@ TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
     EXPECT_TRUE(closed);
     ASSERT_FALSE(afterClose.empty()) << "the chain hears the narrator's close: " << chainLines;
     EXPECT_TRUE(std::find(afterClose.begin(), afterClose.end(), "clubs unlock animation") == afterClose.end()) << chainLines;
+    EXPECT_TRUE(settingsHeard) << chainLines;
 }
 
 }  // namespace
