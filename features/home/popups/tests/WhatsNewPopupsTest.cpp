@@ -46,7 +46,7 @@ QuarnText& WhatsNewLabel(kiln::testing::TestWorld& world, kiln::GameObject& pare
     return label;
 }
 
-kiln::Animator& PageAnimator(kiln::testing::TestWorld& world, kiln::GameObject& parent, const std::string& name) {
+kiln::Animator& WhatsNewPageAnimator(kiln::testing::TestWorld& world, kiln::GameObject& parent, const std::string& name) {
     kiln::GameObject& object = world.GetEngine().CreateGameObject(name, &parent);
     kiln::EnsureRectTransform(object);
     auto& animator = object.AddComponent<kiln::Animator>();
@@ -66,7 +66,7 @@ struct WhatsNewTexts {
 };
 
 // A manager whose last remote settings name the omitted pages and the replacement keys.
-std::unique_ptr<WhatsNewPopupManager> ManagerWith(WhatsNewPopupSettingsData settings, std::vector<std::string>* log) {
+std::unique_ptr<WhatsNewPopupManager> WhatsNewManagerWith(WhatsNewPopupSettingsData settings, std::vector<std::string>* log) {
     WhatsNewPopupConfig config;
     config.Id = "Flow";
     config.InfoPagesPopup = PopupNames::SponsorTasksWhatsNewPopup;
@@ -80,21 +80,21 @@ std::unique_ptr<WhatsNewPopupManager> ManagerWith(WhatsNewPopupSettingsData sett
 }
 
 // Four authored pages of two description texts each, a report and trigger log.
-struct PagesRig {
+struct WhatsNewPagesRig {
     kiln::testing::TestWorld world;
     UIWhatsNewPagesPopup* popup = nullptr;
     std::vector<kiln::Animator*> animators;
     std::vector<std::string> calls;
     std::unique_ptr<WhatsNewPopupManager> manager;
 
-    explicit PagesRig(WhatsNewPopupSettingsData settings = {}) {
-        manager = ManagerWith(std::move(settings), &calls);
+    explicit WhatsNewPagesRig(WhatsNewPopupSettingsData settings = {}) {
+        manager = WhatsNewManagerWith(std::move(settings), &calls);
         popup = &MakeWhatsNewPopup<UIWhatsNewPagesPopup>(world, PopupNames::SponsorTasksWhatsNewPopup);
         kiln::GameObject& root = popup->GetGameObject();
         for (int i = 0; i < 4; ++i) {
             const std::string n = std::to_string(i);
             UIWhatsNewPagesPopup::Page page;
-            page.Anim = &PageAnimator(world, root, "Page" + n);
+            page.Anim = &WhatsNewPageAnimator(world, root, "Page" + n);
             page.AnalyticsStepIndex = 10 + i;
             page.AnalyticsEventName = "step" + n;
             page.PageNumberLabel = &WhatsNewLabel(world, page.Anim->GetGameObject(), "Number", "");
@@ -137,7 +137,7 @@ struct PagesRig {
 TEST(WhatsNewPagesPopup, OmittedPagesLeaveTheRestNumberedInOrderAtEveryShowing) {
     WhatsNewPopupSettingsData settings;
     settings.PagesToOmit = {0, 2};
-    PagesRig rig(settings);
+    WhatsNewPagesRig rig(settings);
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing);
         rig.calls.clear();
@@ -192,7 +192,7 @@ TEST(WhatsNewPagesPopup, ReplacementsByCount) {
         WhatsNewPopupSettingsData settings;
         settings.ReplacementTitles = c.titles;
         settings.ReplacementDescriptions = c.descriptions;
-        PagesRig rig(settings);
+        WhatsNewPagesRig rig(settings);
         rig.Open({});
         rig.world.RunFrame();
         const std::vector<std::string> errors = c.error[0] != '\0' ? std::vector<std::string>{c.error} : std::vector<std::string>{};
@@ -224,7 +224,7 @@ TEST(WhatsNewPagesPopup, StepReportsByTypeAndTheSettingsOpening) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        PagesRig rig;
+        WhatsNewPagesRig rig;
         WhatsNewPagesPopupData data;
         data.AnalyticsType = c.type;
         data.OpenedFromSettingsWhatsNewButton = c.fromSettings;
@@ -241,15 +241,15 @@ TEST(WhatsNewPagesPopup, StepReportsByTypeAndTheSettingsOpening) {
     }
 }
 
-struct DynamicRig {
+struct WhatsNewDynamicRig {
     kiln::testing::TestWorld world;
     UIWhatsNewPagesDynamicPopup* popup = nullptr;
     std::vector<std::string> calls;
 
-    DynamicRig() {
+    WhatsNewDynamicRig() {
         popup = &MakeWhatsNewPopup<UIWhatsNewPagesDynamicPopup>(world, PopupNames::DynamicWhatsNewPopup);
         kiln::GameObject& root = popup->GetGameObject();
-        popup->m_pageAnimator = &PageAnimator(world, root, "Page");
+        popup->m_pageAnimator = &WhatsNewPageAnimator(world, root, "Page");
         popup->m_pageTitleLabel = &WhatsNewLabel(world, root, "Title", "");
         popup->m_pageNumberLabel = &WhatsNewLabel(world, root, "Number", "authored");
         popup->m_pageDescription = &WhatsNewLabel(world, root, "Description", "");
@@ -286,7 +286,7 @@ TEST(WhatsNewPagesDynamicPopup, PagesNumberedOnlyWhenThereAreSeveralAndTheLastCo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.size());
-        DynamicRig rig;
+        WhatsNewDynamicRig rig;
         rig.Open(c.texts);
         EXPECT_FALSE(rig.popup->m_pageAnimator->GetBool("On"));
         for (size_t page = 0; page < c.shown.size(); ++page) {
