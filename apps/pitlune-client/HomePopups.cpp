@@ -33,9 +33,11 @@
 #include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
+#include "features/home/popups/WhatsNewPopups.h"
 #include "features/home/screen/HomePopupButtons.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/TutorialsComposition.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "foundation/CoroutineUtils.h"
 #include "foundation/QZStaticCoroutine.h"
@@ -479,6 +481,135 @@ void BuildWhatsNewNarratorPopup(kiln::GameObject& root) {
     popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
 }
 
+// A what's-new page's content shows while the page's animator has "On" set, as the page's clip
+// would show it; read after the frame's updates, so the page shows on the frame it was set.
+class HomeWhatsNewPageLook final : public kiln::Component {
+public:
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        remap(m_animator);
+        remap(m_content);
+    }
+    void LateUpdate() override {
+        if (m_animator == nullptr || m_content == nullptr) return;
+        const bool on = m_animator->GetBool("On");
+        if (m_content->IsActiveSelf() != on) m_content->SetActive(on);
+    }
+
+    kiln::Animator* m_animator = nullptr;
+    kiln::GameObject* m_content = nullptr;
+};
+
+std::shared_ptr<kiln::AnimatorController> HpPageController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("WhatsNewPage");
+    controller->AddParameter("On", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+// A page area: its animator and look on a box that stays active, the panel with its labels below.
+kiln::GameObject& HpPage(kiln::GameObject& parent, const std::string& name, kiln::Color colour, kiln::Animator*& animator) {
+    kiln::GameObject& page = HpBox(parent, name, {0.1f, 0.3f, 0.8f, 0.5f});
+    animator = &page.AddComponent<kiln::Animator>();
+    animator->SetRuntimeAnimatorController(HpPageController());
+    kiln::GameObject& content = HpPanel(page, "Content", {0.0f, 0.0f, 1.0f, 1.0f}, colour);
+    content.SetActive(false);
+    auto& look = page.AddComponent<HomeWhatsNewPageLook>();
+    look.m_animator = animator;
+    look.m_content = &content;
+    return content;
+}
+
+std::string HpLocalised(const char* key) { return QuarnText::Localise(std::string_view(key)); }
+
+WhatsNewPopupManager* HpWhatsNew();
+
+WhatsNewPagesServices HpWhatsNewPagesServices() {
+    WhatsNewPagesServices services;
+    services.manager = []() -> const WhatsNewPopupManager* { return HpWhatsNew(); };
+    services.reportOpenedFromSettings = [] {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->WhatsNewPopupOpened();
+    };
+    services.reportCollectionMilestonesStep = [](int32_t step, const std::string& name) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->CollectionMilestonesFTUEStep(step, name, true);
+    };
+    services.reportSeasonChangeStep = [](int32_t step, const std::string& name) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->SeasonChangeFTUEStep(step, name);
+    };
+    services.reportDynamicOpened = [](const std::string& id) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->WhatsNewDynamicPopupOpened(id);
+    };
+    services.logError = [](const std::string& line) { QZLogUtil::LogError(UIWhatsNewPagesPopup::k_logSectionName, line); };
+    services.routeWhatsNewPopupClosed = [] { RouteTutorialTrigger(Tutorials::TutorialTrigger::OnWhatsNewPopupClosed); };
+    return services;
+}
+
+// The authored pages of an info pages popup: each page's title, description texts and step.
+struct HpAuthoredPage {
+    const char* title;
+    std::vector<const char*> descriptions;
+    int32_t stepIndex;
+    const char* eventName;
+};
+
+// The info pages popup of a flow: its pages one above the other (only the shown one is drawn),
+// the page number, the continue button and the settings opening's close button.
+void BuildWhatsNewPagesPopup(kiln::GameObject& root, PopupNames name, const std::vector<HpAuthoredPage>& authored) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::WhatsNewPages);
+    auto& popup = root.AddComponent<UIWhatsNewPagesPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(name);
+    for (size_t i = 0; i < authored.size(); ++i) {
+        UIWhatsNewPagesPopup::Page page;
+        kiln::GameObject& content = HpPage(canvas, "Page" + std::to_string(i + 1), HomePopupColours::WhatsNewPage, page.Anim);
+        page.AnalyticsStepIndex = authored[i].stepIndex;
+        page.AnalyticsEventName = authored[i].eventName;
+        page.PageNumberLabel = &HpLabel(content, "PageNumber", {0.8f, 0.88f, 0.18f, 0.1f});
+        page.PageTitleText = &HpLabel(content, "Title", {0.05f, 0.75f, 0.75f, 0.2f});
+        page.PageTitleText->SetText(HpLocalised(authored[i].title));
+        for (size_t d = 0; d < authored[i].descriptions.size(); ++d) {
+            QuarnText& text = HpLabel(content, "Description" + std::to_string(d + 1),
+                                      {0.05f, 0.5f - 0.25f * static_cast<float>(d), 0.9f, 0.22f});
+            text.SetText(HpLocalised(authored[i].descriptions[d]));
+            page.PageDescriptionTexts.push_back(&text);
+        }
+        popup.m_pages.push_back(std::move(page));
+    }
+    popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.15f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    HpLabel(popup.m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetText(HpLocalised("GENERAL_BUTTON_CONTINUE"));
+    popup.m_closePopupButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    popup.m_services = HpWhatsNewPagesServices();
+}
+
+void BuildSponsorTasksWhatsNewPopup(kiln::GameObject& root) {
+    BuildWhatsNewPagesPopup(root, PopupNames::SponsorTasksWhatsNewPopup,
+                            {{"WHATS_NEW_SPONSOR_TASKS_PAGE_1_TITLE", {"WHATS_NEW_SPONSOR_TASKS_PAGE_1_TEXT"}, 1, "SponsorTasksPage1"},
+                             {"WHATS_NEW_SPONSOR_TASKS_PAGE_2_TITLE", {"WHATS_NEW_SPONSOR_TASKS_PAGE_2_TEXT"}, 2, "SponsorTasksPage2"},
+                             {"WHATS_NEW_SPONSOR_TASKS_PAGE_3_TITLE", {"WHATS_NEW_SPONSOR_TASKS_PAGE_3_TEXT"}, 3, "SponsorTasksPage3"}});
+}
+
+void BuildCollectionMilestonesWhatsNewPopup(kiln::GameObject& root) {
+    BuildWhatsNewPagesPopup(root, PopupNames::CollectionMilestonesWhatsNewPopup,
+                            {{"WHATS_NEW_COLLECTION_MILESTONES_PAGE_1_TITLE", {"WHATS_NEW_COLLECTION_MILESTONES_PAGE_1_TEXT"}, 1,
+                              "CollectionMilestonesPage1"},
+                             {"WHATS_NEW_COLLECTION_MILESTONES_PAGE_2_TITLE", {"WHATS_NEW_COLLECTION_MILESTONES_PAGE_2_TEXT"}, 2,
+                              "CollectionMilestonesPage2"}});
+}
+
+// The dynamic popup: one page area with its number, title and text, and the continue button.
+void BuildDynamicWhatsNewPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::DynamicWhatsNew);
+    auto& popup = root.AddComponent<UIWhatsNewPagesDynamicPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::DynamicWhatsNewPopup);
+    kiln::GameObject& content = HpPage(canvas, "Page", HomePopupColours::DynamicWhatsNewPage, popup.m_pageAnimator);
+    popup.m_pageNumberLabel = &HpLabel(content, "PageNumber", {0.8f, 0.88f, 0.18f, 0.1f});
+    popup.m_pageTitleLabel = &HpLabel(content, "Title", {0.05f, 0.75f, 0.75f, 0.2f});
+    popup.m_pageDescription = &HpLabel(content, "Description", {0.05f, 0.1f, 0.9f, 0.6f});
+    popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.15f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_continueButtonText = &HpLabel(popup.m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_services = HpWhatsNewPagesServices();
+}
+
 void BuildGameModeScreen(kiln::GameObject& root) {
     kiln::EnsureRectTransform(root).Stretch();
     root.AddComponent<kiln::CanvasGroup>();
@@ -573,7 +704,7 @@ private:
 };
 
 UISettingsPopup::UISettingsPopup(const UISettingsPopup& other)
-    : QuarnScreenBase(other),
+    : QuarnPopupBase<QuarnPopupData>(other),
       m_twoTabsPanel(other.m_twoTabsPanel),
       m_threeTabsPanel(other.m_threeTabsPanel),
       m_twoTabButtons(other.m_twoTabButtons),
@@ -1272,7 +1403,7 @@ void UIPlayerProfilePopup::DrawStatistics(const PlayerProfilePopup::View& view) 
 // ---- the social-login popup ----
 
 UISocialLoginPopup::UISocialLoginPopup(const UISocialLoginPopup& other)
-    : QuarnScreenBase(other),
+    : QuarnPopupBase<QuarnPopupData>(other),
       m_userName(other.m_userName),
       m_flags(other.m_flags),
       m_softCurrency(other.m_softCurrency),
@@ -1371,7 +1502,7 @@ void UISocialLoginPopup::OnBackButton() {
 // ---- the account-deletion popup ----
 
 UIAccountDeletionPopup::UIAccountDeletionPopup(const UIAccountDeletionPopup& other)
-    : QuarnScreenBase(other),
+    : QuarnPopupBase<QuarnPopupData>(other),
       m_codeDigits(other.m_codeDigits),
       m_warningYesButton(other.m_warningYesButton),
       m_confirmButton(other.m_confirmButton),
@@ -1687,18 +1818,31 @@ void UIEditPlayerNamePopup::Draw() {
 // ---- the what's-new narrator ----
 
 void UIHomeWhatsNewNarratorPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnScreenBase::RemapReferences(remap);
+    QuarnPopupBase<QuarnPopupData>::RemapReferences(remap);
     remap(m_text);
     remap(m_closeButton);
 }
 
 void UIHomeWhatsNewNarratorPopup::Awake() {
-    QuarnScreenBase::Awake();
-    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase<QuarnPopupData>::Awake();
+    HpBind(m_closeButton, [this] { OnClick(); });
+}
+
+void UIHomeWhatsNewNarratorPopup::OnClick() {
+    if (!IsOpen()) return;
+    if (m_data.InfoPagesPopup != PopupNames::None) {
+        WhatsNewPagesPopupData pages;
+        pages.AnalyticsType = m_data.WhatsNewFTUEAnalyticsType;
+        pages.OpenedFromSettingsWhatsNewButton = false;
+        pages.OnHasTransitionedOut = m_data.OnInfoPagesPopupTransitionedOut;
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(m_data.InfoPagesPopup), EventParameter(std::move(pages))}));
+    }
+    Close();
 }
 
 void UIHomeWhatsNewNarratorPopup::RefreshContent(const EventParameter& payload) {
-    QuarnScreenBase::RefreshContent(payload);
+    QuarnPopupBase<QuarnPopupData>::RefreshContent(payload);
     const auto* data = std::any_cast<WhatsNewNadiraPopupData>(&payload);
     if (data == nullptr) return;
     m_data = *data;
@@ -1707,7 +1851,7 @@ void UIHomeWhatsNewNarratorPopup::RefreshContent(const EventParameter& payload) 
 }
 
 void UIHomeWhatsNewNarratorPopup::OnHasTransitionedOut() {
-    QuarnScreenBase::OnHasTransitionedOut();
+    QuarnPopupBase<QuarnPopupData>::OnHasTransitionedOut();
     // Taken first: the action may open this popup again with a new payload.
     auto next = std::move(m_data.OnTransitionOut);
     m_data.OnTransitionOut = nullptr;
@@ -1876,6 +2020,9 @@ void UIHomeCreatorCodePopup::Draw() {
 void UseHomePopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::DevadPopup, BuildCreatorCodePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::SponsorTasksWhatsNewPopup, BuildSponsorTasksWhatsNewPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::CollectionMilestonesWhatsNewPopup, BuildCollectionMilestonesWhatsNewPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::DynamicWhatsNewPopup, BuildDynamicWhatsNewPopup);
     HeadlessClientScene::UseScreenTemplate(ScreenNames::GameModeScreen, BuildGameModeScreen);
     HeadlessClientScene::UsePopupTemplate(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::RateTheGamePopup, BuildRateTheGamePopup);

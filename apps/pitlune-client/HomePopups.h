@@ -12,7 +12,8 @@
 //     request, the restart.
 // The home screen's settings and player buttons open the first two; the account linker and
 // the home chains open the social-login popup; the settings popup opens the deletion popup.
-// Main thread only.
+// Each is a popup of the QuarnPopupBase family: its close is routed, and the home screen's
+// closed-popup chain runs after it. Main thread only.
 //
 //     UseHomePopups();   // once, before the game runs (beside UseHomeWidgets)
 
@@ -126,6 +127,12 @@ struct HomePopupColours {
     static constexpr kiln::Color Accept{0.15f, 0.60f, 0.25f, 1.0f};
     static constexpr kiln::Color NameChange{0.14f, 0.14f, 0.24f, 1.0f};
     static constexpr kiln::Color WhatsNew{0.06f, 0.18f, 0.22f, 1.0f};
+    // The what's-new info pages: the popup's backdrop and the shown page's panel; the dynamic
+    // popup's backdrop and its page panel.
+    static constexpr kiln::Color WhatsNewPages{0.08f, 0.14f, 0.26f, 1.0f};
+    static constexpr kiln::Color WhatsNewPage{0.85f, 0.78f, 0.35f, 1.0f};
+    static constexpr kiln::Color DynamicWhatsNew{0.18f, 0.08f, 0.24f, 1.0f};
+    static constexpr kiln::Color DynamicWhatsNewPage{0.35f, 0.75f, 0.80f, 1.0f};
     static constexpr kiln::Color CreatorCode{0.16f, 0.10f, 0.16f, 1.0f};
     // The game-mode screen: its background over the whole screen and one colour per panel.
     static constexpr kiln::Color GameModeBackground{0.05f, 0.07f, 0.10f, 1.0f};
@@ -150,7 +157,7 @@ public:
 // social and frame ids, the session's region, the pit pass pro id while a premium pass runs.
 PlayerProfileData OwnPlayerProfileData();
 
-class UISettingsPopup final : public QuarnScreenBase {
+class UISettingsPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     static constexpr const char* k_logSectionName = "UISettingsPopup";
     UISettingsPopup() = default;
@@ -330,7 +337,7 @@ private:
     bool m_scoreboardEntry = false;
 };
 
-class UISocialLoginPopup final : public QuarnScreenBase {
+class UISocialLoginPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     UISocialLoginPopup() = default;
     UISocialLoginPopup(const UISocialLoginPopup& other);
@@ -358,7 +365,7 @@ private:
     std::unique_ptr<SocialLoginPopup> m_popup;
 };
 
-class UIAccountDeletionPopup final : public QuarnScreenBase {
+class UIAccountDeletionPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     UIAccountDeletionPopup() = default;
     UIAccountDeletionPopup(const UIAccountDeletionPopup& other);
@@ -518,9 +525,11 @@ private:
     RouterSubscription m_featureStatus;
 };
 
-// The what's-new narrator popup: the payload's line, one close button; closing runs the payload's
-// close action (the what's-new manager's next step) once the popup has gone.
-class UIHomeWhatsNewNarratorPopup final : public QuarnScreenBase {
+// The what's-new narrator popup: the payload's line and one button. A tap opens the flow's info
+// pages when the payload names them (their close is the what's-new manager's next step) and
+// closes the narrator; once it has gone, the payload's close action runs (the manager's next
+// step of a line without pages). Its close is routed as every popup's of the QuarnPopupBase family.
+class UIHomeWhatsNewNarratorPopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     UIHomeWhatsNewNarratorPopup() = default;
     UIHomeWhatsNewNarratorPopup(const UIHomeWhatsNewNarratorPopup& other) = default;
@@ -528,6 +537,7 @@ public:
     void Awake() override;
     void RefreshContent(const EventParameter& payload) override;
     void OnHasTransitionedOut() override;
+    void OnClick();
 
     QuarnText* m_text = nullptr;
     kiln::Button* m_closeButton = nullptr;

@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 #include "backend/remote_config/RemoteConfigData.h"
 #include "features/home/widgets/PlayerWidgets.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -10,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace pitlune::client {
@@ -53,6 +56,25 @@ std::vector<std::string> TextsOf(const nlohmann::json& object, const char* key) 
 nlohmann::json ObjectOf(const std::string& text) {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     return parsed.is_object() ? parsed : nlohmann::json::object();
+}
+
+// The reports a flow's narrator lines may name as their analytics callbacks: the flow's start
+// and finish, sent to the collector of the moment. An empty name reports nothing.
+using WhatsNewReport = std::function<void(const WhatsNewPopupConfig&)>;
+
+std::optional<WhatsNewReport> ReportNamed(const std::string& name) {
+    if (name.empty()) return WhatsNewReport{};
+    if (name == "WhatsNewFlowStartedAnalytic") {
+        return WhatsNewReport([](const WhatsNewPopupConfig& config) {
+            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->WhatsNewPopupFlowStarted(config.Id);
+        });
+    }
+    if (name == "WhatsNewFlowFinishedAnalytic") {
+        return WhatsNewReport([](const WhatsNewPopupConfig& config) {
+            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->WhatsNewPopupFlowFinished(config.Id);
+        });
+    }
+    return std::nullopt;
 }
 
 WhatsNewPopupManager* LiveManager() {
@@ -103,10 +125,14 @@ std::vector<WhatsNewPopupConfig> ReadWhatsNewFlows(const std::string& text, std:
         const std::optional<PopupNames> named = popup.empty() ? std::optional<PopupNames>(PopupNames::None) : UIEnumFromName<PopupNames>(popup);
         const auto type = item.find("AnalyticsType");
         const int analytics = type != item.end() && type->is_number_integer() ? type->get<int>() : 0;
-        if (config.Id.empty() || !named || analytics < 0 || analytics > 2) {
+        const std::optional<WhatsNewReport> initialReport = ReportNamed(TextOf(item, "InitialNadiraTextAnalyticsCallback"));
+        const std::optional<WhatsNewReport> finalReport = ReportNamed(TextOf(item, "FinalNadiraTextAnalyticsCallback"));
+        if (config.Id.empty() || !named || analytics < 0 || analytics > 2 || !initialReport || !finalReport) {
             refused += (refused.empty() ? "" : ", ") + (config.Id.empty() ? std::string("(no id)") : config.Id);
             continue;
         }
+        config.InitialNadiraTextAnalyticsCallback = *initialReport;
+        config.FinalNadiraTextAnalyticsCallback = *finalReport;
         config.InfoPagesPopup = *named;
         config.AnalyticsType = static_cast<FTUEAnalyticsType>(analytics);
         flows.push_back(std::move(config));

@@ -26,9 +26,12 @@ std::string DefaultWhatsNewFlowsFile();
 
 // The authored flows of a file's text: an object with "m_configs", each flow's "Id",
 // "InitialNadiraTextLocKey" and "FinalNadiraTextLocKey" ("None" or empty: no narrator line),
-// "InfoPagesPopup" (a popup's name; "None" or empty: no info pages) and "AnalyticsType" (0 to 2).
-// A flow without an id or with an unknown popup name is left out and named in `error`; text
-// that is not such an object gives no flows.
+// "InfoPagesPopup" (a popup's name; "None" or empty: no info pages), "AnalyticsType" (0 to 2) and
+// the narrator lines' reports, "InitialNadiraTextAnalyticsCallback" and
+// "FinalNadiraTextAnalyticsCallback" ("WhatsNewFlowStartedAnalytic" or "WhatsNewFlowFinishedAnalytic",
+// the flow's start and finish to the analytics collector; absent or empty: none).
+// A flow without an id, with an unknown popup or report name is left out and named in `error`;
+// text that is not such an object gives no flows.
 std::vector<WhatsNewPopupConfig> ReadWhatsNewFlows(const std::string& text, std::string* error = nullptr);
 
 // The remote settings objects as the manager takes them; members that are missing or of another

@@ -9,6 +9,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Task.h"
+#include "features/clubs/IClubServices.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomePitPass.h"
 #include "features/home/screen/GameHomeScreen.h"
@@ -132,8 +133,8 @@ Quarn::Analytics::GameAnalyticsCollector* Collector() {
 // The arrival chain's neighbours that this build composes. Left with the base's "nothing
 // there" answer (see MissingHomeChainNeighbours): the offers (the offers manager's interface
 // has no filters yet), the legendary drivers'
-// blocker (the first-run overlay is not built), sprint race models, the club manager, the
-// power-ups' expired popup and the clubs-unlock animation's event.
+// blocker (the first-run overlay is not built), sprint race models, the power-ups' expired popup
+// and the clubs-unlock animation's event.
 class GameHomeChainNeighbours final : public HomeChainNeighbours {
 public:
     explicit GameHomeChainNeighbours(HomeScreenChains& runner) : m_runner(runner) {}
@@ -294,6 +295,11 @@ public:
     }
 
     bool ClubsEnabled() override { return FeatureEnabled(FeatureFlagKey::ClubsEnabled); }
+    // A member of a club is past the clubs' unlock.
+    bool IsUserInClub() override {
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        return clubs != nullptr && clubs->IsUserInClub();
+    }
     bool HasReachedClubsLeagueRequirement() override {
         const SessionState* session = Game::BackendSessionState();
         return session != nullptr && session->HasReachedClubsLeagueRequirement();
@@ -356,7 +362,7 @@ MainScreensStateManager* ComposedMainScreens() {
 }
 
 std::string MissingHomeChainNeighbours() {
-    return "offers, legendary drivers' blocker, sprint race models, club membership, "
+    return "offers, legendary drivers' blocker, sprint race models, "
            "power-ups' expired popup, clubs-unlock animation";
 }
 

@@ -1028,10 +1028,12 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
 // narrator lines are in the English table; the remote configuration's settings, given to the
 // game's remote-config applier, choose a flow, and the settings popup's what's-new button follows
 // them (shown only with ShowInSettingsMenu); its tap closes the settings and opens the chosen
-// flow's info pages as opened from the settings.
+// flow's info pages as opened from the settings, all of them with the close button, which stores
+// nothing.
 
 #include "app/game/GameRemoteConfigApplier.h"
 #include "apps/pitlune-client/HomeWiring.h"
+#include "features/home/popups/WhatsNewPopups.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include <fstream>
@@ -1050,17 +1052,24 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
     const std::vector<WhatsNewPopupConfig> shipped = ReadWhatsNewFlows(flowsText, &flowsError);
     EXPECT_EQ(flowsError, "");
     ASSERT_FALSE(shipped.empty());
-    // A flow with an unknown popup or without an id is refused by name; the others stay.
+    for (const WhatsNewPopupConfig& flow : shipped) {
+        EXPECT_EQ(static_cast<bool>(flow.InitialNadiraTextAnalyticsCallback), !flow.InitialNadiraTextLocKey.empty()) << flow.Id;
+    }
+    // A flow with an unknown popup or report name or without an id is refused by name; the others stay.
     std::string refusedError;
     const std::vector<WhatsNewPopupConfig> mixed = ReadWhatsNewFlows(
-        R"({"m_configs":[{"Id":"Good","InfoPagesPopup":"SponsorTasksWhatsNewPopup"},{"Id":"Bad","InfoPagesPopup":"NoSuchPopup"},)"
+        R"({"m_configs":[{"Id":"Good","InfoPagesPopup":"SponsorTasksWhatsNewPopup","InitialNadiraTextAnalyticsCallback":"WhatsNewFlowStartedAnalytic",)"
+        R"("FinalNadiraTextAnalyticsCallback":"WhatsNewFlowFinishedAnalytic"},{"Id":"Bad","InfoPagesPopup":"NoSuchPopup"},)"
+        R"({"Id":"BadReport","InfoPagesPopup":"None","FinalNadiraTextAnalyticsCallback":"NoSuchReport"},)"
         R"({"InfoPagesPopup":"None"},{"Id":"NoPages","InitialNadiraTextLocKey":"None","InfoPagesPopup":"None","AnalyticsType":2}]})",
         &refusedError);
     ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_TRUE(mixed[0].InitialNadiraTextAnalyticsCallback && mixed[0].FinalNadiraTextAnalyticsCallback);
     EXPECT_EQ(mixed[1].InfoPagesPopup, PopupNames::None);
     EXPECT_EQ(mixed[1].InitialNadiraTextLocKey, "");
+    EXPECT_FALSE(mixed[1].InitialNadiraTextAnalyticsCallback);
     EXPECT_EQ(mixed[1].AnalyticsType, FTUEAnalyticsType::CollectionMilestonesFTUE);
-    EXPECT_EQ(refusedError, "flows left out: Bad, (no id)");
+    EXPECT_EQ(refusedError, "flows left out: Bad, BadReport, (no id)");
 
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-whatsnew-" + std::to_string(::getpid()));
@@ -1082,6 +1091,10 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
     std::optional<WhatsNewPagesPopupData> opened;
     PopupNames openedName = PopupNames::None;
     bool settingsClosed = false, hiddenBeforeSettings = false;
+    size_t reopenedPages = 0;
+    bool pagesClosed = false, storedAfterReopening = true;
+    std::optional<kiln::CaptureImage> pagesImage;
+    std::string pagesError;
     HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
         reached = true;
         for (const WhatsNewPopupConfig& flow : shipped) {
@@ -1133,6 +1146,20 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         settings->m_whatsNewButton->onClick.Invoke();
         settingsClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::SettingsPopup); });
+
+        // The reopened pages: all three, the close button offered, captured; closing them stores nothing.
+        UIWhatsNewPagesPopup* pages = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (pages = HomeOpenPopupOf<UIWhatsNewPagesPopup>(PopupNames::SponsorTasksWhatsNewPopup)) != nullptr;
+        }));
+        host.RunFrames(2, 30.0);
+        reopenedPages = pages->ShownPages().size();
+        std::filesystem::create_directories(data);
+        const std::string file = (data / "SponsorTasksWhatsNewPopup.png").string();
+        if (kiln::WritePng(host.Capture(), file, &pagesError)) pagesImage = kiln::ReadPng(file, &pagesError);
+        pages->m_closePopupButton->onClick.Invoke();
+        pagesClosed = HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::SponsorTasksWhatsNewPopup); });
+        storedAfterReopening = SaveManager::Current() != nullptr && SaveManager::Current()->HasSeenWhatsNewPopup("SponsorTasks");
     }, out);
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
@@ -1148,6 +1175,13 @@ TEST(HomeCompositionTest, RemoteSettingsChooseAShippedWhatsNewFlowAndTheSettings
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->OpenedFromSettingsWhatsNewButton);
     EXPECT_EQ(opened->AnalyticsType, FTUEAnalyticsType::None);
+    EXPECT_EQ(reopenedPages, 3u);
+    EXPECT_TRUE(pagesClosed);
+    EXPECT_FALSE(storedAfterReopening) << "a reopening from the settings is not the flow";
+    ASSERT_TRUE(pagesImage) << pagesError;
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.06f, 0.5f, HomePopupColours::WhatsNewPages)) << "the pages' backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.5f, 0.32f, HomePopupColours::WhatsNewPage)) << "the first page";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.86f, 0.905f, HomePopupColours::Danger)) << "the close button of a reopening";
 }
 
 }  // namespace
@@ -1398,6 +1432,210 @@ TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirD
     EXPECT_EQ(count(out.str(), "Display CMP dialog has been requested from settings."), 2u);
     EXPECT_FALSE(promptAfterConsent) << "nothing changed: no restart prompt";
     EXPECT_EQ(faqs, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// A what's-new flow started by the home screen's own chain in the booted program: with the flag
+// on and the remote settings choosing the collection milestones flow (its closing line given by
+// the remote settings) and a dynamic popup, the next arrival at home opens the narrator; its tap
+// opens the flow's info pages, whose last page stores the flow as seen and brings the closing
+// line; after it the dynamic popup's pages show and its close stores its id. Each pages popup is
+// captured as a PNG with its page shown.
+
+#include "features/ftue/Tutorials.h"
+#include "features/platform_rows/HomeChainsRow.h"
+#include "platform/data/FeatureFlagsManager.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, TheHomeChainRunsAWhatsNewFlowToItsDynamicPopupAndThePagesAreCaptured) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-whatsnewflow-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::string error;
+    std::vector<std::string> steps;  // what the test saw, in order
+    std::optional<kiln::CaptureImage> pagesImage, dynamicImage;
+    std::string firstNumber, lastNumber, dynamicNumber, dynamicButton, closingLine;
+    bool seenAfterPages = false, seenBeforePages = true, dynamicSeen = false, inProgressAtEnd = true;
+    int closedTriggers = 0;
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        std::filesystem::create_directories(data);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::WhatsNewFlowEnabled, true);
+        GameRemoteConfigApplier* applier = Game::Instance()->RemoteConfigApplier();
+        ASSERT_NE(applier, nullptr);
+        applier->OnRemoteConfigReady(RemoteConfigData::Parse(
+            R"({"WhatsNewPopupSettings":{"ConfigId":"CollectionMilestones","ReplacementFinalNadiraText":"WHATS_NEW_SPONSOR_TASKS_OUTRO"},)"
+            R"("WhatsNewDynamicPopupSettings":{"ConfigId":"SpringNews","PopupTitle":"WHATS_NEW_SPONSOR_TASKS_PAGE_1_TITLE",)"
+            R"("TextsToDisplay":["WHATS_NEW_SPONSOR_TASKS_PAGE_1_TEXT","WHATS_NEW_SPONSOR_TASKS_PAGE_2_TEXT"]}})"));
+        RouterSubscription triggers(EventRouter::Global(), EventRouter::Handler0([&closedTriggers] { ++closedTriggers; }),
+                                    std::vector<EventValue>{Tutorials::TutorialTrigger::OnWhatsNewPopupClosed});
+        const Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+        seenBeforePages = save->HasSeenWhatsNewPopup("CollectionMilestones");
+
+        // Away and back: home's entrance runs the arrival chain, which finds the flow.
+        QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            const QuarnScreenBase* current = screens->CurrentScreen();
+            return current != nullptr && current->ScreenName() == ScreenNames::GameModeScreen && current->IsOpen();
+        }));
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        UIHomeWhatsNewNarratorPopup* narrator = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (narrator = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+        })) << out.str();
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        if (chains != nullptr && !chains->Log().empty()) steps.push_back(chains->Log().back());
+        steps.push_back("narrator " + narrator->m_text->GetText());
+        narrator->m_closeButton->onClick.Invoke();
+
+        UIWhatsNewPagesPopup* pages = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (pages = HomeOpenPopupOf<UIWhatsNewPagesPopup>(PopupNames::CollectionMilestonesWhatsNewPopup)) != nullptr &&
+                   !screens->IsPopupOpen(PopupNames::WhatsNewUpdatePopup);
+        }));
+        steps.push_back("pages " + std::to_string(pages->ShownPages().size()));
+        host.RunFrames(2, 30.0);
+        firstNumber = pages->ShownPages().front().PageNumberLabel->GetText();
+        const std::string pagesFile = (data / "CollectionMilestonesWhatsNewPopup.png").string();
+        if (kiln::WritePng(host.Capture(), pagesFile, &error)) pagesImage = kiln::ReadPng(pagesFile, &error);
+        pages->m_continueButton->onClick.Invoke();
+        host.RunFrames(6, 30.0);
+        lastNumber = pages->ShownPages().back().PageNumberLabel->GetText();
+        pages->m_continueButton->onClick.Invoke();
+
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (narrator = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+        }));
+        seenAfterPages = save->HasSeenWhatsNewPopup("CollectionMilestones");
+        closingLine = narrator->m_text->GetText();
+        steps.push_back("closing line");
+        narrator->m_closeButton->onClick.Invoke();
+
+        UIWhatsNewPagesDynamicPopup* dynamic = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (dynamic = HomeOpenPopupOf<UIWhatsNewPagesDynamicPopup>(PopupNames::DynamicWhatsNewPopup)) != nullptr;
+        })) << out.str();
+        steps.push_back("dynamic " + std::to_string(dynamic->NumPages()));
+        host.RunFrames(2, 30.0);
+        dynamicNumber = dynamic->m_pageNumberLabel->GetText();
+        dynamicButton = dynamic->m_continueButtonText->GetText();
+        const std::string dynamicFile = (data / "DynamicWhatsNewPopup.png").string();
+        if (kiln::WritePng(host.Capture(), dynamicFile, &error)) dynamicImage = kiln::ReadPng(dynamicFile, &error);
+        dynamic->m_continueButton->onClick.Invoke();
+        host.RunFrames(6, 30.0);
+        dynamic->m_continueButton->onClick.Invoke();
+        EXPECT_TRUE(HomePopupsRunUntil(host, [&] { return !screens->IsPopupOpen(PopupNames::DynamicWhatsNewPopup); }));
+        host.RunFrames(2, 30.0);
+        dynamicSeen = save->HasSeenWhatsNewPopup("SpringNews");
+        auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
+        inProgressAtEnd = row == nullptr || row->Get().IsWhatsNewFlowInProgress();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"arrival", "narrator Your collection now earns milestone rewards as it grows.", "pages 2",
+                                               "closing line", "dynamic 2"}))
+        << out.str();
+    EXPECT_FALSE(seenBeforePages);
+    EXPECT_EQ(firstNumber, "1/2");
+    EXPECT_EQ(lastNumber, "2/2");
+    EXPECT_TRUE(seenAfterPages) << "stored when the pages closed, before the closing line";
+    EXPECT_EQ(closingLine, "Finish your sponsor tasks to earn extra rewards.");
+    EXPECT_EQ(dynamicNumber, "1/2");
+    EXPECT_EQ(dynamicButton, "Next");
+    EXPECT_TRUE(dynamicSeen);
+    EXPECT_FALSE(inProgressAtEnd);
+    EXPECT_EQ(closedTriggers, 2) << "the info pages and the dynamic popup";
+
+    ASSERT_TRUE(pagesImage) << error;
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.06f, 0.5f, HomePopupColours::WhatsNewPages)) << "the pages' backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.5f, 0.32f, HomePopupColours::WhatsNewPage)) << "the shown page";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.5f, 0.19f, HomePopupColours::Accept)) << "the continue button";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.86f, 0.89f, HomePopupColours::WhatsNewPages)) << "no close button in a flow";
+    EXPECT_TRUE(HomeCapturedIs(*pagesImage, 0.98f, 0.99f, HomeScreenColours::TopBar)) << "the home top bar above it";
+    ASSERT_TRUE(dynamicImage) << error;
+    EXPECT_TRUE(HomeCapturedIs(*dynamicImage, 0.06f, 0.5f, HomePopupColours::DynamicWhatsNew)) << "the dynamic popup's backdrop";
+    EXPECT_TRUE(HomeCapturedIs(*dynamicImage, 0.5f, 0.32f, HomePopupColours::DynamicWhatsNewPage)) << "its page";
+    EXPECT_TRUE(HomeCapturedIs(*dynamicImage, 0.5f, 0.19f, HomePopupColours::Accept)) << "its continue button";
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The closed-popup chain in the booted program hears a what's-new narrator's and the settings'
+// close, and asks the game's club manager whether the player is in a club: the fixture's heavy
+// player, in a club past the clubs' league requirement and with the clubs on, gets no
+// clubs-unlock animation.
+
+#include "features/clubs/IClubServices.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-clubunlock-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool inClub = false, requirement = false, closed = false;
+    std::vector<std::string> afterClose;
+    std::string chainLines;
+    bool settingsHeard = false;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, true);
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+            return clubs != nullptr && clubs->IsUserInClub();
+        })) << "the heavy player's club";
+        inClub = true;
+        const SessionState* session = Game::BackendSessionState();
+        requirement = session != nullptr && session->HasReachedClubsLeagueRequirement();
+        if (Save* save = SaveManager::Current()) save->m_hasOpenedClubsFirstTime = false;
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        ASSERT_NE(chains, nullptr);
+        WhatsNewNadiraPopupData line;
+        line.TextLocKey = "GENERAL_BUTTON_OK";
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::WhatsNewUpdatePopup), EventParameter(line)}));
+        UIHomeWhatsNewNarratorPopup* narrator = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
+            return (narrator = HomeOpenPopupOf<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+        }));
+        narrator->m_closeButton->onClick.Invoke();
+        closed = HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        host.RunFrames(2, 30.0);
+        // The log keeps its last lines only: what follows the narrator's close.
+        const std::vector<std::string>& log = chains->Log();
+        const auto last = std::find(log.rbegin(), log.rend(), "closed WhatsNewUpdatePopup");
+        if (last != log.rend()) afterClose.assign(last.base() - 1, log.end());
+        // The settings popup's close is heard too.
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        settings->Close();
+        HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        settingsHeard = !log.empty() && log.back() == "closed SettingsPopup";
+        for (const std::string& line : log) chainLines += line + "; ";
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(inClub) << out.str();
+    EXPECT_TRUE(requirement) << "the heavy player is past the clubs' league requirement";
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(afterClose.empty()) << "the chain hears the narrator's close: " << chainLines;
+    EXPECT_TRUE(std::find(afterClose.begin(), afterClose.end(), "clubs unlock animation") == afterClose.end()) << chainLines;
+    EXPECT_TRUE(settingsHeard) << chainLines;
 }
 
 }  // namespace
