@@ -1,8 +1,8 @@
 // A feature race played by the booted program against the fixture backend and the race
 // server's host, with its in-race panels: the open challenges' panel and the mini ranking that
-// the matchmaking row's frame makes for the race. Twelve cars race (five AI teams and the
-// player's two); the ranking's window and target row are checked against the live standings at
-// many moments of the race, for both of the player's drivers.
+// the matchmaking row's frame makes for the race. Twenty cars race (nine AI teams of a race
+// weekend's field and the player's two); the ranking's window and target row are checked
+// against the live standings at many moments of the race, for both of the player's drivers.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "app/game/Game.h"
@@ -66,7 +66,7 @@ const std::vector<PanelsRunChallenge>& PanelsRunChallenges() {
     static const std::vector<PanelsRunChallenge> challenges = {
         {CT::WinRace, 1, 0, 1},              // done before the race
         {CT::PerformXOvertakes, 30, 0, 0},   // a bar, never done in one lap
-        {CT::FinishInTopXPlace, 1, 12, 0},   // done by any finish of twelve cars
+        {CT::FinishInTopXPlace, 1, 20, 0},   // done by any finish of twenty cars
         {CT::FinishInTopXPlace, 1, 3, 0},    // the rank target: third
     };
     return challenges;
@@ -89,7 +89,7 @@ std::string PanelsRunPayload() {
 // the other, and lets a little real time pass for the fixture's replies.
 struct PanelsRunRig {
     static constexpr int64_t k_stepMilliseconds = 11;
-    static constexpr int32_t k_aiTeams = 5;
+    static constexpr int32_t k_aiTeams = 9;
 
     PanelsRunRig() : host(HostSettings(fixture, clock)) {
         fixture.EnableGameSide();
@@ -127,7 +127,12 @@ struct PanelsRunRig {
         settings.clock = std::move(clock);
         settings.race.laps = 1;
         settings.race.aiTeams = k_aiTeams;
+        settings.race.aiField = "GP Junior";
         settings.featureRacePayload = PanelsRunPayload();
+        // The player's cards race at level 9, fast enough in a race weekend's junior field for
+        // the player's cars to be seen at the front and in the middle of the twenty (the window
+        // held at the bottom is the scripted standings' case in the ranking's own tests).
+        settings.cardLevel = [](const std::string&, const std::string&) { return 9; };
         settings.seed = 1234;
         return settings;
     }
@@ -194,11 +199,13 @@ struct PanelsRunRig {
     bool qualified = false;
 };
 
-// Where the window of five rows starts for a focused car's place among twelve cars: the top
-// three places show 1 to 5, the last two 8 to 12, the others two above and two below.
-int32_t ExpectedFirstRowOfTwelve(int32_t focus) {
-    static const std::map<int32_t, int32_t> table = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5},
-                                                      {8, 6}, {9, 7}, {10, 8}, {11, 8}, {12, 8}};
+// Where the window of five rows starts for a focused car's place among twenty cars: the top
+// three places show 1 to 5, the last two 16 to 20, the others two above and two below (2nd: 1 to
+// 5, 10th: 8 to 12, 19th: 16 to 20).
+int32_t ExpectedFirstRowOfTwenty(int32_t focus) {
+    static const std::map<int32_t, int32_t> table = {{1, 1},   {2, 1},   {3, 1},   {4, 2},   {5, 3},   {6, 4},   {7, 5},
+                                                      {8, 6},   {9, 7},   {10, 8},  {11, 9},  {12, 10}, {13, 11}, {14, 12},
+                                                      {15, 13}, {16, 14}, {17, 15}, {18, 16}, {19, 16}, {20, 16}};
     const auto found = table.find(focus);
     return found != table.end() ? found->second : -1;
 }
@@ -221,12 +228,12 @@ WindowLook LookAtTheWindow(rows::FeatureRaceRacePanels& panels, const ClientRace
     const auto* focused = race.Cars.GetLocalPlayerCar(driver);
     look.focus = focused != nullptr ? focused->RaceRankFast() : -1;
     look.target = race.GetNextDriverRankTarget(driver);
-    const int32_t first = ExpectedFirstRowOfTwelve(look.focus);
+    const int32_t first = ExpectedFirstRowOfTwenty(look.focus);
     auto fault = [&](const std::string& what) { look.faults.push_back(what); };
     if (panels.Ranking().FirstPosition() != first)
         fault("first row " + std::to_string(panels.Ranking().FirstPosition()) + ", expected " + std::to_string(first));
     const bool above = look.target > 0 && look.target < first;
-    look.kind = std::string(first == 1 ? "top" : first == 8 ? "bottom" : "middle") + ", " +
+    look.kind = std::string(first == 1 ? "top" : first == 16 ? "bottom" : "middle") + ", " +
                 (look.target <= 0 ? "no target" : above ? "target above" : "target in window");
     const auto& rows = panels.Ranking().Rows();
     if (rows.size() != 5u) fault("rows " + std::to_string(rows.size()));
@@ -261,6 +268,7 @@ struct PanelsRunSeen {
     std::vector<int32_t> simProgressAtFinish;      // the race's simulation challenges by index
     std::vector<std::string> challengeRowsAtFinish;  // "index description tick complete"
     bool panelsGoneAfterEnd = false;
+    int32_t carsInRace = 0;
 };
 
 std::string RowText(const RaceChallengesGameplayPanel::Row& row, bool withProgress) {
@@ -351,6 +359,7 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
         rows::FeatureRaceRacePanels* panels = rows::ShownFeatureRaceRacePanels();
         ClientRace* race = rig.Race();
         if (panels == nullptr || race == nullptr || race->GetRaceMode() != RaceMode::Race) return;
+        seen.carsInRace = race->Cars.NumCarsExceptSafety();
         if (++framesInRace % 90 != 0) return;
         const int32_t driver = seen.looks.size() % 6 < 3 ? 0 : 1;
         seen.looks.push_back(LookAtTheWindow(*panels, *race, driver));
@@ -398,12 +407,13 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     ASSERT_EQ(boot.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.played);
 
+    EXPECT_EQ(seen.carsInRace, 20);
     EXPECT_FALSE(seen.panelsAtHome) << "no race, no panels";
     EXPECT_TRUE(seen.panelsGoneAfterEnd) << "the panels go with the race";
     // The three open challenges by their own index (the one done before the race left out): a
     // bar only for the amount of 30, all available to the first driver.
     EXPECT_EQ(seen.challengeRowsAtStart, (std::vector<std::string>{"1 30 1 1", "2 1 0 1", "3 1 0 1"}));
-    // Each row shows the race's own progress at the finish; a top-twelve finish is done.
+    // Each row shows the race's own progress at the finish; a top-twenty finish is done.
     ASSERT_EQ(seen.simProgressAtFinish.size(), 4u);
     ASSERT_EQ(seen.challengeRowsAtFinish.size(), 3u);
     EXPECT_GT(seen.challengeUpdates, 0);
