@@ -1435,6 +1435,31 @@ void SetRaceWeekendCoins(ServerClockRig& rig, int64_t coins) {
     }
 }
 
+// A picture of the host's frame, written as a PNG and read back; none with the error set.
+std::optional<kiln::CaptureImage> ServerClockCapture(kiln::HeadlessHost& host, const std::string& name, std::string& error) {
+    host.RunFrames(2, kFps);
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+    std::filesystem::remove(png);
+    return image;
+}
+
+// Whether the picture holds the colour at (x, y), both 0 to 1 from the bottom left.
+bool ServerClockPixelIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+// Which of the rules popup's five page markers the picture shows lit.
+std::vector<bool> ServerClockLitPageMarkers(const kiln::CaptureImage& image) {
+    std::vector<bool> lit;
+    for (int p = 0; p < 5; ++p) lit.push_back(ServerClockPixelIs(image, 0.15f + 0.16f * static_cast<float>(p), 0.65f, RaceWeekendPopupColours::PageMarker));
+    return lit;
+}
+
 // One step of the rules popup and what it showed after it.
 struct RulesStep {
     std::string action;  // "open", "next", "prev"
@@ -1477,6 +1502,8 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
     bool openAfterStart = true;
     std::string tapError;
     std::ostringstream taps;
+    std::optional<kiln::CaptureImage> rulesFirstImage, rulesThirdImage, entryFeeImage;
+    std::string imageError;
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
@@ -1509,6 +1536,9 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
                 s.pageText = rules != nullptr ? rules->PageNumberText() : "";
                 s.open = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendRulesPopup);
                 s.screen = ScreenNow();
+                // Pictures of the first page and of the third.
+                if (steps.size() == 0) rulesFirstImage = ServerClockCapture(host, "rules-first", imageError);
+                if (steps.size() == 6) rulesThirdImage = ServerClockCapture(host, "rules-third", imageError);
                 steps.push_back(s);
             };
             for (const char* action : {"open", "prev", "open", "next", "prev", "next", "next", "next"}) step(action);
@@ -1527,6 +1557,7 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
             UIGameRaceWeekendEntryFeePopup* popup = EntryFeePopup();
             if (popup == nullptr) return;
             shown = popup->Shown();
+            entryFeeImage = ServerClockCapture(host, "entry-fee", imageError);
             // Too few coins for the race's price: the mini store, nothing else.
             SetRaceWeekendCoins(rig, shown.entryFee - 1);
             popup->ConfirmRace();
@@ -1558,6 +1589,14 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
         {"next", 2, 2, "3/3", false, "RaceWeekendScreen"},  // past the last counted page: the registered player's screen
     };
     EXPECT_EQ(steps, expectedSteps);
+    // The pictures: the popup's backdrop, the shown page's marker alone.
+    ASSERT_TRUE(rulesFirstImage && rulesThirdImage && entryFeeImage) << imageError;
+    EXPECT_TRUE(ServerClockPixelIs(*rulesFirstImage, 0.06f, 0.5f, RaceWeekendPopupColours::Backdrop));
+    EXPECT_EQ(ServerClockLitPageMarkers(*rulesFirstImage), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(ServerClockLitPageMarkers(*rulesThirdImage), (std::vector<bool>{false, false, true, false, false}));
+    // The entry-fee popup: its backdrop, its race button.
+    EXPECT_TRUE(ServerClockPixelIs(*entryFeeImage, 0.06f, 0.5f, RaceWeekendPopupColours::Backdrop));
+    EXPECT_TRUE(ServerClockPixelIs(*entryFeeImage, 0.5f, 0.25f, kiln::Color::White())) << "the race button";
     EXPECT_EQ(raceCounts, (std::vector<int32_t>{3, 3, 3}));
     EXPECT_TRUE(rulesSeen);
 
