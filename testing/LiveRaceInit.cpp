@@ -82,7 +82,7 @@ QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
         init.extraPayload = options.featureRacePayload;
         init.botRivals = std::vector<CarStats>();
     }
-    const auto& ai = data.GetAILoadoutStats("Series 1");
+    const auto& ai = data.GetAILoadoutStats(options.aiField);
     for (int32_t i = 0; i < options.aiTeams && i < static_cast<int32_t>(ai.size()); ++i)
         init.aiTeams.push_back(ai[static_cast<std::size_t>(i)]);
     for (int32_t team = 0; team < 2; ++team) {

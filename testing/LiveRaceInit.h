@@ -22,6 +22,9 @@ struct LiveRaceOptions {
     // One or two phones; with one, the rival is a bot.
     int32_t players = 1;
     int32_t aiTeams = 2;
+    // The AI field the AI teams come from (data/design's "AiStatsConfig"): the series fields
+    // hold five teams, the race weekends' "GP ..." fields ten.
+    std::string aiField = "Series 1";
     int32_t laps = 1;
     // Above 0: replaces the rules' time warp (race seconds per real second).
     float timeWarp = 0.0f;

@@ -13,6 +13,7 @@
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
@@ -157,6 +158,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     UseLeagueScreens();  // the leaderboard screen and the league result screens
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
+    UseFeatureRaceWinningsScreen();  // the feature race's claim, crates and end of match
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups

@@ -139,8 +139,8 @@ void UIGameRaceWeekendJoinPopup::ConfirmJoin() {
     }
     m_registering = true;
     QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
-    // The server takes the fee. A refused request never calls back: its error popup shows and
-    // this popup stays under it.
+    // The server takes the fee. A refused registration (registration closed at the server while
+    // this popup was open, a failed request) answers false: the popup closes, nothing is charged.
     weekends->RegisterForEvent(tier->DifficultyIndex, [this](bool registered) {
         race_weekend_join_popups::JoinAnswers().push_back(registered);
         QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);

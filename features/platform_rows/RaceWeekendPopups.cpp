@@ -415,9 +415,14 @@ void BuildRulesPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIGameRaceWeekendRulesPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceWeekendRulesPopup);
+    Child(canvas, "Backdrop").AddComponent<QuarnImage>().SetColor(RaceWeekendPopupColours::Backdrop);
     kiln::GameObject& pages = Child(canvas, "Pages");
     for (int32_t p = 0; p < 5; ++p) {
         kiln::GameObject& page = Child(pages, ("Page" + std::to_string(p + 1)).c_str());
+        kiln::GameObject& marker = page.GetEngine().CreateGameObject("Marker", &page);
+        const float left = 0.1f + 0.16f * static_cast<float>(p);
+        kiln::EnsureRectTransform(marker).SetLayout({left, 0.6f}, {left + 0.1f, 0.7f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        marker.AddComponent<QuarnImage>().SetColor(RaceWeekendPopupColours::PageMarker);
         popup.m_pages.emplace_back(&page);
         popup.m_pageOnlyForLoadoutChallengeEvents.push_back(p >= 3);
     }
@@ -427,6 +432,7 @@ void BuildRulesPopup(kiln::GameObject& root) {
 
 void BuildEntryFeePopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = PopupRoot(root);
+    Child(canvas, "Backdrop").AddComponent<QuarnImage>().SetColor(RaceWeekendPopupColours::Backdrop);
     auto& popup = root.AddComponent<UIGameRaceWeekendEntryFeePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceWeekendEntryFeePopup);

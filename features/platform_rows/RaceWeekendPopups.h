@@ -19,6 +19,7 @@
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "features/race_weekends/ui/RaceWeekendResultsFlow.h"
+#include "engine/Math.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnPopupBase.h"
 
@@ -36,6 +37,14 @@ class GameObject;
 namespace pitlune {
 
 class UIOpenCratePopup;
+
+// The colours the popups' plain templates draw: the backdrop over the whole popup and the marker
+// of each rules page, in a row of five slots (page p at x 0.1 + 0.16 p to 0.2 + 0.16 p, y 0.6 to 0.7),
+// so that a picture tells which page shows.
+struct RaceWeekendPopupColours {
+    static constexpr kiln::Color Backdrop{0.10f, 0.16f, 0.12f, 1.0f};
+    static constexpr kiln::Color PageMarker{0.95f, 0.75f, 0.10f, 1.0f};
+};
 
 // --- the rules popup ----------------------------------------------------------------------------
 

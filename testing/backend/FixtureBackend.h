@@ -161,6 +161,9 @@ public:
     void DropMatchmakeMembers(std::set<std::string> members);
     std::string ServiceToken() const;
     std::vector<FixtureGame::RecordedMatch> RecordedMatches() const;
+    // The feature race claim's crate (FixtureGame::featureRaceCrateId) and the claims so far.
+    void SetFeatureRaceRewards(std::string crateId, int64_t coins, int unreadyClaims);
+    std::vector<nlohmann::json> FeatureRaceClaims() const;
 
     // The club tournament (FixtureTournamentRoutes.h): its clock in Unix seconds (called on the
     // server's thread; none: the system clock), each club's window around the clock at the

@@ -79,6 +79,15 @@ public:
     bool enabled = false;
     std::optional<std::string> contentHash;  // the hash the sync accepts; none: any
     int staleRoundupCalls = 0;
+    // The feature race claim (FixtureMatchmaking.cpp): with a crate id set, the first claim of
+    // a player's reported feature race brings that crate with `featureRaceCrateCoins` coins
+    // inside, after `featureRaceUnreadyClaims` claims answered without rewards (the server has
+    // not worked the race's challenges out yet); later claims of the race bring none. The claim
+    // of all pending rewards finds none.
+    std::string featureRaceCrateId;
+    int64_t featureRaceCrateCoins = 0;
+    int featureRaceUnreadyClaims = 0;
+    std::vector<nlohmann::json> featureRaceClaims;  // the claims' bodies, in order
     nlohmann::ordered_json storeEntries;
     nlohmann::ordered_json offers;
     std::map<std::string, std::string> socialAccounts;  // social access token -> quarn id
@@ -214,6 +223,8 @@ private:
         std::string quarnId;
         bool reported = false;
         bool playerWon = false;
+        bool featureRace = false;
+        bool rewardsClaimed = false;
     };
     std::map<std::string, HostedMatch> m_hostedMatches;  // match id -> its player and result
     std::map<std::string, std::string> m_hostedPending;  // quarn id -> its latest hosted match

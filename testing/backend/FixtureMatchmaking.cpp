@@ -38,7 +38,7 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         const std::optional<RaceAllocation> race = raceAllocator(player.quarnId, path, body);
         if (!race) return Error(503, "No race server has room for the match.");
         ++player.matches;
-        m_hostedMatches[race->matchId] = HostedMatch{player.quarnId, false, false};
+        m_hostedMatches[race->matchId] = HostedMatch{player.quarnId, false, false, path == "api/game/featureraces/matchmake", false};
         m_hostedPending[player.quarnId] = race->matchId;
         player.staleRoundupsLeft = staleRoundupCalls;
         nlohmann::ordered_json reply;
@@ -81,6 +81,42 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         }
         return Reply{200, "{}"};
     });
+    // The feature race claim: nothing (no "rewards": the phone asks again) until the player's
+    // latest feature race was reported and the unready claims are used up; then its crate once.
+    routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json& body,
+                            const nlohmann::json& claims) -> std::optional<Reply> {
+        if (path != "api/game/featureraces/claimrewards" || featureRaceCrateId.empty()) return std::nullopt;
+        Player& player = PlayerOf(bearer, claims);
+        featureRaceClaims.push_back(body);
+        HostedMatch* race = nullptr;
+        for (auto& [id, match] : m_hostedMatches) {
+            if (match.quarnId == player.quarnId && match.featureRace && match.reported && !match.rewardsClaimed) race = &match;
+        }
+        nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+        if (race == nullptr || featureRaceUnreadyClaims > 0) {
+            if (race != nullptr) --featureRaceUnreadyClaims;
+            return WithUser(player, std::move(reply));
+        }
+        race->rewardsClaimed = true;
+        nlohmann::ordered_json coins{{"itemGUID", nullptr}, {"type", 0}, {"amount", featureRaceCrateCoins}, {"displayIcon", nullptr}};
+        reply["rewards"] = nlohmann::ordered_json::array();
+        reply["crateRewards"] = nlohmann::ordered_json::array(
+            {{{"crateId", featureRaceCrateId}, {"rewards", nlohmann::ordered_json::array({coins})}, {"rareCardCount", 0}, {"epicCardCount", 0}}});
+        const int64_t soft = player.user.contains("softCurrency") && player.user["softCurrency"].is_number_integer()
+                                 ? player.user["softCurrency"].get<int64_t>()
+                                 : 0;
+        player.user["softCurrency"] = soft + featureRaceCrateCoins;
+        return WithUser(player, std::move(reply));
+    });
+    // The claim of every pending feature race reward: the fixture keeps none pending (a race's
+    // rewards wait for that race's own claim), so it answers empty lists, which end the claim.
+    routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json&,
+                            const nlohmann::json& claims) -> std::optional<Reply> {
+        if (path != "api/game/featureraces/claimallpendingrewards" || featureRaceCrateId.empty()) return std::nullopt;
+        Player& player = PlayerOf(bearer, claims);
+        nlohmann::ordered_json reply{{"rewards", nlohmann::ordered_json::array()}, {"crateRewards", nlohmann::ordered_json::array()}};
+        return WithUser(player, std::move(reply));
+    });
     // The round-up of a hosted match: the previous match id until its report arrived (and the
     // scripted stale answers are used up), then the match with the balances it left.
     routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json&,
@@ -113,6 +149,18 @@ void FixtureBackend::SetRaceAllocator(decltype(FixtureGame::raceAllocator) alloc
 void FixtureBackend::DropMatchmakeMembers(std::set<std::string> members) {
     std::lock_guard lock(m_mutex);
     m_game.droppedMatchmakeMembers = std::move(members);
+}
+
+void FixtureBackend::SetFeatureRaceRewards(std::string crateId, int64_t coins, int unreadyClaims) {
+    std::lock_guard lock(m_mutex);
+    m_game.featureRaceCrateId = std::move(crateId);
+    m_game.featureRaceCrateCoins = coins;
+    m_game.featureRaceUnreadyClaims = unreadyClaims;
+}
+
+std::vector<nlohmann::json> FixtureBackend::FeatureRaceClaims() const {
+    std::lock_guard lock(m_mutex);
+    return m_game.featureRaceClaims;
 }
 
 std::string FixtureBackend::ServiceToken() const {

@@ -34,6 +34,11 @@ std::vector<std::string> Segments(const std::string& path) {
 
 constexpr int kRounds = 5;
 constexpr int64_t kFees[4] = {1000, 2500, 5000, 10000};
+// Registration closes before the third qualifying round ends, by an hour or a tenth of the
+// round when that is shorter: the server's rule, which the phone's join popup shows too.
+constexpr int64_t kFixtureWeekendsLastRoundToJoin = 2;
+constexpr int64_t kFixtureWeekendsJoinMarginSeconds =
+    FixtureRaceWeekends::kRoundSeconds / 10 < 3600 ? FixtureRaceWeekends::kRoundSeconds / 10 : 3600;
 
 }  // namespace
 
@@ -152,7 +157,11 @@ FixtureRaceWeekends::Reply FixtureRaceWeekends::Register(const std::string& quar
     if (e == nullptr) return Error(400, "No such race weekend.");
     if (tier < 0 || tier > 3) return Error(400, "No such tier.");
     const int round = CurrentRound(*e);
-    if (round < 0 || round > 2) return Error(400, "Registration is closed.");
+    if (round < 0 || round > kFixtureWeekendsLastRoundToJoin) return Error(400, "Registration is closed.");
+    if (round == kFixtureWeekendsLastRoundToJoin &&
+        nowSeconds() + kFixtureWeekendsJoinMarginSeconds > e->start + (round + 1) * kRoundSeconds) {
+        return Error(400, "Registration is closed.");
+    }
     int64_t& balance = balances[quarnId];
     if (balance < kFees[tier]) return Error(400, "Not enough coins for the entry fee.");
     balance -= kFees[tier];

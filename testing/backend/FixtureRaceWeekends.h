@@ -1,6 +1,7 @@
 #pragma once
 // The fixture backend's race weekend paths on a settable clock: events of five rounds and four
-// tiers around "now", registration that takes the tier's fee from the player's balance, buckets
+// tiers around "now", registration that takes the tier's fee from the player's balance (open
+// until an hour, or a tenth of the round, before the third qualifying round's end), buckets
 // of bots with scripted positions, player data that expires at each round's end, refreshes that
 // bring the player's stage, rewards, a crate and (after the all-out round) a medal, prize tiers
 // and score histories. Faults (400, 500, silence) are the fixture backend's scripts on a path.

@@ -1,8 +1,8 @@
 // A feature race played by the booted program against the fixture backend and the race
 // server's host, with its in-race panels: the open challenges' panel and the mini ranking that
-// the matchmaking row's frame makes for the race. Twelve cars race (five AI teams and the
-// player's two); the ranking's window and target row are checked against the live standings at
-// many moments of the race, for both of the player's drivers.
+// the matchmaking row's frame makes for the race. Twenty cars race (nine AI teams of a race
+// weekend's field and the player's two); the ranking's window and target row are checked
+// against the live standings at many moments of the race, for both of the player's drivers.
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "app/game/Game.h"
@@ -11,8 +11,11 @@
 #include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "backend/sync/SessionState.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
@@ -66,7 +69,7 @@ const std::vector<PanelsRunChallenge>& PanelsRunChallenges() {
     static const std::vector<PanelsRunChallenge> challenges = {
         {CT::WinRace, 1, 0, 1},              // done before the race
         {CT::PerformXOvertakes, 30, 0, 0},   // a bar, never done in one lap
-        {CT::FinishInTopXPlace, 1, 12, 0},   // done by any finish of twelve cars
+        {CT::FinishInTopXPlace, 1, 20, 0},   // done by any finish of twenty cars
         {CT::FinishInTopXPlace, 1, 3, 0},    // the rank target: third
     };
     return challenges;
@@ -89,7 +92,7 @@ std::string PanelsRunPayload() {
 // the other, and lets a little real time pass for the fixture's replies.
 struct PanelsRunRig {
     static constexpr int64_t k_stepMilliseconds = 11;
-    static constexpr int32_t k_aiTeams = 5;
+    static constexpr int32_t k_aiTeams = 9;
 
     PanelsRunRig() : host(HostSettings(fixture, clock)) {
         fixture.EnableGameSide();
@@ -127,7 +130,12 @@ struct PanelsRunRig {
         settings.clock = std::move(clock);
         settings.race.laps = 1;
         settings.race.aiTeams = k_aiTeams;
+        settings.race.aiField = "GP Junior";
         settings.featureRacePayload = PanelsRunPayload();
+        // The player's cards race at level 9, fast enough in a race weekend's junior field for
+        // the player's cars to be seen at the front and in the middle of the twenty (the window
+        // held at the bottom is the scripted standings' case in the ranking's own tests).
+        settings.cardLevel = [](const std::string&, const std::string&) { return 9; };
         settings.seed = 1234;
         return settings;
     }
@@ -194,11 +202,13 @@ struct PanelsRunRig {
     bool qualified = false;
 };
 
-// Where the window of five rows starts for a focused car's place among twelve cars: the top
-// three places show 1 to 5, the last two 8 to 12, the others two above and two below.
-int32_t ExpectedFirstRowOfTwelve(int32_t focus) {
-    static const std::map<int32_t, int32_t> table = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5},
-                                                      {8, 6}, {9, 7}, {10, 8}, {11, 8}, {12, 8}};
+// Where the window of five rows starts for a focused car's place among twenty cars: the top
+// three places show 1 to 5, the last two 16 to 20, the others two above and two below (2nd: 1 to
+// 5, 10th: 8 to 12, 19th: 16 to 20).
+int32_t ExpectedFirstRowOfTwenty(int32_t focus) {
+    static const std::map<int32_t, int32_t> table = {{1, 1},   {2, 1},   {3, 1},   {4, 2},   {5, 3},   {6, 4},   {7, 5},
+                                                      {8, 6},   {9, 7},   {10, 8},  {11, 9},  {12, 10}, {13, 11}, {14, 12},
+                                                      {15, 13}, {16, 14}, {17, 15}, {18, 16}, {19, 16}, {20, 16}};
     const auto found = table.find(focus);
     return found != table.end() ? found->second : -1;
 }
@@ -221,12 +231,12 @@ WindowLook LookAtTheWindow(rows::FeatureRaceRacePanels& panels, const ClientRace
     const auto* focused = race.Cars.GetLocalPlayerCar(driver);
     look.focus = focused != nullptr ? focused->RaceRankFast() : -1;
     look.target = race.GetNextDriverRankTarget(driver);
-    const int32_t first = ExpectedFirstRowOfTwelve(look.focus);
+    const int32_t first = ExpectedFirstRowOfTwenty(look.focus);
     auto fault = [&](const std::string& what) { look.faults.push_back(what); };
     if (panels.Ranking().FirstPosition() != first)
         fault("first row " + std::to_string(panels.Ranking().FirstPosition()) + ", expected " + std::to_string(first));
     const bool above = look.target > 0 && look.target < first;
-    look.kind = std::string(first == 1 ? "top" : first == 8 ? "bottom" : "middle") + ", " +
+    look.kind = std::string(first == 1 ? "top" : first == 16 ? "bottom" : "middle") + ", " +
                 (look.target <= 0 ? "no target" : above ? "target above" : "target in window");
     const auto& rows = panels.Ranking().Rows();
     if (rows.size() != 5u) fault("rows " + std::to_string(rows.size()));
@@ -261,6 +271,7 @@ struct PanelsRunSeen {
     std::vector<int32_t> simProgressAtFinish;      // the race's simulation challenges by index
     std::vector<std::string> challengeRowsAtFinish;  // "index description tick complete"
     bool panelsGoneAfterEnd = false;
+    int32_t carsInRace = 0;
 };
 
 std::string RowText(const RaceChallengesGameplayPanel::Row& row, bool withProgress) {
@@ -274,7 +285,10 @@ std::string RowText(const RaceChallengesGameplayPanel::Row& row, bool withProgre
     return text.str();
 }
 
-void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRunSeen& seen) {
+// Plays the panels' debug race, or with `online` the race the phone knows from the server's
+// list, and at the finish hands over to `afterFinish` (which ends the match) when given.
+void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRunSeen& seen,
+                        std::shared_ptr<FeatureRace> online = nullptr, const std::function<void()>& afterFinish = {}) {
     auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
     ASSERT_NE(manager, nullptr);
     auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
@@ -322,15 +336,18 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
         tier.ClientRaceChallengeSetups.push_back(goal);
     }
     setup.DificultyTiersSetup = {tier};
-    auto featureRace = std::make_shared<FeatureRaceDebug>("panels-race", setup);
-    auto& listed = *featureRace->TryGetDifficulty(FeatureRaceDifficultyType::Contender)->RaceChallenges;
-    for (size_t i = 0; i < listed.size(); ++i) listed[i].SetProgress(PanelsRunChallenges()[i].progress);
+    std::shared_ptr<FeatureRace> featureRace = online;
+    if (featureRace == nullptr) {
+        featureRace = std::make_shared<FeatureRaceDebug>("panels-race", setup);
+        auto& listed = *featureRace->TryGetDifficulty(FeatureRaceDifficultyType::Contender)->RaceChallenges;
+        for (size_t i = 0; i < listed.size(); ++i) listed[i].SetProgress(PanelsRunChallenges()[i].progress);
+    }
     races->AddRaceEntry(featureRace);
 
     rig.Frame(engine);
     seen.panelsAtHome = rows::ShownFeatureRaceRacePanels() != nullptr;
     QZSimulation::FeatureRaceSelection selection;
-    selection.id = "panels-race";
+    selection.id = featureRace->Id;
     selection.difficultyTierTypes = {QZSimulation::FeatureRaceDifficultyType::Contender};
     selection.secondDriverIds = {""};
     std::optional<bool> found;
@@ -351,6 +368,7 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
         rows::FeatureRaceRacePanels* panels = rows::ShownFeatureRaceRacePanels();
         ClientRace* race = rig.Race();
         if (panels == nullptr || race == nullptr || race->GetRaceMode() != RaceMode::Race) return;
+        seen.carsInRace = race->Cars.NumCarsExceptSafety();
         if (++framesInRace % 90 != 0) return;
         const int32_t driver = seen.looks.size() % 6 < 3 ? 0 : 1;
         seen.looks.push_back(LookAtTheWindow(*panels, *race, driver));
@@ -366,6 +384,11 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
     for (const auto& challenge : dynamic_cast<const ClientFeatureRaceEnabled&>(inRace->Controller()).SimRaceChallenges())
         seen.simProgressAtFinish.push_back(challenge ? challenge->Progress() : -1);
     for (const auto& row : panels->Challenges().Rows()) seen.challengeRowsAtFinish.push_back(RowText(row, true));
+    if (afterFinish) {
+        afterFinish();
+        seen.played = true;
+        return;
+    }
     manager->EndMatch({});
     rig.Frame(engine);
     seen.panelsGoneAfterEnd = rows::ShownFeatureRaceRacePanels() == nullptr;
@@ -398,12 +421,13 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     ASSERT_EQ(boot.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.played);
 
+    EXPECT_EQ(seen.carsInRace, 20);
     EXPECT_FALSE(seen.panelsAtHome) << "no race, no panels";
     EXPECT_TRUE(seen.panelsGoneAfterEnd) << "the panels go with the race";
     // The three open challenges by their own index (the one done before the race left out): a
     // bar only for the amount of 30, all available to the first driver.
     EXPECT_EQ(seen.challengeRowsAtStart, (std::vector<std::string>{"1 30 1 1", "2 1 0 1", "3 1 0 1"}));
-    // Each row shows the race's own progress at the finish; a top-twelve finish is done.
+    // Each row shows the race's own progress at the finish; a top-twenty finish is done.
     ASSERT_EQ(seen.simProgressAtFinish.size(), 4u);
     ASSERT_EQ(seen.challengeRowsAtFinish.size(), 3u);
     EXPECT_GT(seen.challengeUpdates, 0);
@@ -428,6 +452,165 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     // where it is centred with the target above it (row 0 pinned over its separator) or in it.
     for (const char* kind : {"top, target in window", "middle, target in window", "middle, target above"})
         EXPECT_EQ(kinds.count(kind), 1u) << kind << " not seen; seen " << ::testing::PrintToString(kinds);
+}
+
+
+// The panels' challenges as the server lists a feature race of one Contender tier (minimum
+// series 7), open from a day ago to a day ahead, on a content track.
+std::shared_ptr<FeatureRace> ServerListedWinningsRace() {
+    nlohmann::json challenges = nlohmann::json::array();
+    const auto& list = PanelsRunChallenges();
+    for (size_t i = 0; i < list.size(); ++i) {
+        challenges.push_back({{"type", static_cast<int32_t>(list[i].type)}, {"amount", list[i].amount}, {"target", list[i].target},
+                              {"index", i}, {"multipleRaces", false}, {"requiredDrivers", nullptr}, {"targetTeam", 0},
+                              {"targetDriverIndex", 0},
+                              {"rewards", nlohmann::json::array({{{"itemGUID", nullptr}, {"type", 0}, {"amount", 100}, {"displayIcon", nullptr}}})}});
+    }
+    const nlohmann::json tier = {{"title", "Contender"}, {"description", ""}, {"characterName", ""}, {"characterType", 0},
+                                 {"raceChallenges", challenges}, {"loadoutChallenge", nullptr}, {"minSeries", 7}, {"entryFee", 0},
+                                 {"rewards", nlohmann::json::array()}, {"theme", nullptr}, {"secondDriverId", ""}};
+    const base::DateTime now = base::DateTime::UtcNow();
+    const nlohmann::json race = {{"version", 1}, {"id", "winnings-race"}, {"difficulties", nlohmann::json::array({tier})},
+                                 {"startDate", now.AddDays(-1).ToIsoString()},
+                                 {"endDate", now.AddDays(1).ToIsoString()},
+                                 {"trackId", "dde50d08-0afe-9422-99ee-2e200ecf2191"}, {"isSingleDriver", false},
+                                 {"internalName", "winnings-race"}};
+    std::shared_ptr<FeatureRaceDTO> dto;
+    try {
+        dto = base::ReadWire<FeatureRaceDTO>(race.dump(), "featureRace");
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    FeatureRace::BuildServices services;
+    services.trackExists = [](const std::string&) { return true; };
+    services.logError = [](const std::string& line) { ADD_FAILURE() << line; };
+    if (dto == nullptr) {
+        ADD_FAILURE() << "the race's record does not read";
+        return nullptr;
+    }
+    auto made = FeatureRace::TryCreateFromDto(*dto, nullptr, services);
+    if (made == nullptr) ADD_FAILURE() << "the race's record makes no race";
+    return made;
+}
+
+UIGameFeatureRaceWinningsScreen* ShownWinningsScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr && current->ScreenName() == ScreenNames::FeatureRaceWinningsScreen
+               ? dynamic_cast<UIGameFeatureRaceWinningsScreen*>(current)
+               : nullptr;
+}
+
+struct WinningsSeen {
+    std::optional<FeatureRaceWinningsShowing> afterRewards, afterFirstPress, afterLastPress;
+    std::string textWithRewards, textAfterCrates;
+    bool loadingWhileClaiming = false, loadingAfterRewards = true;
+    bool crateOpenAfterFirstPress = false;
+    int32_t retriesLeft = -1;
+    int64_t coinsBefore = -1, coinsAfter = -1;
+    std::string screenAtTheEnd;
+    bool raceAtTheEnd = true, panelsAtTheEnd = true;
+};
+
+// The program after a feature race the server lists, raced on the race server's host: the winnings
+// screen claims the race's rewards behind the loading popup; the server answers the first two
+// claims without rewards (it has not worked the race out), and the rewards manager asks again
+// 5 s later each time; the third brings the race's crate with 500 coins. Continue reads the
+// crates' label; its first press opens the crate (the coins arrive with the claim's balances),
+// the second ends the match, a third does nothing more, and the track's unload goes home.
+TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTheCrateThenEndTheMatch) {
+    PanelsRunRig rig;
+    const PanelsRunRows programRows;
+    rig.fixture.SetFeatureRaceRewards("panels-race-crate", 500, 2);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-feature-race-winnings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;  // the race is played where the wiring is described
+    ClientPlatform platform(rig.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    PanelsRunSeen seen;
+    WinningsSeen winnings;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        std::shared_ptr<FeatureRace> race = ServerListedWinningsRace();
+        if (race == nullptr) return lines;
+        PlayTheFeatureRace(rig, *engine, seen, race, [&] {
+            const SessionState* session = Game::BackendSessionState();
+            winnings.coinsBefore = session != nullptr ? session->SoftCurrency : -1;
+            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen,
+                                           std::make_shared<FeatureRaceWinningsScreenData>(race->Id, 0));
+            rig.FramesUntil(*engine, [] { return ShownWinningsScreen() != nullptr; }, 300);
+            winnings.loadingWhileClaiming = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+            // Two retries 5 s apart on the game's real-time clock (a frame is 1 ms of it).
+            rig.FramesUntil(*engine, [] { return ShownWinningsScreen() != nullptr && ShownWinningsScreen()->Showing().crates.has_value(); },
+                            15000);
+            UIGameFeatureRaceWinningsScreen* screen = ShownWinningsScreen();
+            if (screen == nullptr) return;
+            winnings.afterRewards = screen->Showing();
+            winnings.textWithRewards = screen->ContinueText();
+            winnings.loadingAfterRewards = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            winnings.retriesLeft = races != nullptr ? races->RewardsManager().RetriesRemaining() : -1;
+            screen->NextScreen();
+            rig.FramesUntil(*engine, [] { return false; }, 10);
+            winnings.afterFirstPress = screen->Showing();
+            winnings.textAfterCrates = screen->ContinueText();
+            winnings.crateOpenAfterFirstPress = Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup);
+            Game::ScreenManager()->ClosePopup(PopupNames::OpenCratePopup);
+            rig.FramesUntil(*engine, [] { return false; }, 10);
+            screen->NextScreen();
+            screen->NextScreen();
+            winnings.afterLastPress = screen->Showing();
+            rig.FramesUntil(*engine, [] {
+                const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+                return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen;
+            }, 3000);
+            const QuarnScreenBase* current = Game::ScreenManager()->CurrentScreen();
+            winnings.screenAtTheEnd = current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
+            winnings.raceAtTheEnd = Game::Race() != nullptr;
+            winnings.panelsAtTheEnd = rows::ShownFeatureRaceRacePanels() != nullptr;
+            session = Game::BackendSessionState();
+            winnings.coinsAfter = session != nullptr ? session->SoftCurrency : -1;
+        });
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.played);
+
+    const std::vector<nlohmann::json> claims = rig.fixture.FeatureRaceClaims();
+    ASSERT_EQ(claims.size(), 3u) << "two answers without rewards, then the rewards";
+    for (const nlohmann::json& claim : claims) {
+        EXPECT_EQ(claim.value("featureRaceId", std::string()), "winnings-race");
+        EXPECT_EQ(claim.value("difficultyIndex", -1), 0);
+    }
+    EXPECT_EQ(winnings.retriesLeft, FeatureRacesRewardsManager::k_maxGetWinningsRetries - 2);
+    EXPECT_TRUE(winnings.loadingWhileClaiming);
+    EXPECT_FALSE(winnings.loadingAfterRewards);
+    ASSERT_TRUE(winnings.afterRewards.has_value());
+    EXPECT_TRUE(winnings.afterRewards->claimed);
+    EXPECT_FALSE(winnings.afterRewards->expired);
+    EXPECT_EQ(winnings.afterRewards->crates, std::optional<int32_t>(1));
+    EXPECT_EQ(winnings.textWithRewards, "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON");
+    ASSERT_TRUE(winnings.afterFirstPress.has_value());
+    EXPECT_TRUE(winnings.afterFirstPress->cratesOpened);
+    EXPECT_TRUE(winnings.crateOpenAfterFirstPress);
+    EXPECT_EQ(winnings.afterFirstPress->endMatchCalls, 0) << "the first press opens the crates";
+    EXPECT_EQ(winnings.textAfterCrates, "GENERAL_BUTTON_CONTINUE");
+    ASSERT_TRUE(winnings.afterLastPress.has_value());
+    EXPECT_EQ(winnings.afterLastPress->endMatchCalls, 1) << "one end of match for two more presses";
+    EXPECT_EQ(winnings.screenAtTheEnd, "HomeScreen");
+    EXPECT_FALSE(winnings.raceAtTheEnd) << "the match ended";
+    EXPECT_FALSE(winnings.panelsAtTheEnd);
+    EXPECT_EQ(winnings.coinsAfter - winnings.coinsBefore, 500) << "the crate's coins with the claim's balances";
 }
 
 }  // namespace

@@ -1311,6 +1311,89 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     EXPECT_EQ(fixtureBoardRequests, 3u);
 }
 
+// The program as it ships, a race weekend 12.5 minutes before its third qualifying round ends
+// (registration closes 12 minutes before) and a player with 2,000 coins. The join popup opens
+// with its enter button on; a minute later, the popup still open, the phone's own rule says
+// registration has closed, but the popup was set up while it was open, so the press goes to the
+// server, which refuses it. The answer closes the loading popup and the join popup; no
+// confirmation shows, the fee stays with the player at the server and in the game, the player
+// holds no entry, and the race weekend screen still sends it to the game-mode screen.
+TEST(ProgramRaceWeekend, ARegistrationTheServerRefusesTakesNoCoinsAndEntersNothing) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-refused-player");
+    constexpr int64_t kRound = testing::FixtureRaceWeekends::kRoundSeconds;
+    const std::string eventId = rig.backend.RaceWeekends().AddEvent(3 * kRound - 750);
+    rig.backend.RaceWeekends().balances[rig.Player()] = 2000;
+
+    RaceWeekendJoinShown joinShown;
+    bool openAtPress = true, stateAtPressIsThirdRound = false;
+    std::vector<bool> answers;
+    size_t registerRequests = 0;
+    bool joinOpenAfter = true, loadingOpenAfter = true, confirmationOpenAfter = true;
+    int64_t coinsAfter = -1;
+    std::string stackAfter, screenAfterWeekendScreen;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            rig.backend.SetProfileValue(rig.Player(), "softCurrency", 2000);
+            if (SessionState* session = Game::BackendSessionState()) {
+                session->UpdateSoftCurrency(2000, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+            }
+            Game::ScreenManager()->CloseAllPopups();
+            const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+            const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            if (event == nullptr || event->DifficultyTiers.empty()) return;
+            QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendJoinPopup,
+                                          std::make_shared<RaceWeekendJoinPopupData>(event->DifficultyTiers.front()));
+            rig.RunUntil(host, [] { return JoinPopup() != nullptr && JoinPopup()->IsOpen(); }, 5.0);
+            UIGameRaceWeekendJoinPopup* join = JoinPopup();
+            if (join == nullptr || !join->IsOpen()) return;
+            joinShown = join->Shown();
+
+            rig.MoveTo(host, Game::ServerTime().ToUnixTimeSeconds() + 60);
+            openAtPress = event->IsRegistrationOpen(Game::ServerTime());
+            stateAtPressIsThirdRound = event->GetState(Game::ServerTime()) == ERaceWeekendState::Qualifying3;
+            const size_t answersBefore = RaceWeekendJoinAnswersSoFar().size();
+            if (join = JoinPopup(); join != nullptr && join->IsOpen()) join->ConfirmJoin();
+            rig.RunUntil(host, [&] { return RaceWeekendJoinAnswersSoFar().size() > answersBefore; }, 30.0);
+            rig.Settle(host, 1.0);
+            const std::vector<bool>& all = RaceWeekendJoinAnswersSoFar();
+            answers.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(answersBefore, all.size())), all.end());
+            registerRequests = rig.backend.RequestsTo("api/game/gpevent/register").size();
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            joinOpenAfter = screens->IsPopupOpen(PopupNames::RaceWeekendJoinPopup);
+            loadingOpenAfter = screens->IsPopupOpen(PopupNames::LoadingPopup);
+            confirmationOpenAfter = screens->IsPopupOpen(PopupNames::RaceWeekendJoinConfirmPopup);
+            stackAfter = Stack();
+            const SessionState* session = Game::BackendSessionState();
+            coinsAfter = session != nullptr ? session->SoftCurrency : -1;
+
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            screenAfterWeekendScreen = ScreenNow();
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(joinShown.entry, JoinPopupEntry::Open);
+    EXPECT_TRUE(joinShown.enterEnabled);
+    EXPECT_TRUE(stateAtPressIsThirdRound);
+    EXPECT_FALSE(openAtPress) << "a minute later the phone's rule has closed registration too";
+    EXPECT_EQ(registerRequests, 1u);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(joinOpenAfter) << stackAfter;
+    EXPECT_FALSE(loadingOpenAfter) << stackAfter;
+    EXPECT_FALSE(confirmationOpenAfter) << stackAfter;
+    EXPECT_EQ(rig.backend.RaceWeekends().balances[rig.Player()], 2000);
+    EXPECT_EQ(coinsAfter, 2000);
+    EXPECT_EQ(rig.backend.RaceWeekends().entries[eventId].count(rig.Player()), 0u);
+    EXPECT_EQ(screenAfterWeekendScreen, "GameModeScreen") << Stack();
+    EXPECT_NE(text.find("Unexpected error - failed to register for race weekend!"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pitlune::client
 
@@ -1350,6 +1433,31 @@ void SetRaceWeekendCoins(ServerClockRig& rig, int64_t coins) {
     if (SessionState* session = Game::BackendSessionState()) {
         session->UpdateSoftCurrency(coins, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
     }
+}
+
+// A picture of the host's frame, written as a PNG and read back; none with the error set.
+std::optional<kiln::CaptureImage> ServerClockCapture(kiln::HeadlessHost& host, const std::string& name, std::string& error) {
+    host.RunFrames(2, kFps);
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+    std::filesystem::remove(png);
+    return image;
+}
+
+// Whether the picture holds the colour at (x, y), both 0 to 1 from the bottom left.
+bool ServerClockPixelIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+// Which of the rules popup's five page markers the picture shows lit.
+std::vector<bool> ServerClockLitPageMarkers(const kiln::CaptureImage& image) {
+    std::vector<bool> lit;
+    for (int p = 0; p < 5; ++p) lit.push_back(ServerClockPixelIs(image, 0.15f + 0.16f * static_cast<float>(p), 0.65f, RaceWeekendPopupColours::PageMarker));
+    return lit;
 }
 
 // One step of the rules popup and what it showed after it.
@@ -1394,6 +1502,8 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
     bool openAfterStart = true;
     std::string tapError;
     std::ostringstream taps;
+    std::optional<kiln::CaptureImage> rulesFirstImage, rulesThirdImage, entryFeeImage;
+    std::string imageError;
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
@@ -1426,6 +1536,9 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
                 s.pageText = rules != nullptr ? rules->PageNumberText() : "";
                 s.open = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendRulesPopup);
                 s.screen = ScreenNow();
+                // Pictures of the first page and of the third.
+                if (steps.size() == 0) rulesFirstImage = ServerClockCapture(host, "rules-first", imageError);
+                if (steps.size() == 6) rulesThirdImage = ServerClockCapture(host, "rules-third", imageError);
                 steps.push_back(s);
             };
             for (const char* action : {"open", "prev", "open", "next", "prev", "next", "next", "next"}) step(action);
@@ -1444,6 +1557,7 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
             UIGameRaceWeekendEntryFeePopup* popup = EntryFeePopup();
             if (popup == nullptr) return;
             shown = popup->Shown();
+            entryFeeImage = ServerClockCapture(host, "entry-fee", imageError);
             // Too few coins for the race's price: the mini store, nothing else.
             SetRaceWeekendCoins(rig, shown.entryFee - 1);
             popup->ConfirmRace();
@@ -1475,6 +1589,14 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
         {"next", 2, 2, "3/3", false, "RaceWeekendScreen"},  // past the last counted page: the registered player's screen
     };
     EXPECT_EQ(steps, expectedSteps);
+    // The pictures: the popup's backdrop, the shown page's marker alone.
+    ASSERT_TRUE(rulesFirstImage && rulesThirdImage && entryFeeImage) << imageError;
+    EXPECT_TRUE(ServerClockPixelIs(*rulesFirstImage, 0.06f, 0.5f, RaceWeekendPopupColours::Backdrop));
+    EXPECT_EQ(ServerClockLitPageMarkers(*rulesFirstImage), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(ServerClockLitPageMarkers(*rulesThirdImage), (std::vector<bool>{false, false, true, false, false}));
+    // The entry-fee popup: its backdrop, its race button.
+    EXPECT_TRUE(ServerClockPixelIs(*entryFeeImage, 0.06f, 0.5f, RaceWeekendPopupColours::Backdrop));
+    EXPECT_TRUE(ServerClockPixelIs(*entryFeeImage, 0.5f, 0.25f, kiln::Color::White())) << "the race button";
     EXPECT_EQ(raceCounts, (std::vector<int32_t>{3, 3, 3}));
     EXPECT_TRUE(rulesSeen);
 

@@ -1,5 +1,9 @@
 #include "features/race_events/sprint/SprintRaceViewModels.h"
 
+#include "wire/core/messages/AnalyticsLabels.h"
+#include "wire/core/messages/CatalogueReplies.h"
+#include "wire/core/messages/RewardData.h"
+
 #include <algorithm>
 
 namespace pitlune {
@@ -86,6 +90,75 @@ float SprintRaceParticipantViewModel::CalculateFilledPercentage(int64_t current,
     if (min == max) return 0.0f;
     const float share = static_cast<float>(current - min) / static_cast<float>(max - min);
     return std::clamp(share, 0.0f, 1.0f);
+}
+
+void SprintRaceRewardsPopupViewModel::ClaimPrizes(Claimed onRequestSuccess, std::function<void()> onRequestFailure,
+                                                  std::function<void()> onPrizesClaimed) {
+    if (Prize == nullptr || !m_services.claimPrize) {
+        if (onRequestFailure) onRequestFailure();
+        return;
+    }
+    const int32_t position = Prize->LeaderboardPosition();
+    auto context = ChangeContext::Builder()
+                       .WithCurrencyIncreaseReason("SprintRace")
+                       .WithCurrencyDecreaseReason("SprintRace")
+                       .WithSource("SprintRace")
+                       .WithRewardSource("SprintRace")
+                       .WithSourceInfo(AnalyticsSourceInfo::SprintRacePosition(position))
+                       .Build();
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.claimPrize(
+        Prize->EventId(), Prize->BucketId(), context,
+        [this, alive, position, onRequestSuccess, onPrizesClaimed](const std::shared_ptr<SprintRacePendingPrizeModel>& claimed,
+                                                                    const std::shared_ptr<SprintRaceClaimPrizeResponse>& reply) {
+            if (alive.expired()) return;
+            if (onRequestSuccess) onRequestSuccess(claimed, reply);
+            if (reply) Present(*reply, claimed != nullptr ? claimed->LeaderboardPosition() : position, onPrizesClaimed);
+        },
+        std::move(onRequestFailure));
+}
+
+void SprintRaceRewardsPopupViewModel::Present(const SprintRaceClaimPrizeResponse& reply, int32_t position,
+                                              std::function<void()> onPrizesClaimed) {
+    if (!reply.rewards || reply.rewards->empty() || reply.rewards->front() == nullptr) return;
+    const int32_t type = reply.rewards->front()->type;
+    if (type == static_cast<int32_t>(RewardData::Type::SoftCurrency)) {
+        const int64_t generation = ++m_delayedGeneration;
+        std::weak_ptr<bool> alive = m_alive;
+        auto show = [this, alive, generation, onPrizesClaimed] {
+            if (alive.expired() || generation != m_delayedGeneration) return;
+            if (onPrizesClaimed) onPrizesClaimed();
+        };
+        if (m_services.runAfter) {
+            m_services.runAfter(k_softCurrencyAnimDelay, std::move(show));
+        } else {
+            show();
+        }
+        return;
+    }
+    if (type == static_cast<int32_t>(RewardData::Type::Crate)) {
+        std::vector<std::string> ids;
+        for (const auto& reward : *reply.rewards) {
+            if (reward == nullptr || reward->type != static_cast<int32_t>(RewardData::Type::Crate)) continue;
+            for (int64_t n = 0; n < reward->amount; ++n) ids.push_back(reward->itemGUID.value_or(""));
+        }
+        auto context = ChangeContext::Builder()
+                           .WithSource(AnalyticsSource::SprintRaceLeaderboardPosition(position))
+                           .WithSourceInfo("SprintRace")
+                           .Build();
+        if (m_services.openCrates) m_services.openCrates(ids, reply.crateRewards, context, std::move(onPrizesClaimed));
+        return;
+    }
+    if (m_services.logError) m_services.logError("Unsupported reward type: " + std::to_string(type));
+}
+
+void SprintRaceRewardsPopupViewModel::RegisterForEvent(std::function<void()> onSuccess, std::function<void()> onFailure) {
+    if (m_services.clearPlayerData) m_services.clearPlayerData();
+    if (CanRegisterForEvent() && m_services.registerForEvent) {
+        m_services.registerForEvent(NextEventId, std::move(onSuccess), std::move(onFailure));
+        return;
+    }
+    if (onFailure) onFailure();
 }
 
 }  // namespace pitlune

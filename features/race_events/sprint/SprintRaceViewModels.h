@@ -10,6 +10,8 @@
 #include "features/race_events/sprint/SprintRaceModels.h"
 #include "features/race_events/sprint/SprintRacesManagerImpl.h"
 #include "foundation/Box.h"
+#include "wire/core/messages/ChangeContext.h"
+#include "wire/core/messages/CrateRecords.h"
 
 #include <functional>
 #include <memory>
@@ -85,6 +87,53 @@ private:
     const SprintRacesManagerImpl* m_manager;
     std::function<std::optional<base::Guid>()> m_currentPitPassId;
     std::shared_ptr<SprintRaceParticipantModel> m_participant;
+};
+
+// The sprint rewards popup's model: the claim of its prize and what the claim's reply shows
+// (coins after a second, or the reply's crates through the crate manager, whose popup's close
+// ends the presentation), and the registration for the next event. Its neighbours come through
+// the services so that the popup and its tests drive it alike.
+class SprintRaceRewardsPopupViewModel {
+public:
+    using Claimed = std::function<void(const std::shared_ptr<SprintRacePendingPrizeModel>&,
+                                       const std::shared_ptr<SprintRaceClaimPrizeResponse>&)>;
+    struct Services {
+        // The manager's ClaimPrize.
+        std::function<void(base::Guid eventId, base::Guid bucketId, std::shared_ptr<const ChangeContext> context, Claimed onSuccess,
+                           std::function<void()> onFailure)>
+            claimPrize;
+        // The crate manager's opening of a reply's crates; `onClosed` when its popup closes.
+        std::function<void(const std::vector<std::string>& crateIds, const base::WireRecordArray<CrateRewardsDataDTO>& crateRewards,
+                           std::shared_ptr<const ChangeContext> context, std::function<void()> onClosed)>
+            openCrates;
+        // Runs the callback after the seconds (a scheduler's delayed call).
+        std::function<void(double seconds, std::function<void()> callback)> runAfter;
+        std::function<bool()> canParticipate;
+        std::function<void(base::Guid eventId, std::function<void()> onSuccess, std::function<void()> onFailure)> registerForEvent;
+        // The manager's player data model set to none.
+        std::function<void()> clearPlayerData;
+        std::function<void(const std::string&)> logError;
+    };
+    static constexpr double k_softCurrencyAnimDelay = 1.0;
+
+    explicit SprintRaceRewardsPopupViewModel(Services services) : m_services(std::move(services)) {}
+
+    // The prize shown; its event is the one the player may enter next.
+    std::shared_ptr<SprintRacePendingPrizeModel> Prize;
+    base::Guid NextEventId;
+
+    bool HasFinishPosition() const { return Prize != nullptr && Prize->LeaderboardPosition() > 0; }
+    bool CanRegisterForEvent() const { return m_services.canParticipate && m_services.canParticipate(); }
+    void ClaimPrizes(Claimed onRequestSuccess, std::function<void()> onRequestFailure, std::function<void()> onPrizesClaimed);
+    void RegisterForEvent(std::function<void()> onSuccess, std::function<void()> onFailure);
+
+private:
+    void Present(const SprintRaceClaimPrizeResponse& reply, int32_t position, std::function<void()> onPrizesClaimed);
+
+    Services m_services;
+    // A newer delayed presentation replaces the pending one.
+    int64_t m_delayedGeneration = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pitlune

@@ -1,6 +1,10 @@
 #include "backend/persistence/Save.h"
 #include "backend/request/testing/RecordingRequestHandler.h"
 #include "features/race_events/sprint/SprintRaceViewModels.h"
+#include "wire/core/messages/AnalyticsLabels.h"
+#include "wire/core/messages/CatalogueReplies.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,130 @@ TEST_F(SprintRaceViewModels, RowShareOwnerAndEmptyRow) {
         EXPECT_EQ(row.SocialName.Value(), "Me");  // kept
     }
     EXPECT_FALSE(SprintRaceParticipantViewModel::HasPitPassPremium(SprintRaceParticipantModel(), std::nullopt));
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+// The rewards popup's claim by the reply's first reward: coins a second later (a newer claim's
+// delay replaces a pending one), the crates of every crate reward (each as often as its amount)
+// through the crate manager until its popup closes, nothing for an empty reply, an error for
+// another kind; a failed request only fails.
+struct SprintClaimRig {
+    std::vector<std::string> log;
+    std::vector<std::function<void()>> delayed;
+    std::vector<std::string> crateIds;
+    std::shared_ptr<const ChangeContext> claimContext, crateContext;
+    std::function<void()> crateClosed;
+    std::shared_ptr<SprintRaceClaimPrizeResponse> reply;
+    bool fail = false, canParticipate = true;
+    base::Guid registeredFor;
+    SprintRaceRewardsPopupViewModel model{Services()};
+
+    SprintRaceRewardsPopupViewModel::Services Services() {
+        SprintRaceRewardsPopupViewModel::Services s;
+        s.claimPrize = [this](base::Guid, base::Guid, std::shared_ptr<const ChangeContext> context, auto ok, auto failed) {
+            claimContext = context;
+            if (fail) {
+                failed();
+            } else {
+                ok(nullptr, reply);
+            }
+        };
+        s.openCrates = [this](const std::vector<std::string>& ids, const auto&, auto context, auto closed) {
+            crateIds = ids;
+            crateContext = context;
+            crateClosed = closed;
+        };
+        s.runAfter = [this](double seconds, std::function<void()> run) {
+            log.push_back("after " + std::to_string(seconds).substr(0, 3));
+            delayed.push_back(std::move(run));
+        };
+        s.canParticipate = [this] { return canParticipate; };
+        s.registerForEvent = [this](base::Guid id, auto, auto) { registeredFor = id; log.push_back("register"); };
+        s.clearPlayerData = [this] { log.push_back("clear"); };
+        s.logError = [this](const std::string& e) { log.push_back(e); };
+        return s;
+    }
+    void Claim() {
+        model.ClaimPrizes([this](auto, auto) { log.push_back("answered"); }, [this] { log.push_back("failed"); },
+                          [this] { log.push_back("presented"); });
+    }
+};
+
+std::shared_ptr<RewardDataDTO> SprintReward(int32_t type, int64_t amount, std::string item = "") {
+    auto r = std::make_shared<RewardDataDTO>();
+    r->type = type;
+    r->amount = amount;
+    if (!item.empty()) r->itemGUID = item;
+    return r;
+}
+
+TEST(SprintRaceRewardsPopupViewModel, ClaimsPresentCoinsOrCratesByTheFirstReward) {
+    constexpr int32_t kCoins = 0, kBoost = 2, kCrate = 6;
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<RewardDataDTO>> rewards;
+        std::vector<std::string> log;
+        std::vector<std::string> crates;
+    };
+    const Case cases[] = {
+        {"no rewards", {}, {"answered"}, {}},
+        {"coins", {SprintReward(kCoins, 500)}, {"answered", "after 1.0"}, {}},
+        {"crates", {SprintReward(kCrate, 2, "a"), SprintReward(kCoins, 10), SprintReward(kCrate, 1, "b")}, {"answered"}, {"a", "a", "b"}},
+        {"another kind", {SprintReward(kBoost, 1)}, {"answered", "Unsupported reward type: 2"}, {}},
+    };
+    for (const Case& c : cases) {
+        SprintClaimRig rig;
+        rig.model.Prize = std::make_shared<SprintRacePendingPrizeModel>(base::Guid::Empty, base::Guid::Empty, base::Guid::Empty, 120, 3,
+                                                                        5, std::make_shared<ObservableCollection<RewardData>>());
+        rig.reply = std::make_shared<SprintRaceClaimPrizeResponse>();
+        rig.reply->rewards = c.rewards;
+        rig.Claim();
+        EXPECT_EQ(rig.log, c.log) << c.name;
+        EXPECT_EQ(rig.crateIds, c.crates) << c.name;
+        ASSERT_NE(rig.claimContext, nullptr);
+        EXPECT_EQ(rig.claimContext->SourceInfo(), AnalyticsSourceInfo::SprintRacePosition(3)) << c.name;
+        if (!c.crates.empty()) {
+            EXPECT_EQ(rig.crateContext->Source(), AnalyticsSource::SprintRaceLeaderboardPosition(3));
+            rig.crateClosed();
+            EXPECT_EQ(rig.log.back(), "presented") << "the crate popup's close ends the presentation";
+        }
+    }
+
+    // Coins: a second claim before the first delay ran presents once.
+    SprintClaimRig coins;
+    coins.model.Prize = std::make_shared<SprintRacePendingPrizeModel>(base::Guid::Empty, base::Guid::Empty, base::Guid::Empty, 120, 1, 5,
+                                                                      std::make_shared<ObservableCollection<RewardData>>());
+    coins.reply = std::make_shared<SprintRaceClaimPrizeResponse>();
+    coins.reply->rewards = std::vector<std::shared_ptr<RewardDataDTO>>{SprintReward(kCoins, 500)};
+    coins.Claim();
+    coins.Claim();
+    for (auto& run : coins.delayed) run();
+    EXPECT_EQ(std::count(coins.log.begin(), coins.log.end(), "presented"), 1);
+
+    // A failed request fails and presents nothing.
+    SprintClaimRig failed;
+    failed.model.Prize = coins.model.Prize;
+    failed.fail = true;
+    failed.Claim();
+    EXPECT_EQ(failed.log, std::vector<std::string>{"failed"});
+}
+
+TEST(SprintRaceRewardsPopupViewModel, RegistrationLeavesTheEndedEventFirst) {
+    const base::Guid next = base::Guid::NewGuid();
+    SprintClaimRig open;
+    open.model.NextEventId = next;
+    open.model.RegisterForEvent({}, [&] { open.log.push_back("refused"); });
+    EXPECT_EQ(open.log, (std::vector<std::string>{"clear", "register"}));
+    EXPECT_EQ(open.registeredFor, next);
+    SprintClaimRig closed;
+    closed.canParticipate = false;
+    closed.model.RegisterForEvent({}, [&] { closed.log.push_back("refused"); });
+    EXPECT_EQ(closed.log, (std::vector<std::string>{"clear", "refused"}));
 }
 
 }  // namespace

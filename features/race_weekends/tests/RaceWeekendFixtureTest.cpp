@@ -105,6 +105,36 @@ TEST(RaceWeekendFixture, RegistrationTakesTheFeeAndFailuresAnswerFalse) {
     EXPECT_EQ(rig.fixture.balances["me"], 500);
 }
 
+// The fixture closes registration where the join popup does: through the first two qualifying
+// rounds, and in the third until a tenth of the two-hour round (12 minutes) before its end.
+TEST(RaceWeekendFixture, RegistrationClosesWhereThePhoneSaysItCloses) {
+    constexpr int64_t kRound = testing::FixtureRaceWeekends::kRoundSeconds;
+    struct Case {
+        int64_t startedAgo;
+        bool open;
+    };
+    const Case cases[] = {
+        {60, true},                        // first qualifying round
+        {kRound + 60, true},               // second
+        {3 * kRound - 721, true},          // third, 12 min 1 s before its end
+        {3 * kRound - 720, true},          // exactly the margin
+        {3 * kRound - 719, false},         // inside the margin
+        {3 * kRound + 60, false},          // the opening round
+    };
+    for (const Case& c : cases) {
+        FixtureRig rig;
+        rig.fixture.AddEvent(c.startedAgo);
+        rig.fixture.balances["me"] = 3000;
+        rig.Sync();
+        ASSERT_TRUE(rig.manager->CurrentRaceWeekend()) << c.startedAgo;
+        EXPECT_EQ(rig.manager->CurrentRaceWeekend()->IsRegistrationOpen(rig.now), c.open) << c.startedAgo;
+        std::vector<bool> answers;
+        rig.manager->RegisterForEvent(0, [&answers](bool ok) { answers.push_back(ok); });
+        EXPECT_EQ(answers, std::vector<bool>{c.open}) << c.startedAgo;
+        EXPECT_EQ(rig.fixture.balances["me"], c.open ? 2000 : 3000) << c.startedAgo;
+    }
+}
+
 TEST(RaceWeekendFixture, RoundEndsBringResultsThroughTheRefresh) {
     FixtureRig rig;
     rig.fixture.AddEvent(600);

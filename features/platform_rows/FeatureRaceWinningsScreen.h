@@ -1,0 +1,74 @@
+#pragma once
+// The feature race winnings screen ("FeatureRaceWinningsScreen") as the program shows it after
+// a feature race, over the game's feature races data manager and its rewards manager: on showing,
+// the loading popup while the race's rewards are claimed (the rewards manager asks again while
+// the server answers without rewards); a race no longer available is not claimed. The first
+// press of continue with rewards opens their crates; the press with nothing left ends the match
+// once, and the track's unload goes home.
+//
+//     UseFeatureRaceWinningsScreen();   // once, before the game's scene is built
+//     QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen,
+//                                    std::make_shared<FeatureRaceWinningsScreenData>(raceId, tierIndex));
+
+#include "features/race_events/feature_races/FeatureRacesRewardsManager.h"
+#include "features/race_events/ui/FeatureRaceScreens.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kiln {
+class Button;
+}  // namespace kiln
+
+namespace pitlune {
+
+// The race just finished: its id and the index of the tier it was raced in.
+struct FeatureRaceWinningsScreenData : QuarnScreenData {
+    FeatureRaceWinningsScreenData(std::string raceId, int32_t tierIndex) : featureRaceId(std::move(raceId)), difficultyIndex(tierIndex) {}
+    std::string featureRaceId;
+    int32_t difficultyIndex = 0;
+};
+
+// What one showing of the screen went through, for the program's tests.
+struct FeatureRaceWinningsShowing {
+    bool claimed = false;          // a claim was sent
+    bool expired = false;          // the race was gone: nothing claimed
+    std::optional<int32_t> crates;  // the rewards' crate count, once they arrived
+    int32_t presses = 0;
+    bool cratesOpened = false;
+    int32_t endMatchCalls = 0;
+};
+
+class UIGameFeatureRaceWinningsScreen : public QuarnScreenBaseOf<FeatureRaceWinningsScreenData> {
+public:
+    UIGameFeatureRaceWinningsScreen();
+    UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other);
+
+    kiln::Button* m_continueButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<FeatureRaceWinningsScreenData>& data) override;
+    void NextScreen();
+
+    const FeatureRaceWinningsShowing& Showing() const { return m_showing; }
+    const std::string& ContinueText() const;
+
+private:
+    FeatureRaceWinningsFlow::Hooks FlowHooks();
+    void SetRewards(const FeatureRaceRewardsData& rewards);
+
+    std::unique_ptr<FeatureRaceWinningsFlow> m_flow;  // one per showing
+    FeatureRaceWinningsShowing m_showing;
+    bool m_rewardsKnown = false;
+    // Answers that arrive after the screen's object went are dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// Installs the screen's template in the program's scene.
+void UseFeatureRaceWinningsScreen();
+
+}  // namespace pitlune
