@@ -6876,13 +6876,18 @@ namespace {
 
 // The easy races' manager given one phase of one setup on a circuit of the content (as at
 // home); empty when the easy race runs, else what was missing.
-std::string StartEasyRaceAtHome() {
+// `loadContent` loads the race's content (empty: the design data as it stands).
+std::string StartEasyRaceAtHome(const std::function<void(QZSimulation::SimDataManager&)>& loadContent = {}) {
     auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
     EasyRacesManager* easy = row != nullptr ? row->Manager() : nullptr;
     auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
     SessionState* session = Game::BackendSessionState();
     if (easy == nullptr || simData == nullptr || session == nullptr) return "no easy races, simulation data or session";
-    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    if (loadContent) {
+        loadContent(*simData);
+    } else {
+        QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    }
     if (simData->TrackDTOs().empty()) return "no tracks";
     const size_t season = static_cast<size_t>(std::max(session->UserSeason, 0));
     LocalRaceConfig setup;
@@ -7965,6 +7970,8 @@ TEST(ClientCompositionTest, ASyncForAnotherAccountWipesTheSaveUnderTheFirstRunAn
 
 // ---- a local easy race in the program that runs to the automatic pit stop ----
 #include "base/DeepCopy.h"
+#include "features/game_rows/CommentaryRow.h"
+#include "race/live/Commentary.h"
 
 namespace pitlune::client {
 namespace {
@@ -7993,11 +8000,10 @@ void LoadDesignContentWithShortTyres(QZSimulation::SimDataManager& sim) {
 // An easy race at home on the program's local race host, on rules whose tyres wear out within
 // the race, driven by the race's own fixed steps: the player's car reaches the low-tyre advice
 // and pits by itself, which starts the automatic pit-stop tutorial; the tutorial follows the car
-// into the pit lane and ends by writing its key to the game save.
-// Disabled: the program's race has no driver-advice player (the race services' playFeedback is
-// not composed, no Commentary over the race), so the low-tyre advice is never heard, which the
-// automatic pit stop waits for: the tyres run down to 0 laps and no car pits by itself.
-TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTutorialRunsToItsKey) {
+// into the pit lane and ends by writing its key to the game save. The stop waits for the
+// low-tyre advice to have been heard: the game's commentary (row 4, over the program's
+// commentary file) plays it, with no race screen in the program while the race runs.
+TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTutorialRunsToItsKey) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
@@ -8030,7 +8036,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
     struct Seen {
         std::string notStarted;
         float tyresAtStart = -1.0f, lowestTyres = 2.0f;
-        int automaticPitStops = 0;
+        int automaticPitStops = 0, lowTyreAdvice = 0;
         bool pitLane = false, keyInSave = false, raceOver = false;
         int stepsToPitStop = -1;
     } seen;
@@ -8041,9 +8047,11 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
         auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager());
+        QZSimulation::Commentary* commentary = rows::GameCommentary();
         Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
-        if (flags == nullptr || manager == nullptr || simData == nullptr || tutorials == nullptr || save == nullptr) {
-            seen.notStarted = "no feature flags, matchmaking, simulation data, tutorials or save";
+        if (flags == nullptr || manager == nullptr || simData == nullptr || tutorials == nullptr || commentary == nullptr ||
+            save == nullptr) {
+            seen.notStarted = "no feature flags, matchmaking, simulation data, tutorials, commentary or save";
             return lines;
         }
         flags->Debug_SetFeatureFlagValue(FeatureFlagKey::AutomaticPitStopEnabled, true);
@@ -8051,8 +8059,14 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
         const EventRouter::Handler1 counter([&seen](EventValue) { ++seen.automaticPitStops; });
         const std::vector<EventValue> trigger = {EventValue(Tutorials::TutorialTrigger::OnAutomaticPitStop)};
         EventRouter::Global().AddHandlerForValues(counter, trigger);
-        seen.notStarted = StartEasyRaceAtHome();
-        LoadDesignContentWithShortTyres(*simData);
+        // The advice the commentary shows; the low-tyre line comes before the stop.
+        const EventRouter::Handler2 advice([&seen](EventValue, const EventParameter& payload) {
+            const auto* shown = std::any_cast<QZSimulation::DriverFeedbackEventData>(&payload);
+            if (shown != nullptr && shown->Feedback && shown->Feedback->FeedbackId == EFeedbackId::LowTyres) ++seen.lowTyreAdvice;
+        });
+        const std::vector<EventValue> adviceShown = {EventValue(MultiplayerEventCode::ShowDriverFeedback)};
+        EventRouter::Global().AddHandlerForValues(advice, adviceShown);
+        seen.notStarted = StartEasyRaceAtHome(LoadDesignContentWithShortTyres);
         auto* race = dynamic_cast<ClientRace*>(Game::Race());
         QZSimulation::FakeServer* host = rows::GameFakeServer();
         if (seen.notStarted.empty() && race != nullptr && host != nullptr) {
@@ -8068,6 +8082,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
                 host->FixedStep();
                 manager->UpdateMatchmaking();
                 tutorials->Update(0.033f);
+                if (commentary != nullptr) commentary->Update(0.033f);
                 if (QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(0)) {
                     if (seen.tyresAtStart < 0.0f) seen.tyresAtStart = car->RemainingTyreLaps();
                     seen.lowestTyres = std::min(seen.lowestTyres, car->RemainingTyreLaps());
@@ -8083,6 +8098,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
             seen.notStarted = "no race or race host";
         }
         EventRouter::Global().RemoveHandlerForValues(counter, trigger);
+        EventRouter::Global().RemoveHandlerForValues(advice, adviceShown);
         return lines;
     };
     std::ostringstream out, err;
@@ -8091,8 +8107,11 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
     std::filesystem::remove_all(data);
     ASSERT_EQ(boot.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.notStarted.empty()) << seen.notStarted;
-    EXPECT_EQ(seen.automaticPitStops, 1) << "tyres from " << seen.tyresAtStart << " laps down to " << seen.lowestTyres
-                                         << (seen.raceOver ? ", race over" : "");
+    EXPECT_GE(seen.lowTyreAdvice, 1) << "the commentary showed the low-tyre advice";
+    // Each of the player's two cars may call its stop once (the tutorial runs once either way).
+    EXPECT_GE(seen.automaticPitStops, 1) << "tyres from " << seen.tyresAtStart << " laps down to " << seen.lowestTyres
+                                         << (seen.raceOver ? ", race over" : "") << ", low-tyre advice " << seen.lowTyreAdvice;
+    EXPECT_LE(seen.automaticPitStops, 2);
     EXPECT_TRUE(seen.pitLane) << "the car went into the pit lane after the automatic pit stop";
     EXPECT_TRUE(seen.keyInSave) << "after " << seen.stepsToPitStop << " steps to the pit stop";
 }
