@@ -145,6 +145,9 @@ public:
     void SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value);
     // The first-run flags the player's requests set (FixtureFtueRoutes.h), by name -> 1 or 2.
     std::map<std::string, int> FtueFlags(const std::string& quarnId) const;
+    // The wins or entries after which an easy race's end marks "EasyRaces" Completed (3 and 6
+    // unless set; 0: never by that count).
+    void SetEasyRacesEnd(int wins, int entries);
     static constexpr int64_t kRaceWinSoftCurrency = FixtureGame::kRaceWinSoftCurrency;
     static constexpr int64_t kSocialRewardHardCurrency = FixtureGame::kSocialRewardHardCurrency;
     void ReleaseHeld();
