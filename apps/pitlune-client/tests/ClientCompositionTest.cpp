@@ -7203,8 +7203,10 @@ TEST(ClientCompositionTest, ThePracticeRacesCameraStepsTurnAndZoomTheCameraByThe
 // tap on its accept button through the engine's input records the terms' version in the save and
 // starts the first run (the flow leaves its intro step for the race setup).
 #include "features/ftue/FTUEIntroScreens.h"
+#include "features/ftue/TermsLinkText.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "ui/core/GestureController.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/core/QuarnScreenManager.h"
 
 namespace pitlune::client {
@@ -7239,6 +7241,7 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
         int termsAfter = -1;
         bool tapped = false;
         std::string stepAfter;
+        std::string termsText;
     } seen;
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
         FTUEManager* flow = ComposedFtueManager();
@@ -7257,6 +7260,11 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
         host.RunFrames(5, 30.0);
         seen.skipHidden = intro->m_skipButton.Get() != nullptr && !intro->m_skipButton.Get()->IsActiveSelf();
         seen.skipRaceHidden = intro->m_skipRaceButton.Get() != nullptr && !intro->m_skipRaceButton.Get()->IsActiveSelf();
+        // The terms text's two links (to the game's terms and privacy pages).
+        if (auto* links = intro->GetGameObject().GetComponentInChildren<UIFTUETextLinkEventListener>()) {
+            const QuarnTextPro* label = links->m_TextMeshPro.Get();
+            seen.termsText = label != nullptr ? label->GetText() : std::string();
+        }
         // As for a player who accepted no version of the terms yet.
         Save* save = SaveManager::Current();
         if (save != nullptr) save->m_termsAndConditionsAcceptedForVersion = -1;
@@ -7276,6 +7284,8 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
     EXPECT_TRUE(seen.tapped) << "something covers the accept button";
     EXPECT_EQ(seen.termsAfter, Save::k_currentTermsVersion);
     EXPECT_EQ(seen.stepAfter, "Race Setup") << text;
+    EXPECT_NE(seen.termsText.find("<u><link=\"TOS\">Terms of Service</link></u>"), std::string::npos) << seen.termsText;
+    EXPECT_NE(seen.termsText.find("<u><link=\"PACP\">Privacy Policy</link></u>"), std::string::npos) << seen.termsText;
 }
 
 }  // namespace
