@@ -23,6 +23,7 @@
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/game_rows/PlatformStoreRow.h"
+#include "race/live/Commentary.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
 #include "features/platform_rows/FirstRunRow.h"
@@ -49,6 +50,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -243,14 +245,23 @@ pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path) {
     return asset;
 }
 
+std::shared_ptr<const QZSimulation::CommentaryContent> ReadCommentaryFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("commentary " + path + ": cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::make_shared<const QZSimulation::CommentaryContent>(QZSimulation::CommentaryContent::Read(text, path));
+}
+
 pitlune::FeatureRowSettings ProgramRowSettings() {
     static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/");
     static const auto tracks = QZSimulation::FullTrackList::Load(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/FullTrackList.json");
     static const auto season = ReadSeasonAssetFile(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/season_asset.json");
+    static const auto commentary = ReadCommentaryFile(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/commentary.json");
     pitlune::FeatureRowSettings settings;
     settings.bakedSimData = baked;
     settings.trackList = tracks;
     settings.seasonAsset = season;
+    settings.commentary = commentary;
     settings.platformStore = true;
     return settings;
 }

@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+namespace QZSimulation {
+struct CommentaryContent;
+}
+
 namespace pitlune::client {
 
 struct ProgramOptions {
@@ -120,6 +124,10 @@ std::unique_ptr<EmbeddedPurchases> StartEmbeddedPurchases(const std::string& dat
 // "seasonScoreGuideUrl": U}; the tables and milestones come with the content. A file that does
 // not read, or a season value that is no non-negative 32-bit number, throws naming the file and key.
 pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path);
+
+// The build's commentary file (data/client/commentary.json): the advice rules, the commentary
+// lines and the low-tyre threshold. A file that does not read throws naming the file and key.
+std::shared_ptr<const QZSimulation::CommentaryContent> ReadCommentaryFile(const std::string& path);
 
 // The game's local race host as the program sets it: the design folder's layouts, and every
 // series' local duels on the tracks of the content the game holds (the simulation data's).

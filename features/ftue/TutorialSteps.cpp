@@ -1,6 +1,7 @@
 #include "features/ftue/TutorialSteps.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace pitlune::Tutorials {
 namespace {
@@ -117,6 +118,118 @@ void SetSaveState::ShowStep() {
 
 std::string SetSaveState::TutorialLabel() const {
     return std::string("Set ") + KeyName(m_config.m_saveKey) + " to " + (m_config.m_state ? "True" : "False");
+}
+
+template <typename Derived>
+bool DriverStepOf<Derived>::Setup(const std::string& logSection, RunData& data, const TutorialServices& services) {
+    TutorialStep::Setup(logSection, data, services);
+    const std::optional<int> driver = RunDriverIndex(data);
+    if (!driver) {
+        this->LogError("No DriverIndex stored in this run");
+        return false;
+    }
+    m_driverIndex = *driver;
+    return true;
+}
+
+template class DriverStepOf<ShowTeamRadio>;
+template class DriverStepOf<FocusDriver>;
+
+void ShowTeamRadio::ShowStep() {
+    if (m_services->teamRadio) m_services->teamRadio(m_driverIndex, m_config.m_message);
+    Log("Show Team Radio for Driver " + std::to_string(m_driverIndex));
+}
+
+void FocusDriver::ShowStep() {
+    if (!m_services->focusDriver || !m_services->focusDriver(m_config.m_cameraMode, m_driverIndex)) {
+        LogWarning("Tried to focus driver out of RaceScreen");
+        return;
+    }
+    Log("Focused Driver " + std::to_string(m_driverIndex));
+}
+
+std::string FocusDriver::TutorialLabel() const {
+    return std::string("Focus on Driver in ") + (m_config.m_cameraMode == 1 ? "Cinematic" : "Default") + " Mode";
+}
+
+void OpenScreen::ShowStep() {
+    Log(TutorialLabel());
+    if (m_services->goToScreen) m_services->goToScreen(m_config.m_targetScreen);
+}
+
+bool OpenScreen::HasFinished(float) { return m_services->isScreenOpen && m_services->isScreenOpen(m_config.m_targetScreen); }
+
+std::string OpenScreen::TutorialLabel() const { return "Open " + std::string(UIEnumName(m_config.m_targetScreen)); }
+
+void OpenPopup::ShowStep() {
+    Log(TutorialLabel());
+    if (m_services->openPopup) m_services->openPopup(m_config.m_targetPopup);
+}
+
+bool OpenPopup::HasFinished(float) { return m_services->isPopupOpen && m_services->isPopupOpen(m_config.m_targetPopup); }
+
+std::string OpenPopup::TutorialLabel() const { return "Open " + std::string(UIEnumName(m_config.m_targetPopup)); }
+
+void OpenOverlay::ShowStep() {
+    Log(TutorialLabel());
+    if (m_services->openOverlay) m_services->openOverlay(m_config.m_targetOverlay);
+}
+
+bool OpenOverlay::HasFinished(float) {
+    return m_services->isOverlayOpen && m_services->isOverlayOpen(m_config.m_targetOverlay);
+}
+
+std::string OpenOverlay::TutorialLabel() const { return "Open " + std::string(UIEnumName(m_config.m_targetOverlay)); }
+
+void DeactivateFtueOverlay::ShowStep() {
+    if (m_services->deactivateFtueOverlay) m_services->deactivateFtueOverlay();
+}
+
+bool WaitSeconds::HasFinished(float deltaTime) {
+    m_timeElapsed -= deltaTime;
+    return m_timeElapsed <= 0.0f;
+}
+
+std::string WaitSeconds::TutorialLabel() const {
+    std::string seconds = std::to_string(m_config.m_secondsToWait);
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if (!seconds.empty() && seconds.back() == '.') seconds.pop_back();
+    return "Wait " + seconds + "s";
+}
+
+bool WaitScreenOpened::HasFinished(float) { return m_services->isScreenOpen && m_services->isScreenOpen(m_config._screenName); }
+
+std::string WaitScreenOpened::TutorialLabel() const {
+    return "Wait for Screen " + std::string(UIEnumName(m_config._screenName)) + " to be opened";
+}
+
+bool WaitPopupOpened::HasFinished(float) { return m_services->isPopupOpen && m_services->isPopupOpen(m_config.m_popupName); }
+
+std::string WaitPopupOpened::TutorialLabel() const {
+    return "Waiting for Popup " + std::string(UIEnumName(m_config.m_popupName)) + " to be opened";
+}
+
+void SendAnalyticsTutorialStep::ShowStep() {
+    if (m_services->tutorialStepAnalytics)
+        m_services->tutorialStepAnalytics(m_config.m_tutorialName, m_config.m_tutorialScreen, m_config.m_tutorialAction);
+}
+
+void LogMessage::ShowStep() {
+    switch (m_config.m_severity) {
+        case ShowLogSeverity::Info: return Log(m_config.m_logMessage);
+        case ShowLogSeverity::Warning: return LogWarning(m_config.m_logMessage);
+        case ShowLogSeverity::Error: return LogError(m_config.m_logMessage);
+    }
+    LogError("m_severity: severity " + std::to_string(static_cast<int32_t>(m_config.m_severity)) + " is out of range");
+}
+
+std::string LogMessage::TutorialLabel() const {
+    switch (m_config.m_severity) {
+        case ShowLogSeverity::Info: return "Log Info";
+        case ShowLogSeverity::Warning: return "Log Warning";
+        case ShowLogSeverity::Error: return "Log Error";
+    }
+    return "Log " + std::to_string(static_cast<int32_t>(m_config.m_severity));
 }
 
 }  // namespace pitlune::Tutorials

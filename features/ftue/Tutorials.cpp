@@ -15,6 +15,14 @@ void TutorialStep::Log(const std::string& text) const {
     if (m_services && m_services->log) m_services->log(m_logSection, text);
 }
 
+void TutorialStep::LogWarning(const std::string& text) const {
+    if (m_services && m_services->logWarning) {
+        m_services->logWarning(m_logSection, text);
+    } else {
+        Log(text);
+    }
+}
+
 void TutorialStep::LogError(const std::string& text) const {
     if (m_services && m_services->logError) m_services->logError(m_logSection, text);
 }

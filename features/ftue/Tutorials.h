@@ -6,6 +6,7 @@
 
 #include "backend/api/FTUEFlags.h"
 #include "backend/persistence/Save.h"
+#include "ui/core/UIEnums.h"
 
 #include <any>
 #include <functional>
@@ -56,7 +57,24 @@ struct TutorialServices {
     // The race client's confirmed pit stops (driver index, tyre type) on the event router.
     std::function<void(std::function<void(int driverIndex, int tyreType)>)> subscribeConfirmPitStop;
     std::function<void()> disposeConfirmPitStop;
+    // The race screen's team radio for a driver, the message key localised by the game.
+    std::function<void(int driverIndex, const std::string& messageKey)> teamRadio;
+    // The race screen's camera mode (0 default, 1 cinematic) and its focus on a driver; false
+    // when the race screen is not the current screen (nothing changes then).
+    std::function<bool(int cameraMode, int driverIndex)> focusDriver;
+    // The screen manager: go to or open, and whether it reports them open.
+    std::function<void(ScreenNames)> goToScreen;
+    std::function<bool(ScreenNames)> isScreenOpen;
+    std::function<void(PopupNames)> openPopup;
+    std::function<bool(PopupNames)> isPopupOpen;
+    std::function<void(OverlayNames)> openOverlay;
+    std::function<bool(OverlayNames)> isOverlayOpen;
+    // Hides the first-run overlay's input blocker outside the flow, dialog included.
+    std::function<void()> deactivateFtueOverlay;
+    // The analytics event "Tutorial.Step" (name, screen and action by their numbers).
+    std::function<void(int name, int screen, int action)> tutorialStepAnalytics;
     std::function<void(const std::string& section, const std::string& text)> log;
+    std::function<void(const std::string& section, const std::string& text)> logWarning;
     std::function<void(const std::string& section, const std::string& text)> logError;
 };
 
@@ -77,6 +95,7 @@ public:
 
 protected:
     void Log(const std::string& text) const;
+    void LogWarning(const std::string& text) const;
     void LogError(const std::string& text) const;
     std::string m_logSection;
     RunData* m_data = nullptr;

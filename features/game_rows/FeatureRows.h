@@ -21,6 +21,7 @@
 namespace QZSimulation {
 class LocalSimData;
 struct FullTrackList;
+struct CommentaryContent;
 }  // namespace QZSimulation
 
 namespace pitlune {
@@ -33,8 +34,8 @@ class SeasonRefreshHandler;
 // 18 CardManager, 20 StoreManager, 21 PlayerStatsManager and 22 SeasonScoreCalculator (as FeatureRowSettings allow),
 // 23 SeasonCCStore, 25 SpinnerState, 26 CrateManager, 36 PitPassManager,
 // 37 SprintRacesManager, 38 DevadCreatorCodeManager, 39 CollectionMilestonesManager,
-// 41 CrateRecordQueueingCache, 42 BoostStatsCache, 43 PowerUpsManager, 46 SimDataManager (as FeatureRowSettings
-// allows), 47 FeatureRacesDataManager, 50 ChampionsGrandSlamManager, 52 WebStoreManager and
+// 41 CrateRecordQueueingCache, 42 BoostStatsCache, 43 PowerUpsManager, 4 Commentary and 46 SimDataManager (as
+// FeatureRowSettings allows), 47 FeatureRacesDataManager, 50 ChampionsGrandSlamManager, 52 WebStoreManager and
 // 54 LoadoutManager.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
 // It also gives the game's error handling its season change-over (GameSetup::startSeasonRefresh,
@@ -78,6 +79,10 @@ struct FeatureRowSettings {
     // them row 46 SimDataManager stays empty.
     std::shared_ptr<const QZSimulation::LocalSimData> bakedSimData;
     std::shared_ptr<const QZSimulation::FullTrackList> trackList;
+    // The commentary's advice rules and lines (data/client/commentary.json, read once by the
+    // program). Row 4 Commentary is made with them; without them it stays empty, the races play
+    // no line, and the automatic pit stop, which waits for the low-tyre advice, never comes.
+    std::shared_ptr<const QZSimulation::CommentaryContent> commentary;
 };
 void SetFeatureRowSettings(FeatureRowSettings settings);
 

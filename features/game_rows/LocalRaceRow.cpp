@@ -2,6 +2,7 @@
 // game at each use (the rows it reads are remade by a restart).
 
 #include "features/game_rows/LocalRaceRow.h"
+#include "features/game_rows/CommentaryRow.h"
 
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
@@ -137,6 +138,7 @@ FakeServer::Services Services() {
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
     AddRaceAnalytics(services.raceServices);
+    AddCommentaryHooks(services.raceServices);
     services.log = Log;
     return services;
 }

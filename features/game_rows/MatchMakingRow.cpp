@@ -5,6 +5,7 @@
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/game_rows/PitPassRow.h"
 #include "features/game_rows/AutomaticPitStopRaces.h"
+#include "features/game_rows/CommentaryRow.h"
 
 #include "app/game/Game.h"
 #include "backend/request/BackendUtility.h"
@@ -315,6 +316,7 @@ QZSimulation::MatchMakingServices Services() {
     services.teams = Teams();
     services.setGameRace = [watch = settings.watchRace](std::shared_ptr<QZSimulation::ClientRace> race) {
         if (watch) watch(race);
+        CommentaryFollowsRace(race.get());
         Game::SetRace(std::move(race));
     };
     services.makeFeatureRace = [](QZSimulation::ClientRace& race, const QZSimulation::FeatureRaceSelection& featureRace,
@@ -329,6 +331,7 @@ QZSimulation::MatchMakingServices Services() {
     services.raceServices.writeSave = WriteSave;
     services.raceServices.onAutomaticPitStop = RouteAutomaticPitStopToTrigger;
     AddAutomaticPitStopConditions(services.raceServices);
+    AddCommentaryHooks(services.raceServices);
     services.raceServices.raceComplete = [](std::string_view reason, RaceResult result) {
         if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
     };

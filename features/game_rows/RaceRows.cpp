@@ -5,6 +5,7 @@
 #include "features/game_rows/RowGroups.h"
 
 #include "app/game/Game.h"
+#include "features/game_rows/CommentaryRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/game_rows/RowSupport.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -53,6 +54,7 @@ std::vector<T> Values(const base::WireRecordArray<T>& records) {
 }  // namespace
 
 void RegisterRaceRows(GameRowFactories& factories) {
+    RegisterCommentaryRow(factories);
     RegisterMatchMakingRow(factories);
     const FeatureRowSettings& settings = Settings();
     if (!settings.bakedSimData || !settings.trackList) return;

@@ -33,8 +33,8 @@ void TakeSeasonRefreshConfig(const std::shared_ptr<SeasonRefreshConfigDTO>& conf
 void TakeCollectionMilestones(const base::WireRecordArray<AssetCollectionPointsDTO>& points,
                               const base::WireRecordArray<CollectionMilestoneDTO>& milestones);
 
-// 46 SimDataManager (with the baked data FeatureRowSettings gives); its sync part: simulation
-// data; its content: the tracks, rules and AI loadouts.
+// 46 SimDataManager (with the baked data FeatureRowSettings gives) and 4 Commentary (with its
+// content); the simulation data's sync part; its content: the tracks, rules and AI loadouts.
 void RegisterRaceRows(GameRowFactories& factories);
 void RegisterLocalRaceRow(GameRowFactories& factories);  // the local race host beside row 13 (LocalRaceRow.h)
 void ConnectRaceSync(SyncReceivers& receivers);

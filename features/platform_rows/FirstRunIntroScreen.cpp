@@ -9,10 +9,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "app/game/Game.h"
 #include "features/ftue/FTUEIntroScreens.h"
+#include "features/ftue/TermsLinkText.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 namespace pitlune {
 namespace {
@@ -40,9 +43,19 @@ void BuildIntroScreen(kiln::GameObject& root) {
     kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
-    QuarnText& terms = IntroBox(canvas, "TermsText", {0.1f, 0.35f, 0.8f, 0.1f}).AddComponent<QuarnText>();
-    terms.SetRaycastTarget(false);
-    terms.SetText("FTUE_TERMS_AND_CONDITIONS");
+    // The terms text: its underlined parts open the game's terms and privacy pages.
+    kiln::GameObject& termsBox = IntroBox(canvas, "TermsText", {0.1f, 0.35f, 0.8f, 0.1f});
+    termsBox.SetActive(false);
+    QuarnTextPro& terms = termsBox.AddComponent<QuarnTextPro>();
+    terms.SetNoLocalisationNeeded(true);
+    terms.SetFontSize(24);
+    auto& links = termsBox.AddComponent<UIFTUETextLinkEventListener>();
+    links.m_localisationKey = LocalisationKeysClass(LocalisationKeys::None, "FTUE_TERMS_AND_CONDITIONS");
+    links.m_TextMeshPro = &terms;
+    links.m_canvas = canvas.GetComponent<kiln::Canvas>();
+    links.m_termsOfServiceUrl = Game::Setup().designers.links.termsOfServiceURL;
+    links.m_privacyUrl = Game::Setup().designers.links.privacyPolicyURL;
+    termsBox.SetActive(true);  // wakes: the linked text is built
     kiln::Button& accept = IntroButton(canvas, "AcceptButton", {0.25f, 0.2f, 0.5f, 0.08f});
     kiln::Button& skip = IntroButton(canvas, "SkipButton", {0.7f, 0.9f, 0.25f, 0.05f});
     kiln::Button& skipRace = IntroButton(canvas, "SkipRaceButton", {0.05f, 0.9f, 0.25f, 0.05f});

@@ -1,6 +1,7 @@
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
+#include "backend/api/BackendAPI.h"
 #include "engine/Engine.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -83,6 +84,20 @@ void RewardedAdsRow::OnReceivedAdConfigAndUserProgress(const std::shared_ptr<Rew
 void NotificationsRow::OnApplicationFocus(bool focused) {
     ++m_focusChanges;
     if (m_manager && m_state) m_manager->OnApplicationFocus(focused, m_state());
+}
+
+EasyRacesRow::EasyRacesRow(std::function<Save*()> save, EasyRacesServices services)
+    : m_save(std::move(save)), m_services(std::move(services)) {
+    BackendAPIServices api = BackendAPI::Services();
+    api.easyRaces = this;
+    BackendAPI::SetServices(api);
+}
+
+EasyRacesRow::~EasyRacesRow() {
+    if (BackendAPI::Services().easyRaces != this) return;
+    BackendAPIServices api = BackendAPI::Services();
+    api.easyRaces = nullptr;
+    BackendAPI::SetServices(api);
 }
 
 void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) {

@@ -78,10 +78,14 @@ private:
 // Row 7: the easy races. The manager edits the save in place, so it is made when a sync
 // arrives with a save loaded, and again when the save was replaced; a restart's new row makes
 // its own.
-class EasyRacesRow final : public IEasyRacesManager, public ISyncEasyRaces {
+// It takes the counts of the sync and of the game API's easy-race replies (the end of an easy
+// race), installed as the API's easy-race receiver while it lives.
+class EasyRacesRow final : public IEasyRacesManager, public ISyncEasyRaces, public IEasyRacesReceiver {
 public:
-    EasyRacesRow(std::function<Save*()> save, EasyRacesServices services)
-        : m_save(std::move(save)), m_services(std::move(services)) {}
+    EasyRacesRow(std::function<Save*()> save, EasyRacesServices services);
+    ~EasyRacesRow() override;
+    EasyRacesRow(const EasyRacesRow&) = delete;
+    EasyRacesRow& operator=(const EasyRacesRow&) = delete;
     void UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) override;
     EasyRacesManager* Manager() { return m_manager.get(); }
 

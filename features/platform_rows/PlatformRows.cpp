@@ -190,7 +190,11 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
         Save* save = CurrentSave();
         return save != nullptr ? save->GetCurrentSeries() : 0;
     };
-    // The first-run manager's easy-race phase is not given to the easy races yet: it reads as over.
+    // The easy races last while the first-run manager's server flags say so.
+    services.areEasyRacesActive = [] {
+        const FTUEManager* flow = ComposedFtueManager();
+        return flow != nullptr && flow->AreEasyRacesActive();
+    };
     // An easy match is row 13's, on the game's local race host.
     services.createEasyMatch = [](const LocalRaceConfig& setup, const LocalRaceConfig::Modifiers& modifiers) {
         auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());

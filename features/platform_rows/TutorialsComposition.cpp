@@ -6,7 +6,10 @@
 #include "app/QZEventCode.h"
 #include "features/ftue/TutorialSteps.h"
 #include "features/platform_rows/FirstRunRow.h"
+#include "analytics/GameAnalyticsCollector.h"
+#include "features/ftue/FTUEUI.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "race/live/ClientRace.h"
 #include "race/live/RaceEventData.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -56,12 +59,37 @@ struct TutorialsFileError {
     std::string text;
 };
 
+constexpr std::array<std::pair<std::string_view, int>, 2> kCameraModeNames{{{"Default", 0}, {"Cinematic", 1}}};
+
+// The analytics' tutorial names, screens and actions, by the numbers the collector takes.
+constexpr std::array<std::pair<std::string_view, int>, 2> kTutorialAnalyticsNames{{{"AutoPitStop", 0}, {"Drs", 1}}};
+constexpr std::array<std::pair<std::string_view, int>, 4> kTutorialAnalyticsScreens{
+    {{"PitNowButton", 0}, {"Pitting", 1}, {"DrsSeriesUnlocked", 2}, {"DrsComponentUnlocked", 3}}};
+constexpr std::array<std::pair<std::string_view, int>, 8> kTutorialAnalyticsActions{
+    {{"TutorialStartAnalytics", 1}, {"PitStopButtonClickedAnalytics", 2}, {"PitStopPopupClickedAnalytics", 3},
+     {"PitStopNoClickedAnalytics", 4}, {"AutoPitting", 5}, {"TutorialPopupSeen", 6}, {"TutorialEnded", 7},
+     {"TutorialPopupClicked", 8}}};
+
+constexpr std::array<std::pair<std::string_view, Tutorials::LogMessage::ShowLogSeverity>, 3> kLogSeverityNames{
+    {{"Info", Tutorials::LogMessage::ShowLogSeverity::Info},
+     {"Warning", Tutorials::LogMessage::ShowLogSeverity::Warning},
+     {"Error", Tutorials::LogMessage::ShowLogSeverity::Error}}};
+
 template <typename E, size_t N>
 E NamedMember(const nlohmann::json& j, const char* key, const std::array<std::pair<std::string_view, E>, N>& names) {
     const std::string name = j.at(key).get<std::string>();
     for (const auto& [text, member] : names)
         if (text == name) return member;
     throw TutorialsFileError{std::string("unknown ") + key + " \"" + name + "\""};
+}
+
+// A screen, popup or overlay by its member name.
+template <typename E>
+E UiMember(const nlohmann::json& j, const char* key) {
+    const std::string name = j.at(key).get<std::string>();
+    const std::optional<E> member = UIEnumFromName<E>(name);
+    if (!member) throw TutorialsFileError{std::string("unknown ") + key + " \"" + name + "\""};
+    return *member;
 }
 
 EFTUEServerFlag ServerFlag(const nlohmann::json& j) {
@@ -115,6 +143,61 @@ std::shared_ptr<Tutorials::TutorialStep> ReadStep(const nlohmann::json& j) {
         auto s = std::make_shared<Tutorials::SetSaveState>();
         s->m_config.m_saveKey = NamedMember(j, "key", kKeyNames);
         s->m_config.m_state = j.at("state").get<bool>();
+        return s;
+    }
+    if (type == "ShowTeamRadio") {
+        auto s = std::make_shared<Tutorials::ShowTeamRadio>();
+        s->m_config.m_message = j.at("message").get<std::string>();
+        return s;
+    }
+    if (type == "FocusDriver") {
+        auto s = std::make_shared<Tutorials::FocusDriver>();
+        s->m_config.m_cameraMode = NamedMember(j, "cameraMode", kCameraModeNames);
+        return s;
+    }
+    if (type == "OpenScreen") {
+        auto s = std::make_shared<Tutorials::OpenScreen>();
+        s->m_config.m_targetScreen = UiMember<ScreenNames>(j, "screen");
+        return s;
+    }
+    if (type == "OpenPopup") {
+        auto s = std::make_shared<Tutorials::OpenPopup>();
+        s->m_config.m_targetPopup = UiMember<PopupNames>(j, "popup");
+        return s;
+    }
+    if (type == "OpenOverlay") {
+        auto s = std::make_shared<Tutorials::OpenOverlay>();
+        s->m_config.m_targetOverlay = UiMember<OverlayNames>(j, "overlay");
+        return s;
+    }
+    if (type == "DeactivateFtueOverlay") return std::make_shared<Tutorials::DeactivateFtueOverlay>();
+    if (type == "WaitSeconds") {
+        auto s = std::make_shared<Tutorials::WaitSeconds>();
+        s->m_config.m_secondsToWait = j.at("seconds").get<float>();
+        return s;
+    }
+    if (type == "WaitScreenOpened") {
+        auto s = std::make_shared<Tutorials::WaitScreenOpened>();
+        s->m_config._screenName = UiMember<ScreenNames>(j, "screen");
+        return s;
+    }
+    if (type == "WaitPopupOpened") {
+        auto s = std::make_shared<Tutorials::WaitPopupOpened>();
+        s->m_config.m_popupName = UiMember<PopupNames>(j, "popup");
+        return s;
+    }
+    if (type == "SendAnalyticsTutorialStep") {
+        auto s = std::make_shared<Tutorials::SendAnalyticsTutorialStep>();
+        s->m_config.m_tutorialName = NamedMember(j, "name", kTutorialAnalyticsNames);
+        s->m_config.m_tutorialScreen = NamedMember(j, "screen", kTutorialAnalyticsScreens);
+        s->m_config.m_tutorialAction = NamedMember(j, "action", kTutorialAnalyticsActions);
+        s->m_config.m_actionText = j.at("action").get<std::string>();
+        return s;
+    }
+    if (type == "LogMessage") {
+        auto s = std::make_shared<Tutorials::LogMessage>();
+        s->m_config.m_logMessage = j.at("message").get<std::string>();
+        s->m_config.m_severity = NamedMember(j, "severity", kLogSeverityNames);
         return s;
     }
     throw TutorialsFileError{"unknown step \"" + type + "\""};
@@ -247,7 +330,49 @@ Tutorials::TutorialServices MakeGameTutorialServices() {
             return car != nullptr && car->InPitLane();
         });
     };
+    services.teamRadio = [](int driverIndex, const std::string& messageKey) {
+        EventRouter::Global().RouteEvent(QZEventCode::TeamRadioTriggered,
+                                         QZSimulation::TriggerTeamRadioEventData{driverIndex, Game::Localise(std::string_view(messageKey))});
+    };
+    // The race screen sets its camera mode when it has one; the program's race stage has none,
+    // so outside a race screen nothing changes.
+    services.focusDriver = [](int, int driverIndex) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        if (current == nullptr || current->ScreenName() != ScreenNames::RaceScreen) return false;
+        EventRouter::Global().RouteEvent(MultiplayerEventCode::SwitchDriver, static_cast<int32_t>(driverIndex));
+        return true;
+    };
+    services.goToScreen = [](ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); };
+    services.isScreenOpen = [](ScreenNames screen) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsScreenOpen(screen);
+    };
+    services.openPopup = [](PopupNames popup) { QuarnScreenManager::OpenPopup(popup); };
+    services.isPopupOpen = [](PopupNames popup) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsPopupOpen(popup);
+    };
+    services.openOverlay = [](OverlayNames overlay) { QuarnScreenManager::OpenOverlay(overlay); };
+    services.isOverlayOpen = [](OverlayNames overlay) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsOverlayOpen(overlay);
+    };
+    services.deactivateFtueOverlay = [] {
+        FirstRunRow* row = ComposedFirstRun();
+        FTUEUI* overlay = row != nullptr ? row->Overlay() : nullptr;
+        if (overlay == nullptr) return;
+        overlay->IsShowingInputBlockerOutsideFTUE = false;
+        overlay->Hide(false);
+    };
+    services.tutorialStepAnalytics = [](int name, int screen, int action) {
+        auto collector = std::dynamic_pointer_cast<Quarn::Analytics::GameAnalyticsCollector>(Game::Setup().analyticsCollector);
+        if (collector)
+            collector->TutorialStep(static_cast<Quarn::Analytics::TutorialName>(name), static_cast<Quarn::Analytics::TutorialScreen>(screen),
+                                    static_cast<Quarn::Analytics::TutorialAction>(action));
+    };
     services.log = [](const std::string& section, const std::string& text) { QZLogUtil::Log(section, text); };
+    services.logWarning = [](const std::string& section, const std::string& text) { QZLogUtil::LogWarning(section, text); };
     services.logError = [](const std::string& section, const std::string& text) { QZLogUtil::LogError(section, text); };
     return services;
 }

@@ -2,6 +2,7 @@
 
 #include "app/QZEventCode.h"
 #include "base/Format.h"
+#include "base/JsonReader.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ClientRace.h"
 
@@ -59,6 +60,18 @@ void Commentary::Route(pitlune::EventValue code, const pitlune::EventParameter& 
 
 ClientCar* Commentary::PlayerCar(int32_t driver) const {
     return m_race ? m_race->Cars.GetLocalPlayerCar(driver) : nullptr;
+}
+
+CommentaryContent CommentaryContent::Read(std::string_view text, std::string_view documentName) {
+    return base::ReadJson<CommentaryContent>(text, documentName);
+}
+
+void Commentary::SetContent(const CommentaryContent& content) {
+    Feedback.clear();
+    for (const DriverFeedback& rule : content.Feedback) Feedback.push_back(std::make_shared<const DriverFeedback>(rule));
+    Comments.clear();
+    for (const CommentaryComment& line : content.Comments) Comments.push_back(std::make_shared<const CommentaryComment>(line));
+    RemainingTyreLapsFeedbackThreshold = content.RemainingTyreLapsFeedbackThreshold;
 }
 
 void Commentary::StartRace() {

@@ -6,7 +6,9 @@
 // answered. One per game; it reads the current race. Main thread only.
 
 #include "base/Determinism.h"
+#include "base/Record.h"
 #include "foundation/EventRouter.h"
+#include "race/live/ILiveRaceServices.h"
 #include "race/live/RaceEventData.h"
 #include "sim/race/RaceEnums.h"
 
@@ -46,6 +48,10 @@ struct DriverFeedback {
     std::string Message;
     std::string CancelButtonText;
     std::string ConfirmButtonText;
+
+    BASE_RECORD(DriverFeedback, FeedbackId, FeedbackAction, Reappearance, CanAppearOnFirstLap, CanAppearOnFinalLap,
+                CanAppearIfPitting, CancelIfChangingTyresDuringPitStop, CancelIfChangingToWetTyresDuringPitStop,
+                CancelIfRepairingDuringPitStop, Duration, Interval, Message, CancelButtonText, ConfirmButtonText)
 };
 
 // A commentary line (designer content).
@@ -55,9 +61,24 @@ struct CommentaryComment {
     uint8_t Priority = 128;
     float Duration = 3.0f;
     CommentaryWidgetStyle Style = CommentaryWidgetStyle::Neutral;
+
+    BASE_RECORD(CommentaryComment, CommentId, Message, Priority, Duration, Style)
 };
 
-class Commentary {
+// The commentary's designer content as the game ships it (data/client/commentary.json): the
+// advice rules, the commentary lines and the low-tyre threshold. Enumerations are their numbers.
+struct CommentaryContent {
+    std::vector<DriverFeedback> Feedback;
+    std::vector<CommentaryComment> Comments;
+    float RemainingTyreLapsFeedbackThreshold = 1.0f;
+
+    BASE_RECORD(CommentaryContent, Feedback, Comments, RemainingTyreLapsFeedbackThreshold)
+
+    // A malformed text throws base::FormatException naming the document and the key.
+    static CommentaryContent Read(std::string_view text, std::string_view documentName);
+};
+
+class Commentary final : public pitlune::ICommentary {
 public:
     static constexpr std::string_view kLogSectionName = "Commentary";
     // Advice waits until the race has run this long, seconds.
@@ -68,12 +89,15 @@ public:
 
     // Subscribes the pit-stop confirmation handler on the router (null: the global one).
     explicit Commentary(pitlune::EventRouter* router = nullptr);
-    ~Commentary();
+    ~Commentary() override;
     Commentary(const Commentary&) = delete;
     Commentary& operator=(const Commentary&) = delete;
 
     // The current race (null: none); the game sets it as races come and go.
     void SetRace(ClientRace* race) { m_race = race; }
+    ClientRace* Race() const { return m_race; }
+    // Replaces the rules, lines and threshold with the content's.
+    void SetContent(const CommentaryContent& content);
     // Each rendered frame: timers, advice expiry, commentary expiry.
     void Update(float deltaTime);
     void StartRace();

@@ -379,6 +379,12 @@ std::map<std::string, int> FixtureBackend::FtueFlags(const std::string& quarnId)
     return found == m_game.players.end() ? std::map<std::string, int>{} : found->second.ftueFlags;
 }
 
+void FixtureBackend::SetEasyRacesEnd(int wins, int entries) {
+    std::lock_guard lock(m_mutex);
+    m_game.easyRacesToWin = wins;
+    m_game.easyRacesToEnter = entries;
+}
+
 void FixtureBackend::SetTournamentClock(std::function<int64_t()> nowSeconds) {
     std::lock_guard lock(m_mutex);
     m_game.tournament.nowSeconds = std::move(nowSeconds);

@@ -150,6 +150,9 @@ public:
     void GivePowerUp(const std::string& quarnId, int32_t type, int64_t untilSeconds);
     // The first-run flags the player's requests set (FixtureFtueRoutes.h), by name -> 1 or 2.
     std::map<std::string, int> FtueFlags(const std::string& quarnId) const;
+    // The wins or entries after which an easy race's end marks "EasyRaces" Completed (3 and 6
+    // unless set; 0: never by that count).
+    void SetEasyRacesEnd(int wins, int entries);
     static constexpr int64_t kRaceWinSoftCurrency = FixtureGame::kRaceWinSoftCurrency;
     static constexpr int64_t kSocialRewardHardCurrency = FixtureGame::kSocialRewardHardCurrency;
     void ReleaseHeld();

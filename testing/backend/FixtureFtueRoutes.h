@@ -8,7 +8,8 @@
 //                                 (the entry is counted when the race ends).
 // The sync, the set-flag, the start and the end of an easy race ("api/game/endftuematch_v2")
 // all carry the same "ftueProgress": the flags by name with their state numbers, the easy races
-// entered and won. A flag name outside the client's list, a state other than the two, or a
+// entered and won. The end of the easy race that reaches the fixture's wins or entries
+// (FixtureGame::easyRacesToWin, easyRacesToEnter) marks "EasyRaces" Completed. A flag name outside the client's list, a state other than the two, or a
 // missing or non-integer series is refused with 400 and changes nothing.
 
 #include "testing/backend/FixtureGame.h"

@@ -256,6 +256,9 @@ FixtureGame::Reply FixtureGame::Roundup(Player& player) {
 FixtureGame::Reply FixtureGame::EndEasyRace(Player& player, const nlohmann::json& body) {
     ++player.easyRaces;
     if (body.is_object() && body.value("won", false)) ++player.easyRacesWon;
+    if ((easyRacesToWin > 0 && player.easyRacesWon >= easyRacesToWin) ||
+        (easyRacesToEnter > 0 && player.easyRaces >= easyRacesToEnter))
+        player.ftueFlags["EasyRaces"] = 2;
     nlohmann::ordered_json reply;
     reply["serverTime"] = IsoNow();
     // The flags the player holds: the client replaces its flags with the record's.

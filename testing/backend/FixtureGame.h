@@ -94,6 +94,12 @@ public:
     std::map<std::string, Player> players;
     nlohmann::json raceHost;  // null: the backend's own host
     std::optional<int> racePort;
+    // When the server ends a player's easy races: the end of an easy race that brings his wins to
+    // `easyRacesToWin` or his entries to `easyRacesToEnter` marks "EasyRaces" Completed, which
+    // that reply and every later one carry (the client then ends its easy races and the first
+    // run). 0 or less: never by that count.
+    int easyRacesToWin = 3;
+    int easyRacesToEnter = 6;
     static constexpr int64_t kRaceWinSoftCurrency = 250;
     static constexpr int64_t kSocialRewardHardCurrency = 50;
 

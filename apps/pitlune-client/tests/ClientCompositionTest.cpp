@@ -2117,7 +2117,9 @@ std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fix
 }
 
 // The practice run, step by step, as a player who taps the guide's prompts.
-void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
+// `startRouted`: the run starts by the intro's start event routed here; false: the player's tap
+// on the intro screen started it already.
+void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen, bool startRouted = true) {
     FirstRunRow* row = ComposedFirstRun();
     FTUEManager* flow = ComposedFtueManager();
     auto* matchMaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
@@ -2137,7 +2139,7 @@ void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
     };
     const double fps = 30.0;
     note();
-    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    if (startRouted) EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
     if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
     host.RunFrames(60, fps);  // the race holds at the countdown while the guide talks
     if (QZSimulation::AbstractRace* race = hostRace()) seen.heldMode = pitlune::ToString(race->Mode());
@@ -6912,13 +6914,18 @@ namespace {
 
 // The easy races' manager given one phase of one setup on a circuit of the content (as at
 // home); empty when the easy race runs, else what was missing.
-std::string StartEasyRaceAtHome() {
+// `loadContent` loads the race's content (empty: the design data as it stands).
+std::string StartEasyRaceAtHome(const std::function<void(QZSimulation::SimDataManager&)>& loadContent = {}) {
     auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
     EasyRacesManager* easy = row != nullptr ? row->Manager() : nullptr;
     auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
     SessionState* session = Game::BackendSessionState();
     if (easy == nullptr || simData == nullptr || session == nullptr) return "no easy races, simulation data or session";
-    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    if (loadContent) {
+        loadContent(*simData);
+    } else {
+        QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    }
     if (simData->TrackDTOs().empty()) return "no tracks";
     const size_t season = static_cast<size_t>(std::max(session->UserSeason, 0));
     LocalRaceConfig setup;
@@ -7232,8 +7239,10 @@ TEST(ClientCompositionTest, ThePracticeRacesCameraStepsTurnAndZoomTheCameraByThe
 // tap on its accept button through the engine's input records the terms' version in the save and
 // starts the first run (the flow leaves its intro step for the race setup).
 #include "features/ftue/FTUEIntroScreens.h"
+#include "features/ftue/TermsLinkText.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "ui/core/GestureController.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/core/QuarnScreenManager.h"
 
 namespace pitlune::client {
@@ -7268,6 +7277,7 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
         int termsAfter = -1;
         bool tapped = false;
         std::string stepAfter;
+        std::string termsText;
     } seen;
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
         FTUEManager* flow = ComposedFtueManager();
@@ -7286,6 +7296,11 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
         host.RunFrames(5, 30.0);
         seen.skipHidden = intro->m_skipButton.Get() != nullptr && !intro->m_skipButton.Get()->IsActiveSelf();
         seen.skipRaceHidden = intro->m_skipRaceButton.Get() != nullptr && !intro->m_skipRaceButton.Get()->IsActiveSelf();
+        // The terms text's two links (to the game's terms and privacy pages).
+        if (auto* links = intro->GetGameObject().GetComponentInChildren<UIFTUETextLinkEventListener>()) {
+            const QuarnTextPro* label = links->m_TextMeshPro.Get();
+            seen.termsText = label != nullptr ? label->GetText() : std::string();
+        }
         // As for a player who accepted no version of the terms yet.
         Save* save = SaveManager::Current();
         if (save != nullptr) save->m_termsAndConditionsAcceptedForVersion = -1;
@@ -7305,6 +7320,8 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
     EXPECT_TRUE(seen.tapped) << "something covers the accept button";
     EXPECT_EQ(seen.termsAfter, Save::k_currentTermsVersion);
     EXPECT_EQ(seen.stepAfter, "Race Setup") << text;
+    EXPECT_NE(seen.termsText.find("<u><link=\"TOS\">Terms of Service</link></u>"), std::string::npos) << seen.termsText;
+    EXPECT_NE(seen.termsText.find("<u><link=\"PACP\">Privacy Policy</link></u>"), std::string::npos) << seen.termsText;
 }
 
 }  // namespace
@@ -8001,6 +8018,8 @@ TEST(ClientCompositionTest, ASyncForAnotherAccountWipesTheSaveUnderTheFirstRunAn
 
 // ---- a local easy race in the program that runs to the automatic pit stop ----
 #include "base/DeepCopy.h"
+#include "features/game_rows/CommentaryRow.h"
+#include "race/live/Commentary.h"
 
 namespace pitlune::client {
 namespace {
@@ -8029,11 +8048,10 @@ void LoadDesignContentWithShortTyres(QZSimulation::SimDataManager& sim) {
 // An easy race at home on the program's local race host, on rules whose tyres wear out within
 // the race, driven by the race's own fixed steps: the player's car reaches the low-tyre advice
 // and pits by itself, which starts the automatic pit-stop tutorial; the tutorial follows the car
-// into the pit lane and ends by writing its key to the game save.
-// Disabled: the program's race has no driver-advice player (the race services' playFeedback is
-// not composed, no Commentary over the race), so the low-tyre advice is never heard, which the
-// automatic pit stop waits for: the tyres run down to 0 laps and no car pits by itself.
-TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTutorialRunsToItsKey) {
+// into the pit lane and ends by writing its key to the game save. The stop waits for the
+// low-tyre advice to have been heard: the game's commentary (row 4, over the program's
+// commentary file) plays it, with no race screen in the program while the race runs.
+TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTutorialRunsToItsKey) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
@@ -8066,7 +8084,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
     struct Seen {
         std::string notStarted;
         float tyresAtStart = -1.0f, lowestTyres = 2.0f;
-        int automaticPitStops = 0;
+        int automaticPitStops = 0, lowTyreAdvice = 0;
         bool pitLane = false, keyInSave = false, raceOver = false;
         int stepsToPitStop = -1;
     } seen;
@@ -8077,9 +8095,11 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
         auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager());
+        QZSimulation::Commentary* commentary = rows::GameCommentary();
         Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
-        if (flags == nullptr || manager == nullptr || simData == nullptr || tutorials == nullptr || save == nullptr) {
-            seen.notStarted = "no feature flags, matchmaking, simulation data, tutorials or save";
+        if (flags == nullptr || manager == nullptr || simData == nullptr || tutorials == nullptr || commentary == nullptr ||
+            save == nullptr) {
+            seen.notStarted = "no feature flags, matchmaking, simulation data, tutorials, commentary or save";
             return lines;
         }
         flags->Debug_SetFeatureFlagValue(FeatureFlagKey::AutomaticPitStopEnabled, true);
@@ -8087,8 +8107,14 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
         const EventRouter::Handler1 counter([&seen](EventValue) { ++seen.automaticPitStops; });
         const std::vector<EventValue> trigger = {EventValue(Tutorials::TutorialTrigger::OnAutomaticPitStop)};
         EventRouter::Global().AddHandlerForValues(counter, trigger);
-        seen.notStarted = StartEasyRaceAtHome();
-        LoadDesignContentWithShortTyres(*simData);
+        // The advice the commentary shows; the low-tyre line comes before the stop.
+        const EventRouter::Handler2 advice([&seen](EventValue, const EventParameter& payload) {
+            const auto* shown = std::any_cast<QZSimulation::DriverFeedbackEventData>(&payload);
+            if (shown != nullptr && shown->Feedback && shown->Feedback->FeedbackId == EFeedbackId::LowTyres) ++seen.lowTyreAdvice;
+        });
+        const std::vector<EventValue> adviceShown = {EventValue(MultiplayerEventCode::ShowDriverFeedback)};
+        EventRouter::Global().AddHandlerForValues(advice, adviceShown);
+        seen.notStarted = StartEasyRaceAtHome(LoadDesignContentWithShortTyres);
         auto* race = dynamic_cast<ClientRace*>(Game::Race());
         QZSimulation::FakeServer* host = rows::GameFakeServer();
         if (seen.notStarted.empty() && race != nullptr && host != nullptr) {
@@ -8104,6 +8130,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
                 host->FixedStep();
                 manager->UpdateMatchmaking();
                 tutorials->Update(0.033f);
+                if (commentary != nullptr) commentary->Update(0.033f);
                 if (QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(0)) {
                     if (seen.tyresAtStart < 0.0f) seen.tyresAtStart = car->RemainingTyreLaps();
                     seen.lowestTyres = std::min(seen.lowestTyres, car->RemainingTyreLaps());
@@ -8119,6 +8146,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
             seen.notStarted = "no race or race host";
         }
         EventRouter::Global().RemoveHandlerForValues(counter, trigger);
+        EventRouter::Global().RemoveHandlerForValues(advice, adviceShown);
         return lines;
     };
     std::ostringstream out, err;
@@ -8127,8 +8155,11 @@ TEST(ClientCompositionTest, DISABLED_ALocalEasyRaceOnShortLivedTyresPitsByItself
     std::filesystem::remove_all(data);
     ASSERT_EQ(boot.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.notStarted.empty()) << seen.notStarted;
-    EXPECT_EQ(seen.automaticPitStops, 1) << "tyres from " << seen.tyresAtStart << " laps down to " << seen.lowestTyres
-                                         << (seen.raceOver ? ", race over" : "");
+    EXPECT_GE(seen.lowTyreAdvice, 1) << "the commentary showed the low-tyre advice";
+    // Each of the player's two cars may call its stop once (the tutorial runs once either way).
+    EXPECT_GE(seen.automaticPitStops, 1) << "tyres from " << seen.tyresAtStart << " laps down to " << seen.lowestTyres
+                                         << (seen.raceOver ? ", race over" : "") << ", low-tyre advice " << seen.lowTyreAdvice;
+    EXPECT_LE(seen.automaticPitStops, 2);
     EXPECT_TRUE(seen.pitLane) << "the car went into the pit lane after the automatic pit stop";
     EXPECT_TRUE(seen.keyInSave) << "after " << seen.stepsToPitStop << " steps to the pit stop";
 }
@@ -8384,6 +8415,162 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
     EXPECT_EQ(pointsBefore, testing::kFixturePitPassStartTrophies);
     const int32_t earned = outcome.result == RaceResult::PlayerWon ? testing::kFixturePitPassRaceWinTrophies : testing::kFixturePitPassRaceLossTrophies;
     EXPECT_EQ(pointsAfter, testing::kFixturePitPassStartTrophies + earned) << "the round-up's pit pass part reached the manager";
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- a new player's whole first run in one program run ----
+#include "backend/api/BackendAPI.h"
+
+namespace pitlune::client {
+namespace {
+
+// What the whole run saw of its easy races.
+struct WholeRunEasyRaces {
+    int started = 0, ended = 0, finished = 0;
+    std::vector<bool> activeAfterEach;  // the first run's easy races still on after each end
+    int entered = -1;
+    bool activeAtStart = false;
+    std::string notStarted;
+};
+
+// One easy race at home as the race screens run it: the backend told of the start, the easy
+// match on the game's local race host, raced to its finish on its fixed steps, the end with its
+// result reported; the reply's flags and counts reach the first run and the easy races.
+void PlayOneEasyRace(kiln::HeadlessHost& host, WholeRunEasyRaces& seen) {
+    const double fps = 30.0;
+    SessionState* session = Game::BackendSessionState();
+    Save* save = rows::CurrentSave();
+    const int32_t series = save != nullptr ? save->GetCurrentSeries() : 0;
+    bool started = false, failed = false;
+    BackendAPI::StartEasyRace(series, [&started] { started = true; }, [&failed] { failed = true; });
+    const auto realFrame = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
+    };
+    host.RunUntil([&] { return realFrame() || started || failed; }, 3000, fps);
+    if (!started) return void(seen.notStarted = "the backend did not take the easy race's start");
+    ++seen.started;
+    seen.notStarted = StartEasyRaceAtHome();
+    auto* race = dynamic_cast<ClientRace*>(Game::Race());
+    auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    QZSimulation::FakeServer* server = rows::GameFakeServer();
+    if (!seen.notStarted.empty() || race == nullptr || manager == nullptr || server == nullptr || session == nullptr) {
+        if (seen.notStarted.empty()) seen.notStarted = "no race, matchmaking, race host or session";
+        return;
+    }
+    race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+        JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+    race->CmdPlayerReadyForQualifying();
+    for (int step = 0; step < 60000 && race->RaceFinished == nullptr; ++step) {
+        if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+        race->FixedUpdate(0.033f);
+        server->FixedStep();
+        manager->UpdateMatchmaking();
+    }
+    if (race->RaceFinished == nullptr) return void(seen.notStarted = "the easy race did not finish");
+    ++seen.finished;
+    const bool won = race->GetServerRaceResult() == RaceResult::PlayerWon;
+    bool ended = false;
+    BackendAPI::EndEasyRace(won, won ? 100 : 50, {"", ""}, {0, 0}, false, series, false,
+                            [&ended](const std::shared_ptr<EndEasyRaceResponse>&) { ended = true; }, [&failed] { failed = true; });
+    host.RunUntil([&] { return realFrame() || ended || failed; }, 3000, fps);
+    manager->EndMatch({});
+    host.RunFrames(3, fps);
+    if (!ended) return void(seen.notStarted = "the backend did not take the easy race's end");
+    ++seen.ended;
+    FTUEManager* flow = ComposedFtueManager();
+    seen.activeAfterEach.push_back(flow != nullptr && flow->AreEasyRacesActive());
+}
+
+// A new player from the terms to the end of the easy races in one run of the program: the
+// player's tap on the intro's accept button starts the run, the practice race plays to its end,
+// the steps after it write their flags and the flow ends at "FTUE_END"; then easy races are
+// started and ended on the fixture until its reply brings "EasyRaces" Completed, which ends them
+// for the first run and the easy races' manager alike.
+TEST(ClientCompositionTest, ANewPlayerRunsTheWholeFirstRunFromTheTermsToTheEndOfTheEasyRacesInOneRun) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-whole-run-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-whole-run-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << PracticeRaceFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = DesignFolder();
+    local.loadoutStats = [](const TeamLoadoutData&) {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    };
+    rows::SetLocalRaceRowSettings(std::move(local));
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
+    fixture.SetEasyRacesEnd(0, 2);  // the server ends the easy races after two entries
+    struct Seen {
+        bool tapped = false;
+        int termsAfter = -1;
+        PracticeSeen practice;
+        WholeRunEasyRaces easy;
+        bool flagsBeforeEasy = false;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
+        FTUEManager* flow = ComposedFtueManager();
+        if (flow == nullptr) return;
+        UIFTUEIntroScreen* intro = nullptr;
+        host.RunUntil(
+            [&] {
+                QuarnScreenManager* screens = Game::ScreenManager();
+                intro = dynamic_cast<UIFTUEIntroScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
+                return intro != nullptr && !GestureController::WaitingForScreens();
+            },
+            300, 30.0);
+        if (intro == nullptr) return;
+        host.RunFrames(5, 30.0);
+        if (Save* save = SaveManager::Current()) save->m_termsAndConditionsAcceptedForVersion = -1;
+        auto* buttons = intro->GetGameObject().GetComponent<FirstRunIntroButtons>();
+        kiln::Button* accept = buttons != nullptr ? buttons->m_accept.Get() : nullptr;
+        if (accept == nullptr) return;
+        seen.tapped = TouchTheMiddleOf(host, accept->GetGameObject());
+        if (Save* save = SaveManager::Current()) seen.termsAfter = save->m_termsAndConditionsAcceptedForVersion;
+        PlayPracticeRun(host, seen.practice, false);
+        if (!seen.practice.flowDone) return;
+        seen.easy.activeAtStart = flow->AreEasyRacesActive();
+        for (int race = 0; race < 4 && flow->AreEasyRacesActive() && seen.easy.notStarted.empty(); ++race)
+            PlayOneEasyRace(host, seen.easy);
+        if (auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager()); row != nullptr && row->Manager() != nullptr)
+            seen.easy.entered = row->Manager()->EasyRacesEntered();
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_TRUE(seen.tapped) << "something covers the accept button";
+    EXPECT_EQ(seen.termsAfter, Save::k_currentTermsVersion);
+    EXPECT_EQ(seen.practice.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Race Finish",
+                                                             "BackFromTraining", "Crate Opened", "FTUE_END"}))
+        << text;
+    EXPECT_TRUE(seen.practice.finished);
+    ASSERT_TRUE(seen.practice.flowDone) << text;
+    EXPECT_TRUE(seen.easy.activeAtStart) << "a new player's easy races are on once the flow has ended";
+    ASSERT_TRUE(seen.easy.notStarted.empty()) << seen.easy.notStarted;
+    EXPECT_EQ(seen.easy.started, 2);
+    EXPECT_EQ(seen.easy.finished, 2);
+    EXPECT_EQ(seen.easy.ended, 2);
+    EXPECT_EQ(seen.easy.activeAfterEach, (std::vector<bool>{true, false})) << "the second end brings EasyRaces";
+    EXPECT_EQ(seen.easy.entered, 2) << "the easy races' count comes from the end's reply";
+    const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
+    for (const char* flag : {"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted", "EasyRaces"})
+        EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
+    EXPECT_EQ(fixture.RequestsTo("api/game/startftuematch_v2").size(), 2u);
+    EXPECT_EQ(fixture.RequestsTo("api/game/endftuematch_v2").size(), 2u);
 }
 
 }  // namespace

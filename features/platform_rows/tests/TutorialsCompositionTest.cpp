@@ -5,6 +5,7 @@
 #include "features/platform_rows/TutorialsComposition.h"
 
 #include "app/QZEventCode.h"
+#include "features/ftue/TutorialSteps.h"
 #include "race/live/RaceEventData.h"
 
 #include <nlohmann/json.hpp>
@@ -155,8 +156,12 @@ TEST(TutorialsCompositionTest, TheReaderRefusesUnknownNamesAndKeepsEmptyStepSlot
         {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "conditions": [{"type": "FTUEServerFlagState", "flag": "HasSeenDrs", "state": "Completed"}])" +
              kTail,
          "tutorial T: unknown flag \"HasSeenDrs\""},
-        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "steps": [{"type": "FocusDriver"}]}]})",
-         "tutorial T: unknown step \"FocusDriver\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "steps": [{"type": "FocusOnDriver"}]}]})",
+         "tutorial T: unknown step \"FocusOnDriver\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "steps": [{"type": "OpenScreen", "screen": "Shop"}]}]})",
+         "tutorial T: unknown screen \"Shop\""},
+        {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "steps": [{"type": "LogMessage", "message": "m", "severity": "Fatal"}]}]})",
+         "tutorial T: unknown severity \"Fatal\""},
         {R"({"tutorials": [{"name": "T", "trigger": "OnAutomaticPitStop", "steps": [{"type": "ShowNadira"}]}]})", "tutorial T: "},
         {R"({"tutorial": []})", "tutorials"},
     };
@@ -175,6 +180,37 @@ TEST(TutorialsCompositionTest, TheReaderRefusesUnknownNamesAndKeepsEmptyStepSlot
             EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
         }
     }
+}
+
+// Every step type of the file reads, its fields by their names, into the step its label names.
+TEST(TutorialsCompositionTest, TheReaderReadsEveryStepTypeWithItsFields) {
+    const std::string text = R"({"tutorials": [{"name": "All", "trigger": "OnRaceStarted", "steps": [
+        {"type": "ShowTeamRadio", "message": "RADIO_BOX"},
+        {"type": "FocusDriver", "cameraMode": "Cinematic"},
+        {"type": "OpenScreen", "screen": "StoreScreen"},
+        {"type": "OpenPopup", "popup": "LoadingPopup"},
+        {"type": "OpenOverlay", "overlay": "TutorialsOverlay"},
+        {"type": "DeactivateFtueOverlay"},
+        {"type": "WaitSeconds", "seconds": 1.5},
+        {"type": "WaitScreenOpened", "screen": "HomeScreen"},
+        {"type": "WaitPopupOpened", "popup": "LoadingPopup"},
+        {"type": "SendAnalyticsTutorialStep", "name": "Drs", "screen": "DrsComponentUnlocked", "action": "TutorialPopupSeen"},
+        {"type": "LogMessage", "message": "hello", "severity": "Warning"}]}]})";
+    std::string error;
+    const auto read = ReadTutorialsConfiguration(text, error);
+    ASSERT_TRUE(read) << error;
+    std::vector<std::string> labels;
+    for (const auto& step : read->front()->m_steps) labels.push_back(step ? step->TutorialLabel() : "(none)");
+    EXPECT_EQ(labels, (std::vector<std::string>{"Show Team Radio for Driver", "Focus on Driver in Cinematic Mode", "Open StoreScreen",
+                                                "Open LoadingPopup", "Open TutorialsOverlay", "Deactivate FTUE Overlay", "Wait 1.5s",
+                                                "Wait for Screen HomeScreen to be opened",
+                                                "Waiting for Popup LoadingPopup to be opened",
+                                                "Send Analytics for Tutorial.Step (TutorialPopupSeen)", "Log Warning"}));
+    const auto* analytics = dynamic_cast<const pitlune::Tutorials::SendAnalyticsTutorialStep*>(read->front()->m_steps[9].get());
+    ASSERT_NE(analytics, nullptr);
+    EXPECT_EQ(analytics->m_config.m_tutorialName, 1);
+    EXPECT_EQ(analytics->m_config.m_tutorialScreen, 3);
+    EXPECT_EQ(analytics->m_config.m_tutorialAction, 6);
 }
 
 TEST(TutorialsCompositionTest, TheGameServicesHearConfirmedPitStopsOnTheGlobalRouterUntilDisposed) {

@@ -214,3 +214,59 @@ TEST(ClientRaceAdviceAnswerTest, AnAcceptedLineCarriesOutItsActionAndAnsweredLow
 
 }  // namespace
 }  // namespace QZSimulation::testing
+
+// ---- the shipped content ----
+#include "base/JsonReader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace QZSimulation::testing {
+namespace {
+
+std::string ReadCommentaryTestFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The game's commentary file gives a rule to every advice line a race asks for (the low-tyre
+// line the automatic pit stop waits for among them) and a line to every commentary the race
+// plays, each text in the English texts; a malformed file names its key.
+TEST(CommentaryContentTest, TheShippedFileHasEveryLineTheRaceAsksForWithItsTexts) {
+    const std::string source = PITLUNE_SOURCE_DIR;
+    const CommentaryContent content =
+        CommentaryContent::Read(ReadCommentaryTestFile(source + "/data/client/commentary.json"), "commentary.json");
+    Commentary commentary;
+    commentary.SetContent(content);
+    EXPECT_FLOAT_EQ(commentary.RemainingTyreLapsFeedbackThreshold, 1.0f);
+    const auto english = nlohmann::json::parse(ReadCommentaryTestFile(source + "/data/client/texts/Localisation/EN.json"));
+    std::set<std::string> keys;
+    for (const auto& entry : english["m_translations"]) keys.insert(entry["key"].get<std::string>());
+    for (EFeedbackId id : {EFeedbackId::LowTyres, EFeedbackId::RainWarning, EFeedbackId::SafetyCarOut}) {
+        const Commentary::FeedbackPtr rule = commentary.GetFeedbackById(id);
+        ASSERT_NE(rule, nullptr) << pitlune::ToString(id);
+        EXPECT_GT(rule->Duration, 0.0f) << pitlune::ToString(id);
+        for (const std::string* key : {&rule->Message, &rule->CancelButtonText, &rule->ConfirmButtonText})
+            EXPECT_TRUE(keys.count(*key)) << pitlune::ToString(id) << ": " << *key;
+    }
+    for (ECommentId id : {ECommentId::RaceStart, ECommentId::FinalLap, ECommentId::NewBestLap, ECommentId::SafetyCarIn,
+                          ECommentId::CrashedOut, ECommentId::LapStarts, ECommentId::NewSectorRecord, ECommentId::RivalPitting,
+                          ECommentId::RivalFinished, ECommentId::RivalPittingTyreSwitch}) {
+        const auto line = std::find_if(commentary.Comments.begin(), commentary.Comments.end(),
+                                       [id](const Commentary::CommentPtr& comment) { return comment->CommentId == id; });
+        ASSERT_NE(line, commentary.Comments.end()) << pitlune::ToString(id);
+        EXPECT_TRUE(keys.count((*line)->Message)) << pitlune::ToString(id) << ": " << (*line)->Message;
+    }
+    try {
+        CommentaryContent::Read(R"({"Feedback": [{"FeedbackId": "LowTyres"}]})", "broken.json");
+        ADD_FAILURE() << "a name where the id's number belongs was read";
+    } catch (const base::FormatException& error) {
+        EXPECT_NE(std::string(error.what()).find("FeedbackId"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace QZSimulation::testing

@@ -66,3 +66,42 @@ TEST_F(FixtureFtueRoutesTest, MalformedWritesAreRefusedAndChangeNothing) {
 
 }  // namespace
 }  // namespace pitlune::testing
+
+namespace pitlune::testing {
+namespace {
+
+// The server ends the easy races by its own count: the end of the race that reaches the wins
+// (or, with few wins, the entries) marks "EasyRaces" Completed in that reply and the sync's; the
+// earlier ends do not carry it.
+TEST_F(FixtureFtueRoutesTest, TheEasyRaceEndThatReachesTheWinsOrEntriesCompletesEasyRaces) {
+    struct Case {
+        const char* name;
+        int wins, entries;
+        std::vector<bool> results;  // won, per race
+    };
+    const Case cases[] = {
+        {"by wins", 2, 0, {true, false, true}},
+        {"by entries", 0, 3, {false, true, false}},
+        {"whichever comes first", 3, 2, {true, true}},
+    };
+    for (const Case& c : cases) {
+        LogIn();
+        rig.backend.SetEasyRacesEnd(c.wins, c.entries);
+        for (size_t race = 0; race < c.results.size(); ++race) {
+            const RouteAnswer end = Call("api/game/endftuematch_v2", Payload{{"won", c.results[race]}});
+            ASSERT_EQ(end.status, 200) << c.name << ": " << end.message;
+            const bool last = race + 1 == c.results.size();
+            EXPECT_EQ(end.json["ftueProgress"]["ftueFlags"].contains("EasyRaces"), last) << c.name << ", race " << race;
+        }
+        EXPECT_EQ(rig.backend.FtueFlags(player), (std::map<std::string, int>{{"EasyRaces", 2}})) << c.name;
+        const RouteAnswer sync = Call("api/game/sync_v2", std::nullopt);
+        EXPECT_EQ(sync.json["ftueProgress"]["ftueFlags"]["EasyRaces"], 2) << c.name;
+    }
+    LogIn();
+    rig.backend.SetEasyRacesEnd(0, 0);
+    for (int race = 0; race < 8; ++race) Call("api/game/endftuematch_v2", Payload{{"won", true}});
+    EXPECT_TRUE(rig.backend.FtueFlags(player).empty()) << "no count set: the server never ends them";
+}
+
+}  // namespace
+}  // namespace pitlune::testing
