@@ -293,6 +293,28 @@ void FixtureGame::RegisterEventRoutes() {
                                  {"cardRecords", nlohmann::ordered_json::array()},
                                  {"unlockedLiveries", nlohmann::ordered_json::array()}});
     });
+    // The feature race claims: the fixture grants no feature race rewards, so each claim is
+    // answered at once with empty lists (an answer without "rewards" would have the client
+    // claim again every 5 s, six times).
+    routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer,
+                            const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
+        const bool claimAll = path == "api/game/featureraces/claimallpendingrewards";
+        if (!claimAll && path != "api/game/featureraces/claimrewards") return std::nullopt;
+        nlohmann::ordered_json reply;
+        if (!claimAll) {
+            const auto tier = IntField(body, "difficultyIndex");
+            const bool named = body.is_object() && body.contains("featureRaceId") && body["featureRaceId"].is_string() &&
+                               !body["featureRaceId"].get<std::string>().empty();
+            if (!named || !tier || *tier < 0) {
+                return EventRoutesRefused(400, "The claim needs a featureRaceId and a difficultyIndex of 0 or more.");
+            }
+            reply["updatedProgressEntries"] = nlohmann::ordered_json::array();
+        }
+        reply["rewards"] = nlohmann::ordered_json::array();
+        reply["crateRewards"] = nlohmann::ordered_json::array();
+        reply["cardRecords"] = nlohmann::ordered_json::array();
+        return WithUser(PlayerOf(bearer, claims), std::move(reply));
+    });
 }
 
 }  // namespace pitlune::testing

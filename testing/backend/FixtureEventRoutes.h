@@ -29,6 +29,11 @@
 // milestones are this season's three and the season before's two (kFixtureCollectionPreviousSeason*),
 // with points rows for both, and the sync's "currentSeason" and "collectionMilestonePlayerData"
 // are this season and the player's data as above.
+//
+// Feature races: "api/game/featureraces/claimallpendingrewards" and
+// "api/game/featureraces/claimrewards" ("featureRaceId", "difficultyIndex" of 0 or more, else
+// 400) answer with the profile and empty "rewards", "crateRewards" and "cardRecords" (the single
+// claim also an empty "updatedProgressEntries"): the fixture grants no feature race rewards.
 
 #include "testing/backend/FixtureGame.h"
 

@@ -1,6 +1,7 @@
-// The fixture's sprint race and collection milestone routes: a registration the next sync
-// shows, a pending prize credited once, milestone claims gated by points and claimed once,
-// and the refusals of malformed ids and fields.
+// The fixture's sprint race, collection milestone and feature race claim routes: a registration
+// the next sync shows, a pending prize credited once, milestone claims gated by points and
+// claimed once, feature race claims answered with their reward lists, and the refusals of
+// malformed ids and fields.
 
 #include "testing/backend/FixtureEconomyRoutes.h"
 #include "testing/backend/FixtureEventRoutes.h"
@@ -111,6 +112,39 @@ TEST_F(FixtureEventRoutesTest, MilestonesAreClaimedOnceTheirPointsAreReached) {
     EXPECT_EQ(Balance("softCurrency"), coins + kFixtureCollectionPrizeCoins);
     EXPECT_EQ(Call(add, Payload{{"points", 15}}).json["collectionPlayerData"]["currentPoints"], 25);
     EXPECT_EQ(Call(claim, Payload{{"index", 1}, {"season", kFixtureCollectionSeason}}).status, 200);
+}
+
+// The client claims a feature race's rewards again every 5 s while a reply carries no "rewards"
+// list: both claims are answered at once, with the lists present and empty and the profile.
+TEST_F(FixtureEventRoutesTest, FeatureRaceClaimsAreAnsweredWithTheirRewardListsAtOnce) {
+    const int64_t coins = Balance("softCurrency");
+    struct Claim {
+        const char* name;
+        const char* path;
+        Payload body;
+        int32_t status;
+    };
+    const std::string all = "api/game/featureraces/claimallpendingrewards";
+    const std::string one = "api/game/featureraces/claimrewards";
+    const Claim claims[] = {
+        {"all pending", all.c_str(), Payload::object(), 200},
+        {"one tier", one.c_str(), {{"featureRaceId", "grid-36421"}, {"difficultyIndex", 0}}, 200},
+        {"no race id", one.c_str(), {{"difficultyIndex", 0}}, 400},
+        {"an empty race id", one.c_str(), {{"featureRaceId", ""}, {"difficultyIndex", 0}}, 400},
+        {"a negative tier", one.c_str(), {{"featureRaceId", "grid-36421"}, {"difficultyIndex", -1}}, 400},
+        {"a tier as text", one.c_str(), {{"featureRaceId", "grid-36421"}, {"difficultyIndex", "0"}}, 400},
+    };
+    for (const Claim& c : claims) {
+        const RouteAnswer answer = Call(c.path, c.body);
+        ASSERT_EQ(answer.status, c.status) << c.name << ": " << answer.message;
+        if (c.status != 200) continue;
+        EXPECT_EQ(answer.json["user"]["quarnId"], player) << c.name;
+        for (const char* list : {"rewards", "crateRewards", "cardRecords"}) {
+            EXPECT_TRUE(answer.json[list].is_array() && answer.json[list].empty()) << c.name << " " << list;
+        }
+        EXPECT_EQ(answer.json.contains("updatedProgressEntries"), c.path == one) << c.name;
+    }
+    EXPECT_EQ(Balance("softCurrency"), coins);
 }
 
 }  // namespace
