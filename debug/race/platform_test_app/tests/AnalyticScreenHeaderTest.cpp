@@ -64,7 +64,7 @@ TEST(AnalyticScreenHeaderTest, TheAnalyticsTabFirstThenEachClickShowsOnlyItsOwnT
         EXPECT_EQ(rig.header.m_active.Get()->GetName(), click.tab);
     }
 
-    // A copy of the header switches its own tabs, not the original's.
+    // A copied header switches the tabs of its own copy; the first header's tabs stay as they are.
     rig.header.OnKDPClicked();
     kiln::GameObject& copy = rig.engine.Instantiate(rig.root);
     auto& copied = *copy.GetComponent<AnalyticScreenHeader>();

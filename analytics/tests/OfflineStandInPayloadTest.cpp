@@ -95,7 +95,7 @@ struct InspectorRigNoWatch {
 // The stand-ins build the inspector's payloads only while an inspector is set. Whatever the
 // moment an inspector comes (never, at the start, midway), the lines are the same, and an
 // inspector sees every call made while it is set, each with its whole payload, in order.
-TEST(QuarnAnalyticsInspectorTest, TheStandInsLinesAreTheSameWithOrWithoutAnInspectorAndOneSetMidwaySeesTheNextCallsWhole) {
+TEST(OfflineStandInPayloadTest, TheStandInsLinesAreTheSameWithOrWithoutAnInspectorAndOneSetMidwaySeesTheNextCallsWhole) {
     const InspectorRigNoWatch noWatch;
     const std::vector<InspectorRigStep> steps = InspectorRigSteps();
     for (const std::size_t inspectFrom : {steps.size(), std::size_t{0}, std::size_t{1}, std::size_t{7}, steps.size() - 1}) {
@@ -131,7 +131,7 @@ TEST(QuarnAnalyticsInspectorTest, TheStandInsLinesAreTheSameWithOrWithoutAnInspe
 
 // The recording providers' inspection and the offline stand-ins' share the one inspector: a
 // watch given back after a test's own inspector still sees the stand-ins' calls whole.
-TEST(QuarnAnalyticsInspectorTest, AWatchGivenBackAfterATestsOwnInspectorStillSeesTheStandInsCalls) {
+TEST(OfflineStandInPayloadTest, AWatchGivenBackAfterATestsOwnInspectorStillSeesTheStandInsCalls) {
     const InspectorRigNoWatch noWatch;
     std::vector<std::string> watched;
     NamedRecordingProvider::SetInspector([&watched](const char* provider, const std::string& eventName, const EventParameters& payload) {
