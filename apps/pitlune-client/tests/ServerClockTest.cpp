@@ -266,9 +266,12 @@ WeekendRun PlayWeekendWithDeviceOffset(int64_t deviceOffsetSeconds) {
     rig.backend.RaceWeekends().AddEvent(kHour);
     const int64_t eventStart = serverStart - kHour;
     rig.backend.RaceWeekends().balances[rig.Player()] = 50000;
+    // No request of any kind on its way across a jump: a reply the fixture stamped before it and
+    // the game read after it would set the game's server time back (a rewarded adverts' refresh
+    // falls on one of the jumps at some wall-clock hours of the day).
     rig.idle = [] {
         QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-        return backend == nullptr || !backend->IsRequestActiveOrQueued(EndPoints::k_RefreshPlayerEndpoint.Url());
+        return backend == nullptr || !backend->IsRequestActiveOrQueued("");
     };
     auto refreshes = [&rig] { return static_cast<int>(rig.backend.RequestsTo("api/game/gpevent/refreshplayerdata").size()); };
 
