@@ -138,7 +138,7 @@ string(REPLACE "\n" ";" PITLUNE_SWITCH_SOURCES "${PITLUNE_SWITCH_SOURCES}")
 # light ones joined <batch> at a time into generated units; a library's sources that see the
 # debug-tools switch stay alone.
 function(pitlune_units name srcs batch out)
-  cmake_parse_arguments(U "LIBRARY" "" "" ${ARGN})
+  cmake_parse_arguments(U "LIBRARY;JOIN_HEAVY" "" "" ${ARGN})
   if(batch LESS 2)
     set(${out} ${srcs} PARENT_SCOPE)
     return()
@@ -151,6 +151,9 @@ function(pitlune_units name srcs batch out)
     string(REGEX REPLACE "([.+])" "\\\\\\1" base_re "${base}")
     set(heavy FALSE)
     foreach(line IN LISTS PITLUNE_HEAVY_COMPILES)
+      if(U_JOIN_HEAVY)
+        break()
+      endif()
       if(line MATCHES "CMakeFiles/${name}\\.dir/(.*/)?${base_re}\\.o$")
         set(heavy TRUE)
         break()
@@ -176,6 +179,48 @@ function(pitlune_units name srcs batch out)
   set_property(GLOBAL PROPERTY PITLUNE_UNIT_DIR_${name} ${CMAKE_CURRENT_BINARY_DIR})
   set_property(GLOBAL PROPERTY PITLUNE_UNIT_SOURCES_${name} ${joined})
   set(${out} ${alone} PARENT_SCOPE)
+endfunction()
+
+# pitlune_join_test_sources(<test binary>...): joins the named test binaries' sources into units as
+# pitlune_units does, heavy ones too, once the calling folder's CMakeLists.txt has been read (so the
+# sources that its later target_sources lines add are joined as well). For the client program's tests:
+# each parses the headers of the whole composed game, which is most of its compile, so one unit of
+# several takes little more memory than the largest of them and a fraction of their processor time.
+# cmake/units-alone.txt still keeps a source alone.
+function(pitlune_join_test_sources)
+  pitlune_join_sources_at_end(TEST ${ARGN})
+endfunction()
+# pitlune_join_library_sources(<library>...): pitlune_units(... LIBRARY) on each library's sources once
+# the calling folder's CMakeLists.txt has been read, so those its later target_sources lines add are
+# joined too (heavy sources and those that see the debug-tools switch stay alone, as in any library).
+function(pitlune_join_library_sources)
+  pitlune_join_sources_at_end(LIBRARY ${ARGN})
+endfunction()
+function(pitlune_join_sources_at_end kind)
+  # A deferred call reads its arguments when it runs, so the names are written into it now.
+  string(REPLACE ";" " " targets "${ARGN}")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL pitlune_join_sources_now ${kind} ${targets})")
+endfunction()
+function(pitlune_join_sources_now kind)
+  foreach(t IN LISTS ARGN)
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    set(full "")
+    foreach(src IN LISTS srcs)
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+      endif()
+      list(APPEND full ${src})
+    endforeach()
+    if(kind STREQUAL "TEST")
+      pitlune_units(${t} "${full}" ${PITLUNE_TEST_UNITY_BATCH} kept JOIN_HEAVY)
+    else()
+      pitlune_units(${t} "${full}" ${PITLUNE_UNITY_BATCH} kept LIBRARY)
+    endif()
+    set_property(TARGET ${t} PROPERTY SOURCES ${kept})
+  endforeach()
 endfunction()
 
 # pitlune_pack_units(): gives each target that pitlune_units left sources to join its units.
