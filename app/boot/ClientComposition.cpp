@@ -573,6 +573,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     BootSetup::Install();
 
     GameSetup& setup = Game::Setup();
+    if (parties.setDesigners) parties.setDesigners(setup.designers);
     setup.backend = [backend] { return backend; };
     if (parties.analytics != nullptr) setup.analyticsCollector = parties.analytics->Collector();
     setup.currentLanguage = [texts] { return texts->CurrentLanguage(); };

@@ -36,6 +36,7 @@ class ContentLatestResponse;
 template <typename Response>
 class IContentReceivers;
 using ContentReceiversOfGame = IContentReceivers<ContentLatestResponse>;
+struct GameDesignerValues;
 
 namespace core {
 class DevicePlatform;
@@ -152,6 +153,9 @@ struct ClientParties {
     std::function<ClientPlay(kiln::HeadlessHost&)> playAtFirstScreen;
     // The tools over the game (see ClientTools); none when empty.
     std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> composeTools;
+    // Fills the designers' values of the game object (the build's data/client/game.json: links,
+    // notices, names) once the composition has cleared the last run's setup; none: the defaults.
+    std::function<void(GameDesignerValues&)> setDesigners;
 };
 
 struct ClientOutcome {

@@ -47,6 +47,8 @@
 #include "debug/composition/DebugComposition.h"
 #endif
 
+#include "base/Exceptions.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -215,6 +217,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         return pitlune::ComposeDebugPanel(host.GetEngine(), drawing);
     };
 #endif
+    // Read once per process: every run's game object has the same values.
+    static const pitlune::GameDesignerValues designers = ReadGameDesignerFile(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game.json");
+    parties.setDesigners = [](pitlune::GameDesignerValues& values) { values = designers; };
     parties.composeTools = WithClientAudio({std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/audio"}, std::move(tools));
     return parties;
 }
@@ -250,6 +255,17 @@ std::shared_ptr<const QZSimulation::CommentaryContent> ReadCommentaryFile(const 
     if (!file) throw std::runtime_error("commentary " + path + ": cannot be read");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return std::make_shared<const QZSimulation::CommentaryContent>(QZSimulation::CommentaryContent::Read(text, path));
+}
+
+pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("game configuration " + path + ": cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    try {
+        return pitlune::GameDesignerValues::FromJson(text);
+    } catch (const base::FormatException& e) {
+        throw std::runtime_error("game configuration " + path + ": " + e.what());
+    }
 }
 
 pitlune::FeatureRowSettings ProgramRowSettings() {

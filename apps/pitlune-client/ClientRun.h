@@ -129,6 +129,10 @@ pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path);
 // lines and the low-tyre threshold. A file that does not read throws naming the file and key.
 std::shared_ptr<const QZSimulation::CommentaryContent> ReadCommentaryFile(const std::string& path);
 
+// The build's game-object values (data/client/game.json): the links, notices and names the game
+// reads. A file that does not read throws naming the file, or the file and key.
+pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path);
+
 // The game's local race host as the program sets it: the design folder's layouts, and every
 // series' local duels on the tracks of the content the game holds (the simulation data's).
 pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings();

@@ -6,6 +6,8 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -139,12 +141,24 @@ void RectTransform::Apply(bool force) {
         if (RectTransform* childRect = child->GetComponent<RectTransform>()) childRect->Apply(false);
     }
     if (resized && !force) {
-        std::vector<Ref<Component>> told;
+        // The components are told from a list taken first (one may add or remove components).
+        // The list of the few components an object usually holds stays on the stack: a rectangle
+        // resized every frame (a highlight following a moving element) allocates nothing.
+        constexpr std::size_t kRectInlineTold = 8;
+        std::array<Ref<Component>, kRectInlineTold> inlineTold;
+        std::vector<Ref<Component>> moreTold;
+        std::size_t count = 0;
         for (std::size_t i = 0; i < GetGameObject().GetComponentCount(); ++i) {
             Component& component = GetGameObject().GetComponentAt(i);
-            if (component.IsAwakeAndActive()) told.emplace_back(&component);
+            if (!component.IsAwakeAndActive()) continue;
+            if (count < kRectInlineTold) {
+                inlineTold[count] = &component;
+            } else {
+                moreTold.emplace_back(&component);
+            }
+            ++count;
         }
-        for (const Ref<Component>& reference : told) {
+        const auto tell = [this](const Ref<Component>& reference) {
             if (Component* component = reference.Get()) {
                 try {
                     component->OnRectTransformDimensionsChange();
@@ -152,7 +166,9 @@ void RectTransform::Apply(bool force) {
                     GetEngine().GetLog().Write(LogType::Exception, "OnRectTransformDimensionsChange failed on " + GetName());
                 }
             }
-        }
+        };
+        for (std::size_t i = 0; i < std::min(count, kRectInlineTold); ++i) tell(inlineTold[i]);
+        for (const Ref<Component>& reference : moreTold) tell(reference);
     }
 }
 

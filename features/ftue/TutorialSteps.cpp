@@ -59,6 +59,123 @@ bool ShowNadira::HasFinished(float deltaTime) {
     return !visible;
 }
 
+NarratorShow NarratorFields::Show() const {
+    return {m_message, m_shouldDarkenScreen, m_shouldBlockInput, m_displayHighlightDelay, m_anchorMin, m_anchorMax,
+            m_anchoredPosition, m_sizeDelta, m_pivot};
+}
+
+template <typename Derived>
+void OverlayNarratorStepOf<Derived>::ShowStep() {
+    m_waiting = true;
+    if (this->m_services->requestNarratorOverlay) this->m_services->requestNarratorOverlay();
+}
+
+// The overlay's own flag is tested after the time: a dialog whose time ran out is closed by the
+// step even when the player's tap came in the same frame.
+template <typename Derived>
+bool OverlayNarratorStepOf<Derived>::HasFinished(float deltaTime) {
+    if (!m_waiting) return true;
+    const TutorialServices& services = *this->m_services;
+    const NarratorFields& fields = static_cast<const Derived&>(*this).m_config;
+    m_elapsed += deltaTime;
+    if (!m_shown) {
+        if (!(services.narratorOverlayLoaded && services.narratorOverlayLoaded())) {
+            if (m_elapsed < services.overlayLoadLimitSeconds) return false;
+            this->LogError(Derived::k_notDefined);
+            m_waiting = false;
+            return true;
+        }
+        if (services.isOverlayOpen && !services.isOverlayOpen(OverlayNames::TutorialsOverlay) && services.requestNarratorOverlay)
+            services.requestNarratorOverlay();
+        if (!Derived::Loaded(services)) {
+            this->LogError(Derived::k_notDefined);
+            m_waiting = false;
+            return true;
+        }
+        Derived::Show(services, fields);
+        m_shown = true;
+        m_elapsed = 0.0f;
+        return false;
+    }
+    if ((Derived::k_alwaysTimed || fields.m_messageVisibleSeconds > 0.0f) && m_elapsed >= fields.m_messageVisibleSeconds) {
+        if (Derived::Visible(services)) Derived::Close(services);
+        m_waiting = false;
+        return true;
+    }
+    if (Derived::Visible(services)) return false;
+    m_waiting = false;
+    return true;
+}
+
+template class OverlayNarratorStepOf<ShowNadiraFullScale>;
+template class OverlayNarratorStepOf<ShowFocus>;
+
+namespace {
+
+const char* TutorialCarpartName(int32_t type) {
+    constexpr const char* kTutorialCarpartNames[] = {"Gearbox", "Brakes", "Engine", "Suspension", "FrontWing", "RearWing", "Max", "None"};
+    return type >= 0 && type < 8 ? kTutorialCarpartNames[type] : "";
+}
+
+void TutorialSectionError(const TutorialServices& services, const char* section, const std::string& text) {
+    if (services.logError) services.logError(section, text);
+}
+
+}  // namespace
+
+void ScrollToCarComponentType::ShowStep() {
+    const TutorialServices& services = *m_services;
+    if (!(services.bringUpComponentsTab && services.bringUpComponentsTab()))
+        TutorialSectionError(services, k_logSection, "Current screen is not a UICardScreen");
+    if (!(services.scrollComponentsToCarPart && services.scrollComponentsToCarPart(m_config.m_carpartType)))
+        TutorialSectionError(services, k_logSection, "Can't find overlay UICardsScreenComponentsOverlay");
+    m_finished = true;
+}
+
+std::string ScrollToCarComponentType::TutorialLabel() const {
+    return std::string("Scroll to Car Component Type ") + TutorialCarpartName(m_config.m_carpartType);
+}
+
+void HighlightDrsRearWingCard::ShowStep() {
+    const TutorialServices& services = *m_services;
+    const DrsCardSearch found = services.highlightDrsRearWingCard
+                                    ? services.highlightDrsRearWingCard(m_config.m_rearWingContentObjectName, m_config.m_targetTag)
+                                    : DrsCardSearch::NoOverlay;
+    switch (found) {
+        case DrsCardSearch::Found: break;
+        case DrsCardSearch::NoOverlay: TutorialSectionError(services, k_logSection, "Can't find CardsScreenComponentsOverlay"); break;
+        case DrsCardSearch::NoRoot:
+            TutorialSectionError(services, k_logSection,
+                                 "Root transform '" + m_config.m_rearWingContentObjectName + "' not found in overlay hierarchy.");
+            break;
+        case DrsCardSearch::NoCard: TutorialSectionError(services, k_logSection, "No valid DRS Rear Wing card found."); break;
+        case DrsCardSearch::FoundWithoutTag: TutorialSectionError(services, k_logSection, "Could not find UITag component"); break;
+    }
+    m_finished = true;
+}
+
+void ShowOfferInStore::ShowStep() {
+    const TutorialServices& services = *m_services;
+    switch (m_config._searchCriteria) {
+        case OfferSearchCriteria::None: break;
+        case OfferSearchCriteria::DrsComponentInRewards:
+            if (const std::optional<int> offer = services.findDrsOfferIndex ? services.findDrsOfferIndex() : std::nullopt) {
+                if (services.showOfferInStore) services.showOfferInStore(*offer);
+            }
+            break;
+        default: TutorialSectionError(services, k_logSection, "_searchCriteria: Unknown search criteria."); break;
+    }
+    _finished = true;
+}
+
+std::string ShowOfferInStore::TutorialLabel() const {
+    const char* name = m_config._searchCriteria == OfferSearchCriteria::None                    ? "None"
+                       : m_config._searchCriteria == OfferSearchCriteria::DrsComponentInRewards ? "DrsComponentInRewards"
+                                                                                                : nullptr;
+    return std::string("Go to store screen and show an offer with search criteria: ") +
+           (name != nullptr ? name : std::to_string(static_cast<int32_t>(m_config._searchCriteria)));
+}
+
 void WaitConfirmPitStopEvent::ShowStep() {
     if (!m_services->subscribeConfirmPitStop) return;
     m_services->subscribeConfirmPitStop([this](int driver, int tyre) { StoreData(driver, tyre); });

@@ -25,6 +25,120 @@ private:
     float m_elapsed = 0.0f;
 };
 
+// The configured fields of the full-scale and focus narrator steps.
+struct NarratorFields {
+    std::string m_message;                 // not read by the focus step
+    float m_messageVisibleSeconds = 0.0f;  // see each step
+    float m_displayHighlightDelay = 0.0f;
+    bool m_shouldDarkenScreen = false;
+    bool m_shouldBlockInput = false;
+    kiln::Vector2 m_anchorMin{}, m_anchorMax{}, m_anchoredPosition{}, m_sizeDelta{}, m_pivot{};
+    NarratorShow Show() const;
+};
+
+// A narrator step on an overlay that only loads with the tutorials overlay: brings that one up,
+// takes its own overlay's instance once it is loaded (none: "not defined", the step ends), shows
+// it and waits for the player or the time. An overlay that never loads is given up after the
+// services' limit.
+template <typename Derived>
+class OverlayNarratorStepOf : public StepOf<Derived> {
+public:
+    void ShowStep() override;
+    bool HasFinished(float deltaTime) override;
+    void Dispose() override { m_waiting = false; }
+
+private:
+    bool m_waiting = false;
+    bool m_shown = false;
+    float m_elapsed = 0.0f;
+};
+
+// The narrator's dialog on the full-scale overlay; closed by the step once its visible seconds
+// have passed (0 or less: at the first check after it is shown), or ended by the player's tap.
+class ShowNadiraFullScale : public OverlayNarratorStepOf<ShowNadiraFullScale> {
+public:
+    NarratorFields m_config;
+    std::string TutorialLabel() const override { return "Show Nadira Full Scale for " + m_config.m_message; }
+    static constexpr const char* k_notDefined = "Tutorials Overlay is not defined.";
+    static constexpr bool k_alwaysTimed = true;
+    static bool Loaded(const TutorialServices& s) { return s.fullScaleOverlayLoaded && s.fullScaleOverlayLoaded(); }
+    static void Show(const TutorialServices& s, const NarratorFields& f) {
+        if (s.showFullScaleDialog) s.showFullScaleDialog(f.Show());
+    }
+    static bool Visible(const TutorialServices& s) { return s.fullScaleDialogVisible && s.fullScaleDialogVisible(); }
+    static void Close(const TutorialServices& s) {
+        if (s.closeFullScaleDialog) s.closeFullScaleDialog();
+    }
+};
+
+// A highlight without text on the focus overlay; waits like the narrator dialog: for the player's
+// tap, or at most the visible seconds when above 0.
+class ShowFocus : public OverlayNarratorStepOf<ShowFocus> {
+public:
+    NarratorFields m_config;
+    std::string TutorialLabel() const override { return "Show Focus"; }
+    static constexpr const char* k_notDefined = "Focus Overlay is not defined.";
+    static constexpr bool k_alwaysTimed = false;
+    static bool Loaded(const TutorialServices& s) { return s.focusOverlayLoaded && s.focusOverlayLoaded(); }
+    static void Show(const TutorialServices& s, const NarratorFields& f) {
+        NarratorShow show = f.Show();
+        show.messageKey.clear();
+        if (s.showFocus) s.showFocus(show);
+    }
+    static bool Visible(const TutorialServices& s) { return s.focusOverlayShown && s.focusOverlayShown(); }
+    static void Close(const TutorialServices& s) {
+        if (s.closeFocus) s.closeFocus();
+    }
+};
+
+// The cards screen's components tab scrolled to a part type (ComponentCard's part numbers).
+class ScrollToCarComponentType : public StepOf<ScrollToCarComponentType> {
+public:
+    static constexpr const char* k_logSection = "UICardsScreenComponentsOverlay";
+    static constexpr int32_t k_engine = 2;
+    struct Config {
+        int32_t m_carpartType = k_engine;
+    } m_config;
+    void ShowStep() override;
+    bool HasFinished(float) override { return m_finished; }
+    std::string TutorialLabel() const override;
+
+private:
+    bool m_finished = false;
+};
+
+// Highlights the player's DRS rear-wing card in the components tab; the highlight stays up until
+// the first-run overlay hides again.
+class HighlightDrsRearWingCard : public StepOf<HighlightDrsRearWingCard> {
+public:
+    static constexpr const char* k_logSection = "HighlightDrsRearWingCard";
+    struct Config {
+        std::string m_rearWingContentObjectName = "RearWingItemList";
+        std::string m_targetTag = "DrsRearWingFtueTag";
+    } m_config;
+    void ShowStep() override;
+    bool HasFinished(float) override { return m_finished; }
+    std::string TutorialLabel() const override { return "Highlight DRS Rear Wing Card"; }
+
+private:
+    bool m_finished = false;
+};
+
+// Opens the store on the offer the search criteria find; nothing when none qualifies.
+class ShowOfferInStore : public StepOf<ShowOfferInStore> {
+public:
+    static constexpr const char* k_logSection = "ShowOfferInStore";
+    struct Config {
+        OfferSearchCriteria _searchCriteria = OfferSearchCriteria::None;
+    } m_config;
+    void ShowStep() override;
+    bool HasFinished(float) override { return _finished; }
+    std::string TutorialLabel() const override;
+
+private:
+    bool _finished = false;
+};
+
 class WaitConfirmPitStopEvent : public StepOf<WaitConfirmPitStopEvent> {
 public:
     struct Config {

@@ -44,6 +44,18 @@ bool HasReachedSeries::ShouldShow(const TutorialServices& s) const {
     return save && save->GetCurrentSeries() >= m_targetSeriesIndex;
 }
 
+bool HasOfferInStore::ShouldShow(const TutorialServices& s) const {
+    bool found = false;
+    switch (_searchCriteria) {
+        case OfferSearchCriteria::None: break;
+        case OfferSearchCriteria::DrsComponentInRewards: found = s.findDrsOfferIndex && s.findDrsOfferIndex().has_value(); break;
+        default:
+            if (s.logError) s.logError("HasOfferInStore", "_searchCriteria: Unknown search criteria.");
+            break;
+    }
+    return found == _shouldHaveThisOfferAvailable;
+}
+
 bool Tutorial::ShouldShow(const TutorialServices& s) const {
     if (m_forceShow) return true;
     for (const auto& c : m_conditions)

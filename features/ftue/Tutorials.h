@@ -6,6 +6,7 @@
 
 #include "backend/api/FTUEFlags.h"
 #include "backend/persistence/Save.h"
+#include "engine/Vector.h"
 #include "ui/core/UIEnums.h"
 
 #include <any>
@@ -33,6 +34,24 @@ enum class DataKey : int32_t { None = 0, DriverIndex = 1, TyreType = 2 };
 
 using RunData = std::map<DataKey, std::any>;
 
+// What a narrator step asks its overlay to show: the dialog's text (none on the focus overlay),
+// whether the screen darkens and input outside the spot is blocked, the delay before the
+// highlight, and the highlighted spot (anchors and pivot as fractions of the parent, position and
+// size in canvas units).
+struct NarratorShow {
+    std::string messageKey;
+    bool shouldDarkenScreen = false;
+    bool shouldBlockInput = false;
+    float displayHighlightDelay = 0.0f;
+    kiln::Vector2 anchorMin{}, anchorMax{}, anchoredPosition{}, sizeDelta{}, pivot{};
+};
+
+// What the DRS card search found in the components tab; the highlight is up only for `Found`.
+enum class DrsCardSearch : int32_t { Found = 0, NoOverlay = 1, NoRoot = 2, NoCard = 3, FoundWithoutTag = 4 };
+
+// The offers a store condition or step looks for.
+enum class OfferSearchCriteria : int32_t { None = 0, DrsComponentInRewards = 1 };
+
 // What tutorials reach of the game; an empty member is a missing service.
 struct TutorialServices {
     // One save the caller keeps alive (tools and tests); `currentSave` wins when set.
@@ -54,6 +73,31 @@ struct TutorialServices {
     std::function<bool()> narratorDialogVisible;
     std::function<void()> closeNarratorDialog;
     float overlayLoadLimitSeconds = 10.0f;
+    // The full-scale narrator overlay and the focus overlay: nothing opens them by name, so their
+    // steps bring the tutorials overlay up (as above) and then take their own instance, when it
+    // is loaded. The show call sets the overlay's flag; the player's dismissal (or the close
+    // call, which hides and closes) clears it.
+    std::function<bool()> fullScaleOverlayLoaded;
+    std::function<void(const NarratorShow&)> showFullScaleDialog;
+    std::function<bool()> fullScaleDialogVisible;
+    std::function<void()> closeFullScaleDialog;
+    std::function<bool()> focusOverlayLoaded;
+    std::function<void(const NarratorShow&)> showFocus;
+    std::function<bool()> focusOverlayShown;
+    std::function<void()> closeFocus;
+    // The cards screen's components tab: brought up on the cards screen (going there first
+    // unless the car customisation screen is open) and scrolled to a part type; the scroll
+    // answers false without a components overlay, the bring-up false when the current screen is
+    // not the cards screen.
+    std::function<bool()> bringUpComponentsTab;
+    std::function<bool(int32_t carpartType)> scrollComponentsToCarPart;
+    // Finds the first owned DRS rear-wing card below the named object of the components tab and,
+    // when found with a tag, tags it and highlights it through the first-run overlay's blocker.
+    std::function<DrsCardSearch(const std::string& rootObjectName, const std::string& targetTag)> highlightDrsRearWingCard;
+    // The current store offer with a DRS component in its rewards (its index among the current
+    // offers), and the store screen opened on an offer by that index.
+    std::function<std::optional<int>()> findDrsOfferIndex;
+    std::function<void(int offerIndex)> showOfferInStore;
     // The race client's confirmed pit stops (driver index, tyre type) on the event router.
     std::function<void(std::function<void(int driverIndex, int tyreType)>)> subscribeConfirmPitStop;
     std::function<void()> disposeConfirmPitStop;
@@ -136,6 +180,13 @@ public:
 class HasReachedSeries : public TutorialCondition {
 public:
     int m_targetSeriesIndex = 0;
+    bool ShouldShow(const TutorialServices& s) const override;
+};
+
+class HasOfferInStore : public TutorialCondition {
+public:
+    OfferSearchCriteria _searchCriteria = OfferSearchCriteria::None;
+    bool _shouldHaveThisOfferAvailable = true;
     bool ShouldShow(const TutorialServices& s) const override;
 };
 

@@ -7,7 +7,11 @@
 #include "features/ftue/TutorialSteps.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "analytics/GameAnalyticsCollector.h"
+#include "features/collection/cards/Card.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/ftue/FTUEUI.h"
+#include "features/home/navigation/MainScreensStateManager.h"
+#include "features/store/offers/OffersManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "race/live/ClientRace.h"
@@ -75,6 +79,13 @@ constexpr std::array<std::pair<std::string_view, Tutorials::LogMessage::ShowLogS
      {"Warning", Tutorials::LogMessage::ShowLogSeverity::Warning},
      {"Error", Tutorials::LogMessage::ShowLogSeverity::Error}}};
 
+constexpr std::array<std::pair<std::string_view, Tutorials::OfferSearchCriteria>, 2> kOfferSearchNames{
+    {{"None", Tutorials::OfferSearchCriteria::None}, {"DrsComponentInRewards", Tutorials::OfferSearchCriteria::DrsComponentInRewards}}};
+
+// The card collection's part types by their numbers.
+constexpr std::array<std::pair<std::string_view, int32_t>, 6> kTutorialCarpartNames{
+    {{"Gearbox", 0}, {"Brakes", 1}, {"Engine", 2}, {"Suspension", 3}, {"FrontWing", 4}, {"RearWing", 5}}};
+
 template <typename E, size_t N>
 E NamedMember(const nlohmann::json& j, const char* key, const std::array<std::pair<std::string_view, E>, N>& names) {
     const std::string name = j.at(key).get<std::string>();
@@ -99,6 +110,27 @@ EFTUEServerFlag ServerFlag(const nlohmann::json& j) {
     return *flag;
 }
 
+// A 2-D vector written as [x, y]; absent: zero.
+kiln::Vector2 TutorialVector(const nlohmann::json& j, const char* key) {
+    const auto found = j.find(key);
+    if (found == j.end()) return {};
+    if (!found->is_array() || found->size() != 2) throw TutorialsFileError{std::string(key) + " should be [x, y]"};
+    return {(*found)[0].get<float>(), (*found)[1].get<float>()};
+}
+
+void ReadNarratorFields(const nlohmann::json& j, Tutorials::NarratorFields& f) {
+    f.m_message = j.value("message", std::string());
+    f.m_messageVisibleSeconds = j.value("visibleSeconds", 0.0f);
+    f.m_displayHighlightDelay = j.value("highlightDelay", 0.0f);
+    f.m_shouldDarkenScreen = j.value("darkenScreen", false);
+    f.m_shouldBlockInput = j.value("blockInput", false);
+    f.m_anchorMin = TutorialVector(j, "anchorMin");
+    f.m_anchorMax = TutorialVector(j, "anchorMax");
+    f.m_anchoredPosition = TutorialVector(j, "anchoredPosition");
+    f.m_sizeDelta = TutorialVector(j, "sizeDelta");
+    f.m_pivot = TutorialVector(j, "pivot");
+}
+
 std::shared_ptr<Tutorials::TutorialCondition> ReadCondition(const nlohmann::json& j) {
     const std::string type = j.at("type").get<std::string>();
     if (type == "SaveState") {
@@ -118,6 +150,12 @@ std::shared_ptr<Tutorials::TutorialCondition> ReadCondition(const nlohmann::json
         c->m_targetSeriesIndex = j.at("series").get<int>();
         return c;
     }
+    if (type == "HasOfferInStore") {
+        auto c = std::make_shared<Tutorials::HasOfferInStore>();
+        c->_searchCriteria = NamedMember(j, "searchCriteria", kOfferSearchNames);
+        c->_shouldHaveThisOfferAvailable = j.at("available").get<bool>();
+        return c;
+    }
     throw TutorialsFileError{"unknown condition \"" + type + "\""};
 }
 
@@ -129,6 +167,32 @@ std::shared_ptr<Tutorials::TutorialStep> ReadStep(const nlohmann::json& j) {
         auto s = std::make_shared<Tutorials::ShowNadira>();
         s->m_config.m_message = j.at("message").get<std::string>();
         s->m_config.m_messageVisibleSeconds = j.value("visibleSeconds", 0.0f);
+        return s;
+    }
+    if (type == "ShowNadiraFullScale") {
+        auto s = std::make_shared<Tutorials::ShowNadiraFullScale>();
+        ReadNarratorFields(j, s->m_config);
+        return s;
+    }
+    if (type == "ShowFocus") {
+        auto s = std::make_shared<Tutorials::ShowFocus>();
+        ReadNarratorFields(j, s->m_config);
+        return s;
+    }
+    if (type == "ScrollToCarComponentType") {
+        auto s = std::make_shared<Tutorials::ScrollToCarComponentType>();
+        if (j.contains("carpartType")) s->m_config.m_carpartType = NamedMember(j, "carpartType", kTutorialCarpartNames);
+        return s;
+    }
+    if (type == "HighlightDrsRearWingCard") {
+        auto s = std::make_shared<Tutorials::HighlightDrsRearWingCard>();
+        s->m_config.m_rearWingContentObjectName = j.value("contentObject", s->m_config.m_rearWingContentObjectName);
+        s->m_config.m_targetTag = j.value("targetTag", s->m_config.m_targetTag);
+        return s;
+    }
+    if (type == "ShowOfferInStore") {
+        auto s = std::make_shared<Tutorials::ShowOfferInStore>();
+        s->m_config._searchCriteria = NamedMember(j, "searchCriteria", kOfferSearchNames);
         return s;
     }
     if (type == "WaitConfirmPitStopEvent") return std::make_shared<Tutorials::WaitConfirmPitStopEvent>();
@@ -342,6 +406,30 @@ Tutorials::TutorialServices MakeGameTutorialServices() {
         if (current == nullptr || current->ScreenName() != ScreenNames::RaceScreen) return false;
         EventRouter::Global().RouteEvent(MultiplayerEventCode::SwitchDriver, static_cast<int32_t>(driverIndex));
         return true;
+    };
+    // The store's current offers against the card collection: an offer with a car-part reward
+    // whose card (at level 1) is a component with DRS.
+    services.findDrsOfferIndex = []() -> std::optional<int> {
+        const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager());
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        if (offers == nullptr || cards == nullptr) return std::nullopt;
+        store::LocatedOffer found;
+        const bool any = store::TryFindOfferWithReward(
+            offers->GetCurrentOffers(store::OffersManager::OfferFilter::StoreOffers), [cards](const RewardData& reward) {
+                if (reward.RewardType != RewardData::Type::CarPart) return false;
+                const auto component = std::dynamic_pointer_cast<ComponentCard>(cards->GetCard(reward.ItemGuid, 1));
+                return component != nullptr && component->DrsUnbuffed() > 0;
+            },
+            found);
+        return any ? std::optional<int>(found.Index) : std::nullopt;
+    };
+    // The store screen's offers section, jumped to the offer.
+    services.showOfferInStore = [](int offerIndex) {
+        auto data = std::make_shared<UIStoreScreenData>();
+        data->m_section = StoreSection::Offers;
+        data->m_scrollMode = StoreScrollMode::JumpToPosition;
+        data->m_offerIndex = offerIndex;
+        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, std::move(data));
     };
     services.goToScreen = [](ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); };
     services.isScreenOpen = [](ScreenNames screen) {

@@ -6275,11 +6275,18 @@ namespace {
 
 // A touch on the middle of the control through the engine's input; false when something else
 // is in front of it there.
+bool TouchAt(kiln::HeadlessHost& host, kiln::Vector2 centre, kiln::GameObject& control);
+
 bool TouchTheMiddleOf(kiln::HeadlessHost& host, kiln::GameObject& control) {
     auto* rect = control.GetComponent<kiln::RectTransform>();
     if (rect == nullptr) return false;
     const auto corners = rect->GetWorldCorners();
-    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    return TouchAt(host, {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f}, control);
+}
+
+// A touch at a screen point through the engine's input; false when the control is not the first
+// thing there.
+bool TouchAt(kiln::HeadlessHost& host, kiln::Vector2 centre, kiln::GameObject& control) {
     std::vector<kiln::RaycastResult> hits;
     kiln::UIRaycast(host.GetEngine(), centre, hits);
     if (hits.empty() || hits.front().gameObject != &control) return false;
@@ -7239,6 +7246,7 @@ TEST(ClientCompositionTest, ThePracticeRacesCameraStepsTurnAndZoomTheCameraByThe
 // tap on its accept button through the engine's input records the terms' version in the save and
 // starts the first run (the flow leaves its intro step for the race setup).
 #include "features/ftue/FTUEIntroScreens.h"
+#include "engine/Application.h"
 #include "features/ftue/TermsLinkText.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "ui/core/GestureController.h"
@@ -7278,6 +7286,8 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
         bool tapped = false;
         std::string stepAfter;
         std::string termsText;
+        int linksTapped = 0;
+        std::vector<std::string> opened;
     } seen;
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
         FTUEManager* flow = ComposedFtueManager();
@@ -7296,10 +7306,21 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
         host.RunFrames(5, 30.0);
         seen.skipHidden = intro->m_skipButton.Get() != nullptr && !intro->m_skipButton.Get()->IsActiveSelf();
         seen.skipRaceHidden = intro->m_skipRaceButton.Get() != nullptr && !intro->m_skipRaceButton.Get()->IsActiveSelf();
-        // The terms text's two links (to the game's terms and privacy pages).
+        // The terms text's two links (to the game's terms and privacy pages), each tapped through
+        // the engine's input on its first character: the privacy link, then the terms link.
         if (auto* links = intro->GetGameObject().GetComponentInChildren<UIFTUETextLinkEventListener>()) {
-            const QuarnTextPro* label = links->m_TextMeshPro.Get();
+            QuarnTextPro* label = links->m_TextMeshPro.Get();
             seen.termsText = label != nullptr ? label->GetText() : std::string();
+            const size_t linkCount = label != nullptr ? label->GetTextInfo().linkInfo.size() : 0;
+            for (size_t link : {size_t{1}, size_t{0}}) {
+                if (link >= linkCount) continue;
+                const auto& info = label->GetTextInfo();
+                const auto& c = info.characterInfo[static_cast<size_t>(info.linkInfo[link].linkTextfirstCharacterIndex)];
+                const kiln::Vector3 local{(c.origin + c.xAdvance) / 2, (c.ascender + c.descender) / 2, 0.0f};
+                const kiln::Vector3 screen = label->GetGameObject().GetTransform().TransformPoint(local);
+                seen.linksTapped += TouchAt(host, {screen.x, screen.y}, label->GetGameObject()) ? 1 : 0;
+            }
+            seen.opened = host.GetEngine().GetApplication().GetOpenedUrls();
         }
         // As for a player who accepted no version of the terms yet.
         Save* save = SaveManager::Current();
@@ -7322,6 +7343,9 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
     EXPECT_EQ(seen.stepAfter, "Race Setup") << text;
     EXPECT_NE(seen.termsText.find("<u><link=\"TOS\">Terms of Service</link></u>"), std::string::npos) << seen.termsText;
     EXPECT_NE(seen.termsText.find("<u><link=\"PACP\">Privacy Policy</link></u>"), std::string::npos) << seen.termsText;
+    // The pages are the build's game configuration's links.
+    EXPECT_EQ(seen.linksTapped, 2) << "something covers the terms text";
+    EXPECT_EQ(seen.opened, (std::vector<std::string>{"https://pitlune.example/privacy", "https://pitlune.example/terms"}));
 }
 
 }  // namespace

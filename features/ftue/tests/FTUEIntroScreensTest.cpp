@@ -183,3 +183,152 @@ TEST(FTUEIntroScreensTest, TheSwitchDriversBubbleGoesWhenThePlayerSwitches) {
 
 }  // namespace
 }  // namespace pitlune
+
+// ---- the social sign-in offer ----
+namespace pitlune {
+namespace {
+
+using SignInProvider = QuarnSocial::ESocialProvider;
+
+// The sign-in offer's services, each call recorded as a line; the logs apart.
+struct SignInWorld {
+    IntroWorld intro;
+    std::vector<std::string> calls, logs;
+    bool loggedIn = false;
+    bool apple = false;
+    std::function<void(bool)> pendingRecovery;
+    std::function<void()> pendingYes, pendingFrame;
+    int subscriptions = 0;
+
+    SignInWorld() {
+        FTUESignInServices s;
+        const auto record = [this](std::string line) { calls.push_back(std::move(line)); };
+        s.subscribe = [this](UIFTUEIntroOverlay&) -> std::shared_ptr<void> {
+            ++subscriptions;
+            return std::shared_ptr<void>(nullptr, [this](void*) { --subscriptions; });
+        };
+        s.canUseAppleSignIn = [this] { return apple; };
+        s.isLoggedIn = [this](SignInProvider) { return loggedIn; };
+        s.logIn = [record](SignInProvider p) { record(std::string("log in ") + QuarnSocial::ProviderName(p)); };
+        s.associateWithApple = [record] { record("associate with Apple"); };
+        s.recoverAccount = [this, record](SignInProvider p, std::function<void(bool)> done) {
+            record(std::string("recover ") + QuarnSocial::ProviderName(p));
+            pendingRecovery = std::move(done);
+        };
+        s.showLoading = [record] { record("loading"); };
+        s.closeLoading = [record] { record("loading closed"); };
+        s.showYesNoPopup = [this, record](const UIPopupSettings& settings, std::function<void()> onYes) {
+            record("yes/no " + settings.Content.Value());
+            pendingYes = std::move(onYes);
+        };
+        s.setYesNoPopupSorting = [record](int32_t sorting) { record("yes/no sorting " + std::to_string(sorting)); };
+        s.nextFrame = [this](std::function<void()> action) { pendingFrame = std::move(action); };
+        s.localPlayerId = [] { return std::string("local-7"); };
+        s.loginUserId = [] { return std::string("recovered-9"); };
+        s.clearShouldClaimSocialReward = [record] { record("no social reward claim"); };
+        s.associateWithToken = [record](const std::string& token, SignInProvider p) {
+            record("token " + token + " for " + QuarnSocial::ProviderName(p));
+        };
+        s.accountRecovered = [record](const std::string& local, const std::string& recovered) {
+            record("recovered " + local + " -> " + recovered);
+        };
+        s.clearData = [record] { record("clear data"); };
+        s.restart = [record] { record("restart"); };
+        s.log = [this](const std::string& t) { logs.push_back(t); };
+        s.logError = [this](const std::string& t) { logs.push_back("error: " + t); };
+        FTUESignInServices::Set(std::move(s));
+    }
+    ~SignInWorld() { FTUESignInServices::Set({}); }
+
+    UIFTUEIntroOverlay& Open() {
+        auto& overlay = intro.Make<UIFTUEIntroOverlay>("SignIn");
+        overlay.m_noAccountPopup.Content = LocalisedString(std::string("No account"));
+        overlay.m_loginButtonsAllMethods = &intro.Child(overlay.GetGameObject(), "AllMethods");
+        overlay.m_loginButtonsFBOnly = &intro.Child(overlay.GetGameObject(), "FacebookOnly");
+        overlay.GetGameObject().SetActive(true);
+        intro.world.RunFrames(2);
+        return overlay;
+    }
+};
+
+// A social sign-in recovers the linked account and restarts; without one the no-account notice
+// comes up, lifted above the overlay a frame later and put back by its yes. Already signed in,
+// the login is skipped.
+TEST(FTUEIntroScreensTest, TheSocialSignInRecoversTheLinkedAccountOrShowsTheNoAccountNotice) {
+    struct Case {
+        const char* name;
+        bool loggedIn;
+        bool recovered;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"recovered after the login", false, true, {"loading", "log in k_eFacebook", "loading", "recover k_eFacebook", "restart"}},
+        {"already signed in", true, true, {"loading", "loading", "recover k_eFacebook", "restart"}},
+        {"no linked account", false, false,
+         {"loading", "log in k_eFacebook", "loading", "recover k_eFacebook", "loading closed", "yes/no No account",
+          "yes/no sorting 1000", "yes/no sorting 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInWorld w;
+        w.loggedIn = c.loggedIn;
+        UIFTUEIntroOverlay& overlay = w.Open();
+        EXPECT_EQ(w.subscriptions, 1);
+        EXPECT_FALSE(overlay.m_loginButtonsAllMethods.Get()->IsActiveSelf()) << "no Apple sign-in here";
+        EXPECT_TRUE(overlay.m_loginButtonsFBOnly.Get()->IsActiveSelf());
+        overlay.SignInToFacebook();
+        if (!c.loggedIn) overlay.OnNetworkLoginSuccess(SignInProvider::k_eFacebook);
+        ASSERT_TRUE(w.pendingRecovery);
+        w.pendingRecovery(c.recovered);
+        if (!c.recovered) {
+            ASSERT_TRUE(w.pendingFrame) << "raised only on the next frame";
+            w.pendingFrame();
+            ASSERT_TRUE(w.pendingYes);
+            w.pendingYes();
+        }
+        EXPECT_EQ(w.calls, c.calls);
+    }
+}
+
+// A sign-in that belongs to another player takes that account over: the conflict's token goes to
+// the account linker, both ids to the analytics, the local data is cleared and the game restarts.
+// No log line holds the token.
+TEST(FTUEIntroScreensTest, AConflictTakesTheOtherAccountOverWithItsTokenAndNoLogHoldsTheToken) {
+    SignInWorld w;
+    UIFTUEIntroOverlay& overlay = w.Open();
+    const std::string token = "eyJ-conflict-token-5f2a";
+    overlay.OnAssociateConflict(SignInProvider::k_eFacebook, token);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"no social reward claim", "token " + token + " for k_eFacebook",
+                                                 "recovered local-7 -> recovered-9", "clear data", "restart"}));
+    ASSERT_FALSE(w.logs.empty());
+    for (const std::string& line : w.logs) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+// A failed or cancelled login, or a failed association, closes the loading popup and leaves the
+// offer up; a success closes it. With Apple sign-in usable, every method's buttons show.
+TEST(FTUEIntroScreensTest, FailuresLeaveTheOfferUpAndTheAssociationsSuccessClosesIt) {
+    SignInWorld w;
+    w.apple = true;
+    UIFTUEIntroOverlay& overlay = w.Open();
+    EXPECT_TRUE(overlay.m_loginButtonsAllMethods.Get()->IsActiveSelf());
+    EXPECT_FALSE(overlay.m_loginButtonsFBOnly.Get()->IsActiveSelf());
+    overlay.SignInToApple();
+    overlay.OnNetworkLoginFail(SignInProvider::k_eApple);
+    overlay.OnNetworkLoginFail(SignInProvider::k_eGameCenter);  // not this offer's
+    overlay.SignInToApple();
+    overlay.OnNetworkLoginSuccess(SignInProvider::k_eApple);
+    overlay.OnAssociateFail(SignInProvider::k_eApple, QuarnBackendTypes::AssociationError::NoResponse);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"loading", "log in k_eApple", "loading closed", "loading", "log in k_eApple", "loading",
+                                                 "associate with Apple", "loading closed"}));
+    EXPECT_EQ(w.logs.back(), "error: Couldn't associate account with k_eApple. Error: NoResponse");
+    EXPECT_TRUE(overlay.GetGameObject().IsActiveSelf());
+    EXPECT_EQ(w.subscriptions, 1);
+    w.calls.clear();
+    overlay.OnAssociateSuccess(SignInProvider::k_eApple);
+    w.intro.world.RunFrames(5);
+    EXPECT_EQ(w.calls, std::vector<std::string>{"loading closed"});
+    EXPECT_EQ(w.subscriptions, 0) << "the subscriptions end with the overlay's way out";
+}
+
+}  // namespace
+}  // namespace pitlune

@@ -218,10 +218,30 @@ struct StepTableRig {
     std::vector<PopupNames> openPopups;
     std::vector<OverlayNames> openOverlays;
     bool onRaceScreen = true;
+    // The cards screen's components tab and the store's offers.
+    bool onCardsScreen = true;
+    bool componentsOverlay = true;
+    DrsCardSearch drsCard = DrsCardSearch::Found;
+    std::optional<int> drsOffer;
     TutorialServices services;
 
     StepTableRig() {
         const auto record = [this](std::string line) { calls.push_back(std::move(line)); };
+        services.bringUpComponentsTab = [this, record] {
+            record("components tab");
+            return onCardsScreen;
+        };
+        services.scrollComponentsToCarPart = [this, record](int32_t type) {
+            if (!componentsOverlay) return false;
+            record("scroll to " + std::to_string(type));
+            return true;
+        };
+        services.highlightDrsRearWingCard = [this, record](const std::string& root, const std::string& tag) {
+            record("highlight " + root + " " + tag);
+            return drsCard;
+        };
+        services.findDrsOfferIndex = [this] { return drsOffer; };
+        services.showOfferInStore = [record](int index) { record("store offer " + std::to_string(index)); };
         services.teamRadio = [record](int driver, const std::string& key) { record("radio " + std::to_string(driver) + " " + key); };
         services.focusDriver = [this, record](int mode, int driver) {
             if (!onRaceScreen) return false;
@@ -251,7 +271,9 @@ struct StepTableRig {
         };
         services.log = [record](const std::string&, const std::string& t) { record("log " + t); };
         services.logWarning = [record](const std::string&, const std::string& t) { record("warning " + t); };
-        services.logError = [record](const std::string&, const std::string& t) { record("error " + t); };
+        services.logError = [record](const std::string& section, const std::string& t) {
+            record("error " + (section == "Tutorial" ? std::string() : "[" + section + "] ") + t);
+        };
     }
 };
 
@@ -320,6 +342,41 @@ TEST(Tutorials, EachStepTypeDoesItsWorkAndFinishesAsItsTableSays) {
              });
          },
          "Log 7", {"error m_severity: severity 7 is out of range"}, 1},
+        // The DRS tutorial's steps: each finishes at once, whatever it found.
+        {"scroll to the rear wings", [] { return Make<ScrollToCarComponentType>([](auto& c) { c.m_carpartType = 5; }); },
+         "Scroll to Car Component Type RearWing", {"components tab", "scroll to 5"}, 1},
+        {"scroll from another screen", [] { return std::make_shared<ScrollToCarComponentType>(); },
+         "Scroll to Car Component Type Engine",
+         {"components tab", "error [UICardsScreenComponentsOverlay] Current screen is not a UICardScreen",
+          "error [UICardsScreenComponentsOverlay] Can't find overlay UICardsScreenComponentsOverlay"},
+         1, true, [](StepTableRig& rig) { rig.onCardsScreen = rig.componentsOverlay = false; }},
+        {"highlight the DRS card", [] { return std::make_shared<HighlightDrsRearWingCard>(); }, "Highlight DRS Rear Wing Card",
+         {"highlight RearWingItemList DrsRearWingFtueTag"}, 1},
+        {"no DRS card owned", [] { return Make<HighlightDrsRearWingCard>([](auto& c) { c.m_targetTag = "Wing"; }); },
+         "Highlight DRS Rear Wing Card",
+         {"highlight RearWingItemList Wing", "error [HighlightDrsRearWingCard] No valid DRS Rear Wing card found."}, 1, true,
+         [](StepTableRig& rig) { rig.drsCard = DrsCardSearch::NoCard; }},
+        {"no list object", [] { return Make<HighlightDrsRearWingCard>([](auto& c) { c.m_rearWingContentObjectName = "Wings"; }); },
+         "Highlight DRS Rear Wing Card",
+         {"highlight Wings DrsRearWingFtueTag", "error [HighlightDrsRearWingCard] Root transform 'Wings' not found in overlay hierarchy."},
+         1, true, [](StepTableRig& rig) { rig.drsCard = DrsCardSearch::NoRoot; }},
+        {"a card without a tag", [] { return std::make_shared<HighlightDrsRearWingCard>(); }, "Highlight DRS Rear Wing Card",
+         {"highlight RearWingItemList DrsRearWingFtueTag", "error [HighlightDrsRearWingCard] Could not find UITag component"}, 1,
+         true, [](StepTableRig& rig) { rig.drsCard = DrsCardSearch::FoundWithoutTag; }},
+        {"the DRS offer in the store",
+         [] { return Make<ShowOfferInStore>([](auto& c) { c._searchCriteria = OfferSearchCriteria::DrsComponentInRewards; }); },
+         "Go to store screen and show an offer with search criteria: DrsComponentInRewards", {"store offer 3"}, 1, true,
+         [](StepTableRig& rig) { rig.drsOffer = 3; }},
+        {"no DRS offer: the screen stays",
+         [] { return Make<ShowOfferInStore>([](auto& c) { c._searchCriteria = OfferSearchCriteria::DrsComponentInRewards; }); },
+         "Go to store screen and show an offer with search criteria: DrsComponentInRewards", {}, 1},
+        {"no criteria: nothing", [] { return std::make_shared<ShowOfferInStore>(); },
+         "Go to store screen and show an offer with search criteria: None", {}, 1, true,
+         [](StepTableRig& rig) { rig.drsOffer = 0; }},
+        {"criteria out of range",
+         [] { return Make<ShowOfferInStore>([](auto& c) { c._searchCriteria = static_cast<OfferSearchCriteria>(4); }); },
+         "Go to store screen and show an offer with search criteria: 4", {"error [ShowOfferInStore] _searchCriteria: Unknown search criteria."},
+         1, true, [](StepTableRig& rig) { rig.drsOffer = 0; }},
     };
     for (const StepCase& c : cases) {
         StepTableRig rig;
@@ -355,6 +412,128 @@ TEST(Tutorials, EachStepTypeDoesItsWorkAndFinishesAsItsTableSays) {
         EXPECT_FALSE(step->Setup("Tutorial", empty, rig.services)) << step->TutorialLabel();
         EXPECT_EQ(rig.calls, (std::vector<std::string>{"error No DriverIndex stored in this run"})) << step->TutorialLabel();
     }
+}
+
+}  // namespace
+}  // namespace pitlune::test
+
+// ---- the full-scale and focus narrator overlays, and the store-offer condition ----
+namespace pitlune::test {
+namespace {
+
+using namespace pitlune::Tutorials;
+
+// The tutorials overlay loads on the frame `tutorialsLoadsAt` (never when 0) and brings the
+// step's own overlay with it unless `ownMissing`; the player taps the dialog away on frame
+// `tapAt` (never when 0).
+struct NarratorCase {
+    const char* name;
+    bool fullScale;
+    float visibleSeconds;
+    int tutorialsLoadsAt;
+    bool ownMissing;
+    int tapAt;
+    int polls;                       // polls of 0.5 s until finished
+    std::vector<std::string> calls;  // from ShowStep until finished
+};
+
+TEST(Tutorials, TheFullScaleAndFocusNarratorsWaitForTheirOverlayThenForTheTapOrTheirTime) {
+    const NarratorCase cases[] = {
+        {"full scale, 0 s: closed at the first check", true, 0.0f, 1, false, 0, 2, {"open 35", "show full TUT_A", "close full"}},
+        {"full scale, 5 s, tapped", true, 5.0f, 1, false, 4, 4, {"open 35", "show full TUT_A"}},
+        {"full scale, 5 s, untouched", true, 5.0f, 1, false, 0, 11, {"open 35", "show full TUT_A", "close full"}},
+        {"focus, 0 s: until the tap", false, 0.0f, 2, false, 30, 30, {"open 35", "show focus"}},
+        {"focus, 1 s, untouched", false, 1.0f, 1, false, 0, 3, {"open 35", "show focus", "close focus"}},
+        {"full scale, its own overlay missing", true, 0.0f, 1, true, 0, 1,
+         {"open 35", "error Tutorials Overlay is not defined."}},
+        {"focus, its own overlay missing", false, 0.0f, 1, true, 0, 1, {"open 35", "error Focus Overlay is not defined."}},
+        {"focus, the tutorials overlay never loads", false, 0.0f, 0, false, 0, 4,
+         {"open 35", "error Focus Overlay is not defined."}},
+    };
+    for (const NarratorCase& c : cases) {
+        std::vector<std::string> calls;
+        int frame = 0;
+        bool shown = false;
+        TutorialServices services;
+        services.overlayLoadLimitSeconds = 2.0f;
+        services.requestNarratorOverlay = [&] { calls.push_back("open 35"); };
+        services.narratorOverlayLoaded = [&] { return c.tutorialsLoadsAt > 0 && frame >= c.tutorialsLoadsAt; };
+        services.isOverlayOpen = [&](OverlayNames) { return c.tutorialsLoadsAt > 0 && frame >= c.tutorialsLoadsAt; };
+        const auto ownLoaded = [&] { return !c.ownMissing && c.tutorialsLoadsAt > 0 && frame >= c.tutorialsLoadsAt; };
+        const auto visible = [&] { return shown && (c.tapAt == 0 || frame < c.tapAt); };
+        services.fullScaleOverlayLoaded = ownLoaded;
+        services.focusOverlayLoaded = ownLoaded;
+        services.showFullScaleDialog = [&](const NarratorShow& show) {
+            calls.push_back("show full " + show.messageKey);
+            shown = true;
+        };
+        services.showFocus = [&](const NarratorShow& show) {
+            calls.push_back("show focus" + show.messageKey);  // the focus overlay has no text
+            EXPECT_TRUE(show.shouldDarkenScreen) << c.name;
+            EXPECT_FLOAT_EQ(show.anchorMax.y, 0.75f) << c.name;
+            shown = true;
+        };
+        services.fullScaleDialogVisible = visible;
+        services.focusOverlayShown = visible;
+        services.closeFullScaleDialog = [&] {
+            calls.push_back("close full");
+            shown = false;
+        };
+        services.closeFocus = [&] {
+            calls.push_back("close focus");
+            shown = false;
+        };
+        services.logError = [&](const std::string&, const std::string& t) { calls.push_back("error " + t); };
+        NarratorFields fields;
+        fields.m_message = "TUT_A";
+        fields.m_messageVisibleSeconds = c.visibleSeconds;
+        fields.m_shouldDarkenScreen = true;
+        fields.m_anchorMax = {1.0f, 0.75f};
+        std::shared_ptr<TutorialStep> configured;
+        if (c.fullScale) {
+            auto step = std::make_shared<ShowNadiraFullScale>();
+            step->m_config = fields;
+            configured = step;
+        } else {
+            auto step = std::make_shared<ShowFocus>();
+            step->m_config = fields;
+            configured = step;
+        }
+        const std::unique_ptr<TutorialStep> step = configured->Fresh();
+        RunData data;
+        ASSERT_TRUE(step->Setup("Tutorial", data, services)) << c.name;
+        step->ShowStep();
+        bool finished = false;
+        while (!finished && frame < 40) {
+            ++frame;
+            finished = step->HasFinished(0.5f);
+        }
+        EXPECT_TRUE(finished) << c.name;
+        EXPECT_EQ(frame, c.polls) << c.name;
+        EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+TEST(Tutorials, TheStoreOfferConditionAsksForTheDrsOffer) {
+    std::optional<int> offer;
+    std::vector<std::string> errors;
+    TutorialServices services;
+    services.findDrsOfferIndex = [&] { return offer; };
+    services.logError = [&](const std::string& section, const std::string& t) { errors.push_back(section + ": " + t); };
+    HasOfferInStore drs;
+    drs._searchCriteria = OfferSearchCriteria::DrsComponentInRewards;
+    EXPECT_FALSE(drs.ShouldShow(services));
+    offer = 0;
+    EXPECT_TRUE(drs.ShouldShow(services));
+    drs._shouldHaveThisOfferAvailable = false;
+    EXPECT_FALSE(drs.ShouldShow(services));
+    HasOfferInStore none;  // finds nothing, whatever the store holds
+    EXPECT_FALSE(none.ShouldShow(services));
+    HasOfferInStore unknown;
+    unknown._searchCriteria = static_cast<OfferSearchCriteria>(9);
+    unknown._shouldHaveThisOfferAvailable = false;
+    EXPECT_TRUE(unknown.ShouldShow(services)) << "counts as not found";
+    EXPECT_EQ(errors, std::vector<std::string>{"HasOfferInStore: _searchCriteria: Unknown search criteria."});
 }
 
 }  // namespace

@@ -195,7 +195,14 @@ TEST(TutorialsCompositionTest, TheReaderReadsEveryStepTypeWithItsFields) {
         {"type": "WaitScreenOpened", "screen": "HomeScreen"},
         {"type": "WaitPopupOpened", "popup": "LoadingPopup"},
         {"type": "SendAnalyticsTutorialStep", "name": "Drs", "screen": "DrsComponentUnlocked", "action": "TutorialPopupSeen"},
-        {"type": "LogMessage", "message": "hello", "severity": "Warning"}]}]})";
+        {"type": "LogMessage", "message": "hello", "severity": "Warning"},
+        {"type": "ShowNadiraFullScale", "message": "TUT_DRS_1", "visibleSeconds": 5, "darkenScreen": true,
+         "anchorMin": [0.25, 0.5], "sizeDelta": [300, 120]},
+        {"type": "ShowFocus", "highlightDelay": 0.5, "blockInput": true, "pivot": [0.5, 0.5]},
+        {"type": "ScrollToCarComponentType", "carpartType": "RearWing"},
+        {"type": "HighlightDrsRearWingCard"},
+        {"type": "ShowOfferInStore", "searchCriteria": "DrsComponentInRewards"}],
+      "conditions": [{"type": "HasOfferInStore", "searchCriteria": "DrsComponentInRewards", "available": true}]}]})";
     std::string error;
     const auto read = ReadTutorialsConfiguration(text, error);
     ASSERT_TRUE(read) << error;
@@ -205,12 +212,35 @@ TEST(TutorialsCompositionTest, TheReaderReadsEveryStepTypeWithItsFields) {
                                                 "Open LoadingPopup", "Open TutorialsOverlay", "Deactivate FTUE Overlay", "Wait 1.5s",
                                                 "Wait for Screen HomeScreen to be opened",
                                                 "Waiting for Popup LoadingPopup to be opened",
-                                                "Send Analytics for Tutorial.Step (TutorialPopupSeen)", "Log Warning"}));
+                                                "Send Analytics for Tutorial.Step (TutorialPopupSeen)", "Log Warning",
+                                                "Show Nadira Full Scale for TUT_DRS_1", "Show Focus",
+                                                "Scroll to Car Component Type RearWing", "Highlight DRS Rear Wing Card",
+                                                "Go to store screen and show an offer with search criteria: DrsComponentInRewards"}));
     const auto* analytics = dynamic_cast<const pitlune::Tutorials::SendAnalyticsTutorialStep*>(read->front()->m_steps[9].get());
     ASSERT_NE(analytics, nullptr);
     EXPECT_EQ(analytics->m_config.m_tutorialName, 1);
     EXPECT_EQ(analytics->m_config.m_tutorialScreen, 3);
     EXPECT_EQ(analytics->m_config.m_tutorialAction, 6);
+    const auto* fullScale = dynamic_cast<const pitlune::Tutorials::ShowNadiraFullScale*>(read->front()->m_steps[11].get());
+    ASSERT_NE(fullScale, nullptr);
+    EXPECT_FLOAT_EQ(fullScale->m_config.m_messageVisibleSeconds, 5.0f);
+    EXPECT_TRUE(fullScale->m_config.m_shouldDarkenScreen);
+    EXPECT_FALSE(fullScale->m_config.m_shouldBlockInput);
+    EXPECT_FLOAT_EQ(fullScale->m_config.m_anchorMin.x, 0.25f);
+    EXPECT_FLOAT_EQ(fullScale->m_config.m_anchorMin.y, 0.5f);
+    EXPECT_FLOAT_EQ(fullScale->m_config.m_sizeDelta.x, 300.0f);
+    const auto* focus = dynamic_cast<const pitlune::Tutorials::ShowFocus*>(read->front()->m_steps[12].get());
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FLOAT_EQ(focus->m_config.m_displayHighlightDelay, 0.5f);
+    EXPECT_TRUE(focus->m_config.m_shouldBlockInput);
+    EXPECT_FLOAT_EQ(focus->m_config.m_pivot.y, 0.5f);
+    const auto* offer = dynamic_cast<const pitlune::Tutorials::HasOfferInStore*>(read->front()->m_conditions.front().get());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->_searchCriteria, pitlune::Tutorials::OfferSearchCriteria::DrsComponentInRewards);
+    // A rectangle that is not [x, y] is refused.
+    EXPECT_FALSE(ReadTutorialsConfiguration(
+        R"({"tutorials": [{"name": "Bad", "trigger": "OnRaceStarted", "steps": [{"type": "ShowFocus", "pivot": [1]}]}]})", error));
+    EXPECT_NE(error.find("pivot should be [x, y]"), std::string::npos) << error;
 }
 
 TEST(TutorialsCompositionTest, TheGameServicesHearConfirmedPitStopsOnTheGlobalRouterUntilDisposed) {
