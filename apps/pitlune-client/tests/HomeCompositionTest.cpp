@@ -1648,8 +1648,8 @@ TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
 }  // namespace pitlune::client
 
 // The home chains' neighbours in the booted program, for the heavy player at home: a popup
-// closing while the legendary drivers' unlock is ready (and one of the season's drivers is
-// legendary) shows the first-run overlay's blocker and,
+// closing while the legendary drivers' unlock is ready (and a driver of the season is legendary)
+// shows the first-run overlay's blocker and,
 // 3 s later, takes the player to the cards screen without it; an arrival with an ended power-up
 // opens the power-ups' expired popup with that power-up.
 
@@ -1686,13 +1686,13 @@ TEST(HomeCompositionTest, TheHomeChainsReachTheLegendaryDriversUnlockAndThePower
             return text;
         };
 
-        // The legendary drivers' unlock on a popup's close. The fixture's season has none: one of
-        // its drivers becomes one.
+        // The legendary drivers' unlock on a popup's close. The fixture's content has no driver of
+        // the player's season: its first driver becomes a legendary one of that season.
         for (const auto& driver : cards->Drivers()) {
-            if (driver->Level == 1 && driver->Season == session->UserSeason) {
-                driver->CardRarity = Rarity::Legendary;
-                break;
-            }
+            if (driver->Level != 1) continue;
+            driver->Season = session->UserSeason;
+            driver->CardRarity = Rarity::Legendary;
+            break;
         }
         cards->OnSeasonChanged();
         legendaryDrivers = cards->LegendaryDriversExistForCurrentSeason();
