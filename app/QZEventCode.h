@@ -71,6 +71,9 @@ enum class QZEventCode : int32_t {
     InitialLegacyPointsUpdate = 85,
     PowerUpEffectsChanged = 86,
     TargetFPSChanged = 87,
+    // The home chains found the clubs unlocked for a player not yet in one: the bottom bar plays
+    // the clubs tab's unlock.
+    TriggerClubsUnlockAnimation = 88,
     ObjectivesNotificationChanged = 90,
     ObjectivesStoreChange = 91,
     ObjectiveCampaignEnded = 92,

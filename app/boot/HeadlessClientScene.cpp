@@ -58,7 +58,7 @@ constexpr PopupNames k_popups[] = {PopupNames::YesNoPopup,          PopupNames::
                                    PopupNames::TradingIntroductionPopup, PopupNames::WeeklyRacesEnrollPopup,
                                    PopupNames::WeeklyRacesRewardPopup, PopupNames::WTEPopup,
                                    PopupNames::NoMoreSpinsPopup,    PopupNames::CrateDropRatePopup,
-                                   PopupNames::ObjectivesToCoinsPopup};
+                                   PopupNames::ObjectivesToCoinsPopup, PopupNames::PowerUpExpiredPopUp};
 
 kiln::GameObject& Child(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
     kiln::GameObject& child = engine.CreateGameObject(name, &parent);

@@ -158,7 +158,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
-    UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
+    UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }, ShowClubsUnlockBlocker, [] {
+                           if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->ClubUnlocked();
+                       }});
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     UseLeagueScreens();  // the leaderboard screen and the league result screens
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens

@@ -18,6 +18,8 @@
 #include "features/store/offers/OffersNetworkManager.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/StoreManager.h"
+#include "foundation/EventRouter.h"
+#include "ui/core/UIEnums.h"
 #include "wire/core/messages/CatalogueReplies.h"
 
 #include <memory>
@@ -124,6 +126,11 @@ std::shared_ptr<IPowerUpsManager> MakePowerUps(GameBuildContext& context) {
             save->m_powerUpsInfoCache = base::JsonText::FromTrustedText(WritePowerUpsCache(*cache));
             WriteSave();
         }
+    };
+    // The expired popup hears the ended power-ups' types as its payload.
+    services.openExpiredPopup = [](const std::vector<PowerUpType>& types) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::PowerUpExpiredPopUp), EventParameter(types)}));
     };
     row->manager = std::make_unique<PowerUpsManager>(std::move(services), row->cache);
     return RowOf<IPowerUpsManager>(row, row->manager.get());

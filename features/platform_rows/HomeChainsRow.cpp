@@ -5,16 +5,21 @@
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include "analytics/GameAnalyticsCollector.h"
+#include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Task.h"
 #include "features/clubs/IClubServices.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/powerups/PowerUpsManager.h"
+#include "features/ftue/FTUEUI.h"
 #include "features/home/screen/GameHomePitPass.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "features/store/offers/OffersManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -130,11 +135,36 @@ Quarn::Analytics::GameAnalyticsCollector* Collector() {
     return dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
 }
 
-// The arrival chain's neighbours that this build composes. Left with the base's "nothing
-// there" answer (see MissingHomeChainNeighbours): the offers (the offers manager's interface
-// has no filters yet), the legendary drivers'
-// blocker (the first-run overlay is not built), sprint race models, the power-ups' expired popup
-// and the clubs-unlock animation's event.
+store::OffersManager* HomeChainsOffers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
+
+std::vector<std::string> HomeChainsOfferIds(const store::OffersManager::ReceiptList& receipts, bool onlyNew = false) {
+    std::vector<std::string> ids;
+    for (const auto& receipt : receipts) {
+        if (receipt != nullptr && (!onlyNew || receipt->IsNew)) ids.push_back(receipt->OfferId());
+    }
+    return ids;
+}
+
+PowerUpsManager* HomeChainsPowerUps() { return dynamic_cast<PowerUpsManager*>(Game::PowerUpsManager()); }
+
+// The working sprint races manager; none while the feature is off.
+SprintRacesManagerImpl* HomeChainsSprintRaces() {
+    auto* wrapper = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+    return wrapper != nullptr ? wrapper->Active() : nullptr;
+}
+
+// The first-run overlay's input blocker outside the first-run flow is cleared and the overlay
+// hidden; nothing when the overlay was never made.
+void HomeChainsHideOverlayBlocker() {
+    FirstRunRow* firstRun = ComposedFirstRun();
+    FTUEUI* overlay = firstRun != nullptr ? firstRun->Overlay() : nullptr;
+    if (overlay == nullptr) return;
+    overlay->IsShowingInputBlockerOutsideFTUE = false;
+    overlay->Hide(false);
+}
+
+// The arrival chain's neighbours over the game's rows. What a row not composed would answer is
+// the base's "nothing there".
 class GameHomeChainNeighbours final : public HomeChainNeighbours {
 public:
     explicit GameHomeChainNeighbours(HomeScreenChains& runner) : m_runner(runner) {}
@@ -154,8 +184,11 @@ public:
         (void)payload;  // the cards and weekly-races screens' data are not built yet
         QuarnScreenManager::GoToScreen(screen);
     }
-    // The bottom bar that plays it is not built: the route is noted, nothing is routed.
-    void RouteTriggerClubsUnlockAnimation() override { m_runner.Note("clubs unlock animation"); }
+    // The home screen's bottom bar plays it.
+    void RouteTriggerClubsUnlockAnimation() override {
+        m_runner.Note("clubs unlock animation");
+        EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
+    }
     void RunAfter(double seconds, std::function<void()> action) override { m_runner.RunAfter(seconds, std::move(action)); }
 
     HomeChainSave& Save() override {
@@ -230,6 +263,38 @@ public:
     void InvokeCachedDeepLinkAction() override {
         if (deeplinks::DeepLinkProcessor* links = ComposedDeepLinks()) links->InvokeCachedAction();
     }
+    // Offers.
+    std::vector<std::string> PlayerCompensationOfferIds() override {
+        const store::OffersManager* offers = HomeChainsOffers();
+        return offers != nullptr ? HomeChainsOfferIds(offers->GetAllPlayerCompensations()) : std::vector<std::string>{};
+    }
+    void CheckExpiredOffers() override {
+        if (store::OffersManager* offers = HomeChainsOffers()) offers->CheckForExpiredOffers();
+    }
+    bool AnyNormalOffer() override {
+        const store::OffersManager* offers = HomeChainsOffers();
+        return offers != nullptr && !offers->GetCurrentOffers(store::OffersManager::OfferFilter::AllNormal).empty();
+    }
+    std::vector<std::string> StoreOfferIds() override {
+        const store::OffersManager* offers = HomeChainsOffers();
+        return offers != nullptr ? HomeChainsOfferIds(offers->GetCurrentOffers(store::OffersManager::OfferFilter::StoreOffers))
+                                 : std::vector<std::string>{};
+    }
+    std::string NewestOfferId() override {
+        const store::OffersManager* offers = HomeChainsOffers();
+        return offers != nullptr ? offers->GetNewestOfferID() : std::string();
+    }
+    bool HasUnseenDriverUnlockOffer() override {
+        const store::OffersManager* offers = HomeChainsOffers();
+        return offers != nullptr && offers->HasUnseenDriverUnlockOffer();
+    }
+    std::vector<std::string> NewDriverUnlockOfferIds() override {
+        const store::OffersManager* offers = HomeChainsOffers();
+        return offers != nullptr
+                   ? HomeChainsOfferIds(offers->GetCurrentOffers(store::OffersManager::OfferFilter::DriverUnlockOffers), true)
+                   : std::vector<std::string>{};
+    }
+
     bool TryShowNextInAppMessage() override {
         marketing::InAppMessagingManager* messages = ComposedInAppMessages();
         return messages != nullptr && messages->TryShowNextInAppMessage();
@@ -263,10 +328,27 @@ public:
         const SessionState* session = Game::BackendSessionState();
         return session != nullptr && session->ReadyToShowLDUnlockFlow;
     }
+    // The first-run overlay's blocker over the whole screen, outside the first-run flow: no tag,
+    // no darkening, no gesture, no delay, input outside blocked, no tap indicator.
+    void ShowLDUnlockBlocker() override {
+        m_runner.Note("legendary drivers blocker");
+        FirstRunRow* firstRun = ComposedFirstRun();
+        FTUEUI* overlay = firstRun != nullptr ? firstRun->TryInitFtueUi() : nullptr;
+        if (overlay != nullptr) overlay->ShowInputBlockerOutsideFTUE("", false, EFTUEGestureType::NONE, 0.0f, true, false);
+    }
+    void HideLDUnlockBlocker() override { HomeChainsHideOverlayBlocker(); }
     void SetLDUnlockFlowAsSeen() override {
         if (SessionState* session = Game::BackendSessionState()) session->SetLDUnlockFlowAsSeen();
     }
 
+    bool SprintRacesHavePendingRewards() override {
+        const SprintRacesManagerImpl* sprint = HomeChainsSprintRaces();
+        return sprint != nullptr && sprint->HasPendingRewards();
+    }
+    bool HasSprintRaceEventModel() override {
+        const SprintRacesManagerImpl* sprint = HomeChainsSprintRaces();
+        return sprint != nullptr && sprint->EventModel() != nullptr;
+    }
     bool CanTakePartInSprintRaces() override {
         ISprintRacesManager* sprint = Game::SprintRacesManager();
         return sprint != nullptr && sprint->CanParticipate();
@@ -311,6 +393,14 @@ public:
     void AppRatingTryToShowRatePopup() override {
         m_runner.Note("rating prompt");
         if (auto* rating = dynamic_cast<AppRatingRow*>(Game::AppRating())) rating->Get().TryToShowRatePopup();
+    }
+    bool PowerUpsShouldShowExpiredPopup() override {
+        const PowerUpsManager* powerUps = HomeChainsPowerUps();
+        return powerUps != nullptr && powerUps->ShouldShowPopup();
+    }
+    void PowerUpsShowExpiredPopup() override {
+        m_runner.Note("power-ups expired");
+        if (PowerUpsManager* powerUps = HomeChainsPowerUps()) powerUps->ShowExpiredPopup();
     }
     bool HasBoostAdsRemaining() override {
         auto* ads = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
@@ -361,9 +451,10 @@ MainScreensStateManager* ComposedMainScreens() {
     return row != nullptr ? &row->Get() : nullptr;
 }
 
-std::string MissingHomeChainNeighbours() {
-    return "offers, legendary drivers' blocker, sprint race models, "
-           "power-ups' expired popup, clubs-unlock animation";
+void ShowClubsUnlockBlocker() {
+    FirstRunRow* firstRun = ComposedFirstRun();
+    FTUEUI* overlay = firstRun != nullptr ? firstRun->TryInitFtueUi() : nullptr;
+    if (overlay != nullptr) overlay->ShowInputBlockerOutsideFTUE("Menu Clubs Button", true, EFTUEGestureType::TapUp, 1.5f, true, true);
 }
 
 }  // namespace pitlune

@@ -73,7 +73,9 @@ std::unique_ptr<HomeChainNeighbours> MakeGameHomeChainNeighbours(HomeScreenChain
 // The game's navigation between the main screens (row 33), for the home screen's bottom bar.
 MainScreensStateManager* ComposedMainScreens();
 
-// The neighbours this build leaves empty, for the wiring dump ("deep links, offers, ...").
-std::string MissingHomeChainNeighbours();
+// The clubs tab's unlock over the first-run overlay, outside the first-run flow: the tab's
+// blocker (tag "Menu Clubs Button"), darkened, a tap-up gesture after 1.5 s, input outside the
+// tab blocked, with the tap indicator.
+void ShowClubsUnlockBlocker();
 
 }  // namespace pitlune

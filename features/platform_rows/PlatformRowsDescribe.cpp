@@ -82,7 +82,7 @@ std::string FirstRunLine() {
     return loaded.empty() ? line : line + "; steps loaded: " + loaded;
 }
 
-// What the chains did since the boot, and the neighbours this build leaves empty.
+// What the chains did since the boot.
 std::string HomeChainsLine() {
     Game* game = Game::Instance();
     const HomeScreenChains* chains = game != nullptr ? game->GetGameObject().GetComponent<HomeScreenChains>() : nullptr;
@@ -90,8 +90,7 @@ std::string HomeChainsLine() {
     std::string log;
     for (const std::string& entry : chains->Log()) log += (log.empty() ? "" : " > ") + entry;
     return "home chains: " + std::to_string(chains->Arrivals()) + " arrivals, " + std::to_string(chains->Ticks()) +
-           " ticks" + (chains->IsHomeShown() ? ", home shown" : "") + "; " + (log.empty() ? "nothing run" : log) +
-           "; without " + MissingHomeChainNeighbours();
+           " ticks" + (chains->IsHomeShown() ? ", home shown" : "") + "; " + (log.empty() ? "nothing run" : log);
 }
 
 std::string HomeLine() {

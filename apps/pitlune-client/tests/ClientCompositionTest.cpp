@@ -422,7 +422,10 @@ struct PlayedBoot {
 };
 
 // Boots the fixture's heavy player in the folder (kept), runs `seconds` after the first screen
-// and lets `play` act after each of those frames.
+// and lets `play` act after each of those frames. The run is on the virtual clock, so what the
+// home screen's timers do in those seconds depends on the frames alone; a frame with a transfer
+// in flight lasts at least its real share, which gives the fixture's full sync as much real time
+// as the boot's limits count.
 PlayedBoot BootAndPlay(const std::filesystem::path& data, const std::string& firstRun, double seconds,
                        std::function<void(PlayedBoot&)> play,
                        const std::vector<std::pair<std::string, std::string>>& scripts = {}) {
@@ -432,9 +435,11 @@ PlayedBoot BootAndPlay(const std::filesystem::path& data, const std::string& fir
     options.client.textsFolder = DefaultTextsFolder();
     options.client.dumpWiring = true;
     options.client.secondsAfterFirstScreen = seconds;
+    options.client.virtualTransferPacing = 1.0;
     options.firstRunConfiguration = firstRun;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     PlayedBoot boot;
     parties.afterFirstScreenFrame = [&boot, &play] {
         if (play) play(boot);
@@ -489,12 +494,13 @@ TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
     const std::string line = LineOf(boot.text, "home chains: ");
     ASSERT_FALSE(line.empty()) << boot.text;
     EXPECT_EQ(line.rfind("home chains: 2 arrivals, ", 0), 0u) << line;
-    EXPECT_NE(line.find(", home shown; arrival > arrival > opened W2EBoostPopup > closed W2EBoostPopup;"), std::string::npos)
+    EXPECT_NE(line.find(", home shown; arrival > arrival > opened W2EBoostPopup > closed W2EBoostPopup"), std::string::npos)
         << line;
-    // The per-second task: at once on each arrival and then each second home was shown.
+    // The per-second task: at once on each arrival and then each second home was shown. Home
+    // leaves on the 5th frame (before its first second) and is back on the 10th, a third of a
+    // second in: once on the first arrival, then at once and at 1.33, 2.33 and 3.33 s of the 4.
     const int ticks = std::stoi(line.substr(line.find("arrivals, ") + 10));
-    EXPECT_GE(ticks, 4) << line;
-    EXPECT_LE(ticks, 7) << line;
+    EXPECT_EQ(ticks, 5) << line;
     EXPECT_EQ(boot.shown, (std::vector<std::string>{"W2EBoostPopup"})) << line;
 }
 

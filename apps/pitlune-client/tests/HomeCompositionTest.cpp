@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -26,8 +28,10 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     bool reached = false;
     std::string nameAtBoot, profileNameAtBoot, nameAfterChange;
     bool playerFound = false, rivalFound = false;
@@ -107,13 +111,18 @@ namespace pitlune::client {
 namespace {
 
 // One boot of the program on `fixture` with its data in `data`; `play` runs at the first screen.
+// The game runs on the virtual clock, so the popups' timers count frames; a boot frame with a
+// transfer in flight lasts at least its real share, which gives the fixture's full sync as much
+// real time as the boot's limits count.
 ClientOutcome HomePopupsBootAt(const std::string& baseUrl, const std::string& caFile, const std::filesystem::path& data,
                                const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(baseUrl, options);
     ClientParties parties = platform.Parties(baseUrl, caFile);
+    parties.clock = kiln::ClockMode::Virtual;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         play(host);
         return ClientPlay{};
@@ -130,10 +139,14 @@ ClientOutcome HomePopupsBoot(EmbeddedBackend& fixture, const std::filesystem::pa
 }
 
 // Runs frames until `done` holds, for at most `seconds` of game time; false when it never did.
+// Each waiting frame lasts at least its real share, so a reply the fixture sends in real time
+// arrives within the same count of frames on a loaded machine.
 bool HomePopupsRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
     for (int frame = 0; frame < static_cast<int>(seconds * 30.0); ++frame) {
         if (done()) return true;
+        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(1000000 / 30);
         host.RunFrames(1, 30.0);
+        std::this_thread::sleep_until(next);
     }
     return done();
 }
@@ -1320,14 +1333,7 @@ TEST(HomeCompositionTest, TheProfileStatisticsShowMedalsAndFlagsFromTheServerAnd
     std::filesystem::remove_all(data);
     std::ostringstream out;
     bool reached = false;
-    // Frames with a little real time each, so the fixture's replies can arrive on a loaded machine.
-    const auto runUntil = [](kiln::HeadlessHost& host, const std::function<bool()>& done) {
-        for (int frame = 0; frame < 600 && !done(); ++frame) {
-            host.RunFrames(1, 30.0);
-            ::usleep(2000);
-        }
-        return done();
-    };
+    const auto runUntil = [](kiln::HeadlessHost& host, const std::function<bool()>& done) { return HomePopupsRunUntil(host, done, 20.0); };
     HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
         reached = true;
         std::vector<PlayerProfileData> players(2);
@@ -1636,6 +1642,110 @@ TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
     ASSERT_FALSE(afterClose.empty()) << "the chain hears the narrator's close: " << chainLines;
     EXPECT_TRUE(std::find(afterClose.begin(), afterClose.end(), "clubs unlock animation") == afterClose.end()) << chainLines;
     EXPECT_TRUE(settingsHeard) << chainLines;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The home chains' neighbours in the booted program, for the heavy player at home: a popup
+// closing while the legendary drivers' unlock is ready (and a driver of the season is legendary)
+// shows the first-run overlay's blocker and,
+// 3 s later, takes the player to the cards screen without it; an arrival with an ended power-up
+// opens the power-ups' expired popup with that power-up.
+
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/powerups/PowerUpsManager.h"
+#include "features/ftue/FTUEUI.h"
+#include "features/platform_rows/FirstRunRow.h"
+#include "wire/core/messages/LiveryRecords.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, TheHomeChainsReachTheLegendaryDriversUnlockAndThePowerUpsExpiredPopup) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-neighbours-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, legendaryDrivers = false, blockerShown = false, blockerCleared = false, seen = false;
+    std::string screenAfterUnlock, chainLines;
+    bool flagged = false, expiredOpened = false;
+    std::vector<PowerUpType> expiredTypes;
+    HomePopupsBoot(*fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager* screens = Game::ScreenManager();
+        SessionState* session = Game::BackendSessionState();
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        ASSERT_NE(session, nullptr);
+        ASSERT_NE(cards, nullptr);
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        ASSERT_NE(chains, nullptr);
+        const auto logText = [chains] {
+            std::string text;
+            for (const std::string& line : chains->Log()) text += line + "; ";
+            return text;
+        };
+
+        // The legendary drivers' unlock on a popup's close. The fixture's content has no driver of
+        // the player's season: its first driver becomes a legendary one of that season.
+        for (const auto& driver : cards->Drivers()) {
+            if (driver->Level != 1) continue;
+            driver->Season = session->UserSeason;
+            driver->CardRarity = Rarity::Legendary;
+            break;
+        }
+        cards->OnSeasonChanged();
+        legendaryDrivers = cards->LegendaryDriversExistForCurrentSeason();
+        session->ReadyToShowLDUnlockFlow = true;
+        QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
+        UISettingsPopup* settings = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (settings = HomeOpenPopupOf<UISettingsPopup>(PopupNames::SettingsPopup)) != nullptr; }));
+        settings->Close();
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }));
+        host.RunFrames(2, 30.0);
+        const FirstRunRow* firstRun = ComposedFirstRun();
+        const FTUEUI* overlay = firstRun != nullptr ? firstRun->Overlay() : nullptr;
+        blockerShown = overlay != nullptr && overlay->IsShowingInputBlockerOutsideFTUE;
+        host.RunFrames(static_cast<int>(3.2 * 30.0), 30.0);
+        overlay = firstRun != nullptr ? firstRun->Overlay() : nullptr;
+        blockerCleared = overlay == nullptr || !overlay->IsShowingInputBlockerOutsideFTUE;
+        seen = !session->ReadyToShowLDUnlockFlow;
+        if (const QuarnScreenBase* current = screens->CurrentScreen()) screenAfterUnlock = UIEnumName(current->ScreenName());
+
+        // An ended power-up, answered by the next arrival.
+        auto* powerUps = dynamic_cast<PowerUpsManager*>(Game::PowerUpsManager());
+        ASSERT_NE(powerUps, nullptr);
+        const RouterSubscription opens(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& payload) {
+            const auto* array = std::any_cast<EventParameterArray>(&payload);
+            if (array == nullptr || array->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&array->front());
+            const auto* types = std::any_cast<std::vector<PowerUpType>>(&(*array)[1]);
+            if (name != nullptr && *name == PopupNames::PowerUpExpiredPopUp && types != nullptr) expiredTypes = *types;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        const std::vector<std::shared_ptr<PowerUpEffectDTO>> effects{
+            std::make_shared<PowerUpEffectDTO>(static_cast<int32_t>(PowerUpType::PowerUpCoins), Game::ServerTime().AddHours(1))};
+        powerUps->ParsePowerUpEffects(effects, nullptr);
+        powerUps->ExpireEffect(PowerUpType::PowerUpCoins);
+        flagged = HomePopupsRunUntil(host, [&] { return powerUps->ShouldShowPopup(); });
+        QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+        host.RunFrames(5, 30.0);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        expiredOpened = HomePopupsRunUntil(host, [&] { return screens->IsPopupOpen(PopupNames::PowerUpExpiredPopUp); });
+        chainLines = logText();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(legendaryDrivers);
+    EXPECT_TRUE(blockerShown) << chainLines;
+    EXPECT_TRUE(blockerCleared);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(screenAfterUnlock, "CardsScreen") << chainLines;
+    EXPECT_NE(chainLines.find("closed SettingsPopup; legendary drivers blocker; went to CardsScreen"), std::string::npos) << chainLines;
+    EXPECT_TRUE(flagged);
+    EXPECT_TRUE(expiredOpened) << chainLines;
+    EXPECT_EQ(expiredTypes, std::vector<PowerUpType>{PowerUpType::PowerUpCoins});
+    EXPECT_NE(chainLines.find("power-ups expired"), std::string::npos) << chainLines;
 }
 
 }  // namespace

@@ -227,6 +227,9 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
         return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !cachedRewards && !AnyPopupOpen();
     };
     s.doRaceWeekendFlow = DoGameRaceWeekendFlow;
+    s.anyPopupOpen = AnyPopupOpen;
+    s.showClubsUnlockBlocker = parts.showClubsUnlockBlocker;
+    s.reportClubsUnlocked = parts.reportClubsUnlocked;
     s.makePitPassButton = MakeGameHomePitPassButton;
     s.markOpened = [] {
         if (Game* game = Game::Instance()) game->OpenedHomeScreen = true;

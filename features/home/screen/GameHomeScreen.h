@@ -30,6 +30,10 @@ public:
 struct GameHomeScreenParts {
     std::function<FTUEManager*()> ftue;
     std::function<MainScreensStateManager*()> navigation;
+    // The clubs tab's unlock: the first-run overlay's blocker over the tab and the collector's
+    // report (none: nothing shown, nothing reported).
+    std::function<void()> showClubsUnlockBlocker;
+    std::function<void()> reportClubsUnlocked;
 };
 
 // Every member reads the game at its call, so the services outlive a session restart.

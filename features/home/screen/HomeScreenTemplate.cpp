@@ -14,6 +14,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <memory>
 #include <string>
 
 namespace pitlune {
@@ -138,6 +139,13 @@ void BuildBottomBar(kiln::GameObject& canvas, UIHomeScreen& screen) {
         screen.m_tabButtons.push_back(
             &ButtonPanel(bar, tabs[i], {0.01f + 0.2f * static_cast<float>(i), 0.15f, 0.18f, 0.7f}, HomeScreenColours::Tab));
     }
+    // The clubs tab's padlock: its animator's "UnlockPadlock" plays the unlock.
+    kiln::GameObject& padlock = Box(screen.m_tabButtons[3]->GetGameObject(), "Padlock", {0.3f, 0.3f, 0.4f, 0.4f});
+    auto controller = std::make_shared<kiln::AnimatorController>("ClubsTabPadlock");
+    controller->AddParameter("UnlockPadlock", kiln::AnimatorControllerParameterType::Trigger);
+    controller->AddState(controller->AddLayer("Base Layer"), "Locked", 1.0f, true);
+    padlock.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    screen.m_clubsTabAnimator = &padlock.AddComponent<QuarnAnimatedUI>();
 }
 
 }  // namespace

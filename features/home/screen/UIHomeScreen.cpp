@@ -49,6 +49,7 @@ UIHomeScreen::UIHomeScreen(const UIHomeScreen& other)
       m_ccStoreButton(other.m_ccStoreButton),
       m_crateSlotButtons(other.m_crateSlotButtons),
       m_tabButtons(other.m_tabButtons),
+      m_clubsTabAnimator(other.m_clubsTabAnimator),
       m_bottomBarItems(other.m_bottomBarItems) {}
 
 void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -79,6 +80,7 @@ void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     }
     for (kiln::Button*& button : m_crateSlotButtons) remap(button);
     for (kiln::Button*& button : m_tabButtons) remap(button);
+    remap(m_clubsTabAnimator);
 }
 
 HomeScreenModel& UIHomeScreen::Model() {
@@ -206,6 +208,7 @@ void UIHomeScreen::OnWillTransitionIn() {
                          Model().RefreshCCStoreButton();
                      }),
                      QZEventCode::CurrencyChanged);
+    SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::UnlockClubsAnimation), QZEventCode::TriggerClubsUnlockAnimation);
     model.RefreshEntries();
     model.RefreshSpecialCrates();
     model.RefreshWTEPromotion();
@@ -239,6 +242,14 @@ void UIHomeScreen::OnHasTransitionedIn() {
     // The chain may have sent the player elsewhere at once. (A screen the manager opens again
     // reads as not yet enabled here; its task starts all the same.)
     if (m_shown) m_tasks.push_back(StartCoroutine(EverySecond(*this)));
+}
+
+void UIHomeScreen::UnlockClubsAnimation() {
+    if (m_services.anyPopupOpen && m_services.anyPopupOpen()) return;
+    if (m_services.showClubsUnlockBlocker) m_services.showClubsUnlockBlocker();
+    if (m_services.reportClubsUnlocked) m_services.reportClubsUnlocked();
+    m_clubsUnlockedThisSession = true;
+    if (m_clubsTabAnimator != nullptr) m_clubsTabAnimator->SetTrigger("UnlockPadlock");
 }
 
 // Race weekend results to show take the arrival: home closes at once and their flow runs.

@@ -69,6 +69,11 @@ struct HomeScreenShellServices {
     std::function<BottomBarSwipeContext()> swipeContext;
     std::function<void(BottomBarTab)> goToTab;
     std::function<void()> openClubs;
+    // The clubs tab's unlock (on QZEventCode::TriggerClubsUnlockAnimation, while no popup is
+    // open): the first-run overlay's blocker over the tab, and the collector's report.
+    std::function<bool()> anyPopupOpen;
+    std::function<void()> showClubsUnlockBlocker;
+    std::function<void()> reportClubsUnlocked;
     // The pit pass button's driver over its widgets; the screen calls it on its life. Empty:
     // the tap opens the milestone screen.
     std::function<std::unique_ptr<HomePitPassButton>(const HomePitPassButtonWidgets&)> makePitPassButton;
@@ -100,6 +105,10 @@ public:
     void SelectGameMode_Spinners() { Model().SelectGameModeSpinners(); }
     void ClickTab(int32_t index);
     void RefreshOfferDisplay() { Model().RefreshOfferDisplay(); }
+    // The clubs tab's unlock: nothing while a popup is open; else the blocker over the tab, the
+    // report and the padlock's "UnlockPadlock".
+    void UnlockClubsAnimation();
+    bool ClubsUnlockedThisSession() const { return m_clubsUnlockedThisSession; }
 
     // Raised at an arrival that runs the popup chain (not at a race weekend crate's return nor
     // when race weekend results take the arrival).
@@ -150,6 +159,7 @@ public:
     kiln::Button* m_ccStoreButton = nullptr;
     std::array<kiln::Button*, 4> m_crateSlotButtons{};
     std::vector<kiln::Button*> m_tabButtons;
+    QuarnAnimatedUI* m_clubsTabAnimator = nullptr;  // the clubs tab's padlock
     std::vector<BottomBarItem> m_bottomBarItems;
 
 private:
@@ -176,6 +186,7 @@ private:
     int64_t m_ticks = 0;
     bool m_shown = false;
     bool m_awaitingRaceWeekendReturn = false;
+    bool m_clubsUnlockedThisSession = false;
 };
 
 // The game's race button is a designed button with the designers' press sound (the default

@@ -1,6 +1,7 @@
 // The home screen on the engine's virtual clock: the carousel's timing, the crate bar's fill, the
 // race weekend crate return, the exit ending the screen's tasks, the back button and a capture;
 // and the model's refresh rules (inbox lockout, watch-to-earn, missing offers manager).
+#include "app/QZEventCode.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/testing/TestWorld.h"
@@ -10,6 +11,7 @@
 #include "features/home/screen/HomeScreenTemplate.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
 
@@ -529,6 +531,38 @@ TEST(HomeScreen, EachArrivalIsTheCrateReturnTheResultsOrTheChain) {
             EXPECT_NE(std::find(rig.n.log.begin(), rig.n.log.end(), c.logged), rig.n.log.end());
         }
     }
+}
+
+// The chains' clubs-unlock event reaches the bottom bar while home is shown: with a popup open
+// nothing happens; otherwise the overlay's blocker shows over the tab, the unlock is reported
+// and the padlock's unlock is set. After the exit the event is not heard.
+TEST(HomeScreen, TheClubsUnlockEventUnlocksThePadlockOnlyWithNoPopupOpen) {
+    HomeRig rig;
+    bool popupOpen = true;
+    rig.shell = [&](HomeScreenShellServices& s) {
+        s.anyPopupOpen = [&popupOpen] { return popupOpen; };
+        s.showClubsUnlockBlocker = [&rig] { rig.n.log.push_back("clubs blocker"); };
+        s.reportClubsUnlocked = [&rig] { rig.n.log.push_back("clubs unlocked"); };
+    };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    const auto padlockSet = [&rig] { return rig.screen->m_clubsTabAnimator->GetBool("UnlockPadlock"); };
+    rig.n.log.clear();
+    EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
+    EXPECT_TRUE(rig.n.log.empty());
+    EXPECT_FALSE(rig.screen->ClubsUnlockedThisSession());
+    EXPECT_FALSE(padlockSet());
+
+    popupOpen = false;
+    EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
+    EXPECT_EQ(rig.n.log, (std::vector<std::string>{"clubs blocker", "clubs unlocked"}));
+    EXPECT_TRUE(rig.screen->ClubsUnlockedThisSession());
+    EXPECT_TRUE(padlockSet());
+
+    rig.screen->CloseImmediate(true);
+    rig.n.log.clear();
+    EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
+    EXPECT_TRUE(rig.n.log.empty());
 }
 
 TEST(HomeScreenModel, LeftSideContainerShowsTheHighestEventButton) {
