@@ -11,12 +11,11 @@
 // instead of walking the cars again: the same follows the full choice would give.
 
 #include "race/live/ClientRace.h"
+#include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
-#include "race/ui/hud/RaceHud.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,16 +32,13 @@ public:
         int32_t selectedCar = -1;
         int32_t follows = 0;
     };
-    // `selectedDriver`: the selected player driver (0 when empty); `entireTrackCameraActive`: the
-    // race camera shows the whole track (false when empty).
-    UIRaceHUDDriverIndicatorsOverlay(HudServices& services, std::function<int32_t()> selectedDriver,
-                                     std::function<bool()> entireTrackCameraActive = {});
+    UIRaceHUDDriverIndicatorsOverlay() = default;
 
     // On transition in: the driver, rival and safety-car labels follow their cars without fade,
-    // then the adjacent choice.
-    void TransitionIn();
+    // then the adjacent choice, for the frame's race, selected driver and camera.
+    void TransitionIn(const HudFrame& frame);
     // After all frame updates of every frame: the adjacent choice (nothing without a race or cars).
-    void AfterFrame();
+    void AfterFrame(const HudFrame& frame);
 
     const Followed& Get(Label label) const { return m_labels[static_cast<std::size_t>(label)]; }
     const AdjacentIndicatorChoice& Choice() const { return m_choice; }
@@ -63,11 +59,8 @@ private:
     };
     void Follow(Label label, int32_t car, bool fade, int32_t selectedCar);
     void Apply(const AdjacentIndicatorChoice::Follows& follows);
-    void ChooseAdjacent(bool always);
+    void ChooseAdjacent(const HudFrame& frame, bool always);
 
-    HudServices& m_services;
-    std::function<int32_t()> m_selectedDriver;
-    std::function<bool()> m_entireTrackCameraActive;
     std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
     AdjacentIndicatorChoice m_choice;
     Inputs m_lastInputs;

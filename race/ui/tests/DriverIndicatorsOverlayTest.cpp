@@ -75,14 +75,17 @@ struct OverlayStand {
         stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
         services.realTime = [this] { return now; };
         services.race = [this] { return stand.Client.get(); };
+        services.selectedDriver = [this] { return selected; };
+        services.entireTrackCameraActive = [this] { return entireTrack; };
     }
+    HudFrame Frame() const { return ReadHudFrame(services); }
     int32_t Car(Label label) const { return overlay.Get(label).car; }
     ClientRaceStand stand;
     double now = 0.0;
     int32_t selected = 0;
     bool entireTrack = false;
     HudServices services;
-    UIRaceHUDDriverIndicatorsOverlay overlay{services, [this] { return selected; }, [this] { return entireTrack; }};
+    UIRaceHUDDriverIndicatorsOverlay overlay;
     FullChoice full;
 };
 
@@ -90,7 +93,7 @@ TEST(DriverIndicatorsOverlayTest, InALiveRaceTheAdjacentLabelsMatchTheFullChoice
     OverlayStand s(FullField());
     ASSERT_TRUE(s.stand.StepUntil([&] { return s.stand.Client && s.stand.Client->GetRaceMode() == RaceMode::Race; }));
     auto& race = *s.stand.Client;
-    s.overlay.TransitionIn();
+    s.overlay.TransitionIn(s.Frame());
     s.full.Frame(race, 0);
     EXPECT_EQ(s.Car(Label::Driver1), race.Cars.GetLocalPlayerCar(0)->CarIndex());
     EXPECT_EQ(s.Car(Label::Driver2), race.Cars.GetLocalPlayerCar(1)->CarIndex());
@@ -106,7 +109,7 @@ TEST(DriverIndicatorsOverlayTest, InALiveRaceTheAdjacentLabelsMatchTheFullChoice
     ASSERT_TRUE(s.stand.StepUntil([&] {
         for (int f = 0; f < 2; ++f) {
             if (frames % 700 == 350) s.selected = 1 - s.selected;
-            s.overlay.AfterFrame();
+            s.overlay.AfterFrame(s.Frame());
             s.full.Frame(race, s.selected);
             ++frames;
             if (frames % 97 == 0) ExpectSame(s.overlay, s.full, "frame " + std::to_string(frames));
@@ -126,7 +129,7 @@ TEST(DriverIndicatorsOverlayTest, OnAHeldRaceAChangeOfEachInputIsWalkedAndMovesT
     ASSERT_TRUE(s.stand.StepUntil([&] { return s.stand.Client && s.stand.Client->RaceTime > 20.0f; }));
     auto& race = *s.stand.Client;
     auto& layout = *race.Track()->Layout();
-    s.overlay.TransitionIn();
+    s.overlay.TransitionIn(s.Frame());
     s.full.Frame(race, 0);
     auto car = [&](int32_t index) { return race.Cars.GetCar(index); };
     auto behind = [&] { return s.overlay.Choice().CarBehind(); };
@@ -183,15 +186,15 @@ TEST(DriverIndicatorsOverlayTest, OnAHeldRaceAChangeOfEachInputIsWalkedAndMovesT
          [&] { return ahead() != before; }},
     };
     for (const Case& c : cases) {
-        s.overlay.AfterFrame();  // nothing changed: no walk, the same follows
+        s.overlay.AfterFrame(s.Frame());  // nothing changed: no walk, the same follows
         s.full.Frame(race, s.selected);
         const int64_t walks = s.overlay.ChoicesWalked();
-        s.overlay.AfterFrame();
+        s.overlay.AfterFrame(s.Frame());
         s.full.Frame(race, s.selected);
         EXPECT_EQ(s.overlay.ChoicesWalked(), walks) << "unchanged, before " << c.input;
         ExpectSame(s.overlay, s.full, "unchanged, before " + c.input);
         c.change();
-        s.overlay.AfterFrame();
+        s.overlay.AfterFrame(s.Frame());
         s.full.Frame(race, s.selected);
         EXPECT_EQ(s.overlay.ChoicesWalked(), walks + 1) << c.input;
         ExpectSame(s.overlay, s.full, c.input);

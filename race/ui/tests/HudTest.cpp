@@ -300,8 +300,7 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
 }
 
 struct CountingWidget final : UpdateDuringRace {
-    using UpdateDuringRace::UpdateDuringRace;
-    void Refresh(QZSimulation::ClientRace&) override {}
+    void Refresh(const HudFrame&) override {}
 };
 
 TEST(UpdateDuringRaceTest, RefreshesEveryThirtyThreeMillisecondsOnlyWithARaceAndStopsWhenDisabled) {
@@ -309,9 +308,9 @@ TEST(UpdateDuringRaceTest, RefreshesEveryThirtyThreeMillisecondsOnlyWithARaceAnd
     HudServices services;
     services.realTime = [&] { return now; };
     services.race = [] { return static_cast<QZSimulation::ClientRace*>(nullptr); };
-    CountingWidget widget(services);
+    CountingWidget widget;
     widget.OnEnable();
-    for (int i = 0; i < 10; ++i, now += 0.011) widget.Tick();
+    for (int i = 0; i < 10; ++i, now += 0.011) widget.Tick(ReadHudFrame(services));
     EXPECT_EQ(widget.Refreshes(), 0) << "no race, no refresh";
 }
 
