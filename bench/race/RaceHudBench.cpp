@@ -4,7 +4,8 @@
 //                     the race screen's frame work (race-state bools), both driver widgets'
 //                     refresh and pit status, both pit panels, the live rankings window and the
 //                     driver-indicators overlay's after-frame choice of the cars its labels follow
-//                     (two drivers, two rivals, the safety car and the two adjacent cars) on a
+//                     (two drivers, two rivals, the safety car and the two adjacent cars, read
+//                     from the neighbours of the selected car in the race's lap order) on a
 //                     race that goes on, in the frames `pitlune-client race` runs: its loop's
 //                     frame is 0.011 s of game time, the HUD's clock is the frame count times
 //                     0.011 s, and the client race (here with its server, one 0.033 s step each)
@@ -14,9 +15,9 @@
 //                     then, where the clock's sum falls short by a bit). Only the HUD's frame is
 //                     timed: each frame between two reads of the steady clock, less the two reads'
 //                     own cost (the median of empty pairs, measured before); the race's steps are
-//                     outside, and with them the car manager's refresh of the compact places the
-//                     adjacent choice walks (once a step, by the race; timed apart in
-//                     BM_RacePlacesRefresh). A fixed number of frames, the race well past its
+//                     outside, and with them the car manager's refresh of the compact places and
+//                     their lap order the adjacent choice reads (once a step, by the race; timed
+//                     apart in BM_RacePlacesRefresh). A fixed number of frames, the race well past its
 //                     first laps. The figure is the average over all frames, stepped or not.
 //                     Should allocate nothing and cost at most BM_UiIdleFrame.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
@@ -38,7 +39,9 @@
 //                     history cold, so a part costs several times more just after one.
 //   BM_RacePlacesRefresh  what the race's step pays for the HUD's compact places: the car
 //                     manager's refresh of the 25 cars' places (index, track distance, race rank)
-//                     on the same race past its second lap. Once a race step, in the step.
+//                     and of their lap order (each car's position within the lap, the previous
+//                     order put right), on the same race past its second lap. Once a race step,
+//                     in the step.
 
 #include "base/testing/AllocationCounter.h"
 #include "bench/engine/UiIdleScreens.h"
@@ -48,6 +51,7 @@
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/HudRules.h"
 #include "race/ui/hud/RaceHud.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,6 +179,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
     }
     const double pair = ClockPairSeconds();
     const int64_t walksBefore = hud.indicators->ChoicesWalked();
+    const int64_t fromOrderBefore = hud.indicators->ChoicesFromOrder();
     const int64_t stepsBefore = hud.raceSteps;
     const int64_t widgetRefreshesBefore = hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes();
     const int64_t rankingsRefreshesBefore = hud.rankings->Refreshes();
@@ -224,6 +229,8 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["us_still_frame"] = stillFrames > 0 ? stillTime / static_cast<double>(stillFrames) * 1e6 : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
+    // Of those, the choices read from the race's lap order (the rest walked every car).
+    state.counters["from_order_per_frame"] = static_cast<double>(hud.indicators->ChoicesFromOrder() - fromOrderBefore) / n;
     state.counters["race_steps_per_frame"] = static_cast<double>(hud.raceSteps - stepsBefore) / n;
     // Each driver widget refreshes on its own 0.033 s real-time timer (about every third frame of
     // the program's loop), not on the race's steps nor every frame.
@@ -313,11 +320,12 @@ void BM_RacePlacesRefresh(benchmark::State& state) {
     HudStand hud;
     hud.stand.StepUntil([&] { return hud.stand.Client->HighestLap >= 3; });
     const auto& cars = hud.Cars();
-    cars.RefreshPlaces();
+    const float lapLength = hud.stand.Client->Track()->Layout()->TrackDistance;
+    cars.RefreshPlaces(lapLength);
     const long long before = base::testing::AllocationCount();
     int64_t refreshes = 0;
     for (auto _ : state) {
-        cars.RefreshPlaces();
+        cars.RefreshPlaces(lapLength);
         benchmark::DoNotOptimize(cars.RacingPlaces().data());
         benchmark::ClobberMemory();
         ++refreshes;
@@ -326,6 +334,7 @@ void BM_RacePlacesRefresh(benchmark::State& state) {
         static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(refreshes > 0 ? refreshes : 1);
     state.counters["cars"] = static_cast<double>(cars.NumCars());
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
+    state.counters["lap_order"] = cars.LapOrder().LapLength() > 0.0f ? 1.0 : 0.0;
 }
 BENCHMARK(BM_RacePlacesRefresh)->Unit(benchmark::kMicrosecond);
 

@@ -64,12 +64,21 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, boo
     const float selectedDistance = sel->TrackDistance();
     const int32_t selectedCar = sel->CarIndex();
     if (selectedDistance < 0.0f) return;  // before the start
-    // The car manager's places of the racing cars (the selected one skipped) and the first car
-    // holding each rank: contiguous arrays the race refreshed after its step.
+    // The car manager's lap order of the racing cars (the selected one skipped) and the first car
+    // holding each rank, which the race refreshed after its step: the selected car's neighbours
+    // in the order give the cars. An order taken for another lap length (the layout changed since
+    // the step), or none, leaves the choice to the walk over the places.
     m_lastWalkChose = true;
     m_lastSelectedCar = selectedCar;
-    Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, cars.RacingPlaces(), selectedCar,
-                          cars.CarIndexAtRank()));
+    const auto& order = cars.LapOrder();
+    if (AdjacentIndicatorChoice::OrderServes(order, inputs.lapLength, selectedDistance)) {
+        ++m_fromOrder;
+        Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, order, selectedCar,
+                              cars.CarIndexAtRank()));
+    } else {
+        Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, cars.RacingPlaces(), selectedCar,
+                              cars.CarIndexAtRank()));
+    }
 }
 
 }  // namespace pitlune::hud

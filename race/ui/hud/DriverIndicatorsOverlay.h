@@ -8,7 +8,9 @@
 // The adjacent choice reads every car's track distance and race rank, the selected driver, the
 // lap length, the whole-track camera's state and the cars' list. A frame in which none of them
 // changed (the car manager's change counters tell) takes the choice's answer for unchanged inputs
-// instead of walking the cars again: the same follows the full choice would give.
+// instead of choosing again: the same follows the full choice would give. A choice reads the
+// selected car's neighbours in the car manager's lap order, which the race keeps each step; it
+// walks every car only where that order does not serve (taken for another lap length).
 
 #include "race/live/ClientRace.h"
 #include "race/ui/hud/HudFrame.h"
@@ -42,8 +44,10 @@ public:
 
     const Followed& Get(Label label) const { return m_labels[static_cast<std::size_t>(label)]; }
     const AdjacentIndicatorChoice& Choice() const { return m_choice; }
-    // How many frames walked the cars (the rest took the unchanged answer).
+    // How many frames chose the cars again (the rest took the unchanged answer), and how many of
+    // those read them from the car manager's lap order rather than walking every car.
     int64_t ChoicesWalked() const { return m_walks; }
+    int64_t ChoicesFromOrder() const { return m_fromOrder; }
 
 private:
     struct Inputs {
@@ -72,6 +76,7 @@ private:
     bool m_lastWalkChose = false;
     int32_t m_lastSelectedCar = -1;
     int64_t m_walks = 0;
+    int64_t m_fromOrder = 0;
 };
 
 }  // namespace pitlune::hud
