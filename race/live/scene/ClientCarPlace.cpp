@@ -10,14 +10,39 @@ void ClientCarLapOrder::Refresh(std::span<const ClientCarPlace> places, float la
         // Another field: any order of its places will do for the pass below.
         m_slots.resize(count);
         for (std::size_t i = 0; i < count; ++i) m_slots[i].place = static_cast<int32_t>(i);
+        m_lapStarts.clear();
     }
     const bool withLap = lapLength > 0.0f && std::isfinite(lapLength);
+    if (m_lapStarts.size() != count || lapLength != m_startsFor) {
+        m_lapStarts.assign(count, -1.0);
+        m_startsFor = lapLength;
+    }
     const LapDivider lap(withLap ? lapLength : 1.0f);
+    const double lengthD = static_cast<double>(lapLength);
+    const float bound = lapLength * 1024.0f;
     bool finite = true;
     int32_t largestIndex = -1;
     for (ClientCarLapSlot& slot : m_slots) {
         const ClientCarPlace& place = places[static_cast<std::size_t>(slot.place)];
-        slot.lapPosition = withLap ? lap.Remainder(place.trackDistance) : 0.0f;
+        if (withLap) {
+            // A distance of a lap or more, under 1024 laps, less the whole laps of the place's
+            // last position is exact in double (both are multiples of the lap length's last bit,
+            // under 2^36 of them); when it ends in [0, lapLength) it is fmod's remainder exactly.
+            // A car moves on by far less than a lap a step, so this is nearly always the case;
+            // else the divider, and its remainder gives the whole laps again.
+            const float distance = place.trackDistance;
+            double& start = m_lapStarts[static_cast<std::size_t>(slot.place)];
+            const bool windowed = (distance >= lapLength) & (distance < bound);
+            const double r = static_cast<double>(distance) - start;
+            if (windowed & (start > 0.0) & (r >= 0.0) & (r < lengthD)) {
+                slot.lapPosition = static_cast<float>(r);
+            } else {
+                slot.lapPosition = lap.Remainder(distance);
+                start = windowed ? static_cast<double>(distance) - static_cast<double>(slot.lapPosition) : -1.0;
+            }
+        } else {
+            slot.lapPosition = 0.0f;
+        }
         slot.carIndex = place.carIndex;
         slot.raceRank = place.raceRank;
         finite &= std::isfinite(slot.lapPosition);

@@ -83,6 +83,10 @@ private:
     static constexpr std::size_t k_unmappedFrom = 64;  // car indexes mapped: up to the places' count plus this
     std::vector<ClientCarLapSlot> m_slots;
     std::vector<int32_t> m_slotOfCar;
+    // Each place's whole laps at its last position (a multiple of the lap length; -1: none), for
+    // the lap length `m_startsFor`.
+    std::vector<double> m_lapStarts;
+    float m_startsFor = 0.0f;
     float m_lapLength = 0.0f;
 };
 
