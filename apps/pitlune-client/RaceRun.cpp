@@ -473,10 +473,10 @@ void RaceRun::Compose() {
     m_hudServices.race = [this] { return Race(); };
     m_hudTexts = std::make_unique<PercentageTexts>("{0}%");
     for (int32_t d = 0; d < 2; ++d) {
-        m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(m_hudServices, d, *m_hudTexts);
+        m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(d, *m_hudTexts);
         m_pitAnimations[d] = std::make_unique<hud::UIRacePitAnimation>(d);
     }
-    m_rankings = std::make_unique<hud::UILiveRankings>(m_hudServices, [] { return 0; });
+    m_rankings = std::make_unique<hud::UILiveRankings>();
 }
 
 RaceWinningsScreenPayload RaceRun::CapturePayload() {
@@ -776,7 +776,8 @@ void RaceRun::Frame() {
         m_manager->UpdateMatchmaking();
     }
     EnterPendingScreen();
-    if (m_current) m_current->Update();
+    // The race screen's frame work is the HUD's, below, on the frame read after the race's step.
+    if (m_current && m_current != m_raceScreen) m_current->Update();
     EnterPendingScreen();
     TryTaps();
     if (Race() && m_raceHandles.empty()) {
@@ -788,12 +789,15 @@ void RaceRun::Frame() {
     }
     if (!Race() && !m_raceHandles.empty()) m_raceHandles.clear();
     if (Race() && m_frame % 3 == 0) FixedStep();
+    // The HUD's frame, read once after the race's step, for every part of the HUD.
+    const hud::HudFrame hudFrame = hud::ReadHudFrame(m_hudServices);
+    if (m_current == m_raceScreen) m_raceScreen->Update(hudFrame);
     for (int32_t d = 0; d < 2; ++d) {
-        m_driverWidgets[d]->Tick();
-        m_driverWidgets[d]->FrameUpdate();
-        if (Race()) m_pitAnimations[d]->Update(*Race());
+        m_driverWidgets[d]->Tick(hudFrame);
+        m_driverWidgets[d]->FrameUpdate(hudFrame);
+        m_pitAnimations[d]->Update(hudFrame);
     }
-    m_rankings->Tick();
+    m_rankings->Tick(hudFrame);
     m_shading->Frame(static_cast<float>(m_world.Now() - m_shadingNow));
     m_shadingNow = m_world.Now();
     if (m_winnings->Winnings() && !m_winningsPrinted) {

@@ -1,9 +1,11 @@
 // A frame of the race HUD in a 25-car race (the player, a bot rival and ten AI teams: 24 racing
 // cars and the safety car), against the UI core's idle five-screen frame in the same run:
-//   BM_RaceHudFrame   the race screen's frame work (race-state bools), both driver widgets'
+//   BM_RaceHudFrame   the HUD's frame read once (the race, its mode, the player cars), then on it
+//                     the race screen's frame work (race-state bools), both driver widgets'
 //                     refresh and pit status, both pit panels, the live rankings window and the
 //                     driver-indicators overlay's after-frame choice of the cars its labels follow
-//                     (two drivers, two rivals, the safety car and the two adjacent cars) on a
+//                     (two drivers, two rivals, the safety car and the two adjacent cars, read
+//                     from the neighbours of the selected car in the race's lap order) on a
 //                     race that goes on, in the frames `pitlune-client race` runs: its loop's
 //                     frame is 0.011 s of game time, the HUD's clock is the frame count times
 //                     0.011 s, and the client race (here with its server, one 0.033 s step each)
@@ -13,9 +15,9 @@
 //                     then, where the clock's sum falls short by a bit). Only the HUD's frame is
 //                     timed: each frame between two reads of the steady clock, less the two reads'
 //                     own cost (the median of empty pairs, measured before); the race's steps are
-//                     outside, and with them the car manager's refresh of the compact places the
-//                     adjacent choice walks (once a step, by the race; timed apart in
-//                     BM_RacePlacesRefresh). A fixed number of frames, the race well past its
+//                     outside, and with them the car manager's refresh of the compact places and
+//                     their lap order the adjacent choice reads (once a step, by the race; timed
+//                     apart in BM_RacePlacesRefresh). A fixed number of frames, the race well past its
 //                     first laps. The figure is the average over all frames, stepped or not.
 //                     Should allocate nothing and cost at most BM_UiIdleFrame.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
@@ -29,13 +31,17 @@
 //   BM_RaceHudFramePart/N  one part of the HUD frame alone, on the same race and frames, to take
 //                     the frame apart: 0 the race screen, 1 the driver widgets' refresh loop, 2
 //                     their pit status, 3 the pit panels, 4 the live rankings, 5 the adjacent
-//                     choice. Its figures are the frames after a race step and the others
+//                     choice, each on the HUD's frame read just before it (untimed), and 6 that
+//                     read alone (the race, its mode and the player cars, once a frame). Its
+//                     figures are the frames after a race step and the others
 //                     (us_after_step, us_between_steps); the parts' sum is about the whole
 //                     frame's, and the race's step leaves each part's code, data and branch
 //                     history cold, so a part costs several times more just after one.
 //   BM_RacePlacesRefresh  what the race's step pays for the HUD's compact places: the car
 //                     manager's refresh of the 25 cars' places (index, track distance, race rank)
-//                     on the same race past its second lap. Once a race step, in the step.
+//                     and of their lap order (each car's position within the lap, the previous
+//                     order put right), on the same race past its second lap. Once a race step,
+//                     in the step.
 
 #include "base/testing/AllocationCounter.h"
 #include "bench/engine/UiIdleScreens.h"
@@ -45,6 +51,7 @@
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/HudRules.h"
 #include "race/ui/hud/RaceHud.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,19 +90,21 @@ struct HudStand {
         stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 20.0f; });
         services.realTime = [this] { return now; };
         services.race = [this] { return stand.Client.get(); };
+        services.selectedDriver = [] { return 0; };
+        services.entireTrackCameraActive = [] { return false; };
         flow.race = services.race;
         flow.gameTime = services.realTime;
         for (int d = 0; d < 2; ++d) {
-            widgets[d] = std::make_unique<pitlune::hud::DriverWidget>(services, d, texts);
+            widgets[d] = std::make_unique<pitlune::hud::DriverWidget>(d, texts);
             widgets[d]->OnEnable();
             pits[d] = std::make_unique<pitlune::hud::UIRacePitAnimation>(d);
         }
-        rankings = std::make_unique<pitlune::hud::UILiveRankings>(services, [] { return 0; });
+        rankings = std::make_unique<pitlune::hud::UILiveRankings>();
         rankings->OnEnable();
         raceScreen = std::make_unique<pitlune::UIRaceScreen>(flow);
         raceScreen->TransitionIn();
-        indicators = std::make_unique<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay>(services, [] { return 0; });
-        indicators->TransitionIn();
+        indicators = std::make_unique<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay>();
+        indicators->TransitionIn(pitlune::hud::ReadHudFrame(services));
     }
     static QZSimulation::testing::SampleRaceOptions Options() {
         QZSimulation::testing::SampleRaceOptions options;
@@ -114,28 +123,30 @@ struct HudStand {
             ++raceSteps;
         }
     }
-    // The HUD's frame (timed).
+    // The HUD's frame (timed): its frame read once, then every part on it, as the race program
+    // runs them.
     void Frame() {
-        auto& race = *stand.Client;
-        raceScreen->Update();
+        const pitlune::hud::HudFrame hudFrame = pitlune::hud::ReadHudFrame(services);
+        raceScreen->Update(hudFrame);
         for (int d = 0; d < 2; ++d) {
-            widgets[d]->Tick();
-            widgets[d]->FrameUpdate();
-            pits[d]->Update(race);
+            widgets[d]->Tick(hudFrame);
+            widgets[d]->FrameUpdate(hudFrame);
+            pits[d]->Update(hudFrame);
         }
-        rankings->Tick();
-        indicators->AfterFrame();  // after all frame updates
+        rankings->Tick(hudFrame);
+        indicators->AfterFrame(hudFrame);  // after all frame updates
     }
-    // One part of the frame (BM_RaceHudFramePart's numbering).
-    void FramePart(int part) {
-        auto& race = *stand.Client;
+    // One part of the frame (BM_RaceHudFramePart's numbering) on a frame read before it; part 6 is
+    // the frame's read alone.
+    void FramePart(int part, const pitlune::hud::HudFrame& hudFrame) {
         switch (part) {
-        case 0: raceScreen->Update(); break;
-        case 1: for (auto& widget : widgets) widget->Tick(); break;
-        case 2: for (auto& widget : widgets) widget->FrameUpdate(); break;
-        case 3: for (auto& pit : pits) pit->Update(race); break;
-        case 4: rankings->Tick(); break;
-        default: indicators->AfterFrame(); break;
+        case 0: raceScreen->Update(hudFrame); break;
+        case 1: for (auto& widget : widgets) widget->Tick(hudFrame); break;
+        case 2: for (auto& widget : widgets) widget->FrameUpdate(hudFrame); break;
+        case 3: for (auto& pit : pits) pit->Update(hudFrame); break;
+        case 4: rankings->Tick(hudFrame); break;
+        case 5: indicators->AfterFrame(hudFrame); break;
+        default: benchmark::DoNotOptimize(pitlune::hud::ReadHudFrame(services)); break;
         }
     }
     ClientRaceStand stand;
@@ -168,6 +179,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
     }
     const double pair = ClockPairSeconds();
     const int64_t walksBefore = hud.indicators->ChoicesWalked();
+    const int64_t fromOrderBefore = hud.indicators->ChoicesFromOrder();
     const int64_t stepsBefore = hud.raceSteps;
     const int64_t widgetRefreshesBefore = hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes();
     const int64_t rankingsRefreshesBefore = hud.rankings->Refreshes();
@@ -217,6 +229,8 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["us_still_frame"] = stillFrames > 0 ? stillTime / static_cast<double>(stillFrames) * 1e6 : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
+    // Of those, the choices read from the race's lap order (the rest walked every car).
+    state.counters["from_order_per_frame"] = static_cast<double>(hud.indicators->ChoicesFromOrder() - fromOrderBefore) / n;
     state.counters["race_steps_per_frame"] = static_cast<double>(hud.raceSteps - stepsBefore) / n;
     // Each driver widget refreshes on its own 0.033 s real-time timer (about every third frame of
     // the program's loop), not on the race's steps nor every frame.
@@ -239,7 +253,7 @@ void BM_RaceHudFramePart(benchmark::State& state) {
     const int part = static_cast<int>(state.range(0));
     for (int i = 0; i < 60; ++i) {
         hud.Advance();
-        hud.FramePart(part);
+        hud.FramePart(part, pitlune::hud::ReadHudFrame(hud.services));
     }
     const double pair = ClockPairSeconds();
     double afterStep = 0.0, between = 0.0;
@@ -247,8 +261,10 @@ void BM_RaceHudFramePart(benchmark::State& state) {
     for (auto _ : state) {
         hud.Advance();
         const bool stepped = hud.frame % HudStand::k_framesPerStep == 0;
+        // Parts 0 to 5 take the frame read here, outside their time (part 6 times the read).
+        const pitlune::hud::HudFrame hudFrame = pitlune::hud::ReadHudFrame(hud.services);
         const auto t0 = Clock::now();
-        hud.FramePart(part);
+        hud.FramePart(part, hudFrame);
         const auto t1 = Clock::now();
         const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
         if (seconds > k_interrupted) {
@@ -264,7 +280,7 @@ void BM_RaceHudFramePart(benchmark::State& state) {
     state.counters["us_between_steps"] = betweenFrames > 0 ? between / static_cast<double>(betweenFrames) * 1e6 : 0.0;
     state.counters["interrupted_frames"] = static_cast<double>(interrupted);
 }
-BENCHMARK(BM_RaceHudFramePart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames)->DenseRange(0, 5);
+BENCHMARK(BM_RaceHudFramePart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames)->DenseRange(0, 6);
 
 // The UI core's idle five-screen frame: the engine UI bench's own scene and frame
 // (bench/engine/UiIdleScreens.h), in this run.
@@ -304,11 +320,12 @@ void BM_RacePlacesRefresh(benchmark::State& state) {
     HudStand hud;
     hud.stand.StepUntil([&] { return hud.stand.Client->HighestLap >= 3; });
     const auto& cars = hud.Cars();
-    cars.RefreshPlaces();
+    const float lapLength = hud.stand.Client->Track()->Layout()->TrackDistance;
+    cars.RefreshPlaces(lapLength);
     const long long before = base::testing::AllocationCount();
     int64_t refreshes = 0;
     for (auto _ : state) {
-        cars.RefreshPlaces();
+        cars.RefreshPlaces(lapLength);
         benchmark::DoNotOptimize(cars.RacingPlaces().data());
         benchmark::ClobberMemory();
         ++refreshes;
@@ -317,6 +334,7 @@ void BM_RacePlacesRefresh(benchmark::State& state) {
         static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(refreshes > 0 ? refreshes : 1);
     state.counters["cars"] = static_cast<double>(cars.NumCars());
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
+    state.counters["lap_order"] = cars.LapOrder().LapLength() > 0.0f ? 1.0 : 0.0;
 }
 BENCHMARK(BM_RacePlacesRefresh)->Unit(benchmark::kMicrosecond);
 

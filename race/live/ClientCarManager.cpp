@@ -88,7 +88,7 @@ void ClientCarManager::GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<C
     }
 }
 
-void ClientCarManager::RefreshPlaces() const {
+void ClientCarManager::RefreshPlaces(float lapLength) const {
     const std::size_t count = m_cars.size();
     m_racingPlaces.clear();
     m_carIndexAtRank.assign(count, -1);
@@ -99,6 +99,8 @@ void ClientCarManager::RefreshPlaces() const {
         if (car->IsSafetyCar()) continue;
         m_racingPlaces.push_back({car->CarIndex(), car->TrackDistance(), rank});
     }
+    m_lapOrder.Refresh(m_racingPlaces, lapLength);
+    m_placesLapLength = lapLength;
     m_placesAt = m_changes->places;
     m_placesForCars = count;
     m_placesKept = true;
@@ -107,7 +109,7 @@ void ClientCarManager::RefreshPlaces() const {
 void ClientCarManager::KeepPlaces() const {
     // The car count too: a car registered through the core collection's own call is not counted.
     if (m_placesKept && m_placesAt == m_changes->places && m_placesForCars == m_cars.size()) return;
-    RefreshPlaces();
+    RefreshPlaces(m_placesLapLength);
 }
 
 std::span<const ClientCarPlace> ClientCarManager::RacingPlaces() const {
@@ -118,6 +120,11 @@ std::span<const ClientCarPlace> ClientCarManager::RacingPlaces() const {
 std::span<const int32_t> ClientCarManager::CarIndexAtRank() const {
     KeepPlaces();
     return m_carIndexAtRank;
+}
+
+const ClientCarLapOrder& ClientCarManager::LapOrder() const {
+    KeepPlaces();
+    return m_lapOrder;
 }
 
 void ClientCarManager::UpdateQualifyRanks() {

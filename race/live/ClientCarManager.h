@@ -41,14 +41,17 @@ public:
     // GetCarAtRaceRankNonAlloc of the ranks from `firstRank` on into `cars` (one a rank) and of
     // rank 1 into `leader`, in one walk over the cars.
     void GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<ClientCar*> cars, ClientCar*& leader) const;
-    // The places of the cars other than the safety car, in the cars' order, and the index of the
+    // The places of the cars other than the safety car, in the cars' order, the index of the
     // first car holding each race rank from 1 to NumCars() (-1: none), each one contiguous array
-    // for the HUD to walk. The race refreshes them after each step (RefreshPlaces); a read after
-    // a place changed outside a step (qualifying ranks and cameras, a car initialised or
-    // registered) refreshes them first. Valid until the next refresh.
-    void RefreshPlaces() const;
+    // for the HUD to walk, and the same places in order of their position within a lap of
+    // `lapLength` (the track's), for the HUD to read neighbours from. The race refreshes them
+    // after each step (RefreshPlaces, with its track's lap length); a read after a place changed
+    // outside a step (qualifying ranks and cameras, a car initialised or registered) refreshes
+    // them first, for the lap length of the last refresh. Valid until the next refresh.
+    void RefreshPlaces(float lapLength) const;
     std::span<const ClientCarPlace> RacingPlaces() const;
     std::span<const int32_t> CarIndexAtRank() const;
+    const ClientCarLapOrder& LapOrder() const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race
     // and qualifying rank i.
     void UpdateQualifyRanks();
@@ -64,6 +67,8 @@ private:
     std::vector<ClientCar*> m_carsArray;
     mutable std::vector<ClientCarPlace> m_racingPlaces;
     mutable std::vector<int32_t> m_carIndexAtRank;
+    mutable ClientCarLapOrder m_lapOrder;
+    mutable float m_placesLapLength = 0.0f;
     mutable uint64_t m_placesAt = 0;
     mutable std::size_t m_placesForCars = 0;
     mutable bool m_placesKept = false;

@@ -5,6 +5,7 @@
 #include "race/live/ClientRace.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <exception>
 
@@ -56,8 +57,9 @@ void ClientRace::RpcRaceTickFast(const RaceTickFast& tick, const ServerCarManage
             OnSafetyCarChanged.Invoke(onTrack);
         }
     }
-    // What the HUD reads of each car, once a step, after every place of the step is written.
-    Cars.RefreshPlaces();
+    // What the HUD reads of each car, once a step, after every place of the step is written, with
+    // the cars' order within the track's lap.
+    Cars.RefreshPlaces(m_track && m_track->Layout() ? m_track->Layout()->TrackDistance : 0.0f);
     RaceTime = tick.RaceTime;
     OnServerTick.Invoke(tick);
 }

@@ -314,11 +314,16 @@ void UIRaceScreen::SetBool(bool& field, bool value) {
 }
 
 void UIRaceScreen::Update() {
-    ClientRace* race = Race();
-    if (!race) return;
-    const auto mode = race->GetRaceMode();
-    SetBool(m_isRaceOver, mode == RaceMode::Finished);
-    SetBool(m_isRaceRunning, mode == RaceMode::Race || mode == RaceMode::FeatureRace);
+    hud::HudFrame frame;
+    frame.race = Race();
+    if (frame.race) frame.mode = frame.race->GetRaceMode();
+    Update(frame);
+}
+
+void UIRaceScreen::Update(const hud::HudFrame& frame) {
+    if (!frame.race) return;
+    SetBool(m_isRaceOver, frame.mode == RaceMode::Finished);
+    SetBool(m_isRaceRunning, frame.mode == RaceMode::Race || frame.mode == RaceMode::FeatureRace);
 }
 
 void UIRaceScreen::OnRaceCountDown(int32_t n) {

@@ -11,6 +11,7 @@
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/hud/HudFrame.h"
 #include "ui/core/UIEnums.h"
 
 #include <functional>
@@ -184,6 +185,8 @@ public:
     void TransitionIn() override;
     void TransitionOut() override;
     void Update() override;
+    // The same frame work on the HUD's frame (its race and mode read once for every HUD part).
+    void Update(const hud::HudFrame& frame);
     const std::string& GetCachedPercentageString(float value) { return m_texts.Get(value); }
     const std::string& GetCachedLapString(int32_t lap) { return m_texts.Lap(lap); }
     int32_t LitPairs() const { return m_litPairs; }

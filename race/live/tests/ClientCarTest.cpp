@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -321,9 +322,10 @@ TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
     }
 }
 
-// The manager's compact places (what the HUD's adjacent choice walks) read as a walk over the
-// cars after every kind of place write: a fast tick, ranks and distances set outside a step
-// (qualifying ranks, the qualifying cameras), a car initialised again and a late registration.
+// The manager's compact places (what the HUD's adjacent choice walks) and their lap order (what
+// it reads neighbours from) read as a walk over the cars after every kind of place write: a fast
+// tick, ranks and distances set outside a step (qualifying ranks, the qualifying cameras), a car
+// initialised again and a late registration.
 TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindOfPlaceWrite) {
     SampleRaceOptions options;
     options.aiTeams = 3;
@@ -331,7 +333,7 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
     stand.RunToRace();
     auto& race = *stand.Race;
     auto& cars = race.Cars;
-    auto expectAsAWalk = [&](const std::string& where) {
+    auto expectAsAWalk = [&](const std::string& where, bool afterAStep = true) {
         std::vector<ClientCarPlace> places;
         std::vector<int32_t> atRank(static_cast<std::size_t>(cars.NumCars()), -1);
         for (const auto& car : cars.AllCars()) {
@@ -350,8 +352,33 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
         }
         const auto keptAtRank = cars.CarIndexAtRank();
         EXPECT_EQ(std::vector<int32_t>(keptAtRank.begin(), keptAtRank.end()), atRank) << where;
+        // The lap order: every place once, each at fmod of its distance by the track's lap
+        // length (bit for bit), lowest first; none before the race's first step gave the length.
+        const auto& order = cars.LapOrder();
+        const float lap = race.Track()->Layout()->TrackDistance;
+        ASSERT_EQ(order.LapLength(), afterAStep ? lap : 0.0f) << where;
+        if (!afterAStep) return;
+        ASSERT_EQ(order.Slots().size(), places.size()) << where;
+        std::vector<bool> seen(places.size(), false);
+        for (std::size_t i = 0; i < order.Slots().size(); ++i) {
+            const auto& slot = order.Slots()[i];
+            ASSERT_GE(slot.place, 0) << where;
+            ASSERT_LT(static_cast<std::size_t>(slot.place), places.size()) << where;
+            const auto& place = places[static_cast<std::size_t>(slot.place)];
+            EXPECT_FALSE(seen[static_cast<std::size_t>(slot.place)]) << where << ", slot " << i;
+            seen[static_cast<std::size_t>(slot.place)] = true;
+            EXPECT_EQ(slot.carIndex, place.carIndex) << where << ", slot " << i;
+            EXPECT_EQ(slot.raceRank, place.raceRank) << where << ", slot " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(slot.lapPosition), std::bit_cast<uint32_t>(std::fmod(place.trackDistance, lap)))
+                << where << ", slot " << i;
+            if (i > 0) {
+                EXPECT_LE(order.Slots()[i - 1].lapPosition, slot.lapPosition) << where << ", slot " << i;
+            }
+            EXPECT_EQ(order.Slots()[static_cast<std::size_t>(order.SlotOfCar(slot.carIndex))].carIndex, slot.carIndex)
+                << where << ", slot " << i;
+        }
     };
-    expectAsAWalk("at the start");
+    expectAsAWalk("at the start", false);
     // A fast tick that reorders the field and moves every car on a sector.
     auto tick = stand.Tick(race.RaceTime + 0.1f);
     const int32_t n = cars.NumCars();

@@ -8,15 +8,16 @@
 // The adjacent choice reads every car's track distance and race rank, the selected driver, the
 // lap length, the whole-track camera's state and the cars' list. A frame in which none of them
 // changed (the car manager's change counters tell) takes the choice's answer for unchanged inputs
-// instead of walking the cars again: the same follows the full choice would give.
+// instead of choosing again: the same follows the full choice would give. A choice reads the
+// selected car's neighbours in the car manager's lap order, which the race keeps each step; it
+// walks every car only where that order does not serve (taken for another lap length).
 
 #include "race/live/ClientRace.h"
+#include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
-#include "race/ui/hud/RaceHud.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,21 +34,20 @@ public:
         int32_t selectedCar = -1;
         int32_t follows = 0;
     };
-    // `selectedDriver`: the selected player driver (0 when empty); `entireTrackCameraActive`: the
-    // race camera shows the whole track (false when empty).
-    UIRaceHUDDriverIndicatorsOverlay(HudServices& services, std::function<int32_t()> selectedDriver,
-                                     std::function<bool()> entireTrackCameraActive = {});
+    UIRaceHUDDriverIndicatorsOverlay() = default;
 
     // On transition in: the driver, rival and safety-car labels follow their cars without fade,
-    // then the adjacent choice.
-    void TransitionIn();
+    // then the adjacent choice, for the frame's race, selected driver and camera.
+    void TransitionIn(const HudFrame& frame);
     // After all frame updates of every frame: the adjacent choice (nothing without a race or cars).
-    void AfterFrame();
+    void AfterFrame(const HudFrame& frame);
 
     const Followed& Get(Label label) const { return m_labels[static_cast<std::size_t>(label)]; }
     const AdjacentIndicatorChoice& Choice() const { return m_choice; }
-    // How many frames walked the cars (the rest took the unchanged answer).
+    // How many frames chose the cars again (the rest took the unchanged answer), and how many of
+    // those read them from the car manager's lap order rather than walking every car.
     int64_t ChoicesWalked() const { return m_walks; }
+    int64_t ChoicesFromOrder() const { return m_fromOrder; }
 
 private:
     struct Inputs {
@@ -63,11 +63,8 @@ private:
     };
     void Follow(Label label, int32_t car, bool fade, int32_t selectedCar);
     void Apply(const AdjacentIndicatorChoice::Follows& follows);
-    void ChooseAdjacent(bool always);
+    void ChooseAdjacent(const HudFrame& frame, bool always);
 
-    HudServices& m_services;
-    std::function<int32_t()> m_selectedDriver;
-    std::function<bool()> m_entireTrackCameraActive;
     std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
     AdjacentIndicatorChoice m_choice;
     Inputs m_lastInputs;
@@ -79,6 +76,7 @@ private:
     bool m_lastWalkChose = false;
     int32_t m_lastSelectedCar = -1;
     int64_t m_walks = 0;
+    int64_t m_fromOrder = 0;
 };
 
 }  // namespace pitlune::hud

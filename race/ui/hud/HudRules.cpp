@@ -118,6 +118,28 @@ LapWindow::LapWindow(const LapDivider& divider, float lapLength, float reference
     m_fastTo = floatAtOrAbove(to);
 }
 
+namespace {
+
+// The gaps along the lap from the selected car (at `selectedInLap`) back to a car at `inLap` and
+// on to it, both within a lap of `lapLength`, across the start line. The walk and the lap order
+// take them with this one function, so both compare the same floats.
+inline void HudRulesLapGaps(float inLap, float selectedInLap, float lapLength, float& gapBehind, float& gapAhead) {
+    const float c = inLap - selectedInLap;
+    const float w = lapLength - std::fabs(c);
+    gapBehind = c > 0.0f ? w : -c;
+    gapAhead = c < 0.0f ? w : c;
+}
+
+}  // namespace
+
+const LapDivider& AdjacentIndicatorChoice::DividerFor(float lapLength) {
+    if (lapLength != m_dividerLength) {
+        m_divider = LapDivider(lapLength);
+        m_dividerLength = lapLength;
+    }
+    return m_divider;
+}
+
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, std::span<const Candidate> cars,
                                                                  int32_t skippedCar, std::span<const int32_t> carAtRank) {
@@ -125,18 +147,11 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
     if (m_lastStoppedEarly) return {};
     // The selected car's position within the lap, once; every other car is on its lap or next to
     // it, so the window gives their positions by compares.
-    if (lapLength != m_dividerLength) {
-        m_divider = LapDivider(lapLength);
-        m_dividerLength = lapLength;
-    }
-    const LapDivider& lap = m_divider;
+    const LapDivider& lap = DividerFor(lapLength);
     const float selectedInLap = lap.Remainder(selectedDistance);
     const LapWindow window(lap, lapLength, selectedDistance, selectedInLap);
     auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
-        const float c = window.Remainder(car.trackDistance) - selectedInLap;
-        const float w = lapLength - std::fabs(c);
-        gapBehind = c > 0.0f ? w : -c;
-        gapAhead = c < 0.0f ? w : c;
+        HudRulesLapGaps(window.Remainder(car.trackDistance), selectedInLap, lapLength, gapBehind, gapAhead);
     };
     float bestBehind = 0.0f, bestAhead = 0.0f;
     int32_t behindRank = -1, aheadRank = -1;
@@ -164,6 +179,74 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };
     return Decide(selectedDriver, at(behindRank), at(aheadRank));
+}
+
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
+                                                                 float lapLength, const QZSimulation::ClientCarLapOrder& order,
+                                                                 int32_t skippedCar, std::span<const int32_t> carAtRank) {
+    m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
+    if (m_lastStoppedEarly) return {};
+    const float s = DividerFor(lapLength).Remainder(selectedDistance);
+    const auto slots = order.Slots();
+    const auto n = static_cast<int32_t>(slots.size());
+    // The slots before `lo` lie below the selected car's position, those from `hi` on above it,
+    // and those between at it. The selected car's own slot, when it holds that position, finds
+    // them in a step or two; else a search.
+    int32_t lo = order.SlotOfCar(skippedCar);
+    int32_t hi = lo + 1;
+    if (lo >= 0 && lo < n && slots[static_cast<std::size_t>(lo)].lapPosition == s) {
+        while (lo > 0 && slots[static_cast<std::size_t>(lo - 1)].lapPosition == s) --lo;
+        while (hi < n && slots[static_cast<std::size_t>(hi)].lapPosition == s) ++hi;
+    } else {
+        auto below = [](const QZSimulation::ClientCarLapSlot& slot, float x) { return slot.lapPosition < x; };
+        auto above = [](float x, const QZSimulation::ClientCarLapSlot& slot) { return x < slot.lapPosition; };
+        lo = static_cast<int32_t>(std::lower_bound(slots.begin(), slots.end(), s, below) - slots.begin());
+        hi = static_cast<int32_t>(std::upper_bound(slots.begin(), slots.end(), s, above) - slots.begin());
+    }
+    // The walk takes the car with the smallest gap, the first in the places' list on ties. Along
+    // the order a gap only grows from the start of each of two runs: ahead, from the selected
+    // car's position up to the lap's end, and from the lap's start up to the selected car; behind,
+    // from the selected car's position down to the lap's start, and from the lap's end down to
+    // the selected car (the float differences round monotonically). So the nearest car is at the
+    // start of one of the two runs, among the cars there with the same gap.
+    struct Nearest {
+        bool found = false;
+        float gap = 0.0f;
+        int32_t place = 0;
+        int32_t rank = -1;
+    };
+    auto nearestOf = [&](int32_t from, int32_t to, int32_t step, bool ahead, Nearest& nearest) {
+        bool started = false;
+        float first = 0.0f;
+        for (int32_t i = from; i != to; i += step) {
+            const auto& slot = slots[static_cast<std::size_t>(i)];
+            if (slot.carIndex == skippedCar) continue;
+            float gapBehind, gapAhead;
+            HudRulesLapGaps(slot.lapPosition, s, lapLength, gapBehind, gapAhead);
+            const float gap = ahead ? gapAhead : gapBehind;
+            if (!started) {
+                started = true;
+                first = gap;
+            } else if (!(gap == first)) {
+                break;  // the rest of the run is further
+            }
+            if (!nearest.found || gap < nearest.gap || (gap == nearest.gap && slot.place < nearest.place)) {
+                nearest.found = true;
+                nearest.gap = gap;
+                nearest.place = slot.place;
+                nearest.rank = slot.raceRank;
+            }
+        }
+    };
+    Nearest ahead, behind;
+    nearestOf(lo, n, 1, true, ahead);
+    nearestOf(0, lo, 1, true, ahead);
+    nearestOf(hi - 1, -1, -1, false, behind);
+    nearestOf(n - 1, hi - 1, -1, false, behind);
+    auto at = [&carAtRank](int32_t rank) {
+        return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
+    };
+    return Decide(selectedDriver, at(behind.rank), at(ahead.rank));
 }
 
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {

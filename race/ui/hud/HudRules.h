@@ -46,36 +46,9 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
-// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in: the
-// divider keeps the length's inverse, so a distance costs a multiplication where fmod (or a
-// division) was. The adjacent choice takes the selected car's remainder with it.
-class LapDivider {
-public:
-    explicit LapDivider(float lapLength)
-        : m_length(lapLength), m_lengthD(static_cast<double>(lapLength)), m_inverse(1.0 / static_cast<double>(lapLength)) {}
-    float Remainder(float distance) const {
-        // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
-        if (distance >= 0.0f && distance < m_length) return distance;
-        // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In
-        // double, n x lapLength is exact (two 24-bit numbers) and so is the difference, and the
-        // difference inside [0, lapLength) is fmod's result exactly whichever way n was found.
-        // The product by the inverse may give n one off either way: one lap back or on puts it
-        // right; anything else is left to fmod.
-        if (distance > 0.0f && m_length > 0.0f && distance < m_length * 1024.0f) {
-            const auto d = static_cast<double>(distance);
-            const auto laps = static_cast<double>(static_cast<int64_t>(d * m_inverse));
-            double r = d - laps * m_lengthD;
-            r = r < 0.0 ? r + m_lengthD : (r >= m_lengthD ? r - m_lengthD : r);
-            if (r >= 0.0 && r < m_lengthD) return static_cast<float>(r);
-        }
-        return std::fmod(distance, m_length);
-    }
-
-private:
-    float m_length;
-    double m_lengthD;
-    double m_inverse;
-};
+// fmod(distance, lapLength), bit for bit, taken faster (the car manager's lap order takes its
+// positions with it too).
+using QZSimulation::LapDivider;
 
 // fmod(distance, lapLength), bit for bit, for many distances close to one reference distance (the
 // adjacent choice's cars around the selected one): the reference's whole laps are taken once, and
@@ -152,6 +125,15 @@ public:
     // what `Choose` gives for the others in the same order.
     Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, std::span<const Candidate> cars,
                    int32_t skippedCar, std::span<const int32_t> carAtRank);
+    // Whether `order` (the car manager's lap order of the places) serves the choice for this lap
+    // length and selected distance: taken for the same lap length, and the distance a finite one.
+    static bool OrderServes(const QZSimulation::ClientCarLapOrder& order, float lapLength, float selectedDistance) {
+        return order.LapLength() == lapLength && lapLength > 0.0f && std::isfinite(selectedDistance);
+    }
+    // The same choice from the lap order of the places `Choose` would walk (where OrderServes):
+    // the cars it finds, from the selected car's neighbours in the order and the order's ends.
+    Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength,
+                   const QZSimulation::ClientCarLapOrder& order, int32_t skippedCar, std::span<const int32_t> carAtRank);
     // The choice again on the inputs of the last `Choose`, without looking at them: what `Choose`
     // gives for them a second time (the same cars found, so at most a swap of roles when one car
     // is both behind and ahead). The HUD calls it in frames where none of the inputs changed.
@@ -162,6 +144,8 @@ public:
     int32_t CarAhead() const { return m_carAhead; }
 
 private:
+    // The divider for the lap length, kept while the length stays.
+    const LapDivider& DividerFor(float lapLength);
     // The follows and roles once the cars behind (b) and ahead (a) are known.
     Follows Decide(int32_t selectedDriver, int32_t b, int32_t a);
 

@@ -18,20 +18,10 @@ void UpdateDuringRace::OnEnable() {
 
 void UpdateDuringRace::OnDisable() { m_enabled = false; }
 
-void UpdateDuringRace::Tick() {
-    if (!m_enabled) return;
-    const double now = m_services.realTime ? m_services.realTime() : 0.0;
-    if (now < m_waitUntil) return;
-    ClientRace* race = m_services.race ? m_services.race() : nullptr;
-    if (!race) return;
-    m_waitUntil = now + k_interval;
-    ++m_refreshes;
-    Refresh(*race);
-}
-
-void DriverWidget::Refresh(ClientRace& race) {
-    ClientCar* car = race.Cars.GetLocalPlayerCar(m_driverIndex);
+void DriverWidget::Refresh(const HudFrame& frame) {
+    ClientCar* car = frame.PlayerCar(m_driverIndex);
     if (!car) return;
+    const ClientRace& race = *frame.race;
     const float tyre = std::clamp(car->TyreConditionUI, 0.0f, 1.0f);
     const float battery = std::clamp(car->PowerUnitBatteryUI, 0.0f, 1.0f);
     // A bar's text is looked up only when its value changed (equal values read the same text).
@@ -48,15 +38,15 @@ void DriverWidget::Refresh(ClientRace& race) {
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
 }
 
-void DriverWidget::FrameUpdate() {
-    ClientRace* race = m_services.race ? m_services.race() : nullptr;
-    if (!race) return;
-    if (ClientCar* car = race->Cars.GetLocalPlayerCar(m_driverIndex)) m_pitting = car->PittingThisLap();
+void DriverWidget::FrameUpdate(const HudFrame& frame) {
+    if (!frame.race) return;
+    if (ClientCar* car = frame.PlayerCar(m_driverIndex)) m_pitting = car->PittingThisLap();
 }
 
-void UIRacePitAnimation::Update(ClientRace& race) {
-    const auto mode = race.GetRaceMode();
-    ClientCar* car = race.Cars.GetLocalPlayerCar(m_driverIndex);
+void UIRacePitAnimation::Update(const HudFrame& frame) {
+    if (!frame.race) return;
+    const auto mode = frame.mode;
+    ClientCar* car = frame.PlayerCar(m_driverIndex);
     if (!car || (mode != RaceMode::Race && mode != RaceMode::FeatureRace)) {
         m_isVisible = false;
         return;
@@ -113,17 +103,18 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
     }
 }
 
-void UILiveRankings::Refresh(ClientRace& race) {
-    if (race.GetRaceMode() == RaceMode::None) return;
-    const int32_t selected = m_selectedDriver ? m_selectedDriver() : 0;
+void UILiveRankings::Refresh(const HudFrame& frame) {
+    const ClientRace& race = *frame.race;
+    const auto mode = frame.mode;
+    if (mode == RaceMode::None) return;
+    const int32_t selected = frame.selectedDriver;
     if (m_counters.get() != &race.Cars.Changes()) {
         // Another car manager: its counters held (no other can take their address), all rows again.
         m_counters = race.Cars.ChangesHandle();
         m_written = {};
         m_haveInputs = false;
     }
-    const Inputs inputs{&race, m_counters->ranks, m_counters->identities, selected, race.GetRaceMode(),
-                        race.Cars.NumCars()};
+    const Inputs inputs{&race, m_counters->ranks, m_counters->identities, selected, mode, race.Cars.NumCars()};
     const uint64_t standings = m_counters->standings;
     if (m_haveInputs && inputs == m_lastInputs) {
         // The same cars hold the window's ranks and the lead: the rows change only with theirs.
@@ -142,7 +133,7 @@ void UILiveRankings::Refresh(ClientRace& race) {
     m_lastStandings = standings;
     m_haveInputs = true;
     m_readCars = {};
-    ClientCar* sel = race.Cars.GetLocalPlayerCar(selected);
+    ClientCar* sel = frame.selectedCar;
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
     // The leader and the window's three ranks in one walk over the cars.
@@ -156,7 +147,6 @@ void UILiveRankings::Refresh(ClientRace& race) {
     for (std::size_t i = 0; i < m_readCars.size(); ++i)
         m_readVersions[i] = m_readCars[i] ? m_readCars[i]->StandingsVersion() : 0;
     const uint64_t identities = m_counters->identities;
-    const auto mode = race.GetRaceMode();
     for (std::size_t i = 0; i < 3; ++i) {
         Row& row = m_rows[i];
         Written& written = m_written[i];

@@ -7,37 +7,37 @@
 
 #include "race/live/ClientRace.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace pitlune::hud {
 
-// The refresh loop's clock and race (`Game.Race`).
-struct HudServices {
-    std::function<double()> realTime;
-    std::function<QZSimulation::ClientRace*()> race;
-};
-
+// The refresh loop over the frame's real-time clock and race.
 class UpdateDuringRace {
 public:
     static constexpr double k_interval = 0.033;
-    explicit UpdateDuringRace(HudServices& services) : m_services(services) {}
+    UpdateDuringRace() = default;
     virtual ~UpdateDuringRace() = default;
     void OnEnable();
     void OnDisable();
     bool Enabled() const { return m_enabled; }
-    // Once per frame: refreshes when the real-time wait has run out and a race exists.
-    void Tick();
+    // Once per frame: refreshes when the real-time wait has run out and the frame has a race.
+    void Tick(const HudFrame& frame) {
+        if (!m_enabled || frame.realTime < m_waitUntil || !frame.race) return;
+        m_waitUntil = frame.realTime + k_interval;
+        ++m_refreshes;
+        Refresh(frame);
+    }
     int64_t Refreshes() const { return m_refreshes; }
 
 protected:
-    virtual void Refresh(QZSimulation::ClientRace& race) = 0;
-    HudServices& m_services;
+    // With the frame's race (never null here).
+    virtual void Refresh(const HudFrame& frame) = 0;
 
 private:
     bool m_enabled = false;
@@ -48,8 +48,7 @@ private:
 // One player driver's column.
 class DriverWidget final : public UpdateDuringRace {
 public:
-    DriverWidget(HudServices& services, int32_t driverIndex, PercentageTexts& texts)
-        : UpdateDuringRace(services), m_driverIndex(driverIndex), m_texts(texts) {}
+    DriverWidget(int32_t driverIndex, PercentageTexts& texts) : m_driverIndex(driverIndex), m_texts(texts) {}
     float m_meterWarningThreshold = 0.3f;
     float m_meterCriticalWarningThreshold = 0.15f;
     int32_t DriverIndex() const { return m_driverIndex; }
@@ -65,10 +64,10 @@ public:
     bool AttackAllowed() const { return m_attackAllowed; }
     int32_t Rank() const { return m_rank; }
     // Pit status every frame (not on the refresh loop): the pit button follows the car at once.
-    void FrameUpdate();
+    void FrameUpdate(const HudFrame& frame);
 
 protected:
-    void Refresh(QZSimulation::ClientRace& race) override;
+    void Refresh(const HudFrame& frame) override;
 
 private:
     int32_t m_driverIndex;
@@ -90,8 +89,8 @@ private:
 class UIRacePitAnimation {
 public:
     explicit UIRacePitAnimation(int32_t driverIndex) : m_driverIndex(driverIndex) {}
-    // Every frame with the race.
-    void Update(QZSimulation::ClientRace& race);
+    // Every frame (nothing in a frame without a race).
+    void Update(const HudFrame& frame);
     bool Visible() const { return m_isVisible; }
     const std::string& TimerText() const { return m_timer; }
     float RepairFillAmount() const { return m_repairFill; }
@@ -127,14 +126,13 @@ public:
         int32_t stops = 0;
         ETyreType tyre = ETyreType::None;
     };
-    UILiveRankings(HudServices& services, std::function<int32_t()> selectedDriver)
-        : UpdateDuringRace(services), m_selectedDriver(std::move(selectedDriver)) {}
+    UILiveRankings() = default;
     const std::array<Row, 3>& Rows() const { return m_rows; }
     // Refreshes that found nothing changed and left the rows alone.
     int64_t UnchangedRefreshes() const { return m_unchanged; }
 
 protected:
-    void Refresh(QZSimulation::ClientRace& race) override;
+    void Refresh(const HudFrame& frame) override;
 
 private:
     // What a row's texts were last written from, so a refresh writes them only when it changes.
@@ -163,7 +161,6 @@ private:
         bool operator==(const Inputs&) const = default;
     };
 
-    std::function<int32_t()> m_selectedDriver;
     std::array<Row, 3> m_rows{};
     std::array<Written, 3> m_written{};
     // The car manager's counters the rows were written under (another race: everything again).

@@ -1,8 +1,9 @@
 // The driver-indicators overlay on a client race raced against a real server race: the labels it
 // follows on transition in, and the adjacent labels against the adjacent choice walked over every
 // car in every frame (the reference below), both in a live race at two frames a race step and on a
-// held race where each input of the choice is changed in turn. The overlay walks the cars only
-// when one of them changed, and must end with the same follows.
+// held race where each input of the choice is changed in turn. The overlay chooses again only
+// when one of them changed, from the race's lap order where it serves, and must end with the same
+// follows.
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,17 @@ struct OverlayStand {
         stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
         services.realTime = [this] { return now; };
         services.race = [this] { return stand.Client.get(); };
+        services.selectedDriver = [this] { return selected; };
+        services.entireTrackCameraActive = [this] { return entireTrack; };
     }
+    HudFrame Frame() const { return ReadHudFrame(services); }
     int32_t Car(Label label) const { return overlay.Get(label).car; }
     ClientRaceStand stand;
     double now = 0.0;
     int32_t selected = 0;
     bool entireTrack = false;
     HudServices services;
-    UIRaceHUDDriverIndicatorsOverlay overlay{services, [this] { return selected; }, [this] { return entireTrack; }};
+    UIRaceHUDDriverIndicatorsOverlay overlay;
     FullChoice full;
 };
 
@@ -90,7 +94,7 @@ TEST(DriverIndicatorsOverlayTest, InALiveRaceTheAdjacentLabelsMatchTheFullChoice
     OverlayStand s(FullField());
     ASSERT_TRUE(s.stand.StepUntil([&] { return s.stand.Client && s.stand.Client->GetRaceMode() == RaceMode::Race; }));
     auto& race = *s.stand.Client;
-    s.overlay.TransitionIn();
+    s.overlay.TransitionIn(s.Frame());
     s.full.Frame(race, 0);
     EXPECT_EQ(s.Car(Label::Driver1), race.Cars.GetLocalPlayerCar(0)->CarIndex());
     EXPECT_EQ(s.Car(Label::Driver2), race.Cars.GetLocalPlayerCar(1)->CarIndex());
@@ -103,10 +107,14 @@ TEST(DriverIndicatorsOverlayTest, InALiveRaceTheAdjacentLabelsMatchTheFullChoice
     // Two frames of a 60 Hz device for each race step; the selected driver switches now and then.
     int64_t frames = 0;
     const int64_t walksBefore = s.overlay.ChoicesWalked();
+    const int64_t fromOrderBefore = s.overlay.ChoicesFromOrder();
+    int64_t chosen = 0;  // choices made with the selected car past the start line
     ASSERT_TRUE(s.stand.StepUntil([&] {
         for (int f = 0; f < 2; ++f) {
             if (frames % 700 == 350) s.selected = 1 - s.selected;
-            s.overlay.AfterFrame();
+            const int64_t walked = s.overlay.ChoicesWalked();
+            s.overlay.AfterFrame(s.Frame());
+            if (s.overlay.ChoicesWalked() != walked && race.Cars.GetLocalPlayerCar(s.selected)->TrackDistance() >= 0.0f) ++chosen;
             s.full.Frame(race, s.selected);
             ++frames;
             if (frames % 97 == 0) ExpectSame(s.overlay, s.full, "frame " + std::to_string(frames));
@@ -117,6 +125,8 @@ TEST(DriverIndicatorsOverlayTest, InALiveRaceTheAdjacentLabelsMatchTheFullChoice
     const int64_t walks = s.overlay.ChoicesWalked() - walksBefore;
     EXPECT_LE(walks, frames / 2 + 8) << "a frame between two race steps changes nothing";
     EXPECT_GE(walks, frames / 3) << "every race step moves some car";
+    EXPECT_GT(chosen, walks / 2);
+    EXPECT_EQ(s.overlay.ChoicesFromOrder() - fromOrderBefore, chosen) << "the race's lap order served every choice";
     EXPECT_GT(s.overlay.Get(Label::Adjacent1).follows + s.overlay.Get(Label::Adjacent2).follows, 6)
         << "the adjacent cars changed during the race";
 }
@@ -126,7 +136,7 @@ TEST(DriverIndicatorsOverlayTest, OnAHeldRaceAChangeOfEachInputIsWalkedAndMovesT
     ASSERT_TRUE(s.stand.StepUntil([&] { return s.stand.Client && s.stand.Client->RaceTime > 20.0f; }));
     auto& race = *s.stand.Client;
     auto& layout = *race.Track()->Layout();
-    s.overlay.TransitionIn();
+    s.overlay.TransitionIn(s.Frame());
     s.full.Frame(race, 0);
     auto car = [&](int32_t index) { return race.Cars.GetCar(index); };
     auto behind = [&] { return s.overlay.Choice().CarBehind(); };
@@ -168,7 +178,12 @@ TEST(DriverIndicatorsOverlayTest, OnAHeldRaceAChangeOfEachInputIsWalkedAndMovesT
              s.selected = 1;
          },
          [&] { return s.overlay.Get(Label::Adjacent1).follows == before + 1 && !s.overlay.Get(Label::Adjacent1).fade; }},
-        {"the lap length", [&] { layout.TrackDistance = lap * 0.5f; }, [] { return true; }},
+        {"the lap length (the race's lap order is now for another)",
+         [&] {
+             layout.TrackDistance = lap * 0.5f;
+             before = static_cast<int32_t>(s.overlay.ChoicesFromOrder());
+         },
+         [&] { return s.overlay.ChoicesFromOrder() == before; }},
         {"the whole-track camera", [&] { s.entireTrack = true; }, [] { return true; }},
         {"the cars' list (a car initialised again, now not racing)",
          [&] {
@@ -183,15 +198,15 @@ TEST(DriverIndicatorsOverlayTest, OnAHeldRaceAChangeOfEachInputIsWalkedAndMovesT
          [&] { return ahead() != before; }},
     };
     for (const Case& c : cases) {
-        s.overlay.AfterFrame();  // nothing changed: no walk, the same follows
+        s.overlay.AfterFrame(s.Frame());  // nothing changed: no walk, the same follows
         s.full.Frame(race, s.selected);
         const int64_t walks = s.overlay.ChoicesWalked();
-        s.overlay.AfterFrame();
+        s.overlay.AfterFrame(s.Frame());
         s.full.Frame(race, s.selected);
         EXPECT_EQ(s.overlay.ChoicesWalked(), walks) << "unchanged, before " << c.input;
         ExpectSame(s.overlay, s.full, "unchanged, before " + c.input);
         c.change();
-        s.overlay.AfterFrame();
+        s.overlay.AfterFrame(s.Frame());
         s.full.Frame(race, s.selected);
         EXPECT_EQ(s.overlay.ChoicesWalked(), walks + 1) << c.input;
         ExpectSame(s.overlay, s.full, c.input);

@@ -206,9 +206,10 @@ TEST(HudRulesTest, AnAdjacentSwapChangesRolesNotCars) {
 }
 
 // The adjacent choice's walk (each car's position by the window around the selected car, the
-// selected car skipped by index) finds the same two cars as a plain walk with fmod: cars on the
-// selected car's lap and the laps either side, lapped twice or more, not yet over the line,
-// just either side of a whole lap, at equal gaps, and the skipped car anywhere in the list.
+// selected car skipped by index) and its choice from the cars' lap order find the same two cars
+// as a plain walk with fmod: cars on the selected car's lap and the laps either side, lapped
+// twice or more, not yet over the line, just either side of a whole lap, at equal gaps, at the
+// selected car's own position, at both ends of the lap, and the skipped car anywhere in the list.
 TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
     using Place = AdjacentIndicatorChoice::Candidate;
     const float inf = std::numeric_limits<float>::infinity();
@@ -237,7 +238,12 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
         auto at = [&](int32_t rank) { return rank >= 1 && rank <= static_cast<int32_t>(atRank.size()) ? atRank[rank - 1] : -1; };
         return std::pair<int32_t, int32_t>{at(behindRank), at(aheadRank)};
     };
-    auto check = [&](float selected, float lap, std::vector<Place> cars, int32_t skipped, const std::string& what) {
+    // The walk, and the lap order of the same places, taken afresh and put right from the order
+    // of another field (`previous`, of as many cars: the insertion pass from any order), find what
+    // the plain walk finds. Fields with a position that is not a number have no usable order.
+    int32_t fromOrder = 0;
+    auto check = [&](float selected, float lap, std::vector<Place> cars, int32_t skipped, const std::string& what,
+                     const std::vector<Place>& previous = {}) {
         std::vector<int32_t> atRank;
         for (std::size_t i = 0; i < cars.size(); ++i) {
             cars[i].raceRank = static_cast<int32_t>(i) + 1;
@@ -248,6 +254,18 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
         const auto [behind, ahead] = plain(selected, lap, cars, skipped, atRank);
         EXPECT_EQ(choice.CarBehind(), behind) << what;
         EXPECT_EQ(choice.CarAhead(), ahead) << what;
+        QZSimulation::ClientCarLapOrder order;
+        if (previous.size() == cars.size()) order.Refresh(previous, lap);
+        order.Refresh(cars, lap);
+        bool finite = true;
+        for (const Place& car : cars) finite &= std::isfinite(std::fmod(car.trackDistance, lap));
+        EXPECT_EQ(AdjacentIndicatorChoice::OrderServes(order, lap, selected), finite) << what;
+        if (!AdjacentIndicatorChoice::OrderServes(order, lap, selected)) return;
+        AdjacentIndicatorChoice ordered;
+        ordered.Choose(0, selected, lap, order, skipped, std::span<const int32_t>(atRank));
+        EXPECT_EQ(ordered.CarBehind(), behind) << what << ", from the lap order";
+        EXPECT_EQ(ordered.CarAhead(), ahead) << what << ", from the lap order";
+        ++fromOrder;
     };
     const float L = 5012.37f;
     const float up = std::nextafter(3.0f * L, inf), down = std::nextafter(3.0f * L, 0.0f);
@@ -273,6 +291,11 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
         {"far past the window's laps", 1100.0f * L + 50.0f, {1100.0f * L + 40.0f, 1099.0f * L + 4990.0f, 1101.0f * L}, -1},
         {"not a number first", 3.0f * L, {std::numeric_limits<float>::quiet_NaN(), 3.0f * L + 5.0f, 3.0f * L - 5.0f}, -1},
         {"not a number later", 3.0f * L, {3.0f * L + 5.0f, std::numeric_limits<float>::quiet_NaN(), 3.0f * L - 5.0f}, -1},
+        {"others at the selected car's own position", 3.0f * L + 500.0f,
+         {2.0f * L + 500.0f, 3.0f * L + 500.0f, 3.0f * L + 520.0f, 4.0f * L + 500.0f, 3.0f * L + 480.0f}, 11},
+        {"at the lap's start and a hair before its end", 3.0f * L + 0.5f * L,
+         {3.0f * L, std::nextafter(4.0f * L, 0.0f), 0.0f, std::nextafter(L, 0.0f), 3.0f * L + 0.25f * L}, -1},
+        {"the selected car's own place elsewhere", 3.0f * L + 500.0f, {3.0f * L + 900.0f, 3.0f * L + 100.0f, 3.0f * L + 600.0f}, 10},
     };
     for (const Field& field : fields) {
         std::vector<Place> cars;
@@ -295,13 +318,17 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
             cars.push_back({i + 10, d, 0});
         }
         const int32_t skipped = round % 3 == 0 ? -1 : 10 + static_cast<int32_t>(random() % static_cast<uint32_t>(count));
-        check(selected, lap, cars, skipped, "random field " + std::to_string(round));
+        // The order last kept: the same field a step back (cars a little behind, some across the
+        // line), or any other field.
+        std::vector<Place> previous = cars;
+        for (Place& car : previous) car.trackDistance = round % 2 == 0 ? car.trackDistance - 0.02f * lap : selected + offsets(random) * lap;
+        check(selected, lap, cars, skipped, "random field " + std::to_string(round), previous);
     }
+    EXPECT_GT(fromOrder, 3000) << "the lap order served the fields with finite positions";
 }
 
 struct CountingWidget final : UpdateDuringRace {
-    using UpdateDuringRace::UpdateDuringRace;
-    void Refresh(QZSimulation::ClientRace&) override {}
+    void Refresh(const HudFrame&) override {}
 };
 
 TEST(UpdateDuringRaceTest, RefreshesEveryThirtyThreeMillisecondsOnlyWithARaceAndStopsWhenDisabled) {
@@ -309,9 +336,9 @@ TEST(UpdateDuringRaceTest, RefreshesEveryThirtyThreeMillisecondsOnlyWithARaceAnd
     HudServices services;
     services.realTime = [&] { return now; };
     services.race = [] { return static_cast<QZSimulation::ClientRace*>(nullptr); };
-    CountingWidget widget(services);
+    CountingWidget widget;
     widget.OnEnable();
-    for (int i = 0; i < 10; ++i, now += 0.011) widget.Tick();
+    for (int i = 0; i < 10; ++i, now += 0.011) widget.Tick(ReadHudFrame(services));
     EXPECT_EQ(widget.Refreshes(), 0) << "no race, no refresh";
 }
 

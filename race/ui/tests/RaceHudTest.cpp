@@ -6,6 +6,8 @@
 
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
+#include "race/ui/RaceFlowScreens.h"
+#include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/RaceHud.h"
 #include "sim/cars/TrackLayout.h"
 
@@ -28,8 +30,8 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     services.realTime = [&] { return now; };
     services.race = [&] { return stand.Client.get(); };
     PercentageTexts texts("{0}%");
-    DriverWidget widget(services, 0, texts);
-    UILiveRankings rankings(services, [] { return 0; });
+    DriverWidget widget(0, texts);
+    UILiveRankings rankings;
     UIRacePitAnimation pit(0);
     widget.OnEnable();
     rankings.OnEnable();
@@ -39,17 +41,17 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     float lastFill = 0.0f;
     ASSERT_TRUE(stand.StepUntil([&] {
         now += 0.033;
-        widget.Tick();
-        rankings.Tick();
+        widget.Tick(ReadHudFrame(services));
+        rankings.Tick(ReadHudFrame(services));
         if (!stand.Client) return false;
         auto& race = *stand.Client;
         if (race.GetRaceMode() == RaceMode::Race && !pitted && race.RaceTime > 5.0f) {
             race.CmdSetPitState(0, ETyreType::Hard);
             pitted = true;
         }
-        pit.Update(race);
+        pit.Update(ReadHudFrame(services));
         // A frame without a step keeps the timer's text: it still reads the stop's time.
-        pit.Update(race);
+        pit.Update(ReadHudFrame(services));
         if (pit.Visible()) {
             // The stop's time as the panel took it when the stop began.
             const auto* car = race.Cars.GetLocalPlayerCar(0);
@@ -71,7 +73,7 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     auto& race = *stand.Client;
     const auto* sel = race.Cars.GetLocalPlayerCar(0);
     now += 1.0;
-    rankings.Tick();
+    rankings.Tick(ReadHudFrame(services));
     const auto& rows = rankings.Rows();
     for (const auto& row : rows) EXPECT_FALSE(row.empty) << "every rank of the window is held";
     int selected = 0;
@@ -82,7 +84,7 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     // Every car claims rank 1 (a shared rank): the other ranks of the window have no car.
     for (const auto& car : race.Cars.AllCars()) car->SetRaceRankFast(1);
     now += 1.0;
-    rankings.Tick();
+    rankings.Tick(ReadHudFrame(services));
     int empty = 0;
     for (const auto& row : rankings.Rows()) {
         if (row.rank != 1) {
@@ -96,7 +98,7 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     widget.OnDisable();
     const auto before = widget.Refreshes();
     now += 1.0;
-    widget.Tick();
+    widget.Tick(ReadHudFrame(services));
     EXPECT_EQ(widget.Refreshes(), before) << "stopped on disable";
 }
 
@@ -112,13 +114,13 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
     HudServices services;
     services.realTime = [&] { return now; };
     services.race = [&] { return stand.Client.get(); };
-    UILiveRankings rankings(services, [] { return 0; });
+    UILiveRankings rankings;
     rankings.OnEnable();
     int64_t compared = 0;
     auto expectAsFresh = [&](const std::string& where) {
-        UILiveRankings fresh(services, [] { return 0; });
+        UILiveRankings fresh;
         fresh.OnEnable();
-        fresh.Tick();
+        fresh.Tick(ReadHudFrame(services));
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& ours = rankings.Rows()[i];
             const auto& theirs = fresh.Rows()[i];
@@ -162,7 +164,7 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
                 reinitialised = true;
             }
         }
-        rankings.Tick();
+        rankings.Tick(ReadHudFrame(services));
         for (const auto& row : rankings.Rows()) sawPit |= row.time == "PIT";
         expectAsFresh("race time " + std::to_string(race.RaceTime));
         return reinitialised && race.RaceTime > 60.0f && sawPit;
@@ -189,16 +191,17 @@ TEST(RaceHudTest, EachKindOfWriteTheRowsReadRefreshesTheRankingsAndNoWriteLeaves
     HudServices services;
     services.realTime = [&] { return now; };
     services.race = [&] { return stand.Client.get(); };
-    UILiveRankings rankings(services, [&] { return selectedDriver; });
+    services.selectedDriver = [&] { return selectedDriver; };
+    UILiveRankings rankings;
     rankings.OnEnable();
     auto refresh = [&] {
         now += 1.0;
-        rankings.Tick();
+        rankings.Tick(ReadHudFrame(services));
     };
     auto expectAsFresh = [&](const std::string& where) {
-        UILiveRankings fresh(services, [&] { return selectedDriver; });
+        UILiveRankings fresh;
         fresh.OnEnable();
-        fresh.Tick();
+        fresh.Tick(ReadHudFrame(services));
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& ours = rankings.Rows()[i];
             const auto& theirs = fresh.Rows()[i];
@@ -370,6 +373,108 @@ TEST(RaceHudTest, EachKindOfWriteTheRowsReadRefreshesTheRankingsAndNoWriteLeaves
             EXPECT_FALSE(sameRows(rankings.Rows(), before)) << write.what << " does not show";
         }
     }
+}
+
+// The HUD's parts read the game through the frame they are given, read once a frame: in the first
+// frame after the game's race is replaced (another race, further on, with other cars at other
+// places and ranks, its pit panel's car not stopping, finished) and after the selected driver
+// switches, every part shows the new race's and car's values, as parts made afresh on that frame
+// show them.
+TEST(RaceHudTest, EveryPartShowsTheRaceAndCarsOfTheFrameItIsGiven) {
+    using QZSimulation::ClientRace;
+    QZSimulation::testing::SampleRaceOptions running;
+    running.laps = 3;
+    QZSimulation::testing::SampleRaceOptions finishing;
+    finishing.laps = 1;
+    finishing.aiTeams = 10;
+    ClientRaceStand first(running, 7);
+    ClientRaceStand second(finishing, 11);
+    ASSERT_TRUE(first.StepUntil([&] { return first.Client && first.Client->RaceTime > 20.0f; }));
+    first.Client->CmdSetPitState(0, ETyreType::Hard);
+    ASSERT_TRUE(first.StepUntil([&] { return first.Client->Cars.GetLocalPlayerCar(0)->PitState == EPitState::TyreChange; }));
+    ASSERT_TRUE(second.StepUntil([&] { return second.Client && second.Client->GetRaceMode() == RaceMode::Finished; }));
+
+    ClientRace* shown = first.Client.get();
+    double now = 0.0;
+    int32_t selected = 0;
+    HudServices services;
+    services.realTime = [&] { return now; };
+    services.race = [&] { return shown; };
+    services.selectedDriver = [&] { return selected; };
+    RaceFlowServices flow;
+    flow.race = services.race;
+    UIRaceScreen screen(flow);
+    PercentageTexts texts("{0}%");
+    DriverWidget widgets[2] = {DriverWidget(0, texts), DriverWidget(1, texts)};
+    UIRacePitAnimation pits[2] = {UIRacePitAnimation(0), UIRacePitAnimation(1)};
+    UILiveRankings rankings;
+    UIRaceHUDDriverIndicatorsOverlay overlay;
+    for (auto& widget : widgets) widget.OnEnable();
+    rankings.OnEnable();
+    overlay.TransitionIn(ReadHudFrame(services));
+    // One frame of the HUD as the race program runs it.
+    auto frame = [&] {
+        now += 0.034;  // past the refresh loop's wait: every refreshed part refreshes
+        const HudFrame hud = ReadHudFrame(services);
+        screen.Update(hud);
+        for (int d = 0; d < 2; ++d) {
+            widgets[d].Tick(hud);
+            widgets[d].FrameUpdate(hud);
+            pits[d].Update(hud);
+        }
+        rankings.Tick(hud);
+        overlay.AfterFrame(hud);
+    };
+    // The pit panels are checked where the stop's state is as the panels last saw it (they follow a
+    // stop from its start, and a race taken away mid-stop and given back is not that).
+    auto expectShows = [&](const ClientRace& race, const std::string& where, bool pitPanels = true) {
+        EXPECT_EQ(screen.IsRaceOver(), race.GetRaceMode() == RaceMode::Finished) << where;
+        for (int32_t d = 0; d < 2; ++d) {
+            const auto* car = race.Cars.GetLocalPlayerCar(d);
+            ASSERT_NE(car, nullptr) << where;
+            const auto& widget = widgets[d];
+            EXPECT_EQ(widget.Rank(), car->RaceRank()) << where << ", driver " << d;
+            EXPECT_EQ(widget.TyreValue(), std::clamp(car->TyreConditionUI, 0.0f, 1.0f)) << where << ", driver " << d;
+            EXPECT_EQ(widget.Tyre(), car->CurrentTyres) << where << ", driver " << d;
+            EXPECT_EQ(widget.Pitting(), car->PittingThisLap()) << where << ", driver " << d;
+            const bool stopping = race.GetRaceMode() == RaceMode::Race && car->PitState == EPitState::TyreChange;
+            if (pitPanels) {
+                EXPECT_EQ(pits[d].Visible(), stopping) << where << ", driver " << d;
+            }
+        }
+        const HudFrame hud = ReadHudFrame(services);
+        UILiveRankings fresh;
+        fresh.OnEnable();
+        fresh.Tick(hud);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(rankings.Rows()[i].rank, fresh.Rows()[i].rank) << where << ", row " << i;
+            EXPECT_EQ(rankings.Rows()[i].selected, fresh.Rows()[i].selected) << where << ", row " << i;
+            EXPECT_EQ(rankings.Rows()[i].name, fresh.Rows()[i].name) << where << ", row " << i;
+            EXPECT_EQ(rankings.Rows()[i].time, fresh.Rows()[i].time) << where << ", row " << i;
+        }
+        UIRaceHUDDriverIndicatorsOverlay freshOverlay;
+        freshOverlay.TransitionIn(hud);
+        EXPECT_EQ(overlay.Choice().CarBehind(), freshOverlay.Choice().CarBehind()) << where;
+        EXPECT_EQ(overlay.Choice().CarAhead(), freshOverlay.Choice().CarAhead()) << where;
+    };
+    frame();
+    frame();
+    expectShows(*first.Client, "the first race");
+    ASSERT_TRUE(pits[0].Visible()) << "the first race's player car is stopping";
+    // The two races differ where the parts show them.
+    ASSERT_NE(first.Client->Cars.NumCars(), second.Client->Cars.NumCars());
+    shown = second.Client.get();
+    frame();
+    expectShows(*second.Client, "the first frame of the second race");
+    selected = 1;
+    frame();
+    expectShows(*second.Client, "the first frame with the other driver selected");
+    // Another selected driver: both adjacent labels follow anew, with that driver's car.
+    for (const auto label : {UIRaceHUDDriverIndicatorsOverlay::Label::Adjacent1, UIRaceHUDDriverIndicatorsOverlay::Label::Adjacent2})
+        EXPECT_EQ(overlay.Get(label).selectedCar, second.Client->Cars.GetLocalPlayerCar(1)->CarIndex());
+    shown = first.Client.get();
+    frame();
+    expectShows(*first.Client, "the first frame back on the first race", false);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "race/ui/hud/HudFrame.h"
+
+#include "race/live/ClientRace.h"
+#include "sim/cars/TrackLayout.h"
+
+namespace pitlune::hud {
+
+HudFrame ReadHudFrame(const HudServices& services) {
+    HudFrame frame;
+    frame.realTime = services.realTime ? services.realTime() : 0.0;
+    frame.race = services.race ? services.race() : nullptr;
+    frame.selectedDriver = services.selectedDriver ? services.selectedDriver() : 0;
+    frame.entireTrackCamera = services.entireTrackCameraActive && services.entireTrackCameraActive();
+    QZSimulation::ClientRace* race = frame.race;
+    if (!race) return frame;
+    frame.mode = race->GetRaceMode();
+    frame.playerCars = {race->Cars.GetLocalPlayerCar(0), race->Cars.GetLocalPlayerCar(1)};
+    frame.selectedCar = frame.PlayerCar(frame.selectedDriver);
+    const auto& track = race->Track();
+    frame.lapLength = track && track->Layout() ? track->Layout()->TrackDistance : 0.0f;
+    return frame;
+}
+
+QZSimulation::ClientCar* HudFrame::PlayerCar(int32_t driverIndex) const {
+    if (driverIndex == 0 || driverIndex == 1) return playerCars[static_cast<std::size_t>(driverIndex)];
+    return race ? race->Cars.GetLocalPlayerCar(driverIndex) : nullptr;
+}
+
+}  // namespace pitlune::hud
