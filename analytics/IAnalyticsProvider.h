@@ -97,6 +97,10 @@ public:
         (void)object;
     }
     virtual void SetUserID(const std::string& userId) { (void)userId; }
+    // Whether the front may hand this provider its events on a later frame
+    // (QuarnAnalytics::laterFrameEvents), in their order and with their payloads. A service that
+    // reports in batches may wait; a crash reporter's records must be in place when a crash comes.
+    virtual bool EventsMayWait() const { return false; }
     // The front's analytics session id, given after Init and whenever it changes.
     virtual void SetSessionId(const std::string& sessionId) { (void)sessionId; }
     // Once per frame, from the front's Update (providers with queued work move it on).

@@ -169,6 +169,7 @@ public:
     // every other call does nothing.
     ProductAnalyticsStrategy(std::shared_ptr<IProductAnalyticsSdk> sdk, ProductAnalyticsSettings settings);
     uint32_t MaskBit() const override { return ProviderMaskBit(AnalyticsProviderKind::Amplitude); }
+    bool EventsMayWait() const override { return true; }
     std::string GetProviderName() const override { return "Amplitude"; }
     std::vector<std::string> GetDataProcessors() const override { return {"Amplitude"}; }
     void Init() override;
@@ -203,6 +204,7 @@ public:
     AttributionAnalyticsStrategy(std::shared_ptr<IAttributionSdk> sdk, AttributionAnalyticsSettings settings,
                                  AdRevenueSource adRevenue = {});
     uint32_t MaskBit() const override { return ProviderMaskBit(AnalyticsProviderKind::Appsflyer); }
+    bool EventsMayWait() const override { return true; }
     std::string GetProviderName() const override { return "Appsflyer"; }
     std::vector<std::string> GetDataProcessors() const override { return {"Appsflyer"}; }
     // The SDK is set up once per process, with the process's attribution objects (the event
@@ -243,6 +245,7 @@ public:
 
     AppAnalyticsStrategy(std::shared_ptr<IAppAnalyticsSuite> suite, bool verboseLogging);
     uint32_t MaskBit() const override { return ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics); }
+    bool EventsMayWait() const override { return true; }
     std::string GetProviderName() const override { return "Firebase"; }
     std::vector<std::string> GetDataProcessors() const override { return {"Firebase"}; }
     // Switches collection on (verbose suite logging first when asked), whatever became of the

@@ -4,6 +4,7 @@
 #include "app/core/QuarnCore.h"
 #include "base/AsciiCase.h"
 #include "base/Guid.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,6 +90,8 @@ const char* ProviderRegistrationName(AnalyticsProviderKind kind) {
 
 QuarnAnalytics::QuarnAnalytics() : m_sessionId(NewSessionId()) {}
 
+QuarnAnalytics::~QuarnAnalytics() { DeliverAllWaitingEvents(); }
+
 std::string QuarnAnalytics::NewSessionId() { return base::Guid::NewGuid().ToString(); }
 
 template <typename Call>
@@ -115,6 +118,7 @@ void QuarnAnalytics::Register(std::string name, std::shared_ptr<IAnalyticsProvid
 }
 
 void QuarnAnalytics::InitNamed(std::vector<std::pair<std::string, std::shared_ptr<IAnalyticsProvider>>> providers) {
+    DeliverAllWaitingEvents();  // the old providers' events, before they go
     m_sessionId = NewSessionId();
     m_providers.clear();
     m_registrationNames.clear();
@@ -185,6 +189,7 @@ void QuarnAnalytics::StartRemoteConfiguration() {
 }
 
 void QuarnAnalytics::OnRemoteSuiteStarted() {
+    DeliverAllWaitingEvents();
     for (const auto& provider : m_providers) {
         if (auto* reporter = dynamic_cast<CrashReporterStrategy*>(provider.get())) Guarded("suite ready", [&] { reporter->OnSuiteReady(); });
     }
@@ -252,6 +257,7 @@ void QuarnAnalytics::InitAttribution() {
 }
 
 void QuarnAnalytics::StartSession() {
+    DeliverAllWaitingEvents();
     pitlune::QuarnCore::Log("QuarnAnalytics: StartSession");
     for (const auto& provider : m_providers) {
         Guarded("start session", [&] { provider->StartSession(); });
@@ -261,6 +267,7 @@ void QuarnAnalytics::StartSession() {
 
 template <typename Call>
 void QuarnAnalytics::ToStrategies(const MaskView& mask, const std::string& what, Call&& call) {
+    DeliverAllWaitingEvents();
     for (std::size_t i = 0; i < m_providers.size(); ++i) {
         if (!Chooses(i, mask)) continue;
         if (auto* strategy = dynamic_cast<IAnalyticsStrategy*>(m_providers[i].get())) Guarded(what, [&] { call(*strategy); });
@@ -276,6 +283,7 @@ void QuarnAnalytics::ApplicationPaused(bool paused) {
 }
 
 void QuarnAnalytics::Reset() {
+    DeliverAllWaitingEvents();  // to the providers that go with the reset
     // The old configuration's late answers are dropped with it; the fresh one starts at Init.
     m_remoteLink.reset();
     ++*m_generation;
@@ -359,13 +367,84 @@ void QuarnAnalytics::Route(const std::string& eventName, EventParameters&& param
     }
     // One event for every provider: the recording providers keep it as it is, without a copy.
     const SharedEvent event = std::make_shared<const SharedEvent::element_type>(eventName, std::move(payload));
+    WaitingEvent waiting;
+    uint64_t& waits = waiting.waits;
     for (std::size_t i = 0; i < m_providers.size(); ++i) {
-        if (!Chooses(i, mask)) continue;
-        Guarded(eventName, [&] { m_providers[i]->LogSharedEvent(event); });
+        const bool chosen = Chooses(i, mask);
+        if (EventsWaitFor(i)) {
+            waits |= uint64_t{1} << i;
+            if (chosen) waiting.chosen |= uint64_t{1} << i;
+            continue;
+        }
+        if (chosen) Guarded(eventName, [&] { m_providers[i]->LogSharedEvent(event); });
     }
-    // Every provider learns the number of the event just sent, whatever the mask.
-    for (const auto& provider : m_providers) Guarded(eventName, [&] { provider->SetEventId(m_eventId); });
+    // Every provider learns the number of the event just sent, whatever the mask (after the
+    // event, for those that wait too).
+    for (std::size_t i = 0; i < m_providers.size(); ++i) {
+        if ((waits & (uint64_t{1} << i)) == 0) Guarded(eventName, [&] { m_providers[i]->SetEventId(m_eventId); });
+    }
+    if (waits != 0) {
+        waiting.eventId = m_eventId;
+        if (waiting.chosen == 0 && WaitingEvents() == 0) {
+            DeliverWaiting(waiting);  // nothing of theirs waits: only the number, now
+        } else {
+            if (WaitingEvents() >= kMostWaitingEvents) DeliverOldestWaiting();
+            waiting.event = event;
+            waiting.loggedAt = WaitingClock();
+            m_waiting.push_back(std::move(waiting));
+        }
+    }
     ++m_eventId;
+}
+
+int64_t QuarnAnalytics::WaitingClock() const {
+    const kiln::Engine* engine = kiln::Engine::TryCurrent();
+    return engine != nullptr ? engine->GetTime().GetFrameCount() : m_waitingSteps;
+}
+
+bool QuarnAnalytics::EventsWaitFor(std::size_t index) const {
+    return laterFrameEvents > 0 && index < 64 && m_providers[index]->EventsMayWait();
+}
+
+void QuarnAnalytics::DeliverWaiting(const WaitingEvent& waiting) {
+    static const std::string kQuarnFrontEventNumber = "event number";
+    const std::string& eventName = waiting.event ? waiting.event->first : kQuarnFrontEventNumber;
+    for (std::size_t i = 0; i < m_providers.size() && i < 64; ++i) {
+        if ((waiting.chosen & (uint64_t{1} << i)) != 0) Guarded(eventName, [&] { m_providers[i]->LogSharedEvent(waiting.event); });
+    }
+    for (std::size_t i = 0; i < m_providers.size() && i < 64; ++i) {
+        if ((waiting.waits & (uint64_t{1} << i)) != 0) Guarded(eventName, [&] { m_providers[i]->SetEventId(waiting.eventId); });
+    }
+}
+
+void QuarnAnalytics::DeliverOldestWaiting() {
+    if (m_waitingHead >= m_waiting.size()) return;
+    // Taken out first: a provider's call may log again.
+    const WaitingEvent waiting = std::move(m_waiting[m_waitingHead++]);
+    if (m_waitingHead == m_waiting.size()) {
+        m_waiting.clear();
+        m_waitingHead = 0;
+    }
+    DeliverWaiting(waiting);
+}
+
+void QuarnAnalytics::DeliverWaitingEvents() {
+    ++m_waitingSteps;
+    const int64_t now = WaitingClock();
+    // Switched off meanwhile: whatever still waits goes now.
+    std::size_t budget = laterFrameEvents > 0 ? laterFrameEvents : WaitingEvents();
+    while (budget > 0 && m_waitingHead < m_waiting.size() && m_waiting[m_waitingHead].loggedAt < now) {
+        DeliverOldestWaiting();
+        --budget;
+    }
+    if (m_waitingHead > 0 && m_waitingHead * 2 >= m_waiting.size()) {
+        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(m_waitingHead));
+        m_waitingHead = 0;
+    }
+}
+
+void QuarnAnalytics::DeliverAllWaitingEvents() {
+    while (WaitingEvents() > 0) DeliverOldestWaiting();
 }
 
 void QuarnAnalytics::LogUserUpdate(const EventParameters& properties, uint32_t providerMask) {
@@ -377,6 +456,7 @@ void QuarnAnalytics::LogUserUpdate(const EventParameters& properties, const Prov
 }
 
 void QuarnAnalytics::RouteUserUpdate(const EventParameters& properties, const MaskView& mask) {
+    DeliverAllWaitingEvents();
     for (std::size_t i = 0; i < m_providers.size(); ++i) {
         if (!Chooses(i, mask)) continue;
         Guarded("user properties", [&] { m_providers[i]->LogUserProperties(properties); });
@@ -394,6 +474,7 @@ void QuarnAnalytics::LogJsonObject(const std::string& eventName, const EventPara
 void QuarnAnalytics::RouteJsonObject(const std::string& eventName, const EventParameters& object, const MaskView& mask) {
     if (!m_sampledForEvents) return;
     WarnBeforeInit(eventName);
+    DeliverAllWaitingEvents();
     for (std::size_t i = 0; i < m_providers.size(); ++i) {
         if (!Chooses(i, mask) || !m_providers[i]->ConsumesJsonObjects()) continue;
         Guarded(eventName, [&] { m_providers[i]->LogJsonObject(eventName, object); });
@@ -454,6 +535,7 @@ void QuarnAnalytics::SetUserID(const std::string& userId) {
         return;
     }
     m_userId = userId;
+    DeliverAllWaitingEvents();
     for (const auto& provider : m_providers) Guarded("set user id", [&] { provider->SetUserID(userId); });
 }
 
@@ -503,6 +585,7 @@ void QuarnAnalytics::PrivacyListenerEnd::operator()(pitlune::PrivacyConsent* con
 
 void QuarnAnalytics::AttachPrivacyConsent() {
     using pitlune::PrivacyConsent;
+    DeliverAllWaitingEvents();
     std::vector<std::string> processors;
     for (const auto& provider : m_providers) {
         Guarded("data processors", [&] {
@@ -535,6 +618,7 @@ bool QuarnFrontListsProcessor(const std::vector<std::string>& processors, const 
 }  // namespace
 
 void QuarnAnalytics::OnProcessConsent(const std::string& dataProcessor, pitlune::PrivacyConsent::ConsentTypes type, bool enable) {
+    DeliverAllWaitingEvents();
     bool listed = false;
     for (const auto& provider : m_providers) {
         Guarded("consent", [&] {
@@ -549,6 +633,7 @@ void QuarnAnalytics::OnProcessConsent(const std::string& dataProcessor, pitlune:
 }
 
 void QuarnAnalytics::EnableAgeRestricted(const std::string& dataProcessor, bool enable) {
+    DeliverAllWaitingEvents();
     for (const auto& provider : m_providers) {
         Guarded("age restrictions", [&] {
             if (QuarnFrontListsProcessor(provider->GetDataProcessors(), dataProcessor)) provider->EnableAgeRestrictions(enable);
@@ -557,6 +642,7 @@ void QuarnAnalytics::EnableAgeRestricted(const std::string& dataProcessor, bool 
 }
 
 void QuarnAnalytics::OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent) {
+    DeliverAllWaitingEvents();
     for (const auto& provider : m_providers) Guarded("privacy", [&] { provider->OnPrivacyDataUpdated(consent); });
 }
 

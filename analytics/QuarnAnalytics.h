@@ -25,6 +25,8 @@
 
 #include "base/Event.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,6 +134,10 @@ public:
     using IQuarnAnalytics::kAllProviders;
 
     QuarnAnalytics();
+    // The events still waiting are handed to their providers first.
+    ~QuarnAnalytics() override;
+    QuarnAnalytics(const QuarnAnalytics&) = delete;
+    QuarnAnalytics& operator=(const QuarnAnalytics&) = delete;
 
     // The providers given as they stand (tests and programs with their own), each registered
     // under its kind's name (found by its mask bit), else its own provider name, else none.
@@ -265,6 +271,22 @@ public:
     std::shared_ptr<KelvoraDataPlatformStrategy> DataPlatformProvider() const;
     // Once per frame: every provider's Update (the data platform's request queue moves on).
     void Update();
+    // Above 0: the providers whose events may wait (IAnalyticsProvider::EventsMayWait) are handed
+    // each event on a later frame, at most this many events a frame, by DeliverWaitingEvents; the
+    // other providers still get it at once. Each provider gets the same events, payloads and event
+    // numbers in the same order as it would at once: any other call to the providers (user ids and
+    // properties, currency, purchases, sessions, consent, a reset) and the front's end hand over
+    // every waiting event first, and past kMostWaitingEvents the oldest goes at once. 0 (the
+    // default): every event reaches every provider at once.
+    std::size_t laterFrameEvents = 0;
+    static constexpr std::size_t kMostWaitingEvents = 256;
+    // Once per frame, where the program steps the front: hands on, oldest first and within
+    // laterFrameEvents, the events logged in an earlier frame than this one (never those of the
+    // frame that logged them); without an engine, those logged before this call.
+    void DeliverWaitingEvents();
+    // Every waiting event, now.
+    void DeliverAllWaitingEvents();
+    std::size_t WaitingEvents() const { return m_waiting.size() - m_waitingHead; }
     // Makes the app-services remote configuration: when Init first needs one and anew at each
     // Reset. None: the front has no remote configuration (its A/B data comes only through
     // ApplyRemoteConfigValues). Init starts it (its activations become the front's A/B data and
@@ -320,6 +342,20 @@ private:
     void StartRemoteConfiguration();
     static std::string NewSessionId();
     std::shared_ptr<IAnalyticsProvider> MakeDataPlatformProvider() const;
+    // One event kept for the providers whose events may wait (bits by provider index): which of
+    // them the mask chose and its event number, which all of them learn.
+    struct WaitingEvent {
+        SharedEvent event;
+        uint64_t waits = 0;
+        uint64_t chosen = 0;
+        int32_t eventId = 0;
+        int64_t loggedAt = 0;  // WaitingClock() when logged
+    };
+    // The engine's frame number; without an engine, the number of DeliverWaitingEvents calls.
+    int64_t WaitingClock() const;
+    bool EventsWaitFor(std::size_t index) const;
+    void DeliverWaiting(const WaitingEvent& waiting);
+    void DeliverOldestWaiting();
     // Runs one provider's call; a failure is logged and reported, naming `what`.
     template <typename Call>
     void Guarded(const std::string& what, Call&& call);
@@ -331,6 +367,10 @@ private:
 
     std::vector<std::shared_ptr<IAnalyticsProvider>> m_providers;
     std::vector<std::string> m_registrationNames;
+    // Waiting events from m_waitingHead on, oldest first.
+    std::vector<WaitingEvent> m_waiting;
+    std::size_t m_waitingHead = 0;
+    int64_t m_waitingSteps = 0;
     std::unique_ptr<pitlune::PrivacyConsent, PrivacyListenerEnd> m_privacyConsent;
     std::map<std::string, std::string> m_receipts;
     std::unique_ptr<AppServicesRemoteConfiguration> m_remoteConfiguration;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -495,6 +498,136 @@ TEST(QuarnAnalyticsConsentTest, RecordsAndPrivacyChangesReachTheProvidersWhoseDa
     Privacy::SetCoppaEnabled("Shared", false);
     PrivacyConsent::AddActiveRegulation({Types::GDPR});
     EXPECT_EQ(takeAll(), (std::vector<Lines>{{}, {}, {}, {}}));
+}
+
+
+// A provider that writes every call the front gives it in one list, payloads whole; whether its
+// events may wait is the test's.
+class FrontWaitingCallsProvider final : public IAnalyticsProvider {
+public:
+    FrontWaitingCallsProvider(AnalyticsProviderKind kind, bool mayWait) : m_kind(kind), m_mayWait(mayWait) {}
+    uint32_t MaskBit() const override { return ProviderMaskBit(m_kind); }
+    bool EventsMayWait() const override { return m_mayWait; }
+    void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
+        calls.push_back("event " + eventName + " " + parameters.dump());
+    }
+    void SetEventId(int32_t eventId) override { calls.push_back("id " + std::to_string(eventId)); }
+    void SetUserID(const std::string& userId) override { calls.push_back("user " + userId); }
+    void LogUserProperties(const EventParameters& properties) override { calls.push_back("properties " + properties.dump()); }
+    void StartSession() override { calls.push_back("session"); }
+    std::vector<std::string> calls;
+
+private:
+    AnalyticsProviderKind m_kind;
+    bool m_mayWait;
+};
+
+// The same calls on a front that hands every event at once and on one whose waiting providers
+// take at most one event a frame: a provider that may wait gets nothing when the event is logged,
+// then one event at each later step, oldest first; a user id, user properties
+// or a session hand over what waits first. In the end each provider has exactly the calls, the
+// payloads and the event numbers of the front that never waits, in the same order; the provider
+// that may not wait has them at once.
+TEST(QuarnAnalyticsLaterFrameTest, WaitingProvidersGetTheSameCallsInTheSameOrderOnLaterFrames) {
+    struct Front {
+        std::shared_ptr<FrontWaitingCallsProvider> waits =
+            std::make_shared<FrontWaitingCallsProvider>(AnalyticsProviderKind::Amplitude, true);
+        std::shared_ptr<FrontWaitingCallsProvider> now =
+            std::make_shared<FrontWaitingCallsProvider>(AnalyticsProviderKind::FirebaseCrashlytics, false);
+        QuarnAnalytics front;
+        explicit Front(std::size_t perFrame) {
+            front.laterFrameEvents = perFrame;
+            front.InitNamed({{"AmplitudeAnalytics", waits}, {"FirebaseCrashlytics", now}});
+        }
+    };
+    Front atOnce(0);
+    Front later(1);
+    // A provider's calls with its front's session id as "S" (each front has its own).
+    using Lines = std::vector<std::string>;
+    const auto calls = [](const Front& f, const FrontWaitingCallsProvider& provider, std::size_t count = SIZE_MAX) {
+        Lines lines(provider.calls.begin(), provider.calls.begin() + static_cast<std::ptrdiff_t>(std::min(count, provider.calls.size())));
+        for (std::string& line : lines) {
+            for (auto at = line.find(f.front.SessionId()); at != std::string::npos; at = line.find(f.front.SessionId()))
+                line.replace(at, f.front.SessionId().size(), "S");
+        }
+        return lines;
+    };
+    const auto both = [&](const std::function<void(QuarnAnalytics&)>& call) {
+        call(atOnce.front);
+        call(later.front);
+    };
+    later.front.DeliverWaitingEvents();  // an earlier frame's step
+    both([](QuarnAnalytics& f) { f.Log("Matchmake.InQueue", EventParameters{{"NumSessions", 3}, {"UserId", "p1"}}); });
+    both([](QuarnAnalytics& f) { f.Log("Crash.Only", EventParameters{{"a", 1}}, ProviderNames{"FirebaseCrashlytics"}); });
+    both([](QuarnAnalytics& f) { f.LogWithPayload("Menu.Open", {{"screen", "garage"}}); });
+    // The provider that may not wait has every call already; the other has nothing yet.
+    EXPECT_EQ(calls(later, *later.now), calls(atOnce, *atOnce.now));
+    EXPECT_TRUE(later.waits->calls.empty());
+    EXPECT_EQ(later.front.WaitingEvents(), 3u);
+    // One a frame, in order: the event and its number, then the number of the one it was not chosen for.
+    later.front.DeliverWaitingEvents();
+    EXPECT_EQ(calls(later, *later.waits), calls(atOnce, *atOnce.waits, 2));
+    later.front.DeliverWaitingEvents();
+    EXPECT_EQ(calls(later, *later.waits), calls(atOnce, *atOnce.waits, 3));
+    // Logged after this step: it waits behind the one still waiting.
+    both([](QuarnAnalytics& f) { f.Log("Race.Start", EventParameters{{"Track", "Harbour"}}); });
+    later.front.DeliverWaitingEvents();
+    EXPECT_EQ(later.front.WaitingEvents(), 1u);
+    // A user id, the user's properties and a session hand over what waits first.
+    both([](QuarnAnalytics& f) { f.Log("Race.End", EventParameters{{"Position", 1}}); });
+    both([](QuarnAnalytics& f) { f.SetUserID("player-7"); });
+    EXPECT_EQ(later.front.WaitingEvents(), 0u);
+    both([](QuarnAnalytics& f) { f.Log("Store.Open", EventParameters{{"Tab", 2}}); });
+    both([](QuarnAnalytics& f) { f.LogUserUpdate(EventParameters{{"Tier", "Gold"}}); });
+    both([](QuarnAnalytics& f) { f.Log("Boot.Done"); });
+    both([](QuarnAnalytics& f) { f.StartSession(); });
+    EXPECT_EQ(calls(later, *later.waits), calls(atOnce, *atOnce.waits));
+    EXPECT_EQ(calls(later, *later.now), calls(atOnce, *atOnce.now));
+    EXPECT_EQ(later.front.EventOrder(), atOnce.front.EventOrder());
+    ASSERT_EQ(atOnce.waits->calls.size(), 16u);
+    EXPECT_EQ(calls(atOnce, *atOnce.waits, 1),
+              Lines{"event Matchmake.InQueue {\"NumSessions\":3,\"UserId\":\"p1\",\"session_id\":\"S\",\"event_order\":0}"});
+}
+
+// Nothing waiting is lost: the front's end, a restart's reset and a new set of providers hand
+// every waiting event to the providers that were there when it was logged; past the most that may
+// wait, the oldest goes at once.
+TEST(QuarnAnalyticsLaterFrameTest, WaitingEventsAreHandedOverBeforeTheProvidersGoAndPastTheirBound) {
+    const auto logTwo = [](QuarnAnalytics& front) {
+        front.Log("Race.End", EventParameters{{"Position", 2}});
+        front.Log("Boot.Done");
+    };
+    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<QuarnAnalytics>&)>>> ends = {
+        {"the front's end", [](std::unique_ptr<QuarnAnalytics>& front) { front.reset(); }},
+        {"a reset", [](std::unique_ptr<QuarnAnalytics>& front) { front->Reset(); }},
+        {"new providers", [](std::unique_ptr<QuarnAnalytics>& front) { front->Init(std::vector<std::shared_ptr<IAnalyticsProvider>>{}); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        auto waits = std::make_shared<FrontWaitingCallsProvider>(AnalyticsProviderKind::Appsflyer, true);
+        auto front = std::make_unique<QuarnAnalytics>();
+        front->laterFrameEvents = 1;
+        front->InitNamed({{"AppsflyerAnalytics", waits}});
+        logTwo(*front);
+        ASSERT_TRUE(waits->calls.empty());
+        end(front);
+        ASSERT_EQ(waits->calls.size(), 4u);
+        EXPECT_EQ(waits->calls[0].rfind("event Race.End {\"Position\":2,", 0), 0u) << waits->calls[0];
+        EXPECT_EQ(waits->calls[1], "id 0");
+        EXPECT_EQ(waits->calls[2].rfind("event Boot.Done {", 0), 0u) << waits->calls[2];
+        EXPECT_EQ(waits->calls[3], "id 1");
+    }
+
+    auto waits = std::make_shared<FrontWaitingCallsProvider>(AnalyticsProviderKind::FirebaseAnalytics, true);
+    QuarnAnalytics front;
+    front.laterFrameEvents = 1;
+    front.InitNamed({{"FirebaseAnalytics", waits}});
+    for (std::size_t i = 0; i < QuarnAnalytics::kMostWaitingEvents; ++i) front.Log("Tap", EventParameters{{"i", i}});
+    EXPECT_TRUE(waits->calls.empty());
+    front.Log("Tap", EventParameters{{"i", QuarnAnalytics::kMostWaitingEvents}});
+    EXPECT_EQ(front.WaitingEvents(), QuarnAnalytics::kMostWaitingEvents);
+    ASSERT_EQ(waits->calls.size(), 2u);
+    EXPECT_EQ(waits->calls[0].rfind("event Tap {\"i\":0,", 0), 0u) << waits->calls[0];
 }
 
 }  // namespace

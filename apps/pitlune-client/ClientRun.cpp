@@ -191,6 +191,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         ConnectClubSync(receivers);
         ConnectPlatformSync(receivers);
         parts->dataPlatform.ConnectToGame();
+        parts->services.ConnectToGame();
     };
     parties.describeFeatures = [](const SyncReceivers& receivers) {
         std::vector<std::string> lines = DescribeFeatureRows(receivers);

@@ -5,6 +5,9 @@
 #include "analytics/BootAnalyticsLink.h"
 #include "analytics/ProviderAssets.h"
 #include "app/core/QuarnCore.h"
+#include "app/game/Game.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "platform/data/AppServices.h"
 
 #include <utility>
@@ -61,7 +64,10 @@ void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::App
                                   adRevenue = std::move(adRevenue)](qa::AnalyticsProviderKind kind) {
         return MakeServiceProvider(sdks, assets, adRevenue, kind);
     });
+    m_analytics = &analytics;
+    m_connectedGame = nullptr;
     analytics.SetFrontSetUp([remote = m_sdks.remoteConfig, suite = &suite, services = &analytics](qa::QuarnAnalytics& front) {
+        front.laterFrameEvents = kLaterFrameEvents;
         // The boot's start-up milestones reach this front's providers, and its boot-finished
         // report the collector (held weakly: a later program's front takes them over).
         qa::ConnectBootAnalytics(services->Front(), services->GameCollector());
@@ -75,6 +81,38 @@ void ServiceStrategiesWiring::Use(qa::AnalyticsServices& analytics, pitlune::App
             suite->Initialize([started = std::move(started)](bool) { started(); });
         };
     });
+}
+
+namespace {
+
+// Steps the waiting events of the front of the moment each frame, and hands over all of them
+// when the game pauses (the system may end a paused app), quits or ends: none is lost.
+class ServiceStrategiesFrame final : public kiln::Component {
+public:
+    explicit ServiceStrategiesFrame(qa::AnalyticsServices* analytics) : m_analytics(analytics) {}
+    void Update() override {
+        if (const auto& front = m_analytics->Front()) front->DeliverWaitingEvents();
+    }
+    void OnApplicationPause(bool paused) override {
+        if (paused) DeliverAll();
+    }
+    void OnApplicationQuit() override { DeliverAll(); }
+    void OnDestroy() override { DeliverAll(); }
+
+private:
+    void DeliverAll() {
+        if (const auto& front = m_analytics->Front()) front->DeliverAllWaitingEvents();
+    }
+    qa::AnalyticsServices* m_analytics;
+};
+
+}  // namespace
+
+void ServiceStrategiesWiring::ConnectToGame() {
+    Game* game = Game::Instance();
+    if (game == nullptr || m_analytics == nullptr || m_connectedGame == game) return;
+    m_connectedGame = game;
+    game->GetGameObject().AddComponent<ServiceStrategiesFrame>(m_analytics);
 }
 
 }  // namespace pitlune::client

@@ -9,11 +9,14 @@
 // a fresh one. Sampling reads the platform's advertising identifier. The boot's start-up
 // milestones (app/core's BootAnalytics) are sent through the front, and its boot-finished report
 // reaches the collector. The attribution provider's process-wide ad-revenue log hears the ads
-// facade the program gives. The data platform stays with its own wiring. Main thread only.
+// facade the program gives. The product analytics, attribution and app-services analytics
+// providers take their events a frame or more after the game logs them, a few a frame. The data
+// platform stays with its own wiring. Main thread only.
 
 #include "analytics/AnalyticsServices.h"
 #include "analytics/OfflineServiceSdks.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -43,9 +46,18 @@ public:
     void Use(Quarn::Analytics::AnalyticsServices& analytics, pitlune::AppServices& suite, const std::filesystem::path& assetFolder,
              Quarn::Analytics::AdRevenueSource adRevenue = {});
     const OfflineServiceSdkSet& Sdks() const { return m_sdks; }
+    // The events the product analytics, attribution and app-services analytics providers take
+    // from each of the fronts above, per frame: they get them a frame or more after the game
+    // logged them, so the frame that logs an event does not also pay for their encoding.
+    static constexpr std::size_t kLaterFrameEvents = 2;
+    // Steps the front of the moment's waiting events once per frame on the running game's object
+    // (again for a restart's new game).
+    void ConnectToGame();
 
 private:
     OfflineServiceSdkSet m_sdks;
+    Quarn::Analytics::AnalyticsServices* m_analytics = nullptr;
+    const void* m_connectedGame = nullptr;
 };
 
 }  // namespace pitlune::client

@@ -10,8 +10,13 @@
 // Counters:
 //   reply_frame_us / median_frame_us   the frame in which the matchmake reply is handled
 //                                      (read, checked, the look-up handed off) against the
-//                                      median frame of the search in the same run (request
-//                                      out, reply, look-up, queue); should be at most 2
+//                                      median of every game frame the run drives (the frames
+//                                      before the first search, the searches, the ends of the
+//                                      matches and the frames between them); should be at most 2
+//   median_frames                      how many frames that median is taken over
+//   max_after_reply_frame_us           the slowest of the two frames after each reply (where
+//                                      work handed on from the reply frame lands), mean over
+//                                      the searches
 //   waiting_allocs_per_frame           heap allocations on the main thread of a waiting frame:
 //                                      the matchmake request out (the backend has it), the
 //                                      look-up out, or the session waiting in the queue for
@@ -90,13 +95,15 @@ void PrintTraces() {
 // Game frames of 11 ms of real time, as the race command paces them before its race exists.
 constexpr double k_frameSeconds = 0.011;
 // Searches in one boot; PITLUNE_SEARCHES=N runs N (enough frames for a sampling profiler).
-constexpr int32_t k_searches = 4;
+constexpr int32_t k_searches = 12;
 int32_t g_searches = k_searches;
 // Game frames between the first screen and the search (5 s).
 constexpr int32_t k_settleFrames = 450;
 
 struct SearchFigures {
+    std::vector<double> all;      // every game frame the run drives, seconds
     std::vector<double> frames;   // every game frame of the searches, seconds
+    std::vector<double> afterReplies;  // the slowest of the two frames after each reply
     std::vector<double> waiting;  // the frames in the waiting state
     std::vector<double> replies;  // each search's reply frame
     long long waitingAllocations = 0;
@@ -111,7 +118,8 @@ struct SearchFigures {
 // the program runs.
 class FrameLoop {
 public:
-    FrameLoop(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world) : m_engine(host.GetEngine()), m_world(world) {}
+    FrameLoop(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, std::vector<double>& all)
+        : m_engine(host.GetEngine()), m_world(world), m_all(all) {}
     // Runs one frame; its time in seconds and the main thread's allocations in it.
     double Run(long long& allocations) {
         m_world.BeforeFrame(++m_frame);
@@ -124,6 +132,7 @@ public:
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
         t_countHere = false;
         allocations = g_mainThreadAllocations.load(std::memory_order_relaxed) - before;
+        m_all.push_back(seconds);
         m_world.SettleRace(dynamic_cast<QZSimulation::ClientRace*>(pitlune::Game::Race()));
         m_world.AfterFrame();
         return seconds;
@@ -138,6 +147,7 @@ public:
 private:
     kiln::Engine& m_engine;
     pitlune::client::RaceWorld& m_world;
+    std::vector<double>& m_all;
     int64_t m_frame = 0;
     std::chrono::steady_clock::time_point m_next = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration m_pace =
@@ -160,6 +170,8 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
     manager.FindMatch(QZSimulation::MatchmakeType::Duel, [&answered](bool ok) { answered = ok; });
     bool requestReceived = false;
     bool replied = false;
+    int32_t framesAfterReply = 0;
+    double slowestAfterReply = 0.0;
     int32_t framesInSearch = 0;
     int32_t framesInQueue = 0;
     for (int32_t guard = 0; guard < 20000; ++guard) {
@@ -193,6 +205,10 @@ void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures
         // Keep the traces of the frames asked for only.
         const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting : waiting && requestOut;
         if (!keep) g_traceCount = tracesBefore;
+        if (replied && framesAfterReply < 2) {
+            slowestAfterReply = std::max(slowestAfterReply, seconds);
+            if (++framesAfterReply == 2) figures.afterReplies.push_back(slowestAfterReply);
+        }
         if (replyFrame) {
             replied = true;
             figures.replies.push_back(seconds);
@@ -222,7 +238,7 @@ void Searches(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, Searc
     }
     world.PrepareGameContent(*simData);
     manager->SwitchMode(MatchMakingManager::Mode::Remote);
-    FrameLoop loop(host, world);
+    FrameLoop loop(host, world, figures.all);
     long long ignored = 0;
     for (int32_t i = 0; i < k_settleFrames; ++i) loop.Run(ignored);
     for (int32_t search = 0; search < g_searches && figures.failure.empty(); ++search) {
@@ -254,6 +270,7 @@ void BM_MatchmakingGameFrames(benchmark::State& state) {
     }
     base::testing::g_allocationHook.store(&CountMainThreadAllocation);
     SearchFigures figures;
+    figures.all.reserve(200000);
     figures.frames.reserve(40000);
     figures.waiting.reserve(40000);
     for (auto _ : state) {
@@ -304,11 +321,18 @@ void BM_MatchmakingGameFrames(benchmark::State& state) {
     base::testing::g_allocationHook.store(nullptr);
     PrintTraces();
     if (figures.replies.empty() || figures.waiting.empty()) return;
-    const double median = Median(figures.waiting);
+    const double median = Median(figures.all);
     double replies = 0.0;
     for (const double reply : figures.replies) replies += reply;
     const double reply = replies / static_cast<double>(figures.replies.size());
     state.counters["median_frame_us"] = median * 1e6;
+    state.counters["median_frames"] = static_cast<double>(figures.all.size());
+    state.counters["median_waiting_frame_us"] = Median(figures.waiting) * 1e6;
+    if (!figures.afterReplies.empty()) {
+        double after = 0.0;
+        for (const double frame : figures.afterReplies) after += frame;
+        state.counters["max_after_reply_frame_us"] = after / static_cast<double>(figures.afterReplies.size()) * 1e6;
+    }
     state.counters["median_search_frame_us"] = Median(figures.frames) * 1e6;
     state.counters["reply_frame_us"] = reply * 1e6;
     state.counters["first_reply_frame_us"] = figures.replies.front() * 1e6;

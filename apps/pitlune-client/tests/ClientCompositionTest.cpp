@@ -4804,6 +4804,7 @@ TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachT
 
 // ---- the race events of a local duel, from the search to the finish ----
 #ifdef PITLUNE_DEBUG_TOOLS
+#include "analytics/AnalyticsServices.h"
 #include "analytics/QuarnAnalytics.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -5011,6 +5012,12 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
         LocalRaceAnalyticsOutcome outcome;
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
             PlayLocalRaceForAnalytics(host, c, outcome, errors);
+            // The race ran in fixed steps without frames: the service providers take what waits
+            // a few events a frame.
+            if (auto* services = dynamic_cast<Quarn::Analytics::AnalyticsServices*>(parties.analytics)) {
+                for (int32_t frame = 0; frame < 1000 && services->Front() && services->Front()->WaitingEvents() > 0; ++frame)
+                    host.RunFrames(1, 30.0);
+            }
             outcome.events = productAnalytics.Events();
             return ClientPlay{};
         };

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -116,6 +118,85 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
         };
         for (const auto& pair : reached) EXPECT_EQ(watch.seen.count(pair), 1u) << pair.first << " " << pair.second;
     }
+}
+
+// Every call the offline SDKs are handed, with its payload's text, in order.
+class OfflineSdkCalls {
+public:
+    OfflineSdkCalls() {
+        m_previous = qa::NamedRecordingProvider::SetInspector(
+            [this](const char* provider, const std::string& eventName, const qa::EventParameters& payload) {
+                if (std::string(provider).rfind("Offline", 0) == 0) calls.push_back({provider, eventName, payload.dump()});
+                if (m_previous) m_previous(provider, eventName, payload);
+            });
+    }
+    ~OfflineSdkCalls() { qa::NamedRecordingProvider::SetInspector(m_previous); }
+    struct Call {
+        std::string service, eventName, payload;
+    };
+    // The services handed the event of that name (in the app-services suite's form: without its
+    // dots; in the crash reporter's: a log line naming it).
+    std::set<std::string> Reached(const std::string& event) const {
+        std::string suiteName = event;
+        std::erase(suiteName, '.');
+        std::set<std::string> services;
+        for (const Call& call : calls) {
+            if (call.eventName == event || call.eventName == suiteName ||
+                call.payload.find("Analytics Event: " + event + " ") != std::string::npos)
+                services.insert(call.service);
+        }
+        return services;
+    }
+    std::vector<Call> calls;
+
+private:
+    qa::NamedRecordingProvider::Inspector m_previous;
+};
+
+// In the program, the product analytics, attribution and app-services analytics SDKs are handed an
+// event on a frame after the one that logged it, the crash reporter at once; an event still waiting
+// when the program ends reaches them before it ends.
+TEST(ServiceStrategiesWiringTest, TheServicesThatMayWaitTakeAnEventOnALaterFrameAndAllOfThemBeforeTheProgramEnds) {
+    using Services = std::set<std::string>;
+    OfflineSdkCalls sdk;
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-service-waits-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    auto* services = dynamic_cast<qa::AnalyticsServices*>(parties.analytics);
+    ASSERT_NE(services, nullptr);
+    Services atLog, afterFrames, lastAtLog;
+    int32_t frames = 0;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        const auto& front = services->Front();
+        if (!front) return ClientPlay{1, "no front"};
+        front->Log("Test.WaitsAFrame", qa::EventParameters{{"Lap", 3}});
+        atLog = sdk.Reached("Test.WaitsAFrame");
+        // The boot's own events may still be waiting ahead of it, a few a frame.
+        while (frames < 300 && sdk.Reached("Test.WaitsAFrame").size() < 4) {
+            host.RunFrames(1, 30.0);
+            ++frames;
+        }
+        afterFrames = sdk.Reached("Test.WaitsAFrame");
+        front->Log("Test.LoggedLast", qa::EventParameters{{"Lap", 4}});
+        lastAtLog = sdk.Reached("Test.LoggedLast");
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str() << boot.message;
+    EXPECT_EQ(atLog, (Services{"OfflineCrashReporter"}));
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(afterFrames, (Services{"OfflineAppAnalytics", "OfflineAttribution", "OfflineCrashReporter", "OfflineProductAnalytics"}));
+    EXPECT_EQ(lastAtLog, (Services{"OfflineCrashReporter"}));
+    EXPECT_EQ(sdk.Reached("Test.LoggedLast"),
+              (Services{"OfflineAppAnalytics", "OfflineAttribution", "OfflineCrashReporter", "OfflineProductAnalytics"}));
 }
 
 }  // namespace
