@@ -58,6 +58,8 @@ Component& BuildPitPassCodeTemplate(kiln::GameObject& root, Name name) {
 constexpr const char* kPitPassRowsName = "Rows";
 constexpr const char* kPitPassRowLabelName = "Label";
 constexpr const char* kPitPassRowButtonName = "Button";
+constexpr const char* kPitPassFreeCellName = "FreeCell";
+constexpr const char* kPitPassPremiumCellName = "PremiumCell";
 // The list: rows of this height down from the top, centred on the position the list shows.
 constexpr float kPitPassRowHeight = 0.08f;
 
@@ -127,6 +129,7 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
     QZ::PitPass::PitPassManager* manager = MilestoneScreenPitPassManager();
     std::shared_ptr<QZ::PitPass::PitPass> pass = std::exchange(m_pendingPass, nullptr);
     if (!pass && manager != nullptr) pass = manager->Current();
+    m_shownPass = pass;
     kiln::Engine* engine = &GetEngine();
     QZ::PitPass::PitPassMilestoneScreenServices services;
     services.currentPass = [] {
@@ -219,6 +222,8 @@ QZ::PitPass::PitPassMilestoneScreenWidgets UIGamePitPassMilestoneScreen::RowWidg
 
 void UIGamePitPassMilestoneScreen::ClearRows() {
     for (auto& row : m_rows) {
+        if (row->freeCell) row->freeCell->OnDisable();
+        if (row->premiumCell) row->premiumCell->OnDisable();
         if (row->object != nullptr) GetEngine().Destroy(row->object);
         m_retiredRows.push_back(std::move(row));
     }
@@ -272,6 +277,44 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
 
         QZ::PitPass::PitPassRewardRowWidgets reward;
         reward.setMilestoneNumberLabel = [text](int32_t milestone, const QZ::PitPass::PitPass&) { text->SetText(std::to_string(milestone + 1)); };
+        if (models[position].Type == QZ::PitPass::PitPassScrollerModelType::Reward) {
+            // The reward row's two cells: a tap claims a claimable one behind the loading popup;
+            // each shows its track's first reward and hears the claims of its milestone.
+            QZ::PitPass::PitPassRewardCellServices cells;
+            cells.claimPrize = [](const std::shared_ptr<QZ::PitPass::PitPass>& pass, int32_t milestone, bool premium,
+                                  std::function<void()> onFailure) {
+                if (QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager()) live->ClaimPrize(pass, milestone, premium, std::move(onFailure));
+            };
+            cells.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
+            cells.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+            for (const bool premium : {false, true}) {
+                kiln::GameObject& cellObject = GetEngine().CreateGameObject(premium ? kPitPassPremiumCellName : kPitPassFreeCellName, &object);
+                const float left = premium ? 0.45f : 0.25f;
+                kiln::EnsureRectTransform(cellObject).SetLayout({left, 0.1f}, {left + 0.18f, 0.9f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                cellObject.AddComponent<QuarnImage>().SetColor(premium ? kiln::Color{0.85f, 0.65f, 0.15f, 1.0f} : kiln::Color{0.55f, 0.60f, 0.70f, 1.0f});
+                QuarnText& cellText = cellObject.AddComponent<QuarnText>();
+                cellText.SetRaycastTarget(false);
+                cellText.SetNoLocalisationNeeded(true);
+                QZ::PitPass::PitPassRewardCellWidgets look;
+                QuarnText* shownReward = &cellText;
+                look.showReward = [shownReward](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
+                    shownReward->SetText(std::to_string(static_cast<int32_t>(shownItem.RewardType)) + " x" + std::to_string(shownItem.Amount));
+                };
+                auto cell = std::make_unique<QZ::PitPass::PitPassMilestoneRewardElement>(cells, std::move(look), EventRouter::Global());
+                cell->OnEnable();
+                (premium ? holder->premiumCell : holder->freeCell) = std::move(cell);
+            }
+            const int32_t milestone = models[position].MilestoneIndex;
+            const auto setUp = [this, holder, milestone](bool premium, const QZ::PitPass::PitPassMilestoneCell& cell) {
+                QZ::PitPass::PitPassMilestoneRewardElement* element = premium ? holder->premiumCell.get() : holder->freeCell.get();
+                if (element == nullptr || !m_shownPass) return;
+                element->SetRewardElement(QZ::PitPass::PitPassMilestoneRewardElementData::Make(m_shownPass, milestone, premium, cell.Claimed,
+                                                                                              cell.CalendarRestricted),
+                                          0);
+            };
+            reward.setUpFreeCells = [setUp](const QZ::PitPass::PitPassMilestoneCell& cell) { setUp(false, cell); };
+            reward.setUpPremiumCells = [setUp](const QZ::PitPass::PitPassMilestoneCell& cell) { setUp(true, cell); };
+        }
         QZ::PitPass::PitPassCountdownWidget timer;
         timer.countTo = [holder](base::DateTime target, std::function<void()> onZero) {
             holder->unlockAt = target;
@@ -329,6 +372,16 @@ std::string UIGamePitPassMilestoneScreen::RowText(size_t position) const {
     kiln::GameObject* label = object != nullptr ? object->FindChild(kPitPassRowLabelName) : nullptr;
     const QuarnText* text = label != nullptr ? label->GetComponent<QuarnText>() : nullptr;
     return text != nullptr ? text->GetText() : std::string();
+}
+
+QZ::PitPass::PitPassMilestoneRewardElement* UIGamePitPassMilestoneScreen::RowCell(size_t position, bool premium) const {
+    if (position >= m_rows.size()) return nullptr;
+    return premium ? m_rows[position]->premiumCell.get() : m_rows[position]->freeCell.get();
+}
+
+void UIGamePitPassMilestoneScreen::PressRowCell(size_t position, bool premium) {
+    if (!m_listInteractable) return;
+    if (QZ::PitPass::PitPassMilestoneRewardElement* cell = RowCell(position, premium)) cell->OnClick();
 }
 
 void UIGamePitPassMilestoneScreen::PressRowButton(size_t position) {

@@ -19,6 +19,7 @@
 #include "features/game_rows/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassMilestoneScreen.h"
 #include "features/progression/pit_pass/PitPassPopups.h"
+#include "features/progression/pit_pass/PitPassRewardCells.h"
 #include "features/progression/pit_pass/PitPassTrackViews.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenBase.h"
@@ -56,6 +57,10 @@ public:
     kiln::GameObject* RowObject(size_t position) const;
     std::string RowText(size_t position) const;
     void PressRowButton(size_t position);
+    // A reward row's free or premium cell (none on other rows) and a tap on it (a claim while
+    // the cell is claimable).
+    QZ::PitPass::PitPassMilestoneRewardElement* RowCell(size_t position, bool premium) const;
+    void PressRowCell(size_t position, bool premium);
     // The list position the list is centred on.
     int32_t CentredPosition() const { return m_centred; }
 
@@ -64,6 +69,7 @@ private:
     struct MilestoneRow {
         kiln::GameObject* object = nullptr;
         std::unique_ptr<QZ::PitPass::PitPassEnsembleView> view;
+        std::unique_ptr<QZ::PitPass::PitPassMilestoneRewardElement> freeCell, premiumCell;
         std::optional<base::DateTime> unlockAt;  // the unlock row's countdown
         std::function<void()> onUnlock;
     };
@@ -78,6 +84,7 @@ private:
     int32_t m_centred = 0;
     bool m_listInteractable = true;
     std::shared_ptr<QZ::PitPass::PitPass> m_pendingPass;
+    std::shared_ptr<QZ::PitPass::PitPass> m_shownPass;  // the pass of the showing under way
     Logic m_logic;
 };
 

@@ -8597,7 +8597,8 @@ TEST(ClientCompositionTest, ANewPlayerRunsTheWholeFirstRunFromTheTermsToTheEndOf
 }  // namespace pitlune::client
 
 // The pit pass's popups in the booted game, each captured as a PNG and read back: the milestone
-// screen's skip row shows the price and opens the skip popup, whose skip is charged by the server,
+// screen's reward row claims milestone 0 through its free cell and shows it claimed; its skip
+// row shows the price and opens the skip popup, whose skip is charged by the server,
 // fills the bar and closes with the completion event; the screen's buy opens the purchase popup
 // with the pass's number; the purchase event closes it and opens the premium unlocked popup, whose
 // Continue (the player is a club member) opens the club gift popup, whose dismissal finishes the
@@ -8647,6 +8648,8 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
         int unlockFinished = 0, finishedAfterUnlock = -1;
         bool clubGiftAfterUnlock = false, inClub = false;
         bool welcomeLeftToScreen = false;
+        QZ::PitPass::PitPassMilestoneRewardElementData::RewardState cellBefore{}, cellAfter{}, premiumCell{};
+        bool cellClaimed = false, loadingAfterClaim = true;
         std::map<PopupNames, Shot> shots;
     } seen;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
@@ -8692,6 +8695,28 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
         });
         if (!seen.screenShown) return ClientPlay{};
         UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+
+        // Milestone 0's free cell (100 coins): claimable, a tap claims it, the rebuilt row shows it claimed.
+        const auto rowOfMilestone = [](UIGamePitPassMilestoneScreen* shown, int32_t milestone) -> int32_t {
+            for (size_t position = 0; position < shown->RowCount(); ++position) {
+                const auto model = shown->RowView(position)->Model();
+                if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex == milestone)
+                    return static_cast<int32_t>(position);
+            }
+            return -1;
+        };
+        const int32_t first = rowOfMilestone(screen, 0);
+        if (first < 0 || screen->RowCell(static_cast<size_t>(first), false) == nullptr) return ClientPlay{};
+        seen.cellBefore = screen->RowCell(static_cast<size_t>(first), false)->CurrentState();
+        seen.premiumCell = screen->RowCell(static_cast<size_t>(first), true)->CurrentState();
+        screen->PressRowCell(static_cast<size_t>(first), false);
+        seen.cellClaimed = ObjectiveFramesUntil(host, [&] {
+            return pass->Current()->PlayerData()->HasMilestoneRewardBeenClaimed(0, QZ::PitPass::ClaimType::Free);
+        });
+        host.RunFrames(5, 30.0);
+        if (QZ::PitPass::PitPassMilestoneRewardElement* cell = screen->RowCell(static_cast<size_t>(rowOfMilestone(screen, 0)), false))
+            seen.cellAfter = cell->CurrentState();
+        seen.loadingAfterClaim = isOpen(PopupNames::LoadingPopup);
 
         // The skip row: its price, its popup.
         for (size_t position = 0; position < screen->RowCount(); ++position) {
@@ -8774,6 +8799,12 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
     ASSERT_EQ(outcome.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
     ASSERT_TRUE(seen.screenShown) << "the milestone screen never showed its rows";
+    using CellState = QZ::PitPass::PitPassMilestoneRewardElementData::RewardState;
+    EXPECT_EQ(seen.cellBefore, CellState::Claimable);
+    EXPECT_EQ(seen.premiumCell, CellState::PremiumLocked) << "no premium yet";
+    EXPECT_TRUE(seen.cellClaimed) << "the free cell's tap never claimed milestone 0";
+    EXPECT_EQ(seen.cellAfter, CellState::Claimed);
+    EXPECT_FALSE(seen.loadingAfterClaim);
     ASSERT_GE(seen.skipPosition, 0) << "no skip row on the fixture's pass";
     EXPECT_EQ(seen.skipRowText, std::to_string(seen.skipCost));
     EXPECT_EQ(seen.skipButtonText, "Skip for " + std::to_string(seen.skipCost));
