@@ -19,12 +19,21 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pitlune::client {
 
 namespace {
+
+constexpr const char* kCollectionScreenBarName = "PointsBar";
+constexpr const char* kCollectionScreenBarFillName = "Fill";
+constexpr const char* kCollectionScreenBarTextName = "Progress";
+constexpr kiln::Color kCollectionScreenBarEmpty{0.24f, 0.24f, 0.28f, 1.0f};
+constexpr kiln::Color kCollectionScreenBarFill{0.35f, 0.80f, 0.95f, 1.0f};
 
 void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
     kiln::EnsureRectTransform(root).Stretch();
@@ -37,6 +46,18 @@ void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
     auto& screen = root.AddComponent<UIGameCollectionMilestonesScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::CollectionMilestonesScreen);
+    // The points bar across the header: its fill stretched over the share shown, the text over it.
+    kiln::GameObject& bar = root.GetEngine().CreateGameObject(kCollectionScreenBarName, &canvas);
+    kiln::EnsureRectTransform(bar).SetLayout({0.15f, 0.88f}, {0.85f, 0.92f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    bar.AddComponent<QuarnImage>().SetColor(kCollectionScreenBarEmpty);
+    kiln::GameObject& fill = root.GetEngine().CreateGameObject(kCollectionScreenBarFillName, &bar);
+    kiln::EnsureRectTransform(fill).SetLayout({0, 0}, {0, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    fill.AddComponent<QuarnImage>().SetColor(kCollectionScreenBarFill);
+    kiln::GameObject& progress = root.GetEngine().CreateGameObject(kCollectionScreenBarTextName, &bar);
+    kiln::EnsureRectTransform(progress).Stretch();
+    QuarnText& text = progress.AddComponent<QuarnText>();
+    text.SetRaycastTarget(false);
+    text.SetNoLocalisationNeeded(true);
 }
 
 CollectionMilestonesScreenData LiveCollectionMilestonesData() {
@@ -107,6 +128,48 @@ void UIGameCollectionMilestonesScreen::OnWillTransitionIn() {
     screen.OnWillTransitionIn();
     HearManagerEvents();
     screen.OnDataReceived(std::move(data));
+    StartPointsBar();
+}
+
+void UIGameCollectionMilestonesScreen::StartPointsBar() {
+    m_pointsBar.reset();
+    CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject* bar = canvas != nullptr ? canvas->FindChild(kCollectionScreenBarName) : nullptr;
+    if (manager == nullptr || bar == nullptr) return;
+    kiln::GameObject* fill = bar->FindChild(kCollectionScreenBarFillName);
+    kiln::GameObject* progress = bar->FindChild(kCollectionScreenBarTextName);
+    // The slider: its maximum and value, shown as the fill's share of the bar.
+    auto slider = std::make_shared<std::pair<float, float>>(0.0f, 0.0f);
+    const auto showFill = [fill, slider] {
+        if (fill == nullptr) return;
+        const float share = slider->first > 0.0f ? std::clamp(slider->second / slider->first, 0.0f, 1.0f) : 0.0f;
+        kiln::EnsureRectTransform(*fill).SetLayout({0, 0}, {share, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    };
+    CollectionPointsBarWidgets widgets;
+    widgets.setSliderMaximum = [slider, showFill](float maximum) {
+        slider->first = maximum;
+        showFill();
+    };
+    widgets.setSliderValue = [slider, showFill](float value) {
+        slider->second = value;
+        showFill();
+    };
+    widgets.setProgressText = [progress](const std::string& text) {
+        if (auto* label = progress != nullptr ? progress->GetComponent<QuarnText>() : nullptr) label->SetText(text);
+    };
+    m_pointsBar = std::make_unique<AnimatedCollectionPointsBar>(CollectionPointsSourceOf(*manager), std::move(widgets), EventRouter::Global());
+    m_pointsBar->OnShown();
+    m_pointsBar->SetBarValueToLastSeen();
+    if (m_pointsBar->IsMilestoneDataAvailable()) m_pointsBar->SetBarToAnimate();
+}
+
+std::string UIGameCollectionMilestonesScreen::PointsBarText() const {
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject* bar = canvas != nullptr ? canvas->FindChild(kCollectionScreenBarName) : nullptr;
+    kiln::GameObject* progress = bar != nullptr ? bar->FindChild(kCollectionScreenBarTextName) : nullptr;
+    const QuarnText* label = progress != nullptr ? progress->GetComponent<QuarnText>() : nullptr;
+    return label != nullptr ? label->GetText() : std::string();
 }
 
 void UIGameCollectionMilestonesScreen::HearManagerEvents() {
@@ -149,6 +212,8 @@ void UIGameCollectionMilestonesScreen::BuildCells(const std::vector<int32_t>& mi
 
 void UIGameCollectionMilestonesScreen::Update() {
     QuarnScreenBase::Update();
+    if (m_pointsBar && m_pointsBar->CurrentBarState() == AnimatedCollectionPointsBar::State::Animating)
+        m_pointsBar->UpdatePointsBar(GetEngine().GetTime().GetUnscaledDeltaTime());
     m_logic.FlushEnded();
     CollectionMilestonesScreen* screen = m_logic.Get();
     if (screen == nullptr || !m_rowsChanged) return;
@@ -173,6 +238,7 @@ void UIGameCollectionMilestonesScreen::Drop() {
     m_awardEvents = {};
     m_claimEvents = {};
     m_cells.clear();
+    m_pointsBar.reset();
     m_logic.End(this, [](CollectionMilestonesScreen& screen) {
         screen.OnWillTransitionOut();
         screen.OnHasTransitionedOut();

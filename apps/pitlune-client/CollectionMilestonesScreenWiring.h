@@ -11,11 +11,13 @@
 #include "apps/pitlune-client/ShownScreenLogic.h"
 #include "features/progression/collection_milestones/CollectionMilestoneRewardCell.h"
 #include "features/progression/collection_milestones/CollectionMilestonesScreen.h"
+#include "features/progression/collection_milestones/CollectionPointsBars.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pitlune::client {
@@ -47,6 +49,11 @@ public:
     CollectionMilestonesScreen* Screen() { return m_logic.Get(); }
     // The reward cells of the rows, in the rows' order (rebuilt with the rows).
     std::vector<CollectionMilestoneRewardCell>& Cells() { return m_cells; }
+    // The header's points bar ("PointsBar": its fill and progress text): each showing starts it
+    // from the segment and value the player last saw and fills it to the live points, saving what
+    // it showed; none while the screen is not shown or the feature is off.
+    const AnimatedCollectionPointsBar* PointsBar() const { return m_pointsBar.get(); }
+    std::string PointsBarText() const;
     static UIGameCollectionMilestonesScreen* Shown() { return Logic::Shown(); }
 
 private:
@@ -54,6 +61,8 @@ private:
     void Drop();
     void BuildCells(const std::vector<int32_t>& milestoneIndices);
     void HearManagerEvents();
+    void StartPointsBar();
+    std::unique_ptr<AnimatedCollectionPointsBar> m_pointsBar;
     std::shared_ptr<CollectionMilestonesScreenPayload> m_pending;
     std::shared_ptr<CollectionMilestonesData> m_data;
     std::vector<CollectionMilestoneRewardCell> m_cells;

@@ -2,6 +2,7 @@
 
 #include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
 #include "apps/pitlune-client/CollectionOnboardingWiring.h"
+#include "apps/pitlune-client/PitPassPopupsWiring.h"
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -11,14 +12,17 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "features/game_rows/PitPassRow.h"
+#include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/ScreenPayloads.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -51,8 +55,29 @@ Component& BuildPitPassCodeTemplate(kiln::GameObject& root, Name name) {
     return component;
 }
 
+constexpr const char* kPitPassRowsName = "Rows";
+constexpr const char* kPitPassRowLabelName = "Label";
+constexpr const char* kPitPassRowButtonName = "Button";
+constexpr const char* kPitPassFreeCellName = "FreeCell";
+constexpr const char* kPitPassPremiumCellName = "PremiumCell";
+// The list: rows of this height down from the top, centred on the position the list shows.
+constexpr float kPitPassRowHeight = 0.08f;
+
 void BuildMilestoneScreenTemplate(kiln::GameObject& root) {
     BuildPitPassCodeTemplate<UIGamePitPassMilestoneScreen>(root, ScreenNames::PitPassMilestoneScreen);
+    kiln::GameObject& rows = root.GetEngine().CreateGameObject(kPitPassRowsName, root.FindChild("Canvas"));
+    kiln::EnsureRectTransform(rows).Stretch();
+}
+
+// The row's colour by its kind, for captures.
+kiln::Color PitPassRowColour(QZ::PitPass::PitPassScrollerModelType type) {
+    switch (type) {
+        case QZ::PitPass::PitPassScrollerModelType::Reward: return {0.14f, 0.16f, 0.22f, 1.0f};
+        case QZ::PitPass::PitPassScrollerModelType::MilestoneUnlockInfo: return {0.16f, 0.35f, 0.78f, 1.0f};
+        case QZ::PitPass::PitPassScrollerModelType::SkipMilestone: return {0.94f, 0.59f, 0.16f, 1.0f};
+        case QZ::PitPass::PitPassScrollerModelType::BonusBank: return {0.55f, 0.20f, 0.55f, 1.0f};
+    }
+    return {0, 0, 0, 1};
 }
 
 void BuildLegendaryUnlockPopupTemplate(kiln::GameObject& root) {
@@ -104,6 +129,7 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
     QZ::PitPass::PitPassManager* manager = MilestoneScreenPitPassManager();
     std::shared_ptr<QZ::PitPass::PitPass> pass = std::exchange(m_pendingPass, nullptr);
     if (!pass && manager != nullptr) pass = manager->Current();
+    m_shownPass = pass;
     kiln::Engine* engine = &GetEngine();
     QZ::PitPass::PitPassMilestoneScreenServices services;
     services.currentPass = [] {
@@ -129,10 +155,11 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
         if (QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager()) live->FinishActivePitPass();
     };
     services.goToHomeScreen = [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); };
+    services.openPurchasePopup = [](const std::shared_ptr<QZ::PitPass::PitPass>& shown, const std::string& source) {
+        OpenPitPassPurchasePopup(shown, source);
+    };
     QZ::PitPass::PitPassMilestoneScreen& screen = m_logic.Begin(
-        this,
-        std::make_unique<QZ::PitPass::PitPassMilestoneScreen>(std::move(services), QZ::PitPass::PitPassMilestoneScreenWidgets{},
-                                                              EventRouter::Global()),
+        this, std::make_unique<QZ::PitPass::PitPassMilestoneScreen>(std::move(services), RowWidgets(), EventRouter::Global()),
         engine->GetTime().GetRealtimeSinceStartupAsDouble());
     screen.OnShow();
     screen.SetData(std::move(pass));
@@ -140,6 +167,17 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
 
 void UIGamePitPassMilestoneScreen::Update() {
     QuarnScreenBase::Update();
+    m_retiredRows.clear();
+    for (const auto& row : m_rows) {
+        // An unlock row whose countdown reached zero refreshes the screen (once).
+        if (row->unlockAt && Game::ServerTime() >= *row->unlockAt) {
+            row->unlockAt.reset();
+            if (std::function<void()> onUnlock = std::exchange(row->onUnlock, nullptr)) {
+                onUnlock();
+                break;  // the refresh rebuilt the rows
+            }
+        }
+    }
     m_logic.FlushEnded();
     QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get();
     if (screen == nullptr) return;
@@ -153,7 +191,204 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionOut() {
 
 void UIGamePitPassMilestoneScreen::OnDestroy() {
     Drop();
+    m_rows.clear();
+    m_retiredRows.clear();
     QuarnScreenBase::OnDestroy();
+}
+
+QZ::PitPass::PitPassMilestoneScreenWidgets UIGamePitPassMilestoneScreen::RowWidgets() {
+    QZ::PitPass::PitPassMilestoneScreenWidgets w;
+    w.replaceRows = [this](const std::vector<QZ::PitPass::PitPassScrollerModel>& models) { ReplaceRows(models); };
+    // The list in the program moves at once: the scroll has finished when it returns.
+    w.scrollTo = [this](int32_t position, std::function<void()> done) {
+        m_centred = std::clamp(position, 0, std::max(static_cast<int32_t>(m_rows.size()) - 1, 0));
+        LayOutRows();
+        if (done) done();
+    };
+    w.setListInteractable = [this](bool interactable) { m_listInteractable = interactable; };
+    w.rewardRowAt = [this](int32_t position) -> QZ::PitPass::PitPassRewardItemView* {
+        QZ::PitPass::PitPassEnsembleView* view = position >= 0 ? RowView(static_cast<size_t>(position)) : nullptr;
+        return view != nullptr ? dynamic_cast<QZ::PitPass::PitPassRewardItemView*>(view->GetActiveView()) : nullptr;
+    };
+    // The reference point is the list's centre: positions from the centred one on.
+    w.firstPositionPastReference = [this](const std::function<bool(int32_t)>& predicate) {
+        for (int32_t p = m_centred; p < static_cast<int32_t>(m_rows.size()); ++p) {
+            if (predicate(p)) return p;
+        }
+        return -1;
+    };
+    return w;
+}
+
+void UIGamePitPassMilestoneScreen::ClearRows() {
+    for (auto& row : m_rows) {
+        if (row->freeCell) row->freeCell->OnDisable();
+        if (row->premiumCell) row->premiumCell->OnDisable();
+        if (row->object != nullptr) GetEngine().Destroy(row->object);
+        m_retiredRows.push_back(std::move(row));
+    }
+    m_rows.clear();
+}
+
+void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::PitPassScrollerModel>& models) {
+    ClearRows();
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject* list = canvas != nullptr ? canvas->FindChild(kPitPassRowsName) : nullptr;
+    if (list == nullptr) return;
+    QZ::PitPass::PitPassRowServices services;
+    services.activePass = [] {
+        QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager();
+        return live != nullptr ? live->GetActivePitPass() : nullptr;
+    };
+    services.currentPass = [] {
+        QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager();
+        return live != nullptr ? live->Current() : nullptr;
+    };
+    services.openSkipPopup = [](int32_t milestone, int32_t cost, int32_t trophies) {
+        QuarnScreenManager::OpenPopup(PopupNames::PitPassSkipMilestonePopup,
+                                      std::make_shared<PitPassSkipMilestonePayload>(QZ::PitPass::PitPassSkipMilestonePopupData{milestone, cost, trophies}));
+    };
+    services.claimBonusBank = [](const std::shared_ptr<QZ::PitPass::PitPass>& pass) {
+        QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager();
+        if (live == nullptr) return;
+        QZ::PitPass::PitPassLoadingPopup loading;
+        loading.open = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
+        loading.close = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+        QZ::PitPass::ClaimBonusBankWithLoading(*live, pass, loading, {});
+    };
+    for (size_t position = 0; position < models.size(); ++position) {
+        auto row = std::make_unique<MilestoneRow>();
+        kiln::GameObject& object = GetEngine().CreateGameObject("Row" + std::to_string(position), list);
+        kiln::EnsureRectTransform(object);
+        object.AddComponent<QuarnImage>().SetColor(PitPassRowColour(models[position].Type));
+        kiln::GameObject& labelObject = GetEngine().CreateGameObject(kPitPassRowLabelName, &object);
+        kiln::EnsureRectTransform(labelObject).SetLayout({0.05f, 0.0f}, {0.6f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        QuarnText& label = labelObject.AddComponent<QuarnText>();
+        label.SetRaycastTarget(false);
+        label.SetNoLocalisationNeeded(true);
+        kiln::GameObject& buttonObject = GetEngine().CreateGameObject(kPitPassRowButtonName, &object);
+        kiln::EnsureRectTransform(buttonObject).SetLayout({0.65f, 0.15f}, {0.95f, 0.85f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        buttonObject.AddComponent<QuarnImage>().SetColor(PitPassPopupColours::Button);
+        buttonObject.AddComponent<kiln::Button>().SetTransition(kiln::Selectable::Transition::None);
+        buttonObject.SetActive(false);
+        QuarnText* text = &label;
+        kiln::GameObject* button = &buttonObject;
+        MilestoneRow* holder = row.get();
+
+        QZ::PitPass::PitPassRewardRowWidgets reward;
+        reward.setMilestoneNumberLabel = [text](int32_t milestone, const QZ::PitPass::PitPass&) { text->SetText(std::to_string(milestone + 1)); };
+        if (models[position].Type == QZ::PitPass::PitPassScrollerModelType::Reward) {
+            // The reward row's two cells: a tap claims a claimable one behind the loading popup;
+            // each shows its track's first reward and hears the claims of its milestone.
+            QZ::PitPass::PitPassRewardCellServices cells;
+            cells.claimPrize = [](const std::shared_ptr<QZ::PitPass::PitPass>& pass, int32_t milestone, bool premium,
+                                  std::function<void()> onFailure) {
+                if (QZ::PitPass::PitPassManager* live = MilestoneScreenPitPassManager()) live->ClaimPrize(pass, milestone, premium, std::move(onFailure));
+            };
+            cells.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
+            cells.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+            for (const bool premium : {false, true}) {
+                kiln::GameObject& cellObject = GetEngine().CreateGameObject(premium ? kPitPassPremiumCellName : kPitPassFreeCellName, &object);
+                const float left = premium ? 0.45f : 0.25f;
+                kiln::EnsureRectTransform(cellObject).SetLayout({left, 0.1f}, {left + 0.18f, 0.9f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                cellObject.AddComponent<QuarnImage>().SetColor(premium ? kiln::Color{0.85f, 0.65f, 0.15f, 1.0f} : kiln::Color{0.55f, 0.60f, 0.70f, 1.0f});
+                QuarnText& cellText = cellObject.AddComponent<QuarnText>();
+                cellText.SetRaycastTarget(false);
+                cellText.SetNoLocalisationNeeded(true);
+                QZ::PitPass::PitPassRewardCellWidgets look;
+                QuarnText* shownReward = &cellText;
+                look.showReward = [shownReward](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
+                    shownReward->SetText(std::to_string(static_cast<int32_t>(shownItem.RewardType)) + " x" + std::to_string(shownItem.Amount));
+                };
+                auto cell = std::make_unique<QZ::PitPass::PitPassMilestoneRewardElement>(cells, std::move(look), EventRouter::Global());
+                cell->OnEnable();
+                (premium ? holder->premiumCell : holder->freeCell) = std::move(cell);
+            }
+            const int32_t milestone = models[position].MilestoneIndex;
+            const auto setUp = [this, holder, milestone](bool premium, const QZ::PitPass::PitPassMilestoneCell& cell) {
+                QZ::PitPass::PitPassMilestoneRewardElement* element = premium ? holder->premiumCell.get() : holder->freeCell.get();
+                if (element == nullptr || !m_shownPass) return;
+                element->SetRewardElement(QZ::PitPass::PitPassMilestoneRewardElementData::Make(m_shownPass, milestone, premium, cell.Claimed,
+                                                                                              cell.CalendarRestricted),
+                                          0);
+            };
+            reward.setUpFreeCells = [setUp](const QZ::PitPass::PitPassMilestoneCell& cell) { setUp(false, cell); };
+            reward.setUpPremiumCells = [setUp](const QZ::PitPass::PitPassMilestoneCell& cell) { setUp(true, cell); };
+        }
+        QZ::PitPass::PitPassCountdownWidget timer;
+        timer.countTo = [holder](base::DateTime target, std::function<void()> onZero) {
+            holder->unlockAt = target;
+            holder->onUnlock = std::move(onZero);
+        };
+        timer.unregisterZeroCallback = [holder] { holder->onUnlock = nullptr; };
+        timer.setKey = [text](const std::string& key) { text->SetText(QuarnText::Localise(std::string_view(key))); };
+        QZ::PitPass::PitPassBonusBankRowWidgets bank;
+        bank.setDepositAmount = [text](int32_t deposit) { text->SetText(std::to_string(deposit)); };
+        bank.setClaimInteractable = [button](bool interactable) { button->SetActive(interactable); };
+        auto view = std::make_unique<QZ::PitPass::PitPassEnsembleView>(
+            std::make_unique<QZ::PitPass::PitPassRewardItemView>(services, std::move(reward)),
+            std::make_unique<QZ::PitPass::PitPassMilestoneUnlockItemView>(std::move(timer), [this] {
+                if (QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get()) screen->Refresh();
+            }),
+            std::make_unique<QZ::PitPass::PitPassSkipMilestoneItemView>(services, [text, button](const std::string& cost) {
+                text->SetText(cost);
+                button->SetActive(true);
+            }),
+            std::make_unique<QZ::PitPass::PitPassBonusBankItemView>(services, std::move(bank)));
+        view->SetModel(models[position]);
+        QZ::PitPass::PitPassEnsembleView* shown = view.get();
+        buttonObject.GetComponent<kiln::Button>()->onClick.AddListener([this, shown] {
+            if (!m_listInteractable) return;
+            if (auto* skip = dynamic_cast<QZ::PitPass::PitPassSkipMilestoneItemView*>(shown->GetActiveView())) skip->OnClickSkipButton();
+            if (auto* bankRow = dynamic_cast<QZ::PitPass::PitPassBonusBankItemView*>(shown->GetActiveView())) bankRow->OnClickCollectDeposit();
+        });
+        row->object = &object;
+        row->view = std::move(view);
+        m_rows.push_back(std::move(row));
+    }
+    m_centred = std::clamp(m_centred, 0, std::max(static_cast<int32_t>(m_rows.size()) - 1, 0));
+    LayOutRows();
+}
+
+// The centred row in the screen's middle, the others above and below it.
+void UIGamePitPassMilestoneScreen::LayOutRows() {
+    for (size_t position = 0; position < m_rows.size(); ++position) {
+        const float top = 0.5f + kPitPassRowHeight / 2 - kPitPassRowHeight * static_cast<float>(static_cast<int32_t>(position) - m_centred);
+        kiln::EnsureRectTransform(*m_rows[position]->object)
+            .SetLayout({0.05f, top - kPitPassRowHeight + 0.005f}, {0.95f, top - 0.005f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    }
+}
+
+QZ::PitPass::PitPassEnsembleView* UIGamePitPassMilestoneScreen::RowView(size_t position) const {
+    return position < m_rows.size() ? m_rows[position]->view.get() : nullptr;
+}
+
+kiln::GameObject* UIGamePitPassMilestoneScreen::RowObject(size_t position) const {
+    return position < m_rows.size() ? m_rows[position]->object : nullptr;
+}
+
+std::string UIGamePitPassMilestoneScreen::RowText(size_t position) const {
+    kiln::GameObject* object = RowObject(position);
+    kiln::GameObject* label = object != nullptr ? object->FindChild(kPitPassRowLabelName) : nullptr;
+    const QuarnText* text = label != nullptr ? label->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string();
+}
+
+QZ::PitPass::PitPassMilestoneRewardElement* UIGamePitPassMilestoneScreen::RowCell(size_t position, bool premium) const {
+    if (position >= m_rows.size()) return nullptr;
+    return premium ? m_rows[position]->premiumCell.get() : m_rows[position]->freeCell.get();
+}
+
+void UIGamePitPassMilestoneScreen::PressRowCell(size_t position, bool premium) {
+    if (!m_listInteractable) return;
+    if (QZ::PitPass::PitPassMilestoneRewardElement* cell = RowCell(position, premium)) cell->OnClick();
+}
+
+void UIGamePitPassMilestoneScreen::PressRowButton(size_t position) {
+    kiln::GameObject* object = RowObject(position);
+    kiln::GameObject* button = object != nullptr ? object->FindChild(kPitPassRowButtonName) : nullptr;
+    if (button == nullptr || !button->IsActiveSelf()) return;
+    if (auto* press = button->GetComponent<kiln::Button>()) press->onClick.Invoke();
 }
 
 // Leaving is often reached from inside the logic (the leaving popup's confirm goes home), so the
@@ -319,6 +554,7 @@ void UsePitPassScreens() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LeavingPitPassPopup, BuildLeavingPitPassPopupTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::PitPassRewardClaimedPopup, BuildRewardClaimedPopupTemplate);
+    UsePitPassPopups();
     UseCollectionOnboardingPopups();
     UseCollectionMilestonesScreen();
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {

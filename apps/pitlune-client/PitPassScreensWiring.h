@@ -19,12 +19,15 @@
 #include "features/game_rows/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassMilestoneScreen.h"
 #include "features/progression/pit_pass/PitPassPopups.h"
+#include "features/progression/pit_pass/PitPassRewardCells.h"
+#include "features/progression/pit_pass/PitPassTrackViews.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +49,42 @@ public:
     // The component of the screen shown now; none when another screen is.
     static UIGamePitPassMilestoneScreen* Shown() { return Logic::Shown(); }
 
+    // The list's rows as last built: one object under "Rows" per row model, each with its
+    // ensemble view, a label (the milestone number, the unlock's text, the skip's price, the
+    // bank's deposit) and a button (the skip row's skip, the bank row's claim).
+    size_t RowCount() const { return m_rows.size(); }
+    QZ::PitPass::PitPassEnsembleView* RowView(size_t position) const;
+    kiln::GameObject* RowObject(size_t position) const;
+    std::string RowText(size_t position) const;
+    void PressRowButton(size_t position);
+    // A reward row's free or premium cell (none on other rows) and a tap on it (a claim while
+    // the cell is claimable).
+    QZ::PitPass::PitPassMilestoneRewardElement* RowCell(size_t position, bool premium) const;
+    void PressRowCell(size_t position, bool premium);
+    // The list position the list is centred on.
+    int32_t CentredPosition() const { return m_centred; }
+
 private:
     using Logic = ShownScreenLogic<QZ::PitPass::PitPassMilestoneScreen, UIGamePitPassMilestoneScreen>;
+    struct MilestoneRow {
+        kiln::GameObject* object = nullptr;
+        std::unique_ptr<QZ::PitPass::PitPassEnsembleView> view;
+        std::unique_ptr<QZ::PitPass::PitPassMilestoneRewardElement> freeCell, premiumCell;
+        std::optional<base::DateTime> unlockAt;  // the unlock row's countdown
+        std::function<void()> onUnlock;
+    };
     void Drop();
+    QZ::PitPass::PitPassMilestoneScreenWidgets RowWidgets();
+    void ReplaceRows(const std::vector<QZ::PitPass::PitPassScrollerModel>& models);
+    void LayOutRows();
+    void ClearRows();
+    std::vector<std::unique_ptr<MilestoneRow>> m_rows;
+    // Rows replaced from inside a row's own callback are freed at the next frame.
+    std::vector<std::unique_ptr<MilestoneRow>> m_retiredRows;
+    int32_t m_centred = 0;
+    bool m_listInteractable = true;
     std::shared_ptr<QZ::PitPass::PitPass> m_pendingPass;
+    std::shared_ptr<QZ::PitPass::PitPass> m_shownPass;  // the pass of the showing under way
     Logic m_logic;
 };
 

@@ -7914,6 +7914,11 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
         bool synced = false, shown = false, narrator = false, savedFlag = false, shownAgain = false, narratorAgain = true;
         size_t milestones = 0, rows = 0;
         std::string narratorKey;
+        // The header's points bar: its first text (the last-seen state, none seen yet), the
+        // text once it has filled, the live progress and the save's last-seen points after it.
+        std::string barFirst, barFilled, barExpected;
+        bool barFilledInTime = false;
+        int32_t lastSeenPoints = -1;
     } seen;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
@@ -7937,6 +7942,16 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
         });
         if (!seen.shown) return ClientPlay{};
         seen.rows = UIGameCollectionMilestonesScreen::Shown()->Screen()->Rows().size();
+        seen.barFirst = UIGameCollectionMilestonesScreen::Shown()->PointsBarText();
+        seen.barFilledInTime = LeavingFramesUntil(host, [] {
+            const auto* bar = UIGameCollectionMilestonesScreen::Shown()->PointsBar();
+            return bar != nullptr && bar->CurrentBarState() == AnimatedCollectionPointsBar::State::Idle;
+        });
+        seen.barFilled = UIGameCollectionMilestonesScreen::Shown()->PointsBarText();
+        const CollectionMilestoneProgress live = held->GetMilestoneProgress(nullptr);
+        seen.barExpected = CollectionPointsProgressText(live.PointsTowardsMilestone, static_cast<float>(live.NextMilestonePointsRequired));
+        if (const CollectionMilestonesInfoCache* cache = rows::ActiveCollectionMilestonesManager()->InfoCache())
+            seen.lastSeenPoints = cache->m_lastSeenPointsTotal;
         seen.narrator = LeavingFramesUntil(host, [] {
             auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown();
             return popup != nullptr && popup->Dialog() != nullptr && popup->Dialog()->IsShown();
@@ -7971,6 +7986,11 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
     EXPECT_TRUE(seen.savedFlag);
     EXPECT_TRUE(seen.shownAgain);
     EXPECT_FALSE(seen.narratorAgain);
+    // 15 points, none seen before: the bar starts below and fills to the live progress, then saves it.
+    EXPECT_TRUE(seen.barFilledInTime);
+    EXPECT_EQ(seen.barFilled, seen.barExpected);
+    EXPECT_NE(seen.barFilled, seen.barFirst);
+    EXPECT_EQ(seen.lastSeenPoints, 15);
 }
 
 }  // namespace
@@ -8608,6 +8628,261 @@ TEST(ClientCompositionTest, ANewPlayerRunsTheWholeFirstRunFromTheTermsToTheEndOf
         EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
     EXPECT_EQ(fixture.RequestsTo("api/game/startftuematch_v2").size(), 2u);
     EXPECT_EQ(fixture.RequestsTo("api/game/endftuematch_v2").size(), 2u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The pit pass's popups in the booted game, each captured as a PNG and read back: the milestone
+// screen's reward row claims milestone 0 through its free cell and shows it claimed; its skip
+// row shows the price and opens the skip popup, whose skip is charged by the server,
+// fills the bar and closes with the completion event; the screen's buy opens the purchase popup
+// with the pass's number; the purchase event closes it and opens the premium unlocked popup, whose
+// Continue (the player is a club member) opens the club gift popup, whose dismissal finishes the
+// unlock; the home arrival's welcome shows the number and its button goes to the pass's screen.
+#include "apps/pitlune-client/PitPassPopupsWiring.h"
+#include "engine/ui/Png.h"
+#include "features/clubs/IClubServices.h"
+
+namespace pitlune::client {
+namespace {
+
+// Whether the captured pixel at (x, y), fractions of the screen from the bottom left, has the colour.
+bool PitPassCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAndAreCaptured) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-popups-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Shot {
+        std::optional<kiln::CaptureImage> image;
+        std::string error;
+    };
+    struct Seen {
+        bool synced = false, screenShown = false;
+        int32_t skipPosition = -1, skipMilestone = -1, skipCost = -1;
+        std::string skipRowText, skipButtonText, purchaseNumber, welcomeTitle, expectedNumber;
+        bool affordableBefore = true, affordableAfter = false, skipClosed = false;
+        std::vector<int32_t> skipsCompleted;
+        int64_t hardCurrencyBefore = -1, hardCurrencyAfter = -1;
+        bool purchaseClosed = false, unlockedOpened = false, unlockedClosed = false, clubGiftClosed = false;
+        int unlockFinished = 0, finishedAfterUnlock = -1;
+        bool clubGiftAfterUnlock = false, inClub = false;
+        bool welcomeLeftToScreen = false;
+        QZ::PitPass::PitPassMilestoneRewardElementData::RewardState cellBefore{}, cellAfter{}, premiumCell{};
+        bool cellClaimed = false, loadingAfterClaim = true;
+        std::map<PopupNames, Shot> shots;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        QuarnScreenManager* screens = Game::ScreenManager();
+        if (pass == nullptr || screens == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or screens"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        std::filesystem::create_directories(data);
+        RouterSubscription skips(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            if (const auto* index = std::any_cast<int32_t>(&p)) seen.skipsCompleted.push_back(*index);
+        }), std::vector<EventValue>{PitPassEventCodes::PitPass_MilestoneSkipCompleted});
+        RouterSubscription finished(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.unlockFinished; }),
+                                    std::vector<EventValue>{PitPassEventCodes::PitPass_PremiumUnlockFinished});
+        const auto isOpen = [screens](PopupNames name) {
+            const QuarnScreenBase* popup = screens->GetPopup(name);
+            return screens->IsPopupOpen(name) && popup != nullptr && popup->IsOpen();
+        };
+        const auto capture = [&](PopupNames name) {
+            host.RunFrames(2, 30.0);
+            Shot& shot = seen.shots[name];
+            const std::string file = (data / (std::string(UIEnumName(name)) + ".png")).string();
+            if (!isOpen(name)) {
+                shot.error = "not open";
+            } else if (kiln::WritePng(host.Capture(), file, &shot.error)) {
+                shot.image = kiln::ReadPng(file, &shot.error);
+            }
+        };
+        const auto pressButton = [screens](PopupNames name) {
+            QuarnScreenBase* popup = screens->GetPopup(name);
+            kiln::GameObject* button = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Button") : nullptr;
+            if (auto* press = button != nullptr ? button->GetComponent<kiln::Button>() : nullptr) press->onClick.Invoke();
+        };
+
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!seen.synced) return ClientPlay{};
+        seen.expectedNumber = "Exhibition " + std::to_string(pass->Current()->Event()->Index + 1);
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen,
+                                       std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(pass->Current()));
+        seen.screenShown = ObjectiveFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr && shown->RowCount() > 0;
+        });
+        if (!seen.screenShown) return ClientPlay{};
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+
+        // Milestone 0's free cell (100 coins): claimable, a tap claims it, the rebuilt row shows it claimed.
+        const auto rowOfMilestone = [](UIGamePitPassMilestoneScreen* shown, int32_t milestone) -> int32_t {
+            for (size_t position = 0; position < shown->RowCount(); ++position) {
+                const auto model = shown->RowView(position)->Model();
+                if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex == milestone)
+                    return static_cast<int32_t>(position);
+            }
+            return -1;
+        };
+        const int32_t first = rowOfMilestone(screen, 0);
+        if (first < 0 || screen->RowCell(static_cast<size_t>(first), false) == nullptr) return ClientPlay{};
+        seen.cellBefore = screen->RowCell(static_cast<size_t>(first), false)->CurrentState();
+        seen.premiumCell = screen->RowCell(static_cast<size_t>(first), true)->CurrentState();
+        screen->PressRowCell(static_cast<size_t>(first), false);
+        seen.cellClaimed = ObjectiveFramesUntil(host, [&] {
+            return pass->Current()->PlayerData()->HasMilestoneRewardBeenClaimed(0, QZ::PitPass::ClaimType::Free);
+        });
+        host.RunFrames(5, 30.0);
+        if (QZ::PitPass::PitPassMilestoneRewardElement* cell = screen->RowCell(static_cast<size_t>(rowOfMilestone(screen, 0)), false))
+            seen.cellAfter = cell->CurrentState();
+        seen.loadingAfterClaim = isOpen(PopupNames::LoadingPopup);
+
+        // The skip row: its price, its popup.
+        for (size_t position = 0; position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            if (!model || model->Type != QZ::PitPass::PitPassScrollerModelType::SkipMilestone) continue;
+            seen.skipPosition = static_cast<int32_t>(position);
+            seen.skipMilestone = model->MilestoneToSkipIndex;
+            seen.skipCost = model->CostToSkip;
+            seen.skipRowText = screen->RowText(position);
+        }
+        if (seen.skipPosition < 0) return ClientPlay{};
+        seen.affordableBefore = pass->Current()->CanAffordMilestone(seen.skipMilestone, false);
+        // The price held on both sides: the server charges it, the session's balance passes the check.
+        for (const std::string& id : fixture.PlayerIds()) fixture.SetProfileValue(id, "hardCurrency", seen.skipCost + 100);
+        if (SessionState* session = Game::BackendSessionState()) session->PremiumCurrency = seen.skipCost + 100;
+        seen.hardCurrencyBefore = seen.skipCost + 100;
+        screen->PressRowButton(static_cast<size_t>(seen.skipPosition));
+        if (!ObjectiveFramesUntil(host, [&] { return isOpen(PopupNames::PitPassSkipMilestonePopup); })) return ClientPlay{};
+        capture(PopupNames::PitPassSkipMilestonePopup);
+        auto* skipPopup = dynamic_cast<UIGamePitPassSkipMilestonePopup*>(screens->GetPopup(PopupNames::PitPassSkipMilestonePopup));
+        if (skipPopup == nullptr) return ClientPlay{};
+        seen.skipButtonText = skipPopup->m_buttonText->GetText();
+        skipPopup->m_skipButton->onClick.Invoke();
+        seen.skipClosed = ObjectiveFramesUntil(host, [&] { return !isOpen(PopupNames::PitPassSkipMilestonePopup); });
+        seen.affordableAfter = pass->Current()->CanAffordMilestone(seen.skipMilestone, false);
+        // The lowest balance: the player's (any other player keeps what was set).
+        for (const std::string& id : fixture.PlayerIds()) {
+            const int64_t held = fixture.Profile(id).value("hardCurrency", int64_t{-1});
+            if (seen.hardCurrencyAfter < 0 || held < seen.hardCurrencyAfter) seen.hardCurrencyAfter = held;
+        }
+
+        // Buying premium: the purchase popup, then what the purchase event opens.
+        if (UIGamePitPassMilestoneScreen::Shown() == nullptr) return ClientPlay{};
+        UIGamePitPassMilestoneScreen::Shown()->Screen()->OpenPurchasePitPassPopup();
+        if (!ObjectiveFramesUntil(host, [&] { return isOpen(PopupNames::PitPassPurchasePopup); })) return ClientPlay{};
+        capture(PopupNames::PitPassPurchasePopup);
+        if (auto* purchase = dynamic_cast<UIGamePitPassPurchasePopup*>(screens->GetPopup(PopupNames::PitPassPurchasePopup)))
+            seen.purchaseNumber = purchase->m_exhibition->GetText();
+        EventRouter::Global().RouteEvent(PitPassEventCodes::PitPass_PremiumPurchased);
+        seen.purchaseClosed = ObjectiveFramesUntil(host, [&] { return !isOpen(PopupNames::PitPassPurchasePopup); });
+        seen.unlockedOpened = ObjectiveFramesUntil(host, [&] { return isOpen(PopupNames::PitPassPremiumUnlockedPopup); });
+        capture(PopupNames::PitPassPremiumUnlockedPopup);
+        pressButton(PopupNames::PitPassPremiumUnlockedPopup);
+        seen.unlockedClosed = ObjectiveFramesUntil(host, [&] { return !isOpen(PopupNames::PitPassPremiumUnlockedPopup); });
+        // The fixture's player is a club member: Continue opens the club gift, not the finish yet.
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        seen.inClub = clubs != nullptr && clubs->IsUserInClub();
+        seen.clubGiftAfterUnlock = ObjectiveFramesUntil(host, [&] { return isOpen(PopupNames::PitPassClubGiftPopup); });
+        seen.finishedAfterUnlock = seen.unlockFinished;
+        if (seen.clubGiftAfterUnlock) {
+            capture(PopupNames::PitPassClubGiftPopup);
+            pressButton(PopupNames::PitPassClubGiftPopup);
+            seen.clubGiftClosed = ObjectiveFramesUntil(host, [&] { return !isOpen(PopupNames::PitPassClubGiftPopup); });
+        }
+
+        // The welcome, as the home arrival opens it; its button leads to the pass's screen.
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        ObjectiveFramesUntil(host, [] { return UIGamePitPassMilestoneScreen::Shown() == nullptr; });
+        host.RunFrames(30, 30.0);
+        screens->CloseAllPopups();
+        ObjectiveFramesUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        EventRouter::Global().RouteEvent(
+            QuarnUIEventCode::OpenPopup,
+            EventParameter(EventParameterArray{EventParameter(PopupNames::ExhibitionWelcomePopup),
+                                               EventParameter(std::make_shared<QZ::PitPass::ExhibitionWelcomePopupData>(pass->GetActivePitPass()))}));
+        if (!ObjectiveFramesUntil(host, [&] { return isOpen(PopupNames::ExhibitionWelcomePopup); })) return ClientPlay{};
+        capture(PopupNames::ExhibitionWelcomePopup);
+        if (auto* welcome = dynamic_cast<UIGameExhibitionWelcomePopup*>(screens->GetPopup(PopupNames::ExhibitionWelcomePopup)))
+            seen.welcomeTitle = welcome->m_title->GetText();
+        pressButton(PopupNames::ExhibitionWelcomePopup);
+        seen.welcomeLeftToScreen = ObjectiveFramesUntil(host, [&] {
+            return !isOpen(PopupNames::ExhibitionWelcomePopup) && UIGamePitPassMilestoneScreen::Shown() != nullptr;
+        });
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
+    ASSERT_TRUE(seen.screenShown) << "the milestone screen never showed its rows";
+    using CellState = QZ::PitPass::PitPassMilestoneRewardElementData::RewardState;
+    EXPECT_EQ(seen.cellBefore, CellState::Claimable);
+    EXPECT_EQ(seen.premiumCell, CellState::PremiumLocked) << "no premium yet";
+    EXPECT_TRUE(seen.cellClaimed) << "the free cell's tap never claimed milestone 0";
+    EXPECT_EQ(seen.cellAfter, CellState::Claimed);
+    EXPECT_FALSE(seen.loadingAfterClaim);
+    ASSERT_GE(seen.skipPosition, 0) << "no skip row on the fixture's pass";
+    EXPECT_EQ(seen.skipRowText, std::to_string(seen.skipCost));
+    EXPECT_EQ(seen.skipButtonText, "Skip for " + std::to_string(seen.skipCost));
+    EXPECT_FALSE(seen.affordableBefore);
+    EXPECT_TRUE(seen.skipClosed);
+    EXPECT_TRUE(seen.affordableAfter);
+    EXPECT_EQ(seen.skipsCompleted, std::vector<int32_t>{seen.skipMilestone});
+    EXPECT_EQ(seen.hardCurrencyAfter, seen.hardCurrencyBefore - seen.skipCost);
+    EXPECT_EQ(seen.purchaseNumber, seen.expectedNumber);
+    EXPECT_TRUE(seen.purchaseClosed);
+    EXPECT_TRUE(seen.unlockedOpened);
+    EXPECT_TRUE(seen.unlockedClosed);
+    EXPECT_TRUE(seen.clubGiftClosed);
+    ASSERT_TRUE(seen.inClub) << "the fixture's player is a club member";
+    EXPECT_TRUE(seen.clubGiftAfterUnlock) << "a club member's unlock ends with the club gift";
+    EXPECT_EQ(seen.finishedAfterUnlock, 0);
+    EXPECT_TRUE(seen.clubGiftClosed);
+    EXPECT_EQ(seen.unlockFinished, 1) << "the club gift's dismissal finishes the unlock";
+    EXPECT_EQ(seen.welcomeTitle, seen.expectedNumber);
+    EXPECT_TRUE(seen.welcomeLeftToScreen);
+    const std::map<PopupNames, kiln::Color> backdrops = {
+        {PopupNames::PitPassSkipMilestonePopup, PitPassPopupColours::Skip},
+        {PopupNames::PitPassPurchasePopup, PitPassPopupColours::Purchase},
+        {PopupNames::PitPassPremiumUnlockedPopup, PitPassPopupColours::PremiumUnlocked},
+        {PopupNames::PitPassClubGiftPopup, PitPassPopupColours::ClubGift},
+        {PopupNames::ExhibitionWelcomePopup, PitPassPopupColours::Welcome},
+    };
+    for (const auto& [popup, backdrop] : backdrops) {
+        const std::string name(UIEnumName(popup));
+        const auto shot = seen.shots.find(popup);
+        ASSERT_TRUE(shot != seen.shots.end() && shot->second.image) << name << ": " << (shot != seen.shots.end() ? shot->second.error : "");
+        const kiln::CaptureImage& image = *shot->second.image;
+        EXPECT_TRUE(PitPassCapturedIs(image, 0.08f, 0.5f, backdrop)) << name << ": the backdrop";
+        EXPECT_TRUE(PitPassCapturedIs(image, PitPassPopupLayout::ButtonX + 0.15f, PitPassPopupLayout::ButtonY, PitPassPopupColours::Button))
+            << name << ": its button";
+    }
+    // The skip popup's bar: the start of its fill (the pass's trophies towards the milestone), its empty end.
+    const kiln::CaptureImage& skip = *seen.shots[PopupNames::PitPassSkipMilestonePopup].image;
+    EXPECT_TRUE(PitPassCapturedIs(skip, PitPassPopupLayout::BarLeft + 0.005f, PitPassPopupLayout::BarY, PitPassPopupColours::BarFill));
+    EXPECT_TRUE(PitPassCapturedIs(skip, PitPassPopupLayout::BarLeft + PitPassPopupLayout::BarWidth - 0.005f, PitPassPopupLayout::BarY,
+                                  PitPassPopupColours::BarEmpty));
 }
 
 }  // namespace

@@ -549,6 +549,64 @@ TEST_F(PitPassClaimsOnFixtureTest, ARoundUpCarriesThePassWithTheReportedRacesTro
     EXPECT_EQ(Resynced().points, fx::kFixturePitPassStartTrophies + fx::kFixturePitPassRaceWinTrophies);  // the server's pass
 }
 
+// A new pass's cache has recorded no milestone (-1); the first round-up, of a won race, brings
+// 25 + 20 trophies and so milestones 0 to 2 at once: each is reported reached once, the
+// completion event is raised once with the last of them, and the cache records 2 (saved). The same
+// race's round-up again reports nothing more.
+TEST_F(PitPassClaimsOnFixtureTest, ARoundUpFromNoRecordedMilestoneToTheSecondReportsEachMilestoneOnce) {
+    ASSERT_NE(manager->InfoCache(), nullptr);
+    ASSERT_EQ(manager->InfoCache()->m_lastRecordedMilestoneIndexReached, -1);
+    std::vector<std::pair<int32_t, std::string>> reached;  // milestone, track
+    PitPassAnalyticsHooks hooks;
+    hooks.milestoneReached = [&](int32_t milestone, const std::string& track, int32_t, bool, int32_t, const RewardData&, bool) {
+        reached.emplace_back(milestone, track);
+    };
+    manager->SetAnalyticsHooks(hooks);
+    const auto roundUp = [&] {
+        bool done = false;
+        std::shared_ptr<pitlune::RaceRoundupResponse> reply;
+        auto request = pitlune::Request<pitlune::RaceRoundupResponse>::Builder(pitlune::GetEndpoint{"api/game/raceroundup_v2"})
+                           .WithSuccessCallback([&](const std::shared_ptr<pitlune::RaceRoundupResponse>& r) {
+                               reply = r;
+                               done = true;
+                           })
+                           .WithFailureCallback([&](int32_t, const std::string&) { done = true; })
+                           .Build();
+        EXPECT_TRUE(request->Execute(&handler));
+        EXPECT_TRUE(rig.RunUntil([&] { return done; }));
+        ASSERT_TRUE(reply && reply->pitPass);
+        manager->ProcessPitPassRaceRoundupResponse(reply->pitPass.get(), std::nullopt, 0);
+    };
+    bool matched = false;
+    auto matchmake = pitlune::Request<pitlune::MatchmakeResponse>::Builder(pitlune::PostEndpoint{"api/game/matchmake"})
+                         .WithPayload(pitlune::Payload::object())
+                         .WithSuccessCallback([&](const std::shared_ptr<pitlune::MatchmakeResponse>&) { matched = true; })
+                         .WithFailureCallback([&](int32_t, const std::string&) { matched = true; })
+                         .Build();
+    ASSERT_TRUE(matchmake->Execute(&handler));
+    Await(matched);
+    events.clear();
+    roundUp();
+    ASSERT_EQ(Data().CurrentPoints, fx::kFixturePitPassStartTrophies + fx::kFixturePitPassRaceWinTrophies);
+    // The free track only: the player has no premium.
+    const std::vector<std::pair<int32_t, std::string>> eachOnce = {{0, "Free"}, {1, "Free"}, {2, "Free"}};
+    EXPECT_EQ(reached, eachOnce);
+    const auto completed = [&] {
+        std::vector<int32_t> payloads;
+        for (const auto& [code, payload] : events)
+            if (code == PitPassEventCodes::PitPass_NewMilestoneCompleted) payloads.push_back(payload);
+        return payloads;
+    };
+    EXPECT_EQ(completed(), std::vector<int32_t>{2});
+    EXPECT_EQ(manager->InfoCache()->m_lastRecordedMilestoneIndexReached, 2);
+    EXPECT_TRUE(manager->InfoCache()->m_newMilestoneCompleted);
+
+    roundUp();  // the same race again
+    EXPECT_EQ(reached, eachOnce);
+    EXPECT_EQ(completed(), std::vector<int32_t>{2});
+
+}
+
 // A trophies power-up the server holds for the player reaches the game through the full sync; the
 // round-up of a won race then brings the doubled trophies (40 for the win's 20), the pass shows
 // 40 for the next win, and the trophies are reported once as 40 with the power-up's 20.
