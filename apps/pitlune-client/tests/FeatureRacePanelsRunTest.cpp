@@ -569,8 +569,9 @@ struct WinningsSeen {
     bool raceAtTheEnd = true, panelsAtTheEnd = true;
 };
 
-// The program after a feature race the server lists, raced on the race server's host: the winnings
-// screen claims the race's rewards behind the loading popup; the server answers the first two
+// The program after a feature race the server lists, raced on the race server's host: the
+// race-finished transition builds the winnings screen's data from the race's feature race (its id
+// and tier); the winnings screen claims the race's rewards behind the loading popup; the server answers the first two
 // claims without rewards (it has not worked the race out), and the rewards manager asks again
 // 5 s later each time; the third brings the race's crate with 500 coins. Continue reads the
 // crates' label; its first press opens the crate (the coins arrive with the claim's balances),
