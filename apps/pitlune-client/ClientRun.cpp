@@ -14,6 +14,7 @@
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
+#include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
@@ -165,6 +166,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseLeagueScreens();  // the leaderboard screen and the league result screens
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
     UseFeatureRaceWinningsScreen();  // the feature race's claim, crates and end of match
+    UseSprintRewardsPopup();  // the sprint race prize's claim, its coins or crates, the next event
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups

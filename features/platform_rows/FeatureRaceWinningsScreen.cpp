@@ -2,11 +2,16 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "app/game/IGamePopups.h"
+#include "ui/core/UIPopupSettings.h"
 #include "engine/ui/Selectable.h"
 #include "wire/core/messages/ChangeContext.h"
+#include "engine/Task.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/FeatureRaceInRace.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ILiveRaceServices.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -18,8 +23,28 @@ namespace pitlune {
 namespace {
 
 constexpr const char* kFeatureRaceWinningsSection = "UIRaceWinningsScreen";
+constexpr const char* kFeatureRaceWinningsPayloadSection = "FeatureRaceWinningsPayload";
+constexpr const char* kFeatureRaceFinishedSection = "UIRaceFinishedTransitionScreen";
+constexpr const char* kFeatureRaceGetRewardError = "FEATURE_RACE_GET_REWARD_ERROR";
+constexpr const char* kFeatureRaceExpiredAfterRaceError = "FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR";
 
 FeatureRacesDataManager* WinningsFeatureRaces() { return dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager()); }
+
+// The feature race error popups: a yes/no popup with only its confirm button, which restarts
+// the game (the session starts again and the server's state is read anew). `name` is the
+// texts' stem: "{name}_TITLE" and "{name}_BODY".
+void ShowFeatureRaceWinningsErrorPopup(const std::string& name) {
+    const Game* game = Game::Instance();
+    IGamePopups* popups = game != nullptr ? game->Popups() : nullptr;
+    if (popups == nullptr) return;
+    UIPopupSettings settings;
+    settings.Title = LocalisedString(Game::Localise(name + "_TITLE"));
+    settings.Content = LocalisedString(Game::Localise(name + "_BODY"));
+    settings.ShowCloseButton = false;
+    settings.DoesBackButtonBehaveAsNo = false;
+    settings.YesButtonText = LocalisedString(Game::Localise("GENERAL_BUTTON_OK"));
+    popups->ShowYesNo(settings, [] { Game::Restart(); }, nullptr, nullptr);
+}
 
 }  // namespace
 
@@ -75,9 +100,11 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
     const std::shared_ptr<FeatureRace> race = races != nullptr && data != nullptr ? races->TryGetFeatureRace(data->featureRaceId) : nullptr;
     if (race == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {
         QZLogUtil::LogError(kFeatureRaceWinningsSection, "QZ Moment race with id [" + (data != nullptr ? data->featureRaceId : std::string()) +
-                                                             "] expired after user completed race! User won't get rewards");
+                                                             "] expired after user completed race! User won't get rewards, game will restart");
         m_showing.expired = true;
+        m_showing.errorPopup = kFeatureRaceExpiredAfterRaceError;
         SetRewards(FeatureRaceRewardsData{});
+        ShowFeatureRaceWinningsErrorPopup(kFeatureRaceExpiredAfterRaceError);
         return;
     }
     if (!races->HasUnclaimedRewards()) {
@@ -96,11 +123,13 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
         },
         [this, alive] {
             if (alive.expired()) return;
-            // A failed claim leaves the rewards with the server (the next claim of pending
-            // rewards brings them); continue ends the match.
+            // A failed claim leaves the rewards with the server: the restart the error popup
+            // offers claims them again (the data manager claims pending rewards after its sync).
             QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
             QZLogUtil::LogError(kFeatureRaceWinningsSection, "The feature race rewards claim failed");
+            m_showing.errorPopup = kFeatureRaceGetRewardError;
             SetRewards(FeatureRaceRewardsData{});
+            ShowFeatureRaceWinningsErrorPopup(kFeatureRaceGetRewardError);
         });
 }
 
@@ -119,10 +148,82 @@ void UIGameFeatureRaceWinningsScreen::NextScreen() {
     m_flow->Continue();
 }
 
+std::shared_ptr<FeatureRaceWinningsScreenData> TryCreateFeatureRaceWinningsFromLastMatch() {
+    const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+    if (race == nullptr) {
+        QZLogUtil::LogError(kFeatureRaceWinningsPayloadSection, "Could not find last race! Returning null race winnings payload");
+        return nullptr;
+    }
+    const auto* inRace = dynamic_cast<const rows::FeatureRaceInRace*>(race->FeatureRace());
+    if (inRace == nullptr || !inRace->Controller().IsActive()) {
+        QZLogUtil::LogError(kFeatureRaceWinningsPayloadSection, "Last match was not a Feature Race! Returning null race winnings payload");
+        return nullptr;
+    }
+    const std::string& id = inRace->Controller().FeatureRaceId();
+    const FeatureRaceDifficultyType type = inRace->Controller().DifficultyType();
+    const FeatureRacesDataManager* races = WinningsFeatureRaces();
+    const std::shared_ptr<FeatureRace> featureRace = races != nullptr ? races->TryGetFeatureRace(id) : nullptr;
+    if (featureRace == nullptr) {
+        QZLogUtil::LogError(kFeatureRaceWinningsPayloadSection, "Can't find Feature Race with id [" + id + "]! Returning null race winnings payload");
+        return nullptr;
+    }
+    if (featureRace->TryGetDifficulty(type) == nullptr) {
+        QZLogUtil::LogError(kFeatureRaceWinningsPayloadSection, "Can't find Difficulty type [" + std::to_string(static_cast<int32_t>(type)) +
+                                                                    "] in Feature Race [" + id + "]! Returning null race winnings payload");
+        return nullptr;
+    }
+    return std::make_shared<FeatureRaceWinningsScreenData>(id, featureRace->IndexOfDifficulty(type));
+}
+
+namespace {
+
+kiln::Task FeatureRaceFinishedNextFrame(std::weak_ptr<bool> alive, std::function<void()> action) {
+    co_await kiln::WaitForNextFrame();
+    if (!alive.expired() && action) action();
+}
+
+}  // namespace
+
+void UIGameRaceFinishedTransitionScreen::OnWillTransitionIn() {
+    QuarnScreenBaseOf::OnWillTransitionIn();
+    m_wentToWinnings = false;
+    // A screen never moves on from inside its own opening.
+    QZStaticCoroutine::Start(FeatureRaceFinishedNextFrame(m_alive, [this] { GoOn(); }));
+}
+
+void UIGameRaceFinishedTransitionScreen::GoOn() {
+    if (std::shared_ptr<FeatureRaceWinningsScreenData> payload = TryCreateFeatureRaceWinningsFromLastMatch()) {
+        m_wentToWinnings = true;
+        QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen, std::move(payload));
+        return;
+    }
+    QZLogUtil::LogError(kFeatureRaceFinishedSection, "Couldn't create FeatureRaceWinningsScreen, returning to HomeScreen.");
+    IMatchMakingManager* matchmaking = Game::MatchMaking();
+    // Without a race no track unloads, so nothing would call back: home at once.
+    if (matchmaking == nullptr || Game::Race() == nullptr) {
+        if (matchmaking != nullptr) matchmaking->EndMatch({});
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        return;
+    }
+    matchmaking->EndMatch([] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
+}
+
 void UseFeatureRaceWinningsScreen() {
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceFinishedTransitionScreen, [](kiln::GameObject& root) {
+        kiln::EnsureRectTransform(root).Stretch();
+        root.AddComponent<kiln::CanvasGroup>();
+        root.AddComponent<kiln::Animator>();
+        root.AddComponent<QuarnAnimatedUI>();
+        kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+        kiln::EnsureRectTransform(canvas).Stretch();
+        canvas.AddComponent<kiln::Canvas>();
+        auto& screen = root.AddComponent<UIGameRaceFinishedTransitionScreen>();
+        screen.SetAnimationType(ScreenAnimationNames::None);
+        screen.SetScreenName(ScreenNames::RaceFinishedTransitionScreen);
+    });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::FeatureRaceWinningsScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameFeatureRaceWinningsScreen>(root, ScreenNames::FeatureRaceWinningsScreen, "ContinueButton",
-                                                                  &UIGameFeatureRaceWinningsScreen::m_continueButton);
+                                                                  &UIGameFeatureRaceWinningsScreen::m_continueButton, EventScreenBackdrops::FeatureRaceWinnings);
     });
 }
 

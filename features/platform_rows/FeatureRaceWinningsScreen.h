@@ -2,7 +2,8 @@
 // The feature race winnings screen ("FeatureRaceWinningsScreen") as the program shows it after
 // a feature race, over the game's feature races data manager and its rewards manager: on showing,
 // the loading popup while the race's rewards are claimed (the rewards manager asks again while
-// the server answers without rewards); a race no longer available is not claimed. The first
+// the server answers without rewards); a race no longer available is not claimed. A failed claim
+// and a race gone after the race show an error popup whose confirm restarts the game. The first
 // press of continue with rewards opens their crates; the press with nothing left ends the match
 // once, and the track's unload goes home.
 //
@@ -40,6 +41,8 @@ struct FeatureRaceWinningsShowing {
     int32_t presses = 0;
     bool cratesOpened = false;
     int32_t endMatchCalls = 0;
+    // The error popup shown (its texts' stem), empty without one.
+    std::string errorPopup;
 };
 
 class UIGameFeatureRaceWinningsScreen : public QuarnScreenBaseOf<FeatureRaceWinningsScreenData> {
@@ -68,7 +71,33 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// Installs the screen's template in the program's scene.
+// The winnings screen's data for the race just finished: the last race's feature race (its id
+// and the index of the tier it was raced in). None, with the reason logged, when there is no
+// last race, it was not a feature race, the data manager does not know the race any more or
+// the race has no such tier.
+std::shared_ptr<FeatureRaceWinningsScreenData> TryCreateFeatureRaceWinningsFromLastMatch();
+
+// The race-finished transition ("RaceFinishedTransitionScreen") the program shows when a
+// feature race ends: on the next frame it goes on to the winnings screen with the last match's
+// data; without such data it ends the match and goes home once the track is unloaded.
+class UIGameRaceFinishedTransitionScreen : public QuarnScreenBaseOf<QuarnScreenData> {
+public:
+    UIGameRaceFinishedTransitionScreen() = default;
+    // A copy (the template's instance) has a life of its own.
+    UIGameRaceFinishedTransitionScreen(const UIGameRaceFinishedTransitionScreen& other) : QuarnScreenBaseOf(other) {}
+
+    void OnWillTransitionIn() override;
+    // Whether this showing went on to the winnings screen (false: home).
+    bool WentToWinnings() const { return m_wentToWinnings; }
+
+private:
+    void GoOn();
+
+    bool m_wentToWinnings = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// Installs the screen's template, and the race-finished transition's, in the program's scene.
 void UseFeatureRaceWinningsScreen();
 
 }  // namespace pitlune

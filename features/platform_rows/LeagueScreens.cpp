@@ -543,15 +543,16 @@ namespace {
 
 // The screen root as the client's screens have it, one canvas, and the named button when given.
 template <class T>
-void Use(ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
-    HeadlessClientScene::UseScreenTemplate(
-        name, [name, buttonName, button](kiln::GameObject& root) { BuildButtonScreenTemplate<T>(root, name, buttonName, button); });
+void Use(ScreenNames name, const char* buttonName, kiln::Button* T::*button, kiln::Color backdrop) {
+    HeadlessClientScene::UseScreenTemplate(name, [name, buttonName, button, backdrop](kiln::GameObject& root) {
+        BuildButtonScreenTemplate<T>(root, name, buttonName, button, backdrop);
+    });
 }
 
 // The leaderboard screen's tab buttons above its refresh button.
 void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     BuildButtonScreenTemplate<UIGameLeaderboardScreen>(root, ScreenNames::LeaderboardScreen, "RefreshButton",
-                                                       &UIGameLeaderboardScreen::m_refreshButton);
+                                                       &UIGameLeaderboardScreen::m_refreshButton, EventScreenBackdrops::Leaderboard);
     auto* screen = root.GetComponent<UIGameLeaderboardScreen>();
     kiln::GameObject* canvas = screen != nullptr && screen->m_refreshButton != nullptr
                                    ? &screen->m_refreshButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
@@ -573,9 +574,10 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
 
 void UseLeagueScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardScreen, BuildLeaderboardScreenTemplate);
-    Use<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen, "ContinueButton", &UIGameLeagueEndedScreen::m_continueButton);
+    Use<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen, "ContinueButton", &UIGameLeagueEndedScreen::m_continueButton,
+                                 EventScreenBackdrops::LeagueEnded);
     Use<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen, "ContinueButton",
-                                           &UIGameLeagueDivisionResultsScreen::m_continueButton);
+                                           &UIGameLeagueDivisionResultsScreen::m_continueButton, EventScreenBackdrops::LeagueDivisionResults);
 }
 
 }  // namespace pitlune

@@ -447,7 +447,7 @@ void UseRaceWeekendPopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendEntryFeePopup, race_weekend_popups::BuildEntryFeePopup);
     HeadlessClientScene::UseScreenTemplate(ScreenNames::WeeklyEventRoundResults, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendResultsScreen>(root, ScreenNames::WeeklyEventRoundResults, "ContinueButton",
-                                                                  &UIGameRaceWeekendResultsScreen::m_continueButton);
+                                                                  &UIGameRaceWeekendResultsScreen::m_continueButton, EventScreenBackdrops::RoundResults);
     });
 }
 

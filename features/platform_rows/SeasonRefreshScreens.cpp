@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/crates/UIOpenCratePopup.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
 #include "features/season/ui/SeasonScreenRules.h"
@@ -26,8 +27,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace pitlune {
 
@@ -106,6 +109,25 @@ void ShowStep() {
     QuarnScreenManager::OpenPopup(popup);
 }
 
+// The program's crate popup: a plain popup that, once it has gone, runs the "gone" callback its
+// data carries (the sprint rewards' entry into the next event waits for it).
+class SeasonRefreshOpenCratePopup final : public QuarnPopupBase<QuarnPopupData> {
+public:
+    void OnDataReceived(const std::shared_ptr<QuarnPopupData>& data) override {
+        QuarnPopupBase::OnDataReceived(data);
+        const auto crates = std::dynamic_pointer_cast<UIOpenCratePopup::Data>(data);
+        m_onGone = crates != nullptr ? crates->OnHasTransitionedOut() : nullptr;
+    }
+    void OnHasTransitionedOut() override {
+        QuarnPopupBase::OnHasTransitionedOut();
+        // Once per showing; the callback may open the next screen.
+        if (std::function<void()> gone = std::exchange(m_onGone, nullptr)) gone();
+    }
+
+private:
+    std::function<void()> m_onGone;
+};
+
 void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
     kiln::EnsureRectTransform(root).Stretch();
     root.AddComponent<kiln::CanvasGroup>();
@@ -114,7 +136,8 @@ void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
     kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
-    auto& base = root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
+    auto& base = name == PopupNames::OpenCratePopup ? root.AddComponent<SeasonRefreshOpenCratePopup>()
+                                                    : root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
     base.SetAnimationType(ScreenAnimationNames::None);
     base.SetPopupName(name);
 }
@@ -207,11 +230,13 @@ void UIGameSeasonRefreshRewardScreen::Continue() { GoHomeWithSeasonNarrator(); }
 void UseSeasonRefreshScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameSeasonRefreshCompleteScreen>(root, ScreenNames::SeasonRefreshCompleteScreen, "ConfirmButton",
-                                                               &UIGameSeasonRefreshCompleteScreen::m_confirmButton);
+                                                               &UIGameSeasonRefreshCompleteScreen::m_confirmButton,
+                                                               EventScreenBackdrops::SeasonRefreshComplete);
     });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteRewardScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameSeasonRefreshRewardScreen>(root, ScreenNames::SeasonRefreshCompleteRewardScreen, "ContinueButton",
-                                                             &UIGameSeasonRefreshRewardScreen::m_continueButton);
+                                                             &UIGameSeasonRefreshRewardScreen::m_continueButton,
+                                                             EventScreenBackdrops::SeasonRefreshReward);
     });
     for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup,
                              PopupNames::SeasonScoreCCTableNadiraPopup, PopupNames::OpenCratePopup,

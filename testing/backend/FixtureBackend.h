@@ -167,6 +167,8 @@ public:
     // The feature race claim's crate (FixtureGame::featureRaceCrateId) and the claims so far.
     void SetFeatureRaceRewards(std::string crateId, int64_t coins, int unreadyClaims);
     std::vector<nlohmann::json> FeatureRaceClaims() const;
+    // A new player's pending sprint prize as one crate (FixtureGame::sprintPrizeCrateId).
+    void SetSprintPrizeCrate(std::string crateId, int64_t coins);
 
     // The club tournament (FixtureTournamentRoutes.h): its clock in Unix seconds (called on the
     // server's thread; none: the system clock), each club's window around the clock at the

@@ -65,17 +65,22 @@ struct SprintBook {
         std::vector<nlohmann::ordered_json> pending;  // SprintRacePendingPrizeDTO objects
     };
     std::map<std::string, Entry> players;
+    const FixtureGame* game = nullptr;
 
     Entry& Of(const std::string& quarnId) {
         auto [at, made] = players.try_emplace(quarnId);
         if (made) {
+            const bool crate = game != nullptr && !game->sprintPrizeCrateId.empty();
+            const nlohmann::ordered_json prize =
+                crate ? nlohmann::ordered_json{{"itemGUID", game->sprintPrizeCrateId}, {"type", 6}, {"amount", 1}, {"displayIcon", nullptr}}
+                      : CoinReward(kFixtureSprintPrizeCoins);
             at->second.pending.push_back({{"bucketId", kFixtureSprintPastBucketId},
                                           {"userId", PlayerGuid(quarnId, "user")},
                                           {"eventId", kFixtureSprintPastEventId},
                                           {"finalScore", 420},
                                           {"leaderboardPosition", 2},
                                           {"numEntrants", 4},
-                                          {"prizes", nlohmann::ordered_json::array({CoinReward(kFixtureSprintPrizeCoins)})}});
+                                          {"prizes", nlohmann::ordered_json::array({prize})}});
         }
         return at->second;
     }
@@ -214,6 +219,7 @@ void FixtureGame::RegisterEventRoutes() {
         return Reply{200, content};
     });
     auto sprints = std::make_shared<SprintBook>();
+    sprints->game = this;
     routes.push_back([this, sprints](const std::string& method, const std::string& path, const std::string& bearer,
                                      const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         const bool sprintPath = path == "api/game/sprintrace/register" || path == "api/game/sprintrace/claimprize" ||
@@ -254,6 +260,16 @@ void FixtureGame::RegisterEventRoutes() {
                 reply["prize"] = claimed;
                 reply["rewards"] = claimed["prizes"];
                 reply["crateRewards"] = nlohmann::ordered_json::array();
+                // A crate prize is opened at the server: its record, with the coins inside credited.
+                for (const auto& reward : claimed["prizes"]) {
+                    if (reward.value("type", -1) != 6 || sprintPrizeCrateId.empty()) continue;
+                    const nlohmann::ordered_json coins = CoinReward(sprintPrizeCrateCoins);
+                    reply["crateRewards"].push_back({{"crateId", reward["itemGUID"]},
+                                                     {"rewards", nlohmann::ordered_json::array({coins})},
+                                                     {"rareCardCount", 0},
+                                                     {"epicCardCount", 0}});
+                    player.user["softCurrency"] = Balance(player.user, "softCurrency") + sprintPrizeCrateCoins;
+                }
                 reply["cardRecords"] = nlohmann::ordered_json::array();
                 reply["sprintRacePendingEventPrizes"] = entry.pending;
                 return WithUser(player, std::move(reply));

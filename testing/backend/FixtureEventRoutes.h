@@ -13,6 +13,9 @@
 //                                        and leaderboard once registered, the pending prizes;
 //   "api/game/sprintrace/claimprize"     "eventId" and "bucketId" of a pending prize: credits
 //                                        its coins and drops it, so it is not claimable twice.
+//                                        With FixtureBackend::SetSprintPrizeCrate the prize is one
+//                                        crate: the reply carries its opened record, whose coins
+//                                        are credited.
 // Ids that are not GUIDs are refused with 400, an unknown event or a prize not pending with 404,
 // a second registration with 400.
 //

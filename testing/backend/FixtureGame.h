@@ -87,6 +87,10 @@ public:
     std::string featureRaceCrateId;
     int64_t featureRaceCrateCoins = 0;
     int featureRaceUnreadyClaims = 0;
+    // With `sprintPrizeCrateId` set, a new player's pending sprint prize is one crate of that id
+    // (not coins); its claim credits `sprintPrizeCrateCoins` and answers the crate's record.
+    std::string sprintPrizeCrateId;
+    int64_t sprintPrizeCrateCoins = 0;
     std::vector<nlohmann::json> featureRaceClaims;  // the claims' bodies, in order
     nlohmann::ordered_json storeEntries;
     nlohmann::ordered_json offers;

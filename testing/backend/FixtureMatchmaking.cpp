@@ -158,6 +158,12 @@ void FixtureBackend::SetFeatureRaceRewards(std::string crateId, int64_t coins, i
     m_game.featureRaceUnreadyClaims = unreadyClaims;
 }
 
+void FixtureBackend::SetSprintPrizeCrate(std::string crateId, int64_t coins) {
+    std::lock_guard lock(m_mutex);
+    m_game.sprintPrizeCrateId = std::move(crateId);
+    m_game.sprintPrizeCrateCoins = coins;
+}
+
 std::vector<nlohmann::json> FixtureBackend::FeatureRaceClaims() const {
     std::lock_guard lock(m_mutex);
     return m_game.featureRaceClaims;

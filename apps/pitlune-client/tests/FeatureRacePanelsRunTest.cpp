@@ -6,11 +6,16 @@
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "app/game/Game.h"
+#include "app/game/ScreenManagerPopups.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "engine/ui/Png.h"
+#include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
@@ -31,8 +36,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,7 +103,9 @@ struct PanelsRunRig {
     static constexpr int64_t k_stepMilliseconds = 11;
     static constexpr int32_t k_aiTeams = 9;
 
-    PanelsRunRig() : host(HostSettings(fixture, clock)) {
+    // The AI teams come from that field; the player's cards race at that level.
+    explicit PanelsRunRig(std::string aiField = "GP Junior", int32_t playerCardLevel = 9)
+        : host(HostSettings(fixture, clock, std::move(aiField), playerCardLevel)) {
         fixture.EnableGameSide();
         fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
             return host.Allocate(id, path, payload);
@@ -121,7 +132,8 @@ struct PanelsRunRig {
     ~PanelsRunRig() { rows::SetMatchMakingRowSettings({}); }
 
     static testing::MatchedRaceHostSettings HostSettings(testing::FixtureBackend& fixture,
-                                                         std::shared_ptr<testing::SteppedSessionClock> clock) {
+                                                         std::shared_ptr<testing::SteppedSessionClock> clock, std::string aiField,
+                                                         int32_t playerCardLevel) {
         testing::MatchedRaceHostSettings settings;
         settings.designFolder = PanelsRunDesignFolder();
         settings.backendBaseUrl = fixture.BaseUrl();
@@ -130,12 +142,12 @@ struct PanelsRunRig {
         settings.clock = std::move(clock);
         settings.race.laps = 1;
         settings.race.aiTeams = k_aiTeams;
-        settings.race.aiField = "GP Junior";
+        settings.race.aiField = std::move(aiField);
         settings.featureRacePayload = PanelsRunPayload();
-        // The player's cards race at level 9, fast enough in a race weekend's junior field for
-        // the player's cars to be seen at the front and in the middle of the twenty (the window
-        // held at the bottom is the scripted standings' case in the ranking's own tests).
-        settings.cardLevel = [](const std::string&, const std::string&) { return 9; };
+        // At level 9 the player's cards are fast enough in a race weekend's junior field for the
+        // player's cars to be seen at the front and in the middle of the twenty; at level 0 in
+        // the champions' field they run at the back.
+        settings.cardLevel = [playerCardLevel](const std::string&, const std::string&) { return playerCardLevel; };
         settings.seed = 1234;
         return settings;
     }
@@ -457,6 +469,49 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
 
 // The panels' challenges as the server lists a feature race of one Contender tier (minimum
 // series 7), open from a day ago to a day ahead, on a content track.
+// The same race with the player's cards at level 0 among the champions' field: the player's cars
+// run in the last places, where the window is held at the bottom (16 to 20) and the target, when
+// there is one, is above it.
+TEST(FeatureRacePanelsRun, ThePlayersCarsAtTheBackHoldTheRankingWindowAtTheBottom) {
+    PanelsRunRig rig("GP Champion", 0);
+    const PanelsRunRows programRows;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-race-panels-back-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(rig.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    PanelsRunSeen seen;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        PlayTheFeatureRace(rig, *engine, seen);
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.played);
+    EXPECT_EQ(seen.carsInRace, 20);
+    ASSERT_GE(seen.looks.size(), 6u) << "too short a race to look at";
+    std::set<std::string> kinds;
+    std::set<int32_t> places;
+    for (const WindowLook& look : seen.looks) {
+        kinds.insert(look.kind);
+        places.insert(look.focus);
+        EXPECT_TRUE(look.faults.empty()) << "driver " << look.driver << " in place " << look.focus << ", target " << look.target
+                                         << ": " << ::testing::PrintToString(look.faults);
+    }
+    EXPECT_TRUE(kinds.count("bottom, target above") == 1u || kinds.count("bottom, no target") == 1u)
+        << "the window never held at the bottom; places seen " << ::testing::PrintToString(places) << ", kinds "
+        << ::testing::PrintToString(kinds);
+}
+
 std::shared_ptr<FeatureRace> ServerListedWinningsRace() {
     nlohmann::json challenges = nlohmann::json::array();
     const auto& list = PanelsRunChallenges();
@@ -502,6 +557,8 @@ UIGameFeatureRaceWinningsScreen* ShownWinningsScreen() {
 }
 
 struct WinningsSeen {
+    std::string payloadRace;  // the winnings screen's data as the transition built it
+    int32_t payloadTier = -1;
     std::optional<FeatureRaceWinningsShowing> afterRewards, afterFirstPress, afterLastPress;
     std::string textWithRewards, textAfterCrates;
     bool loadingWhileClaiming = false, loadingAfterRewards = true;
@@ -512,8 +569,9 @@ struct WinningsSeen {
     bool raceAtTheEnd = true, panelsAtTheEnd = true;
 };
 
-// The program after a feature race the server lists, raced on the race server's host: the winnings
-// screen claims the race's rewards behind the loading popup; the server answers the first two
+// The program after a feature race the server lists, raced on the race server's host: the
+// race-finished transition builds the winnings screen's data from the race's feature race (its id
+// and tier); the winnings screen claims the race's rewards behind the loading popup; the server answers the first two
 // claims without rewards (it has not worked the race out), and the rewards manager asks again
 // 5 s later each time; the third brings the race's crate with 500 coins. Continue reads the
 // crates' label; its first press opens the crate (the coins arrive with the claim's balances),
@@ -543,9 +601,14 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
         PlayTheFeatureRace(rig, *engine, seen, race, [&] {
             const SessionState* session = Game::BackendSessionState();
             winnings.coinsBefore = session != nullptr ? session->SoftCurrency : -1;
-            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen,
-                                           std::make_shared<FeatureRaceWinningsScreenData>(race->Id, 0));
+            // As the race's finish routes a feature race: the transition builds the winnings'
+            // data from the last race's feature race and goes on.
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceFinishedTransitionScreen);
             rig.FramesUntil(*engine, [] { return ShownWinningsScreen() != nullptr; }, 300);
+            if (const UIGameFeatureRaceWinningsScreen* shown = ShownWinningsScreen(); shown != nullptr && shown->HasData()) {
+                winnings.payloadRace = shown->Data()->featureRaceId;
+                winnings.payloadTier = shown->Data()->difficultyIndex;
+            }
             winnings.loadingWhileClaiming = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
             // Two retries 5 s apart on the game's real-time clock (a frame is 1 ms of it).
             rig.FramesUntil(*engine, [] { return ShownWinningsScreen() != nullptr && ShownWinningsScreen()->Showing().crates.has_value(); },
@@ -586,6 +649,8 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     ASSERT_EQ(boot.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.played);
 
+    EXPECT_EQ(winnings.payloadRace, "winnings-race");
+    EXPECT_EQ(winnings.payloadTier, 0);
     const std::vector<nlohmann::json> claims = rig.fixture.FeatureRaceClaims();
     ASSERT_EQ(claims.size(), 3u) << "two answers without rewards, then the rewards";
     for (const nlohmann::json& claim : claims) {
@@ -611,6 +676,143 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_FALSE(winnings.raceAtTheEnd) << "the match ended";
     EXPECT_FALSE(winnings.panelsAtTheEnd);
     EXPECT_EQ(winnings.coinsAfter - winnings.coinsBefore, 500) << "the crate's coins with the claim's balances";
+}
+
+// What a picture of the winnings screen shows, written as a PNG and read back: its backdrop (top
+// left) and its white continue button (lower middle); the faults, empty when both are there.
+std::string PanelsRunWinningsPictureFaults(kiln::HeadlessHost& host) {
+    host.RunFrames(2, 30.0);
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-winnings-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+    std::filesystem::remove(png);
+    if (!image) return "no picture (" + error + ")";
+    const auto is = [&](float x, float y, kiln::Color colour) {
+        const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)),
+                                           static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
+        const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+        return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+    };
+    std::string faults;
+    if (!is(0.05f, 0.95f, EventScreenBackdrops::FeatureRaceWinnings)) faults += "no backdrop; ";
+    if (!is(0.5f, 0.15f, kiln::Color::White())) faults += "no button; ";
+    return faults;
+}
+
+// One error of the winnings screen: the popup it opened and what the screen did.
+struct WinningsErrorSeen {
+    std::string errorPopup;
+    std::string title, body, yesText;
+    bool closeButton = true, noAction = true, closeAction = true, yesAction = false;
+    bool loadingOpen = true;
+    size_t claimsSent = 0;
+    std::string pictureFaults = "not taken";  // the screen once the popup was closed
+    std::string expectedTitle, expectedBody;  // the game's texts of the popup's keys
+};
+
+// The winnings screen's two errors, each opening a popup whose only button restarts the game:
+// the server refuses the rewards claim (the loading popup has closed), and the race is gone by
+// the time its winnings show (nothing is claimed). No race is played: the screen is opened as
+// the race-finished transition would.
+TEST(FeatureRacePanelsRun, ARefusedClaimAndARaceGoneAfterTheRaceShowTheirRestartPopups) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    testing::ScriptedReply refused;
+    refused.status = 400;
+    refused.body = R"({"message":"not now"})";
+    fixture.ScriptTimes("api/game/featureraces/claimrewards", 1, refused);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-feature-race-winnings-errors-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    std::map<std::string, WinningsErrorSeen> seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+        std::shared_ptr<FeatureRace> race = ServerListedWinningsRace();
+        if (races == nullptr || race == nullptr) return ClientPlay{1, "no feature races"};
+        // The first challenge is done and its reward not claimed yet.
+        auto& challenges = *race->TiersInAddedOrder().front()->RaceChallenges;
+        challenges[0].SetProgress(challenges[0].Amount);
+        races->AddRaceEntry(race);
+        // The feature race's popup, among the yes/no popups (a refused request also brings the
+        // game's own server-error notice).
+        std::shared_ptr<YesNoPopupData> shown;
+        std::string stem;
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            const auto* parts = std::any_cast<EventParameterArray>(&p);
+            if (parts == nullptr || parts->size() < 2) return;
+            const auto* popup = std::any_cast<PopupNames>(&(*parts)[0]);
+            const auto* payload = std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*parts)[1]);
+            if (popup == nullptr || *popup != PopupNames::YesNoPopup || payload == nullptr) return;
+            auto data = std::dynamic_pointer_cast<YesNoPopupData>(*payload);
+            if (data != nullptr && data->m_settings.Title.Value() == Game::Localise(stem + "_TITLE")) shown = std::move(data);
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        const auto open = [&](const std::string& label, const std::string& raceId, const std::string& expectedStem) {
+            shown.reset();
+            stem = expectedStem;
+            // From home each time: the winnings screen shows its data on arrival.
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            for (int frame = 0; frame < 300 && ShownWinningsScreen() != nullptr; ++frame) host.RunFrames(1, 30.0);
+            host.RunFrames(3, 30.0);
+            const size_t claimsBefore = fixture.RequestsTo("api/game/featureraces/claimrewards").size();
+            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen, std::make_shared<FeatureRaceWinningsScreenData>(raceId, 0));
+            for (int frame = 0; frame < 3000 && shown == nullptr; ++frame) {
+                host.RunFrames(1, 30.0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            host.RunFrames(3, 30.0);
+            WinningsErrorSeen& s = seen[label];
+            s.expectedTitle = Game::Localise(expectedStem + "_TITLE");
+            s.expectedBody = Game::Localise(expectedStem + "_BODY");
+            if (const UIGameFeatureRaceWinningsScreen* screen = ShownWinningsScreen()) s.errorPopup = screen->Showing().errorPopup;
+            if (shown != nullptr) {
+                s.title = shown->m_settings.Title.Value();
+                s.body = shown->m_settings.Content.Value();
+                s.yesText = shown->m_settings.YesButtonText.Value();
+                s.closeButton = shown->m_settings.ShowCloseButton;
+                s.yesAction = shown->m_onYes != nullptr;
+                s.noAction = shown->m_onNo != nullptr;
+                s.closeAction = shown->m_onClose != nullptr;
+            }
+            s.loadingOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+            s.claimsSent = fixture.RequestsTo("api/game/featureraces/claimrewards").size() - claimsBefore;
+            Game::ScreenManager()->CloseAllPopups();
+            s.pictureFaults = PanelsRunWinningsPictureFaults(host);
+        };
+        open("refused", race->Id, "FEATURE_RACE_GET_REWARD_ERROR");
+        open("gone", "a-race-no-longer-listed", "FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR");
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str() << err.str();
+    const std::map<std::string, std::string> stems = {{"refused", "FEATURE_RACE_GET_REWARD_ERROR"},
+                                                      {"gone", "FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR"}};
+    for (const auto& [label, stem] : stems) {
+        SCOPED_TRACE(label);
+        const WinningsErrorSeen& s = seen[label];
+        EXPECT_EQ(s.errorPopup, stem);
+        EXPECT_FALSE(s.expectedTitle.empty());
+        EXPECT_EQ(s.title, s.expectedTitle);
+        EXPECT_EQ(s.body, s.expectedBody);
+        EXPECT_FALSE(s.closeButton);
+        EXPECT_TRUE(s.yesAction) << "its button restarts the game";
+        EXPECT_FALSE(s.noAction);
+        EXPECT_FALSE(s.closeAction);
+        EXPECT_FALSE(s.loadingOpen);
+        EXPECT_EQ(s.pictureFaults, "");
+    }
+    EXPECT_EQ(seen["refused"].claimsSent, 1u) << "a refused claim is not tried again";
+    EXPECT_EQ(seen["gone"].claimsSent, 0u);
+    EXPECT_NE(out.str().find("QZ Moment race with id [a-race-no-longer-listed] expired after user completed race! User won't get rewards, game will restart"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
 #include "engine/ui/Png.h"
+#include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/LeagueScreens.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
@@ -182,6 +183,46 @@ private:
     bool m_booted = false;
     base::DateTime m_deviceAtFirstScreen;
 };
+
+// A picture of the host's frame, written as a PNG and read back; none with the error set.
+std::optional<kiln::CaptureImage> ServerClockCapture(kiln::HeadlessHost& host, const std::string& name, std::string& error) {
+    host.RunFrames(2, kFps);
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+    std::filesystem::remove(png);
+    return image;
+}
+
+// Whether the picture holds the colour at (x, y), both 0 to 1 from the bottom left.
+bool ServerClockPixelIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+// What a picture of a one-button event screen shows: its own backdrop (read at the top left)
+// and its white button (in the lower middle); the faults with the colours drawn, empty when both
+// are there.
+std::string ServerClockScreenPictureFaults(kiln::HeadlessHost& host, const std::string& name, kiln::Color backdrop) {
+    std::string error;
+    const std::optional<kiln::CaptureImage> image = ServerClockCapture(host, name, error);
+    if (!image) return name + ": no picture (" + error + ")";
+    const auto drawn = [&image](float x, float y) {
+        const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)),
+                                           static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
+        return " (drawn " + std::to_string(at.r) + "," + std::to_string(at.g) + "," + std::to_string(at.b) + ")";
+    };
+    std::string faults;
+    if (!ServerClockPixelIs(*image, 0.05f, 0.95f, backdrop)) faults += name + ": no backdrop" + drawn(0.05f, 0.95f) + "; ";
+    // White, or the button's highlighted tint while the pointer of the last tap rests on it.
+    if (!ServerClockPixelIs(*image, 0.5f, 0.15f, kiln::Color::White()) &&
+        !ServerClockPixelIs(*image, 0.5f, 0.15f, kiln::Color{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f})) {
+        faults += name + ": no button" + drawn(0.5f, 0.15f) + "; ";
+    }
+    return faults;
+}
 
 // The wall clock, to the second: the server's start instant of a rig.
 int64_t WallSeconds() {
@@ -613,6 +654,7 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     std::vector<std::string> tapErrors;
     std::vector<NarratorStepSeen> steps;
     std::vector<NarratorReward> starterCrate;
+    std::string pictureFaults;
     std::ostringstream taps;
     std::string text;
     const ClientOutcome first = rig.Boot(
@@ -632,6 +674,10 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
             screens.push_back(CurrentScreenName());
             for (const char* tap : {"SeasonRefreshCompleteScreen SeasonRefreshCompleteScreen/ConfirmButton",
                                     "SeasonRefreshCompleteRewardScreen SeasonRefreshCompleteRewardScreen/ContinueButton"}) {
+                const bool results = std::string_view(tap).starts_with("SeasonRefreshCompleteScreen ");
+                pictureFaults += ServerClockScreenPictureFaults(host, results ? "season-results" : "season-reward",
+                                                                results ? EventScreenBackdrops::SeasonRefreshComplete
+                                                                        : EventScreenBackdrops::SeasonRefreshReward);
                 std::string error;
                 const auto script = HeadlessClientScene::ParseTaps(tap, error);
                 if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
@@ -664,6 +710,7 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     const std::vector<std::string> expectedScreens = {"SeasonRefreshCompleteScreen", "SeasonRefreshCompleteRewardScreen", "HomeScreen"};
     EXPECT_EQ(screens, expectedScreens) << taps.str();
     EXPECT_EQ(tapErrors, std::vector<std::string>(2)) << taps.str();
+    EXPECT_EQ(pictureFaults, "") << "each screen drawn with its backdrop and button";
     using S = SeasonNarratorChain::Step;
     const std::vector<NarratorStepSeen> expectedSteps = {
         {static_cast<int>(S::Intro), "SeasonScoreNadiraPopup", true},
@@ -789,6 +836,7 @@ struct PrizeWalk {
     int32_t ratingAfter = -1;
     std::vector<int64_t> crateCoins;  // the rewards the crate popup was opened with (none: no crate)
     std::string after;                // the screen the results screen's close led to
+    std::string pictureFaults;        // the two screens' pictures (empty: backdrop and button drawn)
 };
 
 std::vector<LadderRowSeen> Ladder(const UIGameLeagueDivisionResultsScreen& screen) {
@@ -833,6 +881,7 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
         }
         // The player reads each screen for a few seconds before the tap.
         rig.Settle(host, 3.0);
+        walk.pictureFaults += ServerClockScreenPictureFaults(host, "league-ended", EventScreenBackdrops::LeagueEnded);
         std::string error;
         auto script = HeadlessClientScene::ParseTaps("LeagueEndedScreen LeagueEndedScreen/ContinueButton", error);
         if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
@@ -849,6 +898,7 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
         walk.title = results->Title();
         walk.ratingAfter = ratingTrigger();
         rig.Settle(host, 3.0);
+        walk.pictureFaults += ServerClockScreenPictureFaults(host, "league-results", EventScreenBackdrops::LeagueDivisionResults);
         script = HeadlessClientScene::ParseTaps("LeagueDivisionResultsScreen LeagueDivisionResultsScreen/ContinueButton", error);
         if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
         tapErrors.push_back(error);
@@ -876,6 +926,8 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
 // the crate), then the earlier league's prize (tenth, no change, no crate) and home.
 void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& walks) {
     ASSERT_EQ(walks.size(), 2u);
+    EXPECT_EQ(walks[0].pictureFaults, "");
+    EXPECT_EQ(walks[1].pictureFaults, "");
     // The promotion 4 -> 5.
     EXPECT_EQ(walks[0].endedRows, 20);
     EXPECT_EQ(walks[0].endedSnap, 1);
@@ -919,6 +971,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
 
     std::vector<LeagueRowSeen> rows;
     std::vector<int> snaps;
+    std::string leaderboardPicture = "not taken";
     LeagueTabView running, awarding;
     bool loadingSeen = false;
     size_t claimsBeforeEnded = 0;
@@ -954,6 +1007,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
                 snaps = screen->Snaps();
                 running = screen->LeagueTab();
             }
+            leaderboardPicture = ServerClockScreenPictureFaults(host, "leaderboard", EventScreenBackdrops::Leaderboard);
             // The league's end: the award is in progress until the prizes arrive.
             rig.MoveTo(host, league.end + 1);
             rig.Settle(host, 1.0);
@@ -994,6 +1048,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     EXPECT_EQ(snaps.back(), 1) << "the player's league row";
     ASSERT_LT(static_cast<size_t>(snaps.back()), rows.size());
     EXPECT_TRUE(rows[static_cast<size_t>(snaps.back())].highlight);
+    EXPECT_EQ(leaderboardPicture, "");
     EXPECT_EQ(running.countdownLabel, "LEAGUE_FINISH_WARNING");
     EXPECT_FALSE(running.bannerShown);
     EXPECT_TRUE(running.listShown);
@@ -1438,24 +1493,6 @@ void SetRaceWeekendCoins(ServerClockRig& rig, int64_t coins) {
     }
 }
 
-// A picture of the host's frame, written as a PNG and read back; none with the error set.
-std::optional<kiln::CaptureImage> ServerClockCapture(kiln::HeadlessHost& host, const std::string& name, std::string& error) {
-    host.RunFrames(2, kFps);
-    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-" + name + "-" + std::to_string(::getpid()) + ".png");
-    std::optional<kiln::CaptureImage> image;
-    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
-    std::filesystem::remove(png);
-    return image;
-}
-
-// Whether the picture holds the colour at (x, y), both 0 to 1 from the bottom left.
-bool ServerClockPixelIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
-    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
-                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
-    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
-}
-
 // Which of the rules popup's five page markers the picture shows lit.
 std::vector<bool> ServerClockLitPageMarkers(const kiln::CaptureImage& image) {
     std::vector<bool> lit;
@@ -1655,7 +1692,7 @@ bool FreshResultsShown() {
 // Walks each result the results screen shows, at most `most`: continue twice, the crate popup's
 // end when it opened one, and where the close went.
 std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHost& host, size_t most, double waitSeconds,
-                                          std::string& tapErrors, std::ostream& taps) {
+                                          std::string& tapErrors, std::ostream& taps, std::string* pictureFaults = nullptr) {
     std::vector<ResultsWalk> walks;
     while (walks.size() < most) {
         // The home screen's arrival may open popups before it hands on to the next result. While a
@@ -1672,6 +1709,9 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
         if (!there) break;
         const UIGameRaceWeekendResultsScreen* screen = RoundResultsScreenObject();
         const size_t index = screen->Showings().size() - 1;
+        if (pictureFaults != nullptr) {
+            *pictureFaults += ServerClockScreenPictureFaults(host, "round-results-" + std::to_string(walks.size()), EventScreenBackdrops::RoundResults);
+        }
         std::string error;
         const auto script = HeadlessClientScene::ParseTaps(
             "WeeklyEventRoundResults WeeklyEventRoundResults/ContinueButton\nWeeklyEventRoundResults WeeklyEventRoundResults/ContinueButton",
@@ -1716,6 +1756,7 @@ TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNext
     weekends.playerPositions[rig.Player()] = 3;
 
     std::vector<ResultsWalk> boot, roundEnd;
+    std::string pictureFaults;
     std::string screenBeforeEnd;
     size_t cachedAfter = 99;
     std::string tapErrors;
@@ -1725,7 +1766,7 @@ TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNext
         [&](kiln::HeadlessHost& host) {
             QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
             rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
-            boot = WalkRoundResults(rig, host, 3, 30.0, tapErrors, taps);
+            boot = WalkRoundResults(rig, host, 3, 30.0, tapErrors, taps, &pictureFaults);
             Game::ScreenManager()->CloseAllPopups();
             QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
             rig.RunUntil(host, [] {
@@ -1756,6 +1797,7 @@ TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNext
          true, static_cast<int>(A::GameModeScreen), "GameModeScreen"},
     };
     EXPECT_EQ(boot, expectedBoot) << Stack();
+    EXPECT_EQ(pictureFaults, "") << "each result drawn with its backdrop and button";
     EXPECT_EQ(screenBeforeEnd, "RaceWeekendScreen");
     const std::vector<ResultsWalk> expectedEnd = {
         {running, qualifying, true, "<b>3/</b>10", 11, twice, static_cast<int>(NextRoundPanel::Opening), true,
@@ -2223,4 +2265,206 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     EXPECT_NE(text.find("Unable to parse leaderBoardEntry.QuarnId 'league-bot-"), std::string::npos) << text;
 }
 
+}  // namespace pitlune::client
+
+#include "features/platform_rows/SprintRewardsPopup.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "testing/backend/FixtureEventRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+// ---- the sprint race rewards popup ----
+
+UISprintRaceRewardsPopup* SprintRewardsPopupShown() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    auto* popup = screens != nullptr ? dynamic_cast<UISprintRaceRewardsPopup*>(screens->GetPopup(PopupNames::WeeklyRacesRewardPopup)) : nullptr;
+    return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+struct SprintClaimCase {
+    const char* name;
+    bool crate;              // the pending prize is a crate (else the fixture's 5,000 coins)
+    bool firstClaimRefused;  // the server refuses the first claim
+};
+
+struct SprintClaimRun {
+    bool synced = false;
+    SprintRewardsShown shown;
+    bool loadingWhileClaiming = false;
+    bool popupOpenAfterRefusal = false, loadingOpenAfterRefusal = true;
+    bool popupOpenAfterAnswer = true;
+    bool presentedAtAnswer = true;
+    double presentDelay = -1;  // coins: seconds from the answer to the entry's request
+    bool crateOpened = false, presentedWhileCrateOpen = true;
+    SprintRewardsClaimSeen claim;
+    size_t claims = 0, registrations = 0;
+    std::string registeredEvent;
+    bool participatingAfter = false, pendingAfter = true, loadingOpenAtTheEnd = true;
+    int64_t coinsGained = 0;
+    std::string screenAtTheEnd;
+};
+
+SprintClaimRun PlaySprintClaim(const SprintClaimCase& c) {
+    ServerClockRig rig(WallSeconds(), 0, std::string("sprint-claim-") + c.name);
+    constexpr const char* kCrate = "kerb-46142";  // a crate of the content
+    if (c.crate) rig.backend.SetSprintPrizeCrate(kCrate, 700);
+    if (c.firstClaimRefused) {
+        testing::ScriptedReply refused;
+        refused.status = 400;
+        refused.body = R"({"message":"try again"})";
+        rig.backend.ScriptTimes("api/game/sprintrace/claimprize", 1, refused);
+    }
+    SprintClaimRun run;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            // The running event has prize steps for series 0 to 2 only: the player is in series
+            // 2 (the profile of the sprint sync's reply brings it), so it may be entered.
+            rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+            if (flags == nullptr || sprint == nullptr) return;
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SprintRacesEnabled, true);
+            bool answered = false;
+            sprint->RequestSync([&] { answered = run.synced = true; }, [&] { answered = true; });
+            rig.RunUntil(host, [&] { return answered; }, 30.0);
+            const auto prizes = sprint->PendingPrizeModels();
+            if (!run.synced || prizes == nullptr || prizes->Empty()) return;
+            const SessionState* session = Game::BackendSessionState();
+            const int64_t coinsBefore = session != nullptr ? session->SoftCurrency : 0;
+
+            // As the home button's prize state opens it: the held event and the first prize.
+            QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup,
+                                          std::make_shared<SprintRewardsPopupData>(sprint->EventModel(), (*prizes)[0]));
+            rig.RunUntil(host, [] { return SprintRewardsPopupShown() != nullptr; }, 5.0);
+            UISprintRaceRewardsPopup* popup = SprintRewardsPopupShown();
+            if (popup == nullptr || popup->m_claimButton == nullptr) return;
+            run.shown = popup->Shown();
+            const auto claimed = [] { return SprintRewardsLatestClaim() != nullptr && SprintRewardsLatestClaim()->requestAnswered; };
+
+            if (c.firstClaimRefused) {
+                popup->m_claimButton->onClick.Invoke();
+                rig.RunUntil(host, [] { return SprintRewardsLatestClaim() != nullptr && SprintRewardsLatestClaim()->requestFailed; }, 30.0);
+                rig.Settle(host, 0.5);
+                run.popupOpenAfterRefusal = SprintRewardsPopupShown() != nullptr;
+                run.loadingOpenAfterRefusal = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+                if (!run.popupOpenAfterRefusal) return;
+            }
+            popup->m_claimButton->onClick.Invoke();
+            popup->m_claimButton->onClick.Invoke();  // the request is on its way: nothing more is sent
+            run.loadingWhileClaiming = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+            rig.RunUntil(host, claimed, 30.0);
+            const double answeredAt = host.GetClock()->Now();
+            run.popupOpenAfterAnswer = SprintRewardsPopupShown() != nullptr;
+            run.presentedAtAnswer = SprintRewardsLatestClaim() != nullptr && SprintRewardsLatestClaim()->presented;
+            if (c.crate) {
+                rig.RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); }, 5.0);
+                run.crateOpened = Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup);
+                rig.Settle(host, 2.0);
+                run.presentedWhileCrateOpen = SprintRewardsLatestClaim()->presented;
+                Game::ScreenManager()->ClosePopup(PopupNames::OpenCratePopup);
+            }
+            rig.RunUntil(host, [] { return SprintRewardsLatestClaim()->registerAsked; }, 5.0);
+            run.presentDelay = host.GetClock()->Now() - answeredAt;
+            rig.RunUntil(host, [] { return SprintRewardsLatestClaim()->wentToEventScreen && ScreenNow() == "WeeklyRacesScreen"; }, 30.0);
+            rig.Settle(host, 0.5);
+            run.claim = *SprintRewardsLatestClaim();
+            run.claims = rig.backend.RequestsTo("api/game/sprintrace/claimprize").size();
+            const auto registrations = rig.backend.RequestsTo("api/game/sprintrace/register");
+            run.registrations = registrations.size();
+            if (!registrations.empty()) run.registeredEvent = nlohmann::json::parse(registrations.front().body).value("eventId", std::string());
+            run.participatingAfter = sprint->IsParticipating();
+            run.pendingAfter = sprint->HasPendingRewards();
+            run.loadingOpenAtTheEnd = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+            session = Game::BackendSessionState();
+            run.coinsGained = (session != nullptr ? session->SoftCurrency : 0) - coinsBefore;
+            run.screenAtTheEnd = ScreenNow();
+        },
+        text);
+    EXPECT_EQ(outcome.exitCode, 0) << text;
+    return run;
+}
+
+// The program as it ships with sprint races switched on: the fixture's player holds a prize of
+// an ended event (second place) and may enter the running one. The rewards popup shows the
+// prize's position key and amount; its claim button claims once while the request is on its
+// way, the answer closes it, the coins are presented for a second (a crate: until its popup
+// closes) and the player is then entered in the running event, whose screen follows. A refused
+// claim keeps the popup for another try.
+TEST(ProgramSprintRewards, TheClaimPresentsThePrizeThenEntersTheRunningEventAndShowsItsScreen) {
+    const SprintClaimCase cases[] = {
+        {"coins", false, false},
+        {"crate", true, false},
+        {"refused-then-coins", false, true},
+    };
+    for (const SprintClaimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SprintClaimRun run = PlaySprintClaim(c);
+        ASSERT_TRUE(run.synced);
+        EXPECT_EQ(run.shown.positionKey, "Position2");
+        EXPECT_EQ(run.shown.messageParameter, "2");
+        EXPECT_EQ(run.shown.triggersFired, std::vector<std::string>{"Position2"});
+        EXPECT_EQ(run.shown.amountText, c.crate ? "1" : "5,000");
+        EXPECT_EQ(run.shown.crateImageShown, c.crate);
+        EXPECT_EQ(run.shown.crateIcon, c.crate ? "slick-78806" : "");
+        if (c.firstClaimRefused) {
+            EXPECT_TRUE(run.popupOpenAfterRefusal) << "a refused claim keeps the popup";
+            EXPECT_FALSE(run.loadingOpenAfterRefusal);
+        }
+        EXPECT_TRUE(run.loadingWhileClaiming);
+        EXPECT_FALSE(run.popupOpenAfterAnswer) << "the answer closes the popup";
+        EXPECT_FALSE(run.presentedAtAnswer);
+        EXPECT_TRUE(run.claim.presented);
+        if (c.crate) {
+            EXPECT_TRUE(run.crateOpened);
+            EXPECT_FALSE(run.presentedWhileCrateOpen) << "the entry waits for the crate popup's close";
+            EXPECT_EQ(run.claim.cratesOpened, 1);
+        } else {
+            EXPECT_GE(run.presentDelay, 1.0);
+            EXPECT_LT(run.presentDelay, 1.5);
+            EXPECT_EQ(run.claim.cratesOpened, 0);
+        }
+        EXPECT_EQ(run.claims, c.firstClaimRefused ? 2u : 1u);
+        EXPECT_EQ(run.registrations, 1u);
+        EXPECT_EQ(run.registeredEvent, testing::kFixtureSprintEventId);
+        EXPECT_TRUE(run.claim.registered);
+        EXPECT_TRUE(run.participatingAfter);
+        EXPECT_FALSE(run.pendingAfter);
+        EXPECT_FALSE(run.loadingOpenAtTheEnd);
+        EXPECT_EQ(run.coinsGained, c.crate ? 700 : testing::kFixtureSprintPrizeCoins);
+        EXPECT_EQ(run.screenAtTheEnd, "WeeklyRacesScreen");
+    }
+}
+
+// The race-finished transition after a race that was no feature race (here: none at all) has
+// no winnings to build: it says why, and goes home.
+TEST(ProgramFeatureRaceFinished, WithoutALastFeatureRaceTheTransitionLogsWhyAndGoesHome) {
+    ServerClockRig rig(WallSeconds(), 0, "feature-race-finished-player");
+    std::string before, after, text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            rig.Settle(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "CardsScreen"; }, 5.0);
+            before = ScreenNow();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceFinishedTransitionScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "HomeScreen"; }, 5.0);
+            after = ScreenNow();
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(before, "CardsScreen");
+    EXPECT_EQ(after, "HomeScreen") << Stack();
+    EXPECT_NE(text.find("Could not find last race! Returning null race winnings payload"), std::string::npos);
+    EXPECT_NE(text.find("Couldn't create FeatureRaceWinningsScreen, returning to HomeScreen."), std::string::npos);
+}
+
+}  // namespace
 }  // namespace pitlune::client
