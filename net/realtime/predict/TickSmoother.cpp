@@ -111,6 +111,14 @@ void TickSmoother::CheckRecords(const Messages::RaceTickFast& tick) const {
             throw base::ArgumentOutOfRangeException(
                 "tickFast", base::Format("Car record {0} belongs to car {1}", i, records[static_cast<std::size_t>(i)].index));
         }
+        // The race server only ever drives a car in one of the three styles; any other value would
+        // throw from the car's reconciliation when the tick is consumed, inside the frame.
+        const pitlune::EDrivingStyle style = records[static_cast<std::size_t>(i)].DrivingStyle;
+        if (style != pitlune::EDrivingStyle::Conserve && style != pitlune::EDrivingStyle::Neutral &&
+            style != pitlune::EDrivingStyle::Attack) {
+            throw base::ArgumentOutOfRangeException(
+                "tickFast", base::Format("Car record {0} has driving style {1}", i, pitlune::ToString(style)));
+        }
     }
 }
 

@@ -289,6 +289,14 @@ TEST(TickSmootherTest, ATickWithoutEveryCarIsRefusedBeforeItIsBuffered) {
     auto swapped = std::make_shared<RaceTickFast::Records>(*good->TickUpdates);
     std::swap(swapped->at(0), swapped->at(1));
     EXPECT_THROW(smoother->PutTick(std::make_shared<RaceTickFast>(swapped, 0.0f)), base::ArgumentOutOfRangeException);
+    // A record with no driving style, or one out of the enumeration, would throw when consumed.
+    for (const uint8_t style : {static_cast<uint8_t>(0), static_cast<uint8_t>(4), static_cast<uint8_t>(255)}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        auto styleless = std::make_shared<RaceTickFast::Records>(*good->TickUpdates);
+        styleless->back().DrivingStyle = static_cast<pitlune::EDrivingStyle>(style);
+        EXPECT_THROW(smoother->PutTick(std::make_shared<RaceTickFast>(styleless, 0.0f)),
+                     base::ArgumentOutOfRangeException);
+    }
     smoother->GetTick(k_dt);
     EXPECT_EQ(smoother->JitterBufferLength(), 0);
     EXPECT_EQ(smoother->TotalReal(), 0);
