@@ -106,6 +106,14 @@ PlatformSocialSettings SocialSettings(const std::string& backendUrl, const Progr
     return settings;
 }
 
+// The whole text of a file the build bundles; a file that does not read throws naming it after
+// `what` ("commentary <path>: cannot be read").
+std::string ReadBundledClientFile(const std::string& what, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error(what + " " + path + ": cannot be read");
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
@@ -236,9 +244,7 @@ pitlune::deeplinks::ClubShareSettings ProgramShareSettings() {
 std::string DefaultTextsFolder() { return PITLUNE_CLIENT_TEXTS_DIR; }
 
 pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) throw std::runtime_error("season asset " + path + ": cannot be read");
-    const nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
+    const nlohmann::json json = nlohmann::json::parse(ReadBundledClientFile("season asset", path), nullptr, false);
     if (!json.is_object()) throw std::runtime_error("season asset " + path + ": not a JSON object");
     auto integer = [&](const char* key) {
         const auto found = json.find(key);
@@ -256,16 +262,12 @@ pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path) {
 }
 
 std::shared_ptr<const QZSimulation::CommentaryContent> ReadCommentaryFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("commentary " + path + ": cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = ReadBundledClientFile("commentary", path);
     return std::make_shared<const QZSimulation::CommentaryContent>(QZSimulation::CommentaryContent::Read(text, path));
 }
 
 pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("game configuration " + path + ": cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = ReadBundledClientFile("game configuration", path);
     try {
         return pitlune::GameDesignerValues::FromJson(text);
     } catch (const base::FormatException& e) {

@@ -57,6 +57,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnToggle.h"
+#include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIYesNoPopup.h"
 
 #include <array>
@@ -67,34 +68,6 @@ namespace pitlune::client {
 namespace {
 
 // ---- the templates' boxes ----
-
-kiln::GameObject& HpBox(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
-    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
-                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
-    return child;
-}
-
-kiln::GameObject& HpPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    kiln::GameObject& child = HpBox(parent, name, anchors);
-    child.AddComponent<QuarnImage>().SetColor(colour);
-    return child;
-}
-
-QuarnText& HpLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    QuarnText& text = HpBox(parent, name, anchors).AddComponent<QuarnText>();
-    text.SetColor(kiln::Color::White());
-    text.SetRaycastTarget(false);
-    text.SetNoLocalisationNeeded(true);
-    return text;
-}
-
-// A flat button: no colour tint, so a capture shows the button's own colour.
-kiln::Button& HpButton(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    kiln::Button& button = HpPanel(parent, name, anchors, colour).AddComponent<kiln::Button>();
-    button.SetTransition(kiln::Selectable::Transition::None);
-    return button;
-}
 
 QuarnAnimatedUI& HpAnimated(kiln::GameObject& object) {
     object.AddComponent<kiln::Animator>();
@@ -110,7 +83,7 @@ kiln::GameObject& HpPopupRoot(kiln::GameObject& root, kiln::Color backdrop) {
     kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
-    HpPanel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
+    template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
     return canvas;
 }
 
@@ -226,23 +199,23 @@ void BuildSettingsPopup(kiln::GameObject& root) {
         const char* names[] = {"GameTabButton", "CommunityTabButton", "ManagementTabButton"};
         const float width = 0.9f / static_cast<float>(count);
         for (int i = 0; i < count; ++i) {
-            kiln::Button& button = HpButton(panel, names[i], {0.05f + width * static_cast<float>(i), 0.1f, width - 0.02f, 0.8f}, kHpButtonColour);
+            kiln::Button& button = template_boxes::ButtonPanel(panel, names[i], {0.05f + width * static_cast<float>(i), 0.1f, width - 0.02f, 0.8f}, kHpButtonColour);
             HpAnimated(button.GetGameObject());
             buttons.push_back(&button);
         }
     };
-    kiln::GameObject& two = HpBox(canvas, "TwoTabsPanel", {0.05f, 0.8f, 0.9f, 0.06f});
+    kiln::GameObject& two = template_boxes::Box(canvas, "TwoTabsPanel", {0.05f, 0.8f, 0.9f, 0.06f});
     tabButtons(two, 2, popup.m_twoTabButtons);
     popup.m_twoTabsPanel = &two;
-    kiln::GameObject& three = HpBox(canvas, "ThreeTabsPanel", {0.05f, 0.8f, 0.9f, 0.06f});
+    kiln::GameObject& three = template_boxes::Box(canvas, "ThreeTabsPanel", {0.05f, 0.8f, 0.9f, 0.06f});
     tabButtons(three, 3, popup.m_threeTabButtons);
     popup.m_threeTabsPanel = &three;
 
-    kiln::GameObject& game = HpBox(canvas, "GameTab", {0.05f, 0.15f, 0.9f, 0.63f});
+    kiln::GameObject& game = template_boxes::Box(canvas, "GameTab", {0.05f, 0.15f, 0.9f, 0.63f});
     popup.m_gameTab = &game;
     const auto slider = [&game](const std::string& name, float top) {
-        kiln::GameObject& back = HpPanel(game, name, {0.3f, top, 0.65f, 0.08f}, {0.2f, 0.2f, 0.2f, 1.0f});
-        kiln::GameObject& fill = HpPanel(back, "Fill", {0.0f, 0.0f, 1.0f, 1.0f}, {0.2f, 0.7f, 0.4f, 1.0f});
+        kiln::GameObject& back = template_boxes::Panel(game, name, {0.3f, top, 0.65f, 0.08f}, {0.2f, 0.2f, 0.2f, 1.0f});
+        kiln::GameObject& fill = template_boxes::Panel(back, "Fill", {0.0f, 0.0f, 1.0f, 1.0f}, {0.2f, 0.7f, 0.4f, 1.0f});
         fill.GetComponent<QuarnImage>()->SetRaycastTarget(false);
         auto& made = back.AddComponent<kiln::Slider>();
         made.SetFillRect(fill.GetComponent<kiln::RectTransform>());
@@ -252,14 +225,14 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     };
     popup.m_musicSlider = slider("MusicSlider", 0.86f);
     popup.m_sfxSlider = slider("SfxSlider", 0.74f);
-    kiln::Button& music = HpButton(game, "MusicSpeaker", {0.05f, 0.86f, 0.2f, 0.08f}, kHpButtonColour);
+    kiln::Button& music = template_boxes::ButtonPanel(game, "MusicSpeaker", {0.05f, 0.86f, 0.2f, 0.08f}, kHpButtonColour);
     popup.m_musicSpeaker = &HpAnimated(music.GetGameObject());
     popup.m_musicSpeakerButton = &music;
-    kiln::Button& sfx = HpButton(game, "SfxSpeaker", {0.05f, 0.74f, 0.2f, 0.08f}, kHpButtonColour);
+    kiln::Button& sfx = template_boxes::ButtonPanel(game, "SfxSpeaker", {0.05f, 0.74f, 0.2f, 0.08f}, kHpButtonColour);
     popup.m_sfxSpeaker = &HpAnimated(sfx.GetGameObject());
     popup.m_sfxSpeakerButton = &sfx;
     const auto toggle = [&game](const std::string& name, float top) {
-        kiln::GameObject& object = HpPanel(game, name, {0.05f, top, 0.9f, 0.08f}, {0.3f, 0.3f, 0.35f, 1.0f});
+        kiln::GameObject& object = template_boxes::Panel(game, name, {0.05f, top, 0.9f, 0.08f}, {0.3f, 0.3f, 0.35f, 1.0f});
         return &object.AddComponent<QuarnToggle>();
     };
     popup.m_temperatureToggle = toggle("TemperatureToggle", 0.6f);
@@ -269,45 +242,45 @@ void BuildSettingsPopup(kiln::GameObject& root) {
     popup.m_personalisedAdsToggle = toggle("PersonalisedAdsToggle", 0.2f);
     popup.m_personalisedAdsBlock = &popup.m_personalisedAdsToggle->GetGameObject();
 
-    kiln::GameObject& community = HpBox(canvas, "CommunityTab", {0.05f, 0.15f, 0.9f, 0.63f});
+    kiln::GameObject& community = template_boxes::Box(canvas, "CommunityTab", {0.05f, 0.15f, 0.9f, 0.63f});
     popup.m_communityTab = &community;
     const char* links[] = {"TermsOfService", "PrivacyPolicy", "CreditsAndLegal", "Forums", "Discord"};
     for (int i = 0; i < 5; ++i) {
-        kiln::Button& button = HpButton(community, std::string(links[i]) + "Button", {0.1f, 0.85f - 0.14f * static_cast<float>(i), 0.8f, 0.1f},
+        kiln::Button& button = template_boxes::ButtonPanel(community, std::string(links[i]) + "Button", {0.1f, 0.85f - 0.14f * static_cast<float>(i), 0.8f, 0.1f},
                                         kHpButtonColour);
         popup.m_linkButtons.emplace_back(&button, links[i]);
     }
 
-    kiln::GameObject& management = HpBox(canvas, "ManagementTab", {0.05f, 0.15f, 0.9f, 0.63f});
+    kiln::GameObject& management = template_boxes::Box(canvas, "ManagementTab", {0.05f, 0.15f, 0.9f, 0.63f});
     popup.m_managementTab = &management;
-    popup.m_quarnIdLabel = &HpLabel(management, "QuarnIdLabel", {0.05f, 0.85f, 0.9f, 0.08f});
-    popup.m_debugInfoText = &HpLabel(management, "DebugInfo", {0.05f, 0.65f, 0.9f, 0.16f});
-    popup.m_copyIdButton = &HpButton(management, "CopyIdButton", {0.05f, 0.5f, 0.4f, 0.1f}, kHpButtonColour);
-    popup.m_accountDeletionButton = &HpButton(management, "AccountDeletionButton", {0.05f, 0.3f, 0.9f, 0.1f}, kHpDangerColour);
-    popup.m_creatorCodeButton = &HpButton(management, "CreatorCodeButton", {0.05f, 0.16f, 0.9f, 0.1f}, kHpButtonColour);
-    popup.m_creatorCodeState = &HpLabel(popup.m_creatorCodeButton->GetGameObject(), "State", {0.0f, 0.0f, 1.0f, 1.0f});
-    popup.m_webStoreBlock = &HpBox(management, "WebStoreBlock", {0.05f, 0.02f, 0.9f, 0.1f});
-    popup.m_webStoreButton = &HpButton(*popup.m_webStoreBlock, "WebStoreButton", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_quarnIdLabel = &template_boxes::LiteralWhiteLabel(management, "QuarnIdLabel", {0.05f, 0.85f, 0.9f, 0.08f});
+    popup.m_debugInfoText = &template_boxes::LiteralWhiteLabel(management, "DebugInfo", {0.05f, 0.65f, 0.9f, 0.16f});
+    popup.m_copyIdButton = &template_boxes::ButtonPanel(management, "CopyIdButton", {0.05f, 0.5f, 0.4f, 0.1f}, kHpButtonColour);
+    popup.m_accountDeletionButton = &template_boxes::ButtonPanel(management, "AccountDeletionButton", {0.05f, 0.3f, 0.9f, 0.1f}, kHpDangerColour);
+    popup.m_creatorCodeButton = &template_boxes::ButtonPanel(management, "CreatorCodeButton", {0.05f, 0.16f, 0.9f, 0.1f}, kHpButtonColour);
+    popup.m_creatorCodeState = &template_boxes::LiteralWhiteLabel(popup.m_creatorCodeButton->GetGameObject(), "State", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_webStoreBlock = &template_boxes::Box(management, "WebStoreBlock", {0.05f, 0.02f, 0.9f, 0.1f});
+    popup.m_webStoreButton = &template_boxes::ButtonPanel(*popup.m_webStoreBlock, "WebStoreButton", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
     const char* consentBlocks[] = {"ConsentZeroToTwelve", "ConsentThirteenToFifteen", "ConsentSixteenToSeventeen",
                                    "ConsentSixteenToSeventeenTracking", "ConsentEighteenPlus"};
     for (std::size_t i = 0; i < popup.m_consentBlocks.size(); ++i) {
-        popup.m_consentBlocks[i] = &HpPanel(management, consentBlocks[i], {0.05f + 0.18f * static_cast<float>(i), 0.42f, 0.16f, 0.06f},
+        popup.m_consentBlocks[i] = &template_boxes::Panel(management, consentBlocks[i], {0.05f + 0.18f * static_cast<float>(i), 0.42f, 0.16f, 0.06f},
                                             HomePopupColours::Accept);
-        popup.m_consentButtons[i] = &HpButton(*popup.m_consentBlocks[i], i == 3 ? "TrackingButton" : "ConsentButton",
+        popup.m_consentButtons[i] = &template_boxes::ButtonPanel(*popup.m_consentBlocks[i], i == 3 ? "TrackingButton" : "ConsentButton",
                                               {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
     }
     popup.m_rebootPrompt = std::make_shared<UIPopupSettings>();
     popup.m_rebootPrompt->Title = LocalisedString(std::string("Restart needed"));
     popup.m_rebootPrompt->Content = LocalisedString(std::string("Your privacy choices apply after the game restarts."));
     popup.m_rebootPrompt->YesButtonText = LocalisedString(std::string("OK"));
-    popup.m_supportButton = &HpButton(community, "SupportButton", {0.1f, 0.16f, 0.8f, 0.1f}, kHpButtonColour);
-    popup.m_accountDeletionBadge = &HpLabel(popup.m_accountDeletionButton->GetGameObject(), "Badge", {0.9f, 0.5f, 0.1f, 0.5f});
-    popup.m_supportBadge = &HpLabel(community, "SupportBadge", {0.9f, 0.95f, 0.1f, 0.05f});
-    popup.m_replayAndWhatsNewParent = &HpBox(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
-    popup.m_seasonReplayButton = &HpButton(*popup.m_replayAndWhatsNewParent, "SeasonReplayButton", {0.0f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
-    popup.m_whatsNewButton = &HpButton(*popup.m_replayAndWhatsNewParent, "WhatsNewButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+    popup.m_supportButton = &template_boxes::ButtonPanel(community, "SupportButton", {0.1f, 0.16f, 0.8f, 0.1f}, kHpButtonColour);
+    popup.m_accountDeletionBadge = &template_boxes::LiteralWhiteLabel(popup.m_accountDeletionButton->GetGameObject(), "Badge", {0.9f, 0.5f, 0.1f, 0.5f});
+    popup.m_supportBadge = &template_boxes::LiteralWhiteLabel(community, "SupportBadge", {0.9f, 0.95f, 0.1f, 0.05f});
+    popup.m_replayAndWhatsNewParent = &template_boxes::Box(community, "ReplayAndWhatsNew", {0.1f, 0.02f, 0.8f, 0.12f});
+    popup.m_seasonReplayButton = &template_boxes::ButtonPanel(*popup.m_replayAndWhatsNewParent, "SeasonReplayButton", {0.0f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+    popup.m_whatsNewButton = &template_boxes::ButtonPanel(*popup.m_replayAndWhatsNewParent, "WhatsNewButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
 
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
 }
 
 // ---- the profile popup ----
@@ -317,51 +290,51 @@ void BuildProfilePopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIPlayerProfilePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::PlayerProfilePopup);
-    popup.m_title = &HpLabel(canvas, "Title", {0.1f, 0.84f, 0.8f, 0.05f});
-    popup.m_playerName = &HpLabel(canvas, "PlayerName", {0.1f, 0.76f, 0.8f, 0.06f});
-    popup.m_previousButton = &HpButton(canvas, "PreviousButton", {0.06f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
-    popup.m_nextButton = &HpButton(canvas, "NextButton", {0.84f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
-    popup.m_editNameButton = &HpButton(canvas, "EditNameButton", {0.1f, 0.69f, 0.3f, 0.05f}, kHpButtonColour);
-    popup.m_kickButton = &HpButton(canvas, "KickButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpDangerColour);
-    popup.m_promoteButton = &HpButton(canvas, "PromoteButton", {0.375f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
-    popup.m_demoteButton = &HpButton(canvas, "DemoteButton", {0.65f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
-    popup.m_inviteButton = &HpButton(canvas, "InviteButton", {0.55f, 0.69f, 0.35f, 0.05f}, kHpButtonColour);
+    popup.m_title = &template_boxes::LiteralWhiteLabel(canvas, "Title", {0.1f, 0.84f, 0.8f, 0.05f});
+    popup.m_playerName = &template_boxes::LiteralWhiteLabel(canvas, "PlayerName", {0.1f, 0.76f, 0.8f, 0.06f});
+    popup.m_previousButton = &template_boxes::ButtonPanel(canvas, "PreviousButton", {0.06f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
+    popup.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.84f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
+    popup.m_editNameButton = &template_boxes::ButtonPanel(canvas, "EditNameButton", {0.1f, 0.69f, 0.3f, 0.05f}, kHpButtonColour);
+    popup.m_kickButton = &template_boxes::ButtonPanel(canvas, "KickButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpDangerColour);
+    popup.m_promoteButton = &template_boxes::ButtonPanel(canvas, "PromoteButton", {0.375f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
+    popup.m_demoteButton = &template_boxes::ButtonPanel(canvas, "DemoteButton", {0.65f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
+    popup.m_inviteButton = &template_boxes::ButtonPanel(canvas, "InviteButton", {0.55f, 0.69f, 0.35f, 0.05f}, kHpButtonColour);
     // The statistics area: three tab buttons over the blocks, the flags and the car beside them.
-    kiln::GameObject& area = HpBox(canvas, "StatsArea", {0.08f, 0.12f, 0.84f, 0.48f});
+    kiln::GameObject& area = template_boxes::Box(canvas, "StatsArea", {0.08f, 0.12f, 0.84f, 0.48f});
     popup.m_statsArea = &area;
     const char* tabNames[] = {"ScoresTab", "StatsTab", "MedalsTab"};
     for (std::size_t i = 0; i < 3; ++i) {
-        popup.m_tabButtons[i] = &HpButton(area, tabNames[i], {0.02f + 0.2f * static_cast<float>(i), 0.92f, 0.18f, 0.07f}, kHpButtonColour);
+        popup.m_tabButtons[i] = &template_boxes::ButtonPanel(area, tabNames[i], {0.02f + 0.2f * static_cast<float>(i), 0.92f, 0.18f, 0.07f}, kHpButtonColour);
     }
-    popup.m_currentFlags = &HpLabel(area, "CurrentFlags", {0.64f, 0.92f, 0.16f, 0.07f});
-    popup.m_highestFlags = &HpLabel(area, "HighestFlags", {0.82f, 0.92f, 0.16f, 0.07f});
-    popup.m_carImage = &HpBox(area, "CarImage", {0.64f, 0.70f, 0.34f, 0.2f}).AddComponent<QuarnImage>();
-    kiln::GameObject& rows = HpPanel(area, "StatsRows", {0.0f, 0.0f, 0.62f, 0.9f}, {0.08f, 0.08f, 0.12f, 1.0f});
+    popup.m_currentFlags = &template_boxes::LiteralWhiteLabel(area, "CurrentFlags", {0.64f, 0.92f, 0.16f, 0.07f});
+    popup.m_highestFlags = &template_boxes::LiteralWhiteLabel(area, "HighestFlags", {0.82f, 0.92f, 0.16f, 0.07f});
+    popup.m_carImage = &template_boxes::Box(area, "CarImage", {0.64f, 0.70f, 0.34f, 0.2f}).AddComponent<QuarnImage>();
+    kiln::GameObject& rows = template_boxes::Panel(area, "StatsRows", {0.0f, 0.0f, 0.62f, 0.9f}, {0.08f, 0.08f, 0.12f, 1.0f});
     popup.m_statsBlock = &rows;
     for (int i = 0; i < 12; ++i) {
-        popup.m_rows.push_back(&HpLabel(rows, "Row" + std::to_string(i), {0.04f, 0.92f - 0.08f * static_cast<float>(i), 0.92f, 0.07f}));
+        popup.m_rows.push_back(&template_boxes::LiteralWhiteLabel(rows, "Row" + std::to_string(i), {0.04f, 0.92f - 0.08f * static_cast<float>(i), 0.92f, 0.07f}));
     }
-    popup.m_medalsBlock = &HpPanel(area, "MedalsList", {0.0f, 0.0f, 0.62f, 0.9f}, {0.10f, 0.08f, 0.04f, 1.0f});
-    popup.m_scoresBlock = &HpPanel(area, "Scoreboard", {0.0f, 0.0f, 0.62f, 0.9f}, {0.04f, 0.10f, 0.08f, 1.0f});
-    popup.m_scoreboardLine = &HpLabel(*popup.m_scoresBlock, "Rounds", {0.04f, 0.84f, 0.92f, 0.1f});
-    popup.m_clubLogBlock = &HpPanel(canvas, "ClubLog", {0.08f, 0.12f, 0.84f, 0.48f}, {0.06f, 0.06f, 0.06f, 1.0f});
-    popup.m_statsBackButton = &HpButton(*popup.m_clubLogBlock, "StatsButton", {0.02f, 0.92f, 0.3f, 0.07f}, kHpButtonColour);
-    popup.m_clubLogButton = &HpButton(canvas, "ClubLogButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
+    popup.m_medalsBlock = &template_boxes::Panel(area, "MedalsList", {0.0f, 0.0f, 0.62f, 0.9f}, {0.10f, 0.08f, 0.04f, 1.0f});
+    popup.m_scoresBlock = &template_boxes::Panel(area, "Scoreboard", {0.0f, 0.0f, 0.62f, 0.9f}, {0.04f, 0.10f, 0.08f, 1.0f});
+    popup.m_scoreboardLine = &template_boxes::LiteralWhiteLabel(*popup.m_scoresBlock, "Rounds", {0.04f, 0.84f, 0.92f, 0.1f});
+    popup.m_clubLogBlock = &template_boxes::Panel(canvas, "ClubLog", {0.08f, 0.12f, 0.84f, 0.48f}, {0.06f, 0.06f, 0.06f, 1.0f});
+    popup.m_statsBackButton = &template_boxes::ButtonPanel(*popup.m_clubLogBlock, "StatsButton", {0.02f, 0.92f, 0.3f, 0.07f}, kHpButtonColour);
+    popup.m_clubLogButton = &template_boxes::ButtonPanel(canvas, "ClubLogButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
     popup.m_clubLogButton->GetGameObject().SetActive(false);  // shown by the club member views
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
-    kiln::GameObject& signIn = HpBox(canvas, "SignInBlock", {0.08f, 0.02f, 0.84f, 0.09f});
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    kiln::GameObject& signIn = template_boxes::Box(canvas, "SignInBlock", {0.08f, 0.02f, 0.84f, 0.09f});
     popup.m_signInBlock = &signIn;
-    popup.m_facebookOnlyGroup = &HpBox(signIn, "FacebookOnly", {0.0f, 0.0f, 1.0f, 1.0f});
-    popup.m_allMethodsGroup = &HpBox(signIn, "AllMethods", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_facebookOnlyGroup = &template_boxes::Box(signIn, "FacebookOnly", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_allMethodsGroup = &template_boxes::Box(signIn, "AllMethods", {0.0f, 0.0f, 1.0f, 1.0f});
     kiln::GameObject* groups[] = {popup.m_facebookOnlyGroup, popup.m_allMethodsGroup};
     for (std::size_t i = 0; i < 2; ++i) {
-        kiln::Button& facebook = HpButton(*groups[i], "FacebookButton", {0.0f, 0.0f, i == 0 ? 1.0f : 0.48f, 1.0f}, HomePopupColours::SocialLogin);
+        kiln::Button& facebook = template_boxes::ButtonPanel(*groups[i], "FacebookButton", {0.0f, 0.0f, i == 0 ? 1.0f : 0.48f, 1.0f}, HomePopupColours::SocialLogin);
         HpAnimated(facebook.GetGameObject());
         popup.m_facebookButtons[i] = &facebook;
-        popup.m_facebookLabels[i] = &HpLabel(facebook.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
-        popup.m_freeCrateMarkers[i] = &HpPanel(facebook.GetGameObject(), "FreeCrate", {0.85f, 0.55f, 0.12f, 0.4f}, {0.85f, 0.65f, 0.15f, 1.0f});
+        popup.m_facebookLabels[i] = &template_boxes::LiteralWhiteLabel(facebook.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+        popup.m_freeCrateMarkers[i] = &template_boxes::Panel(facebook.GetGameObject(), "FreeCrate", {0.85f, 0.55f, 0.12f, 0.4f}, {0.85f, 0.65f, 0.15f, 1.0f});
     }
-    popup.m_appleButton = &HpButton(*popup.m_allMethodsGroup, "AppleButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
+    popup.m_appleButton = &template_boxes::ButtonPanel(*popup.m_allMethodsGroup, "AppleButton", {0.52f, 0.0f, 0.48f, 1.0f}, kHpButtonColour);
     HpAnimated(popup.m_appleButton->GetGameObject());
 }
 
@@ -372,14 +345,14 @@ void BuildSocialLoginPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UISocialLoginPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::SocialLoginPopup);
-    popup.m_userName = &HpLabel(canvas, "UserName", {0.1f, 0.7f, 0.8f, 0.06f});
-    popup.m_flags = &HpLabel(canvas, "Flags", {0.1f, 0.62f, 0.8f, 0.05f});
-    popup.m_softCurrency = &HpLabel(canvas, "SoftCurrency", {0.1f, 0.55f, 0.8f, 0.05f});
-    popup.m_premiumCurrency = &HpLabel(canvas, "PremiumCurrency", {0.1f, 0.48f, 0.8f, 0.05f});
-    popup.m_connectButton = &HpButton(canvas, "ConnectButton", {0.2f, 0.3f, 0.6f, 0.07f}, kHpButtonColour);
-    popup.m_collectButton = &HpButton(canvas, "CollectButton", {0.2f, 0.3f, 0.6f, 0.07f}, {0.85f, 0.65f, 0.15f, 1.0f});
-    popup.m_recoverButton = &HpButton(canvas, "RecoverButton", {0.1f, 0.2f, 0.38f, 0.07f}, kHpButtonColour);
-    popup.m_cancelButton = &HpButton(canvas, "CancelButton", {0.52f, 0.2f, 0.38f, 0.07f}, kHpDangerColour);
+    popup.m_userName = &template_boxes::LiteralWhiteLabel(canvas, "UserName", {0.1f, 0.7f, 0.8f, 0.06f});
+    popup.m_flags = &template_boxes::LiteralWhiteLabel(canvas, "Flags", {0.1f, 0.62f, 0.8f, 0.05f});
+    popup.m_softCurrency = &template_boxes::LiteralWhiteLabel(canvas, "SoftCurrency", {0.1f, 0.55f, 0.8f, 0.05f});
+    popup.m_premiumCurrency = &template_boxes::LiteralWhiteLabel(canvas, "PremiumCurrency", {0.1f, 0.48f, 0.8f, 0.05f});
+    popup.m_connectButton = &template_boxes::ButtonPanel(canvas, "ConnectButton", {0.2f, 0.3f, 0.6f, 0.07f}, kHpButtonColour);
+    popup.m_collectButton = &template_boxes::ButtonPanel(canvas, "CollectButton", {0.2f, 0.3f, 0.6f, 0.07f}, {0.85f, 0.65f, 0.15f, 1.0f});
+    popup.m_recoverButton = &template_boxes::ButtonPanel(canvas, "RecoverButton", {0.1f, 0.2f, 0.38f, 0.07f}, kHpButtonColour);
+    popup.m_cancelButton = &template_boxes::ButtonPanel(canvas, "CancelButton", {0.52f, 0.2f, 0.38f, 0.07f}, kHpDangerColour);
 }
 
 // ---- the account-deletion popup ----
@@ -393,19 +366,19 @@ void BuildAccountDeletionPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIAccountDeletionPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::AccountDeletionPopup);
-    popup.m_warningYesButton = &HpButton(canvas, "WarningYesButton", {0.2f, 0.7f, 0.6f, 0.07f}, kHpDangerColour);
-    kiln::GameObject& code = HpBox(canvas, "Code", {0.1f, 0.55f, 0.8f, 0.1f});
+    popup.m_warningYesButton = &template_boxes::ButtonPanel(canvas, "WarningYesButton", {0.2f, 0.7f, 0.6f, 0.07f}, kHpDangerColour);
+    kiln::GameObject& code = template_boxes::Box(canvas, "Code", {0.1f, 0.55f, 0.8f, 0.1f});
     for (int i = 0; i < kHpCodeDigits; ++i) {
         const float width = 1.0f / static_cast<float>(kHpCodeDigits);
-        HpPanel(code, "DigitBox" + std::to_string(i), {width * static_cast<float>(i) + 0.02f, 0.0f, width - 0.04f, 1.0f},
+        template_boxes::Panel(code, "DigitBox" + std::to_string(i), {width * static_cast<float>(i) + 0.02f, 0.0f, width - 0.04f, 1.0f},
                 {0.1f, 0.1f, 0.1f, 1.0f});
-        popup.m_codeDigits.push_back(&HpLabel(code, "Digit" + std::to_string(i), {width * static_cast<float>(i), 0.0f, width, 1.0f}));
+        popup.m_codeDigits.push_back(&template_boxes::LiteralWhiteLabel(code, "Digit" + std::to_string(i), {width * static_cast<float>(i), 0.0f, width, 1.0f}));
     }
-    popup.m_keyboardButton = &HpButton(canvas, "KeyboardButton", {0.2f, 0.45f, 0.6f, 0.06f}, kHpButtonColour);
-    popup.m_confirmButton = &HpButton(canvas, "ConfirmButton", {0.2f, 0.35f, 0.6f, 0.07f}, kHpDangerColour);
-    popup.m_dataDeletionButton = &HpButton(canvas, "DataDeletionButton", {0.2f, 0.25f, 0.6f, 0.06f}, kHpButtonColour);
-    popup.m_restartButton = &HpButton(canvas, "RestartButton", {0.2f, 0.15f, 0.6f, 0.07f}, kHpButtonColour);
-    popup.m_appleSignInText = &HpLabel(canvas, "AppleSignInText", {0.1f, 0.8f, 0.8f, 0.05f}).GetGameObject();
+    popup.m_keyboardButton = &template_boxes::ButtonPanel(canvas, "KeyboardButton", {0.2f, 0.45f, 0.6f, 0.06f}, kHpButtonColour);
+    popup.m_confirmButton = &template_boxes::ButtonPanel(canvas, "ConfirmButton", {0.2f, 0.35f, 0.6f, 0.07f}, kHpDangerColour);
+    popup.m_dataDeletionButton = &template_boxes::ButtonPanel(canvas, "DataDeletionButton", {0.2f, 0.25f, 0.6f, 0.06f}, kHpButtonColour);
+    popup.m_restartButton = &template_boxes::ButtonPanel(canvas, "RestartButton", {0.2f, 0.15f, 0.6f, 0.07f}, kHpButtonColour);
+    popup.m_appleSignInText = &template_boxes::LiteralWhiteLabel(canvas, "AppleSignInText", {0.1f, 0.8f, 0.8f, 0.05f}).GetGameObject();
     popup.m_dataDeletionFormUrl = kHpDataDeletionForm;
 }
 
@@ -422,12 +395,12 @@ void BuildRateTheGamePopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeRateTheGamePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RateTheGamePopup);
-    popup.m_title = &HpLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f});
-    popup.m_rewardText = &HpLabel(canvas, "RewardText", {0.1f, 0.58f, 0.8f, 0.08f});
-    kiln::GameObject& looks = HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_title = &template_boxes::LiteralWhiteLabel(canvas, "Title", {0.1f, 0.74f, 0.8f, 0.06f});
+    popup.m_rewardText = &template_boxes::LiteralWhiteLabel(canvas, "RewardText", {0.1f, 0.58f, 0.8f, 0.08f});
+    kiln::GameObject& looks = template_boxes::Box(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_animator = &HpAnimated(looks);
-    popup.m_rateButton = &HpButton(canvas, "RateButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    popup.m_rateButton = &template_boxes::ButtonPanel(canvas, "RateButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
 }
 
 void BuildNewContentPopup(kiln::GameObject& root) {
@@ -435,10 +408,10 @@ void BuildNewContentPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeNewContentPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::NewContentPopup);
-    popup.m_headerLabel = &HpLabel(canvas, "Header", {0.1f, 0.74f, 0.8f, 0.06f});
-    popup.m_textLabel = &HpLabel(canvas, "Text", {0.1f, 0.45f, 0.8f, 0.25f});
-    popup.m_restartButton = &HpButton(canvas, "RestartButton", {0.2f, 0.25f, 0.6f, 0.08f}, HomePopupColours::Accept);
-    popup.m_restartButtonLabel = &HpLabel(popup.m_restartButton->GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_headerLabel = &template_boxes::LiteralWhiteLabel(canvas, "Header", {0.1f, 0.74f, 0.8f, 0.06f});
+    popup.m_textLabel = &template_boxes::LiteralWhiteLabel(canvas, "Text", {0.1f, 0.45f, 0.8f, 0.25f});
+    popup.m_restartButton = &template_boxes::ButtonPanel(canvas, "RestartButton", {0.2f, 0.25f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_restartButtonLabel = &template_boxes::LiteralWhiteLabel(popup.m_restartButton->GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 // ---- the name popup ----
@@ -448,25 +421,25 @@ void BuildEditPlayerNamePopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIEditPlayerNamePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::EditPlayerNamePopup);
-    HpAnimated(HpBox(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f}));
-    popup.m_headerText = &HpLabel(canvas, "HeaderText", {0.1f, 0.8f, 0.7f, 0.06f});
-    HpPanel(canvas, "InputField", {0.1f, 0.66f, 0.8f, 0.07f}, {0.05f, 0.05f, 0.08f, 1.0f});
-    popup.m_inputText = &HpLabel(canvas, "InputText", {0.12f, 0.66f, 0.76f, 0.07f});
-    popup.m_enterNameWarningText = &HpLabel(canvas, "EnterNameWarningText", {0.1f, 0.58f, 0.8f, 0.06f});
-    popup.m_tryAgainDescriptionText = &HpLabel(canvas, "TryAgainDescriptionText", {0.1f, 0.58f, 0.8f, 0.06f});
-    popup.m_nameToConfirm = &HpLabel(canvas, "NameToConfirm", {0.1f, 0.5f, 0.8f, 0.06f});
-    popup.m_freeChangeConfirmationMessage = &HpLabel(canvas, "FreeChangeConfirmationMessage", {0.1f, 0.43f, 0.8f, 0.05f}).GetGameObject();
-    popup.m_spinner = &HpPanel(canvas, "Spinner", {0.45f, 0.45f, 0.1f, 0.05f}, kiln::Color::White());
-    popup.m_enterNameButton = &HpButton(canvas, "EnterNameButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
-    popup.m_tryAgainButton = &HpButton(canvas, "TryAgainButton", {0.2f, 0.3f, 0.6f, 0.08f}, kHpButtonColour);
-    popup.m_confirmNameButtonParent = &HpBox(canvas, "ConfirmNameButtons", {0.2f, 0.3f, 0.6f, 0.08f});
+    HpAnimated(template_boxes::Box(canvas, "Looks", {0.0f, 0.0f, 1.0f, 1.0f}));
+    popup.m_headerText = &template_boxes::LiteralWhiteLabel(canvas, "HeaderText", {0.1f, 0.8f, 0.7f, 0.06f});
+    template_boxes::Panel(canvas, "InputField", {0.1f, 0.66f, 0.8f, 0.07f}, {0.05f, 0.05f, 0.08f, 1.0f});
+    popup.m_inputText = &template_boxes::LiteralWhiteLabel(canvas, "InputText", {0.12f, 0.66f, 0.76f, 0.07f});
+    popup.m_enterNameWarningText = &template_boxes::LiteralWhiteLabel(canvas, "EnterNameWarningText", {0.1f, 0.58f, 0.8f, 0.06f});
+    popup.m_tryAgainDescriptionText = &template_boxes::LiteralWhiteLabel(canvas, "TryAgainDescriptionText", {0.1f, 0.58f, 0.8f, 0.06f});
+    popup.m_nameToConfirm = &template_boxes::LiteralWhiteLabel(canvas, "NameToConfirm", {0.1f, 0.5f, 0.8f, 0.06f});
+    popup.m_freeChangeConfirmationMessage = &template_boxes::LiteralWhiteLabel(canvas, "FreeChangeConfirmationMessage", {0.1f, 0.43f, 0.8f, 0.05f}).GetGameObject();
+    popup.m_spinner = &template_boxes::Panel(canvas, "Spinner", {0.45f, 0.45f, 0.1f, 0.05f}, kiln::Color::White());
+    popup.m_enterNameButton = &template_boxes::ButtonPanel(canvas, "EnterNameButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_tryAgainButton = &template_boxes::ButtonPanel(canvas, "TryAgainButton", {0.2f, 0.3f, 0.6f, 0.08f}, kHpButtonColour);
+    popup.m_confirmNameButtonParent = &template_boxes::Box(canvas, "ConfirmNameButtons", {0.2f, 0.3f, 0.6f, 0.08f});
     popup.m_confirmNameButtonPaid =
-        &HpButton(*popup.m_confirmNameButtonParent, "ConfirmNameButtonPaid", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
-    popup.m_confirmNameButtonPaidText = &HpLabel(popup.m_confirmNameButtonPaid->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+        &template_boxes::ButtonPanel(*popup.m_confirmNameButtonParent, "ConfirmNameButtonPaid", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_confirmNameButtonPaidText = &template_boxes::LiteralWhiteLabel(popup.m_confirmNameButtonPaid->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_confirmNameButtonFree =
-        &HpButton(*popup.m_confirmNameButtonParent, "ConfirmNameButtonFree", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
-    popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+        &template_boxes::ButtonPanel(*popup.m_confirmNameButtonParent, "ConfirmNameButtonFree", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
+    popup.m_continueButton = &template_boxes::ButtonPanel(canvas, "ContinueButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
 }
 
 // ---- the what's-new narrator and the game-mode screen ----
@@ -476,9 +449,9 @@ void BuildWhatsNewNarratorPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeWhatsNewNarratorPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::WhatsNewUpdatePopup);
-    HpPanel(canvas, "Narrator", {0.1f, 0.5f, 0.25f, 0.25f}, {0.8f, 0.7f, 0.5f, 1.0f});
-    popup.m_text = &HpLabel(canvas, "Text", {0.4f, 0.5f, 0.5f, 0.25f});
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    template_boxes::Panel(canvas, "Narrator", {0.1f, 0.5f, 0.25f, 0.25f}, {0.8f, 0.7f, 0.5f, 1.0f});
+    popup.m_text = &template_boxes::LiteralWhiteLabel(canvas, "Text", {0.4f, 0.5f, 0.5f, 0.25f});
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
 }
 
 // A what's-new page's content shows while the page's animator has "On" set, as the page's clip
@@ -508,10 +481,10 @@ std::shared_ptr<kiln::AnimatorController> HpPageController() {
 
 // A page area: its animator and look on a box that stays active, the panel with its labels below.
 kiln::GameObject& HpPage(kiln::GameObject& parent, const std::string& name, kiln::Color colour, kiln::Animator*& animator) {
-    kiln::GameObject& page = HpBox(parent, name, {0.1f, 0.3f, 0.8f, 0.5f});
+    kiln::GameObject& page = template_boxes::Box(parent, name, {0.1f, 0.3f, 0.8f, 0.5f});
     animator = &page.AddComponent<kiln::Animator>();
     animator->SetRuntimeAnimatorController(HpPageController());
-    kiln::GameObject& content = HpPanel(page, "Content", {0.0f, 0.0f, 1.0f, 1.0f}, colour);
+    kiln::GameObject& content = template_boxes::Panel(page, "Content", {0.0f, 0.0f, 1.0f, 1.0f}, colour);
     content.SetActive(false);
     auto& look = page.AddComponent<HomeWhatsNewPageLook>();
     look.m_animator = animator;
@@ -563,20 +536,20 @@ void BuildWhatsNewPagesPopup(kiln::GameObject& root, PopupNames name, const std:
         kiln::GameObject& content = HpPage(canvas, "Page" + std::to_string(i + 1), HomePopupColours::WhatsNewPage, page.Anim);
         page.AnalyticsStepIndex = authored[i].stepIndex;
         page.AnalyticsEventName = authored[i].eventName;
-        page.PageNumberLabel = &HpLabel(content, "PageNumber", {0.8f, 0.88f, 0.18f, 0.1f});
-        page.PageTitleText = &HpLabel(content, "Title", {0.05f, 0.75f, 0.75f, 0.2f});
+        page.PageNumberLabel = &template_boxes::LiteralWhiteLabel(content, "PageNumber", {0.8f, 0.88f, 0.18f, 0.1f});
+        page.PageTitleText = &template_boxes::LiteralWhiteLabel(content, "Title", {0.05f, 0.75f, 0.75f, 0.2f});
         page.PageTitleText->SetText(HpLocalised(authored[i].title));
         for (size_t d = 0; d < authored[i].descriptions.size(); ++d) {
-            QuarnText& text = HpLabel(content, "Description" + std::to_string(d + 1),
+            QuarnText& text = template_boxes::LiteralWhiteLabel(content, "Description" + std::to_string(d + 1),
                                       {0.05f, 0.5f - 0.25f * static_cast<float>(d), 0.9f, 0.22f});
             text.SetText(HpLocalised(authored[i].descriptions[d]));
             page.PageDescriptionTexts.push_back(&text);
         }
         popup.m_pages.push_back(std::move(page));
     }
-    popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.15f, 0.6f, 0.08f}, HomePopupColours::Accept);
-    HpLabel(popup.m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetText(HpLocalised("GENERAL_BUTTON_CONTINUE"));
-    popup.m_closePopupButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    popup.m_continueButton = &template_boxes::ButtonPanel(canvas, "ContinueButton", {0.2f, 0.15f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    template_boxes::LiteralWhiteLabel(popup.m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetText(HpLocalised("GENERAL_BUTTON_CONTINUE"));
+    popup.m_closePopupButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
     popup.m_services = HpWhatsNewPagesServices();
 }
 
@@ -602,11 +575,11 @@ void BuildDynamicWhatsNewPopup(kiln::GameObject& root) {
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::DynamicWhatsNewPopup);
     kiln::GameObject& content = HpPage(canvas, "Page", HomePopupColours::DynamicWhatsNewPage, popup.m_pageAnimator);
-    popup.m_pageNumberLabel = &HpLabel(content, "PageNumber", {0.8f, 0.88f, 0.18f, 0.1f});
-    popup.m_pageTitleLabel = &HpLabel(content, "Title", {0.05f, 0.75f, 0.75f, 0.2f});
-    popup.m_pageDescription = &HpLabel(content, "Description", {0.05f, 0.1f, 0.9f, 0.6f});
-    popup.m_continueButton = &HpButton(canvas, "ContinueButton", {0.2f, 0.15f, 0.6f, 0.08f}, HomePopupColours::Accept);
-    popup.m_continueButtonText = &HpLabel(popup.m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_pageNumberLabel = &template_boxes::LiteralWhiteLabel(content, "PageNumber", {0.8f, 0.88f, 0.18f, 0.1f});
+    popup.m_pageTitleLabel = &template_boxes::LiteralWhiteLabel(content, "Title", {0.05f, 0.75f, 0.75f, 0.2f});
+    popup.m_pageDescription = &template_boxes::LiteralWhiteLabel(content, "Description", {0.05f, 0.1f, 0.9f, 0.6f});
+    popup.m_continueButton = &template_boxes::ButtonPanel(canvas, "ContinueButton", {0.2f, 0.15f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_continueButtonText = &template_boxes::LiteralWhiteLabel(popup.m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_services = HpWhatsNewPagesServices();
 }
 
@@ -618,14 +591,14 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
-    HpPanel(canvas, "Background", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::GameModeBackground);
+    template_boxes::Panel(canvas, "Background", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::GameModeBackground);
     auto& screen = root.AddComponent<UIHomeGameModeScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::GameModeScreen);
-    screen.m_raceWeekendPanel = &HpPanel(canvas, "RaceWeekendPanel", {0.08f, 0.62f, 0.84f, 0.2f}, HomePopupColours::RaceWeekendPanel);
-    screen.m_featureRacesPanel = &HpPanel(canvas, "FeatureRacesPanel", {0.08f, 0.38f, 0.84f, 0.2f}, HomePopupColours::FeatureRacesPanel);
-    screen.m_spinnersPanel = &HpPanel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
-    screen.m_backButton = &HpButton(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
+    screen.m_raceWeekendPanel = &template_boxes::Panel(canvas, "RaceWeekendPanel", {0.08f, 0.62f, 0.84f, 0.2f}, HomePopupColours::RaceWeekendPanel);
+    screen.m_featureRacesPanel = &template_boxes::Panel(canvas, "FeatureRacesPanel", {0.08f, 0.38f, 0.84f, 0.2f}, HomePopupColours::FeatureRacesPanel);
+    screen.m_spinnersPanel = &template_boxes::Panel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
+    screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
 }
 
 // ---- the creator-code popup ----
@@ -635,13 +608,13 @@ void BuildCreatorCodePopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeCreatorCodePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::DevadPopup);
-    popup.m_inputButton = &HpButton(canvas, "InputField", {0.1f, 0.62f, 0.8f, 0.08f}, {0.05f, 0.05f, 0.08f, 1.0f});
-    popup.m_codeText = &HpLabel(popup.m_inputButton->GetGameObject(), "CodeText", {0.02f, 0.0f, 0.96f, 1.0f});
-    popup.m_placeholder = &HpLabel(popup.m_inputButton->GetGameObject(), "Placeholder", {0.02f, 0.0f, 0.96f, 1.0f}).GetGameObject();
-    popup.m_confirmButton = &HpButton(canvas, "ConfirmButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
-    popup.m_invalidCodeBlock = &HpPanel(canvas, "InvalidCode", {0.1f, 0.25f, 0.8f, 0.3f}, kHpDangerColour);
-    popup.m_invalidCodeOkButton = &HpButton(*popup.m_invalidCodeBlock, "OkButton", {0.25f, 0.1f, 0.5f, 0.3f}, kHpButtonColour);
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+    popup.m_inputButton = &template_boxes::ButtonPanel(canvas, "InputField", {0.1f, 0.62f, 0.8f, 0.08f}, {0.05f, 0.05f, 0.08f, 1.0f});
+    popup.m_codeText = &template_boxes::LiteralWhiteLabel(popup.m_inputButton->GetGameObject(), "CodeText", {0.02f, 0.0f, 0.96f, 1.0f});
+    popup.m_placeholder = &template_boxes::LiteralWhiteLabel(popup.m_inputButton->GetGameObject(), "Placeholder", {0.02f, 0.0f, 0.96f, 1.0f}).GetGameObject();
+    popup.m_confirmButton = &template_boxes::ButtonPanel(canvas, "ConfirmButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_invalidCodeBlock = &template_boxes::Panel(canvas, "InvalidCode", {0.1f, 0.25f, 0.8f, 0.3f}, kHpDangerColour);
+    popup.m_invalidCodeOkButton = &template_boxes::ButtonPanel(*popup.m_invalidCodeBlock, "OkButton", {0.25f, 0.1f, 0.5f, 0.3f}, kHpButtonColour);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
 }
 
 store::IDevadCreatorCodeManager* HpCreatorCodes() {
@@ -1357,7 +1330,7 @@ void UIPlayerProfilePopup::DrawStatistics(const PlayerProfilePopup::View& view) 
     if (m_medalsBlock != nullptr) {
         while (static_cast<int32_t>(m_medalWidgets.size()) < view.medalWidgets) {
             const auto i = static_cast<float>(m_medalWidgets.size());
-            m_medalWidgets.push_back(&HpLabel(*m_medalsBlock, "Medal" + std::to_string(m_medalWidgets.size()),
+            m_medalWidgets.push_back(&template_boxes::LiteralWhiteLabel(*m_medalsBlock, "Medal" + std::to_string(m_medalWidgets.size()),
                                               {0.04f, 0.9f - 0.08f * i, 0.92f, 0.07f}));
         }
     }

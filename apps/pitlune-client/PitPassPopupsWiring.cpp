@@ -26,6 +26,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,36 +44,12 @@ std::shared_ptr<QZ::PitPass::PitPass> PpwCurrentPass() {
 
 // ---- the templates' boxes ----
 
-kiln::GameObject& PpwBox(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
-    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
-                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
-    return child;
-}
-
-kiln::GameObject& PpwPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    kiln::GameObject& child = PpwBox(parent, name, anchors);
-    child.AddComponent<QuarnImage>().SetColor(colour);
-    return child;
-}
-
-QuarnText& PpwLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    QuarnText& text = PpwBox(parent, name, anchors).AddComponent<QuarnText>();
-    text.SetColor(kiln::Color::White());
-    text.SetRaycastTarget(false);
-    text.SetNoLocalisationNeeded(true);
-    return text;
-}
-
 // A flat button (no tint), so that a capture shows its own colour.
 kiln::Button& PpwButton(kiln::GameObject& canvas) {
     constexpr float width = 0.4f, height = 0.08f;
-    kiln::Button& button = PpwPanel(canvas, "Button",
-                                    {PitPassPopupLayout::ButtonX - width / 2, PitPassPopupLayout::ButtonY - height / 2, width, height},
-                                    PitPassPopupColours::Button)
-                               .AddComponent<kiln::Button>();
-    button.SetTransition(kiln::Selectable::Transition::None);
-    return button;
+    return template_boxes::ButtonPanel(canvas, "Button",
+                                       {PitPassPopupLayout::ButtonX - width / 2, PitPassPopupLayout::ButtonY - height / 2, width, height},
+                                       PitPassPopupColours::Button);
 }
 
 // The popup's root as the screen manager expects it, with the component; returns its canvas with
@@ -86,7 +63,7 @@ kiln::GameObject& PpwPopupRoot(kiln::GameObject& root, PopupNames name, kiln::Co
     kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
-    PpwPanel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
+    template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
     component = &root.AddComponent<Component>();
     component->SetAnimationType(ScreenAnimationNames::None);
     component->SetPopupName(name);
@@ -131,37 +108,37 @@ QZ::PitPass::PitPassUnlockEndServices PpwUnlockEnd(PopupNames shown) {
 void BuildExhibitionWelcomeTemplate(kiln::GameObject& root) {
     UIGameExhibitionWelcomePopup* popup = nullptr;
     kiln::GameObject& canvas = PpwPopupRoot(root, PopupNames::ExhibitionWelcomePopup, PitPassPopupColours::Welcome, popup);
-    popup->m_title = &PpwLabel(canvas, "Title", {0.1f, 0.76f, 0.8f, 0.06f});
-    popup->m_featuredReward = &PpwLabel(canvas, "FeaturedReward", {0.3f, 0.45f, 0.4f, 0.15f});
+    popup->m_title = &template_boxes::LiteralWhiteLabel(canvas, "Title", {0.1f, 0.76f, 0.8f, 0.06f});
+    popup->m_featuredReward = &template_boxes::LiteralWhiteLabel(canvas, "FeaturedReward", {0.3f, 0.45f, 0.4f, 0.15f});
     popup->m_button = &PpwButton(canvas);
 }
 
 void BuildPurchaseTemplate(kiln::GameObject& root) {
     UIGamePitPassPurchasePopup* popup = nullptr;
     kiln::GameObject& canvas = PpwPopupRoot(root, PopupNames::PitPassPurchasePopup, PitPassPopupColours::Purchase, popup);
-    popup->m_exhibition = &PpwLabel(canvas, "Exhibition", {0.1f, 0.8f, 0.8f, 0.05f});
-    popup->m_endsIn = &PpwLabel(canvas, "EndsIn", {0.1f, 0.74f, 0.8f, 0.04f});
-    popup->m_principalName = &PpwLabel(canvas, "TeamPrincipalName", {0.1f, 0.66f, 0.5f, 0.05f});
-    popup->m_percentage = &PpwLabel(canvas, "TeamPrincipalPercentage", {0.62f, 0.66f, 0.28f, 0.05f});
-    popup->m_featuredReward = &PpwLabel(canvas, "FeaturedReward", {0.3f, 0.42f, 0.4f, 0.15f});
-    popup->m_price = &PpwLabel(canvas, "Price", {0.3f, 0.32f, 0.4f, 0.05f});
+    popup->m_exhibition = &template_boxes::LiteralWhiteLabel(canvas, "Exhibition", {0.1f, 0.8f, 0.8f, 0.05f});
+    popup->m_endsIn = &template_boxes::LiteralWhiteLabel(canvas, "EndsIn", {0.1f, 0.74f, 0.8f, 0.04f});
+    popup->m_principalName = &template_boxes::LiteralWhiteLabel(canvas, "TeamPrincipalName", {0.1f, 0.66f, 0.5f, 0.05f});
+    popup->m_percentage = &template_boxes::LiteralWhiteLabel(canvas, "TeamPrincipalPercentage", {0.62f, 0.66f, 0.28f, 0.05f});
+    popup->m_featuredReward = &template_boxes::LiteralWhiteLabel(canvas, "FeaturedReward", {0.3f, 0.42f, 0.4f, 0.15f});
+    popup->m_price = &template_boxes::LiteralWhiteLabel(canvas, "Price", {0.3f, 0.32f, 0.4f, 0.05f});
     popup->m_buyButton = &PpwButton(canvas);
 }
 
 void BuildSkipTemplate(kiln::GameObject& root) {
     UIGamePitPassSkipMilestonePopup* popup = nullptr;
     kiln::GameObject& canvas = PpwPopupRoot(root, PopupNames::PitPassSkipMilestonePopup, PitPassPopupColours::Skip, popup);
-    kiln::GameObject& extra = PpwBox(canvas, "ExtraTrophies", {0.3f, 0.6f, 0.4f, 0.08f});
+    kiln::GameObject& extra = template_boxes::Box(canvas, "ExtraTrophies", {0.3f, 0.6f, 0.4f, 0.08f});
     extra.AddComponent<kiln::CanvasGroup>();
     extra.AddComponent<QuarnText>().SetNoLocalisationNeeded(true);
     popup->m_extraTrophies = &extra;
     constexpr float barHeight = 0.04f;
-    popup->m_bar = &PpwPanel(canvas, "TrophyBar",
+    popup->m_bar = &template_boxes::Panel(canvas, "TrophyBar",
                              {PitPassPopupLayout::BarLeft, PitPassPopupLayout::BarY - barHeight / 2, PitPassPopupLayout::BarWidth, barHeight},
                              PitPassPopupColours::BarEmpty);
-    popup->m_barFill = &PpwPanel(*popup->m_bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, PitPassPopupColours::BarFill);
+    popup->m_barFill = &template_boxes::Panel(*popup->m_bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, PitPassPopupColours::BarFill);
     popup->m_skipButton = &PpwButton(canvas);
-    popup->m_buttonText = &PpwLabel(popup->m_skipButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup->m_buttonText = &template_boxes::LiteralWhiteLabel(popup->m_skipButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 template <PopupNames Name>

@@ -16,23 +16,13 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 namespace pitlune {
 namespace {
 
-kiln::GameObject& IntroBox(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
-    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
-    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
-                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
-    return child;
-}
-
 kiln::Button& IntroButton(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
-    kiln::GameObject& object = IntroBox(parent, name, anchors);
-    object.AddComponent<QuarnImage>().SetColor(kiln::Color{0.1f, 0.5f, 0.9f, 1.0f});
-    kiln::Button& button = object.AddComponent<kiln::Button>();
-    button.SetTransition(kiln::Selectable::Transition::None);
-    return button;
+    return template_boxes::ButtonPanel(parent, name, anchors, kiln::Color{0.1f, 0.5f, 0.9f, 1.0f});
 }
 
 void BuildIntroScreen(kiln::GameObject& root) {
@@ -44,7 +34,7 @@ void BuildIntroScreen(kiln::GameObject& root) {
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
     // The terms text: its underlined parts open the game's terms and privacy pages.
-    kiln::GameObject& termsBox = IntroBox(canvas, "TermsText", {0.1f, 0.35f, 0.8f, 0.1f});
+    kiln::GameObject& termsBox = template_boxes::Box(canvas, "TermsText", {0.1f, 0.35f, 0.8f, 0.1f});
     termsBox.SetActive(false);
     QuarnTextPro& terms = termsBox.AddComponent<QuarnTextPro>();
     terms.SetNoLocalisationNeeded(true);

@@ -4,6 +4,7 @@
 
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "features/game_rows/FeatureRows.h"
 #include "features/store/platform/QuarnStore.h"
 
@@ -22,14 +23,6 @@
 
 namespace pitlune::client {
 namespace {
-
-// The program's feature-row settings while a test runs, cleared when it ends.
-struct ProgramRowsForTest {
-    ProgramRowsForTest() { SetFeatureRowSettings(ProgramRowSettings()); }
-    ~ProgramRowsForTest() { SetFeatureRowSettings({}); }
-    ProgramRowsForTest(const ProgramRowsForTest&) = delete;
-    ProgramRowsForTest& operator=(const ProgramRowsForTest&) = delete;
-};
 
 // A TCP listener on 127.0.0.1 that takes connections into its backlog and never says a word
 // (closed: every connection is refused).
@@ -69,9 +62,7 @@ struct BootRun {
 };
 
 BootRun Boot(const std::string& url, std::optional<int> ageGroup, double stepTimeout = 2.0) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-test-");
     ProgramOptions options;
     options.backend = url;
     options.ageGroup = ageGroup;
@@ -126,9 +117,7 @@ TEST(ClientCompositionTest, ABackendThatRefusesEndsTheBootAtTheLogin) {
 
 TEST(ClientCompositionTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
     SilentListener refused(false);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-id-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-id-");
     std::string ids[2];
     for (std::string& id : ids) {
         ProgramOptions options;
@@ -160,9 +149,7 @@ WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix,
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -430,9 +417,7 @@ PlayedBoot BootAndPlay(const std::filesystem::path& data, const std::string& fir
                        std::function<void(PlayedBoot&)> play,
                        const std::vector<std::pair<std::string, std::string>>& scripts = {}) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.client.secondsAfterFirstScreen = seconds;
     options.client.virtualTransferPacing = 1.0;
@@ -463,9 +448,7 @@ std::string LineOf(const std::string& text, const std::string& prefix) {
 // player, runs the closed-popup chain; the per-second task ticks while home is shown. What the
 // chains opened is what the player saw, in the same order.
 TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-home-chains-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-home-chains-");
     int frames = 0;
     PlayedBoot boot = BootAndPlay(data, "", 4.0, [&frames](PlayedBoot& played) {
         QuarnScreenManager* screens = Game::ScreenManager();
@@ -509,9 +492,7 @@ TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
 // (the intro's event), which runs to its end; the next boot on the same data resumes nothing and
 // ends at the home screen.
 TEST(ClientCompositionTest, ANewPlayersBootEndsInTheFirstRunFlowAndAReturningPlayersAtHome) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-first-run-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-first-run-");
     std::filesystem::create_directories(data);
     const std::string configuration = (data.parent_path() / ("pitlune-first-run-" + std::to_string(::getpid()) + ".json")).string();
     std::ofstream(configuration) << R"({"name": "FirstRunCheck", "steps": [
@@ -651,11 +632,8 @@ private:
 // drives the panel there.
 DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHome, bool gameSide = false) {
     auto fixture = std::make_unique<DebugFixture>(gameSide);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-debug-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -777,124 +755,18 @@ namespace {
 using QZSimulation::ClientRace;
 using QZSimulation::MatchMakingManager;
 
-std::string SourceFolder() { return std::filesystem::path(DefaultTextsFolder()).parent_path().parent_path().parent_path().string(); }
-std::string DesignFolder() { return SourceFolder() + "/data/design/"; }
+// A duel through the matchmaking row: two AI teams on the host, one round-up that answers
+// unchanged before the match is told, a wager of 100 on every series.
+boot_rig::MatchedRaceSettings RowDuelRace() {
+    boot_rig::MatchedRaceSettings race;
+    race.aiTeams = 2;
+    race.staleRoundupCalls = 1;
+    race.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
+    return race;
+}
 
-// The race's servers beside the booted game: the fixture backend's game side allocating races on
-// the race server's host, which runs on a stepped session clock; the game's matchmaking row
-// reaches them with the phone's session kept here, so each frame waits (bounded) until what one
-// side sent has reached the other.
-struct RowDuel {
-    static constexpr int64_t k_stepMilliseconds = 11;
-
-    RowDuel() : host(HostSettings(fixture, clock)) {
-        fixture.EnableGameSide();
-        fixture.SetStaleRoundupCalls(1);
-        fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
-            return host.Allocate(id, path, payload);
-        });
-        rows::MatchMakingRowSettings settings;
-        // The frames run faster than real time: the look-up is given a minute of them.
-        settings.limits.resolveTimeLimitSeconds = 60.0;
-        settings.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
-        settings.runOnWorker = [](std::function<void()> job) { job(); };
-        settings.sessionClock = clock;
-        settings.makeNetworkingClient = [this](IClientNetworkReceiver* receiver, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
-                                               std::function<void(const std::string&)> onError) {
-            phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
-                receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), phoneLog, onError);
-            return std::shared_ptr<QZSimulation::INetworkingClient>(phone);
-        };
-        settings.unloadTrack = [this](std::function<void()> done) {
-            ++unloads;
-            done();
-        };
-        settings.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
-        // The host puts two AI teams on the circuit: the phone's race must hold as many cars (with
-        // fewer it drops the qualifying results and never starts), in cards the game's content
-        // has (the held ones; the AI's stats are the track's).
-        settings.seriesAiLoadouts = [](int32_t) {
-            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
-            return std::vector<TeamLoadoutData>(2, cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
-        };
-        rows::SetMatchMakingRowSettings(std::move(settings));
-    }
-    ~RowDuel() { rows::SetMatchMakingRowSettings({}); }
-
-    static testing::MatchedRaceHostSettings HostSettings(testing::FixtureBackend& fixture,
-                                                         std::shared_ptr<testing::SteppedSessionClock> clock) {
-        testing::MatchedRaceHostSettings settings;
-        settings.designFolder = DesignFolder();
-        settings.backendBaseUrl = fixture.BaseUrl();
-        settings.caFile = fixture.CaFile();
-        settings.serviceToken = fixture.ServiceToken();
-        settings.clock = std::move(clock);
-        settings.race.laps = 1;
-        settings.race.aiTeams = 2;
-        return settings;
-    }
-
-    ClientRace* Race() const { return dynamic_cast<ClientRace*>(Game::Race()); }
-
-    // One frame of the game, the host's due passes and, every third, the race's fixed step (the
-    // race scene's part: the track loaded, the qualifying animation done).
-    void Frame(kiln::HeadlessHost& engine) {
-        ++frames;
-        clock->Advance(k_stepMilliseconds);
-        testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
-        Settle(true);
-        host.Step();
-        engine.RunFrames(1, 1000.0);
-        ClientRace* race = Race();
-        if (race != nullptr && !trackLoaded) {
-            trackLoaded = true;
-            auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
-            race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
-                JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
-            race->CmdPlayerReadyForQualifying();
-        }
-        if (race != nullptr && frames % 3 == 0) {
-            if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
-            race->FixedUpdate(0.033f);
-            const RaceMode mode = race->GetRaceMode();
-            if (!qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection) {
-                qualified = true;
-                dynamic_cast<MatchMakingManager*>(Game::MatchMaking())->OnEnterQualifying();
-            }
-        }
-        Settle(false);
-    }
-
-    bool FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames) {
-        for (int64_t i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            Frame(engine);
-        }
-        return done();
-    }
-
-    void Settle(bool serverToPhone) {
-        ClientRace* race = Race();
-        if (!phone || host.RaceCount() == 0 || race == nullptr || race->NetworkingStopped()) return;
-        const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
-        if (udp == nullptr) return;
-        testing::WaitUntil(
-            [&] {
-                return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
-                                     : host.Host().Client(0).BytesReceived() >= udp->BytesSent();
-            },
-            std::chrono::milliseconds(1000));
-    }
-
-    testing::FixtureBackend fixture;
-    std::shared_ptr<testing::SteppedSessionClock> clock = std::make_shared<testing::SteppedSessionClock>();
-    testing::MatchedRaceHost host;
-    std::shared_ptr<testing::RecordingLogger> phoneLog = std::make_shared<testing::RecordingLogger>();
-    std::shared_ptr<QZSimulation::ClientToServerNetworking> phone;
-    int64_t frames = 0;
-    int32_t unloads = 0;
-    bool trackLoaded = false;
-    bool qualified = false;
+struct RowDuel : boot_rig::MatchedRaceRig {
+    RowDuel() : MatchedRaceRig(RowDuelRace()) {}
 };
 
 // What the duel did, read once the game is gone.
@@ -996,12 +868,9 @@ void PlayDuelThroughTheRow(RowDuel& duel, kiln::HeadlessHost& engine, RowDuelOut
 // round-up's winnings are what the backend recorded.
 TEST(ClientCompositionTest, ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsWinnings) {
     RowDuel duel;
-    const ProgramRowsForTest programRows;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-row-duel-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-row-duel-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
@@ -1145,7 +1014,7 @@ TEST(ClientCompositionTest, TheShippedFirstRunLeavesTheHeavyPlayerAtHomeAndStart
     EXPECT_NE(WiringLine(heavy.text, "first run: ").find("; first-run manager FirstRun not running"), std::string::npos)
         << WiringLine(heavy.text, "first run: ");
 
-    const std::string newPlayer = SourceFolder() + "/testing/data/backend/sync_new_player.json";
+    const std::string newPlayer = boot_rig::SourceFolder() + "/testing/data/backend/sync_new_player.json";
     const auto fresh = BootHeavyPlayerWithWiring("pitlune-client-new-player-", {{"api/game/sync_v2", "200:" + newPlayer}});
     ASSERT_EQ(fresh.outcome.exitCode, 0) << fresh.text;
     EXPECT_NE(fresh.text.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << fresh.text;
@@ -1246,7 +1115,7 @@ void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixtu
     auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
     ASSERT_NE(manager, nullptr);
     race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
-        JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+        JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
     race->CmdPlayerReadyForQualifying();
     // A few of the game's own frames (on the real clock the fixture keeps): the host ticks its
     // race after the fixed steps' hooks.
@@ -1279,7 +1148,7 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = DesignFolder();
+    local.designFolder = boot_rig::DesignFolder();
     // The content's cards are not held by the sample player: every team races the season's
     // strongest car.
     local.loadoutStats = [](const TeamLoadoutData&) {
@@ -1300,11 +1169,8 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
             rows::SetLocalRaceRowSettings({});
         }
     } clearSettings;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-easy-race-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-easy-race-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -1368,13 +1234,10 @@ namespace {
 // is shown, and `--png`'s capture of the first screen holds the top and bottom bars.
 TEST(ClientCompositionTest, TheProgramBootsToTheRealHomeScreenAndCapturesIt) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-home-");
     std::filesystem::create_directories(data);
     const std::filesystem::path png = data / "first-screen.png";
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 2.5;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -1436,12 +1299,8 @@ struct AnalyticsBoot {
 // components, a milestone crate reward and an opened crate, then closes what opened.
 AnalyticsBoot BootHeavyPlayerAndReport() {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-analytics-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-analytics-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -1539,11 +1398,6 @@ TEST(ClientCompositionTest, TheCollectorReadsTheHeavyPlayersCardsAndCratesFromTh
 namespace pitlune::client {
 namespace {
 
-std::string ChatTestClubId() {
-    const auto club = testing::FixtureBackend::TopLevelText(testing::FixtureBackend::SampleReply("sync_heavy_player.json"), "club");
-    return club ? nlohmann::json::parse(*club).value("clubId", std::string()) : std::string();
-}
-
 std::filesystem::path WriteChatTestFile(const std::string& name, const std::string& text) {
     const auto path = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
     std::ofstream(path, std::ios::binary) << text;
@@ -1552,7 +1406,7 @@ std::filesystem::path WriteChatTestFile(const std::string& name, const std::stri
 
 // The shipped endpoint table with both production hosts on the fixtures.
 std::string FixtureSocketTable(int clubPort, int chatPort) {
-    std::ifstream file(SourceFolder() + "/data/client/game_sockets.json");
+    std::ifstream file(boot_rig::SourceFolder() + "/data/client/game_sockets.json");
     nlohmann::ordered_json table = nlohmann::ordered_json::parse(file);
     for (auto& entry : table["endpoints"]) {
         const int port = entry["Endpoint"] == "Club" ? clubPort : chatPort;
@@ -1568,48 +1422,16 @@ struct ChatSeen {
 };
 
 TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsTheStoredHistory) {
-    const std::string clubId = ChatTestClubId();
+    const std::string clubId = boot_rig::HeavyPlayerClubId();
     ASSERT_EQ(clubId.size(), 36u);
-    testing::FixtureBackend backend;
-    std::string sync = testing::FixtureBackend::SampleReply("sync_heavy_player.json");
-    nlohmann::ordered_json chatData =
-        nlohmann::ordered_json::parse(*testing::FixtureBackend::TopLevelText(sync, "clubChatPlayerData"));
-    chatData["blocked"] = "2000-01-01T00:00:00Z";
-    const std::string player = chatData["quarnId"];
-    sync = testing::FixtureBackend::WithTopLevelValue(sync, "chatAvailable", "true");
-    sync = testing::FixtureBackend::WithTopLevelValue(sync, "clubChatPlayerData", chatData.dump());
-    // A real server time, as the backend sends it (the sample's is a placeholder).
-    const std::time_t now = std::time(nullptr);
-    char serverTime[32];
-    std::strftime(serverTime, sizeof serverTime, "\"%Y-%m-%dT%H:%M:%SZ\"", std::gmtime(&now));
-    sync = testing::FixtureBackend::WithTopLevelValue(sync, "serverTime", serverTime);
-    testing::ScriptedReply syncReply;
-    syncReply.body = sync;
-    backend.ScriptTimes("api/game/sync_v2", 4, syncReply);
-
-    // The chat server takes the tokens the backend issued.
-    auto issued = [&backend, player](const std::string& token) -> std::optional<std::string> {
-        for (const std::string& t : backend.IssuedTokens())
-            if (t == token) return player;
-        return std::nullopt;
-    };
-    testing::ChatSocketFixture chat;
-    chat.AcceptPlayers(issued);
-    for (int i = 0; i < 3; ++i) {
-        chat.AddLogEntry(clubId, nlohmann::json{{"MessageId", "00000000-0000-4000-8000-00000000010" + std::to_string(i)},
-                                                {"QuarnId", player},
-                                                {"MessageTime", "2025-12-01T10:0" + std::to_string(i) + ":00Z"},
-                                                {"Content", "line " + std::to_string(i)}}
-                                         .dump());
-    }
+    boot_rig::HeavyPlayerChat heavy(clubId);
+    testing::FixtureBackend& backend = heavy.backend;
+    testing::ChatSocketFixture& chat = heavy.chat;
     // The club socket is pointed at a closed port: its half is not part of this test.
     const auto table = WriteChatTestFile("pitlune-client-chat-sockets-", FixtureSocketTable(1, chat.Server().Port()));
     const std::string caFile = chat.Server().CaFile();
-    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-chat-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 6.0;
     options.client.dumpWiring = true;
     options.socketEndpoints = table.string();
@@ -1680,16 +1502,12 @@ TEST(ClientCompositionTest, TheHeavyPlayersBootFetchesTheConfiguredCampaignsOver
     const std::string credential = "user:" + std::string(256, 'c');
     pitlune::testing::CampaignsFixture campaigns(credential);
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-campaigns-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-campaigns-");
     std::filesystem::create_directories(data);
     const std::string bundle = (data / "ca-bundle.pem").string();
     std::ofstream(bundle) << ReadWhole(fixture->CaFile()) << ReadWhole(campaigns.CaFile());
 
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 6.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
@@ -1769,12 +1587,9 @@ TEST(ClientCompositionTest, TheSyncsFeatureRacesOnContentTracksAreKnownAtBoot) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     // The program's track presentations: the simulation data builds a content track only with
     // its layout's presentation.
-    const ProgramRowsForTest programRows;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-feature-races-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-feature-races-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -1906,9 +1721,7 @@ ClubScreensSeen BootAndOpenClubs(const std::string& folderPrefix,
     if (seed && testing::FixtureClubRest::Latest()) seed(*testing::FixtureClubRest::Latest());
     const std::filesystem::path data = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.client.secondsAfterFirstScreen = 4.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
@@ -1981,11 +1794,8 @@ namespace {
 // main screens' navigation; a control that is not there ends the script naming its line.
 TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-taps-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-taps-");
+    ProgramOptions options = boot_rig::BootOptions(data / "client");
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     struct Tapped {
@@ -2093,9 +1903,7 @@ struct PracticeSeen {
 // the fixture's full sync can take longer to make than the client's limit in frames run at once.
 std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                                                     const std::string& firstRun, std::function<void(kiln::HeadlessHost&)> play) {
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.firstRunConfiguration = firstRun;
     ClientPlatform platform(fixture.BaseUrl(), options);
@@ -2193,7 +2001,7 @@ TEST(ClientCompositionTest, ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLan
     // The program's simulation data: the practice race's rules, track and AI field come from it.
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = SourceFolder() + "/data/design/";
+    local.designFolder = boot_rig::SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
     struct ClearSettings {
         ~ClearSettings() {
@@ -2288,12 +2096,8 @@ StoreAnalyticsBoot BootHeavyPlayerAndReportTheStore() {
     store::QuarnStore platformStore(std::make_unique<ReadyPlatformStore>(), nullptr);
     auto fixture = std::make_unique<testing::FixtureBackend>();
     fixture->EnableGameSide();
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-store-analytics-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-analytics-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 0.5;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -2423,11 +2227,8 @@ ClientOutcome BootWithObjectives(const char* objectivesFile, const std::function
     testing::FixtureObjectivesFile() = objectivesFile;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-objectives-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-objectives-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     parties.playAtFirstScreen = [&atHome](kiln::HeadlessHost& host) {
@@ -2604,11 +2405,8 @@ TEST(ClientCompositionTest, AnUpgradeOnTheBootedHeavyPlayerReachesTheBackendAndU
         file << R"({"card":{"level":2,"amount":100,"cardId":")" << guid << R"("}})";
     }
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/upgradecard", "200:" + reply.string()}});
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-upgrade-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-upgrade-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     struct Seen {
@@ -2664,11 +2462,8 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
             rows::SetLocalRaceRowSettings({});
         }
     } clearSettings;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-local-duel-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-local-duel-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     std::optional<bool> found;
@@ -2716,11 +2511,8 @@ namespace {
 
 TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManager) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-audio-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-audio-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -2821,16 +2613,12 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
     const std::string credential = "user:" + std::string(64, 'm');
     pitlune::testing::CampaignsFixture campaigns(credential);
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-inapp-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-inapp-");
     std::filesystem::create_directories(data);
     const std::string bundle = (data / "ca-bundle.pem").string();
     std::ofstream(bundle) << ReadAll(fixture->CaFile()) << ReadAll(campaigns.CaFile());
 
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 4.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
@@ -2895,11 +2683,8 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
 // on arrival (the store opens on its crates), and the waiting action is gone.
 TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArrives) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-link-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-link-");
+    ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 3.0;
     std::string error;
     options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=GotoStore&StoreSection=crates",
@@ -2942,11 +2727,8 @@ namespace {
 
 TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProviders) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-club-analytics-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-club-analytics-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -3171,12 +2953,9 @@ void ReadLiveSections(RowDuel& duel, kiln::HeadlessHost& engine, DebugCompositio
 
 TEST(ClientCompositionTest, TheDebugPanelsLiveMatchSectionsShowTheMatchAndSendItsCommands) {
     RowDuel duel;
-    const ProgramRowsForTest programRows;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-debug-duel-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-duel-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
@@ -3279,7 +3058,7 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
         ASSERT_TRUE(found.value_or(false) && race != nullptr && host != nullptr && host->Race() != nullptr);
         seen.started = true;
         race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
-            JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+            JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
         race->CmdPlayerReadyForQualifying();
         seen.inRace = StepLocalRace(*race, *host, *manager, [&] { return race->GetRaceMode() == RaceMode::Race; });
         seen.modeReached = race->GetRaceMode();
@@ -3435,9 +3214,7 @@ TriggerLinkRun BootWithTriggerLink(const std::string& reply, const std::string& 
     std::ofstream(body) << reply.substr(reply.find(':') + 1);
     std::unique_ptr<EmbeddedBackend> fixture =
         StartEmbeddedFixture({{"api/user/triggersystemicoffer", reply.substr(0, reply.find(':') + 1) + body.string()}});
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 3.0;
     std::string error;
     options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=TriggerOffer&OfferEvent=link_event",
@@ -3581,11 +3358,8 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
     club.SetSyncBody(clubSync.dump());
     // The chat socket is pointed at a closed port: its half is not part of this test.
     const auto table = WriteChatTestFile("pitlune-client-club-sockets-", FixtureSocketTable(club.Port(), 1));
-    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-club-boot-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const auto data = boot_rig::FreshDataFolder("pitlune-client-club-boot-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 15.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = club.CaFile();
@@ -3735,11 +3509,8 @@ namespace {
 
 TEST(ClientCompositionTest, TheClubChatsTextFilterCensorsWithTheGamesProfanityManager) {
     testing::FixtureBackend backend;
-    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-chat-filter-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-filter-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 0.5;
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
@@ -3835,9 +3606,7 @@ std::filesystem::path SeasonOneSync(const std::filesystem::path& folder, const s
 LoadoutBootSeen BootForLoadouts(const std::filesystem::path& data, const std::filesystem::path& sync,
                                 std::function<void()> atFirstScreen) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/sync_v2", "200:" + sync.string()}});
-    ProgramOptions options;
-    options.client.dataFolder = (data / "client").string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.dumpWiring = true;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -3884,9 +3653,7 @@ long CountRequests(const std::vector<std::string>& requests, const std::string& 
 }
 
 TEST(ClientCompositionTest, TheBootsLoadoutStepsRunThroughTheLoadoutRowAgainstTheFixture) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-loadouts-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-loadouts-");
     std::filesystem::create_directories(data);
     const auto firstSync = SeasonOneSync(data, "sync-first.json", {});
     const auto secondSync = SeasonOneSync(data, "sync-second.json", {kDefaultDriver1, kDefaultDriver2});
@@ -3984,14 +3751,12 @@ struct StoreBootSeen {
 StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& scripts,
                                     double stepTimeoutSeconds = 30.0,
                                     std::function<void(kiln::HeadlessHost&, EmbeddedBackend&)> thenPlay = {}) {
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-platform-store-" + tag + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.client.stepTimeoutSeconds = stepTimeoutSeconds;
     ClientPlatform platform(fixture->BaseUrl(), options);
@@ -4086,11 +3851,8 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
     } seen;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-boards-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-boards-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     auto lookupsOf = [&fixture](const base::Guid& id) { return fixture.RequestsTo("api/game/club/" + id.ToString()).size(); };
@@ -4312,43 +4074,14 @@ void ReadChatTab(ChatTabSeen& seen) {
 }
 
 TEST(ClientCompositionTest, TheClubsScreensChatTabShowsTheHeavyPlayersClubChatFromTheChatServer) {
-    const std::string clubId = ChatTestClubId();
+    const std::string clubId = boot_rig::HeavyPlayerClubId();
     ASSERT_EQ(clubId.size(), 36u);
-    testing::FixtureBackend backend;
-    std::string sync = testing::FixtureBackend::SampleReply("sync_heavy_player.json");
-    nlohmann::ordered_json chatData =
-        nlohmann::ordered_json::parse(*testing::FixtureBackend::TopLevelText(sync, "clubChatPlayerData"));
-    chatData["blocked"] = "2000-01-01T00:00:00Z";
-    const std::string player = chatData["quarnId"];
-    sync = testing::FixtureBackend::WithTopLevelValue(sync, "chatAvailable", "true");
-    sync = testing::FixtureBackend::WithTopLevelValue(sync, "clubChatPlayerData", chatData.dump());
-    const std::time_t now = std::time(nullptr);
-    char serverTime[32];
-    std::strftime(serverTime, sizeof serverTime, "\"%Y-%m-%dT%H:%M:%SZ\"", std::gmtime(&now));
-    sync = testing::FixtureBackend::WithTopLevelValue(sync, "serverTime", serverTime);
-    testing::ScriptedReply syncReply;
-    syncReply.body = sync;
-    backend.ScriptTimes("api/game/sync_v2", 4, syncReply);
-    auto issued = [&backend, player](const std::string& token) -> std::optional<std::string> {
-        for (const std::string& t : backend.IssuedTokens())
-            if (t == token) return player;
-        return std::nullopt;
-    };
-    testing::ChatSocketFixture chat;
-    chat.AcceptPlayers(issued);
-    for (int i = 0; i < 3; ++i) {
-        chat.AddLogEntry(clubId, nlohmann::json{{"MessageId", "00000000-0000-4000-8000-00000000010" + std::to_string(i)},
-                                                {"QuarnId", player},
-                                                {"MessageTime", "2025-12-01T10:0" + std::to_string(i) + ":00Z"},
-                                                {"Content", "line " + std::to_string(i)}}
-                                         .dump());
-    }
+    boot_rig::HeavyPlayerChat heavy(clubId);
+    testing::FixtureBackend& backend = heavy.backend;
+    testing::ChatSocketFixture& chat = heavy.chat;
     const auto table = WriteChatTestFile("pitlune-client-chat-tab-sockets-", FixtureSocketTable(1, chat.Server().Port()));
-    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-chat-tab-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-tab-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 8.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = chat.Server().CaFile();
@@ -4389,13 +4122,9 @@ namespace {
 // race's result, and no lost race.
 TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheCollectorOnce) {
     RowDuel duel;
-    const ProgramRowsForTest programRows;
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-row-duel-analytics-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-row-duel-analytics-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
@@ -4447,7 +4176,7 @@ namespace pitlune::client {
 namespace {
 
 TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainstTheFixture) {
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     constexpr int64_t kBoostPrice = 7, kGems = 80;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -4463,11 +4192,8 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
     dual["hardCurrencyPrice"] = 2;
     fixture.SetStoreEntries(nlohmann::ordered_json::array(
         {entry("flow-boost", 3, kBoostPrice, 1), entry("flow-dear", 3, int64_t{1} << 50, 1), gems, dual}));
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-flow-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-flow-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Seen {
@@ -4613,17 +4339,14 @@ namespace pitlune::client {
 namespace {
 
 TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPurchaseInTheScoreHub) {
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
         {"id", "season-coins"}, {"type", 1}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 1}, {"amount", 100},
         {"itemId", "season-coins"}, {"maxAmount", 5}}}));
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-preseason-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-preseason-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Seen {
@@ -4731,15 +4454,14 @@ namespace pitlune::client {
 namespace {
 
 TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachThePlayerOnce) {
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     constexpr int64_t kGems = 80;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
         {"id", "journal-gems"}, {"type", 2}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 0}, {"amount", kGems},
         {"itemId", "journal-gems"}, {"maxAmount", 5}, {"iapID", "gems_small"}, {"itemType", 1}}}));
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-journal-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-journal-");
     std::filesystem::create_directories(data);
     auto grants = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
     struct Boot {
@@ -4749,9 +4471,7 @@ TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachT
         size_t grants = 0;
     };
     auto boot = [&](size_t grantsBy) {
-        ProgramOptions options;
-        options.client.dataFolder = data.string();
-        options.client.textsFolder = DefaultTextsFolder();
+        ProgramOptions options = boot_rig::BootOptions(data);
         ClientPlatform platform(fixture.BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
         Boot seen;
@@ -4819,7 +4539,7 @@ namespace {
 
 // A race event's own keys in order, as the golden list in analytics/tests/data/events holds them.
 std::vector<std::string> GoldenRaceKeys(const std::string& event) {
-    std::ifstream in(SourceFolder() + "/analytics/tests/data/events/" + event + ".txt");
+    std::ifstream in(boot_rig::SourceFolder() + "/analytics/tests/data/events/" + event + ".txt");
     std::vector<std::string> keys;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) keys.push_back(line);
@@ -4905,7 +4625,7 @@ void PlayLocalRaceForAnalytics(kiln::HeadlessHost& host, const LocalRaceAnalytic
     hubServices.analytics = sceneAnalytics;
     QZSimulation::RaceManager hub(hubServices);
     hub.m_clientTrack = std::make_shared<QZSimulation::ClientTrack>(
-        JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid()));
+        JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid()));
     bool sceneLoaded = false;
     QZSimulation::TrackLoader::Services loaderServices;
     loaderServices.raceManager = [&hub, &sceneLoaded]() -> QZSimulation::RaceManager* { return sceneLoaded ? &hub : nullptr; };
@@ -4992,12 +4712,8 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
                 SetCustomerEngagementEvents({});
             }
         } clearSettings;
-        const std::filesystem::path data =
-            std::filesystem::temp_directory_path() / ("pitlune-client-race-analytics-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
-        ProgramOptions options;
-        options.client.dataFolder = data.string();
-        options.client.textsFolder = DefaultTextsFolder();
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-analytics-");
+        ProgramOptions options = boot_rig::BootOptions(data);
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
         // What the program's product-analytics provider was sent.
@@ -5182,7 +4898,7 @@ TEST(ClientCompositionTest, TheEngineRestartedOnOneDataFolderResumesAtEachKindOf
     std::ofstream(configuration) << RestartableFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = SourceFolder() + "/data/design/";
+    local.designFolder = boot_rig::SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
     struct Clear {
         std::filesystem::path data;
@@ -5263,12 +4979,8 @@ namespace {
 // shown with an empty label).
 TEST(ClientCompositionTest, TheRewardDisplayLabelsTheGamesCardsBoostsAndCrates) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-reward-display-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-reward-display-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     struct Shown {
@@ -5355,12 +5067,8 @@ TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTy
         SCOPED_TRACE(configured ? "an endpoint" : "a malformed endpoint");
         std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
         pitlune::testing::FixtureDataPlatform platformServer("wire-data-platform-credential");
-        const std::filesystem::path data =
-            std::filesystem::temp_directory_path() / ("pitlune-client-data-platform-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
-        ProgramOptions options;
-        options.client.dataFolder = data.string();
-        options.client.textsFolder = DefaultTextsFolder();
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-data-platform-");
+        ProgramOptions options = boot_rig::BootOptions(data);
         // A malformed endpoint keeps the recording provider (an unset one would read the environment).
         options.dataPlatform = configured ? DataPlatformSetting{platformServer.BaseUrl(), platformServer.Credential(), platformServer.CaFile()}
                                           : DataPlatformSetting{"not-an-address", "unused", {}};
@@ -5424,7 +5132,7 @@ namespace pitlune::client {
 namespace {
 
 TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsTapReachesItsFlow) {
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     auto entry = [](const std::string& id, int type, int64_t soft, int64_t hard, const std::string& itemId) {
@@ -5437,11 +5145,8 @@ TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsT
                                                            entry("page-crate", 6, 900, 0, "crate-id"),
                                                            entry("page-coins-dear", 1, 0, 40, ""), entry("page-coins-cheap", 1, 0, 10, ""),
                                                            entry("page-cash", 2, 0, 0, "")}));
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-page-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-page-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Seen {
@@ -5541,11 +5246,8 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture->Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     struct Seen {
@@ -5670,7 +5372,7 @@ TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResume
     std::ofstream(configuration) << RestartableFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = SourceFolder() + "/data/design/";
+    local.designFolder = boot_rig::SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
     struct Clear {
         std::filesystem::path data;
@@ -5836,12 +5538,8 @@ TEST(ClientCompositionTest, ABootWhoseVendorConfigFetchFailsOrGoesSilentReachesI
     for (const bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent services" : "failing services");
         std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-        const std::filesystem::path data =
-            std::filesystem::temp_directory_path() / ("pitlune-client-vendor-config-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
-        ProgramOptions options;
-        options.client.dataFolder = data.string();
-        options.client.textsFolder = DefaultTextsFolder();
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-vendor-config-");
+        ProgramOptions options = boot_rig::BootOptions(data);
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
         auto services = std::make_shared<FailingVendorServices>(silent);
@@ -5899,7 +5597,7 @@ std::string ContentWithThePitPassOnForTheStore() {
 }
 
 TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitPassManager) {
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     const std::string content = ContentWithThePitPassOnForTheStore();
@@ -5910,11 +5608,8 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
     fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
         {"id", "store-pit-pass"}, {"type", store::StoreItemType::PitPass}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 0},
         {"amount", 1}, {"itemId", testing::kFixturePitPassId}, {"maxAmount", 1}, {"iapID", testing::kFixturePitPassProduct}}}));
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-store-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-store-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Attempt {
@@ -6024,11 +5719,8 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-welcome-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-welcome-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Seen {
@@ -6204,7 +5896,7 @@ TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAnd
     std::ofstream(configuration) << TyreWearFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = SourceFolder() + "/data/design/";
+    local.designFolder = boot_rig::SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
     struct Clear {
         std::filesystem::path data;
@@ -6220,9 +5912,7 @@ TEST(ClientCompositionTest, ANewPlayersPracticeRaceStopsForTheTyreWearPitStopAnd
     fixture.EnableGameSide();
     fixture.Script("api/game/sync_v2", FixturesNewPlayerSync());
 
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.firstRunConfiguration = configuration;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
@@ -6443,11 +6133,8 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-button-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-button-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     using State = QZ::PitPass::PitPassMainMenuButton::ButtonState;
@@ -6570,11 +6257,8 @@ TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceA
     fixture.EnableGameSide();
     fixture.SetSyncSection("currentSeason", R"({"index":157,"startDate":"2024-06-05T17:14:26Z","seasonStage":null})");
     fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-flag-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-flag-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     // What the row answers at each step: no manager (-2), a manager without data (-1), else the
@@ -6668,12 +6352,8 @@ TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndS
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture->Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-screen-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-screen-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     struct Seen {
@@ -6858,7 +6538,7 @@ TEST(ClientCompositionTest, ANewPlayerBackFromThePracticeRaceOwnsAndHasEquippedT
     std::ofstream(configuration) << PracticeRaceFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = SourceFolder() + "/data/design/";
+    local.designFolder = boot_rig::SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
     struct Clear {
         std::filesystem::path data;
@@ -6978,7 +6658,7 @@ TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlag
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = DesignFolder();
+    local.designFolder = boot_rig::DesignFolder();
     local.loadoutStats = [](const TeamLoadoutData&) {
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
@@ -6996,11 +6676,8 @@ TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlag
             rows::SetLocalRaceRowSettings({});
         }
     } clearSettings;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-auto-pit-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-auto-pit-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the races are made while the wiring is described
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -7029,7 +6706,7 @@ TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlag
             if (race != nullptr && host != nullptr) {
                 // The track, the player ready, then the race's steps until its cars are made.
                 race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
-                    JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+                    JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
                 race->CmdPlayerReadyForQualifying();
                 for (int step = 0; step < 3000 && (car = race->Cars.GetLocalPlayerCar(0)) == nullptr; ++step) {
                     if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
@@ -7209,7 +6886,7 @@ TEST(ClientCompositionTest, ThePracticeRacesCameraStepsTurnAndZoomTheCameraByThe
     std::ofstream(configuration) << CameraStepsFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = SourceFolder() + "/data/design/";
+    local.designFolder = boot_rig::SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
     struct Clear {
         std::string configuration;
@@ -7277,7 +6954,7 @@ TEST(ClientCompositionTest, ANewPlayerAcceptsTheTermsOnTheIntroScreenByATapAndTh
     std::ofstream(configuration) << PracticeRaceFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = SourceFolder() + "/data/design/";
+    local.designFolder = boot_rig::SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
     struct Clear {
         std::filesystem::path data;
@@ -7493,7 +7170,7 @@ void PlayWeekendRaceFromThePopup(RowDuel& duel, kiln::HeadlessHost& engine, Week
 // reports it and the round-up names the match.
 TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceServersHost) {
     RowDuel duel;
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     const std::string racer = "weekend-race-player";
     duel.fixture.SetClaims(nlohmann::json{{"userId", racer}});
     testing::FixtureRaceWeekends& weekends = duel.fixture.RaceWeekends();
@@ -7503,12 +7180,8 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
     entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
     entry.buckets[0] = eventId + "-bucket-0";
     weekends.entries[eventId][racer] = entry;
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-weekend-race-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-weekend-race-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
@@ -7576,12 +7249,8 @@ ClientOutcome BootWithPitPassOnForLeaving(testing::FixtureBackend& fixture, cons
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-leaving-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-leaving-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
@@ -7903,11 +7572,8 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
     fixture.EnableGameSide();
     fixture.SetSyncSection("currentSeason", R"({"index":157,"startDate":"2024-06-05T17:14:26Z","seasonStage":null})");
     fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-screen-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-screen-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Seen {
@@ -8112,7 +7778,7 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = DesignFolder();
+    local.designFolder = boot_rig::DesignFolder();
     local.loadoutStats = [](const TeamLoadoutData&) {
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
@@ -8130,11 +7796,8 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
             rows::SetLocalRaceRowSettings({});
         }
     } clearSettings;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-auto-pit-race-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-auto-pit-race-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the race is made while the wiring is described
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
@@ -8176,7 +7839,7 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
         QZSimulation::FakeServer* host = rows::GameFakeServer();
         if (seen.notStarted.empty() && race != nullptr && host != nullptr) {
             race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
-                JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+                JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
             race->CmdPlayerReadyForQualifying();
             const auto over = [host] { return host->Race() != nullptr && host->Race()->IsRaceOver(); };
             // The race's fixed steps on both sides, the tutorials' frame beside them, until the key
@@ -8246,11 +7909,8 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
     ASSERT_EQ(ftue["ftueFlags"].erase("HasSeenLegendaryDriversOnboarding"), 1u);
     fixture.SetSyncSection("ftueProgress", ftue.dump());
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-collection-claim-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-claim-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Seen {
@@ -8430,17 +8090,14 @@ namespace {
 
 TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassManager) {
     RowDuel duel;
-    const ProgramRowsForTest programRows;
+    const boot_rig::ProgramRows programRows;
     const std::string content = ContentWithThePitPassOnForTheStore();
     ASSERT_FALSE(content.empty());
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     duel.fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-duel-pitpass-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-duel-pitpass-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
@@ -8518,7 +8175,7 @@ void PlayOneEasyRace(kiln::HeadlessHost& host, WholeRunEasyRaces& seen) {
         return;
     }
     race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
-        JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+        JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
     race->CmdPlayerReadyForQualifying();
     for (int step = 0; step < 60000 && race->RaceFinished == nullptr; ++step) {
         if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
@@ -8554,7 +8211,7 @@ TEST(ClientCompositionTest, ANewPlayerRunsTheWholeFirstRunFromTheTermsToTheEndOf
     std::ofstream(configuration) << PracticeRaceFirstRun();
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
-    local.designFolder = DesignFolder();
+    local.designFolder = boot_rig::DesignFolder();
     local.loadoutStats = [](const TeamLoadoutData&) {
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
@@ -8663,11 +8320,8 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-popups-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-popups-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     struct Shot {

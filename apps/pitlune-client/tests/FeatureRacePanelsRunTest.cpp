@@ -5,6 +5,7 @@
 // against the live standings at many moments of the race, for both of the player's drivers.
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "app/game/Game.h"
 #include "app/game/ScreenManagerPopups.h"
 #include "foundation/EventRouter.h"
@@ -55,17 +56,6 @@ using CT = QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeType;
 using QZSimulation::ClientRace;
 using QZSimulation::MatchMakingManager;
 
-std::string PanelsRunDesignFolder() {
-    return std::filesystem::path(DefaultTextsFolder()).parent_path().parent_path().parent_path().string() + "/data/design/";
-}
-
-struct PanelsRunRows {
-    PanelsRunRows() { SetFeatureRowSettings(ProgramRowSettings()); }
-    ~PanelsRunRows() { SetFeatureRowSettings({}); }
-    PanelsRunRows(const PanelsRunRows&) = delete;
-    PanelsRunRows& operator=(const PanelsRunRows&) = delete;
-};
-
 // The race's challenges, the same on the phone's tier and in the race server's payload. The
 // first was completed before the race (the panel leaves it out and ignores its progress).
 struct PanelsRunChallenge {
@@ -96,122 +86,24 @@ std::string PanelsRunPayload() {
     return nlohmann::json{{"Challenges", list}, {"IsOneDriverRace", false}}.dump();
 }
 
-// The fixture backend's game side allocating the race on the race server's host (stepped
-// session clock, a fixed seed); each frame waits (bounded) until what one side sent has reached
-// the other, and lets a little real time pass for the fixture's replies.
-struct PanelsRunRig {
-    static constexpr int64_t k_stepMilliseconds = 11;
-    static constexpr int32_t k_aiTeams = 9;
+// The race on the race server's host: nine AI teams of `aiField` (twenty cars with the player's
+// two), the player's cards at `playerCardLevel`, the race's challenges in the matchmaker's
+// payload and a fixed seed. At level 9 the player's cards are fast enough in a race weekend's
+// junior field for the player's cars to be seen at the front and in the middle of the twenty; at
+// level 0 in the champions' field they run at the back.
+boot_rig::MatchedRaceSettings PanelsRunRace(std::string aiField, int32_t playerCardLevel) {
+    boot_rig::MatchedRaceSettings race;
+    race.aiTeams = 9;
+    race.aiField = std::move(aiField);
+    race.featureRacePayload = PanelsRunPayload();
+    race.cardLevel = [playerCardLevel](const std::string&, const std::string&) { return playerCardLevel; };
+    race.seed = 1234;
+    return race;
+}
 
-    // The AI teams come from that field; the player's cards race at that level.
+struct PanelsRunRig : boot_rig::MatchedRaceRig {
     explicit PanelsRunRig(std::string aiField = "GP Junior", int32_t playerCardLevel = 9)
-        : host(HostSettings(fixture, clock, std::move(aiField), playerCardLevel)) {
-        fixture.EnableGameSide();
-        fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
-            return host.Allocate(id, path, payload);
-        });
-        rows::MatchMakingRowSettings settings;
-        settings.limits.resolveTimeLimitSeconds = 60.0;
-        settings.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
-        settings.runOnWorker = [](std::function<void()> job) { job(); };
-        settings.sessionClock = clock;
-        settings.makeNetworkingClient = [this](IClientNetworkReceiver* receiver, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
-                                               std::function<void(const std::string&)> onError) {
-            phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
-                receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), phoneLog, onError);
-            return std::shared_ptr<QZSimulation::INetworkingClient>(phone);
-        };
-        settings.unloadTrack = [](std::function<void()> done) { done(); };
-        // As many AI teams as the host puts on the circuit, in cards the game's content has.
-        settings.seriesAiLoadouts = [](int32_t) {
-            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
-            return std::vector<TeamLoadoutData>(k_aiTeams, cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
-        };
-        rows::SetMatchMakingRowSettings(std::move(settings));
-    }
-    ~PanelsRunRig() { rows::SetMatchMakingRowSettings({}); }
-
-    static testing::MatchedRaceHostSettings HostSettings(testing::FixtureBackend& fixture,
-                                                         std::shared_ptr<testing::SteppedSessionClock> clock, std::string aiField,
-                                                         int32_t playerCardLevel) {
-        testing::MatchedRaceHostSettings settings;
-        settings.designFolder = PanelsRunDesignFolder();
-        settings.backendBaseUrl = fixture.BaseUrl();
-        settings.caFile = fixture.CaFile();
-        settings.serviceToken = fixture.ServiceToken();
-        settings.clock = std::move(clock);
-        settings.race.laps = 1;
-        settings.race.aiTeams = k_aiTeams;
-        settings.race.aiField = std::move(aiField);
-        settings.featureRacePayload = PanelsRunPayload();
-        // At level 9 the player's cards are fast enough in a race weekend's junior field for the
-        // player's cars to be seen at the front and in the middle of the twenty; at level 0 in
-        // the champions' field they run at the back.
-        settings.cardLevel = [playerCardLevel](const std::string&, const std::string&) { return playerCardLevel; };
-        settings.seed = 1234;
-        return settings;
-    }
-
-    ClientRace* Race() const { return dynamic_cast<ClientRace*>(Game::Race()); }
-
-    void Frame(kiln::HeadlessHost& engine) {
-        ++frames;
-        clock->Advance(k_stepMilliseconds);
-        testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
-        Settle(true);
-        host.Step();
-        engine.RunFrames(1, 1000.0);
-        ClientRace* race = Race();
-        if (race != nullptr && !trackLoaded) {
-            trackLoaded = true;
-            auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
-            race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
-                JsonDataProvider(PanelsRunDesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
-            race->CmdPlayerReadyForQualifying();
-        }
-        if (race != nullptr && frames % 3 == 0) {
-            if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
-            race->FixedUpdate(0.033f);
-            const RaceMode mode = race->GetRaceMode();
-            if (!qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection) {
-                qualified = true;
-                dynamic_cast<MatchMakingManager*>(Game::MatchMaking())->OnEnterQualifying();
-            }
-        }
-        Settle(false);
-    }
-
-    bool FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames,
-                     const std::function<void()>& eachFrame = {}) {
-        for (int64_t i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            Frame(engine);
-            if (eachFrame) eachFrame();
-        }
-        return done();
-    }
-
-    void Settle(bool serverToPhone) {
-        ClientRace* race = Race();
-        if (!phone || host.RaceCount() == 0 || race == nullptr || race->NetworkingStopped()) return;
-        const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
-        if (udp == nullptr) return;
-        testing::WaitUntil(
-            [&] {
-                return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
-                                     : host.Host().Client(0).BytesReceived() >= udp->BytesSent();
-            },
-            std::chrono::milliseconds(1000));
-    }
-
-    testing::FixtureBackend fixture;
-    std::shared_ptr<testing::SteppedSessionClock> clock = std::make_shared<testing::SteppedSessionClock>();
-    testing::MatchedRaceHost host;
-    std::shared_ptr<testing::RecordingLogger> phoneLog = std::make_shared<testing::RecordingLogger>();
-    std::shared_ptr<QZSimulation::ClientToServerNetworking> phone;
-    int64_t frames = 0;
-    bool trackLoaded = false;
-    bool qualified = false;
+        : MatchedRaceRig(PanelsRunRace(std::move(aiField), playerCardLevel)) {}
 };
 
 // Where the window of five rows starts for a focused car's place among twenty cars: the top
@@ -409,12 +301,9 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
 
 TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallengesAndTheRankingWindowAroundTheSelectedCar) {
     PanelsRunRig rig;
-    const PanelsRunRows programRows;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-race-panels-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-panels-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(rig.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
@@ -474,12 +363,9 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
 // there is one, is above it.
 TEST(FeatureRacePanelsRun, ThePlayersCarsAtTheBackHoldTheRankingWindowAtTheBottom) {
     PanelsRunRig rig("GP Champion", 0);
-    const PanelsRunRows programRows;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-race-panels-back-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-panels-back-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     ClientPlatform platform(rig.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
@@ -578,14 +464,10 @@ struct WinningsSeen {
 // the second ends the match, a third does nothing more, and the track's unload goes home.
 TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTheCrateThenEndTheMatch) {
     PanelsRunRig rig;
-    const PanelsRunRows programRows;
+    const boot_rig::ProgramRows programRows;
     rig.fixture.SetFeatureRaceRewards("panels-race-crate", 500, 2);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-feature-race-winnings-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-feature-race-winnings-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the race is played where the wiring is described
     ClientPlatform platform(rig.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
@@ -722,12 +604,8 @@ TEST(FeatureRacePanelsRun, ARefusedClaimAndARaceGoneAfterTheRaceShowTheirRestart
     refused.status = 400;
     refused.body = R"({"message":"not now"})";
     fixture.ScriptTimes("api/game/featureraces/claimrewards", 1, refused);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-feature-race-winnings-errors-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-feature-race-winnings-errors-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     std::map<std::string, WinningsErrorSeen> seen;

@@ -14,6 +14,7 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/request/EndPoints.h"
@@ -98,9 +99,7 @@ public:
             std::filesystem::temp_directory_path() / ("pitlune-client-server-clock-" + std::to_string(::getpid()));
         if (!keepData || !m_booted) std::filesystem::remove_all(data);
         m_booted = true;
-        ProgramOptions options;
-        options.client.dataFolder = data.string();
-        options.client.textsFolder = DefaultTextsFolder();
+        ProgramOptions options = boot_rig::BootOptions(data);
         // Virtual frames run at once while a reply is on its way; the limits are the real ones' order.
         options.client.stepTimeoutSeconds = 300.0;
         ClientPlatform platform(backend.BaseUrl(), options);

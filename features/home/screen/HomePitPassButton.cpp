@@ -8,6 +8,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <string>
 
@@ -21,20 +22,6 @@ constexpr const char* k_pitPassMilestoneLabelName = "MilestoneLabel";
 constexpr const char* k_pitPassNumberName = "ExhibitionNumber";
 constexpr const char* k_pitPassCompletedName = "CompletedMilestone";
 
-kiln::GameObject& PitPassButtonChild(kiln::GameObject& parent, const std::string& name, float left, float bottom, float width,
-                                     float height) {
-    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
-    kiln::EnsureRectTransform(child).SetLayout({left, bottom}, {left + width, bottom + height}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-    return child;
-}
-
-QuarnText& PitPassButtonLabel(kiln::GameObject& parent, const std::string& name, float left, float bottom, float width, float height) {
-    QuarnText& text = PitPassButtonChild(parent, name, left, bottom, width, height).AddComponent<QuarnText>();
-    text.SetColor(kiln::Color::White());
-    text.SetRaycastTarget(false);
-    return text;
-}
-
 }  // namespace
 
 void BuildPitPassButtonWidgets(kiln::GameObject& buttonRoot) {
@@ -42,11 +29,11 @@ void BuildPitPassButtonWidgets(kiln::GameObject& buttonRoot) {
         buttonRoot.AddComponent<kiln::Animator>();
         buttonRoot.AddComponent<QuarnAnimatedUI>();
     }
-    PitPassButtonLabel(buttonRoot, k_pitPassNumberName, 0.05f, 0.55f, 0.6f, 0.4f);
-    kiln::GameObject& bar = PitPassButtonChild(buttonRoot, k_pitPassBarName, 0.05f, 0.1f, 0.7f, 0.35f);
+    template_boxes::WhiteLabel(buttonRoot, k_pitPassNumberName, {0.05f, 0.55f, 0.6f, 0.4f});
+    kiln::GameObject& bar = template_boxes::Box(buttonRoot, k_pitPassBarName, {0.05f, 0.1f, 0.7f, 0.35f});
     bar.AddComponent<QuarnImage>().SetColor({0.2f, 0.2f, 0.25f, 1.0f});
     bar.GetComponent<QuarnImage>()->SetRaycastTarget(false);
-    kiln::GameObject& fill = PitPassButtonChild(bar, k_pitPassBarFillName, 0.0f, 0.0f, 1.0f, 1.0f);
+    kiln::GameObject& fill = template_boxes::Box(bar, k_pitPassBarFillName, {0.0f, 0.0f, 1.0f, 1.0f});
     fill.AddComponent<QuarnImage>().SetColor({0.98f, 0.78f, 0.2f, 1.0f});
     fill.GetComponent<QuarnImage>()->SetRaycastTarget(false);
     auto& slider = bar.AddComponent<kiln::Slider>();
@@ -54,8 +41,8 @@ void BuildPitPassButtonWidgets(kiln::GameObject& buttonRoot) {
     slider.SetFillRect(fill.GetComponent<kiln::RectTransform>());
     slider.SetMaxValue(1.0f);
     slider.SetValueWithoutNotify(0.0f);
-    PitPassButtonLabel(buttonRoot, k_pitPassMilestoneLabelName, 0.78f, 0.1f, 0.2f, 0.35f);
-    PitPassButtonLabel(buttonRoot, k_pitPassCompletedName, 0.78f, 0.55f, 0.2f, 0.4f);
+    template_boxes::WhiteLabel(buttonRoot, k_pitPassMilestoneLabelName, {0.78f, 0.1f, 0.2f, 0.35f});
+    template_boxes::WhiteLabel(buttonRoot, k_pitPassCompletedName, {0.78f, 0.55f, 0.2f, 0.4f});
 }
 
 HomePitPassButtonWidgets FindPitPassButtonWidgets(kiln::GameObject* buttonRoot) {

@@ -11,31 +11,13 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 namespace Quarn::Clubs::Chat {
 
 namespace {
 
-kiln::GameObject& Box(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
-    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
-                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
-    return child;
-}
-
-kiln::GameObject& Panel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    kiln::GameObject& child = Box(parent, name, anchors);
-    child.AddComponent<pitlune::QuarnImage>().SetColor(colour);
-    return child;
-}
-
-kiln::Button& ButtonPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    kiln::GameObject& object = Panel(parent, name, anchors, colour);
-    kiln::Button& button = object.AddComponent<kiln::Button>();
-    button.SetTransition(kiln::Selectable::Transition::None);
-    object.GetComponent<pitlune::QuarnImage>()->SetColor(colour);
-    return button;
-}
+namespace template_boxes = pitlune::template_boxes;
 
 // Logs to the engine under a section, for flows whose owner gave no logger.
 class SectionLogger : public pitlune::ILogger {
@@ -149,10 +131,10 @@ UIQZClubChatMessageControlMenu& BuildChatMessageControlMenu(kiln::GameObject& ro
     root.AddComponent<pitlune::QuarnImage>().SetColor(ChatMenuColours::Menu);
     auto& menu = root.AddComponent<UIQZClubChatMessageControlMenu>();
     menu.m_menuRectTransform = &rect;
-    kiln::Button& profile = ButtonPanel(root, "ProfileButton", {0.02f, 0.1f, 0.3f, 0.8f}, ChatMenuColours::ProfileButton);
+    kiln::Button& profile = template_boxes::ButtonPanel(root, "ProfileButton", {0.02f, 0.1f, 0.3f, 0.8f}, ChatMenuColours::ProfileButton);
     menu.m_profileButtonRoot = &profile.GetGameObject();
     menu.m_profileButton = &profile;
-    kiln::Button& mute = ButtonPanel(root, "MuteButton", {0.35f, 0.1f, 0.3f, 0.8f}, ChatMenuColours::MuteButton);
+    kiln::Button& mute = template_boxes::ButtonPanel(root, "MuteButton", {0.35f, 0.1f, 0.3f, 0.8f}, ChatMenuColours::MuteButton);
     menu.m_muteButton = &mute;
     // The mute button's look: mute, or unmute while "IsMuted" holds.
     auto looks = std::make_shared<kiln::AnimatorController>("MuteButton");
@@ -162,7 +144,7 @@ UIQZClubChatMessageControlMenu& BuildChatMessageControlMenu(kiln::GameObject& ro
     kiln::Animator& animator = mute.GetGameObject().AddComponent<kiln::Animator>();
     animator.SetRuntimeAnimatorController(std::move(looks));
     menu.m_muteButtonAnimator = &animator;
-    kiln::Button& report = ButtonPanel(root, "ReportButton", {0.68f, 0.1f, 0.3f, 0.8f}, ChatMenuColours::ReportButton);
+    kiln::Button& report = template_boxes::ButtonPanel(root, "ReportButton", {0.68f, 0.1f, 0.3f, 0.8f}, ChatMenuColours::ReportButton);
     menu.m_reportButtonRoot = &report.GetGameObject();
     menu.m_reportButton = &report;
     root.SetActive(false);
@@ -231,12 +213,12 @@ QZClubChatReportMessageReviewPopup& BuildReportMessageReviewPopup(kiln::GameObje
                                                                   std::function<ReportPopupServices()> makeServices) {
     kiln::GameObject* canvas = root.FindChild("Canvas");
     if (canvas == nullptr) canvas = &root;
-    kiln::GameObject& panel = Panel(*canvas, "ReportPanel", {0.1f, 0.3f, 0.8f, 0.4f}, ChatMenuColours::Popup);
+    kiln::GameObject& panel = template_boxes::Panel(*canvas, "ReportPanel", {0.1f, 0.3f, 0.8f, 0.4f}, ChatMenuColours::Popup);
     auto& popup = root.AddComponent<QZClubChatReportMessageReviewPopup>();
     popup.SetAnimationType(pitlune::ScreenAnimationNames::None);
     popup.SetPopupName(pitlune::PopupNames::ClubPopup_ReportPlayer);
-    popup.m_reportButton = &ButtonPanel(panel, "ReportButton", {0.1f, 0.1f, 0.35f, 0.3f}, ChatMenuColours::PopupReportButton);
-    popup.m_guidelinesButton = &ButtonPanel(panel, "GuidelinesButton", {0.55f, 0.1f, 0.35f, 0.3f}, ChatMenuColours::GuidelinesButton);
+    popup.m_reportButton = &template_boxes::ButtonPanel(panel, "ReportButton", {0.1f, 0.1f, 0.35f, 0.3f}, ChatMenuColours::PopupReportButton);
+    popup.m_guidelinesButton = &template_boxes::ButtonPanel(panel, "GuidelinesButton", {0.55f, 0.1f, 0.35f, 0.3f}, ChatMenuColours::GuidelinesButton);
     popup.m_makeServices = std::move(makeServices);
     return popup;
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <string>
 
@@ -20,37 +21,7 @@ namespace {
 using pitlune::QuarnImage;
 using pitlune::QuarnText;
 using View = QZChatMessageViewType;
-
-// A child laid out by anchors (fractions of the parent: left, bottom, width, height).
-kiln::GameObject& Box(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
-    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
-                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
-    return child;
-}
-
-kiln::GameObject& Panel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    kiln::GameObject& child = Box(parent, name, anchors);
-    child.AddComponent<QuarnImage>().SetColor(colour);
-    return child;
-}
-
-// Labels let taps through to what lies below them.
-QuarnText& Label(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    QuarnText& text = Box(parent, name, anchors).AddComponent<QuarnText>();
-    text.SetRaycastTarget(false);
-    return text;
-}
-
-// The engine's colour tint sets the target's colour outright (white when idle), so the buttons
-// keep their flat colours without one.
-kiln::Button& ButtonPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
-    kiln::GameObject& object = Panel(parent, name, anchors, colour);
-    kiln::Button& button = object.AddComponent<kiln::Button>();
-    button.SetTransition(kiln::Selectable::Transition::None);
-    object.GetComponent<QuarnImage>()->SetColor(colour);  // the tint ran once as the button woke
-    return button;
-}
+namespace template_boxes = pitlune::template_boxes;
 
 // A text label of a fixed width at the foot of its row, so its text's height is measured at the
 // same width whatever the row's size.
@@ -193,12 +164,12 @@ UIQZClubChatViewEnsemble& BuildChatViewEnsemble(kiln::GameObject& root, base::Gu
     ensemble.m_errors = std::move(errors);
     for (std::size_t i = 0; i < kChatSubViewCount; ++i) {
         const auto view = static_cast<View>(i);
-        kiln::GameObject& sub = Panel(root, kSubViewNames[i], {0.0f, 0.0f, 1.0f, 1.0f}, ChatColours::SubViews[i]);
+        kiln::GameObject& sub = template_boxes::Panel(root, kSubViewNames[i], {0.0f, 0.0f, 1.0f, 1.0f}, ChatColours::SubViews[i]);
         sub.GetComponent<QuarnImage>()->SetRaycastTarget(false);
         ensemble.m_subViews[i] = &sub;
         ensemble.m_defaultHeights[i] = DesignedHeight(view);
         if (HasTextLabel(view)) ensemble.m_labels[i] = &RowTextLabel(sub);
-        if (HasTimeLabel(view)) ensemble.m_timeLabels[i] = &Label(sub, "DatePosted", {0.7f, 0.75f, 0.28f, 0.2f});
+        if (HasTimeLabel(view)) ensemble.m_timeLabels[i] = &template_boxes::Label(sub, "DatePosted", {0.7f, 0.75f, 0.28f, 0.2f});
         sub.SetActive(false);
     }
     return ensemble;
@@ -233,7 +204,7 @@ namespace {
 // The list: a viewport over a content laid out top to bottom with its pivot at its bottom edge
 // (the chat decorator's layout), and the pool the rows wait in.
 void BuildList(kiln::GameObject& canvas, UIClubChatOverlayView& overlay) {
-    kiln::GameObject& viewport = Panel(canvas, "ChatList", {0.0f, 0.12f, 1.0f, 0.8f}, ChatColours::ListBackground);
+    kiln::GameObject& viewport = template_boxes::Panel(canvas, "ChatList", {0.0f, 0.12f, 1.0f, 0.8f}, ChatColours::ListBackground);
     kiln::GameObject& contentObject = canvas.GetEngine().CreateGameObject("Content", &viewport);
     kiln::RectTransform& content = kiln::EnsureRectTransform(contentObject);
     content.SetLayout({0, 0}, {1, 0}, {0, 0}, {0, 0}, {0.5f, 0});
@@ -246,28 +217,28 @@ void BuildList(kiln::GameObject& canvas, UIClubChatOverlayView& overlay) {
     scroll.SetHorizontal(false);
     overlay.m_scrollRect = &scroll;
     overlay.m_chatScrollContent = &content;
-    overlay.m_poolObject = &Box(canvas, "Pool", {0.0f, 0.0f, 1.0f, 1.0f});
+    overlay.m_poolObject = &template_boxes::Box(canvas, "Pool", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 void BuildButtons(kiln::GameObject& canvas, UIClubChatOverlayView& overlay) {
-    kiln::GameObject& buttons = Panel(canvas, "MessageButtons", {0.0f, 0.0f, 1.0f, 0.12f}, ChatColours::MessageButtons);
+    kiln::GameObject& buttons = template_boxes::Panel(canvas, "MessageButtons", {0.0f, 0.0f, 1.0f, 0.12f}, ChatColours::MessageButtons);
     overlay.m_messageButtonsRoot = &buttons;
-    overlay.m_textButton = &ButtonPanel(buttons, "TextButton", {0.04f, 0.15f, 0.56f, 0.7f}, ChatColours::TextButton);
-    overlay.m_emoteButton = &ButtonPanel(buttons, "EmoteButton", {0.64f, 0.15f, 0.14f, 0.7f}, ChatColours::EmoteButton);
-    overlay.m_loadoutButton = &ButtonPanel(buttons, "LoadoutButton", {0.82f, 0.15f, 0.14f, 0.7f}, ChatColours::LoadoutButton);
-    overlay.m_arrowDownButtonRoot = &ButtonPanel(canvas, "ArrowDownButton", {0.86f, 0.14f, 0.1f, 0.05f}, ChatColours::Arrow).GetGameObject();
-    kiln::GameObject& picker = Panel(canvas, "EmoteSelectionOverlay", {0.3f, 0.2f, 0.68f, 0.1f}, ChatColours::EmotePicker);
+    overlay.m_textButton = &template_boxes::ButtonPanel(buttons, "TextButton", {0.04f, 0.15f, 0.56f, 0.7f}, ChatColours::TextButton);
+    overlay.m_emoteButton = &template_boxes::ButtonPanel(buttons, "EmoteButton", {0.64f, 0.15f, 0.14f, 0.7f}, ChatColours::EmoteButton);
+    overlay.m_loadoutButton = &template_boxes::ButtonPanel(buttons, "LoadoutButton", {0.82f, 0.15f, 0.14f, 0.7f}, ChatColours::LoadoutButton);
+    overlay.m_arrowDownButtonRoot = &template_boxes::ButtonPanel(canvas, "ArrowDownButton", {0.86f, 0.14f, 0.1f, 0.05f}, ChatColours::Arrow).GetGameObject();
+    kiln::GameObject& picker = template_boxes::Panel(canvas, "EmoteSelectionOverlay", {0.3f, 0.2f, 0.68f, 0.1f}, ChatColours::EmotePicker);
     const char* emotes[] = {"Smiley", "Laugh", "Angry", "Cry", "Poop"};
     for (std::size_t i = 0; i < 5; ++i) {
         overlay.m_emoteButtons[i] =
-            &ButtonPanel(picker, emotes[i], {0.02f + 0.196f * static_cast<float>(i), 0.1f, 0.18f, 0.8f}, ChatColours::EmoteButton);
+            &template_boxes::ButtonPanel(picker, emotes[i], {0.02f + 0.196f * static_cast<float>(i), 0.1f, 0.18f, 0.8f}, ChatColours::EmoteButton);
     }
     overlay.m_emoteSelectionOverlay = &picker;
 }
 
 // The three overlays of the closed states cover the list and the buttons, not the header.
 kiln::GameObject& StateOverlay(kiln::GameObject& canvas, const std::string& name, kiln::Color colour) {
-    kiln::GameObject& overlay = Panel(canvas, name, {0.0f, 0.0f, 1.0f, 0.92f}, colour);
+    kiln::GameObject& overlay = template_boxes::Panel(canvas, name, {0.0f, 0.0f, 1.0f, 0.92f}, colour);
     overlay.SetActive(false);
     return overlay;
 }
@@ -281,15 +252,15 @@ UIClubChatOverlayView& BuildClubChatOverlay(kiln::GameObject& root) {
     kiln::GameObject& canvasObject = engine.CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvasObject).Stretch();
     canvasObject.AddComponent<kiln::Canvas>();
-    Panel(canvasObject, "Background", {0.0f, 0.0f, 1.0f, 1.0f}, ChatColours::Background);
+    template_boxes::Panel(canvasObject, "Background", {0.0f, 0.0f, 1.0f, 1.0f}, ChatColours::Background);
     auto& overlay = root.AddComponent<UIClubChatOverlayView>();
     BuildList(canvasObject, overlay);
-    Panel(canvasObject, "Header", {0.0f, 0.92f, 1.0f, 0.08f}, ChatColours::Header);
+    template_boxes::Panel(canvasObject, "Header", {0.0f, 0.92f, 1.0f, 0.08f}, ChatColours::Header);
     BuildButtons(canvasObject, overlay);
     overlay.m_maintenanceOverlay = &StateOverlay(canvasObject, "MaintenanceOverlay", ChatColours::Maintenance);
     overlay.m_ageRestrictedOverlay = &StateOverlay(canvasObject, "AgeRestrictedOverlay", ChatColours::AgeRestricted);
     overlay.m_tempBanOverlay = &StateOverlay(canvasObject, "TempBanOverlay", ChatColours::Banned);
-    overlay.m_tempBanTimerText = &Label(*overlay.m_tempBanOverlay, "TempBanTimer", {0.1f, 0.45f, 0.8f, 0.1f});
+    overlay.m_tempBanTimerText = &template_boxes::Label(*overlay.m_tempBanOverlay, "TempBanTimer", {0.1f, 0.45f, 0.8f, 0.1f});
     overlay.ShowState(ChatTabState::Maintenance, base::DateTime::MinValue);
     overlay.HideOverlays();
     return overlay;

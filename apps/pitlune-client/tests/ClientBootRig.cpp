@@ -1,0 +1,204 @@
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+
+#include "app/game/Game.h"
+#include "engine/HeadlessHost.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/FeatureRows.h"
+#include "net/realtime/transport/KilnQuarnUDPClient.h"
+#include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/scene/ClientTrack.h"
+#include "sim/race/JsonDataProvider.h"
+#include "testing/RaceLinkRig.h"
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace pitlune::client::boot_rig {
+
+std::string SourceFolder() { return std::filesystem::path(DefaultTextsFolder()).parent_path().parent_path().parent_path().string(); }
+
+std::string DesignFolder() { return SourceFolder() + "/data/design/"; }
+
+std::filesystem::path FreshDataFolder(const std::string& prefix) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    return data;
+}
+
+ProgramOptions BootOptions(const std::filesystem::path& data) {
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    return options;
+}
+
+ProgramRows::ProgramRows() { SetFeatureRowSettings(ProgramRowSettings()); }
+
+ProgramRows::~ProgramRows() { SetFeatureRowSettings({}); }
+
+// ---- the matched race ----
+
+namespace {
+
+testing::MatchedRaceHostSettings MatchedRaceHostSettingsOf(const MatchedRaceSettings& race, testing::FixtureBackend& fixture,
+                                                           std::shared_ptr<testing::SteppedSessionClock> clock) {
+    testing::MatchedRaceHostSettings settings;
+    settings.designFolder = DesignFolder();
+    settings.backendBaseUrl = fixture.BaseUrl();
+    settings.caFile = fixture.CaFile();
+    settings.serviceToken = fixture.ServiceToken();
+    settings.clock = std::move(clock);
+    settings.race.laps = 1;
+    settings.race.aiTeams = race.aiTeams;
+    if (!race.aiField.empty()) settings.race.aiField = race.aiField;
+    settings.featureRacePayload = race.featureRacePayload;
+    settings.cardLevel = race.cardLevel;
+    settings.seed = race.seed;
+    return settings;
+}
+
+}  // namespace
+
+MatchedRaceRig::MatchedRaceRig(MatchedRaceSettings race) : host(MatchedRaceHostSettingsOf(race, fixture, clock)) {
+    fixture.EnableGameSide();
+    if (race.staleRoundupCalls > 0) fixture.SetStaleRoundupCalls(race.staleRoundupCalls);
+    fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
+        return host.Allocate(id, path, payload);
+    });
+    rows::MatchMakingRowSettings settings;
+    // The frames run faster than real time: the look-up is given a minute of them.
+    settings.limits.resolveTimeLimitSeconds = 60.0;
+    settings.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+    settings.runOnWorker = [](std::function<void()> job) { job(); };
+    settings.sessionClock = clock;
+    settings.makeNetworkingClient = [this](IClientNetworkReceiver* receiver, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                           std::function<void(const std::string&)> onError) {
+        phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
+            receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), phoneLog, onError);
+        return std::shared_ptr<QZSimulation::INetworkingClient>(phone);
+    };
+    settings.unloadTrack = [this](std::function<void()> done) {
+        ++unloads;
+        done();
+    };
+    settings.seriesWager = std::move(race.seriesWager);
+    // As many AI teams as the host puts on the circuit: the phone's race must hold as many cars
+    // (with fewer it drops the qualifying results and never starts), in cards the game's content
+    // has (the held ones; the AI's stats are the track's).
+    settings.seriesAiLoadouts = [aiTeams = race.aiTeams](int32_t) {
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        return std::vector<TeamLoadoutData>(static_cast<std::size_t>(aiTeams),
+                                            cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
+    };
+    rows::SetMatchMakingRowSettings(std::move(settings));
+}
+
+MatchedRaceRig::~MatchedRaceRig() { rows::SetMatchMakingRowSettings({}); }
+
+QZSimulation::ClientRace* MatchedRaceRig::Race() const { return dynamic_cast<QZSimulation::ClientRace*>(Game::Race()); }
+
+void MatchedRaceRig::Frame(kiln::HeadlessHost& engine) {
+    using QZSimulation::MatchMakingManager;
+    ++frames;
+    clock->Advance(k_stepMilliseconds);
+    testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
+    Settle(true);
+    host.Step();
+    engine.RunFrames(1, 1000.0);
+    QZSimulation::ClientRace* race = Race();
+    if (race != nullptr && !trackLoaded) {
+        trackLoaded = true;
+        auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+        race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+            JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+        race->CmdPlayerReadyForQualifying();
+    }
+    if (race != nullptr && frames % 3 == 0) {
+        if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+        race->FixedUpdate(0.033f);
+        const RaceMode mode = race->GetRaceMode();
+        if (!qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection) {
+            qualified = true;
+            dynamic_cast<MatchMakingManager*>(Game::MatchMaking())->OnEnterQualifying();
+        }
+    }
+    Settle(false);
+}
+
+bool MatchedRaceRig::FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames,
+                                 const std::function<void()>& eachFrame) {
+    for (int64_t i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Frame(engine);
+        if (eachFrame) eachFrame();
+    }
+    return done();
+}
+
+void MatchedRaceRig::Settle(bool serverToPhone) {
+    QZSimulation::ClientRace* race = Race();
+    if (!phone || host.RaceCount() == 0 || race == nullptr || race->NetworkingStopped()) return;
+    const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
+    if (udp == nullptr) return;
+    testing::WaitUntil(
+        [&] {
+            return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
+                                 : host.Host().Client(0).BytesReceived() >= udp->BytesSent();
+        },
+        std::chrono::milliseconds(1000));
+}
+
+// ---- the heavy player's club chat ----
+
+std::string HeavyPlayerClubId() {
+    const auto club = testing::FixtureBackend::TopLevelText(testing::FixtureBackend::SampleReply("sync_heavy_player.json"), "club");
+    return club ? nlohmann::json::parse(*club).value("clubId", std::string()) : std::string();
+}
+
+namespace {
+
+// The heavy player's sync with the chat available and no ban; sets `player` to the player's id.
+std::string HeavyPlayerChatSync(std::string& player) {
+    std::string sync = testing::FixtureBackend::SampleReply("sync_heavy_player.json");
+    nlohmann::ordered_json chatData =
+        nlohmann::ordered_json::parse(*testing::FixtureBackend::TopLevelText(sync, "clubChatPlayerData"));
+    chatData["blocked"] = "2000-01-01T00:00:00Z";
+    player = chatData["quarnId"];
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "chatAvailable", "true");
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "clubChatPlayerData", chatData.dump());
+    // A real server time, as the backend sends it (the sample's is a placeholder).
+    const std::time_t now = std::time(nullptr);
+    char serverTime[32];
+    std::strftime(serverTime, sizeof serverTime, "\"%Y-%m-%dT%H:%M:%SZ\"", std::gmtime(&now));
+    return testing::FixtureBackend::WithTopLevelValue(sync, "serverTime", serverTime);
+}
+
+}  // namespace
+
+HeavyPlayerChat::HeavyPlayerChat(const std::string& clubId) {
+    testing::ScriptedReply syncReply;
+    syncReply.body = HeavyPlayerChatSync(player);
+    backend.ScriptTimes("api/game/sync_v2", 4, syncReply);
+    // The chat server takes the tokens the backend issued.
+    auto issued = [this](const std::string& token) -> std::optional<std::string> {
+        for (const std::string& t : backend.IssuedTokens())
+            if (t == token) return player;
+        return std::nullopt;
+    };
+    chat.AcceptPlayers(issued);
+    for (int i = 0; i < 3; ++i) {
+        chat.AddLogEntry(clubId, nlohmann::json{{"MessageId", "00000000-0000-4000-8000-00000000010" + std::to_string(i)},
+                                                {"QuarnId", player},
+                                                {"MessageTime", "2025-12-01T10:0" + std::to_string(i) + ":00Z"},
+                                                {"Content", "line " + std::to_string(i)}}
+                                         .dump());
+    }
+}
+
+}  // namespace pitlune::client::boot_rig

@@ -1,0 +1,112 @@
+#pragma once
+// What the client program's tests set up before a boot: a fresh data folder and the boot's
+// options, the program's feature-row settings, the race server's host beside the booted game
+// for a race played through the matchmaking row, and the heavy player's club chat on the chat
+// server fixture.
+
+#include "apps/pitlune-client/ClientRun.h"
+#include "features/game_rows/MatchMakingRow.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
+#include "net/realtime/race/ClientToServerNetworking.h"
+#include "race/live/ClientRace.h"
+#include "testing/MatchedRaceHost.h"
+#include "testing/SteppedSessionClock.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/clubsocket/ChatSocketFixture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kiln {
+class HeadlessHost;
+}  // namespace kiln
+
+namespace pitlune::client::boot_rig {
+
+// The source tree's root and its design folder (ending in "/"), found from the build's texts.
+std::string SourceFolder();
+std::string DesignFolder();
+
+// The data folder `<temp>/<prefix><pid>`, emptied: no file of an earlier run is read.
+std::filesystem::path FreshDataFolder(const std::string& prefix);
+
+// A boot's options with its data in `data` and the build's texts.
+ProgramOptions BootOptions(const std::filesystem::path& data);
+
+// The program's feature-row settings while a test runs, cleared when it ends.
+struct ProgramRows {
+    ProgramRows();
+    ~ProgramRows();
+    ProgramRows(const ProgramRows&) = delete;
+    ProgramRows& operator=(const ProgramRows&) = delete;
+};
+
+// How a matched race is set up on the race server's host.
+struct MatchedRaceSettings {
+    int32_t aiTeams = 2;
+    // The host's AI field (empty: the host's own) and the matchmaker's feature race payload.
+    std::string aiField;
+    std::string featureRacePayload;
+    // The player's level of each card on the host; empty: the fixture's sync deck levels.
+    std::function<int32_t(const std::string& quarnId, const std::string& guid)> cardLevel;
+    std::optional<int32_t> seed;
+    // Round-ups that answer "unchanged" before the match is told; the series' wager, if any.
+    int32_t staleRoundupCalls = 0;
+    std::function<std::optional<int64_t>(int32_t)> seriesWager;
+};
+
+// The race's servers beside the booted game: the fixture backend's game side allocating races on
+// the race server's host, which runs on a stepped session clock; the game's matchmaking row
+// reaches them with the phone's session kept here, so each frame waits (bounded) until what one
+// side sent has reached the other. Installs the matchmaking row's settings while it lives.
+struct MatchedRaceRig {
+    static constexpr int64_t k_stepMilliseconds = 11;
+
+    explicit MatchedRaceRig(MatchedRaceSettings settings);
+    ~MatchedRaceRig();
+    MatchedRaceRig(const MatchedRaceRig&) = delete;
+    MatchedRaceRig& operator=(const MatchedRaceRig&) = delete;
+
+    QZSimulation::ClientRace* Race() const;
+
+    // One frame of the game, the host's due passes and, every third, the race's fixed step (the
+    // race scene's part: the track loaded, the qualifying animation done).
+    void Frame(kiln::HeadlessHost& engine);
+    // Frames until `done` holds, at most `maxFrames`; `eachFrame` runs after each.
+    bool FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames,
+                     const std::function<void()>& eachFrame = {});
+    // Waits (bounded) until the phone has what the server sent, or the server what the phone sent.
+    void Settle(bool serverToPhone);
+
+    testing::FixtureBackend fixture;
+    std::shared_ptr<testing::SteppedSessionClock> clock = std::make_shared<testing::SteppedSessionClock>();
+    testing::MatchedRaceHost host;
+    std::shared_ptr<testing::RecordingLogger> phoneLog = std::make_shared<testing::RecordingLogger>();
+    std::shared_ptr<QZSimulation::ClientToServerNetworking> phone;
+    int64_t frames = 0;
+    int32_t unloads = 0;
+    bool trackLoaded = false;
+    bool qualified = false;
+};
+
+// The heavy player's club as the sync sample names it.
+std::string HeavyPlayerClubId();
+
+// The heavy player's club chat: the fixture backend's sync (scripted for the boot's four syncs)
+// has the chat available, no ban and a real server time, as the backend sends them; the chat
+// server takes the tokens the backend issued and holds three lines in the club's log.
+struct HeavyPlayerChat {
+    explicit HeavyPlayerChat(const std::string& clubId);
+    HeavyPlayerChat(const HeavyPlayerChat&) = delete;
+    HeavyPlayerChat& operator=(const HeavyPlayerChat&) = delete;
+
+    testing::FixtureBackend backend;
+    std::string player;
+    testing::ChatSocketFixture chat;
+};
+
+}  // namespace pitlune::client::boot_rig
