@@ -30,7 +30,7 @@ namespace pitlune::client {
 namespace {
 
 struct HscStage {
-    ScreenNames screen;
+    ScreenNames screen = ScreenNames::None;
     ShowroomState state = ShowroomState::Other;
     std::string file, error;
     std::vector<ShowroomObject> shown;   // the stages' objects the showroom shows
@@ -48,7 +48,10 @@ TEST(HomeShowroomCompositionTest, EachStagesPictureIsAPngShowingExactlyTheShownS
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-showroom-png-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    std::vector<HscStage> stages = {{ScreenNames::HomeScreen}, {ScreenNames::SpinnerScreen}, {ScreenNames::StoreScreen}};
+    std::vector<HscStage> stages(3);
+    stages[0].screen = ScreenNames::HomeScreen;
+    stages[1].screen = ScreenNames::SpinnerScreen;
+    stages[2].screen = ScreenNames::StoreScreen;
     bool reached = false;
     ProgramOptions options;
     options.client.dataFolder = (data / "client").string();
