@@ -1,4 +1,5 @@
 #include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/HomeOfferPopups.h"
 
 #include "app/QZEventCode.h"
 #include "app/boot/BootSetup.h"
@@ -31,6 +32,10 @@
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/store/CurrencyValidationHandler.h"
 #include "features/store/store/MiniStoreTriggerInfo.h"
+#include "features/store/offers/OffersManager.h"
+#include "features/store/store/StoreManager.h"
+#include "features/home/chains/HomeChainNeighbours.h"
+#include "features/home/navigation/MainScreensStateManager.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/popups/WhatsNewPopups.h"
@@ -56,6 +61,7 @@
 #include "ui/widgets/QuarnAudioEventCode.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/QuarnToggle.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIYesNoPopup.h"
@@ -2004,12 +2010,391 @@ void UseHomePopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::PlayerProfilePopup, BuildProfilePopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
+    UseHomeOfferPopups();
     HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };
     HomePopupButtonHooks::Hooks().openOwnProfile = [] {
         std::vector<PlayerProfileData> own{OwnPlayerProfileData()};
         QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
                                       std::make_shared<UIPlayerProfilePopupData>(0, std::move(own), PlayerProfilePopupState::PlayersProfile));
     };
+}
+
+}  // namespace pitlune::client
+
+// ---- the home chain's offer popups ----
+
+namespace pitlune::client {
+namespace {
+
+store::OffersManager* HopOffers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
+store::StoreManager* HopStore() { return dynamic_cast<store::StoreManager*>(Game::StoreManager()); }
+
+GameNoticePopups* HopNotices() {
+    const Game* game = Game::Instance();
+    return game != nullptr ? game->Notices() : nullptr;
+}
+
+// What a widget's row shows as its price: the coin, cash or real-money price; nothing for a
+// free offer or a claim.
+std::string HopPriceText(const store::UIBaseOfferItem& widget) {
+    const store::UIBaseOfferItem::PriceView& price = widget.Price();
+    return price.claimButton || price.free ? std::string() : price.price;
+}
+
+std::string HopOfferName(const std::shared_ptr<store::OfferReceipt>& receipt) {
+    return receipt != nullptr && receipt->Offer != nullptr ? receipt->Offer->DisplayName : std::string();
+}
+
+void BuildHomeOffersPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomeOfferPopupColours::DailyDeals);
+    auto& popup = root.AddComponent<UIHomeOffersPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::HomeScreenOffersPopup);
+    // The store's view writes the title into a text-pro label.
+    auto& title = HpBox(canvas, "Title", {0.1f, 0.8f, 0.7f, 0.06f}).AddComponent<QuarnTextPro>();
+    title.SetColor(kiln::Color::White());
+    popup.m_titleLabel = &title;
+    for (std::size_t slot = 0; slot < UIHomeOffersPopup::k_rowSlots; ++slot) {
+        const float y = 0.66f - 0.12f * static_cast<float>(slot);
+        kiln::GameObject& row = HpPanel(canvas, "Row" + std::to_string(slot), {0.1f, y, 0.8f, 0.1f}, HomeOfferPopupColours::Row);
+        popup.m_rowPanels[slot] = &row;
+        popup.m_rowNames[slot] = &HpLabel(row, "Name", {0.05f, 0.5f, 0.6f, 0.45f});
+        popup.m_rowPrices[slot] = &HpLabel(row, "Price", {0.05f, 0.05f, 0.6f, 0.4f});
+        popup.m_rowBuyButtons[slot] = &HpButton(row, "BuyButton", {0.7f, 0.15f, 0.25f, 0.7f}, HomeOfferPopupColours::Buy);
+    }
+    kiln::GameObject& doNotShow = HpBox(canvas, "DoNotShowToday", {0.1f, 0.15f, 0.4f, 0.05f});
+    popup.m_doNotShowContainerObject = &doNotShow;
+    popup.m_doNotShowButton = &HpButton(doNotShow, "Toggle", {0.0f, 0.0f, 0.2f, 1.0f}, kHpButtonColour);
+    popup.m_doNotShowHighlightObject = &HpPanel(doNotShow, "Highlight", {0.05f, 0.2f, 0.1f, 0.6f}, kiln::Color::White());
+    popup.m_storeButton = &HpButton(canvas, "StoreButton", {0.55f, 0.14f, 0.35f, 0.07f}, kHpButtonColour);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, HomeOfferPopupColours::Close);
+    // The popup's size follows its row count ("OfferAmount").
+    auto size = std::make_shared<kiln::AnimatorController>("HomeScreenOffersSize");
+    size->AddParameter("OfferAmount", kiln::AnimatorControllerParameterType::Int);
+    size->AddState(size->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    popup.m_sizeAnimatorObject = &HpBox(canvas, "Size", {0.0f, 0.0f, 1.0f, 1.0f}).AddComponent<kiln::Animator>();
+    popup.m_sizeAnimatorObject->SetRuntimeAnimatorController(std::move(size));
+}
+
+void BuildHomeNewSpecialOfferPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomeOfferPopupColours::SpecialOffer);
+    auto& popup = root.AddComponent<UIHomeNewSpecialOfferPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::NewSpecialOfferPopup);
+    popup.m_offerName = &HpLabel(canvas, "OfferName", {0.1f, 0.6f, 0.8f, 0.08f});
+    popup.m_price = &HpLabel(canvas, "Price", {0.1f, 0.5f, 0.8f, 0.06f});
+    popup.m_buyButton = &HpButton(canvas, "BuyButton", {0.25f, 0.3f, 0.5f, 0.08f}, HomeOfferPopupColours::Buy);
+    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, HomeOfferPopupColours::Close);
+}
+
+}  // namespace
+
+store::OfferItemServices HomeOfferItemServices() {
+    store::OfferItemServices s;
+    s.serverTime = [] { return Game::ServerTime(); };
+    s.confirmPurchase = [](store::QZCurrencyType currency, int64_t price, store::OfferItemServices::Done onYes) {
+        if (GameNoticePopups* notices = HopNotices())
+            notices->ShowPurchaseWithCurrencyConfirmPopup(static_cast<QZCurrencyType>(currency), price, std::move(onYes));
+    };
+    // Short of the price, the mini store of that currency opens instead of the purchase.
+    s.validateCurrency = [](store::QZCurrencyType currency, int64_t price, store::OfferItemServices::Done onAffordable) {
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        if (store::CurrencyValidationHandler(purchases.balance).IsAffordable(currency, price)) {
+            if (onAffordable) onAffordable();
+            return;
+        }
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "Offer";
+        trigger.itemName = "Offer";
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = price;
+        trigger.currency = currency;
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
+    };
+    s.isBeingProcessed = [](const store::OfferReceipt& receipt) {
+        const store::OffersManager* offers = HopOffers();
+        return offers != nullptr && offers->IsOfferCurrentlyBeingProcessed(receipt);
+    };
+    // An offer is a store entry: the store manager's purchase flow buys (or claims) it.
+    s.purchaseOffer = [](const std::shared_ptr<store::OfferReceipt>& receipt, store::OfferItemServices::Done onSuccess) {
+        store::StoreManager* manager = HopStore();
+        if (manager != nullptr && receipt && receipt->Offer) manager->PurchaseItemIgnoreSeasonConfirmation(receipt->Offer, std::move(onSuccess), {});
+    };
+    s.routeOffersChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::OffersChanged); };
+    s.showOfferExpired = [] {
+        if (GameNoticePopups* notices = HopNotices()) notices->ShowOfferExpiredErrorPopup();
+    };
+    s.showPurchaseError = [](const std::string& key) {
+        if (GameNoticePopups* notices = HopNotices()) notices->ShowPurchaseErrorPopup(QuarnText::Localise(std::string_view(key)));
+    };
+    s.closePopup = [](const std::string& name) {
+        if (const std::optional<PopupNames> popup = UIEnumFromName<PopupNames>(name)) QuarnScreenManager::ClosePopup(*popup);
+    };
+    s.logError = [](const std::string& line) { QZLogUtil::LogError("Store", line); };
+    return s;
+}
+
+store::OfferViewAnalytics HomeOfferViewAnalytics() {
+    using Hook = std::function<void(const store::OfferReceipt&, const store::OfferPlacementInfo&, const store::MiniStorePurchaseTrigger*)>;
+    const auto placed = [](const std::string& source, int32_t size, int32_t number, int32_t position) {
+        return store::OfferPlacementInfo{source, size, number, position};
+    };
+    // Each report reads the offers manager's hooks of the moment.
+    const auto purchase = [placed](Hook store::StoreAnalyticsHooks::*member) {
+        return [placed, member](const store::OfferReceipt& receipt, const std::string& source, int32_t size, int32_t number, int32_t position) {
+            const store::OffersManager* offers = HopOffers();
+            if (offers != nullptr && offers->AnalyticsHooks().*member) (offers->AnalyticsHooks().*member)(receipt, placed(source, size, number, position), nullptr);
+        };
+    };
+    store::OfferViewAnalytics a;
+    a.offerShown = [placed](const store::OfferReceipt& receipt, const std::string& source, int32_t size, int32_t number, int32_t position) {
+        const store::OffersManager* offers = HopOffers();
+        if (offers != nullptr && offers->AnalyticsHooks().offerShown) offers->AnalyticsHooks().offerShown(receipt, placed(source, size, number, position));
+    };
+    a.offerSeen = [placed](const store::OfferReceipt& receipt, const std::string& source, int32_t size, int32_t number, int32_t position) {
+        const store::OffersManager* offers = HopOffers();
+        if (offers != nullptr && offers->AnalyticsHooks().offerSeen) offers->AnalyticsHooks().offerSeen(receipt, placed(source, size, number, position));
+    };
+    a.purchaseStart = purchase(&store::StoreAnalyticsHooks::offerPurchaseStarted);
+    a.purchaseComplete = purchase(&store::StoreAnalyticsHooks::offerPurchaseCompleted);
+    return a;
+}
+
+// ---- today's deals and the driver-unlock offers ----
+
+UIHomeOffersPopup::UIHomeOffersPopup(const UIHomeOffersPopup& other)
+    : QuarnPopupBase(other),
+      m_titleLabel(other.m_titleLabel),
+      m_sizeAnimatorObject(other.m_sizeAnimatorObject),
+      m_rowPanels(other.m_rowPanels),
+      m_rowNames(other.m_rowNames),
+      m_rowPrices(other.m_rowPrices),
+      m_rowBuyButtons(other.m_rowBuyButtons),
+      m_doNotShowContainerObject(other.m_doNotShowContainerObject),
+      m_doNotShowHighlightObject(other.m_doNotShowHighlightObject),
+      m_doNotShowButton(other.m_doNotShowButton),
+      m_storeButton(other.m_storeButton),
+      m_closeButton(other.m_closeButton) {}
+
+UIHomeOffersPopup::~UIHomeOffersPopup() = default;
+
+void UIHomeOffersPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_titleLabel);
+    remap(m_sizeAnimatorObject);
+    for (std::size_t slot = 0; slot < k_rowSlots; ++slot) {
+        remap(m_rowPanels[slot]);
+        remap(m_rowNames[slot]);
+        remap(m_rowPrices[slot]);
+        remap(m_rowBuyButtons[slot]);
+    }
+    remap(m_doNotShowContainerObject);
+    remap(m_doNotShowHighlightObject);
+    remap(m_doNotShowButton);
+    remap(m_storeButton);
+    remap(m_closeButton);
+}
+
+void UIHomeOffersPopup::Awake() {
+    store::UIHomeScreenOffersPopup::Services s;
+    s.serverTime = [] { return Game::ServerTime(); };
+    s.setOfferPopupHiddenUntil = [](base::DateTime until) {
+        if (Save* save = HpSave()) {
+            save->m_offerPopupHiddenUntil = until;
+            HpWriteSave();
+        }
+    };
+    s.closeThisPopup = [this] { Close(); };
+    s.closeAllPopups = [] {
+        if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
+    };
+    s.showStoreAtSpecialOffer = [](int32_t offerIndex) {
+        auto data = std::make_shared<UIStoreScreenData>();
+        data->m_section = StoreSection::Offers;
+        data->m_offerIndex = offerIndex;
+        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, std::move(data));
+    };
+    s.offerItem = HomeOfferItemServices();
+    s.analytics = HomeOfferViewAnalytics();
+    m_popup = std::make_unique<store::UIHomeScreenOffersPopup>(std::move(s));
+    m_popup->m_doNotShowContainer = m_doNotShowContainerObject;
+    m_popup->m_doNotShowHighlight = m_doNotShowHighlightObject;
+    m_popup->m_canvasGroup = GetGameObject().GetComponent<kiln::CanvasGroup>();
+    m_popup->m_transitionAnimator = GetGameObject().GetComponent<kiln::Animator>();
+    m_popup->m_sizeAnimator = m_sizeAnimatorObject;
+    m_popup->m_title = m_titleLabel;
+    for (std::size_t slot = 0; slot < k_rowSlots; ++slot) HpBind(m_rowBuyButtons[slot], [this, slot] { Buy(slot); });
+    HpBind(m_doNotShowButton, [this] {
+        m_popup->ToggleDoNotShow();
+        Draw();
+    });
+    HpBind(m_storeButton, [this] { m_popup->GoToStore(); });
+    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIHomeOffersPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    // A screen opening while the popup shows: the livery preview hides it without closing it.
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
+        if (!IsOpen() || screen == nullptr || *screen == nullptr || (*screen)->IsPopup()) return;
+        m_popup->OnScreenOpened((*screen)->ScreenName() == ScreenNames::LiveryPreviewScreen);
+    }), QuarnUIEventCode::ScreenOpened);
+}
+
+void UIHomeOffersPopup::RefreshContent(const EventParameter& payload) {
+    QuarnPopupBase::RefreshContent(payload);
+    if (!m_popup) return;
+    const auto* request = std::any_cast<HomeScreenOffersData>(&payload);
+    store::UIHomeScreenOffersPopup::Data data;
+    m_receipts.clear();
+    if (request != nullptr) {
+        const store::OffersManager* offers = HopOffers();
+        for (const std::string& id : request->OfferIds) {
+            if (auto receipt = offers != nullptr ? offers->GetValidOfferById(id) : nullptr) m_receipts.push_back(std::move(receipt));
+        }
+        data.OfferReceipts = m_receipts;
+        if (request->WithGroups && offers != nullptr) {
+            std::vector<store::ReceiptGroup> groups;
+            for (const store::OfferReceiptGroup& group : offers->GetOfferReceiptCollections()) groups.push_back(group.OfferReceipts);
+            data.OfferReceiptCollections = std::move(groups);
+        }
+        data.Type = request->Type == HomeScreenOffersType::DriverUnlock ? store::UIHomeScreenOffersPopup::HomeScreenOffersType::DriverUnlock
+                                                                        : store::UIHomeScreenOffersPopup::HomeScreenOffersType::DailyDeals;
+    }
+    m_popup->Show(std::move(data));
+    Draw();
+}
+
+void UIHomeOffersPopup::OnWillTransitionOut() {
+    if (m_popup) m_popup->OnHiding();
+    QuarnPopupBase::OnWillTransitionOut();
+    Draw();
+}
+
+void UIHomeOffersPopup::Update() {
+    // The group rows' carousels run on the frame (their fades, the first offer shown and seen).
+    if (!IsOpen() || !m_popup) return;
+    bool stepped = false;
+    for (const store::HomeScreenOfferRow& row : m_popup->Rows()) {
+        if (!row.carousel) continue;
+        row.carousel->Update(GetEngine().GetTime().GetDeltaTime());
+        stepped = true;
+    }
+    if (stepped) Draw();
+}
+
+void UIHomeOffersPopup::Buy(std::size_t slot) {
+    if (!IsOpen() || !m_popup || slot >= m_popup->Rows().size()) return;
+    const std::shared_ptr<store::UIBaseOfferItem> widget = m_popup->Rows()[slot].single;
+    if (widget) widget->PurchaseOffer();
+}
+
+void UIHomeOffersPopup::Draw() {
+    if (!m_popup) return;
+    const std::vector<store::HomeScreenOfferRow>& rows = m_popup->Rows();
+    for (std::size_t slot = 0; slot < k_rowSlots; ++slot) {
+        const store::HomeScreenOfferRow* row = slot < rows.size() ? &rows[slot] : nullptr;
+        HpShow(m_rowPanels[slot], row != nullptr);
+        if (row == nullptr) continue;
+        if (row->single) {
+            HpSetText(m_rowNames[slot], HopOfferName(m_popup->GetOfferReceiptForIndex(row->details.Index)));
+            HpSetText(m_rowPrices[slot], HopPriceText(*row->single));
+        } else if (row->carousel) {
+            HpSetText(m_rowNames[slot], HopOfferName(row->carousel->Shown()));
+            HpSetText(m_rowPrices[slot], row->carousel->CounterText());
+        }
+        HpShowButton(m_rowBuyButtons[slot], row->single != nullptr);
+    }
+}
+
+// ---- the new special offer ----
+
+UIHomeNewSpecialOfferPopup::UIHomeNewSpecialOfferPopup(const UIHomeNewSpecialOfferPopup& other)
+    : QuarnPopupBase(other),
+      m_offerName(other.m_offerName),
+      m_price(other.m_price),
+      m_buyButton(other.m_buyButton),
+      m_closeButton(other.m_closeButton) {}
+
+UIHomeNewSpecialOfferPopup::~UIHomeNewSpecialOfferPopup() = default;
+
+void UIHomeNewSpecialOfferPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_offerName);
+    remap(m_price);
+    remap(m_buyButton);
+    remap(m_closeButton);
+}
+
+void UIHomeNewSpecialOfferPopup::Awake() {
+    store::UINewSpecialOfferPopup::Services s;
+    s.allPlayerCompensations = [] {
+        const store::OffersManager* offers = HopOffers();
+        return offers != nullptr ? offers->GetAllPlayerCompensations() : store::ReceiptGroup{};
+    };
+    s.currentNormalOffers = [] {
+        const store::OffersManager* offers = HopOffers();
+        return offers != nullptr ? offers->GetCurrentOffers(store::OffersManager::OfferFilter::AllNormal) : store::ReceiptGroup{};
+    };
+    s.closeThisPopup = [this] { Close(); };
+    s.offerItem = HomeOfferItemServices();
+    s.analytics = HomeOfferViewAnalytics();
+    m_popup = std::make_unique<store::UINewSpecialOfferPopup>(std::move(s));
+    HpBind(m_buyButton, [this] {
+        if (IsOpen() && m_popup && m_popup->OfferWidget()) m_popup->OfferWidget()->PurchaseOffer();
+    });
+    HpBind(m_closeButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIHomeNewSpecialOfferPopup::RefreshContent(const EventParameter& payload) {
+    QuarnPopupBase::RefreshContent(payload);
+    if (!m_popup) return;
+    const auto* request = std::any_cast<NewSpecialOfferData>(&payload);
+    if (request != nullptr) {
+        m_popup->Show(store::UINewSpecialOfferPopup::Data{request->OfferId, request->IsCompensationDeal, request->Source});
+    } else {
+        m_popup->Show(std::nullopt);
+    }
+    // The receipt the view found, for the labels.
+    m_shown.reset();
+    if (m_popup->OfferIndex() >= 0) {
+        const store::OffersManager* offers = HopOffers();
+        const store::ReceiptGroup list =
+            offers == nullptr ? store::ReceiptGroup{}
+            : request != nullptr && request->IsCompensationDeal ? offers->GetAllPlayerCompensations()
+                                                                : offers->GetCurrentOffers(store::OffersManager::OfferFilter::AllNormal);
+        const auto index = static_cast<std::size_t>(m_popup->OfferIndex());
+        if (index < list.size()) m_shown = list[index];
+    }
+    Draw();
+}
+
+void UIHomeNewSpecialOfferPopup::OnHasTransitionedIn() {
+    QuarnPopupBase::OnHasTransitionedIn();
+    if (m_popup) m_popup->OnOpened();
+}
+
+void UIHomeNewSpecialOfferPopup::OnBackButton() {
+    if (m_popup && m_popup->OnBack()) return;
+    QuarnPopupBase::OnBackButton();
+}
+
+void UIHomeNewSpecialOfferPopup::Draw() {
+    if (!m_popup) return;
+    const bool compensation = m_popup->CurrentLayout() == store::UINewSpecialOfferPopup::Layout::Compensation;
+    HpSetText(m_offerName, HopOfferName(m_shown));
+    HpSetText(m_price, m_popup->OfferWidget() ? HopPriceText(*m_popup->OfferWidget()) : std::string());
+    HpShowButton(m_buyButton, m_popup->OfferWidget() != nullptr);
+    // A compensation deal is claimed, not dismissed.
+    HpShowButton(m_closeButton, !compensation);
+}
+
+void UseHomeOfferPopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::HomeScreenOffersPopup, BuildHomeOffersPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::NewSpecialOfferPopup, BuildHomeNewSpecialOfferPopup);
 }
 
 }  // namespace pitlune::client

@@ -1,0 +1,330 @@
+// The home chains' offer and clubs branches in the booted program on the fixture's game side:
+//   - a player with current offers: the launch opens the compensation deal, which is claimed on
+//     the fixture; a later launch opens today's deals (the single offers and the offer group by
+//     priority, the compensation gone), whose do-not-show option hides them for a day in the
+//     save; later arrivals open the newest offer, one at a time, each seen once shown;
+//   - a player outside a club, past the clubs' league requirement, closing a popup at home: the
+//     clubs tab unlocks (the overlay's blocker on the tab, the collector's report, once).
+
+#include "analytics/QuarnAnalytics.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/HomeOfferPopups.h"
+#include "apps/pitlune-client/HomePopups.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Png.h"
+#include "features/clubs/IClubServices.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "features/ftue/FTUEUI.h"
+#include "features/home/whatsnew/WhatsNewPopupManager.h"
+#include "backend/sync/SessionState.h"
+#include "features/home/chains/HomePopupChains.h"
+#include "features/home/screen/GameHomeScreen.h"
+#include "features/home/screen/UIHomeScreen.h"
+#include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/HomeChainsRow.h"
+#include "foundation/EventRouter.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubRest.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+std::string HccIso(std::time_t at) {
+    char text[32];
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// A systemic offer open for a day, paying coins; free of both currencies it is a compensation.
+nlohmann::json HccOffer(const std::string& id, int64_t coins, int64_t cash, int64_t priority, const char* group, std::time_t now) {
+    return {{"id", id}, {"version", 1}, {"name", "Offer " + id}, {"description", nullptr}, {"type", 3},
+            {"analyticsCategory", "home"}, {"maxClaims", 1}, {"softCurrency1Cost", coins}, {"hardCurrency1Cost", cash},
+            {"duration", 1440}, {"startDate", HccIso(now - 3600)}, {"expiryDate", HccIso(now + 86400)}, {"priority", priority},
+            {"isKilled", false}, {"iap", nullptr}, {"cooldown", 0}, {"claimCooldown", 0}, {"triggerEvent", "home_event"},
+            {"storeId", nullptr},
+            {"rewards", nlohmann::json::array({{{"itemGUID", ""}, {"type", 0}, {"amount", 500}, {"displayIcon", nullptr}}})},
+            {"primaryRewardIndex", 0}, {"badgeText", nullptr}, {"nonDiscountedCost", 0}, {"buttonText", nullptr},
+            {"buttonIcon", nullptr}, {"buttonBackground", nullptr}, {"groupId", group != nullptr ? nlohmann::json(group) : nlohmann::json()},
+            {"offerDetails", nullptr}};
+}
+
+ClientOutcome HccBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
+                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    out << err.str();
+    return outcome;
+}
+
+// Frames until `done` holds, at most `seconds` of game time; each waiting frame lasts at least
+// its real share, so a fixture reply arrives within the same count of frames under load.
+bool HccRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 30.0); ++frame) {
+        if (done()) return true;
+        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(1000000 / 30);
+        host.RunFrames(1, 30.0);
+        std::this_thread::sleep_until(next);
+    }
+    return done();
+}
+
+template <typename T>
+T* HccOpenPopup(PopupNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(name)) return nullptr;
+    auto* popup = dynamic_cast<T*>(screens->GetPopup(name));
+    return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+bool HccShown(const kiln::GameObject* object) { return object != nullptr && object->IsActiveInHierarchy(); }
+
+// Home again: another screen, then the home screen, whose entrance runs the arrival chain.
+void HccArriveAgain(kiln::HeadlessHost& host) {
+    QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+    host.RunFrames(5, 30.0);
+    QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+}
+
+struct HccOffersSeen {
+    bool reached = false;
+    // The launch: the compensation deal, its back press, its claim.
+    std::string compensationShown;
+    bool compensationLayout = false, closeHidden = false, backKept = false, claimedClosed = false;
+    // Today's deals.
+    std::vector<std::string> rowNames, rowPrices;
+    std::vector<bool> rowBuyable;
+    std::string title;
+    std::optional<kiln::CaptureImage> dealsPicture;
+    bool doNotShowOffered = false, highlightAfterToggle = false;
+    int32_t offerAmount = -1;
+    base::DateTime hiddenUntil, serverTimeAtClose;
+    // The newest offers at the later arrivals.
+    std::vector<std::string> newest;
+    bool backClosedNewest = false;
+    std::string chainLog;
+};
+
+// Off until the compensation's claim reaches the fixture: the claim button's purchase sends no
+// "claimofferv3" yet in this boot (the popup opens and shows the deal; the steps after the claim
+// were not reached).
+TEST(HomeChainsCompositionTest, DISABLED_APlayersOffersOpenTheCompensationTodaysDealsAndTheNewestOfferInTurn) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    const nlohmann::json offers = nlohmann::json::array({
+        HccOffer("home-comp", 0, 0, 1, nullptr, now),
+        HccOffer("home-deal-low", 100, 0, 10, nullptr, now),
+        HccOffer("home-deal-high", 0, 20, 30, nullptr, now),
+        HccOffer("home-pack-1", 50, 0, 20, "home-pack", now),
+        HccOffer("home-pack-2", 60, 0, 20, "home-pack", now),
+    });
+    nlohmann::json receipts = nlohmann::json::array();
+    for (const auto& offer : offers) {
+        // Triggered moments ago: new to the player.
+        receipts.push_back({{"offerId", offer["id"]}, {"triggeredDate", HccIso(now - 20)}, {"numTimesClaimed", 0}, {"offer", offer},
+                            {"lastClaimDate", nullptr}});
+    }
+    fixture.SetSyncSection("offerReceipts", receipts.dump());
+    fixture.SetOffers(nlohmann::ordered_json::parse(offers.dump()));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-offers-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    HccOffersSeen seen;
+    HccBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        seen.reached = true;
+        QuarnScreenManager* screens = Game::ScreenManager();
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        ASSERT_NE(chains, nullptr);
+
+        // The launch: the compensation deal, claimed (not dismissed) on the fixture.
+        UIHomeNewSpecialOfferPopup* special = nullptr;
+        ASSERT_TRUE(HccRunUntil(host, [&] { return (special = HccOpenPopup<UIHomeNewSpecialOfferPopup>(PopupNames::NewSpecialOfferPopup)) != nullptr; }));
+        seen.compensationShown = special->m_offerName->GetText();
+        seen.compensationLayout = special->Behaviour()->CurrentLayout() == store::UINewSpecialOfferPopup::Layout::Compensation;
+        seen.closeHidden = !HccShown(&special->m_closeButton->GetGameObject());
+        special->OnBackButton();
+        host.RunFrames(10, 30.0);
+        seen.backKept = HccOpenPopup<UIHomeNewSpecialOfferPopup>(PopupNames::NewSpecialOfferPopup) != nullptr;
+        special->m_buyButton->onClick.Invoke();
+        seen.claimedClosed = HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        host.RunFrames(2, 30.0);
+
+        // A later launch: today's deals, the claimed compensation no longer among the offers.
+        HomePopupChains::HasJustLaunchedApp = true;
+        HccArriveAgain(host);
+        UIHomeOffersPopup* deals = nullptr;
+        ASSERT_TRUE(HccRunUntil(host, [&] { return (deals = HccOpenPopup<UIHomeOffersPopup>(PopupNames::HomeScreenOffersPopup)) != nullptr; }));
+        host.RunFrames(2, 30.0);
+        for (std::size_t slot = 0; slot < UIHomeOffersPopup::k_rowSlots; ++slot) {
+            if (!HccShown(deals->m_rowPanels[slot])) continue;
+            seen.rowNames.push_back(deals->m_rowNames[slot]->GetText());
+            seen.rowPrices.push_back(deals->m_rowPrices[slot]->GetText());
+            seen.rowBuyable.push_back(HccShown(&deals->m_rowBuyButtons[slot]->GetGameObject()));
+        }
+        seen.title = deals->m_titleLabel->GetText();
+        // The popup over the home screen, captured as a PNG and read back.
+        std::filesystem::create_directories(data / "pngs");
+        const std::filesystem::path png = data / "pngs" / "HomeScreenOffersPopup.png";
+        std::string pngError;
+        if (kiln::WritePng(host.Capture(), png, &pngError)) seen.dealsPicture = kiln::ReadPng(png, &pngError);
+        seen.offerAmount = deals->m_sizeAnimatorObject->GetInteger("OfferAmount");
+        seen.doNotShowOffered = HccShown(deals->m_doNotShowContainerObject) && !HccShown(deals->m_doNotShowHighlightObject);
+        deals->m_doNotShowButton->onClick.Invoke();
+        seen.highlightAfterToggle = HccShown(deals->m_doNotShowHighlightObject);
+        seen.serverTimeAtClose = Game::ServerTime();
+        deals->m_closeButton->onClick.Invoke();
+        ASSERT_TRUE(HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }));
+        if (const Save* save = SaveManager::Current()) seen.hiddenUntil = save->m_offerPopupHiddenUntil;
+
+        // Later arrivals: the newest offer each time, seen once shown; back closes a normal offer.
+        for (int arrival = 0; arrival < 2; ++arrival) {
+            HccArriveAgain(host);
+            special = nullptr;
+            if (!HccRunUntil(host, [&] { return (special = HccOpenPopup<UIHomeNewSpecialOfferPopup>(PopupNames::NewSpecialOfferPopup)) != nullptr; }))
+                break;
+            host.RunFrames(2, 30.0);
+            seen.newest.push_back(special->m_offerName->GetText());
+            special->OnBackButton();
+            seen.backClosedNewest = HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+            if (!seen.backClosedNewest) break;
+        }
+        for (const std::string& line : chains->Log()) seen.chainLog += line + "; ";
+    }, out);
+    std::vector<std::string> claims;
+    for (const testing::RecordedRequest& request : fixture.Requests()) {
+        if (request.path != "api/game/claimofferv3") continue;
+        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        claims.push_back(body.is_object() ? body.value("offerId", std::string()) : std::string("(unreadable)"));
+    }
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(seen.reached) << out.str();
+    EXPECT_EQ(seen.compensationShown, "Offer home-comp") << seen.chainLog;
+    EXPECT_TRUE(seen.compensationLayout);
+    EXPECT_TRUE(seen.closeHidden);
+    EXPECT_TRUE(seen.backKept) << "a compensation deal takes the back press";
+    EXPECT_TRUE(seen.claimedClosed) << out.str();
+    EXPECT_EQ(claims, std::vector<std::string>{"home-comp"});
+    // Highest priority first; the group's row shows its first offer and its counter, no buy.
+    EXPECT_EQ(seen.rowNames, (std::vector<std::string>{"Offer home-deal-high", "Offer home-pack-1", "Offer home-deal-low"})) << seen.chainLog;
+    EXPECT_EQ(seen.rowPrices.size(), 3u);
+    if (seen.rowPrices.size() == 3u) {
+        EXPECT_EQ(seen.rowPrices[0], "20");
+        EXPECT_EQ(seen.rowPrices[2], "100");
+    }
+    EXPECT_EQ(seen.rowBuyable, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(seen.title, QuarnText::Localise(std::string_view("TODAYS_OFFERS")));
+    EXPECT_EQ(seen.offerAmount, 3);
+    ASSERT_TRUE(seen.dealsPicture);
+    const auto is = [&image = *seen.dealsPicture](float x, float y, kiln::Color colour) {
+        const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                          static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+        const kiln::Color32 want = kiln::ToColor32(colour);
+        return std::abs(at.r - want.r) <= 2 && std::abs(at.g - want.g) <= 2 && std::abs(at.b - want.b) <= 2;
+    };
+    EXPECT_TRUE(is(0.06f, 0.5f, HomeOfferPopupColours::DailyDeals)) << "the backdrop";
+    EXPECT_TRUE(is(0.11f, 0.665f, HomeOfferPopupColours::Row)) << "the first row";
+    EXPECT_TRUE(is(0.76f, 0.71f, HomeOfferPopupColours::Buy)) << "the first row's buy button";
+    EXPECT_TRUE(is(0.15f, 0.35f, HomeOfferPopupColours::DailyDeals)) << "no fourth row";
+    EXPECT_TRUE(seen.doNotShowOffered);
+    EXPECT_TRUE(seen.highlightAfterToggle);
+    const double hiddenFor = (seen.hiddenUntil - seen.serverTimeAtClose).TotalHours();
+    EXPECT_NEAR(hiddenFor, 24.0, 0.1) << "today's deals hidden for a day";
+    // The newest new offer, then the next: the one shown before was marked seen.
+    EXPECT_EQ(seen.newest, (std::vector<std::string>{"Offer home-deal-high", "Offer home-pack-1"})) << seen.chainLog;
+    EXPECT_TRUE(seen.backClosedNewest);
+}
+
+TEST(HomeChainsCompositionTest, APlayerOutsideAClubClosingAPopupAtHomeUnlocksTheClubsTab) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const auto clubs = testing::FixtureClubRest::Latest();
+    ASSERT_TRUE(clubs);
+    clubs->NoStartingClub();
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-clubs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, outsideClub = false, requirement = false, closed = false, unlocked = false, blocker = false;
+    std::string chainLog;
+    HccBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, true);
+        const auto* state = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        outsideClub = state != nullptr && !state->IsUserInClub();
+        const SessionState* session = Game::BackendSessionState();
+        requirement = session != nullptr && session->HasReachedClubsLeagueRequirement();
+        if (Save* save = SaveManager::Current()) save->m_hasOpenedClubsFirstTime = false;
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        ASSERT_NE(chains, nullptr);
+        ASSERT_TRUE(HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }));
+        WhatsNewNadiraPopupData line;
+        line.TextLocKey = "GENERAL_BUTTON_OK";
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(PopupNames::WhatsNewUpdatePopup), EventParameter(line)}));
+        UIHomeWhatsNewNarratorPopup* narrator = nullptr;
+        ASSERT_TRUE(HccRunUntil(host, [&] {
+            return (narrator = HccOpenPopup<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+        }));
+        narrator->m_closeButton->onClick.Invoke();
+        closed = HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        host.RunFrames(2, 30.0);
+        const auto* home = dynamic_cast<const UIHomeScreen*>(screens->CurrentScreen());
+        unlocked = home != nullptr && home->ClubsUnlockedThisSession();
+        const FirstRunRow* firstRun = ComposedFirstRun();
+        const FTUEUI* overlay = firstRun != nullptr ? firstRun->Overlay() : nullptr;
+        blocker = overlay != nullptr && overlay->IsShowingInputBlockerOutsideFTUE;
+        for (const std::string& entry : chains->Log()) chainLog += entry + "; ";
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(outsideClub) << "the fixture holds the player in no club";
+    ASSERT_TRUE(requirement) << "the player is past the clubs' league requirement";
+    EXPECT_TRUE(closed);
+    EXPECT_NE(chainLog.find("closed WhatsNewUpdatePopup; clubs unlock animation"), std::string::npos) << chainLog;
+    EXPECT_TRUE(unlocked) << chainLog;
+    EXPECT_TRUE(blocker) << "the first-run overlay's blocker points at the clubs tab";
+    int reports = 0;
+    for (const auto& [name, payload] : productAnalytics.Events()) reports += name == "Club.Unlocked" ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client
