@@ -128,16 +128,18 @@ void UISprintRaceEventScreen::RemapReferences(const kiln::ReferenceRemap& remap)
 void UISprintRaceEventScreen::Awake() {
     if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { OnRaceButtonPressed(); });
     if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { OnBackButtonPressed(); });
-    MakeViewModels();
-    QuarnScreenBaseOf::Awake();
-}
-
-void UISprintRaceEventScreen::MakeViewModels() {
     m_rows = SprintParticipantRows(static_cast<int32_t>(m_participantRows.size()));
     m_shown.rows = m_rows.Rows();
     m_shown.rowNames.assign(m_participantRows.size(), std::string());
     m_shown.medals.assign(m_medals.size(), false);
+    MakeViewModels();
+    MakeSyncLoop();
+    QuarnScreenBaseOf::Awake();
+}
+
+void UISprintRaceEventScreen::MakeViewModels() {
     const SprintRacesManagerImpl* working = SprintEventScreenWorking();
+    m_viewModelsManager = working;
     m_eventViewModel = std::make_unique<SprintRaceEventViewModel>(working);
     m_screenViewModel = std::make_unique<SprintRaceScreenViewModel>(working);
     const auto crate = [this](size_t place) {
@@ -150,7 +152,9 @@ void UISprintRaceEventScreen::MakeViewModels() {
     m_eventViewModel->MaxPoints.AddOnValueChangedCallback([this](int64_t goal) { m_shown.goalParameter = std::to_string(goal); });
     m_screenViewModel->OrderedParticipants.AddOnValueChangedCallback(
         [this](const std::vector<std::shared_ptr<SprintRaceParticipantModel>>& ordered) { RefreshParticipantViews(ordered); });
+}
 
+void UISprintRaceEventScreen::MakeSyncLoop() {
     // One sync per interval from the manager's last one, on the server's clock.
     SprintSyncLoop::Services sync;
     sync.now = [] { return Game::ServerTime(); };
@@ -186,6 +190,8 @@ void UISprintRaceEventScreen::OnDataReceived(const std::shared_ptr<SprintRaceEve
         }
     }
     m_rows.SetShownLast(std::move(shownLast));
+    // The feature switched since the view models were made: they read the manager of now.
+    if (SprintEventScreenWorking() != m_viewModelsManager) MakeViewModels();
     GiveModel(data->model);
 }
 

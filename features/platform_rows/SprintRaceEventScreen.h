@@ -32,6 +32,7 @@ namespace pitlune {
 
 class SprintRaceEventViewModel;
 class SprintRaceScreenViewModel;
+class SprintRacesManagerImpl;
 class SprintRewardsPopupData;
 
 class SprintRaceEventScreenData : public QuarnScreenData {
@@ -94,10 +95,12 @@ public:
 
 private:
     void MakeViewModels();
+    void MakeSyncLoop();
     void GiveModel(const std::shared_ptr<SprintRaceModel>& model);
     void RefreshParticipantViews(const std::vector<std::shared_ptr<SprintRaceParticipantModel>>& ordered);
     void OpenRewardsPopup(std::shared_ptr<SprintRewardsPopupData> data, bool placeholder);
 
+    const SprintRacesManagerImpl* m_viewModelsManager = nullptr;
     std::unique_ptr<SprintRaceEventViewModel> m_eventViewModel;
     std::unique_ptr<SprintRaceScreenViewModel> m_screenViewModel;
     SprintParticipantRows m_rows{0};
