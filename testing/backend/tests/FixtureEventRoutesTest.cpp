@@ -22,6 +22,8 @@ protected:
 };
 
 TEST_F(FixtureEventRoutesTest, ARegistrationIsSeenByTheNextSyncAndMadeOnce) {
+    // A player of the common steps' top series (the sample player's own is higher).
+    rig.backend.SetProfileValue(player, "currentSeries", kFixtureSprintBucketSeries);
     const nlohmann::json before = SprintSync();
     EXPECT_EQ(before["sprintRace"]["id"], kFixtureSprintEventId);
     EXPECT_TRUE(before["sprintRacePlayerData"].is_null());
@@ -66,7 +68,8 @@ TEST_F(FixtureEventRoutesTest, APlayerAboveTheCommonStepsHasAStepOfHisOwnAndIsEn
         LogIn();
         rig.backend.SetProfileValue(player, "currentSeries", c.series);
         std::vector<int64_t> indexes;
-        for (const auto& step : SprintSync()["sprintRace"]["prizeDefinitions"]) {
+        const nlohmann::json sync = SprintSync();
+        for (const auto& step : sync["sprintRace"]["prizeDefinitions"]) {
             indexes.push_back(step["index"].get<int64_t>());
             EXPECT_GT(step["requiredSprintRacePoints"].get<int64_t>(), 0);
         }
