@@ -9,6 +9,7 @@
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "sim/race/ETyreTypeExtensions.h"
+#include "ui/core/QuarnScreenManager.h"
 
 #include <any>
 #include <memory>
@@ -28,7 +29,15 @@ const ClientFeatureRaceEnabled* EnabledControllerOf(const QZSimulation::ClientRa
 struct ShownRacePanels {
     const IClientRace* race = nullptr;
     std::unique_ptr<FeatureRaceRacePanels> panels;
+    base::ScopedEventHandle finished;  // the race's finish, while it is the game's race
 };
+
+// A feature race's finish as the race screen routes it: popups closed, then the race-finished
+// transition, which goes on to the winnings (the program has no race screen of its own).
+void FeatureRaceFinishedRoute() {
+    if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
+    QuarnScreenManager::GoToScreen(ScreenNames::RaceFinishedTransitionScreen);
+}
 ShownRacePanels& ShownRacePanelsHeld() {
     static ShownRacePanels shown;
     return shown;
@@ -38,10 +47,14 @@ void FollowGameRace(float deltaTime) {
     ShownRacePanels& shown = ShownRacePanelsHeld();
     IClientRace* current = Game::Race();
     if (current != shown.race) {
+        shown.finished = base::ScopedEventHandle();
         shown.panels.reset();
         shown.race = current;
         auto* race = dynamic_cast<QZSimulation::ClientRace*>(current);
-        if (race != nullptr && FeatureRaceRacePanels::IsFeatureRace(*race)) shown.panels = std::make_unique<FeatureRaceRacePanels>(*race);
+        if (race != nullptr && FeatureRaceRacePanels::IsFeatureRace(*race)) {
+            shown.panels = std::make_unique<FeatureRaceRacePanels>(*race);
+            shown.finished = race->OnRaceFinished.Subscribe([] { FeatureRaceFinishedRoute(); });
+        }
         return;
     }
     if (shown.panels) shown.panels->Update(deltaTime);

@@ -6,6 +6,8 @@
 // changes; FeatureRacesInit (the server's challenge list) rebuilds the panel and each
 // FeatureRacesChallengesUpdate reaches its rows by challenge index; selecting a driver
 // refocuses both. The race screen and the tests read them through `ShownFeatureRaceRacePanels`.
+// The race's finish closes the popups and goes to the race-finished transition, which goes on
+// to the feature race's winnings.
 
 #include "features/race_events/ui/MiniRaceRanking.h"
 #include "features/race_events/ui/RaceChallengesGameplayPanel.h"

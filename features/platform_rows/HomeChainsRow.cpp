@@ -3,6 +3,8 @@
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/SprintRaceEventScreen.h"
+#include "features/platform_rows/SprintRewardsPopup.h"
 
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
@@ -181,7 +183,11 @@ public:
     }
     void GoToScreen(ScreenNames screen, std::any payload) override {
         m_runner.Note("went to " + std::string(UIEnumName(screen)));
-        (void)payload;  // the cards and weekly-races screens' data are not built yet
+        // A screen record goes with the screen (the cards screen's onboarding data is not built yet).
+        if (auto* record = std::any_cast<std::shared_ptr<QuarnScreenData>>(&payload)) {
+            QuarnScreenManager::GoToScreen(screen, *record);
+            return;
+        }
         QuarnScreenManager::GoToScreen(screen);
     }
     // The home screen's bottom bar plays it.
@@ -348,6 +354,16 @@ public:
     bool HasSprintRaceEventModel() override {
         const SprintRacesManagerImpl* sprint = HomeChainsSprintRaces();
         return sprint != nullptr && sprint->EventModel() != nullptr;
+    }
+    std::any SprintEventScreenPayload() override {
+        const SprintRacesManagerImpl* sprint = HomeChainsSprintRaces();
+        if (sprint == nullptr || sprint->EventModel() == nullptr) return {};
+        return std::shared_ptr<QuarnScreenData>(std::make_shared<SprintRaceEventScreenData>(sprint->EventModel()));
+    }
+    std::any SprintRewardsPopupPayload() override {
+        std::shared_ptr<SprintRewardsPopupData> data = SprintPendingRewardsPopupData(std::make_shared<SprintRaceModel>());
+        if (data == nullptr) return {};
+        return std::shared_ptr<QuarnScreenData>(std::move(data));
     }
     bool CanTakePartInSprintRaces() override {
         ISprintRacesManager* sprint = Game::SprintRacesManager();

@@ -2,6 +2,8 @@
 
 #include "features/platform_rows/SprintRewardsPopup.h"
 
+#include "features/platform_rows/SprintRaceEventScreen.h"
+
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
@@ -225,9 +227,10 @@ void UISprintRaceRewardsPopup::OnClaimRewardsPressed() {
                 if (weak.lock() != nullptr && onFailure) onFailure();
             });
     };
-    hooks.goToEventScreen = [weak] {
+    // The event screen shows the event the player was entered in.
+    hooks.goToEventScreen = [weak, model = HasData() ? Data()->model : nullptr] {
         if (const std::shared_ptr<SprintRewardsClaim> claim = weak.lock()) claim->seen.wentToEventScreen = true;
-        QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen);
+        QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(model));
     };
     hooks.logError = [](const std::string& line) { QZLogUtil::LogError(k_logSectionName, line); };
     slot->flow = std::make_unique<SprintRewardsPopupFlow>(std::move(hooks));

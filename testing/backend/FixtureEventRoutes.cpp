@@ -86,7 +86,21 @@ struct SprintBook {
     }
 };
 
-nlohmann::ordered_json SprintEvent() {
+// The player's series as the profile holds it.
+int64_t SprintPlayerSeries(const FixtureGame::Player& player) {
+    const auto at = player.user.find("currentSeries");
+    return at != player.user.end() && at->is_number_integer() ? at->get<int64_t>() : 0;
+}
+
+// The bucket series of a player's entry: the player's own step above the three common ones.
+int64_t SprintBucketSeries(const FixtureGame::Player& player) {
+    const int64_t series = SprintPlayerSeries(player);
+    return series > kFixtureSprintBucketSeries ? series : kFixtureSprintBucketSeries;
+}
+
+// The running event: prize steps for series 0 to 2, and one more for a player in a higher
+// series (the top step's goal and prize), so that any player can be entered.
+nlohmann::ordered_json SprintEvent(int64_t playerSeries) {
     const auto now = std::chrono::system_clock::now();
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     const int64_t points[] = {100, 250, 500};
@@ -95,6 +109,12 @@ nlohmann::ordered_json SprintEvent() {
                          {"dataVersion", 1},
                          {"requiredSprintRacePoints", points[i]},
                          {"sprintRaceRewards", nlohmann::ordered_json::array({CoinReward(1000 * (i + 1))})}});
+    }
+    if (playerSeries > kFixtureSprintBucketSeries) {
+        steps.push_back({{"index", playerSeries},
+                         {"dataVersion", 1},
+                         {"requiredSprintRacePoints", points[2]},
+                         {"sprintRaceRewards", nlohmann::ordered_json::array({CoinReward(3000)})}});
     }
     return {{"bucketSize", 4},
             {"prizeDefinitions", std::move(steps)},
@@ -131,11 +151,12 @@ nlohmann::ordered_json Leaderboard(const std::string& quarnId) {
     return rows;
 }
 
-nlohmann::ordered_json SprintInfo(const std::string& quarnId, const SprintBook::Entry& entry) {
+nlohmann::ordered_json SprintInfo(const FixtureGame::Player& player, const SprintBook::Entry& entry) {
+    const std::string& quarnId = player.quarnId;
     nlohmann::ordered_json info;
-    info["sprintRace"] = SprintEvent();
+    info["sprintRace"] = SprintEvent(SprintPlayerSeries(player));
     info["sprintRacePlayerData"] = entry.registered ? EntryOf(quarnId) : nlohmann::ordered_json();
-    info["sprintRaceBucketSeriesIndex"] = entry.registered ? kFixtureSprintBucketSeries : 0;
+    info["sprintRaceBucketSeriesIndex"] = entry.registered ? SprintBucketSeries(player) : 0;
     info["sprintRaceLeaderboardEntries"] = entry.registered ? Leaderboard(quarnId) : nlohmann::ordered_json::array();
     info["sprintRaceAllEventPlayerData"] =
         entry.registered ? nlohmann::ordered_json::array({EntryOf(quarnId)}) : nlohmann::ordered_json::array();
@@ -233,7 +254,7 @@ void FixtureGame::RegisterEventRoutes() {
         if (!sprintPath && !collectionPath) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         if (path == "api/game/sprintrace/player/sync_v2") {
-            return WithUser(player, {{"sprintRaceInfo", SprintInfo(player.quarnId, sprints->Of(player.quarnId))}});
+            return WithUser(player, {{"sprintRaceInfo", SprintInfo(player, sprints->Of(player.quarnId))}});
         }
         if (path == "api/game/sprintrace/register") {
             const auto event = GuidField(body, "eventId");
@@ -243,7 +264,7 @@ void FixtureGame::RegisterEventRoutes() {
             if (entry.registered) return EventRoutesRefused(400, "Already registered for the sprint event " + *event + ".");
             entry.registered = true;
             return WithUser(player, {{"playerData", EntryOf(player.quarnId)},
-                                     {"bucketSeries", kFixtureSprintBucketSeries},
+                                     {"bucketSeries", SprintBucketSeries(player)},
                                      {"leaderboardEntries", Leaderboard(player.quarnId)}});
         }
         if (path == "api/game/sprintrace/claimprize") {

@@ -3,7 +3,8 @@
 // (FixtureGame::RegisterEventRoutes), stateful per player while the game side is on.
 //
 // Sprint races: one running event (kFixtureSprintEventId, started an hour before the request,
-// ending a week after it) with three prize steps. Every new player holds one pending prize of
+// ending a week after it) with three prize steps (series 0 to 2), and a fourth for a player in a
+// higher series (the profile's "currentSeries"), whose entries are in that series. Every new player holds one pending prize of
 // an earlier event (kFixtureSprintPastEventId, bucket kFixtureSprintPastBucketId, place 2,
 // kFixtureSprintPrizeCoins coins).
 //   "api/game/sprintrace/register"       "eventId": enters the player in the running event's

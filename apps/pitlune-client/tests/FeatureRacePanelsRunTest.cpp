@@ -456,7 +456,7 @@ struct WinningsSeen {
 };
 
 // The program after a feature race the server lists, raced on the race server's host: the
-// race-finished transition builds the winnings screen's data from the race's feature race (its id
+// race's finish opens the race-finished transition, which builds the winnings screen's data from the race's feature race (its id
 // and tier); the winnings screen claims the race's rewards behind the loading popup; the server answers the first two
 // claims without rewards (it has not worked the race out), and the rewards manager asks again
 // 5 s later each time; the third brings the race's crate with 500 coins. Continue reads the
@@ -483,9 +483,8 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
         PlayTheFeatureRace(rig, *engine, seen, race, [&] {
             const SessionState* session = Game::BackendSessionState();
             winnings.coinsBefore = session != nullptr ? session->SoftCurrency : -1;
-            // As the race's finish routes a feature race: the transition builds the winnings'
-            // data from the last race's feature race and goes on.
-            QuarnScreenManager::GoToScreen(ScreenNames::RaceFinishedTransitionScreen);
+            // The race's finish went to the race-finished transition, which built the winnings'
+            // data from the last race's feature race and went on.
             rig.FramesUntil(*engine, [] { return ShownWinningsScreen() != nullptr; }, 300);
             if (const UIGameFeatureRaceWinningsScreen* shown = ShownWinningsScreen(); shown != nullptr && shown->HasData()) {
                 winnings.payloadRace = shown->Data()->featureRaceId;

@@ -2286,6 +2286,7 @@ struct SprintClaimCase {
     const char* name;
     bool crate;              // the pending prize is a crate (else the fixture's 5,000 coins)
     bool firstClaimRefused;  // the server refuses the first claim
+    bool sampleSeries = false;  // the player stays in the heavy sample's series (280)
 };
 
 struct SprintClaimRun {
@@ -2323,9 +2324,10 @@ SprintClaimRun PlaySprintClaim(const SprintClaimCase& c) {
             rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
             rig.Settle(host, 2.0);
             Game::ScreenManager()->CloseAllPopups();
-            // The running event has prize steps for series 0 to 2 only: the player is in series
-            // 2 (the profile of the sprint sync's reply brings it), so it may be entered.
-            rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
+            // The running event has prize steps for series 0 to 2 and for the player's own higher
+            // series: the player is put in series 2 (the profile of the sprint sync's reply brings
+            // it) or stays in the sample's.
+            if (!c.sampleSeries) rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
             auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
             auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager());
             if (flags == nullptr || sprint == nullptr) return;
@@ -2401,6 +2403,7 @@ TEST(ProgramSprintRewards, TheClaimPresentsThePrizeThenEntersTheRunningEventAndS
         {"coins", false, false},
         {"crate", true, false},
         {"refused-then-coins", false, true},
+        {"coins-in-the-samples-series", false, false, true},
     };
     for (const SprintClaimCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2463,6 +2466,192 @@ TEST(ProgramFeatureRaceFinished, WithoutALastFeatureRaceTheTransitionLogsWhyAndG
     EXPECT_EQ(after, "HomeScreen") << Stack();
     EXPECT_NE(text.find("Could not find last race! Returning null race winnings payload"), std::string::npos);
     EXPECT_NE(text.find("Couldn't create FeatureRaceWinningsScreen, returning to HomeScreen."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "features/home/screen/UIHomeScreen.h"
+#include "features/platform_rows/HomeChainsRow.h"
+#include "features/platform_rows/SprintRaceEventScreen.h"
+
+namespace pitlune::client {
+namespace {
+
+// ---- the home chain's sprint step and the sprint race event screen ----
+
+UISprintRaceEventScreen* SprintEventScreenShown() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    auto* screen = screens != nullptr ? dynamic_cast<UISprintRaceEventScreen*>(screens->CurrentScreen()) : nullptr;
+    return screen != nullptr && screen->IsOpen() ? screen : nullptr;
+}
+
+struct SprintArrivalCase {
+    const char* name;
+    bool betweenEvents;  // the manager holds no event when the player arrives home
+};
+
+struct SprintArrivalRun {
+    bool synced = false;
+    std::string screenAfterArrival;
+    bool popupShown = false;
+    bool popupModelIsTheEvent = false;  // the popup's event is the manager's
+    std::string popupEventId;           // the popup's event's id
+    bool popupPrizeIsTheFirst = false;
+    int32_t eventScreenPopups = 0;      // rewards popups the event screen opened
+    std::string goalAtArrival;
+    std::vector<bool> filledAtArrival;
+    // After the claim.
+    size_t registrations = 0;
+    std::string screenAfterClaim;
+    bool eventScreenHasTheEvent = false;
+    std::vector<std::string> rowNames;
+    std::vector<SprintRowView> rows;
+    std::vector<bool> medals;
+    bool initialAnimationPlayed = false;
+    size_t syncsBefore = 0, syncsAfter = 0;
+    int32_t screenSyncs = 0;
+    std::string screenAfterBack;
+    bool popupAfterBack = true;
+    // The home screen's sprint races button of the entered player.
+    std::string screenAfterHomeButton;
+    bool homeButtonShowsTheEvent = false;
+    std::string chainLog;
+};
+
+SprintArrivalRun PlaySprintArrival(const SprintArrivalCase& c) {
+    ServerClockRig rig(WallSeconds(), 0, std::string("sprint-arrival-") + c.name);
+    SprintArrivalRun run;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+            const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+            if (flags == nullptr || sprint == nullptr || chains == nullptr) return;
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SprintRacesEnabled, true);
+            bool answered = false;
+            sprint->RequestSync([&] { answered = run.synced = true; }, [&] { answered = true; });
+            rig.RunUntil(host, [&] { return answered; }, 30.0);
+            const auto prizes = sprint->PendingPrizeModels();
+            if (!run.synced || prizes == nullptr || prizes->Empty()) return;
+            const std::shared_ptr<SprintRacePendingPrizeModel> firstPrize = (*prizes)[0];
+            if (c.betweenEvents) sprint->Active()->SetEventModel(nullptr);
+
+            // Away and home again: the arrival chain's sprint step.
+            QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "CardsScreen"; }, 5.0);
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            rig.RunUntil(host, [] { return SprintRewardsPopupShown() != nullptr; }, 10.0);
+            rig.Settle(host, 0.5);
+            for (const std::string& line : chains->Log()) run.chainLog += line + "; ";
+            run.screenAfterArrival = ScreenNow();
+            UISprintRaceRewardsPopup* popup = SprintRewardsPopupShown();
+            run.popupShown = popup != nullptr;
+            if (popup == nullptr || !popup->HasData() || popup->m_claimButton == nullptr) return;
+            run.popupModelIsTheEvent = popup->Data()->model != nullptr && popup->Data()->model == sprint->EventModel();
+            run.popupEventId = popup->Data()->model != nullptr ? popup->Data()->model->EventId().ToString() : "none";
+            run.popupPrizeIsTheFirst = popup->Data()->prize == firstPrize;
+            if (const UISprintRaceEventScreen* screen = SprintEventScreenShown()) {
+                run.eventScreenPopups = screen->Shown().rewardsPopupsOpened;
+                run.goalAtArrival = screen->Shown().goalParameter;
+                for (const SprintRowView& row : screen->Shown().rows) run.filledAtArrival.push_back(row.filled);
+            }
+
+            // The claim enters the player in the running event, whose screen shows the bucket.
+            const size_t syncsBefore = rig.backend.RequestsTo("api/game/sprintrace/player/sync_v2").size();
+            popup->m_claimButton->onClick.Invoke();
+            rig.RunUntil(host, [] { return SprintRewardsLatestClaim() != nullptr && SprintRewardsLatestClaim()->requestAnswered; }, 30.0);
+            rig.RunUntil(host, [] { return SprintRewardsPopupShown() == nullptr; }, 5.0);
+            rig.Settle(host, 2.0);
+            run.registrations = rig.backend.RequestsTo("api/game/sprintrace/register").size();
+            run.screenAfterClaim = ScreenNow();
+            UISprintRaceEventScreen* screen = SprintEventScreenShown();
+            if (screen == nullptr) return;
+            run.eventScreenHasTheEvent = screen->HasData() && screen->Data()->model == sprint->EventModel();
+            run.rowNames = screen->Shown().rowNames;
+            run.rows = screen->Shown().rows;
+            run.medals = screen->Shown().medals;
+            run.initialAnimationPlayed = sprint->Active()->HasPlayedInitialUnlockAnimation();
+            // One sync per interval (30 s) from the registration's: one in the next 40 s.
+            run.syncsBefore = rig.backend.RequestsTo("api/game/sprintrace/player/sync_v2").size() - syncsBefore;
+            rig.Settle(host, 40.0);
+            run.syncsAfter = rig.backend.RequestsTo("api/game/sprintrace/player/sync_v2").size() - syncsBefore;
+            run.screenSyncs = screen->SyncsRequested();
+            // Back: home, and no prize left to show.
+            screen->m_backButton->onClick.Invoke();
+            rig.RunUntil(host, [] { return ScreenNow() == "HomeScreen"; }, 5.0);
+            rig.Settle(host, 1.0);
+            run.screenAfterBack = ScreenNow();
+            run.popupAfterBack = SprintRewardsPopupShown() != nullptr;
+            auto* home = dynamic_cast<UIHomeScreen*>(Game::ScreenManager()->CurrentScreen());
+            if (home == nullptr || home->m_sprintRacesButton == nullptr) return;
+            home->m_sprintRacesButton->onClick.Invoke();
+            rig.RunUntil(host, [] { return SprintEventScreenShown() != nullptr; }, 5.0);
+            run.screenAfterHomeButton = ScreenNow();
+            const UISprintRaceEventScreen* shown = SprintEventScreenShown();
+            run.homeButtonShowsTheEvent = shown != nullptr && shown->HasData() && shown->Data()->model == sprint->EventModel() &&
+                                          shown->Shown().rowNames.size() == 5 && shown->Shown().rowNames[0] == rig.Player();
+        },
+        text);
+    EXPECT_EQ(outcome.exitCode, 0) << text;
+    return run;
+}
+
+// The program as it ships, sprint races on, with a prize of an ended event pending: arriving
+// home, the chain's sprint step goes to the event screen of the held event, which opens the
+// rewards popup for that event and the first prize; between events the chain opens the popup
+// itself, with an empty event. The claim of a held event enters the player and shows the
+// event's bucket (new rows, medals), synced once per interval; back goes home, where the
+// sprint races button of the entered player shows the event's screen again.
+TEST(ProgramSprintHomeChain, APendingPrizeOnArrivalOpensTheRewardsPopupThroughTheEventScreenOrAlone) {
+    const SprintArrivalCase cases[] = {{"event-held", false}, {"between-events", true}};
+    for (const SprintArrivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SprintArrivalRun run = PlaySprintArrival(c);
+        ASSERT_TRUE(run.synced);
+        ASSERT_TRUE(run.popupShown) << run.chainLog;
+        EXPECT_TRUE(run.popupPrizeIsTheFirst);
+        if (!c.betweenEvents) {
+            EXPECT_EQ(run.screenAfterArrival, "WeeklyRacesScreen") << run.chainLog;
+            EXPECT_NE(run.chainLog.find("went to WeeklyRacesScreen"), std::string::npos) << run.chainLog;
+            EXPECT_TRUE(run.popupModelIsTheEvent);
+            EXPECT_EQ(run.eventScreenPopups, 1);
+            EXPECT_EQ(run.goalAtArrival, "500");  // series 2's step
+            EXPECT_EQ(run.filledAtArrival, std::vector<bool>(5, false)) << "not entered yet: no bucket";
+            EXPECT_EQ(run.registrations, 1u);
+            EXPECT_EQ(run.screenAfterClaim, "WeeklyRacesScreen");
+            EXPECT_TRUE(run.eventScreenHasTheEvent);
+            ASSERT_EQ(run.rows.size(), 5u);
+            for (size_t i = 0; i < run.rows.size(); ++i) {
+                EXPECT_EQ(run.rows[i].filled, i < 4) << i;
+                EXPECT_EQ(run.rows[i].isNew, i < 4) << i << ": the first showing marks every row new";
+            }
+            EXPECT_EQ(run.rowNames[1], "Bot 1");
+            EXPECT_EQ(run.rowNames[4], "");
+            EXPECT_EQ(run.medals, std::vector<bool>(3, true));
+            EXPECT_TRUE(run.initialAnimationPlayed);
+            EXPECT_EQ(run.syncsBefore, 0u);
+            EXPECT_EQ(run.syncsAfter, 1u);
+            EXPECT_EQ(run.screenSyncs, 1);
+            EXPECT_EQ(run.screenAfterBack, "HomeScreen");
+            EXPECT_FALSE(run.popupAfterBack);
+            EXPECT_EQ(run.screenAfterHomeButton, "WeeklyRacesScreen") << "the entered player's home button";
+            EXPECT_TRUE(run.homeButtonShowsTheEvent);
+        } else {
+            EXPECT_EQ(run.screenAfterArrival, "HomeScreen") << run.chainLog;
+            EXPECT_NE(run.chainLog.find("opened WeeklyRacesRewardPopup"), std::string::npos) << run.chainLog;
+            EXPECT_EQ(run.popupEventId, base::Guid::Empty.ToString()) << "a new empty event";
+            // No event to enter after the claim: the popup only closes.
+            EXPECT_EQ(run.registrations, 0u);
+            EXPECT_EQ(run.screenAfterClaim, "HomeScreen");
+        }
+    }
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ public:
     // Sprint races and race weekends.
     virtual bool SprintRacesHavePendingRewards() { return false; }
     virtual bool HasSprintRaceEventModel() { return false; }
+    // The payloads of the sprint race screens the chain opens, built by the game from its sprint
+    // races manager: the event screen's data for the manager's event, and the rewards popup's
+    // data holding a new empty event and the manager's first pending prize.
+    virtual std::any SprintEventScreenPayload() { return {}; }
+    virtual std::any SprintRewardsPopupPayload() { return {}; }
     virtual bool CanTakePartInSprintRaces() { return false; }
     virtual bool RaceWeekendHasResultsToShow() { return false; }
     virtual void DoRaceWeekendFlow() {}

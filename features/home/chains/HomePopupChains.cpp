@@ -214,8 +214,8 @@ bool HomePopupChains::TryOpenSprintRaceEnrolmentPopup(bool withModel) {
 }
 
 void HomePopupChains::StartSprintRaceRewardPopup(bool withModel) {
-    if (withModel) return m_n.GoToScreen(ScreenNames::WeeklyRacesScreen, {});
-    m_n.OpenPopup(PopupNames::WeeklyRacesRewardPopup, {});
+    if (withModel) return m_n.GoToScreen(ScreenNames::WeeklyRacesScreen, m_n.SprintEventScreenPayload());
+    m_n.OpenPopup(PopupNames::WeeklyRacesRewardPopup, m_n.SprintRewardsPopupPayload());
 }
 
 }  // namespace pitlune

@@ -218,6 +218,12 @@ void DoGameRaceWeekendFlow() {
 HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& parts) {
     HomeScreenShellServices s;
     s.model = ModelServices(parts.ftue);
+    if (parts.pressSprintRacesButton) {
+        s.model.goToScreen = [press = parts.pressSprintRacesButton, plain = s.model.goToScreen](ScreenNames screen) {
+            if (screen == ScreenNames::WeeklyRacesScreen) return press();
+            if (plain) plain(screen);
+        };
+    }
     FillGameCrateServices(s);
     FillNavigation(s, parts);
     s.raceWeekendResultsWaiting = [] {

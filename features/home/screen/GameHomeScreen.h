@@ -34,6 +34,9 @@ struct GameHomeScreenParts {
     // report (none: nothing shown, nothing reported).
     std::function<void()> showClubsUnlockBlocker;
     std::function<void()> reportClubsUnlocked;
+    // The sprint races button's press, by the event's state for the player (none: the event
+    // screen without data).
+    std::function<void()> pressSprintRacesButton;
 };
 
 // Every member reads the game at its call, so the services outlive a session restart.

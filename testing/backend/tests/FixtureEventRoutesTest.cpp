@@ -22,6 +22,8 @@ protected:
 };
 
 TEST_F(FixtureEventRoutesTest, ARegistrationIsSeenByTheNextSyncAndMadeOnce) {
+    // A player of the common steps' top series (the sample player's own is higher).
+    rig.backend.SetProfileValue(player, "currentSeries", kFixtureSprintBucketSeries);
     const nlohmann::json before = SprintSync();
     EXPECT_EQ(before["sprintRace"]["id"], kFixtureSprintEventId);
     EXPECT_TRUE(before["sprintRacePlayerData"].is_null());
@@ -48,6 +50,35 @@ TEST_F(FixtureEventRoutesTest, ARegistrationIsSeenByTheNextSyncAndMadeOnce) {
         {"an ended event", {{"eventId", kFixtureSprintPastEventId}}, 404},
     };
     for (const Refusal& r : refusals) EXPECT_EQ(Call("api/game/sprintrace/register", r.body).status, r.status) << r.name;
+}
+
+// The event's prize steps cover series 0 to 2; a player in a higher series has a step of his
+// own (its index his series) and is entered in that series.
+TEST_F(FixtureEventRoutesTest, APlayerAboveTheCommonStepsHasAStepOfHisOwnAndIsEnteredInHisSeries) {
+    struct SeriesCase {
+        int64_t series;
+        std::vector<int64_t> stepIndexes;
+        int64_t bucketSeries;
+    };
+    const SeriesCase cases[] = {{0, {0, 1, 2}, kFixtureSprintBucketSeries},
+                                {2, {0, 1, 2}, kFixtureSprintBucketSeries},
+                                {280, {0, 1, 2, 280}, 280}};
+    for (const SeriesCase& c : cases) {
+        SCOPED_TRACE(c.series);
+        LogIn();
+        rig.backend.SetProfileValue(player, "currentSeries", c.series);
+        std::vector<int64_t> indexes;
+        const nlohmann::json sync = SprintSync();
+        for (const auto& step : sync["sprintRace"]["prizeDefinitions"]) {
+            indexes.push_back(step["index"].get<int64_t>());
+            EXPECT_GT(step["requiredSprintRacePoints"].get<int64_t>(), 0);
+        }
+        EXPECT_EQ(indexes, c.stepIndexes);
+        const RouteAnswer entered = Call("api/game/sprintrace/register", Payload{{"eventId", kFixtureSprintEventId}});
+        ASSERT_EQ(entered.status, 200) << entered.message;
+        EXPECT_EQ(entered.json["bucketSeries"], c.bucketSeries);
+        EXPECT_EQ(SprintSync()["sprintRaceBucketSeriesIndex"], c.bucketSeries);
+    }
 }
 
 TEST_F(FixtureEventRoutesTest, APendingPrizeIsCreditedOnce) {

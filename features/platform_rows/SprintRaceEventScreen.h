@@ -1,0 +1,125 @@
+#pragma once
+// The sprint race event screen ("WeeklyRacesScreen") as the program shows it, over the game's
+// sprint races manager: the three prize crates of the player's series, the end date, the goal,
+// and the bucket's standings in a fixed column of rows (medals for the top three, rows not seen
+// before marked new). Once it has transitioned in it opens the rewards popup when a prize is
+// pending, and while the event runs it asks the manager for one sync per interval counted from
+// the manager's last sync. Back goes home and opens the rewards popup of a pending prize, or the
+// placeholder prize of an event that has ended; race goes to the series screen.
+//
+//     UseSprintRaceEventScreen();   // once, before the game's scene is built
+//     QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen,
+//                                    std::make_shared<SprintRaceEventScreenData>(eventModel));
+
+#include "engine/Math.h"
+#include "features/race_events/sprint/SprintRaceModels.h"
+#include "features/race_events/ui/SprintEventScreen.h"
+#include "foundation/Box.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+class GameObject;
+}  // namespace kiln
+
+namespace pitlune {
+
+class SprintRaceEventViewModel;
+class SprintRaceScreenViewModel;
+class SprintRacesManagerImpl;
+class SprintRewardsPopupData;
+
+class SprintRaceEventScreenData : public QuarnScreenData {
+public:
+    explicit SprintRaceEventScreenData(std::shared_ptr<SprintRaceModel> eventModel) : model(std::move(eventModel)) {}
+    std::shared_ptr<SprintRaceModel> model;
+};
+
+// What the screen shows, for the program's tests.
+struct SprintRaceEventShown {
+    std::array<std::string, 3> crateIcons;  // closed icons of the first to third place crates
+    base::DateTime endDate;                 // the end date timer's target
+    std::string goalParameter;              // the description's parameter: the goal
+    std::vector<SprintRowView> rows;        // top to bottom
+    std::vector<std::string> rowNames;      // the participant's name per filled row
+    std::vector<bool> medals;               // medal i shown
+    int32_t rewardsPopupsOpened = 0;        // by this screen
+    bool placeholderPrizeOpened = false;    // the last one was an ended event's placeholder
+};
+
+// The flat colours of the screen's template, which captures read back.
+struct SprintRaceEventColours {
+    static constexpr kiln::Color Backdrop{0.08f, 0.14f, 0.22f, 1.0f};
+    static constexpr kiln::Color Row{0.85f, 0.85f, 0.90f, 1.0f};
+    static constexpr kiln::Color Medal{0.95f, 0.80f, 0.20f, 1.0f};
+};
+
+class UISprintRaceEventScreen : public QuarnScreenBaseOf<SprintRaceEventScreenData> {
+public:
+    static constexpr const char* k_logSectionName = "UISprintRaceEventScreen";
+
+    UISprintRaceEventScreen();
+    // A copy (the template's instance) makes its own view models.
+    UISprintRaceEventScreen(const UISprintRaceEventScreen& other);
+    ~UISprintRaceEventScreen() override;
+
+    // Editor values: the rows from the top, the medals from the top, the buttons and the sync's
+    // timing in seconds.
+    std::vector<kiln::GameObject*> m_participantRows;
+    std::vector<kiln::GameObject*> m_medals;
+    kiln::Button* m_raceButton = nullptr;
+    kiln::Button* m_backButton = nullptr;
+    int32_t m_syncInitialDelay = 2;
+    int32_t m_syncInterval = 30;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<SprintRaceEventScreenData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+    void Update() override;
+
+    void OnRaceButtonPressed();
+    void OnBackButtonPressed();
+
+    const SprintRaceEventShown& Shown() const { return m_shown; }
+    int32_t SyncsRequested() const { return m_sync != nullptr ? m_sync->Requests() : 0; }
+    bool SyncRunning() const { return m_sync != nullptr && m_sync->Running(); }
+
+private:
+    void MakeViewModels();
+    void MakeSyncLoop();
+    void GiveModel(const std::shared_ptr<SprintRaceModel>& model);
+    void RefreshParticipantViews(const std::vector<std::shared_ptr<SprintRaceParticipantModel>>& ordered);
+    void OpenRewardsPopup(std::shared_ptr<SprintRewardsPopupData> data, bool placeholder);
+
+    const SprintRacesManagerImpl* m_viewModelsManager = nullptr;
+    std::unique_ptr<SprintRaceEventViewModel> m_eventViewModel;
+    std::unique_ptr<SprintRaceScreenViewModel> m_screenViewModel;
+    SprintParticipantRows m_rows{0};
+    std::unique_ptr<SprintSyncLoop> m_sync;
+    SprintRaceEventShown m_shown;
+    // Sync answers that arrive after the screen's object went leave it alone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The rewards popup's data for the manager's first pending prize, with that event model; none
+// without a pending prize.
+std::shared_ptr<SprintRewardsPopupData> SprintPendingRewardsPopupData(std::shared_ptr<SprintRaceModel> model);
+
+// The home screen's sprint races button pressed, by the player's state in the manager's event:
+// a pending prize opens the rewards popup with the event and the first prize; an entered player
+// goes to the event's screen; otherwise the pre-enrolment popup opens.
+void PressSprintRacesHomeButton();
+
+// Installs the screen's template in the program's scene.
+void UseSprintRaceEventScreen();
+
+}  // namespace pitlune
