@@ -441,13 +441,17 @@ TEST(ClientCarLapOrderTest, AnOrderKeptAcrossRefreshesReadsAsOneMadeAfresh) {
             EXPECT_EQ(slots[i].carIndex, place.carIndex) << step.what << ", slot " << i;
             EXPECT_EQ(std::bit_cast<uint32_t>(slots[i].lapPosition), std::bit_cast<uint32_t>(std::fmod(place.trackDistance, step.lapLength)))
                 << step.what << ", slot " << i;
-            if (i > 0) EXPECT_LE(slots[i - 1].lapPosition, slots[i].lapPosition) << step.what << ", slot " << i;
+            if (i > 0) {
+                EXPECT_LE(slots[i - 1].lapPosition, slots[i].lapPosition) << step.what << ", slot " << i;
+            }
         }
         // Every car index's slot, as the fresh order finds it (positions differ, so the slots do too).
         for (int32_t car = -1; car <= 310; ++car) {
             const int32_t slot = kept.SlotOfCar(car);
             EXPECT_EQ(slot, fresh.SlotOfCar(car)) << step.what << ", car " << car;
-            if (slot >= 0) EXPECT_EQ(slots[static_cast<std::size_t>(slot)].carIndex, car) << step.what << ", car " << car;
+            if (slot >= 0) {
+                EXPECT_EQ(slots[static_cast<std::size_t>(slot)].carIndex, car) << step.what << ", car " << car;
+            }
         }
     }
 }
