@@ -1,6 +1,7 @@
 #include "race/live/scene/ClientCarPlace.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace QZSimulation {
 
@@ -11,6 +12,7 @@ void ClientCarLapOrder::Refresh(std::span<const ClientCarPlace> places, float la
         m_slots.resize(count);
         for (std::size_t i = 0; i < count; ++i) m_slots[i].place = static_cast<int32_t>(i);
         m_lapStarts.clear();
+        m_slotOfCar.clear();  // made again below
     }
     const bool withLap = lapLength > 0.0f && std::isfinite(lapLength);
     if (m_lapStarts.size() != count || lapLength != m_startsFor) {
@@ -21,6 +23,10 @@ void ClientCarLapOrder::Refresh(std::span<const ClientCarPlace> places, float la
     const double lengthD = static_cast<double>(lapLength);
     const float bound = lapLength * 1024.0f;
     bool finite = true;
+    // Whether the slots are still in order, and hold the same car indexes (the slot map stands).
+    bool inOrder = true;
+    bool sameCars = true;
+    float previousPosition = -std::numeric_limits<float>::infinity();
     int32_t largestIndex = -1;
     for (ClientCarLapSlot& slot : m_slots) {
         const ClientCarPlace& place = places[static_cast<std::size_t>(slot.place)];
@@ -43,13 +49,19 @@ void ClientCarLapOrder::Refresh(std::span<const ClientCarPlace> places, float la
         } else {
             slot.lapPosition = 0.0f;
         }
+        sameCars &= slot.carIndex == place.carIndex;
         slot.carIndex = place.carIndex;
         slot.raceRank = place.raceRank;
+        inOrder &= !(slot.lapPosition < previousPosition);
+        previousPosition = slot.lapPosition;
         finite &= std::isfinite(slot.lapPosition);
         largestIndex = std::max(largestIndex, place.carIndex);
     }
     m_lapLength = withLap && finite ? lapLength : 0.0f;
-    if (m_lapLength > 0.0f) {
+    // Nearly every step leaves the order as it was (no car passed another or crossed the line):
+    // then neither the pass nor the slot map has anything to do.
+    const bool moves = m_lapLength > 0.0f && !inOrder;
+    if (moves) {
         for (std::size_t i = 1; i < count; ++i) {
             if (!(m_slots[i].lapPosition < m_slots[i - 1].lapPosition)) continue;
             const ClientCarLapSlot moved = m_slots[i];
@@ -64,6 +76,7 @@ void ClientCarLapOrder::Refresh(std::span<const ClientCarPlace> places, float la
     // Car indexes run from 0 to about the number of cars; one far past them is left unmapped
     // (its look-up finds no slot) rather than grow the map.
     const std::size_t mapped = std::min(static_cast<std::size_t>(largestIndex + 1), count + k_unmappedFrom);
+    if (!moves && sameCars && m_slotOfCar.size() == mapped) return;
     m_slotOfCar.assign(mapped, -1);
     for (std::size_t i = count; i-- > 0;) {
         const int32_t carIndex = m_slots[i].carIndex;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "race/live/scene/ClientCarPlace.h"
 #include "race/live/testing/LocalClientRace.h"
 #include "sim/cars/TrackLayout.h"
 
@@ -403,6 +404,56 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
     cars.RegisterCar(late);
     cars.SetUpTeams();
     expectAsAWalk("a car registered late");
+}
+
+// The lap order kept from refresh to refresh (a refresh that finds the order unchanged leaves the
+// pass and the slot map alone) reads as an order made afresh for the same places: each car's slot
+// found by its index, every position fmod's, lowest first. Steps where nothing passed, cars swap
+// indexes at the same positions, a car passes another, one crosses the line, the field grows and
+// the lap length changes.
+TEST(ClientCarLapOrderTest, AnOrderKeptAcrossRefreshesReadsAsOneMadeAfresh) {
+    struct Step {
+        const char* what;
+        std::vector<ClientCarPlace> places;
+        float lapLength = 1000.0f;
+    };
+    const std::vector<Step> steps = {
+        {"the first refresh", {{0, 2100.0f, 1}, {1, 2050.0f, 2}, {2, 1990.0f, 3}, {3, 1500.0f, 4}}},
+        {"every car on a little, nobody passed", {{0, 2110.0f, 1}, {1, 2060.0f, 2}, {2, 1995.0f, 3}, {3, 1510.0f, 4}}},
+        {"two cars' indexes swapped, the positions kept", {{1, 2110.0f, 1}, {0, 2060.0f, 2}, {2, 1995.0f, 3}, {3, 1510.0f, 4}}},
+        {"a car passes another", {{1, 2110.0f, 1}, {0, 2060.0f, 2}, {2, 1995.0f, 3}, {3, 2065.0f, 4}}},
+        {"a car over the line", {{1, 2110.0f, 1}, {0, 2060.0f, 2}, {2, 2001.0f, 3}, {3, 2070.0f, 4}}},
+        {"the same again", {{1, 2110.0f, 1}, {0, 2060.0f, 2}, {2, 2001.0f, 3}, {3, 2070.0f, 4}}},
+        {"a car's index far past the field's", {{1, 2110.0f, 1}, {0, 2060.0f, 2}, {2, 2001.0f, 3}, {300, 2070.0f, 4}}},
+        {"a car more", {{1, 2120.0f, 1}, {0, 2070.0f, 2}, {2, 2011.0f, 3}, {3, 2080.0f, 4}, {4, 2030.0f, 5}}},
+        {"another lap length", {{1, 2120.0f, 1}, {0, 2070.0f, 2}, {2, 2011.0f, 3}, {3, 2080.0f, 4}, {4, 2030.0f, 5}}, 700.0f},
+    };
+    ClientCarLapOrder kept;
+    for (const Step& step : steps) {
+        kept.Refresh(step.places, step.lapLength);
+        ClientCarLapOrder fresh;
+        fresh.Refresh(step.places, step.lapLength);
+        ASSERT_EQ(kept.LapLength(), step.lapLength) << step.what;
+        const auto slots = kept.Slots();
+        ASSERT_EQ(slots.size(), step.places.size()) << step.what;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const ClientCarPlace& place = step.places[static_cast<std::size_t>(slots[i].place)];
+            EXPECT_EQ(slots[i].carIndex, place.carIndex) << step.what << ", slot " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(slots[i].lapPosition), std::bit_cast<uint32_t>(std::fmod(place.trackDistance, step.lapLength)))
+                << step.what << ", slot " << i;
+            if (i > 0) {
+                EXPECT_LE(slots[i - 1].lapPosition, slots[i].lapPosition) << step.what << ", slot " << i;
+            }
+        }
+        // Every car index's slot, as the fresh order finds it (positions differ, so the slots do too).
+        for (int32_t car = -1; car <= 310; ++car) {
+            const int32_t slot = kept.SlotOfCar(car);
+            EXPECT_EQ(slot, fresh.SlotOfCar(car)) << step.what << ", car " << car;
+            if (slot >= 0) {
+                EXPECT_EQ(slots[static_cast<std::size_t>(slot)].carIndex, car) << step.what << ", car " << car;
+            }
+        }
+    }
 }
 
 }  // namespace

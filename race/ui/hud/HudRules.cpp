@@ -130,6 +130,58 @@ inline void HudRulesLapGaps(float inLap, float selectedInLap, float lapLength, f
     gapAhead = c < 0.0f ? w : c;
 }
 
+// The nearest car of a side: its gap, place in the places' list and race rank.
+struct HudRulesNearest {
+    bool found = false;
+    float gap = 0.0f;
+    int32_t place = 0;
+    int32_t rank = -1;
+};
+
+// The nearest cars ahead and behind the selected car (at `s`) in the lap order's slots, where the
+// slots before `lo` lie below its position, those from `hi` on above it. The walk takes the car
+// with the smallest gap, the first in the places' list on ties. Along the order a gap only grows
+// from the start of each of two runs: ahead, from the selected car's position up to the lap's end,
+// and from the lap's start up to the selected car; behind, from the selected car's position down
+// to the lap's start, and from the lap's end down to the selected car (the float differences
+// round monotonically). So the nearest car is at the start of one of the two runs, among the cars
+// there with the same gap. One loop over the four runs, kept out of line: the HUD runs it once a
+// frame after a race step, when its code is cold, so it is kept small and in one place.
+[[gnu::noinline]] void HudRulesNearestInRuns(std::span<const QZSimulation::ClientCarLapSlot> slots, int32_t lo, int32_t hi,
+                                             float s, float lapLength, int32_t skippedCar, HudRulesNearest& ahead,
+                                             HudRulesNearest& behind) {
+    const auto n = static_cast<int32_t>(slots.size());
+    struct Run {
+        int32_t from, to, step;
+        bool ahead;
+    };
+    const Run runs[4] = {{lo, n, 1, true}, {0, lo, 1, true}, {hi - 1, -1, -1, false}, {n - 1, hi - 1, -1, false}};
+    for (const Run& run : runs) {
+        HudRulesNearest& nearest = run.ahead ? ahead : behind;
+        bool started = false;
+        float first = 0.0f;
+        for (int32_t i = run.from; i != run.to; i += run.step) {
+            const auto& slot = slots[static_cast<std::size_t>(i)];
+            if (slot.carIndex == skippedCar) continue;
+            float gapBehind, gapAhead;
+            HudRulesLapGaps(slot.lapPosition, s, lapLength, gapBehind, gapAhead);
+            const float gap = run.ahead ? gapAhead : gapBehind;
+            if (!started) {
+                started = true;
+                first = gap;
+            } else if (!(gap == first)) {
+                break;  // the rest of the run is further
+            }
+            if (!nearest.found || gap < nearest.gap || (gap == nearest.gap && slot.place < nearest.place)) {
+                nearest.found = true;
+                nearest.gap = gap;
+                nearest.place = slot.place;
+                nearest.rank = slot.raceRank;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 const LapDivider& AdjacentIndicatorChoice::DividerFor(float lapLength) {
@@ -140,7 +192,9 @@ const LapDivider& AdjacentIndicatorChoice::DividerFor(float lapLength) {
     return m_divider;
 }
 
-AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
+// Out of line: the HUD walks only where the lap order does not serve, so the walk stays out of
+// the code its frame runs after every race step.
+[[gnu::noinline]] AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, std::span<const Candidate> cars,
                                                                  int32_t skippedCar, std::span<const int32_t> carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
@@ -203,46 +257,8 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
         lo = static_cast<int32_t>(std::lower_bound(slots.begin(), slots.end(), s, below) - slots.begin());
         hi = static_cast<int32_t>(std::upper_bound(slots.begin(), slots.end(), s, above) - slots.begin());
     }
-    // The walk takes the car with the smallest gap, the first in the places' list on ties. Along
-    // the order a gap only grows from the start of each of two runs: ahead, from the selected
-    // car's position up to the lap's end, and from the lap's start up to the selected car; behind,
-    // from the selected car's position down to the lap's start, and from the lap's end down to
-    // the selected car (the float differences round monotonically). So the nearest car is at the
-    // start of one of the two runs, among the cars there with the same gap.
-    struct Nearest {
-        bool found = false;
-        float gap = 0.0f;
-        int32_t place = 0;
-        int32_t rank = -1;
-    };
-    auto nearestOf = [&](int32_t from, int32_t to, int32_t step, bool ahead, Nearest& nearest) {
-        bool started = false;
-        float first = 0.0f;
-        for (int32_t i = from; i != to; i += step) {
-            const auto& slot = slots[static_cast<std::size_t>(i)];
-            if (slot.carIndex == skippedCar) continue;
-            float gapBehind, gapAhead;
-            HudRulesLapGaps(slot.lapPosition, s, lapLength, gapBehind, gapAhead);
-            const float gap = ahead ? gapAhead : gapBehind;
-            if (!started) {
-                started = true;
-                first = gap;
-            } else if (!(gap == first)) {
-                break;  // the rest of the run is further
-            }
-            if (!nearest.found || gap < nearest.gap || (gap == nearest.gap && slot.place < nearest.place)) {
-                nearest.found = true;
-                nearest.gap = gap;
-                nearest.place = slot.place;
-                nearest.rank = slot.raceRank;
-            }
-        }
-    };
-    Nearest ahead, behind;
-    nearestOf(lo, n, 1, true, ahead);
-    nearestOf(0, lo, 1, true, ahead);
-    nearestOf(hi - 1, -1, -1, false, behind);
-    nearestOf(n - 1, hi - 1, -1, false, behind);
+    HudRulesNearest ahead, behind;
+    HudRulesNearestInRuns(slots, lo, hi, s, lapLength, skippedCar, ahead, behind);
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };
