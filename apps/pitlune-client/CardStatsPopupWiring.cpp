@@ -227,6 +227,11 @@ void UIGameCardStatsPopup::ShowLevel() {
 void UIGameCardStatsPopup::OnWillTransitionIn() {
     QuarnPopupBase::OnWillTransitionIn();
     s_shown = this;
+    // Each showing starts without a bar sequence: the last showing's ended with it.
+    m_sequence.reset();
+    m_bar.reset();
+    m_triggers.clear();
+    if (m_pointsBar != nullptr) m_pointsBar->SetActive(false);
     if (m_logic) m_logic->OnWillTransitionIn();
     // Only the level-up popup's closing counts (the popup's logic tells them apart).
     m_closings = RouterSubscription(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {

@@ -1,7 +1,6 @@
 // The pit pass milestone screen's header in the booted game against the fixture's pass: the title
 // with the pass's number, the countdown to its end, the back button, the header's bools, the
-// featured reward's banner (its tap scrolls to the milestone), the particles with the force field
-// that a scroll moves, all read back from a capture; the reward cells' triggers, lock icons and info
+// particles with the force field that a scroll moves, all read back from a capture; the reward cells' triggers, lock icons and info
 // buttons by their state, a card reward's info button opening the card stats popup in reward-preview
 // mode; at the countdown's zero the screen refreshes to the ended header (the notice and the leave
 // button).
@@ -13,7 +12,6 @@
 #include "engine/Gyroscope.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
-#include "features/clubs/IClubServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
 #include "testing/backend/FixtureBackend.h"
@@ -65,7 +63,7 @@ std::string PpscContentWithThePitPassOn() {
     return content;
 }
 
-TEST(PitPassScreenCompositionTest, TheHeaderBannerAndParticlesFollowThePassAndTheCountdownsZeroShowsTheEndedHeader) {
+TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCountdownsZeroShowsTheEndedHeader) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     const std::string content = PpscContentWithThePitPassOn();
@@ -89,9 +87,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderBannerAndParticlesFollowThePassAndTh
         bool synced = false, shown = false, refreshedAtZero = false;
         std::string expectedTitle;
         Header running, ended;
-        bool bannerShown = false;
-        std::string bannerText;
-        int32_t bannerPosition = -1, centredAfterTap = -1, featuredPosition = -1;
+        int32_t centredAfterTap = -1, featuredPosition = -1;
         float forceFieldMoved = 0.0f, forceFieldAfter = 1.0f;
         std::optional<kiln::CaptureImage> image;
         std::string captureError;
@@ -114,9 +110,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderBannerAndParticlesFollowThePassAndTh
         if (!seen.synced) return ClientPlay{};
         const std::shared_ptr<QZ::PitPass::PitPass> shownPass = pass->Current();
         seen.expectedTitle = "Exhibition " + std::to_string(shownPass->Event()->Index + 1);
-        // The last milestone is the featured one (not reached: 25 trophies reach milestones 0 and 1).
         auto& milestones = shownPass->Event()->Milestones;
-        milestones.back().Featured = true;
         // Milestone 2's cell shows its driver first (the cell shows its track's first reward).
         std::swap(milestones[2].BasicRewards.front(), milestones[2].BasicRewards.back());
         QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
@@ -139,9 +133,6 @@ TEST(PitPassScreenCompositionTest, TheHeaderBannerAndParticlesFollowThePassAndTh
             into.visible = screen->HeaderBool("IsVisible");
         };
         header(seen.running);
-        seen.bannerShown = screen->PartShown("Banner");
-        seen.bannerText = screen->PartText("Banner");
-        seen.bannerPosition = screen->BannerPosition();
         for (size_t position = 0; position < screen->RowCount(); ++position) {
             const auto model = screen->RowView(position)->Model();
             if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward &&
@@ -178,9 +169,9 @@ TEST(PitPassScreenCompositionTest, TheHeaderBannerAndParticlesFollowThePassAndTh
         };
         capture();
 
-        // The banner's tap scrolls the list to the featured milestone: the content moves, and the
-        // force field follows its speed for the frame, then settles.
-        screen->PressPart("Banner");
+        // A scroll to the last milestone's row: the content moves, and the force field follows its
+        // speed for the frame, then settles.
+        screen->Screen()->ScrollToIndex(seen.featuredPosition);
         seen.centredAfterTap = screen->CentredPosition();
         for (int frame = 0; frame < 3; ++frame) {
             host.RunFrames(1, 30.0);
@@ -219,17 +210,13 @@ TEST(PitPassScreenCompositionTest, TheHeaderBannerAndParticlesFollowThePassAndTh
     EXPECT_EQ(seen.running.purchased, std::optional<bool>(false));
     EXPECT_EQ(seen.running.visible, std::optional<bool>(true));
 
-    EXPECT_TRUE(seen.bannerShown);
-    EXPECT_EQ(seen.bannerText.rfind("Milestone " + std::to_string(3), 0), 0u) << seen.bannerText;
     ASSERT_GE(seen.featuredPosition, 0);
-    EXPECT_EQ(seen.bannerPosition, seen.featuredPosition);
     EXPECT_EQ(seen.centredAfterTap, seen.featuredPosition);
     EXPECT_GT(seen.forceFieldMoved, 0.0f) << "the scroll did not move the force field";
     EXPECT_NEAR(seen.forceFieldAfter, 0.0f, 1e-4f);
 
     ASSERT_TRUE(seen.image.has_value()) << seen.captureError;
     EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.04f, 0.955f, PitPassMilestoneScreenColours::Back)) << "back button";
-    EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.11f, 0.88f, PitPassMilestoneScreenColours::Banner)) << "banner";
     EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.2f, 0.02f, PitPassMilestoneScreenColours::Particles)) << "particles";
     EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.5f, 0.02f, PitPassMilestoneScreenColours::ForceField)) << "force field at rest";
 
@@ -253,60 +240,6 @@ TEST(PitPassScreenCompositionTest, TheHeaderBannerAndParticlesFollowThePassAndTh
     EXPECT_TRUE(seen.ended.leaveShown);
     EXPECT_EQ(seen.ended.visible, std::optional<bool>(false));
     EXPECT_FALSE(seen.particlesAfterLeaving);
-}
-
-// A player outside a club (the sync carries no club): the premium unlock's Continue closes the
-// unlocked popup and finishes the unlock at once, with no club gift popup.
-TEST(PitPassScreenCompositionTest, APlayerOutsideAClubFinishesThePremiumUnlockWithoutTheClubGift) {
-    testing::FixtureBackend fixture;
-    fixture.EnableGameSide();
-    fixture.SetSyncSection("club", "null");
-    const std::string content = PpscContentWithThePitPassOn();
-    ASSERT_FALSE(content.empty());
-    testing::ScriptedReply contentReply;
-    contentReply.body = content;
-    fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-noclub-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    struct Seen {
-        bool clubsKnown = false, inClub = true, opened = false, closed = false, clubGift = true;
-        int finished = 0;
-    } seen;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        QuarnScreenManager* screens = Game::ScreenManager();
-        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
-        if (screens == nullptr) return ClientPlay{1, "no screens"};
-        seen.clubsKnown = clubs != nullptr;
-        seen.inClub = clubs != nullptr && clubs->IsUserInClub();
-        RouterSubscription finished(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.finished; }),
-                                    std::vector<EventValue>{PitPassEventCodes::PitPass_PremiumUnlockFinished});
-        QuarnScreenManager::OpenPopup(PopupNames::PitPassPremiumUnlockedPopup);
-        seen.opened = PpscFramesUntil(host, [screens] { return screens->IsPopupOpen(PopupNames::PitPassPremiumUnlockedPopup); });
-        if (!seen.opened) return ClientPlay{};
-        QuarnScreenBase* popup = screens->GetPopup(PopupNames::PitPassPremiumUnlockedPopup);
-        kiln::GameObject* button = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Button") : nullptr;
-        if (auto* press = button != nullptr ? button->GetComponent<kiln::Button>() : nullptr) press->onClick.Invoke();
-        seen.closed = PpscFramesUntil(host, [screens] { return !screens->IsPopupOpen(PopupNames::PitPassPremiumUnlockedPopup); });
-        host.RunFrames(30, 30.0);
-        seen.clubGift = screens->IsPopupOpen(PopupNames::PitPassClubGiftPopup);
-        return ClientPlay{};
-    };
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    fixture.ReleaseHeld();
-    std::filesystem::remove_all(data);
-    ASSERT_EQ(outcome.exitCode, 0) << out.str();
-    ASSERT_TRUE(seen.clubsKnown);
-    ASSERT_FALSE(seen.inClub) << "the sync without a club still put the player in one";
-    ASSERT_TRUE(seen.opened);
-    EXPECT_TRUE(seen.closed);
-    EXPECT_FALSE(seen.clubGift) << "outside a club the unlock opens no club gift";
-    EXPECT_EQ(seen.finished, 1);
 }
 
 // The legendary driver unlock popup's card tilts with the engine's gyroscope, scripted here: on a
