@@ -1,5 +1,6 @@
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 
+#include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
 #include "apps/pitlune-client/CollectionOnboardingWiring.h"
 #include "apps/pitlune-client/PitPassPopupsWiring.h"
@@ -8,9 +9,12 @@
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Gyroscope.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/CardPopupData.h"
 #include "features/game_rows/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -23,6 +27,8 @@
 #include "ui/widgets/QuarnText.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -63,10 +69,91 @@ constexpr const char* kPitPassPremiumCellName = "PremiumCell";
 // The list: rows of this height down from the top, centred on the position the list shows.
 constexpr float kPitPassRowHeight = 0.08f;
 
+constexpr const char* kPitPassCellLockName = "LockIcon";
+constexpr const char* kPitPassCellInfoName = "InfoButton";
+constexpr const char* kPitPassTitleName = "Title";
+constexpr const char* kPitPassTimerName = "Timer";
+constexpr const char* kPitPassEndedName = "Ended";
+constexpr const char* kPitPassBackName = "BackButton";
+constexpr const char* kPitPassLeaveName = "LeaveButton";
+constexpr const char* kPitPassBannerName = "Banner";
+constexpr const char* kPitPassParticlesName = "Particles";
+constexpr const char* kPitPassForceFieldName = "ForceField";
+
+// A reward cell's info: a card opens the card stats popup with the player's card of that id in
+// reward-preview mode, legacy points their info popup; other types have no info popup here yet.
+void OpenPitPassRewardInfo(const RewardData& reward) {
+    switch (reward.RewardType) {
+        case RewardData::Type::Driver:
+        case RewardData::Type::CarPart: {
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            if (cards == nullptr) return;
+            auto data = std::make_shared<CardPopupData>(*cards);
+            data->SetPlayerOwnedCard(reward.ItemGuid);
+            data->DisplayMode = CardDisplayMode::RewardPreview;
+            QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
+            return;
+        }
+        case RewardData::Type::LegacyPoints:
+            QuarnScreenManager::OpenPopup(PopupNames::LegacyPointsInfoPopup);
+            return;
+        default:
+            return;
+    }
+}
+
+kiln::GameObject& PitPassScreenPart(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
+    kiln::GameObject& part = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(part).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height}, {0, 0},
+                                              {0, 0}, {0.5f, 0.5f});
+    return part;
+}
+
+QuarnText& PitPassScreenLabel(kiln::GameObject& object) {
+    QuarnText& text = object.AddComponent<QuarnText>();
+    text.SetColor(kiln::Color::White());
+    text.SetRaycastTarget(false);
+    text.SetNoLocalisationNeeded(true);
+    return text;
+}
+
+kiln::Button& PitPassScreenButton(kiln::GameObject& object, kiln::Color colour) {
+    object.AddComponent<QuarnImage>().SetColor(colour);
+    kiln::Button& button = object.AddComponent<kiln::Button>();
+    button.SetTransition(kiln::Selectable::Transition::None);
+    return button;
+}
+
+// The force field marker's place across the particles' strip for a speed (the middle at rest).
+void PlacePitPassForceField(kiln::GameObject& marker, float speed) {
+    constexpr float width = 0.04f;
+    const float centre = std::clamp(0.5f + speed, width / 2, 1.0f - width / 2);
+    kiln::EnsureRectTransform(marker).SetLayout({centre - width / 2, 0.0f}, {centre + width / 2, 1.0f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+}
+
 void BuildMilestoneScreenTemplate(kiln::GameObject& root) {
     BuildPitPassCodeTemplate<UIGamePitPassMilestoneScreen>(root, ScreenNames::PitPassMilestoneScreen);
-    kiln::GameObject& rows = root.GetEngine().CreateGameObject(kPitPassRowsName, root.FindChild("Canvas"));
+    kiln::GameObject& canvas = *root.FindChild("Canvas");
+    kiln::GameObject& rows = root.GetEngine().CreateGameObject(kPitPassRowsName, &canvas);
     kiln::EnsureRectTransform(rows).Stretch();
+    // The header over the list: back or leave at the left, the title, the countdown or the
+    // ended notice at the right; the featured reward's banner below it.
+    PitPassScreenButton(PitPassScreenPart(canvas, kPitPassBackName, {0.02f, 0.93f, 0.08f, 0.05f}), PitPassMilestoneScreenColours::Back);
+    PitPassScreenButton(PitPassScreenPart(canvas, kPitPassLeaveName, {0.02f, 0.93f, 0.08f, 0.05f}), PitPassMilestoneScreenColours::Leave);
+    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassTitleName, {0.12f, 0.93f, 0.46f, 0.05f}));
+    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassTimerName, {0.60f, 0.93f, 0.38f, 0.05f}));
+    PitPassScreenLabel(PitPassScreenPart(canvas, kPitPassEndedName, {0.60f, 0.93f, 0.38f, 0.05f})).SetText("Ended");
+    kiln::GameObject& banner = PitPassScreenPart(canvas, kPitPassBannerName, {0.10f, 0.85f, 0.80f, 0.06f});
+    PitPassScreenButton(banner, PitPassMilestoneScreenColours::Banner);
+    PitPassScreenLabel(PitPassScreenPart(banner, "Text", {0.0f, 0.0f, 1.0f, 1.0f}));
+    banner.SetActive(false);
+    // The particles' stand-in along the bottom: a strip with the force field's marker.
+    kiln::GameObject& particles = PitPassScreenPart(canvas, kPitPassParticlesName, {0.0f, 0.0f, 1.0f, 0.04f});
+    particles.AddComponent<QuarnImage>().SetColor(PitPassMilestoneScreenColours::Particles);
+    kiln::GameObject& marker = root.GetEngine().CreateGameObject(kPitPassForceFieldName, &particles);
+    marker.AddComponent<QuarnImage>().SetColor(PitPassMilestoneScreenColours::ForceField);
+    PlacePitPassForceField(marker, 0.0f);
+    particles.SetActive(false);
 }
 
 // The row's colour by its kind, for captures.
@@ -165,6 +252,21 @@ void UIGamePitPassMilestoneScreen::OnWillTransitionIn() {
     screen.SetData(std::move(pass));
 }
 
+void UIGamePitPassMilestoneScreen::Awake() {
+    QuarnScreenBase::Awake();
+    const auto bind = [this](const char* name, std::function<void()> handler) {
+        kiln::GameObject* part = Part(name);
+        if (auto* button = part != nullptr ? part->GetComponent<kiln::Button>() : nullptr) button->onClick.AddListener(std::move(handler));
+    };
+    bind(kPitPassBackName, [this] { OnBackButton(); });  // the framework's back
+    bind(kPitPassLeaveName, [this] {
+        if (QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get()) screen->OnLeavePressed();
+    });
+    bind(kPitPassBannerName, [this] {
+        if (m_bannerScroll && m_bannerPosition >= 0) m_bannerScroll(m_bannerPosition);
+    });
+}
+
 void UIGamePitPassMilestoneScreen::Update() {
     QuarnScreenBase::Update();
     m_retiredRows.clear();
@@ -181,6 +283,7 @@ void UIGamePitPassMilestoneScreen::Update() {
     m_logic.FlushEnded();
     QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get();
     if (screen == nullptr) return;
+    ShowTimer();
     screen->Update(m_logic.FrameDelta(GetEngine().GetTime().GetRealtimeSinceStartupAsDouble()));
 }
 
@@ -217,7 +320,117 @@ QZ::PitPass::PitPassMilestoneScreenWidgets UIGamePitPassMilestoneScreen::RowWidg
         }
         return -1;
     };
+    HeaderWidgets(w);
     return w;
+}
+
+kiln::GameObject* UIGamePitPassMilestoneScreen::Part(const char* name) const {
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    return canvas != nullptr ? canvas->FindChild(name) : nullptr;
+}
+
+void UIGamePitPassMilestoneScreen::HeaderWidgets(QZ::PitPass::PitPassMilestoneScreenWidgets& w) {
+    const auto show = [this](const char* name, bool shown) {
+        if (kiln::GameObject* part = Part(name)) part->SetActive(shown);
+    };
+    const auto label = [this](const char* name) -> QuarnText* {
+        kiln::GameObject* part = Part(name);
+        if (part != nullptr && std::string_view(name) == kPitPassBannerName) part = part->FindChild("Text");
+        return part != nullptr ? part->GetComponent<QuarnText>() : nullptr;
+    };
+    w.setTitle = [label](int32_t number) {
+        if (QuarnText* title = label(kPitPassTitleName))
+            title->SetText(QuarnText::Localise(std::string_view("PITPASS_NUMBER_LABEL"), std::to_string(number)));
+    };
+    w.setEndedShown = [show](bool shown) { show(kPitPassEndedName, shown); };
+    // The countdown runs on the frame; an ended pass's timer (no action at zero) is hidden.
+    w.setTimer = [this, show](base::DateTime target, std::function<void()> onZero) {
+        const bool counting = static_cast<bool>(onZero);
+        m_timerEnd = counting ? std::optional<base::DateTime>(target) : std::nullopt;
+        m_timerOnZero = std::move(onZero);
+        show(kPitPassTimerName, counting);
+        ShowTimer();
+    };
+    w.unregisterTimer = [this] {
+        m_timerEnd.reset();
+        m_timerOnZero = nullptr;
+    };
+    w.setHeaderBool = [this](const char* name, bool value) {
+        for (auto& [key, held] : m_headerBools) {
+            if (key == name) {
+                held = value;
+                return;
+            }
+        }
+        m_headerBools.emplace_back(name, value);
+    };
+    w.setBackShown = [show](bool shown) { show(kPitPassBackName, shown); };
+    w.setLeaveShown = [show](bool shown) { show(kPitPassLeaveName, shown); };
+    w.setBannerShown = [this, show](bool shown) {
+        show(kPitPassBannerName, shown);
+        if (!shown) m_bannerPosition = -1;
+    };
+    w.setUpBanner = [this, label](const QZ::PitPass::PitPass&, const std::shared_ptr<RewardData>& reward, int32_t milestoneIndex,
+                                  int32_t position, std::function<void(int32_t)> scroll) {
+        m_bannerPosition = position;
+        m_bannerScroll = std::move(scroll);
+        // The milestone label and the reward's text ("<type> x<amount>"), one line.
+        std::string text = QuarnText::Localise(std::string_view("PITPASS_MILESTONE_NUMBER"), std::to_string(milestoneIndex));
+        if (reward) text += ": " + std::to_string(static_cast<int32_t>(reward->RewardType)) + " x" + std::to_string(reward->Amount);
+        if (QuarnText* banner = label(kPitPassBannerName)) banner->SetText(text);
+    };
+    // The list's content moves a row's height per centred position.
+    w.contentY = [this] { return kPitPassRowHeight * static_cast<float>(m_centred); };
+    w.setForceFieldY = [this](float speed) {
+        m_forceFieldY = speed;
+        kiln::GameObject* particles = Part(kPitPassParticlesName);
+        if (kiln::GameObject* marker = particles != nullptr ? particles->FindChild(kPitPassForceFieldName) : nullptr)
+            PlacePitPassForceField(*marker, speed);
+    };
+    w.setParticlesShown = [show](bool shown) { show(kPitPassParticlesName, shown); };
+}
+
+void UIGamePitPassMilestoneScreen::ShowTimer() {
+    kiln::GameObject* part = Part(kPitPassTimerName);
+    QuarnText* text = part != nullptr ? part->GetComponent<QuarnText>() : nullptr;
+    if (!m_timerEnd) return;
+    base::TimeSpan left = *m_timerEnd - Game::ServerTime();
+    if (left.Ticks() <= 0) {
+        left = base::TimeSpan(0);
+        m_timerEnd.reset();
+    }
+    char shown[48];
+    std::snprintf(shown, sizeof shown, "%dd %02d:%02d:%02d", left.Days(), left.Hours(), left.Minutes(), left.Seconds());
+    if (text != nullptr) text->SetText(shown);
+    // At zero the screen refreshes once (its refresh sets the timer again).
+    if (!m_timerEnd) {
+        if (std::function<void()> onZero = std::exchange(m_timerOnZero, nullptr)) onZero();
+    }
+}
+
+bool UIGamePitPassMilestoneScreen::PartShown(const char* name) const {
+    const kiln::GameObject* part = Part(name);
+    return part != nullptr && part->IsActiveSelf();
+}
+
+std::string UIGamePitPassMilestoneScreen::PartText(const char* name) const {
+    kiln::GameObject* part = Part(name);
+    if (part != nullptr && std::string_view(name) == kPitPassBannerName) part = part->FindChild("Text");
+    const QuarnText* text = part != nullptr ? part->GetComponent<QuarnText>() : nullptr;
+    return text != nullptr ? text->GetText() : std::string();
+}
+
+std::optional<bool> UIGamePitPassMilestoneScreen::HeaderBool(const std::string& name) const {
+    for (const auto& [key, value] : m_headerBools) {
+        if (key == name) return value;
+    }
+    return std::nullopt;
+}
+
+void UIGamePitPassMilestoneScreen::PressPart(const char* name) {
+    kiln::GameObject* part = Part(name);
+    if (part == nullptr || !part->IsActiveSelf()) return;
+    if (auto* button = part->GetComponent<kiln::Button>()) button->onClick.Invoke();
 }
 
 void UIGamePitPassMilestoneScreen::ClearRows() {
@@ -287,6 +500,9 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
             };
             cells.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
             cells.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+            cells.openInfo = [](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
+                OpenPitPassRewardInfo(shownItem);
+            };
             for (const bool premium : {false, true}) {
                 kiln::GameObject& cellObject = GetEngine().CreateGameObject(premium ? kPitPassPremiumCellName : kPitPassFreeCellName, &object);
                 const float left = premium ? 0.45f : 0.25f;
@@ -300,7 +516,25 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
                 look.showReward = [shownReward](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
                     shownReward->SetText(std::to_string(static_cast<int32_t>(shownItem.RewardType)) + " x" + std::to_string(shownItem.Amount));
                 };
+                // The lock over the cell's corner, the reward item's info button beside it, and
+                // the cell's animator triggers, kept for the row's readers.
+                kiln::GameObject& lock = GetEngine().CreateGameObject(kPitPassCellLockName, &cellObject);
+                kiln::EnsureRectTransform(lock).SetLayout({0.7f, 0.6f}, {1.0f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                lock.AddComponent<QuarnImage>().SetColor(PitPassMilestoneScreenColours::Lock);
+                lock.SetActive(false);
+                kiln::GameObject& info = GetEngine().CreateGameObject(kPitPassCellInfoName, &cellObject);
+                kiln::EnsureRectTransform(info).SetLayout({0.0f, 0.6f}, {0.3f, 1.0f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+                info.AddComponent<QuarnImage>().SetColor(PitPassMilestoneScreenColours::Info);
+                info.AddComponent<kiln::Button>().SetTransition(kiln::Selectable::Transition::None);
+                kiln::GameObject* lockObject = &lock;
+                kiln::GameObject* infoObject = &info;
+                look.setLockIconShown = [lockObject](bool shown) { lockObject->SetActive(shown); };
+                look.setInfoButtonShown = [infoObject](bool shown) { infoObject->SetActive(shown); };
+                std::string* lastTrigger = premium ? &holder->premiumTrigger : &holder->freeTrigger;
+                look.fireTrigger = [lastTrigger](const char* trigger) { *lastTrigger = trigger; };
                 auto cell = std::make_unique<QZ::PitPass::PitPassMilestoneRewardElement>(cells, std::move(look), EventRouter::Global());
+                QZ::PitPass::PitPassMilestoneRewardElement* element = cell.get();
+                info.GetComponent<kiln::Button>()->onClick.AddListener([element] { element->ShowInfoPopup(); });
                 cell->OnEnable();
                 (premium ? holder->premiumCell : holder->freeCell) = std::move(cell);
             }
@@ -384,6 +618,26 @@ void UIGamePitPassMilestoneScreen::PressRowCell(size_t position, bool premium) {
     if (QZ::PitPass::PitPassMilestoneRewardElement* cell = RowCell(position, premium)) cell->OnClick();
 }
 
+std::string UIGamePitPassMilestoneScreen::RowCellTrigger(size_t position, bool premium) const {
+    if (position >= m_rows.size()) return {};
+    return premium ? m_rows[position]->premiumTrigger : m_rows[position]->freeTrigger;
+}
+
+bool UIGamePitPassMilestoneScreen::RowCellPartShown(size_t position, bool premium, const char* part) const {
+    kiln::GameObject* object = RowObject(position);
+    kiln::GameObject* cell = object != nullptr ? object->FindChild(premium ? kPitPassPremiumCellName : kPitPassFreeCellName) : nullptr;
+    kiln::GameObject* shown = cell != nullptr ? cell->FindChild(part) : nullptr;
+    return shown != nullptr && shown->IsActiveSelf();
+}
+
+void UIGamePitPassMilestoneScreen::PressRowCellInfo(size_t position, bool premium) {
+    kiln::GameObject* object = RowObject(position);
+    kiln::GameObject* cell = object != nullptr ? object->FindChild(premium ? kPitPassPremiumCellName : kPitPassFreeCellName) : nullptr;
+    kiln::GameObject* info = cell != nullptr ? cell->FindChild(kPitPassCellInfoName) : nullptr;
+    if (info == nullptr || !info->IsActiveSelf()) return;
+    if (auto* button = info->GetComponent<kiln::Button>()) button->onClick.Invoke();
+}
+
 void UIGamePitPassMilestoneScreen::PressRowButton(size_t position) {
     kiln::GameObject* object = RowObject(position);
     kiln::GameObject* button = object != nullptr ? object->FindChild(kPitPassRowButtonName) : nullptr;
@@ -409,8 +663,16 @@ void UIGameLegendaryDriverUnlockPopup::OnWillTransitionIn() {
     QZ::CollectionMilestones::LegendaryDriverUnlockScreenServices services;
     services.musicVolume = [this] { return m_musicVolume; };
     services.setMusicVolume = [this](float volume) { m_musicVolume = volume; };
-    // No attitude source is wired in the program yet: the card stays still.
-    services.supportsGyroscope = [] { return false; };
+    // The device's gyroscope: switched on while a device that has one shows the card (the
+    // showroom keeps it on too), its attitude read each frame.
+    kiln::Engine* engine = &GetEngine();
+    kiln::Gyroscope& gyroscope = kiln::Gyroscope::Of(*engine);
+    if (gyroscope.IsSupported()) gyroscope.SetEnabled(true);
+    services.supportsGyroscope = [engine] { return kiln::Gyroscope::Of(*engine).IsSupported(); };
+    services.attitude = [engine] {
+        const kiln::Quaternion attitude = kiln::Gyroscope::Of(*engine).GetAttitude();
+        return QZ::CollectionMilestones::CardRotation{attitude.x, attitude.y, attitude.z, attitude.w};
+    };
     services.cardRotation = [this] { return m_cardRotation; };
     services.setCardRotation = [this](const QZ::CollectionMilestones::CardRotation& rotation) { m_cardRotation = rotation; };
     services.close = [] { QuarnScreenManager::ClosePopup(PopupNames::LegendaryDriverUnlockPopup); };
@@ -557,6 +819,7 @@ void UsePitPassScreens() {
     UsePitPassPopups();
     UseCollectionOnboardingPopups();
     UseCollectionMilestonesScreen();
+    UseCardStatsPopups();
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {
         UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
         if (shown == nullptr || shown->Screen() == nullptr) return false;

@@ -14,6 +14,7 @@
 //     UsePitPassScreens();   // once, before the game runs
 
 #include "apps/pitlune-client/ShownScreenLogic.h"
+#include "engine/Math.h"
 #include "features/progression/collection_milestones/LegendaryDriverUnlockViews.h"
 #include "features/progression/pit_pass/PitPass.h"
 #include "features/game_rows/PitPassRow.h"
@@ -33,11 +34,23 @@
 
 namespace pitlune::client {
 
+// The milestone screen's header, banner and particle colours, read back from captures.
+struct PitPassMilestoneScreenColours {
+    static constexpr kiln::Color Banner{0.62f, 0.18f, 0.42f, 1.0f};
+    static constexpr kiln::Color Particles{0.10f, 0.10f, 0.16f, 1.0f};
+    static constexpr kiln::Color ForceField{0.98f, 0.92f, 0.40f, 1.0f};
+    static constexpr kiln::Color Back{0.30f, 0.30f, 0.36f, 1.0f};
+    static constexpr kiln::Color Leave{0.80f, 0.22f, 0.18f, 1.0f};
+    static constexpr kiln::Color Lock{0.05f, 0.05f, 0.05f, 1.0f};
+    static constexpr kiln::Color Info{0.20f, 0.55f, 0.95f, 1.0f};
+};
+
 class UIGamePitPassMilestoneScreen : public QuarnScreenBase {
 public:
     UIGamePitPassMilestoneScreen() = default;
     UIGamePitPassMilestoneScreen(const UIGamePitPassMilestoneScreen& other) : QuarnScreenBase(other) {}
 
+    void Awake() override;
     void RefreshContent(const EventParameter& payload) override;
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
@@ -61,8 +74,28 @@ public:
     // the cell is claimable).
     QZ::PitPass::PitPassMilestoneRewardElement* RowCell(size_t position, bool premium) const;
     void PressRowCell(size_t position, bool premium);
+    // A reward cell's last animator trigger ("PremiumLocked", "FreeLocked", "Claimable",
+    // "Claimed", "Banner"), whether its "LockIcon" and its reward's "InfoButton" show, and a press
+    // of that button (the reward's info popup: a card's card stats popup, the legacy points' one).
+    std::string RowCellTrigger(size_t position, bool premium) const;
+    bool RowCellPartShown(size_t position, bool premium, const char* part) const;
+    void PressRowCellInfo(size_t position, bool premium);
     // The list position the list is centred on.
     int32_t CentredPosition() const { return m_centred; }
+
+    // The header and what sits over the list, each an object under "Canvas": "Title" ("Exhibition
+    // N"), "Timer" (the countdown to the pass's end, refreshed each frame; at zero the screen
+    // refreshes once; hidden for an ended pass), "Ended" (the ended notice), "BackButton" and
+    // "LeaveButton" (the leave asks through the leaving popup), "Banner" (the featured reward and
+    // its milestone; a tap scrolls to it) and "Particles" with its "ForceField" marker, which
+    // follows the list's scrolling speed.
+    bool PartShown(const char* name) const;
+    std::string PartText(const char* name) const;  // "Title", "Timer", "Ended", "Banner"
+    // The header's bools as last set ("IsPurchased", "IsVisible"); none before a refresh set it.
+    std::optional<bool> HeaderBool(const std::string& name) const;
+    float ForceFieldY() const { return m_forceFieldY; }
+    int32_t BannerPosition() const { return m_bannerPosition; }
+    void PressPart(const char* name);  // "BackButton", "LeaveButton", "Banner"
 
 private:
     using Logic = ShownScreenLogic<QZ::PitPass::PitPassMilestoneScreen, UIGamePitPassMilestoneScreen>;
@@ -72,6 +105,7 @@ private:
         std::unique_ptr<QZ::PitPass::PitPassMilestoneRewardElement> freeCell, premiumCell;
         std::optional<base::DateTime> unlockAt;  // the unlock row's countdown
         std::function<void()> onUnlock;
+        std::string freeTrigger, premiumTrigger;  // the cells' last animator triggers
     };
     void Drop();
     QZ::PitPass::PitPassMilestoneScreenWidgets RowWidgets();
@@ -85,6 +119,15 @@ private:
     bool m_listInteractable = true;
     std::shared_ptr<QZ::PitPass::PitPass> m_pendingPass;
     std::shared_ptr<QZ::PitPass::PitPass> m_shownPass;  // the pass of the showing under way
+    void HeaderWidgets(QZ::PitPass::PitPassMilestoneScreenWidgets& w);
+    kiln::GameObject* Part(const char* name) const;
+    void ShowTimer();
+    std::vector<std::pair<std::string, bool>> m_headerBools;
+    std::optional<base::DateTime> m_timerEnd;
+    std::function<void()> m_timerOnZero;
+    std::function<void(int32_t)> m_bannerScroll;
+    int32_t m_bannerPosition = -1;
+    float m_forceFieldY = 0.0f;
     Logic m_logic;
 };
 
@@ -113,6 +156,9 @@ public:
 
     QZ::CollectionMilestones::LegendaryDriverUnlockScreen* Screen() { return m_logic.Get(); }
     float MusicVolume() const { return m_musicVolume; }
+    // The card's rotation, which tilts with the engine's gyroscope (scripted in headless runs)
+    // on a device that has one, and stays still on one that has none.
+    const QZ::CollectionMilestones::CardRotation& CardRotationShown() const { return m_cardRotation; }
     static UIGameLegendaryDriverUnlockPopup* Shown() { return Logic::Shown(); }
 
 private:

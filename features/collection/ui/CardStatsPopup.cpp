@@ -1,5 +1,7 @@
 #include "features/collection/ui/CardStatsPopup.h"
 
+#include <utility>
+
 namespace pitlune {
 
 void UICardStatsPopup::ShowView(EView view) {
@@ -83,10 +85,13 @@ void UICardStatsPopup::UpgradeSelected() {
 void UICardStatsPopup::RequestUpgrade() {
     if (m_card.guid.empty() || !m_upgradeInteractable || !m_services.upgradeItem) return;
     m_upgradeInteractable = false;
+    m_hadReachedFinalCollectionMilestone = m_services.reachedFinalCollectionMilestone && m_services.reachedFinalCollectionMilestone();
+    m_hadCollectionMilestoneReadyBeforeUpgrade = m_services.collectionMilestoneReadyToClaim && m_services.collectionMilestoneReadyToClaim();
     if (m_services.loadingPopup) m_services.loadingPopup(true);
-    m_services.upgradeItem(m_card.guid, [this](bool success, int64_t) {
+    m_services.upgradeItem(m_card.guid, [this](bool success, int64_t points) {
         if (m_services.loadingPopup) m_services.loadingPopup(false);
         if (!success) return;  // the button stays off until the next refresh
+        m_collectionPointsGained = points;
         if (m_services.openPopup) m_services.openPopup("LevelUpPopup");
         m_upgradeWait = k_levelUpWaitSeconds;
     });
@@ -114,6 +119,12 @@ void UICardStatsPopup::OnPopupClosed(const std::string& popupName) {
     if (popupName != "LevelUpPopup") return;
     ++m_levelUpClosings;
     Refresh();
+    if (m_collectionPointsGained <= 0) return;
+    const int64_t points = std::exchange(m_collectionPointsGained, 0);
+    if (!m_hadReachedFinalCollectionMilestone && m_services.collectionPointsEarned) m_services.collectionPointsEarned(points);
+    const bool readyNow = m_services.collectionMilestoneReadyToClaim && m_services.collectionMilestoneReadyToClaim();
+    const bool scrollToTop = !m_cardRestrictionsActive && !m_hadCollectionMilestoneReadyBeforeUpgrade && readyNow;
+    if (m_services.collectionMilestonesUpgraded) m_services.collectionMilestonesUpgraded(scrollToTop);
 }
 
 void UICardStatsPopup::AssignToSlot(int32_t slot) {

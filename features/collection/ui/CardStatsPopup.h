@@ -5,7 +5,10 @@
 // flow checks the costs (a legendary driver short of coins or legacy points gets its own popup,
 // every other card the coin mini store), runs the upgrade behind the loading popup, opens the
 // level-up popup, and a second later carries the new level into the loadouts and re-chooses
-// the view. Assigning a driver to the slot the other slot's copy of it occupies swaps them.
+// the view. When the level-up popup closes after an upgrade that earned collection points, and
+// the player had not reached the final collection milestone before it, the points are told on
+// (the collection points bar fills). Assigning a driver to the slot the other slot's copy of it
+// occupies swaps them.
 
 #include "features/collection/ui/CardPopupData.h"
 #include "features/collection/ui/ViewAnimator.h"
@@ -51,6 +54,17 @@ struct CardStatsServices {
     std::function<void(const std::string& guid)> buyCCStoreItem;
     std::function<bool(const std::string& guid, Done onSuccess)> purchaseStoreItem;
     std::function<void(const std::string& message)> logError;  // the "UICardStatsPopup" section
+    // Asked as an upgrade is requested, and the second again when its level-up popup closes:
+    // whether the player has reached the final collection milestone, and whether a milestone is
+    // ready to claim (false without milestone data; empty: false).
+    std::function<bool()> reachedFinalCollectionMilestone;
+    std::function<bool()> collectionMilestoneReadyToClaim;
+    // When the level-up popup of an upgrade that earned collection points closes: the points (not
+    // told when the final milestone had been reached before the upgrade), then whether the cards
+    // screen scrolls to its top (a milestone became ready to claim with the upgrade, card
+    // restrictions off) or the entry button only updates its state.
+    std::function<void(int64_t points)> collectionPointsEarned;
+    std::function<void(bool scrollToCardsScreenTop)> collectionMilestonesUpgraded;
 };
 
 class UICardStatsPopup {
@@ -64,6 +78,8 @@ public:
     ViewAnimator m_animatorCardInfo;              // "IsAssignView", "IsMaxLevel"
 
     void OnDataReceived(CardStatsFacts card, bool debrief);
+    // The payload's card restrictions (no scroll to the cards screen's top after an upgrade).
+    void SetCardRestrictionsActive(bool active) { m_cardRestrictionsActive = active; }
     void OnWillTransitionIn() { m_isInBoostedStatsView = false; }
     // False when the framework's back (closing) applies.
     bool OnBackButton();
@@ -98,6 +114,9 @@ private:
     bool m_isInBoostedStatsView = false, m_upgradeInteractable = true;
     float m_upgradeWait = -1.0f;  // the level-up popup's second, running after an upgrade
     int32_t m_levelUpClosings = 0;
+    int64_t m_collectionPointsGained = 0;  // of the last upgrade, until its level-up popup closes
+    bool m_hadReachedFinalCollectionMilestone = false, m_hadCollectionMilestoneReadyBeforeUpgrade = false;
+    bool m_cardRestrictionsActive = false;
 };
 
 }  // namespace pitlune

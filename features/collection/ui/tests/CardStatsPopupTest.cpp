@@ -112,6 +112,56 @@ TEST_F(CardStatsFixture, AnUpgradeShowsLoadingThenTheRevealThenTheLoadoutsAtTheN
     EXPECT_EQ(refreshes, before + 1) << "the popup refreshes when the reveal closes";
 }
 
+// The collection points an upgrade earned are told once, when its level-up popup closes: not for
+// a refused upgrade, one that earned nothing, or one after the final milestone was reached; the
+// cards screen scrolls to its top only for a milestone that became ready with the upgrade.
+TEST_F(CardStatsFixture, AnUpgradesCollectionPointsAreToldWhenTheRevealClosesShortOfTheFinalMilestone) {
+    struct Case {
+        const char* name;
+        bool success;
+        int64_t points;
+        bool finalBefore, readyBefore, readyAfter, restricted;
+        std::vector<int64_t> told;
+        std::vector<bool> scrolls;  // the screen's answer: scroll to the top, or update the button
+    };
+    const Case cases[] = {
+        {"earned short of the final", true, 5, false, false, false, false, {5}, {false}},
+        {"made a milestone ready", true, 5, false, false, true, false, {5}, {true}},
+        {"one was ready before", true, 5, false, true, true, false, {5}, {false}},
+        {"ready under card restrictions", true, 5, false, false, true, true, {5}, {false}},
+        {"final reached before", true, 5, true, false, false, false, {}, {false}},
+        {"earned nothing", true, 0, false, false, true, false, {}, {}},
+        {"refused", false, 5, false, false, true, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int64_t> told;
+        std::vector<bool> scrolls;
+        bool finalNow = c.finalBefore, readyNow = c.readyBefore;
+        CardStatsServices s;
+        s.validateCoinsMiniStore = [](int64_t, const std::string&, auto ok) { ok(); };
+        s.upgradeItem = [this](const std::string&, auto done) { upgradeDone = std::move(done); };
+        s.reachedFinalCollectionMilestone = [&finalNow] { return finalNow; };
+        s.collectionMilestoneReadyToClaim = [&readyNow] { return readyNow; };
+        s.collectionPointsEarned = [&told](int64_t points) { told.push_back(points); };
+        s.collectionMilestonesUpgraded = [&scrolls](bool scroll) { scrolls.push_back(scroll); };
+        UICardStatsPopup card(std::move(s));
+        card.SetCardRestrictionsActive(c.restricted);
+        card.OnDataReceived({"part-w", "Wing", false, false, 500, 0}, false);
+        card.UpgradeSelected();
+        finalNow = !c.finalBefore;  // the final milestone counts as it stood before the upgrade
+        readyNow = c.readyAfter;
+        upgradeDone(c.success, c.points);
+        card.Update(1.0f);
+        EXPECT_TRUE(told.empty()) << "nothing before the reveal closes";
+        card.OnPopupClosed("EquipBoostPopup");
+        card.OnPopupClosed("LevelUpPopup");
+        card.OnPopupClosed("LevelUpPopup");
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(scrolls, c.scrolls);
+    }
+}
+
 TEST_F(CardStatsFixture, ShortCostsOpenTheMiniStoreOrTheLegendaryPopup) {
     coins = 100;
     popup->OnDataReceived({"part-w", "Wing", false, false, 500, 0}, false);

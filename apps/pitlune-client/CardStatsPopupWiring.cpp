@@ -1,0 +1,330 @@
+#include "apps/pitlune-client/CardStatsPopupWiring.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/QZEventCode.h"
+#include "app/game/Game.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
+#include "features/progression/IProgressionServices.h"
+#include "features/progression/collection_milestones/CollectionMilestonesManager.h"
+#include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/MiniStoreTriggerInfo.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumTable.h"
+#include "ui/widgets/QuarnImage.h"
+
+#include <algorithm>
+#include <any>
+#include <optional>
+#include <utility>
+
+namespace pitlune::client {
+
+namespace {
+
+constexpr const char* kCardStatsPopupSection = "UICardStatsPopup";
+
+CardManager* CspCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+
+// ---- the templates' boxes ----
+
+kiln::GameObject& CspBox(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).SetLayout({anchors.x, anchors.y}, {anchors.x + anchors.width, anchors.y + anchors.height},
+                                               {0, 0}, {0, 0}, {0.5f, 0.5f});
+    return child;
+}
+
+kiln::GameObject& CspPanel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
+    kiln::GameObject& child = CspBox(parent, name, anchors);
+    child.AddComponent<QuarnImage>().SetColor(colour);
+    return child;
+}
+
+QuarnText& CspLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    QuarnText& text = CspBox(parent, name, anchors).AddComponent<QuarnText>();
+    text.SetColor(kiln::Color::White());
+    text.SetRaycastTarget(false);
+    text.SetNoLocalisationNeeded(true);
+    return text;
+}
+
+// A flat button (no tint), so that a capture shows its own colour.
+kiln::Button& CspButton(kiln::GameObject& canvas, const std::string& name, kiln::Rect anchors, kiln::Color colour) {
+    kiln::Button& button = CspPanel(canvas, name, anchors, colour).AddComponent<kiln::Button>();
+    button.SetTransition(kiln::Selectable::Transition::None);
+    return button;
+}
+
+template <typename Component>
+kiln::GameObject& CspPopupRoot(kiln::GameObject& root, PopupNames name, kiln::Color backdrop, Component*& component) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    CspPanel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
+    component = &root.AddComponent<Component>();
+    component->SetAnimationType(ScreenAnimationNames::None);
+    component->SetPopupName(name);
+    return canvas;
+}
+
+void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
+    UIGameCardStatsPopup* popup = nullptr;
+    kiln::GameObject& canvas = CspPopupRoot(root, PopupNames::CardStatsPopup, CardStatsPopupColours::Backdrop, popup);
+    popup->m_name = &CspLabel(canvas, "Name", {0.1f, 0.78f, 0.8f, 0.06f});
+    popup->m_level = &CspLabel(canvas, "Level", {0.1f, 0.70f, 0.8f, 0.05f});
+    popup->m_upgradeButton = &CspButton(canvas, "UpgradeButton", {0.3f, 0.18f, 0.4f, 0.08f}, CardStatsPopupColours::Button);
+    // The collection points bar across the middle, hidden until its entrance.
+    kiln::GameObject& bar = CspPanel(canvas, "CollectionPointsBar", {0.15f, 0.45f, 0.7f, 0.05f}, CardStatsPopupColours::BarEmpty);
+    popup->m_pointsBar = &bar;
+    popup->m_pointsFill = &CspPanel(bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, CardStatsPopupColours::BarFill);
+    popup->m_pointsText = &CspLabel(bar, "Progress", {0.0f, 0.0f, 1.0f, 1.0f});
+    bar.SetActive(false);
+}
+
+void BuildLevelUpPopupTemplate(kiln::GameObject& root) {
+    UIGameLevelUpPopup* popup = nullptr;
+    kiln::GameObject& canvas = CspPopupRoot(root, PopupNames::LevelUpPopup, CardStatsPopupColours::LevelUp, popup);
+    popup->m_button = &CspButton(canvas, "Button", {0.3f, 0.18f, 0.4f, 0.08f}, CardStatsPopupColours::Button);
+}
+
+void CspSetText(QuarnText* label, const std::string& text) {
+    if (label != nullptr) label->SetText(text);
+}
+
+void CspOpenOrClose(const std::string& name, bool open) {
+    const std::optional<PopupNames> popup = UIEnumFromName<PopupNames>(name);
+    if (!popup) {
+        QZLogUtil::LogError(kCardStatsPopupSection, "No popup named " + name);
+        return;
+    }
+    if (open) {
+        QuarnScreenManager::OpenPopup(*popup);
+    } else {
+        QuarnScreenManager::ClosePopup(*popup);
+    }
+}
+
+bool CspAffordable(store::QZCurrencyType currency, int64_t price) {
+    return store::CurrencyValidationHandler(rows::StorePurchasesOfGame().balance).IsAffordable(currency, price);
+}
+
+}  // namespace
+
+// ---- the card stats popup ----
+
+void UIGameCardStatsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_name);
+    remap(m_level);
+    remap(m_upgradeButton);
+    remap(m_pointsBar);
+    remap(m_pointsFill);
+    remap(m_pointsText);
+}
+
+void UIGameCardStatsPopup::Awake() {
+    QuarnPopupBase::Awake();
+    CardStatsServices services;
+    services.validateCosts = [](int64_t coins, int64_t legacyPoints, CardStatsServices::Done affordable,
+                                CardStatsServices::Done unaffordable) {
+        const bool enough = CspAffordable(store::QZCurrencyType::SoftCurrency, coins) &&
+                            CspAffordable(store::QZCurrencyType::LegacyPoints, legacyPoints);
+        if (enough && affordable) affordable();
+        if (!enough && unaffordable) unaffordable();
+    };
+    services.validateCoinsMiniStore = [this](int64_t coins, const std::string& itemName, CardStatsServices::Done affordable) {
+        if (CspAffordable(store::QZCurrencyType::SoftCurrency, coins)) {
+            if (affordable) affordable();
+            return;
+        }
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "CardUpgrade";
+        trigger.itemName = itemName;
+        trigger.itemAmount = 1;
+        trigger.itemId = m_guid;
+        trigger.currencyAmount = static_cast<int32_t>(coins);
+        trigger.currency = store::QZCurrencyType::SoftCurrency;
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
+    };
+    services.upgradeItem = [](const std::string& guid, std::function<void(bool, int64_t)> done) {
+        CardManager* cards = CspCards();
+        if (cards == nullptr) {
+            if (done) done(false, 0);
+            return;
+        }
+        cards->UpgradeItem(guid, std::move(done));
+    };
+    services.openPopup = [](const std::string& name) { CspOpenOrClose(name, true); };
+    services.closePopup = [](const std::string& name) { CspOpenOrClose(name, false); };
+    services.loadingPopup = [](bool open) { CspOpenOrClose("LoadingPopup", open); };
+    services.refresh = [this] { ShowLevel(); };
+    services.logError = [](const std::string& line) { QZLogUtil::LogError(kCardStatsPopupSection, line); };
+    services.reachedFinalCollectionMilestone = [] {
+        CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+        std::shared_ptr<CollectionMilestonesData> data;
+        if (manager == nullptr || !manager->TryGetCollectionMilestonesData(data) || !data) return false;
+        return data->GetHighestReachedMilestoneIndex() + 1 == static_cast<int32_t>(data->Milestones.size());
+    };
+    services.collectionMilestoneReadyToClaim = [] {
+        CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+        std::shared_ptr<CollectionMilestonesData> data;
+        int32_t first = -1;
+        return manager != nullptr && manager->TryGetCollectionMilestonesData(data) && data && data->IsAnyMilestoneReadyToClaim(first);
+    };
+    services.collectionPointsEarned = [this](int64_t) { StartPointsBar(); };
+    services.collectionMilestonesUpgraded = [](bool scrollToCardsScreenTop) {
+        if (scrollToCardsScreenTop) {
+            EventRouter::Global().RouteEvent(QZEventCode::ReadyToScrollToCardsScreenTop);
+        } else {
+            EventRouter::Global().RouteEvent(CollectionMilestoneEventCodes::CollectionMilestones_ReadyToUpdateEntryButtonState);
+        }
+    };
+    m_logic = std::make_unique<UICardStatsPopup>(std::move(services));
+    if (m_upgradeButton != nullptr) m_upgradeButton->onClick.AddListener([this] {
+        if (m_logic) m_logic->UpgradeSelected();
+    });
+}
+
+void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    const std::shared_ptr<Card>& card = data->Card();
+    if (!card || !m_logic) return;
+    CardStatsFacts facts;
+    facts.guid = m_guid = card->GUID;
+    facts.name = card->Name;
+    facts.coinsToUpgrade = card->CoinsToUpgrade;
+    const auto driver = std::dynamic_pointer_cast<DriverCard>(card);
+    facts.isDriver = driver != nullptr;
+    facts.isLegendary = driver != nullptr && driver->IsLegendary();
+    facts.legacyPointsToUpgrade = driver != nullptr ? driver->LegacyPointsToUpgrade() : 0;
+    CspSetText(m_name, card->Name);
+    m_logic->SetCardRestrictionsActive(data->CardRestrictionsActive);
+    m_logic->OnDataReceived(std::move(facts), data->DisplayMode == CardDisplayMode::Debrief);
+    ShowLevel();
+}
+
+void UIGameCardStatsPopup::ShowLevel() {
+    CardManager* cards = CspCards();
+    if (cards == nullptr || m_guid.empty()) return;
+    CspSetText(m_level, "Level " + std::to_string(cards->GetCardRecordLevel(m_guid)));
+}
+
+void UIGameCardStatsPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    s_shown = this;
+    // Each showing starts without a bar sequence: the last showing's ended with it.
+    m_sequence.reset();
+    m_bar.reset();
+    m_triggers.clear();
+    if (m_pointsBar != nullptr) m_pointsBar->SetActive(false);
+    if (m_logic) m_logic->OnWillTransitionIn();
+    // Only the level-up popup's closing counts (the popup's logic tells them apart).
+    m_closings = RouterSubscription(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        const auto* closed = std::any_cast<PopupNames>(&payload);
+        if (closed != nullptr && m_logic) m_logic->OnPopupClosed(std::string(UIEnumName(*closed)));
+    }), std::vector<EventValue>{QuarnUIEventCode::OnPopupClosed});
+}
+
+void UIGameCardStatsPopup::StartPointsBar() {
+    CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+    if (manager == nullptr || m_pointsBar == nullptr) return;  // the feature is off
+    if (m_sequence) m_sequence->OnDisabled();
+    m_sequence.reset();
+    // The slider: its maximum and value, shown as the fill's share of the bar.
+    auto slider = std::make_shared<std::pair<float, float>>(0.0f, 0.0f);
+    kiln::GameObject* fill = m_pointsFill;
+    const auto showFill = [fill, slider] {
+        if (fill == nullptr) return;
+        const float share = slider->first > 0.0f ? std::clamp(slider->second / slider->first, 0.0f, 1.0f) : 0.0f;
+        kiln::EnsureRectTransform(*fill).SetLayout({0, 0}, {share, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    };
+    CollectionPointsBarWidgets widgets;
+    widgets.setSliderMaximum = [slider, showFill](float maximum) {
+        slider->first = maximum;
+        showFill();
+    };
+    widgets.setSliderValue = [slider, showFill](float value) {
+        slider->second = value;
+        showFill();
+    };
+    widgets.setProgressText = [this](const std::string& text) { CspSetText(m_pointsText, text); };
+    m_bar = std::make_unique<AnimatedCollectionPointsBar>(CollectionPointsSourceOf(*manager), std::move(widgets), EventRouter::Global());
+    m_bar->OnShown();
+    CardUpgradeCollectionPointsBarParts parts;
+    // The entrance shows the bar and the exit hides it; no particles wait between.
+    parts.fireTrigger = [this](const char* trigger) {
+        m_triggers.emplace_back(trigger);
+        if (m_pointsBar != nullptr) m_pointsBar->SetActive(std::string_view(trigger) == "In");
+    };
+    m_sequence = std::make_unique<CardUpgradeCollectionPointsBar>(*m_bar, std::move(parts));
+    if (!m_sequence->ShowBarFilling()) m_sequence.reset();
+}
+
+bool UIGameCardStatsPopup::PointsBarVisible() const { return m_pointsBar != nullptr && m_pointsBar->IsActiveSelf(); }
+
+std::string UIGameCardStatsPopup::PointsBarText() const { return m_pointsText != nullptr ? m_pointsText->GetText() : std::string(); }
+
+void UIGameCardStatsPopup::Update() {
+    QuarnPopupBase::Update();
+    const float delta = GetEngine().GetTime().GetUnscaledDeltaTime();
+    if (m_logic) m_logic->Update(delta);
+    if (m_sequence) m_sequence->Update(delta);
+}
+
+void UIGameCardStatsPopup::Leave() {
+    // A popup that leaves stops its bar where it is; the bar saved what it showed.
+    if (m_sequence) m_sequence->OnDisabled();
+    if (m_pointsBar != nullptr) m_pointsBar->SetActive(false);
+    m_closings = {};
+    if (s_shown == this) s_shown = nullptr;
+}
+
+void UIGameCardStatsPopup::OnWillTransitionOut() {
+    Leave();
+    QuarnPopupBase::OnWillTransitionOut();
+}
+
+void UIGameCardStatsPopup::OnDestroy() {
+    Leave();
+    m_sequence.reset();
+    m_bar.reset();
+    m_logic.reset();
+    QuarnPopupBase::OnDestroy();
+}
+
+// ---- the level-up popup ----
+
+void UIGameLevelUpPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_button);
+}
+
+void UIGameLevelUpPopup::Awake() {
+    QuarnPopupBase::Awake();
+    if (m_button != nullptr) m_button->onClick.AddListener([] { QuarnScreenManager::ClosePopup(PopupNames::LevelUpPopup); });
+}
+
+void UseCardStatsPopups() {
+    static bool used = false;
+    if (used) return;
+    used = true;
+    HeadlessClientScene::UsePopupTemplate(PopupNames::CardStatsPopup, BuildCardStatsPopupTemplate);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::LevelUpPopup, BuildLevelUpPopupTemplate);
+}
+
+}  // namespace pitlune::client

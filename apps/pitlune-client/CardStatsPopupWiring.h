@@ -1,0 +1,96 @@
+#pragma once
+// The card stats popup and the level-up popup in the program, as code-built templates.
+// - UIGameCardStatsPopup (CardStatsPopup, payload CardPopupData): the card's name and level and
+//   its upgrade button over the popup's logic in features/collection/ui. The costs are checked
+//   against the session's balances (the coin mini store opens when the player is short), the
+//   upgrade runs through the card manager behind the loading popup, then the level-up popup
+//   opens. When it closes after an upgrade that earned collection points, and the player had not
+//   reached the final collection milestone before it, the collection points bar
+//   ("CollectionPointsBar": its fill and progress text) enters, fills from what the player last
+//   saw to the live points, saving what it showed, and leaves.
+// - UIGameLevelUpPopup (LevelUpPopup): closes on its button.
+// Main thread only.
+
+#include "features/collection/ui/CardPopupData.h"
+#include "features/collection/ui/CardStatsPopup.h"
+#include "features/progression/collection_milestones/CollectionPointsBars.h"
+#include "engine/Math.h"
+#include "engine/ui/Selectable.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+
+// The template's colours, read back from captures.
+struct CardStatsPopupColours {
+    static constexpr kiln::Color Backdrop{0.16f, 0.20f, 0.30f, 1.0f};
+    static constexpr kiln::Color Button{0.95f, 0.62f, 0.15f, 1.0f};
+    static constexpr kiln::Color BarEmpty{0.24f, 0.24f, 0.28f, 1.0f};
+    static constexpr kiln::Color BarFill{0.35f, 0.80f, 0.95f, 1.0f};
+    static constexpr kiln::Color LevelUp{0.20f, 0.45f, 0.25f, 1.0f};
+};
+
+class UIGameCardStatsPopup final : public QuarnPopupBase<CardPopupData> {
+public:
+    UIGameCardStatsPopup() = default;
+    UIGameCardStatsPopup(const UIGameCardStatsPopup& other)
+        : QuarnPopupBase(other), m_name(other.m_name), m_level(other.m_level), m_upgradeButton(other.m_upgradeButton),
+          m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void OnDataReceived(const std::shared_ptr<CardPopupData>& data) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    UICardStatsPopup* Logic() { return m_logic.get(); }
+    // The points bar's sequence of the last upgrade (none before one earned points) and the
+    // triggers it fired ("In", "Out"), in order.
+    const CardUpgradeCollectionPointsBar* PointsBarSequence() const { return m_sequence.get(); }
+    const AnimatedCollectionPointsBar* PointsBar() const { return m_bar.get(); }
+    const std::vector<std::string>& PointsBarTriggers() const { return m_triggers; }
+    bool PointsBarVisible() const;
+    std::string PointsBarText() const;
+    static UIGameCardStatsPopup* Shown() { return s_shown; }
+
+    QuarnText* m_name = nullptr;
+    QuarnText* m_level = nullptr;
+    kiln::Button* m_upgradeButton = nullptr;
+    kiln::GameObject* m_pointsBar = nullptr;
+    kiln::GameObject* m_pointsFill = nullptr;
+    QuarnText* m_pointsText = nullptr;
+
+private:
+    void ShowLevel();
+    void StartPointsBar();
+    void Leave();
+
+    std::unique_ptr<UICardStatsPopup> m_logic;
+    std::unique_ptr<AnimatedCollectionPointsBar> m_bar;
+    std::unique_ptr<CardUpgradeCollectionPointsBar> m_sequence;
+    std::vector<std::string> m_triggers;
+    RouterSubscription m_closings;
+    std::string m_guid;
+    static inline UIGameCardStatsPopup* s_shown = nullptr;
+};
+
+class UIGameLevelUpPopup final : public QuarnPopupBase<QuarnPopupData> {
+public:
+    UIGameLevelUpPopup() = default;
+    UIGameLevelUpPopup(const UIGameLevelUpPopup& other) : QuarnPopupBase(other), m_button(other.m_button) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+
+    kiln::Button* m_button = nullptr;
+};
+
+// Both templates; a second call does nothing.
+void UseCardStatsPopups();
+
+}  // namespace pitlune::client

@@ -1,0 +1,209 @@
+// The card stats popup in the booted game against the fixture backend: an upgrade runs through
+// the card manager and "api/game/upgradecard" behind the loading popup and opens the level-up
+// popup; when that closes, the collection points the upgrade earned fill the popup's points bar
+// from what the player last saw, saving it, and the bar leaves. After the final collection
+// milestone an upgrade's points fill no bar.
+#include "app/QZEventCode.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/CardStatsPopupWiring.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "app/game/GameSessionHooks.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/HeadlessHost.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/testing/FixtureCardTable.h"
+#include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/progression/IProgressionServices.h"
+#include "features/progression/collection_milestones/CollectionMilestonesManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureEventRoutes.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+bool CuctFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        host.RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool CuctPopupOpen(PopupNames popup) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(popup);
+}
+
+std::shared_ptr<CollectionMilestonesData> CuctMilestones() {
+    std::shared_ptr<CollectionMilestonesData> data;
+    CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
+    return manager != nullptr && manager->TryGetCollectionMilestonesData(data) ? data : nullptr;
+}
+
+bool CuctPointsAre(int32_t points) {
+    const auto data = CuctMilestones();
+    return data != nullptr && data->PlayerData && data->PlayerData->CurrentPoints == points;
+}
+
+TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyShortOfTheFinalMilestone) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.UseCollectionTrack();  // segments of 10, 15 and 25 points
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-card-upgrade-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Upgrade {
+        bool shown = false, loading = false, levelUp = false, barBeforeReveal = true, ended = false;
+        int32_t levelAfter = 0;
+    };
+    struct Seen {
+        bool synced = false, entered = false, hiddenAfter = false, finalSynced = false;
+        Upgrade first, second;
+        std::string textAtEntry, textAtEnd;
+        std::vector<std::string> triggers, triggersAfterFinal;
+        int32_t lastSeenTotal = -1;
+        float lastSeenBarValue = -1.0f;
+        bool barAfterFinal = true;
+        size_t upgradeRequests = 0;
+        std::vector<std::string> screenEvents;  // after each upgrade: "scroll to top" or "update button"
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ISyncManager* sync = Game::SyncManager();
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        const std::vector<std::string> players = fixture.PlayerIds();
+        if (flags == nullptr || sync == nullptr || cards == nullptr || !SaveManager::HasInstance() || players.size() != 1) {
+            return ClientPlay{1, "no flags, sync manager, cards, save or player"};
+        }
+        const std::string& id = players.front();
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::CollectionMilestonesEnabled, true);
+        fixture.SetCollectionPoints(id, 12);
+        fixture.SetProfileValue(id, "softCurrency", 5000);
+        sync->SyncServer();
+        seen.synced = CuctFramesUntil(host, [] { return CuctPointsAre(12); });
+        if (!seen.synced) return ClientPlay{};
+        // The player last saw 2 of the second segment's 15 points.
+        rows::ActiveCollectionMilestonesManager()->UpdateInfoCachePointsSeenEarned(2.0f);
+        testing::LoadFixtureCardTable(*cards);
+        RouterSubscription scrolls(EventRouter::Global(), EventRouter::Handler0([&] { seen.screenEvents.push_back("scroll to top"); }),
+                                   std::vector<EventValue>{QZEventCode::ReadyToScrollToCardsScreenTop});
+        RouterSubscription buttons(EventRouter::Global(), EventRouter::Handler0([&] { seen.screenEvents.push_back("update button"); }),
+                                   std::vector<EventValue>{CollectionMilestoneEventCodes::CollectionMilestones_ReadyToUpdateEntryButtonState});
+
+        const auto upgrade = [&](const std::string& guid, Upgrade& outcome) {
+            auto card = std::make_shared<CardPopupData>(*cards);
+            card->SetCard(guid, 1);
+            QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, card);
+            outcome.shown = CuctFramesUntil(host, [] {
+                auto* popup = UIGameCardStatsPopup::Shown();
+                return popup != nullptr && popup->Logic() != nullptr && popup->m_upgradeButton != nullptr;
+            });
+            if (!outcome.shown) return;
+            UIGameCardStatsPopup::Shown()->m_upgradeButton->onClick.Invoke();
+            outcome.loading = CuctPopupOpen(PopupNames::LoadingPopup);
+            outcome.levelUp = CuctFramesUntil(host, [] { return CuctPopupOpen(PopupNames::LevelUpPopup); });
+            if (!outcome.levelUp) return;
+            host.RunFrames(45, 30.0);  // the level-up popup's second
+            outcome.barBeforeReveal = UIGameCardStatsPopup::Shown() != nullptr && UIGameCardStatsPopup::Shown()->PointsBarVisible();
+            outcome.levelAfter = cards->GetCardRecordLevel(guid);
+        };
+        const auto closeLevelUp = [&](Upgrade& outcome) {
+            QuarnScreenManager::ClosePopup(PopupNames::LevelUpPopup);
+            outcome.ended = CuctFramesUntil(host, [] { return !CuctPopupOpen(PopupNames::LevelUpPopup); });
+        };
+
+        upgrade("fixture-part-engine", seen.first);
+        if (!seen.first.levelUp) return ClientPlay{};
+        closeLevelUp(seen.first);
+        seen.entered = CuctFramesUntil(host, [] {
+            auto* popup = UIGameCardStatsPopup::Shown();
+            return popup != nullptr && popup->PointsBarVisible();
+        });
+        if (!seen.entered) return ClientPlay{};
+        seen.textAtEntry = UIGameCardStatsPopup::Shown()->PointsBarText();
+        CuctFramesUntil(host, [] {
+            auto* popup = UIGameCardStatsPopup::Shown();
+            return popup == nullptr || (popup->PointsBarSequence() != nullptr && !popup->PointsBarSequence()->Running());
+        });
+        if (UIGameCardStatsPopup* popup = UIGameCardStatsPopup::Shown()) {
+            seen.textAtEnd = popup->PointsBarText();
+            seen.triggers = popup->PointsBarTriggers();
+            seen.hiddenAfter = !popup->PointsBarVisible();
+        }
+        if (const CollectionMilestonesInfoCache* cache = rows::ActiveCollectionMilestonesManager()->InfoCache()) {
+            seen.lastSeenTotal = cache->m_lastSeenPointsTotal;
+            seen.lastSeenBarValue = cache->m_lastSeenPointsBarValue;
+        }
+        QuarnScreenManager::ClosePopup(PopupNames::CardStatsPopup);
+        CuctFramesUntil(host, [] { return UIGameCardStatsPopup::Shown() == nullptr; });
+
+        // Past the last milestone's 50 points: the next upgrade's points fill nothing.
+        fixture.SetCollectionPoints(id, 60);
+        sync->SyncServer();
+        seen.finalSynced = CuctFramesUntil(host, [] { return CuctPointsAre(60); });
+        if (!seen.finalSynced) return ClientPlay{};
+        upgrade("fixture-driver-ace", seen.second);
+        if (!seen.second.levelUp) return ClientPlay{};
+        closeLevelUp(seen.second);
+        host.RunFrames(90, 30.0);
+        if (UIGameCardStatsPopup* popup = UIGameCardStatsPopup::Shown()) {
+            seen.barAfterFinal = popup->PointsBarVisible() || popup->PointsBarSequence() != nullptr;
+            seen.triggersAfterFinal = popup->PointsBarTriggers();
+        }
+        seen.upgradeRequests = fixture.RequestsTo("api/game/upgradecard").size();
+        QuarnScreenManager::ClosePopup(PopupNames::CardStatsPopup);
+        host.RunFrames(3, 30.0);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.first.shown) << "the card stats popup never showed";
+    EXPECT_TRUE(seen.first.loading);
+    ASSERT_TRUE(seen.first.levelUp) << "the upgrade never opened the level-up popup";
+    EXPECT_EQ(seen.first.levelAfter, 2);
+    EXPECT_FALSE(seen.first.barBeforeReveal) << "the bar waits for the level-up popup to close";
+    EXPECT_TRUE(seen.first.ended);
+    // 12 points, 2 of 15 seen; the upgrade's 5 points fill the bar to 7 of 15, which is saved.
+    ASSERT_TRUE(seen.entered) << "the upgrade's points never brought the bar in";
+    EXPECT_EQ(seen.textAtEntry, CollectionPointsProgressText(2, 15.0f));
+    EXPECT_EQ(seen.textAtEnd, CollectionPointsProgressText(7, 15.0f));
+    EXPECT_EQ(seen.triggers, (std::vector<std::string>{"In", "Out"}));
+    EXPECT_TRUE(seen.hiddenAfter);
+    EXPECT_EQ(seen.lastSeenTotal, 12 + testing::kFixtureCollectionPointsPerUpgrade);
+    EXPECT_FLOAT_EQ(seen.lastSeenBarValue, 7.0f);
+    ASSERT_TRUE(seen.finalSynced);
+    ASSERT_TRUE(seen.second.levelUp);
+    EXPECT_EQ(seen.second.levelAfter, 2);
+    EXPECT_TRUE(seen.second.ended);
+    EXPECT_FALSE(seen.barAfterFinal) << "after the final milestone the points fill no bar";
+    EXPECT_TRUE(seen.triggersAfterFinal.empty());
+    EXPECT_EQ(seen.upgradeRequests, 2u);
+    // Milestone 0 was claimable before both upgrades: the entry button updates, no scroll.
+    EXPECT_EQ(seen.screenEvents, (std::vector<std::string>{"update button", "update button"}));
+}
+
+}  // namespace
+}  // namespace pitlune::client

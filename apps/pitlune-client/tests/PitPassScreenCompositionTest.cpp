@@ -1,0 +1,308 @@
+// The pit pass milestone screen's header in the booted game against the fixture's pass: the title
+// with the pass's number, the countdown to its end, the back button, the header's bools, the
+// particles with the force field that a scroll moves, all read back from a capture; the reward cells' triggers, lock icons and info
+// buttons by their state, a card reward's info button opening the card stats popup in reward-preview
+// mode; at the countdown's zero the screen refreshes to the ended header (the notice and the leave
+// button).
+#include "app/game/Game.h"
+#include "apps/pitlune-client/CardStatsPopupWiring.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/Gyroscope.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Png.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "features/progression/ui/PitPassMilestoneScreenData.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+bool PpscFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        host.RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Whether the captured pixel at (x, y), fractions of the screen from the bottom left, has the colour.
+bool PpscCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+std::string PpscContentWithThePitPassOn() {
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = name == std::string::npos ? std::string::npos : content.rfind(off, name);
+    if (flag == std::string::npos) return {};
+    content.replace(flag, off.size(), R"("defaultValue":true)");
+    return content;
+}
+
+TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCountdownsZeroShowsTheEndedHeader) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = PpscContentWithThePitPassOn();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-header-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Header {
+        std::string title, timer;
+        bool timerShown = false, endedShown = false, backShown = false, leaveShown = false, particlesShown = false;
+        std::optional<bool> purchased, visible;
+    };
+    struct Seen {
+        bool synced = false, shown = false, refreshedAtZero = false;
+        std::string expectedTitle;
+        Header running, ended;
+        int32_t centredAfterTap = -1, featuredPosition = -1;
+        float forceFieldMoved = 0.0f, forceFieldAfter = 1.0f;
+        std::optional<kiln::CaptureImage> image;
+        std::string captureError;
+        bool particlesAfterLeaving = true;
+        struct Cell {
+            std::string trigger;
+            bool lock = false, info = false;
+        };
+        Cell claimableFree, lockedPremium, unreachedFree;
+        bool infoOpened = false, infoPreview = false;
+        std::string infoCardName;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        std::filesystem::create_directories(data);
+        pass->PitPassSync();
+        seen.synced = PpscFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!seen.synced) return ClientPlay{};
+        const std::shared_ptr<QZ::PitPass::PitPass> shownPass = pass->Current();
+        seen.expectedTitle = "Exhibition " + std::to_string(shownPass->Event()->Index + 1);
+        auto& milestones = shownPass->Event()->Milestones;
+        // Milestone 2's cell shows its driver first (the cell shows its track's first reward).
+        std::swap(milestones[2].BasicRewards.front(), milestones[2].BasicRewards.back());
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
+        seen.shown = PpscFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr && shown->RowCount() > 0;
+        });
+        if (!seen.shown) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        const auto header = [screen](Header& into) {
+            into.title = screen->PartText("Title");
+            into.timer = screen->PartText("Timer");
+            into.timerShown = screen->PartShown("Timer");
+            into.endedShown = screen->PartShown("Ended");
+            into.backShown = screen->PartShown("BackButton");
+            into.leaveShown = screen->PartShown("LeaveButton");
+            into.particlesShown = screen->PartShown("Particles");
+            into.purchased = screen->HeaderBool("IsPurchased");
+            into.visible = screen->HeaderBool("IsVisible");
+        };
+        header(seen.running);
+        for (size_t position = 0; position < screen->RowCount(); ++position) {
+            const auto model = screen->RowView(position)->Model();
+            if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward &&
+                model->MilestoneIndex == static_cast<int32_t>(milestones.size()) - 1)
+                seen.featuredPosition = static_cast<int32_t>(position);
+        }
+        const auto rowOf = [screen](int32_t milestone) -> size_t {
+            for (size_t position = 0; position < screen->RowCount(); ++position) {
+                const auto model = screen->RowView(position)->Model();
+                if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex == milestone) return position;
+            }
+            return screen->RowCount();
+        };
+        const auto cell = [screen](size_t position, bool premium, Seen::Cell& into) {
+            into.trigger = screen->RowCellTrigger(position, premium);
+            into.lock = screen->RowCellPartShown(position, premium, "LockIcon");
+            into.info = screen->RowCellPartShown(position, premium, "InfoButton");
+        };
+        cell(rowOf(0), false, seen.claimableFree);
+        cell(rowOf(0), true, seen.lockedPremium);
+        cell(rowOf(2), false, seen.unreachedFree);
+        screen->PressRowCellInfo(rowOf(2), false);
+        seen.infoOpened = PpscFramesUntil(host, [] { return UIGameCardStatsPopup::Shown() != nullptr; });
+        if (UIGameCardStatsPopup* info = UIGameCardStatsPopup::Shown()) {
+            seen.infoPreview = info->Data() && info->Data()->DisplayMode == CardDisplayMode::RewardPreview && info->Data()->Card() &&
+                               info->Data()->Card()->GUID == testing::kFixturePitPassDriver;
+            seen.infoCardName = info->m_name != nullptr ? info->m_name->GetText() : std::string();
+            QuarnScreenManager::ClosePopup(PopupNames::CardStatsPopup);
+            PpscFramesUntil(host, [] { return UIGameCardStatsPopup::Shown() == nullptr; });
+        }
+        const auto capture = [&] {
+            const std::string file = (data / "PitPassMilestoneScreen.png").string();
+            if (kiln::WritePng(host.Capture(), file, &seen.captureError)) seen.image = kiln::ReadPng(file, &seen.captureError);
+        };
+        capture();
+
+        // A scroll to the last milestone's row: the content moves, and the force field follows its
+        // speed for the frame, then settles.
+        screen->Screen()->ScrollToIndex(seen.featuredPosition);
+        seen.centredAfterTap = screen->CentredPosition();
+        for (int frame = 0; frame < 3; ++frame) {
+            host.RunFrames(1, 30.0);
+            seen.forceFieldMoved = std::max(seen.forceFieldMoved, std::abs(screen->ForceFieldY()));
+        }
+        host.RunFrames(5, 30.0);
+        seen.forceFieldAfter = screen->ForceFieldY();
+
+        // The pass ends two seconds from now: the countdown's zero refreshes the screen.
+        shownPass->Event()->EndDate = Game::ServerTime().AddSeconds(2.0);
+        screen->Screen()->Refresh();
+        seen.refreshedAtZero = PpscFramesUntil(host, [screen] { return screen->PartShown("Ended"); });
+        header(seen.ended);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        PpscFramesUntil(host, [] { return UIGamePitPassMilestoneScreen::Shown() == nullptr; });
+        host.RunFrames(3, 30.0);
+        const auto* left = dynamic_cast<UIGamePitPassMilestoneScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::PitPassMilestoneScreen));
+        seen.particlesAfterLeaving = left != nullptr && left->PartShown("Particles");
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced);
+    ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+
+    EXPECT_EQ(seen.running.title, seen.expectedTitle);
+    EXPECT_TRUE(seen.running.timerShown);
+    EXPECT_TRUE(std::regex_match(seen.running.timer, std::regex(R"(2[89]d \d\d:\d\d:\d\d)"))) << seen.running.timer;
+    EXPECT_FALSE(seen.running.endedShown);
+    EXPECT_TRUE(seen.running.backShown);
+    EXPECT_FALSE(seen.running.leaveShown);
+    EXPECT_TRUE(seen.running.particlesShown);
+    EXPECT_EQ(seen.running.purchased, std::optional<bool>(false));
+    EXPECT_EQ(seen.running.visible, std::optional<bool>(true));
+
+    ASSERT_GE(seen.featuredPosition, 0);
+    EXPECT_EQ(seen.centredAfterTap, seen.featuredPosition);
+    EXPECT_GT(seen.forceFieldMoved, 0.0f) << "the scroll did not move the force field";
+    EXPECT_NEAR(seen.forceFieldAfter, 0.0f, 1e-4f);
+
+    ASSERT_TRUE(seen.image.has_value()) << seen.captureError;
+    EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.04f, 0.955f, PitPassMilestoneScreenColours::Back)) << "back button";
+    EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.2f, 0.02f, PitPassMilestoneScreenColours::Particles)) << "particles";
+    EXPECT_TRUE(PpscCapturedIs(*seen.image, 0.5f, 0.02f, PitPassMilestoneScreenColours::ForceField)) << "force field at rest";
+
+    EXPECT_EQ(seen.claimableFree.trigger, "Claimable");
+    EXPECT_FALSE(seen.claimableFree.lock);
+    EXPECT_FALSE(seen.claimableFree.info);
+    EXPECT_EQ(seen.lockedPremium.trigger, "PremiumLocked");
+    EXPECT_TRUE(seen.lockedPremium.lock) << "premium not bought: the premium cell shows its lock";
+    EXPECT_EQ(seen.unreachedFree.trigger, "FreeLocked");
+    EXPECT_FALSE(seen.unreachedFree.lock);
+    EXPECT_TRUE(seen.unreachedFree.info);
+    ASSERT_TRUE(seen.infoOpened) << "the driver reward's info button opened no card stats popup";
+    EXPECT_TRUE(seen.infoPreview);
+    EXPECT_FALSE(seen.infoCardName.empty());
+
+    EXPECT_TRUE(seen.refreshedAtZero) << "the countdown's zero did not refresh the screen";
+    EXPECT_EQ(seen.ended.title, seen.expectedTitle);
+    EXPECT_FALSE(seen.ended.timerShown);
+    EXPECT_TRUE(seen.ended.endedShown);
+    EXPECT_FALSE(seen.ended.backShown);
+    EXPECT_TRUE(seen.ended.leaveShown);
+    EXPECT_EQ(seen.ended.visible, std::optional<bool>(false));
+    EXPECT_FALSE(seen.particlesAfterLeaving);
+}
+
+// The legendary driver unlock popup's card tilts with the engine's gyroscope, scripted here: on a
+// device without one the card stays still; with one, the scripted tilt turns the card about the
+// vertical axis the way the tilt's y component says (full tilt -90 degrees).
+TEST(PitPassScreenCompositionTest, TheLegendaryUnlockCardTiltsWithTheScriptedGyroscopeOnlyOnADeviceThatHasOne) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-legendary-tilt-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Shown {
+        bool opened = false, hasGyro = true;
+        QZ::CollectionMilestones::CardRotation rotation;
+    };
+    Shown still, tilted;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        kiln::Gyroscope& gyroscope = kiln::Gyroscope::Of(host.GetEngine());
+        const auto show = [&](Shown& into) {
+            QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriverUnlockPopup,
+                                          std::make_shared<LegendaryDriverUnlockPopupData>(testing::kFixturePitPassDriver, false));
+            into.opened = PpscFramesUntil(host, [] {
+                auto* popup = UIGameLegendaryDriverUnlockPopup::Shown();
+                return popup != nullptr && popup->Screen() != nullptr;
+            });
+            if (!into.opened) return;
+            host.RunFrames(30, 30.0);
+            if (UIGameLegendaryDriverUnlockPopup* popup = UIGameLegendaryDriverUnlockPopup::Shown()) {
+                into.hasGyro = popup->Screen()->Tilt().HasGyroscope();
+                into.rotation = popup->CardRotationShown();
+            }
+            QuarnScreenManager::ClosePopup(PopupNames::LegendaryDriverUnlockPopup);
+            PpscFramesUntil(host, [] { return UIGameLegendaryDriverUnlockPopup::Shown() == nullptr; });
+        };
+        const kiln::Quaternion level = kiln::Quaternion::Identity();
+        const kiln::Quaternion leaning{0.1f, 0.2f, 0.0f, 0.9747f};
+        gyroscope.SetSupported(false);
+        gyroscope.SetScript({level, leaning, leaning});
+        show(still);
+        gyroscope.SetSupported(true);
+        gyroscope.SetScript({level, leaning, leaning});
+        show(tilted);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(still.opened);
+    EXPECT_FALSE(still.hasGyro);
+    EXPECT_FLOAT_EQ(still.rotation.y, 0.0f);
+    EXPECT_FLOAT_EQ(still.rotation.w, 1.0f);
+    ASSERT_TRUE(tilted.opened);
+    EXPECT_TRUE(tilted.hasGyro);
+    // The normalised tilt's y (about 0.2) turns the card towards -18 degrees about the vertical.
+    EXPECT_LT(tilted.rotation.y, -0.05f);
+    EXPECT_GT(tilted.rotation.y, -0.16f);
+}
+
+}  // namespace
+}  // namespace pitlune::client
