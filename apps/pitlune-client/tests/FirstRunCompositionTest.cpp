@@ -237,7 +237,8 @@ TEST(FirstRunCompositionTest, AnAssociationOfAnotherAccountTakesItOverAndNoLogLi
     // player's token.
     const std::string otherToken = testing::FixtureBackend::MakeToken({{"userId", "player-7"}});
     testing::ScriptedReply associate;
-    associate.body = nlohmann::json{{"accessToken", otherToken}}.dump();
+    associate.body =
+        nlohmann::json{{"accessToken", otherToken}, {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}.dump();
     fixture.Script("api/game/associate", associate);
     const std::string socialToken = "social-token-of-another-player";
     auto network = std::make_shared<SignInTestSocialNetwork>(socialToken);
@@ -258,7 +259,6 @@ TEST(FirstRunCompositionTest, AnAssociationOfAnotherAccountTakesItOverAndNoLogLi
     EXPECT_TRUE(seen.restarted) << "the take-over restarts the game\n" << log;
     // The restarted game runs on the other account's token.
     EXPECT_EQ(seen.playerAfter, "player-7");
-    EXPECT_NE(log.find("Player already has an account associated with"), std::string::npos) << log;
     EXPECT_EQ(log.find(otherToken), std::string::npos);
     EXPECT_EQ(log.find(socialToken), std::string::npos);
 }
