@@ -138,6 +138,16 @@ std::map<PopupNames, kiln::Resources::TemplateBuilder>& ProgramPopupTemplates() 
     return templates;
 }
 
+struct ProgramOverlayTemplate {
+    kiln::Resources::TemplateBuilder builder;
+    bool prewarm = false;
+};
+
+std::map<OverlayNames, ProgramOverlayTemplate>& ProgramOverlayTemplates() {
+    static std::map<OverlayNames, ProgramOverlayTemplate> templates;
+    return templates;
+}
+
 void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, std::string name, int32_t index,
                       bool popup, ScreenNames screen, PopupNames popupName) {
     const std::string path = "UI/" + name;
@@ -196,6 +206,10 @@ void HeadlessClientScene::UsePopupTemplate(PopupNames popup, kiln::Resources::Te
     ProgramPopupTemplates()[popup] = std::move(builder);
 }
 
+void HeadlessClientScene::UseOverlayTemplate(OverlayNames overlay, kiln::Resources::TemplateBuilder builder, bool prewarm) {
+    ProgramOverlayTemplates()[overlay] = ProgramOverlayTemplate{std::move(builder), prewarm};
+}
+
 void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager) {
     for (ScreenNames screen : k_screens) {
         RegisterTemplate(engine, manager.m_screens, std::string(UIEnumName(screen)), ScreenResourceIndex::Of(screen),
@@ -215,6 +229,12 @@ void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenMan
         if (std::find(std::begin(k_popups), std::end(k_popups), popup) != std::end(k_popups)) continue;
         RegisterTemplate(engine, manager.m_popups, std::string(UIEnumName(popup)), ScreenResourceIndex::Of(popup), true,
                          ScreenNames::HomeScreen, popup);
+    }
+    for (const auto& [overlay, own] : ProgramOverlayTemplates()) {
+        const std::string name(UIEnumName(overlay));
+        manager.m_overlays.emplace_back(name, ScreenResourceIndex::Of(overlay), "UI/" + name,
+                                        QuarnScreenManagerScreenUsage::Frontend, own.prewarm);
+        engine.GetResources().RegisterTemplate("UI/" + name, own.builder);
     }
 }
 

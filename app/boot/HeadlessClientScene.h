@@ -61,6 +61,11 @@ struct HeadlessClientScene {
     // A program's own template of a popup (the whole root: canvas group, animator, animated UI,
     // "Canvas" and the popup component), in place of the plain one or beside them.
     static void UsePopupTemplate(PopupNames popup, kiln::Resources::TemplateBuilder builder);
+    // A program's own template of an overlay (the whole root with its QuarnScreenBase component).
+    // Overlays have no plain template: the manager knows only the ones a program gives. A
+    // prewarmed one is loaded with the front end and parked closed, for code that takes its
+    // instance without opening it by name first.
+    static void UseOverlayTemplate(OverlayNames overlay, kiln::Resources::TemplateBuilder builder, bool prewarm = false);
     // The templates under "UI/<name>" and the manager's tables.
     static void RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager);
     // "Game" with "QuarnUI/ScreenManager" and "Content" (the content manager) below it; the

@@ -240,6 +240,9 @@ void Game::BuildParts() {
     targets.setABTestsFromRemoteConfigData = [](const RemoteConfigData& data) {
         if (IABTestManager* abTests = Game::ABTestManager()) QZABTestingExtensions::SetABTestsFromRemoteConfigData(*abTests, data);
     };
+    targets.setAutomaticPitStopConfig = [](const RemoteConfigData& data) {
+        if (Game::Setup().hooks.setAutomaticPitStopConfig) Game::Setup().hooks.setAutomaticPitStopConfig(data);
+    };
     targets.setWhatsNewPopupConfig = [](const RemoteConfigData& data) {
         if (Game::Setup().hooks.setWhatsNewPopupConfig) Game::Setup().hooks.setWhatsNewPopupConfig(data);
     };

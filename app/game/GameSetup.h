@@ -133,6 +133,9 @@ struct GameHooks {
     // manager of the program that composes it (dropped when empty).
     std::function<void(const RemoteConfigData&)> setWhatsNewPopupConfig;
     std::function<void(const RemoteConfigData&)> createWhatsNewDynamicConfig;
+    // The remote configuration's "AutomaticPitStopSettings" object, handed on to the race's
+    // automatic pit stop settings by the program that composes them (dropped when empty).
+    std::function<void(const RemoteConfigData&)> setAutomaticPitStopConfig;
 };
 
 struct GameSetup {

@@ -17,6 +17,7 @@
 #include "features/platform_rows/SprintRaceEventScreen.h"
 #include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
+#include "features/platform_rows/TutorialsComposition.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
@@ -28,6 +29,8 @@
 #include "race/live/Commentary.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
+#include "race/live/scene/ClientCar.h"
+#include "backend/remote_config/RemoteConfigData.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
@@ -115,6 +118,23 @@ std::string ReadBundledClientFile(const std::string& what, const std::string& pa
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// The remote "AutomaticPitStopSettings" object sets the race's automatic pit stop settings; a
+// member the object lacks keeps its default.
+void UseAutomaticPitStopRemoteSettings() {
+    pitlune::Game::Setup().hooks.setAutomaticPitStopConfig = [](const pitlune::RemoteConfigData& data) {
+        const QZSimulation::AutomaticPitStopSettingsData defaults;
+        QZSimulation::AutomaticPitStopSettingsData settings;
+        settings.AutoPitOnEasyRaces = data.GetBool("AutoPitOnEasyRaces", defaults.AutoPitOnEasyRaces);
+        settings.RemainingTyreLapsMaxToTrigger =
+            data.GetFloat("RemainingTyreLapsMaxToTrigger", defaults.RemainingTyreLapsMaxToTrigger);
+        settings.NormalizedDistanceToPitStopWarning =
+            data.GetFloat("NormalizedDistanceToPitStopWarning", defaults.NormalizedDistanceToPitStopWarning);
+        settings.NormalizedDistanceToPitStopTrigger =
+            data.GetFloat("NormalizedDistanceToPitStopTrigger", defaults.NormalizedDistanceToPitStopTrigger);
+        QZSimulation::AutomaticPitStopSettings::Instance().SetConfig(settings);
+    };
+}
+
 }  // namespace
 
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
@@ -181,12 +201,14 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseFirstRunIntroScreen();          // the first run's intro screen: the terms and the start
+    UseTutorialOverlays();             // the tutorials' narrator, full-scale and focus overlays
     UseHomeWidgets();                  // the player widgets find the live game's profiles
     UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
     UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
-                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/tutorials.json"};
+                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/tutorials.json",
+                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/ftue/easy_races.json"};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();
         RegisterFeatureRows(factories);
@@ -195,6 +217,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         RegisterObjectiveScreenRows(factories, platformRows.social);  // row 44 with its screens
         rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
         UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
+        UseAutomaticPitStopRemoteSettings();  // the easy races' automatic pit stop, by its remote key
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());

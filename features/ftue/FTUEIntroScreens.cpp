@@ -2,6 +2,8 @@
 
 #include "app/QZEventCode.h"
 #include "backend/persistence/Save.h"
+#include "engine/ui/Canvas.h"
+#include "ui/core/UICameraController.h"
 #include "foundation/EventRouter.h"
 
 namespace pitlune {
@@ -164,6 +166,18 @@ void UIFTUEIntroOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_loginButtonsAllMethods);
     remap(m_loginButtonsFBOnly);
+}
+
+void UIFTUEIntroOverlay::SetupCanvases() {
+    for (const auto& reference : RootCanvases()) {
+        kiln::Canvas* canvas = reference.Get();
+        if (canvas == nullptr) {
+            LogNullCanvas("canvas element was null for object ");
+            continue;
+        }
+        canvas->SetRenderMode(kiln::RenderMode::ScreenSpaceCamera);
+        canvas->SetWorldCamera(UICameraControllerFTUE::Camera());
+    }
 }
 
 void UIFTUEIntroOverlay::OnWillTransitionIn() {

@@ -120,6 +120,8 @@ public:
           m_loginButtonsFBOnly(other.m_loginButtonsFBOnly) {}
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Every root canvas renders with the first-run interface camera (a missing one is logged).
+    void SetupCanvases() override;
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
     void OnDestroy() override;

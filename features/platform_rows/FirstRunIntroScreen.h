@@ -2,7 +2,8 @@
 // The program's template of the first run's intro screen (FTUEIntroScreenFacebook): the terms'
 // line, the accept button that records the terms in the save and starts the first run, and the
 // two skip buttons the screen hides on its way in. The screen's game services (the save and its
-// write) are filled here too.
+// write) are filled here too, and so is the social sign-in offer (FTUELoginWithFacebook) the
+// accepted terms open beside the screen, with its services.
 //
 //     UseFirstRunIntroScreen();   // once, before the game runs
 
@@ -19,6 +20,18 @@ public:
     kiln::Ref<kiln::Button> m_accept;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
+};
+
+// On the sign-in offer's root: binds its social network and Apple buttons to that overlay, and
+// closes the overlay once the intro screen it came with is no longer the current screen.
+class FirstRunSignInButtons final : public kiln::Component {
+public:
+    kiln::Ref<kiln::Button> m_facebook;
+    kiln::Ref<kiln::Button> m_facebookOnly;
+    kiln::Ref<kiln::Button> m_apple;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void Update() override;
 };
 
 void UseFirstRunIntroScreen();

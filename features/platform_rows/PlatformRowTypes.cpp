@@ -86,8 +86,9 @@ void NotificationsRow::OnApplicationFocus(bool focused) {
     if (m_manager && m_state) m_manager->OnApplicationFocus(focused, m_state());
 }
 
-EasyRacesRow::EasyRacesRow(std::function<Save*()> save, EasyRacesServices services)
-    : m_save(std::move(save)), m_services(std::move(services)) {
+EasyRacesRow::EasyRacesRow(std::function<Save*()> save, EasyRacesServices services,
+                           std::shared_ptr<const EasyRacesContent> content)
+    : m_save(std::move(save)), m_services(std::move(services)), m_content(std::move(content)) {
     BackendAPIServices api = BackendAPI::Services();
     api.easyRaces = this;
     BackendAPI::SetServices(api);
@@ -110,6 +111,7 @@ void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProg
     // data wiped) gets a manager of its own.
     if (!m_manager || save != m_madeOn) {
         m_manager = std::make_unique<EasyRacesManager>(m_save, m_services);
+        if (m_content) m_content->ApplyTo(*m_manager);
         m_madeOn = save;
     }
     m_manager->UpdateEasyRacesStateFromServer(progress);
@@ -141,6 +143,12 @@ void AccountLinkerRow::AccountRecovered(const std::string& localQuarnId, const s
 }
 
 void AccountLinkerRow::RestartGame() { Game::Restart(); }
+
+// The first run's sign-in offer handles the social sign-ins it starts itself.
+bool AccountLinkerRow::IsFirstRunSocialLoginOverlayOpen() const {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsOverlayOpen(OverlayNames::FTUELoginWithFacebook);
+}
 
 void PlatformRowsFrame::Update() {
     ++m_frames;

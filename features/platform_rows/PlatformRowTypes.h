@@ -7,6 +7,7 @@
 #include "backend/rest/AccountLinker.h"
 #include "backend/sync/SyncReceivers.h"
 #include "engine/Component.h"
+#include "features/ftue/EasyRacesContent.h"
 #include "features/ftue/EasyRacesManager.h"
 #include "features/ftue/Tutorials.h"
 #include "features/home/navigation/MainScreensStateManager.h"
@@ -82,7 +83,8 @@ private:
 // race), installed as the API's easy-race receiver while it lives.
 class EasyRacesRow final : public IEasyRacesManager, public ISyncEasyRaces, public IEasyRacesReceiver {
 public:
-    EasyRacesRow(std::function<Save*()> save, EasyRacesServices services);
+    // Each manager made takes the content's tables (none: empty tables).
+    EasyRacesRow(std::function<Save*()> save, EasyRacesServices services, std::shared_ptr<const EasyRacesContent> content = nullptr);
     ~EasyRacesRow() override;
     EasyRacesRow(const EasyRacesRow&) = delete;
     EasyRacesRow& operator=(const EasyRacesRow&) = delete;
@@ -92,6 +94,7 @@ public:
 private:
     std::function<Save*()> m_save;
     EasyRacesServices m_services;
+    std::shared_ptr<const EasyRacesContent> m_content;
     std::unique_ptr<EasyRacesManager> m_manager;
     Save* m_madeOn = nullptr;
 };
@@ -165,7 +168,7 @@ private:
     void OpenLoadingPopup() override;
     void CloseLoadingPopup() override;
     void OpenSocialLoginPopup(const SocialLoginPopupData& data) override;
-    bool IsFirstRunSocialLoginOverlayOpen() const override { return false; }
+    bool IsFirstRunSocialLoginOverlayOpen() const override;
     std::string ServerErrorText() const override { return {}; }
     void AccountRecovered(const std::string& localQuarnId, const std::string& recoveredQuarnId) override;
     void RestartGame() override;

@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include "features/ftue/EasyRacesContent.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -183,7 +185,7 @@ std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& contex
 }
 
 // Row 7.
-std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
+std::shared_ptr<IEasyRacesManager> MakeEasyRaces(std::shared_ptr<const EasyRacesContent> content) {
     EasyRacesServices services;
     services.userSeason = UserSeason;
     services.highestSeriesReached = [] {
@@ -212,7 +214,7 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
     services.writeSave = WriteSave;
     services.log = Log;
     services.logError = LogError;
-    return std::make_shared<EasyRacesRow>(CurrentSave, std::move(services));
+    return std::make_shared<EasyRacesRow>(CurrentSave, std::move(services), std::move(content));
 }
 
 // Row 45: the tutorials of the program's tutorials file, started by their triggers on the global
@@ -353,6 +355,21 @@ std::optional<FTUEConfiguration> ReadFirstRun(const std::string& path) {
     return configuration;
 }
 
+// The easy races' content the program names; none (logged) when it does not read.
+std::shared_ptr<const EasyRacesContent> ReadEasyRacesFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error = "it does not open";
+    std::optional<EasyRacesContent> content = file ? ReadEasyRacesContent(text.str(), error) : std::nullopt;
+    if (!content) {
+        LogError("No easy-race content: " + path + ": " + error);
+        return nullptr;
+    }
+    return std::make_shared<const EasyRacesContent>(std::move(*content));
+}
+
 }  // namespace
 
 void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
@@ -360,7 +377,7 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     PlatformDataServices* data = parties.data;
     f.Register<3>([social](GameBuildContext& context) { return MakeNotifications(context, social); });
     f.Register<6>([social](GameBuildContext&) { return MakeRewardedAds(social); });
-    f.Register<7>([](GameBuildContext&) { return MakeEasyRaces(); });
+    f.Register<7>([content = ReadEasyRacesFile(parties.easyRacesContent)](GameBuildContext&) { return MakeEasyRaces(content); });
     f.Register<10>([](GameBuildContext& context) {
         AccountLinker::Services services;
         services.loginManager = context.FindBelowGame<LoginManager>(false);

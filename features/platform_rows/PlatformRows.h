@@ -31,6 +31,8 @@ struct PlatformRowParties {
     std::string firstRunConfiguration;
     // The tutorials file (JSON); empty: no tutorials.
     std::string tutorialsConfiguration;
+    // The easy races' content file (JSON); empty: none, so no easy race is made locally.
+    std::string easyRacesContent;
 };
 
 void RegisterPlatformRows(GameRowFactories& factories, PlatformRowParties parties);

@@ -459,6 +459,7 @@ Tutorials::TutorialServices MakeGameTutorialServices() {
             collector->TutorialStep(static_cast<Quarn::Analytics::TutorialName>(name), static_cast<Quarn::Analytics::TutorialScreen>(screen),
                                     static_cast<Quarn::Analytics::TutorialAction>(action));
     };
+    AddTutorialOverlayServices(services);
     services.log = [](const std::string& section, const std::string& text) { QZLogUtil::Log(section, text); };
     services.logWarning = [](const std::string& section, const std::string& text) { QZLogUtil::LogWarning(section, text); };
     services.logError = [](const std::string& section, const std::string& text) { QZLogUtil::LogError(section, text); };

@@ -45,8 +45,13 @@ private:
 
 // The game's services for tutorials: the current save, the first-run manager's flag states, the
 // flag writes without callbacks, the confirmed pit stops on the global router and the local
-// player's car of the current race. No tutorials overlay is composed: the narrator steps give up
-// on it after their limit (logged).
+// player's car of the current race, and the narrator's three overlays (AddTutorialOverlayServices).
 Tutorials::TutorialServices MakeGameTutorialServices();
+
+// The program's templates of the tutorials, full-scale narrator and focus overlays, and their
+// reach to the first-run overlay (TutorialOverlayTemplates.cpp). Once, before the game runs.
+void UseTutorialOverlays();
+// The narrator steps' services over those overlays' loaded instances.
+void AddTutorialOverlayServices(Tutorials::TutorialServices& services);
 
 }  // namespace pitlune

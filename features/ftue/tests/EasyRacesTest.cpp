@@ -3,7 +3,15 @@
 
 #include "features/ftue/EasyRacesManager.h"
 
+#include "features/ftue/EasyRacesContent.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace pitlune::test {
 namespace {
@@ -147,6 +155,91 @@ TEST(EasyRaceOpponents, CycleAndAnEmptyList) {
     EXPECT_TRUE(none.ProfileName.empty());
     EXPECT_TRUE(none.ProfilePic.empty());
     EXPECT_EQ(errors.size(), 1u);
+}
+
+std::string EasyRacesTestFile(const std::string& path) {
+    std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The shipped content reads; each season's manager plays its phases on setups whose rules,
+// loadouts and circuits the design data has, and the named configuration can be picked.
+TEST(EasyRacesContentTest, TheShippedContentReadsAndNamesTheDesignDatasRulesLoadoutsAndCircuits) {
+    std::string error;
+    const std::optional<EasyRacesContent> content = ReadEasyRacesContent(EasyRacesTestFile("data/client/ftue/easy_races.json"), error);
+    ASSERT_TRUE(content) << error;
+    ASSERT_FALSE(content->seasons.empty());
+    const std::string design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+    const nlohmann::json loadouts = nlohmann::json::parse(EasyRacesTestFile("data/design/TestLoadouts/AllTestLoadouts.json"));
+    std::set<std::string> circuits;
+    for (const auto& entry : std::filesystem::directory_iterator(design + "ServerTrackData")) {
+        std::ifstream file(entry.path());
+        circuits.insert(nlohmann::json::parse(file).value("trackGuid", std::string()));
+    }
+    for (int season : content->seasons) {
+        SCOPED_TRACE("season " + std::to_string(season));
+        const size_t at = static_cast<size_t>(season);
+        std::vector<LocalRaceConfig> setups = content->raceSetups[at].m_localRaceConfigs;
+        setups.push_back(content->defaultRaceSetups[at]);
+        for (const LocalRaceConfig& setup : setups) {
+            SCOPED_TRACE(setup.name);
+            EXPECT_TRUE(std::filesystem::exists(design + "QZGameRulesData/" + setup.gameRules + ".json")) << setup.gameRules;
+            EXPECT_TRUE(loadouts.contains(setup.playerLoadout)) << setup.playerLoadout;
+            EXPECT_TRUE(loadouts.contains(setup.aiLoadout)) << setup.aiLoadout;
+            for (const std::string& track : setup.tracks) EXPECT_TRUE(circuits.count(track)) << track;
+        }
+
+        EasyRacesRig rig;
+        rig.season = season;
+        content->ApplyTo(*rig.m);
+        rig.m->ActivateDefaultConfig();
+        EXPECT_EQ(rig.m->RacesConfig().ConfigId, content->defaultConfigs[at].Config.ConfigId);
+        for (int won = 0; won < rig.m->RacesConfig().TotalVictoriesInAllPhases(); ++won) {
+            rig.Counts(won, won);
+            EXPECT_TRUE(rig.m->CanCreateEasyMatch()) << won << " won";
+        }
+        for (const EasyRacesConfigWrapper& named : content->configs[at].m_easyRacesConfigWrappers)
+            EXPECT_TRUE(rig.m->TryActivateNamedConfig(named.name)) << named.name;
+        EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+    }
+}
+
+// A file that would leave a season without a playable race is refused, naming the season and
+// the entry.
+TEST(EasyRacesContentTest, ContentThatCannotBePlayedIsRefusedNamingTheSeasonAndTheEntry) {
+    const auto season = [](int number, const std::string& phaseSetup, const std::string& tracks, int races = 3) {
+        return R"({"season": )" + std::to_string(number) +
+               R"(, "defaultConfig": {"name": "Default", "config": {"ConfigId": "easy", "NumberOfRaces": )" + std::to_string(races) +
+               R"(, "EndSeries": 3, "Phases": [{"LocalRaceConfigName": ")" + phaseSetup +
+               R"(", "VictoriesToProceed": 2}]}}, "defaultRaceSetup": {"name": "Fallback", "tracks": ["t1"]},
+                 "raceSetups": [{"name": "Gentle", "tracks": )" + tracks + "}]}";
+    };
+    struct Case {
+        std::string text;
+        std::string error;  // empty: reads
+    };
+    const Case cases[] = {
+        {R"({"seasons": [)" + season(2, "Gentle", R"(["t1"])") + "]}", ""},
+        {R"({"seasons": [)" + season(2, "Fallback", R"(["t1"])") + "]}", ""},
+        {R"({"seasons": [)" + season(1, "Gentle", R"(["t1"])") + "]}", "season 1: easy races start in season 2"},
+        {R"({"seasons": [)" + season(2, "Gentle", R"(["t1"])") + "," + season(2, "Gentle", R"(["t1"])") + "]}",
+         "season 2: given twice"},
+        {R"({"seasons": [)" + season(3, "Hard", R"(["t1"])") + "]}", "season 3: the configuration Default names no race setup Hard"},
+        {R"({"seasons": [)" + season(2, "Gentle", "[]") + "]}", "season 2: the race setup 'Gentle' needs a name and a track"},
+        {R"({"seasons": [)" + season(2, "Gentle", R"(["t1"])", 0) + "]}", "season 2: the configuration Default is not valid"},
+        {R"({"seasons": [{"season": "two"}]})", "easy_races"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const std::optional<EasyRacesContent> read = ReadEasyRacesContent(c.text, error);
+        EXPECT_EQ(read.has_value(), c.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,399 @@
+// The first run in the booted program against the fixture backend. The social sign-in offer: the
+// terms accepted on the intro screen open it beside the screen; the social network's button
+// recovers the account the fixture links to the sign-in and the game restarts; an association
+// that belongs to another account takes that account over, and neither the social token nor the
+// other account's token reaches any log line. The easy races' automatic pit stop takes its
+// settings from the remote configuration.
+
+#include "app/game/Game.h"
+#include "app/game/GameRemoteConfigApplier.h"
+#include "backend/remote_config/RemoteConfigData.h"
+#include "race/live/scene/ClientCar.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/rest/LoginManager.h"
+#include "backend/rest/QuarnSocial.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "features/ftue/FTUEIntroScreens.h"
+#include "features/ftue/TutorialOverlays.h"
+#include "features/ftue/TutorialSteps.h"
+#include "features/platform_rows/TutorialsComposition.h"
+#include "features/game_rows/FeatureRows.h"
+#include "features/platform_rows/FirstRunIntroScreen.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/GestureController.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+// The first run's intro, then a step that waits for the race's start, which never comes: the
+// intro screen stays the current screen with the offer beside it.
+std::string SignInTestFirstRun() {
+    return R"({"name": "SignInCheck", "practiceRaceLaps": 1,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
+         "userHasActionToPerform": true, "unblockEvent": 33},
+        {"id": "Race Setup", "nextStep": "FTUE_END", "userHasActionToPerform": true, "unblockEvent": 34},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END"}]})";
+}
+
+// The social network's sign-in as the phone's SDK would answer it: signed out until asked, then
+// signed in with its token.
+class SignInTestSocialNetwork final : public QuarnSocial::ISocialProvider {
+public:
+    explicit SignInTestSocialNetwork(std::string token) : m_token(std::move(token)) {}
+    QuarnSocial::ESocialProvider Provider() const override { return QuarnSocial::ESocialProvider::k_eFacebook; }
+    bool IsLoggedIn() const override { return m_signedIn; }
+    void LogIn(bool, Completion done) override {
+        ++logIns;
+        m_signedIn = true;
+        done(true);
+    }
+    void LogOut() override { m_signedIn = false; }
+    std::optional<std::string> AccessToken() const override {
+        return m_signedIn ? std::optional<std::string>(m_token) : std::nullopt;
+    }
+    std::optional<std::string> SocialId() const override { return std::string("social-id-1"); }
+    int logIns = 0;
+
+private:
+    std::string m_token;
+    bool m_signedIn = false;
+};
+
+// A touch on the middle of the control through the engine's input; false when something else is
+// in front of it.
+bool SignInTestTap(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, 30.0);
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(1, 30.0);
+    return true;
+}
+
+UIFTUEIntroOverlay* SignInTestOffer() {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIFTUEIntroOverlay*>(screens->GetOverlay(OverlayNames::FTUELoginWithFacebook))
+                              : nullptr;
+}
+
+// What one run saw: the offer after the accepted terms, then what the player's sign-in did.
+struct SignInTestSeen {
+    bool introShown = false;
+    bool acceptTapped = false;
+    bool offerOpen = false;
+    bool offerSubscribed = false;
+    bool socialOnlyButtons = false;  // the social network's button alone (no Apple sign-in here)
+    bool signInTapped = false;
+    int logIns = 0;
+    bool restarted = false;
+    std::string playerAfter;  // the backend's player once the game restarted
+};
+
+// Boots a new player on the fixture in a fresh data folder, accepts the terms by a tap and then
+// runs `signIn` with the offer open; the engine's log lines are collected into `log`.
+SignInTestSeen SignInTestRun(testing::FixtureBackend& fixture, const std::string& name, std::string& log, std::string& out,
+                             const std::function<bool(kiln::HeadlessHost&, UIFTUEIntroOverlay&, SignInTestSeen&)>& signIn) {
+    const std::string tag = name + "-" + std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-signin-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-signin-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << SignInTestFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.firstRunConfiguration = configuration;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    base::EventHandle logHandle;
+    parties.onEngine = [&logHandle, &log](kiln::HeadlessHost& host) {
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe(
+            [&log](const std::string& line, const std::string& stack, kiln::LogType) { log += line + "\n" + stack; });
+    };
+    SignInTestSeen seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        UIFTUEIntroScreen* intro = nullptr;
+        host.RunUntil(
+            [&] {
+                QuarnScreenManager* screens = Game::ScreenManager();
+                intro = dynamic_cast<UIFTUEIntroScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
+                return intro != nullptr && !GestureController::WaitingForScreens();
+            },
+            300, 30.0);
+        seen.introShown = intro != nullptr;
+        if (intro == nullptr) return ClientPlay{};
+        host.RunFrames(5, 30.0);
+        auto* buttons = intro->GetGameObject().GetComponent<FirstRunIntroButtons>();
+        kiln::Button* accept = buttons != nullptr ? buttons->m_accept.Get() : nullptr;
+        seen.acceptTapped = accept != nullptr && SignInTestTap(host, accept->GetGameObject());
+        UIFTUEIntroOverlay* offer = nullptr;
+        host.RunUntil([&] { return (offer = SignInTestOffer()) != nullptr && offer->IsOpen(); }, 120, 30.0);
+        if (offer == nullptr || !offer->IsOpen()) return ClientPlay{};
+        seen.offerOpen = true;
+        seen.offerSubscribed = offer->Subscribed();
+        const kiln::GameObject* all = offer->m_loginButtonsAllMethods.Get();
+        const kiln::GameObject* alone = offer->m_loginButtonsFBOnly.Get();
+        seen.socialOnlyButtons = all != nullptr && alone != nullptr && !all->IsActiveSelf() && alone->IsActiveSelf();
+        const Game* before = Game::Instance();
+        if (!signIn(host, *offer, seen)) return ClientPlay{};
+        // The restart makes a new game, which boots on the token the sign-in left behind.
+        seen.restarted = host.RunUntil([&] { return Game::Instance() != nullptr && Game::Instance() != before; }, 600, 30.0);
+        host.RunUntil([] { return SaveManager::HasInstance() && SaveManager::Current() != nullptr &&
+                                  !SaveManager::Current()->m_quarnId.empty(); },
+                      600, 30.0);
+        const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        seen.playerAfter = backend != nullptr ? backend->UserId() : std::string();
+        return ClientPlay{};
+    };
+    std::ostringstream text, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, text, err);
+    fixture.ReleaseHeld();
+    SetFeatureRowSettings({});
+    QuarnSocial::SocialFacade::Get().Reset();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(configuration);
+    out = text.str() + err.str();
+    EXPECT_EQ(outcome.exitCode, 0) << out;
+    return seen;
+}
+
+testing::ScriptedReply SignInTestNewPlayerSync() {
+    nlohmann::json sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply("sync_new_player.json"));
+    sync["user"]["quarnId"] = "player-1";
+    testing::ScriptedReply reply;
+    reply.body = sync.dump();
+    return reply;
+}
+
+TEST(FirstRunCompositionTest, TheSocialSignInBesideTheIntroRecoversTheLinkedAccountAndRestarts) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", SignInTestNewPlayerSync());
+    const std::string socialToken = "social-token-of-the-first-run";
+    fixture.LinkSocialAccount(socialToken, "player-1");
+    auto network = std::make_shared<SignInTestSocialNetwork>(socialToken);
+    std::string log, out;
+    const SignInTestSeen seen =
+        SignInTestRun(fixture, "recover", log, out, [&](kiln::HeadlessHost& host, UIFTUEIntroOverlay& offer, SignInTestSeen& s) {
+            QuarnSocial::SocialFacade::Get().AddProvider(network);
+            auto* buttons = offer.GetGameObject().GetComponent<FirstRunSignInButtons>();
+            kiln::Button* button = buttons != nullptr ? buttons->m_facebookOnly.Get() : nullptr;
+            s.signInTapped = button != nullptr && SignInTestTap(host, button->GetGameObject());
+            s.logIns = network->logIns;
+            return s.signInTapped;
+        });
+    ASSERT_TRUE(seen.introShown) << out;
+    EXPECT_TRUE(seen.acceptTapped) << "something covers the accept button";
+    ASSERT_TRUE(seen.offerOpen) << "the accepted terms open the sign-in offer beside the intro screen\n" << out;
+    EXPECT_TRUE(seen.offerSubscribed);
+    EXPECT_TRUE(seen.socialOnlyButtons);
+    EXPECT_TRUE(seen.signInTapped) << "something covers the offer's button";
+    EXPECT_EQ(seen.logIns, 1);
+    EXPECT_TRUE(seen.restarted) << "the recovered account restarts the game\n" << log;
+    EXPECT_EQ(seen.playerAfter, "player-1");
+    EXPECT_EQ(log.find(socialToken), std::string::npos);
+}
+
+TEST(FirstRunCompositionTest, AnAssociationOfAnotherAccountTakesItOverAndNoLogLineHoldsItsToken) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", SignInTestNewPlayerSync());
+    // The social sign-in already belongs to another player: the association answers with that
+    // player's token.
+    const std::string otherToken = testing::FixtureBackend::MakeToken({{"userId", "player-7"}});
+    testing::ScriptedReply associate;
+    associate.body =
+        nlohmann::json{{"accessToken", otherToken}, {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}.dump();
+    fixture.Script("api/game/associate", associate);
+    const std::string socialToken = "social-token-of-another-player";
+    auto network = std::make_shared<SignInTestSocialNetwork>(socialToken);
+    std::string log, out;
+    const SignInTestSeen seen =
+        SignInTestRun(fixture, "conflict", log, out, [&](kiln::HeadlessHost& host, UIFTUEIntroOverlay&, SignInTestSeen& s) {
+            QuarnSocial::SocialFacade::Get().AddProvider(network);
+            Game* game = Game::Instance();
+            LoginManager* login = game != nullptr ? game->GetGameObject().GetComponentInChildren<LoginManager>(true) : nullptr;
+            if (login == nullptr) return false;
+            login->Associate(QuarnSocial::ESocialProvider::k_eFacebook);
+            host.RunFrames(1, 30.0);
+            s.logIns = network->logIns;
+            return true;
+        });
+    ASSERT_TRUE(seen.offerOpen) << out;
+    EXPECT_EQ(seen.logIns, 1);
+    EXPECT_TRUE(seen.restarted) << "the take-over restarts the game\n" << log;
+    // The restarted game runs on the other account's token.
+    EXPECT_EQ(seen.playerAfter, "player-7");
+    EXPECT_EQ(log.find(otherToken), std::string::npos);
+    EXPECT_EQ(log.find(socialToken), std::string::npos);
+}
+
+// The narrator steps on the program's overlays, each tapped by the player through the engine's
+// input on the overlay's spot long before its time is up: the full-scale narrator shows its
+// message, the focus overlay only the darkened screen around the spot; each step ends at the tap
+// and its overlay closes.
+TEST(FirstRunCompositionTest, TheNarratorStepsShowOnTheProgramsOverlaysAndEndAtThePlayersTap) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-narrator-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    struct Seen {
+        bool shown = false;
+        std::vector<std::string> messages;  // the overlay's dialog as shown
+        bool tapped = false;
+        int framesToFinish = -1;  // after the tap
+        bool closed = false;
+    };
+    Seen seen[2];
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        const Tutorials::TutorialServices services = MakeGameTutorialServices();
+        for (int kind = 0; kind < 2; ++kind) {
+            Tutorials::ShowNadiraFullScale fullScale;
+            Tutorials::ShowFocus focus;
+            Tutorials::NarratorFields& fields = kind == 0 ? fullScale.m_config : focus.m_config;
+            fields.m_message = "TUTORIAL_NARRATOR_TEXT";
+            fields.m_messageVisibleSeconds = 30.0f;
+            fields.m_shouldDarkenScreen = true;
+            fields.m_anchorMin = {0.4f, 0.4f};
+            fields.m_anchorMax = {0.6f, 0.6f};
+            fields.m_pivot = {0.5f, 0.5f};
+            Tutorials::TutorialStep& step = kind == 0 ? static_cast<Tutorials::TutorialStep&>(fullScale) : focus;
+            const OverlayNames name = kind == 0 ? OverlayNames::TutorialsOverlayNadiraFullScale : OverlayNames::FocusOverlay;
+            Tutorials::RunData run;
+            step.Setup("NarratorCheck", run, services);
+            step.ShowStep();
+            UITutorialOverlayBase* overlay = nullptr;
+            bool finished = false;
+            host.RunUntil(
+                [&] {
+                    finished = step.HasFinished(1.0f / 30.0f);
+                    QuarnScreenManager* screens = Game::ScreenManager();
+                    overlay = screens != nullptr ? dynamic_cast<UITutorialOverlayBase*>(screens->GetOverlay(name)) : nullptr;
+                    return finished || (overlay != nullptr && overlay->IsOpen());
+                },
+                300, 30.0);
+            if (finished || overlay == nullptr) continue;
+            seen[kind].shown = true;
+            if (UITutorialsOverlayFTUEDialogHandler* handler = overlay->m_ftueHandler.Get()) {
+                if (const UIFTUEDialog* dialog = handler->m_dialog.Get(); dialog != nullptr && dialog->IsShown()) {
+                    for (const auto& shownStep : dialog->Steps()) seen[kind].messages.push_back(shownStep.LocalisationKey);
+                }
+            }
+            // The blocker finds its spot first.
+            for (int frame = 0; frame < 15 && !finished; ++frame) {
+                host.RunFrames(1, 30.0);
+                finished = step.HasFinished(1.0f / 30.0f);
+            }
+            kiln::GameObject* tapArea = nullptr;
+            for (kiln::GameObject* child : overlay->GetGameObject().GetChildren())
+                for (kiln::GameObject* below : child->GetChildren())
+                    if (below->GetName() == "TapArea") tapArea = below;
+            seen[kind].tapped = !finished && tapArea != nullptr && SignInTestTap(host, *tapArea);
+            for (int frame = 0; frame < 30 && !finished; ++frame) {
+                finished = step.HasFinished(1.0f / 30.0f);
+                if (finished) seen[kind].framesToFinish = frame;
+                host.RunFrames(1, 30.0);
+            }
+            seen[kind].closed = !overlay->IsOpen();
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(boot.exitCode, 0) << out.str() << err.str();
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "full-scale narrator" : "focus overlay");
+        ASSERT_TRUE(seen[kind].shown) << out.str();
+        EXPECT_EQ(seen[kind].messages, kind == 0 ? std::vector<std::string>{"TUTORIAL_NARRATOR_TEXT"} : std::vector<std::string>{});
+        EXPECT_TRUE(seen[kind].tapped) << "something covers the overlay's spot";
+        EXPECT_GE(seen[kind].framesToFinish, 0) << "the tap ends the step";
+        EXPECT_LE(seen[kind].framesToFinish, 3);
+        EXPECT_TRUE(seen[kind].closed);
+    }
+}
+
+// The remote configuration's object reaches the race's settings; members it lacks keep their
+// defaults.
+TEST(FirstRunCompositionTest, TheRemoteAutomaticPitStopSettingsReachTheRacesSettings) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-autopit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    auto& settings = QZSimulation::AutomaticPitStopSettings::Instance();
+    const QZSimulation::AutomaticPitStopSettingsData defaults;
+    settings.SetConfig(defaults);
+    bool applied = false;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost&) {
+        Game* game = Game::Instance();
+        GameRemoteConfigApplier* applier = game != nullptr ? game->RemoteConfigApplier() : nullptr;
+        if (applier == nullptr) return ClientPlay{};
+        applier->OnRemoteConfigReady(RemoteConfigData::Parse(
+            R"({"AutomaticPitStopSettings": {"RemainingTyreLapsMaxToTrigger": 0.6, "NormalizedDistanceToPitStopTrigger": 0.1}})"));
+        applied = true;
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    const float laps = settings.RemainingTyreLapsMaxToTrigger, trigger = settings.NormalizedDistanceToPitStopTrigger,
+                warning = settings.NormalizedDistanceToPitStopWarning;
+    settings.SetConfig(defaults);
+    EXPECT_EQ(boot.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(applied) << out.str();
+    EXPECT_FLOAT_EQ(laps, 0.6f);
+    EXPECT_FLOAT_EQ(trigger, 0.1f);
+    EXPECT_FLOAT_EQ(warning, defaults.NormalizedDistanceToPitStopWarning);
+}
+
+}  // namespace
+}  // namespace pitlune::client

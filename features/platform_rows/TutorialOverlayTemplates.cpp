@@ -1,0 +1,194 @@
+// The program's templates of the three tutorial overlays and the narrator services over them.
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/ftue/TutorialOverlays.h"
+#include "features/ftue/UIFTUEDialog.h"
+#include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/TutorialsComposition.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/extras/UITag.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UIAnimatedText.h"
+
+#include <type_traits>
+
+namespace pitlune {
+namespace {
+
+// Under the first-run overlay (whose blocker darkens around the tag), above screens and popups.
+constexpr int kTutorialOverlaySorting = 400;
+
+kiln::GameObject& TutorialOverlayBox(kiln::GameObject& parent, const char* name, kiln::Vector2 min, kiln::Vector2 max) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).SetLayout(min, max, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    return child;
+}
+
+// The overlay's tap area (the whole overlay) calls its OnClick. It takes touches only while the
+// overlay shows something: an overlay left open with nothing on it (the tutorials overlay under
+// the full-scale narrator) never swallows the game's taps.
+class TutorialOverlayTap final : public kiln::Component {
+public:
+    kiln::Ref<kiln::Button> m_tap;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_tap); }
+    void Awake() override {
+        kiln::Button* tap = m_tap.Get();
+        if (tap == nullptr) return;
+        tap->onClick.AddListener([overlay = kiln::Ref<UITutorialOverlayBase>(GetGameObject().GetComponent<UITutorialOverlayBase>())] {
+            if (UITutorialOverlayBase* shown = overlay.Get()) shown->OnClick();
+        });
+    }
+    void Update() override {
+        kiln::Button* tap = m_tap.Get();
+        const UITutorialOverlayBase* overlay = GetGameObject().GetComponent<UITutorialOverlayBase>();
+        const bool showing = overlay != nullptr && overlay->IsShowing();
+        if (tap != nullptr && tap->GetGameObject().IsActiveSelf() != showing) tap->GetGameObject().SetActive(showing);
+    }
+};
+
+// One tutorial overlay: a transparent tap area over the screen, the tagged spot the first-run
+// overlay's blocker cuts out, and the guide's dialog at the bottom (none for the focus overlay's
+// speech, which gets an empty key).
+template <class Overlay>
+void BuildTutorialOverlay(kiln::GameObject& root) {
+    kiln::Engine& engine = root.GetEngine();
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    auto& animator = root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvasObject = engine.CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvasObject).Stretch();
+    // The full-scale and focus overlays lie over the tutorials overlay they are shown with.
+    const int sorting = kTutorialOverlaySorting + (std::is_same_v<Overlay, UITutorialsOverlay> ? 0 : 10);
+    canvasObject.AddComponent<kiln::Canvas>().SetSortingOrder(sorting);
+    canvasObject.AddComponent<kiln::GraphicRaycaster>();
+
+    kiln::GameObject& tapArea = TutorialOverlayBox(canvasObject, "TapArea", {0, 0}, {1, 1});
+    tapArea.AddComponent<QuarnImage>().SetColor(kiln::Color{0, 0, 0, 0});
+    kiln::Button& tap = tapArea.AddComponent<kiln::Button>();
+    tap.SetTransition(kiln::Selectable::Transition::None);
+    tapArea.SetActive(false);
+
+    kiln::GameObject& spot = TutorialOverlayBox(canvasObject, "Tag", {0.4f, 0.4f}, {0.6f, 0.6f});
+    auto& tag = spot.AddComponent<UITag>();
+    tag.m_tagName = UITagNamesClass(UITagNames::Custom);
+    tag.SetCustomTag(UITutorialsOverlayFTUEDialogHandler::k_defaultTag);
+
+    kiln::GameObject& box = TutorialOverlayBox(canvasObject, "Dialog", {0.05f, 0.05f}, {0.95f, 0.3f});
+    kiln::GameObject& words = TutorialOverlayBox(box, "Text", {0, 0}, {1, 1});
+    words.AddComponent<QuarnText>();
+    auto& animatedText = words.AddComponent<UIAnimatedText>();
+    auto& dialog = box.AddComponent<UIFTUEDialog>();
+    dialog.m_animatedText = &animatedText;
+
+    auto& handler = root.AddComponent<UITutorialsOverlayFTUEDialogHandler>();
+    handler.m_dialog = &dialog;
+    auto& overlay = root.AddComponent<Overlay>();
+    overlay.SetAnimationType(ScreenAnimationNames::None);
+    overlay.m_tagTransform = spot.GetComponent<kiln::RectTransform>();
+    overlay.m_dialogTransform = box.GetComponent<kiln::RectTransform>();
+    overlay.m_animator = &animator;
+    overlay.m_ftueHandler = &handler;
+    root.AddComponent<TutorialOverlayTap>().m_tap = &tap;
+}
+
+// The overlay's loaded instance as its class; none while it is not loaded.
+template <class Overlay>
+Overlay* LoadedTutorialOverlay(OverlayNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<Overlay*>(screens->GetOverlay(name)) : nullptr;
+}
+
+template <class Overlay>
+void ShowTutorialDialog(OverlayNames name, const Tutorials::NarratorShow& show) {
+    if (Overlay* overlay = LoadedTutorialOverlay<Overlay>(name)) {
+        overlay->ShowDialog(show.messageKey, show.shouldDarkenScreen, show.shouldBlockInput, show.displayHighlightDelay,
+                            show.anchorMin, show.anchorMax, show.anchoredPosition, show.sizeDelta, show.pivot);
+    }
+}
+
+template <class Overlay>
+void ClickTutorialOverlay(OverlayNames name) {
+    if (Overlay* overlay = LoadedTutorialOverlay<Overlay>(name)) overlay->OnClick();
+}
+
+}  // namespace
+
+void UseTutorialOverlays() {
+    TutorialOverlayServices services;
+    services.ftueOverlay = []() -> FTUEUI* {
+        FirstRunRow* row = ComposedFirstRun();
+        return row != nullptr ? row->Overlay() : nullptr;
+    };
+    TutorialOverlayServices::Set(std::move(services));
+    HeadlessClientScene::UseOverlayTemplate(OverlayNames::TutorialsOverlay, BuildTutorialOverlay<UITutorialsOverlay>);
+    // The full-scale and focus overlays are taken as loaded instances, never opened by name
+    // before their show: they are loaded with the front end.
+    HeadlessClientScene::UseOverlayTemplate(OverlayNames::TutorialsOverlayNadiraFullScale,
+                                            BuildTutorialOverlay<UITutorialsOverlayNadiraFullScale>, true);
+    HeadlessClientScene::UseOverlayTemplate(OverlayNames::FocusOverlay, BuildTutorialOverlay<UITutorialFocusOverlay>, true);
+}
+
+void AddTutorialOverlayServices(Tutorials::TutorialServices& services) {
+    using FullScale = UITutorialsOverlayNadiraFullScale;
+    // The narrator's dialog lives with the first-run overlay's blocker: it is made first.
+    services.requestNarratorOverlay = [] {
+        if (FirstRunRow* row = ComposedFirstRun()) row->TryInitFtueUi();
+        QuarnScreenManager::OpenOverlay(OverlayNames::TutorialsOverlay);
+    };
+    services.narratorOverlayLoaded = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsOverlayInstanceLoaded(OverlayNames::TutorialsOverlay);
+    };
+    services.showNarratorDialog = [](const std::string& messageKey) {
+        Tutorials::NarratorShow show;
+        show.messageKey = messageKey;
+        ShowTutorialDialog<UITutorialsOverlay>(OverlayNames::TutorialsOverlay, show);
+    };
+    services.narratorDialogVisible = [] {
+        const auto* overlay = LoadedTutorialOverlay<UITutorialsOverlay>(OverlayNames::TutorialsOverlay);
+        return overlay != nullptr && overlay->OverlayLoaded();
+    };
+    services.closeNarratorDialog = [] { ClickTutorialOverlay<UITutorialsOverlay>(OverlayNames::TutorialsOverlay); };
+
+    services.fullScaleOverlayLoaded = [] {
+        return LoadedTutorialOverlay<FullScale>(OverlayNames::TutorialsOverlayNadiraFullScale) != nullptr;
+    };
+    services.showFullScaleDialog = [](const Tutorials::NarratorShow& show) {
+        // Its instance is taken as it is: opened here so its dialog is on screen.
+        QuarnScreenManager::OpenOverlay(OverlayNames::TutorialsOverlayNadiraFullScale);
+        ShowTutorialDialog<FullScale>(OverlayNames::TutorialsOverlayNadiraFullScale, show);
+    };
+    services.fullScaleDialogVisible = [] {
+        const auto* overlay = LoadedTutorialOverlay<FullScale>(OverlayNames::TutorialsOverlayNadiraFullScale);
+        return overlay != nullptr && overlay->DialogVisible();
+    };
+    services.closeFullScaleDialog = [] { ClickTutorialOverlay<FullScale>(OverlayNames::TutorialsOverlayNadiraFullScale); };
+
+    services.focusOverlayLoaded = [] {
+        return LoadedTutorialOverlay<UITutorialFocusOverlay>(OverlayNames::FocusOverlay) != nullptr;
+    };
+    services.showFocus = [](const Tutorials::NarratorShow& show) {
+        QuarnScreenManager::OpenOverlay(OverlayNames::FocusOverlay);
+        if (auto* overlay = LoadedTutorialOverlay<UITutorialFocusOverlay>(OverlayNames::FocusOverlay)) {
+            overlay->ShowFocus(show.shouldDarkenScreen, show.shouldBlockInput, show.displayHighlightDelay, show.anchorMin,
+                               show.anchorMax, show.anchoredPosition, show.sizeDelta, show.pivot);
+        }
+    };
+    services.focusOverlayShown = [] {
+        const auto* overlay = LoadedTutorialOverlay<UITutorialFocusOverlay>(OverlayNames::FocusOverlay);
+        return overlay != nullptr && overlay->OverlayLoaded();
+    };
+    services.closeFocus = [] { ClickTutorialOverlay<UITutorialFocusOverlay>(OverlayNames::FocusOverlay); };
+}
+
+}  // namespace pitlune
