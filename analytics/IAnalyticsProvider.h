@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -98,9 +99,14 @@ public:
     }
     virtual void SetUserID(const std::string& userId) { (void)userId; }
     // Whether the front may hand this provider its events on a later frame
-    // (QuarnAnalytics::laterFrameEvents), in their order and with their payloads. A service that
-    // reports in batches may wait; a crash reporter's records must be in place when a crash comes.
+    // (QuarnAnalytics::laterFrameEvents), in their order and with their payloads. A provider that
+    // also records what reaches it outside the front (a crash reporter's log lines and crash
+    // reports) may wait only if it calls the front's hand-over (below) before each such record.
     virtual bool EventsMayWait() const { return false; }
+    // Given by the front at registration: hands this provider (and the front's other waiting
+    // providers) every event still waiting for it, at once. It does nothing while the front is
+    // itself handing events over, or once the front is gone.
+    virtual void SetWaitingEventsHandOver(std::function<void()> handOver) { (void)handOver; }
     // The front's analytics session id, given after Init and whenever it changes.
     virtual void SetSessionId(const std::string& sessionId) { (void)sessionId; }
     // Once per frame, from the front's Update (providers with queued work move it on).

@@ -366,22 +366,23 @@ void CrashReporterStrategy::OnUnhandledException(const std::string& message) { O
 
 void CrashReporterStrategy::OnLogMessage(const std::string& message, kiln::LogType type) {
     if (!m_ready) return;
+    bool records = false;
     switch (type) {
-        case kiln::LogType::Error:
-            if (m_settings.CaptureErrorLogs) m_sdk->Log("Error: " + message);
-            break;
-        case kiln::LogType::Assert:
-            if (m_settings.CaptureAsserts) m_sdk->Log("Assert: " + message);
-            break;
-        case kiln::LogType::Warning:
-            if (m_settings.CaptureWarningLogs) m_sdk->Log("Warning: " + message);
-            break;
-        case kiln::LogType::Log:
-            if (m_settings.CaptureDebugLogs) m_sdk->Log("Log: " + message);
-            break;
-        case kiln::LogType::Exception:
-            if (m_settings.CaptureExceptions) m_sdk->RecordNonFatal(message);
-            break;
+        case kiln::LogType::Error: records = m_settings.CaptureErrorLogs; break;
+        case kiln::LogType::Assert: records = m_settings.CaptureAsserts; break;
+        case kiln::LogType::Warning: records = m_settings.CaptureWarningLogs; break;
+        case kiln::LogType::Log: records = m_settings.CaptureDebugLogs; break;
+        case kiln::LogType::Exception: records = m_settings.CaptureExceptions; break;
+    }
+    if (!records) return;
+    // The events logged before this line or report reach the reporter first.
+    if (m_handOver) m_handOver();
+    switch (type) {
+        case kiln::LogType::Error: m_sdk->Log("Error: " + message); break;
+        case kiln::LogType::Assert: m_sdk->Log("Assert: " + message); break;
+        case kiln::LogType::Warning: m_sdk->Log("Warning: " + message); break;
+        case kiln::LogType::Log: m_sdk->Log("Log: " + message); break;
+        case kiln::LogType::Exception: m_sdk->RecordNonFatal(message); break;
     }
 }
 

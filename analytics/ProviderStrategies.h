@@ -285,6 +285,10 @@ public:
     CrashReporterStrategy(std::shared_ptr<ICrashReporterSdk> sdk, CrashReporterSettings settings);
     uint32_t MaskBit() const override { return ProviderMaskBit(AnalyticsProviderKind::FirebaseCrashlytics); }
     std::string GetProviderName() const override { return "Crashlytics"; }
+    // Its events may wait: every log line and crash report it records takes the waiting events
+    // first, so a report still follows every event logged before it.
+    bool EventsMayWait() const override { return true; }
+    void SetWaitingEventsHandOver(std::function<void()> handOver) override { m_handOver = std::move(handOver); }
     void Init() override;
     // The suite's start-up ended (successfully or not): from now on the reporter captures what
     // the engine log and the frame loop report. Called by whoever runs that start-up.
@@ -307,6 +311,7 @@ private:
     std::shared_ptr<ICrashReporterSdk> m_sdk;
     CrashReporterSettings m_settings;
     bool m_ready = false;
+    std::function<void()> m_handOver;
     base::ScopedEventHandle m_logHandle;
 };
 

@@ -113,6 +113,9 @@ void QuarnAnalytics::Register(std::string name, std::shared_ptr<IAnalyticsProvid
     }
     Guarded("init", [&] { provider->Init(); });
     Guarded("session id", [&] { provider->SetSessionId(m_sessionId); });
+    provider->SetWaitingEventsHandOver([this, alive = std::weak_ptr<int>(m_generation)] {
+        if (alive.lock() && m_handingOver == 0) DeliverAllWaitingEvents();
+    });
     m_providers.push_back(std::move(provider));
     m_registrationNames.push_back(std::move(name));
 }
@@ -425,6 +428,12 @@ void QuarnAnalytics::DeliverOldestWaiting() {
         m_waiting.clear();
         m_waitingHead = 0;
     }
+    // What a provider records of its own while it takes the event (a crash reporter's line of
+    // a warning that call logged) stays before the events logged after it.
+    struct HandingOver {
+        int32_t& depth;
+        ~HandingOver() { --depth; }
+    } handingOver{++m_handingOver};
     DeliverWaiting(waiting);
 }
 

@@ -371,6 +371,7 @@ private:
     std::vector<WaitingEvent> m_waiting;
     std::size_t m_waitingHead = 0;
     int64_t m_waitingSteps = 0;
+    int32_t m_handingOver = 0;  // DeliverWaiting calls under way
     std::unique_ptr<pitlune::PrivacyConsent, PrivacyListenerEnd> m_privacyConsent;
     std::map<std::string, std::string> m_receipts;
     std::unique_ptr<AppServicesRemoteConfiguration> m_remoteConfiguration;

@@ -323,6 +323,73 @@ TEST(ProviderStrategyCaptureTest, AWorkerThreadsLogReachesTheReporterAtTheNextFr
     EXPECT_EQ(sdk->calls.size(), 4u);
 }
 
+// Logs one event through the front, then fails, in its first frame.
+class LogsThenThrowsInUpdate final : public kiln::Component {
+public:
+    explicit LogsThenThrowsInUpdate(QuarnAnalytics& front) : m_front(front) {}
+    void Update() override {
+        if (m_done) return;
+        m_done = true;
+        m_front.Log("Race.Lap", EventParameters{{"Lap", 3}});
+        throw std::runtime_error("tyre model missing");
+    }
+
+private:
+    QuarnAnalytics& m_front;
+    bool m_done = false;
+};
+
+// A front that holds the crash reporter's events back for later frames: each log line and crash
+// report the reporter records takes every event logged before it first, so the reporter's calls
+// are those of a front that hands every event at once, in the same order (a warning its own event
+// call logs stays beside that event's keys, before the next event).
+TEST(ProviderStrategyCaptureTest, ACrashReportOnAFrontThatHoldsEventsBackStillFollowsEveryEventLoggedBeforeIt) {
+    const auto run = [](std::size_t laterFrameEvents) {
+        kiln::HeadlessHost host;
+        auto sdk = std::make_shared<RecordingCrashReporterSdk>();
+        auto reporter = std::make_shared<CrashReporterStrategy>(sdk, CrashReporterSettings{});
+        QuarnAnalytics front;
+        front.laterFrameEvents = laterFrameEvents;
+        front.InitNamed({{"FirebaseCrashyltics", reporter}});
+        reporter->OnSuiteReady();
+        reporter->AttachLog(&host.GetEngine().GetLog());
+
+        front.Log("Race.Start", EventParameters{{"Track", "Harbour"}, {"Rival", nullptr}});
+        front.Log("Race.Pit", EventParameters{{"Tyres", "soft"}});
+        const bool heldBack = sdk->calls.empty();
+        kiln::Debug::LogError("pit crew missing");
+        host.GetEngine().CreateGameObject("Pit").AddComponent<LogsThenThrowsInUpdate>(front);
+        host.RunFrames(1, 60.0);
+        reporter->AttachLog(nullptr);
+        Texts calls = sdk->calls;
+        for (std::string& call : calls) {
+            for (auto at = call.find(front.SessionId()); at != std::string::npos; at = call.find(front.SessionId()))
+                call.replace(at, front.SessionId().size(), "S");
+        }
+        return std::make_pair(heldBack, calls);
+    };
+    const auto [atOnceHeldBack, atOnce] = run(0);
+    const auto [laterHeldBack, later] = run(2);
+    EXPECT_FALSE(atOnceHeldBack);
+    EXPECT_TRUE(laterHeldBack);  // the events did wait
+    EXPECT_EQ(later, atOnce);
+    const Texts expectedHead = {"log Analytics Event: Race.Start -> Track: Harbour, Rival: , session_id: S, event_order: 0",
+                                "key Track=Harbour",
+                                "log Warning: Crashlytics::Log - value null for key Rival",
+                                "key session_id=S",
+                                "key event_order=0",
+                                "log Analytics Event: Race.Pit -> Tyres: soft, session_id: S, event_order: 1"};
+    ASSERT_GE(later.size(), expectedHead.size());
+    EXPECT_EQ(Texts(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(expectedHead.size())), expectedHead);
+    const auto error = std::find(later.begin(), later.end(), "log Error: pit crew missing");
+    const auto lap = std::find_if(later.begin(), later.end(), [](const std::string& c) { return c.rfind("log Analytics Event: Race.Lap", 0) == 0; });
+    ASSERT_NE(error, later.end());
+    ASSERT_NE(lap, later.end());
+    EXPECT_LT(error, lap);
+    EXPECT_EQ(later.back().rfind("non-fatal ", 0), 0u) << later.back();
+    EXPECT_NE(later.back().find("tyre model missing"), std::string::npos) << later.back();
+}
+
 TEST(ProviderStrategyLifecycleTest, DescriptorsSessionsAndUserIdsPerService) {
     StrategyRig rig;
     struct Want {

@@ -153,9 +153,9 @@ private:
     qa::NamedRecordingProvider::Inspector m_previous;
 };
 
-// In the program, the product analytics, attribution and app-services analytics SDKs are handed an
-// event on a frame after the one that logged it, the crash reporter at once; an event still waiting
-// when the program ends reaches them before it ends.
+// In the program, the product analytics, attribution, app-services analytics and crash reporter
+// SDKs are handed an event on a frame after the one that logged it; an event still waiting when the
+// program ends reaches them before it ends.
 TEST(ServiceStrategiesWiringTest, TheServicesThatMayWaitTakeAnEventOnALaterFrameAndAllOfThemBeforeTheProgramEnds) {
     using Services = std::set<std::string>;
     OfflineSdkCalls sdk;
@@ -191,10 +191,10 @@ TEST(ServiceStrategiesWiringTest, TheServicesThatMayWaitTakeAnEventOnALaterFrame
     const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
     std::filesystem::remove_all(data);
     ASSERT_EQ(boot.exitCode, 0) << out.str() << boot.message;
-    EXPECT_EQ(atLog, (Services{"OfflineCrashReporter"}));
+    EXPECT_EQ(atLog, Services{});
     EXPECT_GE(frames, 1);
     EXPECT_EQ(afterFrames, (Services{"OfflineAppAnalytics", "OfflineAttribution", "OfflineCrashReporter", "OfflineProductAnalytics"}));
-    EXPECT_EQ(lastAtLog, (Services{"OfflineCrashReporter"}));
+    EXPECT_EQ(lastAtLog, Services{});
     EXPECT_EQ(sdk.Reached("Test.LoggedLast"),
               (Services{"OfflineAppAnalytics", "OfflineAttribution", "OfflineCrashReporter", "OfflineProductAnalytics"}));
 }
