@@ -2051,28 +2051,28 @@ void BuildHomeOffersPopup(kiln::GameObject& root) {
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::HomeScreenOffersPopup);
     // The store's view writes the title into a text-pro label.
-    auto& title = HpBox(canvas, "Title", {0.1f, 0.8f, 0.7f, 0.06f}).AddComponent<QuarnTextPro>();
+    auto& title = template_boxes::Box(canvas, "Title", {0.1f, 0.8f, 0.7f, 0.06f}).AddComponent<QuarnTextPro>();
     title.SetColor(kiln::Color::White());
     popup.m_titleLabel = &title;
     for (std::size_t slot = 0; slot < UIHomeOffersPopup::k_rowSlots; ++slot) {
         const float y = 0.66f - 0.12f * static_cast<float>(slot);
-        kiln::GameObject& row = HpPanel(canvas, "Row" + std::to_string(slot), {0.1f, y, 0.8f, 0.1f}, HomeOfferPopupColours::Row);
+        kiln::GameObject& row = template_boxes::Panel(canvas, "Row" + std::to_string(slot), {0.1f, y, 0.8f, 0.1f}, HomeOfferPopupColours::Row);
         popup.m_rowPanels[slot] = &row;
-        popup.m_rowNames[slot] = &HpLabel(row, "Name", {0.05f, 0.5f, 0.6f, 0.45f});
-        popup.m_rowPrices[slot] = &HpLabel(row, "Price", {0.05f, 0.05f, 0.6f, 0.4f});
-        popup.m_rowBuyButtons[slot] = &HpButton(row, "BuyButton", {0.7f, 0.15f, 0.25f, 0.7f}, HomeOfferPopupColours::Buy);
+        popup.m_rowNames[slot] = &template_boxes::LiteralWhiteLabel(row, "Name", {0.05f, 0.5f, 0.6f, 0.45f});
+        popup.m_rowPrices[slot] = &template_boxes::LiteralWhiteLabel(row, "Price", {0.05f, 0.05f, 0.6f, 0.4f});
+        popup.m_rowBuyButtons[slot] = &template_boxes::ButtonPanel(row, "BuyButton", {0.7f, 0.15f, 0.25f, 0.7f}, HomeOfferPopupColours::Buy);
     }
-    kiln::GameObject& doNotShow = HpBox(canvas, "DoNotShowToday", {0.1f, 0.15f, 0.4f, 0.05f});
+    kiln::GameObject& doNotShow = template_boxes::Box(canvas, "DoNotShowToday", {0.1f, 0.15f, 0.4f, 0.05f});
     popup.m_doNotShowContainerObject = &doNotShow;
-    popup.m_doNotShowButton = &HpButton(doNotShow, "Toggle", {0.0f, 0.0f, 0.2f, 1.0f}, kHpButtonColour);
-    popup.m_doNotShowHighlightObject = &HpPanel(doNotShow, "Highlight", {0.05f, 0.2f, 0.1f, 0.6f}, kiln::Color::White());
-    popup.m_storeButton = &HpButton(canvas, "StoreButton", {0.55f, 0.14f, 0.35f, 0.07f}, kHpButtonColour);
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, HomeOfferPopupColours::Close);
+    popup.m_doNotShowButton = &template_boxes::ButtonPanel(doNotShow, "Toggle", {0.0f, 0.0f, 0.2f, 1.0f}, kHpButtonColour);
+    popup.m_doNotShowHighlightObject = &template_boxes::Panel(doNotShow, "Highlight", {0.05f, 0.2f, 0.1f, 0.6f}, kiln::Color::White());
+    popup.m_storeButton = &template_boxes::ButtonPanel(canvas, "StoreButton", {0.55f, 0.14f, 0.35f, 0.07f}, kHpButtonColour);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, HomeOfferPopupColours::Close);
     // The popup's size follows its row count ("OfferAmount").
     auto size = std::make_shared<kiln::AnimatorController>("HomeScreenOffersSize");
     size->AddParameter("OfferAmount", kiln::AnimatorControllerParameterType::Int);
     size->AddState(size->AddLayer("Base Layer"), "Idle", 1.0f, true);
-    popup.m_sizeAnimatorObject = &HpBox(canvas, "Size", {0.0f, 0.0f, 1.0f, 1.0f}).AddComponent<kiln::Animator>();
+    popup.m_sizeAnimatorObject = &template_boxes::Box(canvas, "Size", {0.0f, 0.0f, 1.0f, 1.0f}).AddComponent<kiln::Animator>();
     popup.m_sizeAnimatorObject->SetRuntimeAnimatorController(std::move(size));
 }
 
@@ -2081,10 +2081,10 @@ void BuildHomeNewSpecialOfferPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIHomeNewSpecialOfferPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::NewSpecialOfferPopup);
-    popup.m_offerName = &HpLabel(canvas, "OfferName", {0.1f, 0.6f, 0.8f, 0.08f});
-    popup.m_price = &HpLabel(canvas, "Price", {0.1f, 0.5f, 0.8f, 0.06f});
-    popup.m_buyButton = &HpButton(canvas, "BuyButton", {0.25f, 0.3f, 0.5f, 0.08f}, HomeOfferPopupColours::Buy);
-    popup.m_closeButton = &HpButton(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, HomeOfferPopupColours::Close);
+    popup.m_offerName = &template_boxes::LiteralWhiteLabel(canvas, "OfferName", {0.1f, 0.6f, 0.8f, 0.08f});
+    popup.m_price = &template_boxes::LiteralWhiteLabel(canvas, "Price", {0.1f, 0.5f, 0.8f, 0.06f});
+    popup.m_buyButton = &template_boxes::ButtonPanel(canvas, "BuyButton", {0.25f, 0.3f, 0.5f, 0.08f}, HomeOfferPopupColours::Buy);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, HomeOfferPopupColours::Close);
 }
 
 }  // namespace

@@ -82,10 +82,10 @@ void BuildSignInOverlay(kiln::GameObject& root) {
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
     // Below the intro screen's accept button, so the screen stays usable beside the offer.
-    kiln::GameObject& all = IntroBox(canvas, "LoginButtonsAllMethods", {0.05f, 0.04f, 0.9f, 0.1f});
+    kiln::GameObject& all = template_boxes::Box(canvas, "LoginButtonsAllMethods", {0.05f, 0.04f, 0.9f, 0.1f});
     kiln::Button& facebook = IntroButton(all, "FacebookButton", {0.0f, 0.0f, 0.48f, 1.0f});
     kiln::Button& apple = IntroButton(all, "AppleButton", {0.52f, 0.0f, 0.48f, 1.0f});
-    kiln::GameObject& facebookOnly = IntroBox(canvas, "LoginButtonsFBOnly", {0.25f, 0.04f, 0.5f, 0.1f});
+    kiln::GameObject& facebookOnly = template_boxes::Box(canvas, "LoginButtonsFBOnly", {0.25f, 0.04f, 0.5f, 0.1f});
     kiln::Button& facebookAlone = IntroButton(facebookOnly, "FacebookButton", {0.0f, 0.0f, 1.0f, 1.0f});
     auto& overlay = root.AddComponent<UIFTUEIntroOverlay>();
     overlay.SetAnimationType(ScreenAnimationNames::None);
