@@ -638,7 +638,7 @@ bool RewardsCached() {
 // crate narrator, which clears the cached rewards, and the milestone crate. The next boot of the
 // same save goes home.
 TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAndTheNextBootGoesHome) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     SetFeatureRowSettings(ProgramRowSettings());
     struct ClearSettings {
         ~ClearSettings() { SetFeatureRowSettings({}); }

@@ -108,7 +108,9 @@ TEST_F(SprintFixtureTest, TheSectionsRegistrationIsSeenByTheNextSync) {
     EXPECT_EQ(api.LastBody("api/game/sprintrace/register"), std::string(R"({"eventId":")") + kFixtureSprintEventId + "\"}");
     ASSERT_TRUE(api.rest.RunUntil([&] { return manager->IsParticipating(); }));
     EXPECT_EQ(enrolled, 1);
-    EXPECT_EQ(manager->EventSeries(), kFixtureSprintBucketSeries);
+    // The heavy sample's series (280) lies above the fixture's three common prize steps, which
+    // enters it in a step of its own.
+    EXPECT_EQ(manager->EventSeries(), 280);
     const base::Guid bucket = manager->PlayerDataModel()->BucketId();
     ASSERT_TRUE(manager->Cache());
     EXPECT_EQ(manager->Cache()->BucketGuid(), bucket);
