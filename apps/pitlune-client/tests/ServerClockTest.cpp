@@ -1585,10 +1585,11 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
             if (const UIGameRaceWeekendRulesPopup* rules = RulesPopup()) raceCounts = rules->RaceCounts();
             rulesSeen = SaveManager::Current() != nullptr && SaveManager::Current()->m_hasSeenGpRulesPopup;
 
-            // The race button opens the entry-fee popup on the round's next race.
-            rig.RunUntil(host, [] {
+            // The race button opens the entry-fee popup on the round's next race, once the screen's
+            // replies are in (on a loaded machine the board's reply can come after the button is live).
+            rig.RunUntil(host, [&rig] {
                 const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
-                return screen != nullptr && screen->RaceButton().interactable;
+                return screen != nullptr && screen->RaceButton().interactable && rig.idle();
             }, 10.0);
             const auto raceTap = HeadlessClientScene::ParseTaps("RaceWeekendScreen RaceWeekendScreen/RaceButton", tapError);
             if (raceTap) tapError = HeadlessClientScene::PlayTaps(host, *raceTap, kFps, 10.0, taps);
