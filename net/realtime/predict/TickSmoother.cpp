@@ -111,13 +111,26 @@ void TickSmoother::CheckRecords(const Messages::RaceTickFast& tick) const {
             throw base::ArgumentOutOfRangeException(
                 "tickFast", base::Format("Car record {0} belongs to car {1}", i, records[static_cast<std::size_t>(i)].index));
         }
+        const Messages::CarTickFast& record = records[static_cast<std::size_t>(i)];
         // The race server only ever drives a car in one of the three styles; any other value would
         // throw from the car's reconciliation when the tick is consumed, inside the frame.
-        const pitlune::EDrivingStyle style = records[static_cast<std::size_t>(i)].DrivingStyle;
+        const pitlune::EDrivingStyle style = record.DrivingStyle;
         if (style != pitlune::EDrivingStyle::Conserve && style != pitlune::EDrivingStyle::Neutral &&
             style != pitlune::EDrivingStyle::Attack) {
             throw base::ArgumentOutOfRangeException(
                 "tickFast", base::Format("Car record {0} has driving style {1}", i, pitlune::ToString(style)));
+        }
+        // A server car always runs on one of the four compounds (it starts on one, and a pit stop
+        // fits another); its next tyres are a compound or none. The three bits carry values past
+        // the last compound, which the car's grip and duel look-ups throw on.
+        const auto compound = [](pitlune::ETyreType tyres) {
+            return tyres == pitlune::ETyreType::Soft || tyres == pitlune::ETyreType::Hard ||
+                   tyres == pitlune::ETyreType::Wet || tyres == pitlune::ETyreType::Medium;
+        };
+        if (!compound(record.CurrentTyres) || (record.NextTyres != pitlune::ETyreType::None && !compound(record.NextTyres))) {
+            throw base::ArgumentOutOfRangeException(
+                "tickFast", base::Format("Car record {0} has tyres {1}, next {2}", i, pitlune::ToString(record.CurrentTyres),
+                                         pitlune::ToString(record.NextTyres)));
         }
     }
 }

@@ -15,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace QZSimulation::testing {
@@ -289,13 +291,22 @@ TEST(TickSmootherTest, ATickWithoutEveryCarIsRefusedBeforeItIsBuffered) {
     auto swapped = std::make_shared<RaceTickFast::Records>(*good->TickUpdates);
     std::swap(swapped->at(0), swapped->at(1));
     EXPECT_THROW(smoother->PutTick(std::make_shared<RaceTickFast>(swapped, 0.0f)), base::ArgumentOutOfRangeException);
-    // A record with no driving style, or one out of the enumeration, would throw when consumed.
-    for (const uint8_t style : {static_cast<uint8_t>(0), static_cast<uint8_t>(4), static_cast<uint8_t>(255)}) {
-        SCOPED_TRACE(static_cast<int>(style));
-        auto styleless = std::make_shared<RaceTickFast::Records>(*good->TickUpdates);
-        styleless->back().DrivingStyle = static_cast<pitlune::EDrivingStyle>(style);
-        EXPECT_THROW(smoother->PutTick(std::make_shared<RaceTickFast>(styleless, 0.0f)),
-                     base::ArgumentOutOfRangeException);
+    // A record with no driving style, a style or tyres out of their enumerations, or no current
+    // compound would throw when consumed.
+    using Record = QZSimulation::Messages::CarTickFast;
+    const std::vector<std::pair<const char*, std::function<void(Record&)>>> refused = {
+        {"style 0", [](Record& r) { r.DrivingStyle = static_cast<pitlune::EDrivingStyle>(0); }},
+        {"style 4", [](Record& r) { r.DrivingStyle = static_cast<pitlune::EDrivingStyle>(4); }},
+        {"style 255", [](Record& r) { r.DrivingStyle = static_cast<pitlune::EDrivingStyle>(255); }},
+        {"no current tyres", [](Record& r) { r.CurrentTyres = pitlune::ETyreType::None; }},
+        {"current tyres 7", [](Record& r) { r.CurrentTyres = static_cast<pitlune::ETyreType>(7); }},
+        {"next tyres 5", [](Record& r) { r.NextTyres = static_cast<pitlune::ETyreType>(5); }},
+    };
+    for (const auto& [name, spoil] : refused) {
+        SCOPED_TRACE(name);
+        auto spoilt = std::make_shared<RaceTickFast::Records>(*good->TickUpdates);
+        spoil(spoilt->back());
+        EXPECT_THROW(smoother->PutTick(std::make_shared<RaceTickFast>(spoilt, 0.0f)), base::ArgumentOutOfRangeException);
     }
     smoother->GetTick(k_dt);
     EXPECT_EQ(smoother->JitterBufferLength(), 0);
