@@ -7,7 +7,7 @@ namespace pitlune::hud {
 using QZSimulation::ClientCar;
 using QZSimulation::ClientRace;
 
-void UIRaceHUDDriverIndicatorsOverlay::Follow(Label label, int32_t car, bool fade, int32_t selectedCar) {
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Follow(Label label, int32_t car, bool fade, int32_t selectedCar) {
     Followed& followed = m_labels[static_cast<std::size_t>(label)];
     followed.car = car;
     followed.fade = fade;
@@ -28,14 +28,14 @@ void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
     ChooseAdjacent(frame, true);
 }
 
-void UIRaceHUDDriverIndicatorsOverlay::AfterFrame(const HudFrame& frame) { ChooseAdjacent(frame, false); }
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::AfterFrame(const HudFrame& frame) { ChooseAdjacent(frame, false); }
 
-void UIRaceHUDDriverIndicatorsOverlay::Apply(const AdjacentIndicatorChoice::Follows& follows) {
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Apply(const AdjacentIndicatorChoice::Follows& follows) {
     for (const auto& follow : follows)
         Follow(follow.indicator == 1 ? Label::Adjacent1 : Label::Adjacent2, follow.car, follow.fade, m_lastSelectedCar);
 }
 
-void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, bool always) {
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, bool always) {
     const ClientRace* race = frame.race;
     if (!race || race->Cars.NumCars() == 0) return;
     const auto& cars = race->Cars;

@@ -161,8 +161,6 @@ private:
         bool operator==(const Inputs&) const = default;
     };
 
-    std::array<Row, 3> m_rows{};
-    std::array<Written, 3> m_written{};
     // The car manager's counters the rows were written under (another race: everything again).
     std::shared_ptr<const QZSimulation::ClientCarChangeCounters> m_counters;
     Inputs m_lastInputs;
@@ -173,6 +171,10 @@ private:
     std::array<const QZSimulation::ClientCar*, 4> m_readCars{};
     std::array<uint64_t, 4> m_readVersions{};
     int64_t m_unchanged = 0;
+    // The rows and what they were written from, after the state a refresh that changes nothing
+    // reads (kept together, ahead of them, for fewer cache lines).
+    std::array<Row, 3> m_rows{};
+    std::array<Written, 3> m_written{};
 };
 
 }  // namespace pitlune::hud
