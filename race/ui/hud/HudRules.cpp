@@ -37,7 +37,8 @@ std::size_t FormatThreeDecimals(double value, char* out) {
     return length;
 }
 
-std::string PitTimerText(float seconds) {
+// Out of line: the pit panel writes it only while a stop's time runs, not in the HUD's common frame.
+[[gnu::noinline]] std::string PitTimerText(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
     float whole = std::floor(seconds);
     float hundredths = std::nearbyint((seconds - whole) * 100.0f);
@@ -310,7 +311,7 @@ struct HudRulesNearest {
     // them in a step or two; else a search.
     int32_t lo = order.SlotOfCar(skippedCar);
     int32_t hi = lo + 1;
-    if (lo >= 0 && lo < n && slots[static_cast<std::size_t>(lo)].lapPosition == s) {
+    if (lo >= 0 && lo < n && slots[static_cast<std::size_t>(lo)].lapPosition == s) [[likely]] {
         while (lo > 0 && slots[static_cast<std::size_t>(lo - 1)].lapPosition == s) --lo;
         while (hi < n && slots[static_cast<std::size_t>(hi)].lapPosition == s) ++hi;
     } else {
@@ -320,7 +321,7 @@ struct HudRulesNearest {
         hi = static_cast<int32_t>(std::upper_bound(slots.begin(), slots.end(), s, above) - slots.begin());
     }
     HudRulesNearest ahead, behind;
-    if (!HudRulesNearestAtRunStarts(slots, lo, hi, s, lapLength, skippedCar, ahead, behind))
+    if (!HudRulesNearestAtRunStarts(slots, lo, hi, s, lapLength, skippedCar, ahead, behind)) [[unlikely]]
         HudRulesNearestInRuns(slots, lo, hi, s, lapLength, skippedCar, ahead, behind);
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
@@ -329,7 +330,9 @@ struct HudRulesNearest {
 }
 
 [[gnu::hot]] AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {
-    if (m_lastStoppedEarly) return {};
+    // Two different cars found again change nothing (Decide's first return); only one car on
+    // both sides (or none) swaps the roles once more.
+    if (m_lastStoppedEarly || m_carBehind != m_carAhead) return {};
     return Decide(m_selectedDriver, m_carBehind, m_carAhead);
 }
 

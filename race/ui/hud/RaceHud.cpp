@@ -108,7 +108,7 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
     const auto mode = frame.mode;
     if (mode == RaceMode::None) return;
     const int32_t selected = frame.selectedDriver;
-    if (m_counters.get() != &race.Cars.Changes()) {
+    if (m_counters.get() != &race.Cars.Changes()) [[unlikely]] {
         // Another car manager: its counters held (no other can take their address), all rows again.
         m_counters = race.Cars.ChangesHandle();
         m_written = {};
@@ -129,6 +129,13 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
             return;
         }
     }
+    Rewrite(frame, inputs, standings);
+}
+
+// Out of line and apart from the hot code: most refreshes find nothing changed and return above.
+[[gnu::noinline]] void UILiveRankings::Rewrite(const HudFrame& frame, const Inputs& inputs, uint64_t standings) {
+    const ClientRace& race = *frame.race;
+    const auto mode = frame.mode;
     m_lastInputs = inputs;
     m_lastStandings = standings;
     m_haveInputs = true;
