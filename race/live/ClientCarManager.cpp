@@ -25,7 +25,8 @@ ClientCar* ClientCarManager::TryGetCar(int32_t carIndex) const {
     return m_cars[static_cast<std::size_t>(carIndex)].get();
 }
 
-void ClientCarManager::KeepPlayerAndRivalCars() const {
+// Hot code (the HUD's frame asks for the player's cars every frame).
+[[gnu::hot]] void ClientCarManager::KeepPlayerAndRivalCars() const {
     // The car count too: a car registered through the core collection's own call is not counted.
     if (m_kept && m_keptAtIdentities == m_changes->identities && m_keptForCars == m_cars.size()) return;
     m_localPlayerCars.fill(nullptr);
@@ -42,7 +43,7 @@ void ClientCarManager::KeepPlayerAndRivalCars() const {
     m_kept = true;
 }
 
-ClientCar* ClientCarManager::GetLocalPlayerCar(int32_t driverIndex) const {
+[[gnu::hot]] ClientCar* ClientCarManager::GetLocalPlayerCar(int32_t driverIndex) const {
     if (driverIndex >= 0 && static_cast<std::size_t>(driverIndex) < k_keptDrivers) {
         KeepPlayerAndRivalCars();
         return m_localPlayerCars[static_cast<std::size_t>(driverIndex)];

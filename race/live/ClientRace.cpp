@@ -322,7 +322,8 @@ float ClientRace::ConnectionRetryTimeoutTime() const {
     return (static_cast<float>(session->retryTimeout.load()) / 1000.0f + k_stateChangeDelayBuffer) * 3.0f;
 }
 
-bool ClientRace::IsSafetyCarOnTrack() const {
+// Hot code: the HUD's driver widgets ask at every refresh.
+[[gnu::hot]] bool ClientRace::IsSafetyCarOnTrack() const {
     const auto& safety = Cars.GetSafetyCar();
     return InRace() && safety && safety->PitState == pitlune::EPitState::None;
 }

@@ -307,7 +307,7 @@ void UIRaceScreen::TransitionIn() {
 
 void UIRaceScreen::TransitionOut() { m_handles.clear(); }
 
-void UIRaceScreen::SetBool(bool& field, bool value) {
+[[gnu::hot]] void UIRaceScreen::SetBool(bool& field, bool value) {
     if (field == value) return;
     field = value;
     ++m_boolChanges;
@@ -320,7 +320,7 @@ void UIRaceScreen::Update() {
     Update(frame);
 }
 
-void UIRaceScreen::Update(const hud::HudFrame& frame) {
+[[gnu::hot]] void UIRaceScreen::Update(const hud::HudFrame& frame) {
     if (!frame.race) return;
     SetBool(m_isRaceOver, frame.mode == RaceMode::Finished);
     SetBool(m_isRaceRunning, frame.mode == RaceMode::Race || frame.mode == RaceMode::FeatureRace);

@@ -51,10 +51,16 @@ PercentageTexts::PercentageTexts(std::string format) : m_format(std::move(format
     for (int32_t lap = 0; lap < 20; ++lap) m_laps.push_back(std::to_string(lap + 1));
 }
 
-const std::string& PercentageTexts::Get(float value) {
+[[gnu::hot]] const std::string& PercentageTexts::Get(float value) {
     const int32_t n = RoundedPercentage(value);
     m_lastCached = n >= 0 && n <= 100;
-    if (m_lastCached) return m_cached[static_cast<std::size_t>(n)];
+    if (m_lastCached) [[likely]]
+        return m_cached[static_cast<std::size_t>(n)];
+    return Spot(n);
+}
+
+// Out of line: a bar's value is between 0 and 1, so the HUD's refresh never builds a text.
+[[gnu::noinline, gnu::cold]] const std::string& PercentageTexts::Spot(int32_t n) {
     m_spot = Format(m_format, std::to_string(n));
     return m_spot;
 }

@@ -38,6 +38,8 @@ public:
     bool LastWasCached() const { return m_lastCached; }
 
 private:
+    // The text of a number outside 0..100, built in the spot's buffer.
+    const std::string& Spot(int32_t n);
     std::string m_format;
     std::vector<std::string> m_cached;
     std::vector<std::string> m_laps;

@@ -7,7 +7,7 @@ namespace pitlune::hud {
 using QZSimulation::ClientCar;
 using QZSimulation::ClientRace;
 
-void UIRaceHUDDriverIndicatorsOverlay::Follow(Label label, int32_t car, bool fade, int32_t selectedCar) {
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Follow(Label label, int32_t car, bool fade, int32_t selectedCar) {
     Followed& followed = m_labels[static_cast<std::size_t>(label)];
     followed.car = car;
     followed.fade = fade;
@@ -28,14 +28,14 @@ void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
     ChooseAdjacent(frame, true);
 }
 
-void UIRaceHUDDriverIndicatorsOverlay::AfterFrame(const HudFrame& frame) { ChooseAdjacent(frame, false); }
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::AfterFrame(const HudFrame& frame) { ChooseAdjacent(frame, false); }
 
-void UIRaceHUDDriverIndicatorsOverlay::Apply(const AdjacentIndicatorChoice::Follows& follows) {
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Apply(const AdjacentIndicatorChoice::Follows& follows) {
     for (const auto& follow : follows)
         Follow(follow.indicator == 1 ? Label::Adjacent1 : Label::Adjacent2, follow.car, follow.fade, m_lastSelectedCar);
 }
 
-void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, bool always) {
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, bool always) {
     const ClientRace* race = frame.race;
     if (!race || race->Cars.NumCars() == 0) return;
     const auto& cars = race->Cars;
@@ -53,17 +53,20 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, boo
         if (m_lastWalkChose) Apply(m_choice.Repeat());
         return;
     }
-    if (m_heldCounters.get() != inputs.counters) m_heldCounters = cars.ChangesHandle();
+    if (m_heldCounters.get() != inputs.counters) [[unlikely]]
+        m_heldCounters = cars.ChangesHandle();
     m_lastInputs = inputs;
     m_haveInputs = true;
     m_lastWalkChose = false;
     ++m_walks;
     const ClientCar* sel = frame.selectedCar;
-    if (!sel) return;
+    if (!sel) [[unlikely]]
+        return;
     // The selected car's values, read once.
     const float selectedDistance = sel->TrackDistance();
     const int32_t selectedCar = sel->CarIndex();
-    if (selectedDistance < 0.0f) return;  // before the start
+    if (selectedDistance < 0.0f) [[unlikely]]
+        return;  // before the start
     // The car manager's lap order of the racing cars (the selected one skipped) and the first car
     // holding each rank, which the race refreshed after its step: the selected car's neighbours
     // in the order give the cars. An order taken for another lap length (the layout changed since
@@ -71,7 +74,7 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, boo
     m_lastWalkChose = true;
     m_lastSelectedCar = selectedCar;
     const auto& order = cars.LapOrder();
-    if (AdjacentIndicatorChoice::OrderServes(order, inputs.lapLength, selectedDistance)) {
+    if (AdjacentIndicatorChoice::OrderServes(order, inputs.lapLength, selectedDistance)) [[likely]] {
         ++m_fromOrder;
         Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, order, selectedCar,
                               cars.CarIndexAtRank()));

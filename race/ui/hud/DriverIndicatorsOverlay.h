@@ -65,7 +65,8 @@ private:
     void Apply(const AdjacentIndicatorChoice::Follows& follows);
     void ChooseAdjacent(const HudFrame& frame, bool always);
 
-    std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
+    // What every choice reads and writes first, the labels (written only when a follow changes)
+    // last: after a race step the HUD's state is out of the caches, and a choice touches fewer lines.
     AdjacentIndicatorChoice m_choice;
     Inputs m_lastInputs;
     bool m_haveInputs = false;
@@ -77,6 +78,7 @@ private:
     int32_t m_lastSelectedCar = -1;
     int64_t m_walks = 0;
     int64_t m_fromOrder = 0;
+    std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
 };
 
 }  // namespace pitlune::hud

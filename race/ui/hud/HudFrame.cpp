@@ -5,7 +5,7 @@
 
 namespace pitlune::hud {
 
-HudFrame ReadHudFrame(const HudServices& services) {
+[[gnu::hot]] HudFrame ReadHudFrame(const HudServices& services) {
     HudFrame frame;
     frame.realTime = services.realTime ? services.realTime() : 0.0;
     frame.race = services.race ? services.race() : nullptr;
@@ -21,7 +21,7 @@ HudFrame ReadHudFrame(const HudServices& services) {
     return frame;
 }
 
-QZSimulation::ClientCar* HudFrame::PlayerCar(int32_t driverIndex) const {
+[[gnu::hot]] QZSimulation::ClientCar* HudFrame::PlayerCar(int32_t driverIndex) const {
     if (driverIndex == 0 || driverIndex == 1) return playerCars[static_cast<std::size_t>(driverIndex)];
     return race ? race->Cars.GetLocalPlayerCar(driverIndex) : nullptr;
 }

@@ -37,7 +37,8 @@ std::size_t FormatThreeDecimals(double value, char* out) {
     return length;
 }
 
-std::string PitTimerText(float seconds) {
+// Out of line: the pit panel writes it only while a stop's time runs, not in the HUD's common frame.
+[[gnu::noinline]] std::string PitTimerText(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
     float whole = std::floor(seconds);
     float hundredths = std::nearbyint((seconds - whole) * 100.0f);
@@ -59,20 +60,20 @@ int32_t SpeedMph(float metresPerSecond) {
     return static_cast<int32_t>(std::nearbyint(static_cast<double>(SpeedKph(metresPerSecond)) / 1.609344));
 }
 
-int32_t GetCriticalnessValue(float value, bool isIncreasing, float warningThreshold, float criticalThreshold) {
+[[gnu::hot]] int32_t GetCriticalnessValue(float value, bool isIncreasing, float warningThreshold, float criticalThreshold) {
     if (isIncreasing) return 0;
     if (value <= criticalThreshold) return 2;
     if (value <= warningThreshold) return 1;
     return 0;
 }
 
-float RepairFill(float elapsedPitTime, float totalPitTime, float repairPitTime) {
+[[gnu::hot]] float RepairFill(float elapsedPitTime, float totalPitTime, float repairPitTime) {
     if (!(repairPitTime > 2.0f)) return 0.0f;
     const float fill = (elapsedPitTime - (totalPitTime - repairPitTime + 2.0f)) / (repairPitTime - 2.0f);
     return std::isfinite(fill) ? std::clamp(fill, 0.0f, 1.0f) : 0.0f;
 }
 
-bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float battery) {
+[[gnu::hot]] bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float battery) {
     return !safetyCarOnTrack && !brokenDown && battery >= k_minBatteryForAttack;
 }
 
@@ -147,7 +148,7 @@ struct HudRulesNearest {
 // round monotonically). So the nearest car is at the start of one of the two runs, among the cars
 // there with the same gap. One loop over the four runs, kept out of line: the HUD runs it once a
 // frame after a race step, when its code is cold, so it is kept small and in one place.
-[[gnu::noinline]] void HudRulesNearestInRuns(std::span<const QZSimulation::ClientCarLapSlot> slots, int32_t lo, int32_t hi,
+[[gnu::noinline, gnu::hot]] void HudRulesNearestInRuns(std::span<const QZSimulation::ClientCarLapSlot> slots, int32_t lo, int32_t hi,
                                              float s, float lapLength, int32_t skippedCar, HudRulesNearest& ahead,
                                              HudRulesNearest& behind) {
     const auto n = static_cast<int32_t>(slots.size());
@@ -182,9 +183,71 @@ struct HudRulesNearest {
     }
 }
 
+// The same answer as HudRulesNearestInRuns where the selected car alone holds its position and
+// no run has a tie or the skipped car at its start: the first slot of each run is its nearest,
+// and the two sides' runs are weighed with selects. The HUD takes this after every race step with
+// its branch history cold, where the runs' loops cost a misprediction at nearly every turn; any
+// other order (false) is left to the runs.
+[[gnu::hot]] inline bool HudRulesNearestAtRunStarts(std::span<const QZSimulation::ClientCarLapSlot> slots, int32_t lo,
+                                                    int32_t hi, float s, float lapLength, int32_t skippedCar,
+                                                    HudRulesNearest& ahead, HudRulesNearest& behind) {
+    const auto n = static_cast<int32_t>(slots.size());
+    const bool alone = hi == lo + 1 && lo >= 0 && hi <= n && slots[static_cast<std::size_t>(lo)].carIndex == skippedCar;
+    if (!alone) return false;
+    // Each run's first slot and the one after it (clamped into the slots: a run that is empty, or
+    // has no second slot, is masked out below).
+    auto at = [&](int32_t i) -> const QZSimulation::ClientCarLapSlot& {
+        return slots[static_cast<std::size_t>(i < 0 ? 0 : (i >= n ? n - 1 : i))];
+    };
+    struct Start {
+        bool present;  // the run holds a slot
+        bool next;     // and a second one
+        const QZSimulation::ClientCarLapSlot* first;
+        const QZSimulation::ClientCarLapSlot* second;
+        bool ahead;
+    };
+    // Ahead: from the slot after the selected car up to the lap's end, then from the lap's start
+    // up to the selected car. Behind: from the slot before it down to the lap's start, then from
+    // the lap's end down to the slot after it.
+    const Start starts[4] = {{hi < n, hi + 1 < n, &at(hi), &at(hi + 1), true},
+                             {lo > 0, 1 < lo, &at(0), &at(1), true},
+                             {lo > 0, lo - 2 >= 0, &at(lo - 1), &at(lo - 2), false},
+                             {hi < n, n - 2 >= hi, &at(n - 1), &at(n - 2), false}};
+    bool plain = true;
+    float gaps[4];
+    for (int r = 0; r < 4; ++r) {
+        const Start& start = starts[r];
+        float behindGap, aheadGap, nextBehind, nextAhead;
+        HudRulesLapGaps(start.first->lapPosition, s, lapLength, behindGap, aheadGap);
+        HudRulesLapGaps(start.second->lapPosition, s, lapLength, nextBehind, nextAhead);
+        gaps[r] = start.ahead ? aheadGap : behindGap;
+        const float nextGap = start.ahead ? nextAhead : nextBehind;
+        // The run's first slot is its nearest unless it is skipped, or the second is skipped or ties.
+        // (Bitwise: no branch to mispredict.)
+        const bool firstTaken = start.first->carIndex != skippedCar;
+        const bool secondApart = (start.second->carIndex != skippedCar) & !(nextGap == gaps[r]);
+        plain &= (!start.present) | (firstTaken & ((!start.next) | secondApart));
+    }
+    if (!plain) return false;
+    for (int side = 0; side < 2; ++side) {
+        HudRulesNearest& nearest = side == 0 ? ahead : behind;
+        const Start& a = starts[2 * side];
+        const Start& b = starts[2 * side + 1];
+        const float ga = gaps[2 * side], gb = gaps[2 * side + 1];
+        // The first run's car, unless the second run's is nearer, or as near and first in the places.
+        const bool takeB = b.present & ((!a.present) | (gb < ga) | ((gb == ga) & (b.first->place < a.first->place)));
+        const Start& taken = takeB ? b : a;
+        nearest.found = a.present | b.present;
+        nearest.gap = takeB ? gb : ga;
+        nearest.place = taken.first->place;
+        nearest.rank = nearest.found ? taken.first->raceRank : -1;
+    }
+    return true;
+}
+
 }  // namespace
 
-const LapDivider& AdjacentIndicatorChoice::DividerFor(float lapLength) {
+[[gnu::hot]] const LapDivider& AdjacentIndicatorChoice::DividerFor(float lapLength) {
     if (lapLength != m_dividerLength) {
         m_divider = LapDivider(lapLength);
         m_dividerLength = lapLength;
@@ -235,7 +298,7 @@ const LapDivider& AdjacentIndicatorChoice::DividerFor(float lapLength) {
     return Decide(selectedDriver, at(behindRank), at(aheadRank));
 }
 
-AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
+[[gnu::hot]] AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, const QZSimulation::ClientCarLapOrder& order,
                                                                  int32_t skippedCar, std::span<const int32_t> carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
@@ -248,7 +311,7 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
     // them in a step or two; else a search.
     int32_t lo = order.SlotOfCar(skippedCar);
     int32_t hi = lo + 1;
-    if (lo >= 0 && lo < n && slots[static_cast<std::size_t>(lo)].lapPosition == s) {
+    if (lo >= 0 && lo < n && slots[static_cast<std::size_t>(lo)].lapPosition == s) [[likely]] {
         while (lo > 0 && slots[static_cast<std::size_t>(lo - 1)].lapPosition == s) --lo;
         while (hi < n && slots[static_cast<std::size_t>(hi)].lapPosition == s) ++hi;
     } else {
@@ -258,22 +321,28 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
         hi = static_cast<int32_t>(std::upper_bound(slots.begin(), slots.end(), s, above) - slots.begin());
     }
     HudRulesNearest ahead, behind;
-    HudRulesNearestInRuns(slots, lo, hi, s, lapLength, skippedCar, ahead, behind);
+    if (!HudRulesNearestAtRunStarts(slots, lo, hi, s, lapLength, skippedCar, ahead, behind)) [[unlikely]]
+        HudRulesNearestInRuns(slots, lo, hi, s, lapLength, skippedCar, ahead, behind);
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };
     return Decide(selectedDriver, at(behind.rank), at(ahead.rank));
 }
 
-AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {
-    if (m_lastStoppedEarly) return {};
+[[gnu::hot]] AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {
+    // Two different cars found again change nothing (Decide's first return); only one car on
+    // both sides (or none) swaps the roles once more.
+    if (m_lastStoppedEarly || m_carBehind != m_carAhead) return {};
     return Decide(m_selectedDriver, m_carBehind, m_carAhead);
 }
 
-AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Decide(int32_t selectedDriver, int32_t b, int32_t a) {
+[[gnu::hot]] AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Decide(int32_t selectedDriver, int32_t b, int32_t a) {
     Follows follows;
     const int32_t B = m_carBehind;
     const int32_t A = m_carAhead;
+    // The same driver and the same two cars (not one car on both sides, whose roles swap):
+    // nothing to follow, no role changes. Most choices end here, in one branch.
+    if (selectedDriver == m_selectedDriver && b == B && a == A && B != A) return follows;
     if (selectedDriver != m_selectedDriver) {
         follows.push_back({1, b, false});
         follows.push_back({2, a, false});

@@ -18,7 +18,7 @@ void UpdateDuringRace::OnEnable() {
 
 void UpdateDuringRace::OnDisable() { m_enabled = false; }
 
-void DriverWidget::Refresh(const HudFrame& frame) {
+[[gnu::hot]] void DriverWidget::Refresh(const HudFrame& frame) {
     ClientCar* car = frame.PlayerCar(m_driverIndex);
     if (!car) return;
     const ClientRace& race = *frame.race;
@@ -38,12 +38,12 @@ void DriverWidget::Refresh(const HudFrame& frame) {
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
 }
 
-void DriverWidget::FrameUpdate(const HudFrame& frame) {
+[[gnu::hot]] void DriverWidget::FrameUpdate(const HudFrame& frame) {
     if (!frame.race) return;
     if (ClientCar* car = frame.PlayerCar(m_driverIndex)) m_pitting = car->PittingThisLap();
 }
 
-void UIRacePitAnimation::Update(const HudFrame& frame) {
+[[gnu::hot]] void UIRacePitAnimation::Update(const HudFrame& frame) {
     if (!frame.race) return;
     const auto mode = frame.mode;
     ClientCar* car = frame.PlayerCar(m_driverIndex);
@@ -103,12 +103,12 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
     }
 }
 
-void UILiveRankings::Refresh(const HudFrame& frame) {
+[[gnu::hot]] void UILiveRankings::Refresh(const HudFrame& frame) {
     const ClientRace& race = *frame.race;
     const auto mode = frame.mode;
     if (mode == RaceMode::None) return;
     const int32_t selected = frame.selectedDriver;
-    if (m_counters.get() != &race.Cars.Changes()) {
+    if (m_counters.get() != &race.Cars.Changes()) [[unlikely]] {
         // Another car manager: its counters held (no other can take their address), all rows again.
         m_counters = race.Cars.ChangesHandle();
         m_written = {};
@@ -129,6 +129,13 @@ void UILiveRankings::Refresh(const HudFrame& frame) {
             return;
         }
     }
+    Rewrite(frame, inputs, standings);
+}
+
+// Out of line and apart from the hot code: most refreshes find nothing changed and return above.
+[[gnu::noinline]] void UILiveRankings::Rewrite(const HudFrame& frame, const Inputs& inputs, uint64_t standings) {
+    const ClientRace& race = *frame.race;
+    const auto mode = frame.mode;
     m_lastInputs = inputs;
     m_lastStandings = standings;
     m_haveInputs = true;

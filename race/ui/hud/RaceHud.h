@@ -28,16 +28,20 @@ public:
     bool Enabled() const { return m_enabled; }
     // Once per frame: refreshes when the real-time wait has run out and the frame has a race.
     void Tick(const HudFrame& frame) {
-        if (!m_enabled || frame.realTime < m_waitUntil || !frame.race) return;
-        m_waitUntil = frame.realTime + k_interval;
-        ++m_refreshes;
-        Refresh(frame);
+        if (Due(frame)) Refresh(frame);
     }
     int64_t Refreshes() const { return m_refreshes; }
 
 protected:
     // With the frame's race (never null here).
     virtual void Refresh(const HudFrame& frame) = 0;
+    // Whether this frame refreshes (the wait run out, a race); if so the next wait starts.
+    bool Due(const HudFrame& frame) {
+        if (!m_enabled || frame.realTime < m_waitUntil || !frame.race) return false;
+        m_waitUntil = frame.realTime + k_interval;
+        ++m_refreshes;
+        return true;
+    }
 
 private:
     bool m_enabled = false;
@@ -49,6 +53,11 @@ private:
 class DriverWidget final : public UpdateDuringRace {
 public:
     DriverWidget(int32_t driverIndex, PercentageTexts& texts) : m_driverIndex(driverIndex), m_texts(texts) {}
+    // The refresh loop's tick, calling this class's refresh directly (no look-up of the refresh
+    // in the HUD's frame after a race step, when nothing predicts it).
+    void Tick(const HudFrame& frame) {
+        if (Due(frame)) DriverWidget::Refresh(frame);
+    }
     float m_meterWarningThreshold = 0.3f;
     float m_meterCriticalWarningThreshold = 0.15f;
     int32_t DriverIndex() const { return m_driverIndex; }
@@ -127,6 +136,10 @@ public:
         ETyreType tyre = ETyreType::None;
     };
     UILiveRankings() = default;
+    // The refresh loop's tick, calling this class's refresh directly.
+    void Tick(const HudFrame& frame) {
+        if (Due(frame)) UILiveRankings::Refresh(frame);
+    }
     const std::array<Row, 3>& Rows() const { return m_rows; }
     // Refreshes that found nothing changed and left the rows alone.
     int64_t UnchangedRefreshes() const { return m_unchanged; }
@@ -160,9 +173,9 @@ private:
         int32_t cars = 0;
         bool operator==(const Inputs&) const = default;
     };
+    // The rows written again from the race (a refresh that found something changed).
+    void Rewrite(const HudFrame& frame, const Inputs& inputs, uint64_t standings);
 
-    std::array<Row, 3> m_rows{};
-    std::array<Written, 3> m_written{};
     // The car manager's counters the rows were written under (another race: everything again).
     std::shared_ptr<const QZSimulation::ClientCarChangeCounters> m_counters;
     Inputs m_lastInputs;
@@ -173,6 +186,10 @@ private:
     std::array<const QZSimulation::ClientCar*, 4> m_readCars{};
     std::array<uint64_t, 4> m_readVersions{};
     int64_t m_unchanged = 0;
+    // The rows and what they were written from, after the state a refresh that changes nothing
+    // reads (kept together, ahead of them, for fewer cache lines).
+    std::array<Row, 3> m_rows{};
+    std::array<Written, 3> m_written{};
 };
 
 }  // namespace pitlune::hud

@@ -192,6 +192,20 @@ TEST(HudRulesTest, AnAdjacentSwapChangesRolesNotCars) {
     EXPECT_TRUE(second.empty());
     EXPECT_EQ(choice.BehindIndicator(), 2);
     EXPECT_EQ(choice.AheadIndicator(), 1);
+    // The same two cars again, a little on: nothing changes.
+    EXPECT_TRUE(choice.Choose(0, 101.0f, 1000.0f, {{5, 96.0f, 3}, {7, 106.0f, 1}}, swapped).empty());
+    EXPECT_EQ(choice.BehindIndicator(), 2);
+    EXPECT_EQ(choice.AheadIndicator(), 1);
+    // One other car is both behind and ahead: each choice with it swaps the roles again.
+    AdjacentIndicatorChoice single;
+    single.Choose(0, 100.0f, 1000.0f, {{5, 110.0f, 1}}, std::vector<int32_t>{5, 3});
+    for (int32_t turn = 1; turn <= 3; ++turn) {
+        const int32_t behindBefore = single.BehindIndicator();
+        EXPECT_TRUE(single.Choose(0, 100.0f, 1000.0f, {{5, 110.0f + static_cast<float>(turn), 1}}, std::vector<int32_t>{5, 3}).empty());
+        EXPECT_EQ(single.CarBehind(), 5);
+        EXPECT_EQ(single.CarAhead(), 5);
+        EXPECT_EQ(single.AheadIndicator(), behindBefore) << "turn " << turn;
+    }
     // A new car behind: the behind indicator (now 2) follows it with a fade.
     auto third = choice.Choose(0, 100.0f, 1000.0f, {{5, 60.0f, 3}, {7, 105.0f, 1}, {9, 98.0f, 4}},
                                std::vector<int32_t>{7, 3, 5, 9});
@@ -274,6 +288,7 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
         float selected;
         std::vector<float> distances;  // car i has index i + 10
         int32_t skipped;               // the selected car's index among them, or none
+        std::vector<int32_t> indexes{};  // the cars' indexes where not i + 10
     };
     const std::vector<Field> fields = {
         {"one lap", 3.0f * L + 700.0f, {3.0f * L + 600.0f, 3.0f * L + 900.0f, 3.0f * L + 10.0f, 3.0f * L + 4000.0f}, -1},
@@ -296,10 +311,22 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
         {"at the lap's start and a hair before its end", 3.0f * L + 0.5f * L,
          {3.0f * L, std::nextafter(4.0f * L, 0.0f), 0.0f, std::nextafter(L, 0.0f), 3.0f * L + 0.25f * L}, -1},
         {"the selected car's own place elsewhere", 3.0f * L + 500.0f, {3.0f * L + 900.0f, 3.0f * L + 100.0f, 3.0f * L + 600.0f}, 10},
+        // The selected car alone at its position, with ties or its own index next to it in the order.
+        {"ties just ahead and just behind", 3.0f * L + 500.0f,
+         {3.0f * L + 520.0f, 3.0f * L + 480.0f, 3.0f * L + 500.0f, 3.0f * L + 480.0f, 3.0f * L + 520.0f, 3.0f * L + 900.0f}, 12},
+        {"ties at the lap's start and end", 3.0f * L + 2500.0f,
+         {std::nextafter(4.0f * L, 0.0f), 3.0f * L + 1.0f, 3.0f * L + 2500.0f, 2.0f * L + 1.0f, std::nextafter(3.0f * L, 0.0f)}, 12},
+        {"the lap's start and end beside the selected car", 3.0f * L + 2.0f, {3.0f * L + 2.0f, 3.0f * L + 1.0f, 4.0f * L - 1.0f, 3.0f * L + 1.0f}, 10},
+        {"the selected car's index held by the car ahead too", 3.0f * L + 500.0f,
+         {3.0f * L + 480.0f, 3.0f * L + 500.0f, 3.0f * L + 520.0f, 3.0f * L + 560.0f, 3.0f * L + 900.0f}, 11, {10, 11, 11, 13, 14}},
+        {"the selected car's index held by the last car too", 3.0f * L + 30.0f,
+         {3.0f * L + 4990.0f, 3.0f * L + 30.0f, 3.0f * L + 520.0f, 3.0f * L + 700.0f, 3.0f * L + 2000.0f}, 11, {11, 11, 12, 13, 14}},
+        {"one other car, ahead and behind", 3.0f * L + 500.0f, {3.0f * L + 500.0f, 3.0f * L + 700.0f}, 10},
     };
     for (const Field& field : fields) {
         std::vector<Place> cars;
-        for (std::size_t i = 0; i < field.distances.size(); ++i) cars.push_back({static_cast<int32_t>(i) + 10, field.distances[i], 0});
+        for (std::size_t i = 0; i < field.distances.size(); ++i)
+            cars.push_back({field.indexes.empty() ? static_cast<int32_t>(i) + 10 : field.indexes[i], field.distances[i], 0});
         check(field.selected, L, cars, field.skipped, field.what);
     }
     // Random fields of 1 to 30 cars within three laps of the selected car, some on whole laps.
