@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -32,6 +34,9 @@ namespace pitlune::client {
 namespace {
 
 constexpr const char* kCardStatsPopupSection = "UICardStatsPopup";
+// The view animators' objects, in the order of UICardStatsPopup::Animator.
+constexpr std::array<const char*, 7> kCardStatsPopupViews = {"Single", "SingleMax", "SingleBoosted", "Compare",
+                                                             "CompareMax", "CompareBoosted", "Info"};
 
 CardManager* CspCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 
@@ -93,6 +98,16 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     popup->m_pointsFill = &CspPanel(bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, CardStatsPopupColours::BarFill);
     popup->m_pointsText = &CspLabel(bar, "Progress", {0.0f, 0.0f, 1.0f, 1.0f});
     bar.SetActive(false);
+    // The view animators (each with its "On" bool) and the card info's, behind the backdrop's
+    // panels: their states and clips are designers' data.
+    kiln::GameObject& views = CspBox(canvas, "Views", {0.0f, 0.0f, 0.0f, 0.0f});
+    for (std::size_t i = 0; i < popup->m_viewAnimators.size(); ++i) {
+        auto& animator = CspBox(views, kCardStatsPopupViews[i], {0.0f, 0.0f, 0.0f, 0.0f}).AddComponent<kiln::Animator>();
+        animator.SetRuntimeAnimatorController(BuildViewController(kCardStatsPopupViews[i], {"On"}, {}));
+        popup->m_viewAnimators[i] = &animator;
+    }
+    popup->m_cardInfoAnimator = &CspBox(canvas, "CardInfo", {0.0f, 0.0f, 0.0f, 0.0f}).AddComponent<kiln::Animator>();
+    popup->m_cardInfoAnimator->SetRuntimeAnimatorController(BuildViewController("CardInfo", {"IsAssignView", "IsMaxLevel"}, {}));
 }
 
 void BuildLevelUpPopupTemplate(kiln::GameObject& root) {
@@ -134,7 +149,18 @@ void UIGameCardStatsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_pointsBar);
     remap(m_pointsFill);
     remap(m_pointsText);
+    for (kiln::Animator*& animator : m_viewAnimators) remap(animator);
+    remap(m_cardInfoAnimator);
 }
+
+std::string UIGameCardStatsPopup::ViewShown() const {
+    for (std::size_t i = 0; i < m_viewAnimators.size(); ++i) {
+        if (m_viewAnimators[i] != nullptr && m_viewAnimators[i]->GetBool("On")) return kCardStatsPopupViews[i];
+    }
+    return {};
+}
+
+bool UIGameCardStatsPopup::CardInfoBool(const char* name) const { return m_cardInfoAnimator != nullptr && m_cardInfoAnimator->GetBool(name); }
 
 void UIGameCardStatsPopup::Awake() {
     QuarnPopupBase::Awake();
@@ -172,6 +198,12 @@ void UIGameCardStatsPopup::Awake() {
     services.openPopup = [](const std::string& name) { CspOpenOrClose(name, true); };
     services.closePopup = [](const std::string& name) { CspOpenOrClose(name, false); };
     services.loadingPopup = [](bool open) { CspOpenOrClose("LoadingPopup", open); };
+    // The loadout in use: the upgraded card carried into it, its driver slots and its save.
+    services.isEquipped = [this] { return rows::LoadoutInUseHolds(m_guid); };
+    services.carryUpgradeIntoLoadouts = [this] { return rows::CarryCardUpgradeIntoLoadouts(m_card); };
+    services.slotDriver = [](int32_t slot) { return rows::LoadoutInUseDriver(slot); };
+    services.setSlotDriver = [](int32_t slot, const std::string& guid) { rows::SetLoadoutInUseDriver(slot, guid); };
+    services.saveLoadout = [] { rows::SaveLoadoutInUse(); };
     services.refresh = [this] { ShowLevel(); };
     services.logError = [](const std::string& line) { QZLogUtil::LogError(kCardStatsPopupSection, line); };
     services.reachedFinalCollectionMilestone = [] {
@@ -195,6 +227,8 @@ void UIGameCardStatsPopup::Awake() {
         }
     };
     m_logic = std::make_unique<UICardStatsPopup>(std::move(services));
+    for (std::size_t i = 0; i < m_viewAnimators.size(); ++i) m_logic->m_viewAnimators[i] = ViewAnimator(m_viewAnimators[i]);
+    m_logic->m_animatorCardInfo = ViewAnimator(m_cardInfoAnimator);
     if (m_upgradeButton != nullptr) m_upgradeButton->onClick.AddListener([this] {
         if (m_logic) m_logic->UpgradeSelected();
     });
@@ -206,6 +240,7 @@ void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& 
     if (!card || !m_logic) return;
     CardStatsFacts facts;
     facts.guid = m_guid = card->GUID;
+    m_card = card;
     facts.name = card->Name;
     facts.coinsToUpgrade = card->CoinsToUpgrade;
     const auto driver = std::dynamic_pointer_cast<DriverCard>(card);

@@ -20,6 +20,7 @@
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ public:
     UIGameCardStatsPopup() = default;
     UIGameCardStatsPopup(const UIGameCardStatsPopup& other)
         : QuarnPopupBase(other), m_name(other.m_name), m_level(other.m_level), m_upgradeButton(other.m_upgradeButton),
-          m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText) {}
+          m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText),
+          m_viewAnimators(other.m_viewAnimators), m_cardInfoAnimator(other.m_cardInfoAnimator) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
     void OnDataReceived(const std::shared_ptr<CardPopupData>& data) override;
@@ -58,6 +60,11 @@ public:
     bool PointsBarVisible() const;
     std::string PointsBarText() const;
     static UIGameCardStatsPopup* Shown() { return s_shown; }
+    // The view whose animator is on ("Single", "SingleMax", "SingleBoosted", "Compare",
+    // "CompareMax", "CompareBoosted", "Info"; empty when none is), and a bool of the card info
+    // animator ("IsAssignView", "IsMaxLevel").
+    std::string ViewShown() const;
+    bool CardInfoBool(const char* name) const;
 
     QuarnText* m_name = nullptr;
     QuarnText* m_level = nullptr;
@@ -65,6 +72,9 @@ public:
     kiln::GameObject* m_pointsBar = nullptr;
     kiln::GameObject* m_pointsFill = nullptr;
     QuarnText* m_pointsText = nullptr;
+    // The seven view animators under "Views", in the logic's order, and "CardInfo"'s.
+    std::array<kiln::Animator*, 7> m_viewAnimators{};
+    kiln::Animator* m_cardInfoAnimator = nullptr;
 
 private:
     void ShowLevel();
@@ -77,6 +87,7 @@ private:
     std::vector<std::string> m_triggers;
     RouterSubscription m_closings;
     std::string m_guid;
+    std::shared_ptr<Card> m_card;  // the card as the popup was opened with it (before an upgrade)
     static inline UIGameCardStatsPopup* s_shown = nullptr;
 };
 

@@ -2,17 +2,21 @@
 // the card manager and "api/game/upgradecard" behind the loading popup and opens the level-up
 // popup; when that closes, the collection points the upgrade earned fill the popup's points bar
 // from what the player last saw, saving it, and the bar leaves. After the final collection
-// milestone an upgrade's points fill no bar.
+// milestone an upgrade's points fill no bar. The popup's view follows the loadout in use: a card
+// in none of its slots shows the comparison, an equipped driver its details, and the upgrade is
+// carried into the loadout.
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "app/game/GameSessionHooks.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
 #include "engine/HeadlessHost.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/testing/FixtureCardTable.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
 #include "foundation/EventRouter.h"
@@ -34,14 +38,38 @@
 namespace pitlune::client {
 namespace {
 
-bool CuctFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Frames on the virtual clock, as fast as they go, until the condition holds: at most `seconds`
+// of game time in frames run while no request of the game's is on its way. A frame while one is
+// on its way waits a millisecond of real time first and counts against nothing but a real
+// deadline of two minutes, so that a fixture slowed by a loaded machine spends no game time
+// (the boot's transfers pace their frames to the real clock: virtualTransferPacing 1).
+bool CuctFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, double seconds = 30.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int frames = static_cast<int>(seconds * 30.0);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        if (backend != nullptr && backend->IsRequestActiveOrQueued("")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (frames-- <= 0) {
+            return false;
+        }
         host.RunFrames(1, 30.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// The card's level in a position of the loadout in use; -1 when no position holds it.
+int32_t CuctLevelInLoadout(const std::string& guid) {
+    auto* row = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    if (inUse == nullptr) return -1;
+    const TeamLoadoutData& d = inUse->Data;
+    for (const CardIdentifier* id : {&d.m_driver1Component, &d.m_driver2Component, &d.m_frontWingComponent, &d.m_rearWingComponent,
+                                     &d.m_suspensionComponent, &d.m_brakesComponent, &d.m_engineComponent, &d.m_gearboxComponent}) {
+        if (id->Guid == guid) return id->Level;
+    }
+    return -1;
 }
 
 bool CuctPopupOpen(PopupNames popup) {
@@ -69,11 +97,18 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Upgrade {
         bool shown = false, loading = false, levelUp = false, barBeforeReveal = true, ended = false;
         int32_t levelAfter = 0;
+        // The view animator on at the showing and after the level-up popup's second, whether the
+        // card info is the assign view then, and the card's level in the loadout in use (-1: none).
+        std::string viewAtShowing, viewAfterUpgrade;
+        bool assignViewAfterUpgrade = false;
+        int32_t levelInLoadout = -1;
     };
     struct Seen {
         bool synced = false, entered = false, hiddenAfter = false, finalSynced = false;
@@ -118,6 +153,7 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
                 return popup != nullptr && popup->Logic() != nullptr && popup->m_upgradeButton != nullptr;
             });
             if (!outcome.shown) return;
+            outcome.viewAtShowing = UIGameCardStatsPopup::Shown()->ViewShown();
             UIGameCardStatsPopup::Shown()->m_upgradeButton->onClick.Invoke();
             outcome.loading = CuctPopupOpen(PopupNames::LoadingPopup);
             outcome.levelUp = CuctFramesUntil(host, [] { return CuctPopupOpen(PopupNames::LevelUpPopup); });
@@ -125,6 +161,11 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
             host.RunFrames(45, 30.0);  // the level-up popup's second
             outcome.barBeforeReveal = UIGameCardStatsPopup::Shown() != nullptr && UIGameCardStatsPopup::Shown()->PointsBarVisible();
             outcome.levelAfter = cards->GetCardRecordLevel(guid);
+            if (UIGameCardStatsPopup* popup = UIGameCardStatsPopup::Shown()) {
+                outcome.viewAfterUpgrade = popup->ViewShown();
+                outcome.assignViewAfterUpgrade = popup->CardInfoBool("IsAssignView");
+            }
+            outcome.levelInLoadout = CuctLevelInLoadout(guid);
         };
         const auto closeLevelUp = [&](Upgrade& outcome) {
             QuarnScreenManager::ClosePopup(PopupNames::LevelUpPopup);
@@ -161,6 +202,8 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
         sync->SyncServer();
         seen.finalSynced = CuctFramesUntil(host, [] { return CuctPointsAre(60); });
         if (!seen.finalSynced) return ClientPlay{};
+        // The driver goes into the loadout in use's first driver slot: its upgrade carries over.
+        rows::SetLoadoutInUseDriver(0, "fixture-driver-ace");
         upgrade("fixture-driver-ace", seen.second);
         if (!seen.second.levelUp) return ClientPlay{};
         closeLevelUp(seen.second);
@@ -185,6 +228,11 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
     ASSERT_TRUE(seen.first.levelUp) << "the upgrade never opened the level-up popup";
     EXPECT_EQ(seen.first.levelAfter, 2);
     EXPECT_FALSE(seen.first.barBeforeReveal) << "the bar waits for the level-up popup to close";
+    // The engine is in no slot of the loadout in use: the comparison before and after.
+    EXPECT_EQ(seen.first.viewAtShowing, "Compare");
+    EXPECT_EQ(seen.first.viewAfterUpgrade, "Compare");
+    EXPECT_TRUE(seen.first.assignViewAfterUpgrade);
+    EXPECT_EQ(seen.first.levelInLoadout, -1);
     EXPECT_TRUE(seen.first.ended);
     // 12 points, 2 of 15 seen; the upgrade's 5 points fill the bar to 7 of 15, which is saved.
     ASSERT_TRUE(seen.entered) << "the upgrade's points never brought the bar in";
@@ -197,6 +245,11 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
     ASSERT_TRUE(seen.finalSynced);
     ASSERT_TRUE(seen.second.levelUp);
     EXPECT_EQ(seen.second.levelAfter, 2);
+    // The equipped driver: its details, and the loadout in use holds it at its new level.
+    EXPECT_EQ(seen.second.viewAtShowing, "Single");
+    EXPECT_EQ(seen.second.viewAfterUpgrade, "Single");
+    EXPECT_FALSE(seen.second.assignViewAfterUpgrade);
+    EXPECT_EQ(seen.second.levelInLoadout, 2) << "the upgrade was not carried into the loadout in use";
     EXPECT_TRUE(seen.second.ended);
     EXPECT_FALSE(seen.barAfterFinal) << "after the final milestone the points fill no bar";
     EXPECT_TRUE(seen.triggersAfterFinal.empty());
