@@ -13,6 +13,7 @@
 
 #include "features/collection/ui/CardPopupData.h"
 #include "features/collection/ui/CardStatsPopup.h"
+#include "features/collection/ui/LevelUpPopup.h"
 #include "features/progression/collection_milestones/CollectionPointsBars.h"
 #include "engine/Math.h"
 #include "engine/ui/Selectable.h"
@@ -91,14 +92,55 @@ private:
     static inline UIGameCardStatsPopup* s_shown = nullptr;
 };
 
-class UIGameLevelUpPopup final : public QuarnPopupBase<QuarnPopupData> {
+// What the level-up popup is opened with: the card at the level it had before the upgrade.
+class LevelUpPopupData final : public QuarnPopupData {
 public:
+    explicit LevelUpPopupData(std::shared_ptr<pitlune::Card> card) : Card(std::move(card)) {}
+    std::shared_ptr<pitlune::Card> Card;
+};
+
+// The level-up popup over `UILevelUpPopup`: the card's name, its level and the next, its copies
+// against those the upgrade needed, and one stat row per stat of the card (a driver's five, a
+// part's inspection list) with the values before and after, whose changed rows the reveal turns
+// on one after another. The template has no clips: the start's and the closing's animation
+// events run at once. A press of "Button" is the primary pointer's press (skip, then finish).
+class UIGameLevelUpPopup final : public QuarnPopupBase<LevelUpPopupData> {
+public:
+    static constexpr std::size_t k_statRows = 6;
     UIGameLevelUpPopup() = default;
-    UIGameLevelUpPopup(const UIGameLevelUpPopup& other) : QuarnPopupBase(other), m_button(other.m_button) {}
+    UIGameLevelUpPopup(const UIGameLevelUpPopup& other)
+        : QuarnPopupBase(other), m_button(other.m_button), m_name(other.m_name), m_currentLevel(other.m_currentLevel),
+          m_nextLevel(other.m_nextLevel), m_copies(other.m_copies), m_revealAnimator(other.m_revealAnimator),
+          m_statRows(other.m_statRows), m_statLabels(other.m_statLabels) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
+    void OnDataReceived(const std::shared_ptr<LevelUpPopupData>& data) override;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    UILevelUpPopup* Logic() { return m_logic.get(); }
+    static UIGameLevelUpPopup* Shown() { return s_shown; }
+    // Stat row `row`: whether it shows (a stat of the card), its text ("<stat> <before> > <after>")
+    // and whether its animator's "On" is set.
+    bool StatRowShown(std::size_t row) const;
+    std::string StatRowText(std::size_t row) const;
+    bool StatRowOn(std::size_t row) const;
 
     kiln::Button* m_button = nullptr;
+    QuarnText* m_name = nullptr;
+    QuarnText* m_currentLevel = nullptr;
+    QuarnText* m_nextLevel = nullptr;
+    QuarnText* m_copies = nullptr;
+    kiln::Animator* m_revealAnimator = nullptr;  // "Start", "Skip", "Finish", "TransitionOut"; "StatsAnimating"
+    std::array<kiln::Animator*, k_statRows> m_statRows{};  // "On", "Skip"
+    std::array<QuarnText*, k_statRows> m_statLabels{};
+
+private:
+    std::unique_ptr<UILevelUpPopup> m_logic;
+    bool m_pressed = false;
+    static inline UIGameLevelUpPopup* s_shown = nullptr;
 };
 
 // Both templates; a second call does nothing.

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -62,7 +63,25 @@ bool PpscFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& cond
     return true;
 }
 
-// A boot's options and parties on the virtual clock, its data in `data` (emptied first).
+// The virtual seconds the booted game's engine has run, stored after each of its frames; the
+// fixture's clock reads them on the server's thread.
+std::atomic<double>& PpscVirtualSeconds() {
+    static std::atomic<double> seconds{0.0};
+    return seconds;
+}
+
+class PpscFrameClock final : public kiln::EngineExtension {
+public:
+    explicit PpscFrameClock(kiln::Engine& engine) : m_engine(engine) {}
+    void OnAfterUpdate() override { PpscVirtualSeconds() = m_engine.GetTime().GetRealtimeSinceStartupAsDouble(); }
+
+private:
+    kiln::Engine& m_engine;
+};
+
+// A boot's options and parties on the virtual clock, its data in `data` (emptied first). The
+// fixture's clock is the wall clock at the boot plus the game's virtual seconds since: the server
+// time a reply stamps never sets the game's back, however far the fast frames ran ahead.
 struct PpscBoot {
     PpscBoot(testing::FixtureBackend& fixture, const std::string& prefix)
         : data(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
@@ -73,6 +92,10 @@ struct PpscBoot {
         platform.emplace(fixture.BaseUrl(), options);
         parties = platform->Parties(fixture.BaseUrl(), fixture.CaFile());
         parties.clock = kiln::ClockMode::Virtual;
+        PpscVirtualSeconds() = 0.0;
+        const int64_t start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        fixture.SetClock([start] { return start + static_cast<int64_t>(PpscVirtualSeconds().load()); });
+        parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<PpscFrameClock>(); };
     }
     ~PpscBoot() { std::filesystem::remove_all(data); }
     PpscBoot(const PpscBoot&) = delete;
