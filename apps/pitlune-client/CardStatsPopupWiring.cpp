@@ -9,7 +9,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/CardStatRow.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -32,6 +35,9 @@ namespace pitlune::client {
 namespace {
 
 constexpr const char* kCardStatsPopupSection = "UICardStatsPopup";
+// The view animators' objects, in the order of UICardStatsPopup::Animator.
+constexpr std::array<const char*, 7> kCardStatsPopupViews = {"Single", "SingleMax", "SingleBoosted", "Compare",
+                                                             "CompareMax", "CompareBoosted", "Info"};
 
 CardManager* CspCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 
@@ -93,12 +99,74 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     popup->m_pointsFill = &CspPanel(bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, CardStatsPopupColours::BarFill);
     popup->m_pointsText = &CspLabel(bar, "Progress", {0.0f, 0.0f, 1.0f, 1.0f});
     bar.SetActive(false);
+    // The view animators (each with its "On" bool) and the card info's, behind the backdrop's
+    // panels: their states and clips are designers' data.
+    kiln::GameObject& views = CspBox(canvas, "Views", {0.0f, 0.0f, 0.0f, 0.0f});
+    for (std::size_t i = 0; i < popup->m_viewAnimators.size(); ++i) {
+        auto& animator = CspBox(views, kCardStatsPopupViews[i], {0.0f, 0.0f, 0.0f, 0.0f}).AddComponent<kiln::Animator>();
+        animator.SetRuntimeAnimatorController(BuildViewController(kCardStatsPopupViews[i], {"On"}, {}));
+        popup->m_viewAnimators[i] = &animator;
+    }
+    popup->m_cardInfoAnimator = &CspBox(canvas, "CardInfo", {0.0f, 0.0f, 0.0f, 0.0f}).AddComponent<kiln::Animator>();
+    popup->m_cardInfoAnimator->SetRuntimeAnimatorController(BuildViewController("CardInfo", {"IsAssignView", "IsMaxLevel"}, {}));
 }
 
 void BuildLevelUpPopupTemplate(kiln::GameObject& root) {
     UIGameLevelUpPopup* popup = nullptr;
     kiln::GameObject& canvas = CspPopupRoot(root, PopupNames::LevelUpPopup, CardStatsPopupColours::LevelUp, popup);
     popup->m_button = &CspButton(canvas, "Button", {0.3f, 0.18f, 0.4f, 0.08f}, CardStatsPopupColours::Button);
+    popup->m_name = &CspLabel(canvas, "Name", {0.1f, 0.80f, 0.8f, 0.06f});
+    popup->m_currentLevel = &CspLabel(canvas, "CurrentLevel", {0.1f, 0.72f, 0.3f, 0.05f});
+    popup->m_nextLevel = &CspLabel(canvas, "NextLevel", {0.6f, 0.72f, 0.3f, 0.05f});
+    popup->m_copies = &CspLabel(canvas, "Copies", {0.1f, 0.66f, 0.8f, 0.04f});
+    popup->m_revealAnimator = &CspBox(canvas, "Reveal", {0.0f, 0.0f, 0.0f, 0.0f}).AddComponent<kiln::Animator>();
+    popup->m_revealAnimator->SetRuntimeAnimatorController(
+        BuildViewController("LevelUp", {"StatsAnimating"}, {"Start", "Skip", "Finish", "TransitionOut"}));
+    kiln::GameObject& stats = CspBox(canvas, "Stats", {0.1f, 0.30f, 0.8f, 0.33f});
+    for (std::size_t i = 0; i < popup->m_statRows.size(); ++i) {
+        const float top = 1.0f - static_cast<float>(i + 1) / static_cast<float>(UIGameLevelUpPopup::k_statRows);
+        kiln::GameObject& row = CspBox(stats, "Stat" + std::to_string(i), {0.0f, top, 1.0f, 1.0f / UIGameLevelUpPopup::k_statRows});
+        popup->m_statRows[i] = &row.AddComponent<kiln::Animator>();
+        popup->m_statRows[i]->SetRuntimeAnimatorController(BuildViewController("StatRow", {"On"}, {"Skip"}));
+        popup->m_statLabels[i] = &CspLabel(row, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+    }
+}
+
+// The stats a level-up shows of a card, each with its value at the card's level and the next.
+struct CspLevelUpStat {
+    ECarStat stat;
+    float before = 0.0f, after = 0.0f;
+};
+
+std::vector<CspLevelUpStat> CspLevelUpStats(const CardManager& cards, const Card& card) {
+    std::vector<CspLevelUpStat> stats;
+    if (const auto* driver = dynamic_cast<const DriverCard*>(&card)) {
+        const std::shared_ptr<DriverCard> next = cards.GetDriverCard(card.GUID, card.Level + 1);
+        const DriverStats from = CardExtensions::ToStatsUnbuffed(driver), to = next ? CardExtensions::ToStatsUnbuffed(next.get()) : from;
+        for (const ECarStat stat : {ECarStat::Overtaking, ECarStat::Blocking, ECarStat::Qualifying, ECarStat::TyreUse, ECarStat::RaceStart})
+            stats.push_back({stat, static_cast<float>(from.GetStat(stat)), static_cast<float>(to.GetStat(stat))});
+    } else if (const auto* component = dynamic_cast<const ComponentCard*>(&card)) {
+        const std::shared_ptr<ComponentCard> next = cards.GetComponentCard(card.GUID, card.Level + 1);
+        const ComponentStats from = CardExtensions::ToStatsUnbuffed(component), to = next ? CardExtensions::ToStatsUnbuffed(next.get()) : from;
+        for (const ECarStat stat : component->GetInspectionStatsList()) stats.push_back({stat, from.GetStat(stat), to.GetStat(stat)});
+    }
+    return stats;
+}
+
+const char* CspStatName(ECarStat stat) {
+    switch (stat) {
+        case ECarStat::Speed: return "Speed";
+        case ECarStat::Cornering: return "Cornering";
+        case ECarStat::PowerUnit: return "PowerUnit";
+        case ECarStat::PitStopTime: return "PitStopTime";
+        case ECarStat::Qualifying: return "Qualifying";
+        case ECarStat::Overtaking: return "Overtaking";
+        case ECarStat::Blocking: return "Blocking";
+        case ECarStat::TyreUse: return "TyreUse";
+        case ECarStat::RaceStart: return "RaceStart";
+        case ECarStat::Drs: return "DRS";
+    }
+    return "";
 }
 
 void CspSetText(QuarnText* label, const std::string& text) {
@@ -134,7 +202,18 @@ void UIGameCardStatsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_pointsBar);
     remap(m_pointsFill);
     remap(m_pointsText);
+    for (kiln::Animator*& animator : m_viewAnimators) remap(animator);
+    remap(m_cardInfoAnimator);
 }
+
+std::string UIGameCardStatsPopup::ViewShown() const {
+    for (std::size_t i = 0; i < m_viewAnimators.size(); ++i) {
+        if (m_viewAnimators[i] != nullptr && m_viewAnimators[i]->GetBool("On")) return kCardStatsPopupViews[i];
+    }
+    return {};
+}
+
+bool UIGameCardStatsPopup::CardInfoBool(const char* name) const { return m_cardInfoAnimator != nullptr && m_cardInfoAnimator->GetBool(name); }
 
 void UIGameCardStatsPopup::Awake() {
     QuarnPopupBase::Awake();
@@ -169,9 +248,22 @@ void UIGameCardStatsPopup::Awake() {
         }
         cards->UpgradeItem(guid, std::move(done));
     };
-    services.openPopup = [](const std::string& name) { CspOpenOrClose(name, true); };
+    // The level-up popup shows the card as it was before the upgrade.
+    services.openPopup = [this](const std::string& name) {
+        if (name == "LevelUpPopup" && m_card) {
+            QuarnScreenManager::OpenPopup(PopupNames::LevelUpPopup, std::make_shared<LevelUpPopupData>(m_card));
+            return;
+        }
+        CspOpenOrClose(name, true);
+    };
     services.closePopup = [](const std::string& name) { CspOpenOrClose(name, false); };
     services.loadingPopup = [](bool open) { CspOpenOrClose("LoadingPopup", open); };
+    // The loadout in use: the upgraded card carried into it, its driver slots and its save.
+    services.isEquipped = [this] { return rows::LoadoutInUseHolds(m_guid); };
+    services.carryUpgradeIntoLoadouts = [this] { return rows::CarryCardUpgradeIntoLoadouts(m_card); };
+    services.slotDriver = [](int32_t slot) { return rows::LoadoutInUseDriver(slot); };
+    services.setSlotDriver = [](int32_t slot, const std::string& guid) { rows::SetLoadoutInUseDriver(slot, guid); };
+    services.saveLoadout = [] { rows::SaveLoadoutInUse(); };
     services.refresh = [this] { ShowLevel(); };
     services.logError = [](const std::string& line) { QZLogUtil::LogError(kCardStatsPopupSection, line); };
     services.reachedFinalCollectionMilestone = [] {
@@ -195,6 +287,8 @@ void UIGameCardStatsPopup::Awake() {
         }
     };
     m_logic = std::make_unique<UICardStatsPopup>(std::move(services));
+    for (std::size_t i = 0; i < m_viewAnimators.size(); ++i) m_logic->m_viewAnimators[i] = ViewAnimator(m_viewAnimators[i]);
+    m_logic->m_animatorCardInfo = ViewAnimator(m_cardInfoAnimator);
     if (m_upgradeButton != nullptr) m_upgradeButton->onClick.AddListener([this] {
         if (m_logic) m_logic->UpgradeSelected();
     });
@@ -206,6 +300,7 @@ void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& 
     if (!card || !m_logic) return;
     CardStatsFacts facts;
     facts.guid = m_guid = card->GUID;
+    m_card = card;
     facts.name = card->Name;
     facts.coinsToUpgrade = card->CoinsToUpgrade;
     const auto driver = std::dynamic_pointer_cast<DriverCard>(card);
@@ -312,11 +407,88 @@ void UIGameCardStatsPopup::OnDestroy() {
 void UIGameLevelUpPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase::RemapReferences(remap);
     remap(m_button);
+    remap(m_name);
+    remap(m_currentLevel);
+    remap(m_nextLevel);
+    remap(m_copies);
+    remap(m_revealAnimator);
+    for (kiln::Animator*& row : m_statRows) remap(row);
+    for (QuarnText*& label : m_statLabels) remap(label);
 }
 
 void UIGameLevelUpPopup::Awake() {
     QuarnPopupBase::Awake();
-    if (m_button != nullptr) m_button->onClick.AddListener([] { QuarnScreenManager::ClosePopup(PopupNames::LevelUpPopup); });
+    m_logic = std::make_unique<UILevelUpPopup>([] { QuarnScreenManager::ClosePopup(PopupNames::LevelUpPopup); });
+    m_logic->m_animator = ViewAnimator(m_revealAnimator);
+    if (m_button != nullptr) m_button->onClick.AddListener([this] { m_pressed = true; });
+}
+
+void UIGameLevelUpPopup::OnDataReceived(const std::shared_ptr<LevelUpPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    CardManager* cards = CspCards();
+    if (!m_logic || cards == nullptr || !data->Card) return;
+    const Card& card = *data->Card;
+    const auto [first, last] = CardExtensions::FirstLastNames(card);
+    CspSetText(m_name, last.empty() ? first : first + " " + last);
+    CspSetText(m_currentLevel, std::to_string(card.Level));
+    CspSetText(m_nextLevel, std::to_string(card.Level + 1));
+    CspSetText(m_copies, std::to_string(cards->GetCardRecordAmount(card.GUID)) + "|" + std::to_string(card.CardsToUpgrade));
+    const std::vector<CspLevelUpStat> stats = CspLevelUpStats(*cards, card);
+    m_logic->m_allStats.clear();
+    for (std::size_t i = 0; i < m_statRows.size(); ++i) {
+        const bool shown = i < stats.size();
+        if (m_statRows[i] != nullptr) m_statRows[i]->GetGameObject().SetActive(shown);
+        if (!shown) continue;
+        CspSetText(m_statLabels[i], std::string(CspStatName(stats[i].stat)) + " " + UICardStat::General(stats[i].before) + " > " +
+                                        UICardStat::General(stats[i].after));
+        m_logic->m_allStats.push_back({ViewAnimator(m_statRows[i]), !UICardStat::Approximately(stats[i].before, stats[i].after)});
+    }
+    m_logic->Begin();
+}
+
+void UIGameLevelUpPopup::OnHasTransitionedIn() {
+    QuarnPopupBase::OnHasTransitionedIn();
+    s_shown = this;
+    m_pressed = false;
+    if (!m_logic) return;
+    m_logic->OnHasTransitionedIn();
+    m_logic->AnimateStatBars();  // the start clip's event, at once without the clip
+}
+
+void UIGameLevelUpPopup::Update() {
+    QuarnPopupBase::Update();
+    if (!m_logic || s_shown != this) return;
+    m_logic->Update(GetEngine().GetTime().GetUnscaledDeltaTime(), std::exchange(m_pressed, false));
+    // The closing clip's event, at once without the clip.
+    if (m_revealAnimator != nullptr && m_revealAnimator->GetBool("Finish")) {
+        m_revealAnimator->ResetTrigger("Finish");
+        m_logic->AnimationFinish();
+    }
+}
+
+void UIGameLevelUpPopup::OnWillTransitionOut() {
+    if (s_shown == this) s_shown = nullptr;
+    QuarnPopupBase::OnWillTransitionOut();
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::LevelUpPopupClosed);
+    if (m_revealAnimator != nullptr) m_revealAnimator->SetTrigger("TransitionOut");
+}
+
+void UIGameLevelUpPopup::OnDestroy() {
+    if (s_shown == this) s_shown = nullptr;
+    m_logic.reset();
+    QuarnPopupBase::OnDestroy();
+}
+
+bool UIGameLevelUpPopup::StatRowShown(std::size_t row) const {
+    return row < m_statRows.size() && m_statRows[row] != nullptr && m_statRows[row]->GetGameObject().IsActiveSelf();
+}
+
+std::string UIGameLevelUpPopup::StatRowText(std::size_t row) const {
+    return row < m_statLabels.size() && m_statLabels[row] != nullptr ? m_statLabels[row]->GetText() : std::string();
+}
+
+bool UIGameLevelUpPopup::StatRowOn(std::size_t row) const {
+    return row < m_statRows.size() && m_statRows[row] != nullptr && m_statRows[row]->GetBool("On");
 }
 
 void UseCardStatsPopups() {

@@ -13,6 +13,7 @@
 
 #include "features/collection/ui/CardPopupData.h"
 #include "features/collection/ui/CardStatsPopup.h"
+#include "features/collection/ui/LevelUpPopup.h"
 #include "features/progression/collection_milestones/CollectionPointsBars.h"
 #include "engine/Math.h"
 #include "engine/ui/Selectable.h"
@@ -20,6 +21,7 @@
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +42,8 @@ public:
     UIGameCardStatsPopup() = default;
     UIGameCardStatsPopup(const UIGameCardStatsPopup& other)
         : QuarnPopupBase(other), m_name(other.m_name), m_level(other.m_level), m_upgradeButton(other.m_upgradeButton),
-          m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText) {}
+          m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText),
+          m_viewAnimators(other.m_viewAnimators), m_cardInfoAnimator(other.m_cardInfoAnimator) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
     void OnDataReceived(const std::shared_ptr<CardPopupData>& data) override;
@@ -58,6 +61,11 @@ public:
     bool PointsBarVisible() const;
     std::string PointsBarText() const;
     static UIGameCardStatsPopup* Shown() { return s_shown; }
+    // The view whose animator is on ("Single", "SingleMax", "SingleBoosted", "Compare",
+    // "CompareMax", "CompareBoosted", "Info"; empty when none is), and a bool of the card info
+    // animator ("IsAssignView", "IsMaxLevel").
+    std::string ViewShown() const;
+    bool CardInfoBool(const char* name) const;
 
     QuarnText* m_name = nullptr;
     QuarnText* m_level = nullptr;
@@ -65,6 +73,9 @@ public:
     kiln::GameObject* m_pointsBar = nullptr;
     kiln::GameObject* m_pointsFill = nullptr;
     QuarnText* m_pointsText = nullptr;
+    // The seven view animators under "Views", in the logic's order, and "CardInfo"'s.
+    std::array<kiln::Animator*, 7> m_viewAnimators{};
+    kiln::Animator* m_cardInfoAnimator = nullptr;
 
 private:
     void ShowLevel();
@@ -77,17 +88,59 @@ private:
     std::vector<std::string> m_triggers;
     RouterSubscription m_closings;
     std::string m_guid;
+    std::shared_ptr<Card> m_card;  // the card as the popup was opened with it (before an upgrade)
     static inline UIGameCardStatsPopup* s_shown = nullptr;
 };
 
-class UIGameLevelUpPopup final : public QuarnPopupBase<QuarnPopupData> {
+// What the level-up popup is opened with: the card at the level it had before the upgrade.
+class LevelUpPopupData final : public QuarnPopupData {
 public:
+    explicit LevelUpPopupData(std::shared_ptr<pitlune::Card> card) : Card(std::move(card)) {}
+    std::shared_ptr<pitlune::Card> Card;
+};
+
+// The level-up popup over `UILevelUpPopup`: the card's name, its level and the next, its copies
+// against those the upgrade needed, and one stat row per stat of the card (a driver's five, a
+// part's inspection list) with the values before and after, whose changed rows the reveal turns
+// on one after another. The template has no clips: the start's and the closing's animation
+// events run at once. A press of "Button" is the primary pointer's press (skip, then finish).
+class UIGameLevelUpPopup final : public QuarnPopupBase<LevelUpPopupData> {
+public:
+    static constexpr std::size_t k_statRows = 6;
     UIGameLevelUpPopup() = default;
-    UIGameLevelUpPopup(const UIGameLevelUpPopup& other) : QuarnPopupBase(other), m_button(other.m_button) {}
+    UIGameLevelUpPopup(const UIGameLevelUpPopup& other)
+        : QuarnPopupBase(other), m_button(other.m_button), m_name(other.m_name), m_currentLevel(other.m_currentLevel),
+          m_nextLevel(other.m_nextLevel), m_copies(other.m_copies), m_revealAnimator(other.m_revealAnimator),
+          m_statRows(other.m_statRows), m_statLabels(other.m_statLabels) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
+    void OnDataReceived(const std::shared_ptr<LevelUpPopupData>& data) override;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    UILevelUpPopup* Logic() { return m_logic.get(); }
+    static UIGameLevelUpPopup* Shown() { return s_shown; }
+    // Stat row `row`: whether it shows (a stat of the card), its text ("<stat> <before> > <after>")
+    // and whether its animator's "On" is set.
+    bool StatRowShown(std::size_t row) const;
+    std::string StatRowText(std::size_t row) const;
+    bool StatRowOn(std::size_t row) const;
 
     kiln::Button* m_button = nullptr;
+    QuarnText* m_name = nullptr;
+    QuarnText* m_currentLevel = nullptr;
+    QuarnText* m_nextLevel = nullptr;
+    QuarnText* m_copies = nullptr;
+    kiln::Animator* m_revealAnimator = nullptr;  // "Start", "Skip", "Finish", "TransitionOut"; "StatsAnimating"
+    std::array<kiln::Animator*, k_statRows> m_statRows{};  // "On", "Skip"
+    std::array<QuarnText*, k_statRows> m_statLabels{};
+
+private:
+    std::unique_ptr<UILevelUpPopup> m_logic;
+    bool m_pressed = false;
+    static inline UIGameLevelUpPopup* s_shown = nullptr;
 };
 
 // Both templates; a second call does nothing.

@@ -284,6 +284,10 @@ void UIGamePitPassMilestoneScreen::Update() {
     QZ::PitPass::PitPassMilestoneScreen* screen = m_logic.Get();
     if (screen == nullptr) return;
     ShowTimer();
+    // The list's callbacks, once a frame after its rows or its scroll changed: the scroll's
+    // change moves the featured banner, the visible rows' update also runs the first positioning.
+    if (std::exchange(m_scrolled, false)) screen->OnMilestoneScrollChanged();
+    if (std::exchange(m_viewsUpdated, false)) screen->OnMilestoneScrollUpdated();
     screen->Update(m_logic.FrameDelta(GetEngine().GetTime().GetRealtimeSinceStartupAsDouble()));
 }
 
@@ -304,8 +308,10 @@ QZ::PitPass::PitPassMilestoneScreenWidgets UIGamePitPassMilestoneScreen::RowWidg
     w.replaceRows = [this](const std::vector<QZ::PitPass::PitPassScrollerModel>& models) { ReplaceRows(models); };
     // The list in the program moves at once: the scroll has finished when it returns.
     w.scrollTo = [this](int32_t position, std::function<void()> done) {
+        const int32_t before = m_centred;
         m_centred = std::clamp(position, 0, std::max(static_cast<int32_t>(m_rows.size()) - 1, 0));
         LayOutRows();
+        if (m_centred != before) m_scrolled = m_viewsUpdated = true;
         if (done) done();
     };
     w.setListInteractable = [this](bool interactable) { m_listInteractable = interactable; };
@@ -582,6 +588,7 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
     }
     m_centred = std::clamp(m_centred, 0, std::max(static_cast<int32_t>(m_rows.size()) - 1, 0));
     LayOutRows();
+    m_viewsUpdated = true;
 }
 
 // The centred row in the screen's middle, the others above and below it.

@@ -117,6 +117,8 @@ private:
     std::vector<std::unique_ptr<MilestoneRow>> m_retiredRows;
     int32_t m_centred = 0;
     bool m_listInteractable = true;
+    // The rows were rebuilt or the list scrolled since the last frame (the list's callbacks).
+    bool m_viewsUpdated = false, m_scrolled = false;
     std::shared_ptr<QZ::PitPass::PitPass> m_pendingPass;
     std::shared_ptr<QZ::PitPass::PitPass> m_shownPass;  // the pass of the showing under way
     void HeaderWidgets(QZ::PitPass::PitPassMilestoneScreenWidgets& w);

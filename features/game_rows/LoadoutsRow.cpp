@@ -209,4 +209,68 @@ void AddBoostFavourites(CardManagerServices& services) {
     };
 }
 
+bool CarryCardUpgradeIntoLoadouts(const std::shared_ptr<Card>& before) {
+    auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    if (row == nullptr || cards == nullptr || !before) return false;
+    const std::shared_ptr<Card> upgraded = cards->GetCard(before->GUID, cards->GetCardRecordLevel(before->GUID));
+    if (!upgraded) return false;
+    TeamLoadout* inUse = row->SelectedLoadout();
+    if (const auto driver = std::dynamic_pointer_cast<DriverCard>(upgraded)) {
+        row->Manager().UpgradeDriverInLoadouts(driver);
+        bool equipped = false;
+        if (inUse != nullptr && inUse->Data.m_driver1Component.Guid == driver->GUID) {
+            inUse->SetDriver1(driver);
+            equipped = true;
+        }
+        if (inUse != nullptr && inUse->Data.m_driver2Component.Guid == driver->GUID) {
+            inUse->SetDriver2(driver);
+            equipped = true;
+        }
+        return equipped;
+    }
+    const auto component = std::dynamic_pointer_cast<ComponentCard>(upgraded);
+    const auto old = std::dynamic_pointer_cast<ComponentCard>(before);
+    if (!component || !old) return false;
+    row->Manager().UpgradeComponentInLoadouts(*old, *component);
+    return inUse != nullptr && inUse->IsEquipped(component.get());
+}
+
+bool LoadoutInUseHolds(const std::string& guid) {
+    auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    if (inUse == nullptr || guid.empty()) return false;
+    const TeamLoadoutData& d = inUse->Data;
+    for (const CardIdentifier* id : {&d.m_driver1Component, &d.m_driver2Component, &d.m_frontWingComponent, &d.m_rearWingComponent,
+                                     &d.m_suspensionComponent, &d.m_brakesComponent, &d.m_engineComponent, &d.m_gearboxComponent}) {
+        if (id->Guid == guid) return true;
+    }
+    return false;
+}
+
+void SaveLoadoutInUse() {
+    auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    if (TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr) inUse->SaveLoadoutOnCurrentSlot();
+}
+
+std::string LoadoutInUseDriver(int32_t slot) {
+    auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    if (inUse == nullptr || (slot != 0 && slot != 1)) return {};
+    return slot == 0 ? inUse->Data.m_driver1Component.Guid : inUse->Data.m_driver2Component.Guid;
+}
+
+void SetLoadoutInUseDriver(int32_t slot, const std::string& guid) {
+    auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    if (inUse == nullptr || cards == nullptr || (slot != 0 && slot != 1)) return;
+    const std::shared_ptr<DriverCard> driver = cards->GetDriverCard(guid, cards->GetCardRecordLevel(guid));
+    if (slot == 0) {
+        inUse->SetDriver1(driver);
+    } else {
+        inUse->SetDriver2(driver);
+    }
+}
+
 }  // namespace pitlune::rows

@@ -64,6 +64,21 @@ void TakeDefaultLoadouts(const base::WireRecordArray<TeamLoadoutDTO>& loadouts);
 // "loadouts: N saved records, slot A active, the active loadout holds D drivers and C parts"; none without the row.
 std::vector<std::string> DescribeLoadoutRow();
 
+// The card stats popup's links to the loadout in use (the active slot), each nothing or false
+// without the row or the card manager:
+// - an upgraded card into the loadouts: its definition at the player's record level now
+//   (`before`: the one shown before the upgrade) into every slot that holds it, a driver also into
+//   the loadout in use's driver slots that hold it; gives whether the loadout in use holds it;
+// - whether the loadout in use holds a card (a driver or part position with its GUID);
+// - the loadout in use saved into its slot's record;
+// - driver slot 0 or 1 of the loadout in use (the GUID; empty when none), and setting it (a GUID
+//   the card manager does not know logs and changes nothing).
+bool CarryCardUpgradeIntoLoadouts(const std::shared_ptr<Card>& before);
+bool LoadoutInUseHolds(const std::string& guid);
+void SaveLoadoutInUse();
+std::string LoadoutInUseDriver(int32_t slot);
+void SetLoadoutInUseDriver(int32_t slot, const std::string& guid);
+
 // The favourite boosts of the save ("m_boostsFavouriteCache", {"m_favouritedBoosts": [GUIDs]}),
 // read by the card manager's boost order; the boot's favourites step creates an empty block in a
 // save that has none.

@@ -41,6 +41,7 @@ struct Reward {
 struct FixtureMilestone {
     int32_t points = 0;
     std::vector<Reward> free, premium;
+    bool featured = false;
 };
 
 const std::vector<FixtureMilestone>& Milestones() {
@@ -48,7 +49,7 @@ const std::vector<FixtureMilestone>& Milestones() {
         {10, {{kSoftCurrency, "", 100}}, {{kHardCurrency, "", 10}}},
         {10, {{kCrate, kFixturePitPassCrate, 2}}, {{kSoftCurrency, "", 500}}},
         {20, {{kSoftCurrency, "", 50}, {kDriver, kFixturePitPassDriver, 1}}, {{kLivery, kFixturePitPassLivery, 1}}},
-        {30, {{kSoftCurrency, "", 300}}, {{kHardCurrency, "", 20}}},
+        {30, {{kSoftCurrency, "", 300}}, {{kHardCurrency, "", 20}}, true},
     };
     return milestones;
 }
@@ -81,7 +82,7 @@ struct PassState {
             for (const Reward& r : m.free) free.push_back(r.Json());
             for (const Reward& r : m.premium) premiumRewards.push_back(r.Json());
             milestones.push_back({{"basicRewards", free}, {"premiumRewards", premiumRewards}, {"points", m.points},
-                                  {"featured", false}, {"calendarDayIndex", 0}});
+                                  {"featured", m.featured}, {"calendarDayIndex", 0}});
         }
         return {{"version", 1}, {"id", kFixturePitPassId}, {"index", 1}, {"milestones", milestones},
                 {"startDate", Iso(start)}, {"endDate", Iso(end)}, {"theme", "fixture"},

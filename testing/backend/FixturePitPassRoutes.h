@@ -6,7 +6,7 @@
 //   0  10 trophies  free: 100 coins           premium: 10 bucks
 //   1  10 trophies  free: a crate of amount 2 premium: 500 coins
 //   2  20 trophies  free: 50 coins, a driver  premium: a livery
-//   3  30 trophies  free: 300 coins           premium: 20 bucks
+//   3  30 trophies  free: 300 coins           premium: 20 bucks (featured)
 // The player starts with 25 trophies (milestones 0 and 1 reached), nothing claimed, no premium,
 // and 12 bucks in the bonus bank. Skips cost kFixturePitPassBucksPerTrophy bucks per trophy.
 //   GET  "api/user/pitpass/sync"              the pass with the player's data as "pitPasses";

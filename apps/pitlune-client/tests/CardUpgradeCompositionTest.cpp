@@ -2,22 +2,29 @@
 // the card manager and "api/game/upgradecard" behind the loading popup and opens the level-up
 // popup; when that closes, the collection points the upgrade earned fill the popup's points bar
 // from what the player last saw, saving it, and the bar leaves. After the final collection
-// milestone an upgrade's points fill no bar.
+// milestone an upgrade's points fill no bar. The popup's view follows the loadout in use: a card
+// in none of its slots shows the comparison, an equipped driver its details, and the upgrade is
+// carried into the loadout. The level-up popup shows the card's stats before and after and
+// reveals the changed ones; a press skips the reveal, the next closes the popup.
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "app/game/GameSessionHooks.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
 #include "engine/HeadlessHost.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/testing/FixtureCardTable.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "platform/data/FeatureFlagsManager.h"
+#include "sim/race/GameRules.h"
+#include "sim/race/MinMaxStats.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureEventRoutes.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -34,14 +41,38 @@
 namespace pitlune::client {
 namespace {
 
-bool CuctFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Frames on the virtual clock, as fast as they go, until the condition holds: at most `seconds`
+// of game time in frames run while no request of the game's is on its way. A frame while one is
+// on its way waits a millisecond of real time first and counts against nothing but a real
+// deadline of two minutes, so that a fixture slowed by a loaded machine spends no game time
+// (the boot's transfers pace their frames to the real clock: virtualTransferPacing 1).
+bool CuctFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, double seconds = 30.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int frames = static_cast<int>(seconds * 30.0);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        if (backend != nullptr && backend->IsRequestActiveOrQueued("")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (frames-- <= 0) {
+            return false;
+        }
         host.RunFrames(1, 30.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// The card's level in a position of the loadout in use; -1 when no position holds it.
+int32_t CuctLevelInLoadout(const std::string& guid) {
+    auto* row = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    if (inUse == nullptr) return -1;
+    const TeamLoadoutData& d = inUse->Data;
+    for (const CardIdentifier* id : {&d.m_driver1Component, &d.m_driver2Component, &d.m_frontWingComponent, &d.m_rearWingComponent,
+                                     &d.m_suspensionComponent, &d.m_brakesComponent, &d.m_engineComponent, &d.m_gearboxComponent}) {
+        if (id->Guid == guid) return id->Level;
+    }
+    return -1;
 }
 
 bool CuctPopupOpen(PopupNames popup) {
@@ -69,11 +100,25 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Upgrade {
         bool shown = false, loading = false, levelUp = false, barBeforeReveal = true, ended = false;
         int32_t levelAfter = 0;
+        // The view animator on at the showing and after the level-up popup's second, whether the
+        // card info is the assign view then, and the card's level in the loadout in use (-1: none).
+        std::string viewAtShowing, viewAfterUpgrade;
+        bool assignViewAfterUpgrade = false;
+        int32_t levelInLoadout = -1;
+        // The level-up popup: its levels, its stat rows' texts, whether the reveal was still on
+        // at the press that skips it (only the first upgrade presses early), and after the reveal
+        // whether exactly the changed rows are on.
+        std::string currentLevel, nextLevel;
+        std::vector<std::string> statRows;
+        bool revealingAtPress = false, revealFinished = false, changedRowsOn = false;
+        int changedRows = 0;
     };
     struct Seen {
         bool synced = false, entered = false, hiddenAfter = false, finalSynced = false;
@@ -103,6 +148,11 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
         if (!seen.synced) return ClientPlay{};
         // The player last saw 2 of the second segment's 15 points.
         rows::ActiveCollectionMilestonesManager()->UpdateInfoCachePointsSeenEarned(2.0f);
+        // The program's card manager has no stat bounds of its own: the common ones let the
+        // fixture's part stats (10 + level) through, so that an upgrade changes them.
+        auto rules = std::make_shared<GameRules>(cards->Rules());
+        rules->MinMaxStats = MinMaxStats::Defaults();
+        cards->SetGameRules(rules);
         testing::LoadFixtureCardTable(*cards);
         RouterSubscription scrolls(EventRouter::Global(), EventRouter::Handler0([&] { seen.screenEvents.push_back("scroll to top"); }),
                                    std::vector<EventValue>{QZEventCode::ReadyToScrollToCardsScreenTop});
@@ -118,22 +168,59 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
                 return popup != nullptr && popup->Logic() != nullptr && popup->m_upgradeButton != nullptr;
             });
             if (!outcome.shown) return;
+            outcome.viewAtShowing = UIGameCardStatsPopup::Shown()->ViewShown();
             UIGameCardStatsPopup::Shown()->m_upgradeButton->onClick.Invoke();
             outcome.loading = CuctPopupOpen(PopupNames::LoadingPopup);
-            outcome.levelUp = CuctFramesUntil(host, [] { return CuctPopupOpen(PopupNames::LevelUpPopup); });
+            outcome.levelUp = CuctFramesUntil(host, [] { return UIGameLevelUpPopup::Shown() != nullptr; });
             if (!outcome.levelUp) return;
+            if (UIGameLevelUpPopup* levelUp = UIGameLevelUpPopup::Shown()) {
+                outcome.currentLevel = levelUp->m_currentLevel->GetText();
+                outcome.nextLevel = levelUp->m_nextLevel->GetText();
+                for (std::size_t row = 0; row < UIGameLevelUpPopup::k_statRows; ++row) {
+                    if (levelUp->StatRowShown(row)) outcome.statRows.push_back(levelUp->StatRowText(row));
+                }
+            }
             host.RunFrames(45, 30.0);  // the level-up popup's second
             outcome.barBeforeReveal = UIGameCardStatsPopup::Shown() != nullptr && UIGameCardStatsPopup::Shown()->PointsBarVisible();
             outcome.levelAfter = cards->GetCardRecordLevel(guid);
+            if (UIGameCardStatsPopup* popup = UIGameCardStatsPopup::Shown()) {
+                outcome.viewAfterUpgrade = popup->ViewShown();
+                outcome.assignViewAfterUpgrade = popup->CardInfoBool("IsAssignView");
+            }
+            outcome.levelInLoadout = CuctLevelInLoadout(guid);
         };
-        const auto closeLevelUp = [&](Upgrade& outcome) {
-            QuarnScreenManager::ClosePopup(PopupNames::LevelUpPopup);
+        // A press of the level-up popup's button: early, it skips the reveal; the reveal done, the
+        // next press closes the popup.
+        const auto pressLevelUp = [] {
+            if (UIGameLevelUpPopup* levelUp = UIGameLevelUpPopup::Shown()) levelUp->m_button->onClick.Invoke();
+        };
+        const auto closeLevelUp = [&](Upgrade& outcome, bool skipEarly) {
+            UIGameLevelUpPopup* levelUp = UIGameLevelUpPopup::Shown();
+            if (levelUp == nullptr) return;
+            outcome.revealingAtPress = !levelUp->Logic()->DidFinishAnimatingStats();
+            if (skipEarly) {
+                pressLevelUp();
+                host.RunFrames(1, 30.0);
+                outcome.revealFinished = levelUp->Logic()->DidFinishAnimatingStats();
+            } else {
+                outcome.revealFinished = CuctFramesUntil(host, [levelUp] { return levelUp->Logic()->DidFinishAnimatingStats(); }, 5.0);
+            }
+            outcome.changedRowsOn = true;
+            for (std::size_t row = 0; row < outcome.statRows.size(); ++row) {
+                const std::string& text = outcome.statRows[row];
+                const std::size_t arrow = text.find(" > ");
+                const std::size_t before = text.rfind(' ', arrow - 1);
+                const bool changed = arrow != std::string::npos && text.substr(before + 1, arrow - before - 1) != text.substr(arrow + 3);
+                outcome.changedRowsOn = outcome.changedRowsOn && levelUp->StatRowOn(row) == changed;
+                outcome.changedRows += changed ? 1 : 0;
+            }
+            pressLevelUp();
             outcome.ended = CuctFramesUntil(host, [] { return !CuctPopupOpen(PopupNames::LevelUpPopup); });
         };
 
         upgrade("fixture-part-engine", seen.first);
         if (!seen.first.levelUp) return ClientPlay{};
-        closeLevelUp(seen.first);
+        closeLevelUp(seen.first, true);
         seen.entered = CuctFramesUntil(host, [] {
             auto* popup = UIGameCardStatsPopup::Shown();
             return popup != nullptr && popup->PointsBarVisible();
@@ -161,9 +248,11 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
         sync->SyncServer();
         seen.finalSynced = CuctFramesUntil(host, [] { return CuctPointsAre(60); });
         if (!seen.finalSynced) return ClientPlay{};
+        // The driver goes into the loadout in use's first driver slot: its upgrade carries over.
+        rows::SetLoadoutInUseDriver(0, "fixture-driver-ace");
         upgrade("fixture-driver-ace", seen.second);
         if (!seen.second.levelUp) return ClientPlay{};
-        closeLevelUp(seen.second);
+        closeLevelUp(seen.second, false);
         host.RunFrames(90, 30.0);
         if (UIGameCardStatsPopup* popup = UIGameCardStatsPopup::Shown()) {
             seen.barAfterFinal = popup->PointsBarVisible() || popup->PointsBarSequence() != nullptr;
@@ -185,7 +274,20 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
     ASSERT_TRUE(seen.first.levelUp) << "the upgrade never opened the level-up popup";
     EXPECT_EQ(seen.first.levelAfter, 2);
     EXPECT_FALSE(seen.first.barBeforeReveal) << "the bar waits for the level-up popup to close";
+    // The engine is in no slot of the loadout in use: the comparison before and after.
+    EXPECT_EQ(seen.first.viewAtShowing, "Compare");
+    EXPECT_EQ(seen.first.viewAfterUpgrade, "Compare");
+    EXPECT_TRUE(seen.first.assignViewAfterUpgrade);
+    EXPECT_EQ(seen.first.levelInLoadout, -1);
     EXPECT_TRUE(seen.first.ended);
+    // The level-up popup: level 1 to 2, the engine's stat rows; pressed 1.5 s in, before its
+    // changed rows had all turned on, the press skips the reveal, the next one closes it.
+    EXPECT_EQ(seen.first.currentLevel, "1");
+    EXPECT_EQ(seen.first.nextLevel, "2");
+    EXPECT_GT(seen.first.changedRows, 0) << ::testing::PrintToString(seen.first.statRows);
+    EXPECT_TRUE(seen.first.revealingAtPress);
+    EXPECT_TRUE(seen.first.revealFinished);
+    EXPECT_TRUE(seen.first.changedRowsOn) << "the skip turns on exactly the changed rows";
     // 12 points, 2 of 15 seen; the upgrade's 5 points fill the bar to 7 of 15, which is saved.
     ASSERT_TRUE(seen.entered) << "the upgrade's points never brought the bar in";
     EXPECT_EQ(seen.textAtEntry, CollectionPointsProgressText(2, 15.0f));
@@ -197,7 +299,16 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
     ASSERT_TRUE(seen.finalSynced);
     ASSERT_TRUE(seen.second.levelUp);
     EXPECT_EQ(seen.second.levelAfter, 2);
+    // The equipped driver: its details, and the loadout in use holds it at its new level.
+    EXPECT_EQ(seen.second.viewAtShowing, "Single");
+    EXPECT_EQ(seen.second.viewAfterUpgrade, "Single");
+    EXPECT_FALSE(seen.second.assignViewAfterUpgrade);
+    EXPECT_EQ(seen.second.levelInLoadout, 2) << "the upgrade was not carried into the loadout in use";
     EXPECT_TRUE(seen.second.ended);
+    // The driver's five stats; the reveal runs to its end unpressed, its changed rows on.
+    EXPECT_EQ(seen.second.statRows.size(), 5u);
+    EXPECT_TRUE(seen.second.revealFinished);
+    EXPECT_TRUE(seen.second.changedRowsOn);
     EXPECT_FALSE(seen.barAfterFinal) << "after the final milestone the points fill no bar";
     EXPECT_TRUE(seen.triggersAfterFinal.empty());
     EXPECT_EQ(seen.upgradeRequests, 2u);

@@ -1,9 +1,10 @@
 // The pit pass milestone screen's header in the booted game against the fixture's pass: the title
 // with the pass's number, the countdown to its end, the back button, the header's bools, the
-// particles with the force field that a scroll moves, all read back from a capture; the reward cells' triggers, lock icons and info
-// buttons by their state, a card reward's info button opening the card stats popup in reward-preview
-// mode; at the countdown's zero the screen refreshes to the ended header (the notice and the leave
-// button).
+// featured reward banner, the particles with the force field that the banner's tap moves, all
+// read back from a capture; the reward cells' triggers, lock icons and info buttons by their
+// state, a card reward's info button opening the card stats popup in reward-preview mode; at the
+// countdown's zero the screen refreshes to the ended header (the notice and the leave button).
+// The premium unlock's end with and without a club; the legendary unlock's tilt.
 #include "app/game/Game.h"
 #include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -12,9 +13,13 @@
 #include "engine/Gyroscope.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
+#include "backend/rest/QuarnBackend.h"
+#include "features/clubs/IClubServices.h"
+#include "features/progression/IProgressionServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubRest.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
@@ -22,9 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -35,15 +42,70 @@
 namespace pitlune::client {
 namespace {
 
-bool PpscFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Frames on the virtual clock, as fast as they go, until the condition holds: at most `seconds`
+// of game time in frames run while no request of the game's is on its way. A frame while one is
+// on its way waits a millisecond of real time first and counts against nothing but a real
+// deadline of two minutes, so that a fixture slowed by a loaded machine spends no game time
+// (the boot's transfers pace their frames to the real clock: virtualTransferPacing 1).
+bool PpscFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, double seconds = 30.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int frames = static_cast<int>(seconds * 30.0);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        if (backend != nullptr && backend->IsRequestActiveOrQueued("")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (frames-- <= 0) {
+            return false;
+        }
         host.RunFrames(1, 30.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
+
+// The virtual seconds the booted game's engine has run, stored after each of its frames; the
+// fixture's clock reads them on the server's thread.
+std::atomic<double>& PpscVirtualSeconds() {
+    static std::atomic<double> seconds{0.0};
+    return seconds;
+}
+
+class PpscFrameClock final : public kiln::EngineExtension {
+public:
+    explicit PpscFrameClock(kiln::Engine& engine) : m_engine(engine) {}
+    void OnAfterUpdate() override { PpscVirtualSeconds() = m_engine.GetTime().GetRealtimeSinceStartupAsDouble(); }
+
+private:
+    kiln::Engine& m_engine;
+};
+
+// A boot's options and parties on the virtual clock, its data in `data` (emptied first). The
+// fixture's clock is the wall clock at the boot plus the game's virtual seconds since: the server
+// time a reply stamps never sets the game's back, however far the fast frames ran ahead.
+struct PpscBoot {
+    PpscBoot(testing::FixtureBackend& fixture, const std::string& prefix)
+        : data(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(data);
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        options.client.virtualTransferPacing = 1.0;
+        platform.emplace(fixture.BaseUrl(), options);
+        parties = platform->Parties(fixture.BaseUrl(), fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        PpscVirtualSeconds() = 0.0;
+        const int64_t start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        fixture.SetClock([start] { return start + static_cast<int64_t>(PpscVirtualSeconds().load()); });
+        parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<PpscFrameClock>(); };
+    }
+    ~PpscBoot() { std::filesystem::remove_all(data); }
+    PpscBoot(const PpscBoot&) = delete;
+    PpscBoot& operator=(const PpscBoot&) = delete;
+
+    std::filesystem::path data;
+    ProgramOptions options;
+    std::optional<ClientPlatform> platform;
+    ClientParties parties;
+};
 
 // Whether the captured pixel at (x, y), fractions of the screen from the bottom left, has the colour.
 bool PpscCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
@@ -71,13 +133,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     testing::ScriptedReply contentReply;
     contentReply.body = content;
     fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-header-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    PpscBoot boot(fixture, "pitlune-client-pitpass-header-");
+    const std::filesystem::path& data = boot.data;
     struct Header {
         std::string title, timer;
         bool timerShown = false, endedShown = false, backShown = false, leaveShown = false, particlesShown = false;
@@ -87,7 +144,9 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         bool synced = false, shown = false, refreshedAtZero = false;
         std::string expectedTitle;
         Header running, ended;
-        int32_t centredAfterTap = -1, featuredPosition = -1;
+        int32_t centredAfterTap = -1, featuredPosition = -1, bannerPosition = -1;
+        bool bannerShown = false;
+        std::string bannerText;
         float forceFieldMoved = 0.0f, forceFieldAfter = 1.0f;
         std::optional<kiln::CaptureImage> image;
         std::string captureError;
@@ -100,7 +159,7 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         bool infoOpened = false, infoPreview = false;
         std::string infoCardName;
     } seen;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+    boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
         if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
         SaveManager::Current()->m_pitPassFeatureUnlocked = true;
@@ -133,6 +192,11 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
             into.visible = screen->HeaderBool("IsVisible");
         };
         header(seen.running);
+        // The fixture's last milestone is featured and out of reach: the banner, set up once
+        // the list's rows were shown, offers it.
+        seen.bannerShown = screen->PartShown("Banner");
+        seen.bannerText = screen->PartText("Banner");
+        seen.bannerPosition = screen->BannerPosition();
         for (size_t position = 0; position < screen->RowCount(); ++position) {
             const auto model = screen->RowView(position)->Model();
             if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward &&
@@ -169,9 +233,9 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         };
         capture();
 
-        // A scroll to the last milestone's row: the content moves, and the force field follows its
-        // speed for the frame, then settles.
-        screen->Screen()->ScrollToIndex(seen.featuredPosition);
+        // The banner's tap scrolls to the featured milestone's row: the content moves, and the
+        // force field follows its speed for the frame, then settles.
+        screen->PressPart("Banner");
         seen.centredAfterTap = screen->CentredPosition();
         for (int frame = 0; frame < 3; ++frame) {
             host.RunFrames(1, 30.0);
@@ -193,9 +257,8 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
         return ClientPlay{};
     };
     std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
     fixture.ReleaseHeld();
-    std::filesystem::remove_all(data);
     ASSERT_EQ(outcome.exitCode, 0) << out.str();
     ASSERT_TRUE(seen.synced);
     ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
@@ -211,7 +274,11 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
     EXPECT_EQ(seen.running.visible, std::optional<bool>(true));
 
     ASSERT_GE(seen.featuredPosition, 0);
-    EXPECT_EQ(seen.centredAfterTap, seen.featuredPosition);
+    EXPECT_TRUE(seen.bannerShown) << "no banner for the featured milestone";
+    EXPECT_EQ(seen.bannerPosition, seen.featuredPosition);
+    // Milestone 3's first premium reward: 20 bucks (reward type 1).
+    EXPECT_EQ(seen.bannerText, "Milestone 3: 1 x20");
+    EXPECT_EQ(seen.centredAfterTap, seen.featuredPosition) << "the banner's tap did not scroll to its milestone";
     EXPECT_GT(seen.forceFieldMoved, 0.0f) << "the scroll did not move the force field";
     EXPECT_NEAR(seen.forceFieldAfter, 0.0f, 1e-4f);
 
@@ -248,19 +315,13 @@ TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCount
 TEST(PitPassScreenCompositionTest, TheLegendaryUnlockCardTiltsWithTheScriptedGyroscopeOnlyOnADeviceThatHasOne) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-legendary-tilt-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    PpscBoot boot(fixture, "pitlune-client-legendary-tilt-");
     struct Shown {
         bool opened = false, hasGyro = true;
         QZ::CollectionMilestones::CardRotation rotation;
     };
     Shown still, tilted;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+    boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         kiln::Gyroscope& gyroscope = kiln::Gyroscope::Of(host.GetEngine());
         const auto show = [&](Shown& into) {
             QuarnScreenManager::OpenPopup(PopupNames::LegendaryDriverUnlockPopup,
@@ -289,9 +350,8 @@ TEST(PitPassScreenCompositionTest, TheLegendaryUnlockCardTiltsWithTheScriptedGyr
         return ClientPlay{};
     };
     std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
     fixture.ReleaseHeld();
-    std::filesystem::remove_all(data);
     ASSERT_EQ(outcome.exitCode, 0) << out.str();
     ASSERT_TRUE(still.opened);
     EXPECT_FALSE(still.hasGyro);
@@ -302,6 +362,70 @@ TEST(PitPassScreenCompositionTest, TheLegendaryUnlockCardTiltsWithTheScriptedGyr
     // The normalised tilt's y (about 0.2) turns the card towards -18 degrees about the vertical.
     EXPECT_LT(tilted.rotation.y, -0.05f);
     EXPECT_GT(tilted.rotation.y, -0.16f);
+}
+
+// The premium unlock's Continue in the booted game, for a club member and for a player the
+// fixture's club store holds in no club (so his syncs carry none): the member's unlock goes on to
+// the club gift screen and finishes at its dismissal; the other's finishes at once, with no gift.
+TEST(PitPassScreenCompositionTest, ThePremiumUnlockEndsWithTheClubGiftOnlyForAClubMember) {
+    struct Case {
+        const char* name;
+        bool startsInClub;
+    };
+    for (const Case& c : {Case{"a club member", true}, Case{"a player in no club", false}}) {
+        SCOPED_TRACE(c.name);
+        testing::FixtureBackend fixture;
+        fixture.EnableGameSide();
+        const std::shared_ptr<testing::FixtureClubRest> store = testing::FixtureClubRest::Latest();
+        ASSERT_TRUE(store);
+        if (!c.startsInClub) store->NoStartingClub();
+        PpscBoot boot(fixture, "pitlune-client-pitpass-unlock-end-");
+        struct Seen {
+            bool inClub = false, unlockOpened = false, unlockClosed = false, giftOpened = false, giftClosed = false;
+            int finishedAtContinue = -1, finished = 0;
+        } seen;
+        boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            if (screens == nullptr) return ClientPlay{1, "no screens"};
+            const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+            seen.inClub = clubs != nullptr && clubs->IsUserInClub();
+            RouterSubscription finished(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.finished; }),
+                                        std::vector<EventValue>{PitPassEventCodes::PitPass_PremiumUnlockFinished});
+            const auto isOpen = [screens](PopupNames name) {
+                const QuarnScreenBase* popup = screens->GetPopup(name);
+                return screens->IsPopupOpen(name) && popup != nullptr && popup->IsOpen();
+            };
+            const auto pressButton = [screens](PopupNames name) {
+                QuarnScreenBase* popup = screens->GetPopup(name);
+                kiln::GameObject* button = popup != nullptr ? popup->GetGameObject().FindChild("Canvas/Button") : nullptr;
+                if (auto* press = button != nullptr ? button->GetComponent<kiln::Button>() : nullptr) press->onClick.Invoke();
+            };
+            QuarnScreenManager::OpenPopup(PopupNames::PitPassPremiumUnlockedPopup);
+            seen.unlockOpened = PpscFramesUntil(host, [&] { return isOpen(PopupNames::PitPassPremiumUnlockedPopup); });
+            if (!seen.unlockOpened) return ClientPlay{};
+            pressButton(PopupNames::PitPassPremiumUnlockedPopup);
+            seen.unlockClosed = PpscFramesUntil(host, [&] { return !isOpen(PopupNames::PitPassPremiumUnlockedPopup); });
+            seen.giftOpened = PpscFramesUntil(host, [&] { return isOpen(PopupNames::PitPassClubGiftPopup); }, 1.0);
+            seen.finishedAtContinue = seen.finished;
+            if (seen.giftOpened) {
+                pressButton(PopupNames::PitPassClubGiftPopup);
+                seen.giftClosed = PpscFramesUntil(host, [&] { return !isOpen(PopupNames::PitPassClubGiftPopup); });
+            }
+            host.RunFrames(3, 30.0);
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
+        fixture.ReleaseHeld();
+        ASSERT_EQ(outcome.exitCode, 0) << out.str();
+        EXPECT_EQ(seen.inClub, c.startsInClub);
+        ASSERT_TRUE(seen.unlockOpened);
+        EXPECT_TRUE(seen.unlockClosed);
+        EXPECT_EQ(seen.giftOpened, c.startsInClub);
+        EXPECT_EQ(seen.giftClosed, c.startsInClub);
+        EXPECT_EQ(seen.finishedAtContinue, c.startsInClub ? 0 : 1);
+        EXPECT_EQ(seen.finished, 1) << "the unlock finishes once";
+    }
 }
 
 }  // namespace
