@@ -121,7 +121,17 @@ void Game::RunRequestedClearData() {
 }
 
 void Game::ClearData(bool requiresRestart) {
-    if (SaveManager::HasInstance()) SaveManager::ResetLocal(SaveManager::k_saveName);
+    // The reset save is written at once: the boot after a restart loads the save from the disk,
+    // and the one there is the wiped account's (an account taken over would boot on the other
+    // account's save until its sync saw the mismatch). The boot's load waits for the write.
+    if (SaveManager::HasInstance()) {
+        SaveManager::ResetLocal(SaveManager::k_saveName);
+        try {
+            SaveManager::SaveLocal();
+        } catch (const std::exception& error) {
+            QZLogUtil::LogError(k_logSection, std::string("ClearData - the reset save was not written: ") + error.what());
+        }
+    }
     QuarnPlayerPrefs::DeleteAll(true);
     if (Prefs* prefs = QuarnPlayerPrefs::LocalPrefs()) prefs->Save(true);
     if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetPrefs().DeleteAll();

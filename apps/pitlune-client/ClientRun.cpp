@@ -18,6 +18,7 @@
 #include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
+#include "features/platform_rows/CardsScreenComponentsTab.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
@@ -202,6 +203,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseFirstRunIntroScreen();          // the first run's intro screen: the terms and the start
     UseTutorialOverlays();             // the tutorials' narrator, full-scale and focus overlays
+    UseCardsScreenTemplates();         // the cards screen and its components tab (the tutorials' steps)
     UseHomeWidgets();                  // the player widgets find the live game's profiles
     UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
     UseGameShowroom();                 // the 3D scene's stages behind the main screens

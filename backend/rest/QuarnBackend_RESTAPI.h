@@ -114,6 +114,8 @@ public:
     float CurrentBackoffSeconds() const { return m_backoffStrategy[static_cast<size_t>(m_backOffStrategyIndex)]; }
     bool IsUpgradeRequired() const { return m_upgradeRequired; }
     bool IsAccountDeleted() const { return m_accountDeleted; }
+    // A request is on the wire: sent, its reply not yet read.
+    bool IsExchangeUnderWay() const { return m_activeExchange != nullptr; }
 
 private:
     struct StepInfo;

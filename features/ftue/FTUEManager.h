@@ -10,6 +10,8 @@
 #include "features/ftue/FTUERaceSpeed.h"
 #include "wire/core/messages/CatalogueReplies.h"
 
+#include <bitset>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,8 +126,14 @@ public:
     bool IsFirstTimeUser = false;
 
     // Local flags.
-    bool HasFlag(EFTUELocalFlag flag) const { return m_localFTUEFlags.count(flag) != 0; }
-    void GrantFlag(EFTUELocalFlag flag) { m_localFTUEFlags.insert(flag); }
+    bool HasFlag(EFTUELocalFlag flag) const {
+        const auto bit = static_cast<std::size_t>(static_cast<uint32_t>(flag));
+        return bit < m_localFTUEFlags.size() && m_localFTUEFlags.test(bit);
+    }
+    void GrantFlag(EFTUELocalFlag flag) {
+        const auto bit = static_cast<std::size_t>(static_cast<uint32_t>(flag));
+        if (bit < m_localFTUEFlags.size()) m_localFTUEFlags.set(bit);
+    }
     void SetFlagsForStep(const std::string& stepId);
 
     // Gating queries.
@@ -202,7 +210,9 @@ private:
     bool m_markFullyShownNextFrame = false;
     bool m_hasUnblockSubscription = false;
     FTUERaceSpeed m_raceSpeed;
-    std::set<EFTUELocalFlag> m_localFTUEFlags;
+    // The granted local flags by value (a set without a node per flag: the step flow grants them
+    // inside the race's frames).
+    std::bitset<64> m_localFTUEFlags;
     std::optional<std::map<EFTUEServerFlag, EFTUEFlagState>> m_serverFlags;
 };
 

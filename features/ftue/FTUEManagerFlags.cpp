@@ -24,7 +24,7 @@ std::optional<EFTUEServerFlag> ParseFTUEServerFlag(std::string_view name) {
 
 void FTUEManager::InitFlags(const FTUEConfiguration* configuration) {
     m_configuration = configuration;
-    m_localFTUEFlags.clear();
+    m_localFTUEFlags.reset();
     m_serverFlags.emplace();
 }
 

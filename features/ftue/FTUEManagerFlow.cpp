@@ -107,7 +107,7 @@ void FTUEManager::Update(float deltaTime) {
 void FTUEManager::ShowCurrentStep() {
     if (!m_currentStep) return;
     IsReadyForNext = true;
-    Log("ShowCurrentStep(" + m_currentStep->m_id + ")");
+    if (m_services.log) Log("ShowCurrentStep(" + m_currentStep->m_id + ")");  // no text built for no log
     m_currentStepCopy.Show(m_services.step);
     const FTUEStepConfig& s = *m_currentStep;
     const bool blocker = !s.m_inputBlockerUITag.empty() || s.m_darkenInputBlocker || s.m_blockEntireScreen;

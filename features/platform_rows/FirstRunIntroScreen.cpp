@@ -91,9 +91,11 @@ void BuildSignInOverlay(kiln::GameObject& root) {
     overlay.SetAnimationType(ScreenAnimationNames::None);
     overlay.m_loginButtonsAllMethods = &all;
     overlay.m_loginButtonsFBOnly = &facebookOnly;
+    // The game's texts have no keys for the notice's title and message; its button is the
+    // common "OK".
     overlay.m_noAccountPopup.Title = LocalisedString("No account found");
     overlay.m_noAccountPopup.Content = LocalisedString("No game account is linked to this sign-in yet.");
-    overlay.m_noAccountPopup.YesButtonText = LocalisedString("OK");
+    overlay.m_noAccountPopup.YesButtonText = LocalisedString(LocalisationKeys::GENERAL_OK, "OK");
     auto& buttons = root.AddComponent<FirstRunSignInButtons>();
     buttons.m_facebook = &facebook;
     buttons.m_facebookOnly = &facebookAlone;

@@ -5,6 +5,7 @@
 #include "app/game/Game.h"
 #include "app/QZEventCode.h"
 #include "features/ftue/TutorialSteps.h"
+#include "features/platform_rows/CardsScreenComponentsTab.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/collection/cards/Card.h"
@@ -460,6 +461,7 @@ Tutorials::TutorialServices MakeGameTutorialServices() {
                                     static_cast<Quarn::Analytics::TutorialAction>(action));
     };
     AddTutorialOverlayServices(services);
+    AddCardsScreenTutorialServices(services);
     services.log = [](const std::string& section, const std::string& text) { QZLogUtil::Log(section, text); };
     services.logWarning = [](const std::string& section, const std::string& text) { QZLogUtil::LogWarning(section, text); };
     services.logError = [](const std::string& section, const std::string& text) { QZLogUtil::LogError(section, text); };

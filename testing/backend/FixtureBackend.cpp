@@ -359,6 +359,11 @@ void FixtureBackend::LinkSocialAccount(const std::string& socialAccessToken, con
     m_game.socialAccounts[socialAccessToken] = quarnId;
 }
 
+std::string FixtureBackend::AccessTokenOf(const std::string& quarnId) {
+    std::lock_guard lock(m_mutex);
+    return m_game.AccessTokenOf(quarnId, m_claims);
+}
+
 std::vector<std::string> FixtureBackend::PlayerIds() const {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> ids;

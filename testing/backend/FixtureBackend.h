@@ -139,6 +139,9 @@ public:
     void SetRaceServer(nlohmann::json host, std::optional<int> port);
     // A social sign-in already linked to a player (a recovery finds it).
     void LinkSocialAccount(const std::string& socialAccessToken, const std::string& quarnId);
+    // An access token of that player as the fixture issues one (the player is made on first use):
+    // the token of another account a scripted reply hands to the client.
+    std::string AccessTokenOf(const std::string& quarnId);
     // The players made so far, in id order, and one player's profile as the server holds it.
     std::vector<std::string> PlayerIds() const;
     nlohmann::ordered_json Profile(const std::string& quarnId) const;

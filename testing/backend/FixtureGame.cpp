@@ -101,6 +101,12 @@ FixtureGame::Player& FixtureGame::PlayerOf(const std::string& bearer, const nloh
     return found != players.end() ? found->second : NewPlayer(id);
 }
 
+std::string FixtureGame::AccessTokenOf(const std::string& quarnId, const nlohmann::json& claims) {
+    auto found = players.find(quarnId);
+    const Player& player = found != players.end() ? found->second : NewPlayer(quarnId);
+    return IssueToken(&player, claims);
+}
+
 std::string FixtureGame::IssueToken(const Player* owner, const nlohmann::json& claims) {
     nlohmann::json tokenClaims = claims;
     if (enabled && owner != nullptr && !tokenClaims.contains("userId")) tokenClaims["userId"] = owner->quarnId;

@@ -212,6 +212,9 @@ public:
     };
     TournamentSettings tournament;
 
+    // An access token of that player (made on first use), owned by it as the tokens the routes issue.
+    std::string AccessTokenOf(const std::string& quarnId, const nlohmann::json& claims);
+
 private:
     Player& NewPlayer(const std::string& quarnId);
     Player& PlayerOf(const std::string& bearer, const nlohmann::json& claims);

@@ -13,6 +13,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/LoginManager.h"
+#include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "backend/rest/QuarnSocial.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
@@ -23,6 +24,14 @@
 #include "features/ftue/TutorialOverlays.h"
 #include "features/ftue/TutorialSteps.h"
 #include "features/platform_rows/TutorialsComposition.h"
+#include "features/platform_rows/CardsScreenComponentsTab.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/LootCard.h"
+#include "features/ftue/FTUEInputBlocker.h"
+#include "features/ftue/FTUEUI.h"
+#include "features/platform_rows/FirstRunRow.h"
+#include "engine/ui/ScrollRect.h"
+#include "ui/extras/UITag.h"
 #include "features/game_rows/FeatureRows.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "testing/backend/FixtureBackend.h"
@@ -32,11 +41,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -81,6 +92,31 @@ private:
     bool m_signedIn = false;
 };
 
+// Frames on the virtual clock until the condition holds after one, at most `frames` of game time.
+// While a request of the game is on the wire, the frames take no game time (a short real sleep
+// between them): the fixture answers in real time, and a reply slower than the request's time
+// limit in game time would time the request out while the fixture handles it, so that its retry
+// is handled twice (a second registration: a new player). Bounded in real time as well.
+bool SignInTestRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, int frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    kiln::Engine& engine = host.GetEngine();
+    int run = 0;
+    while (run < frames && !engine.GetApplication().IsQuitRequested()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        const auto* rest = backend != nullptr ? dynamic_cast<const QuarnBackend_RESTAPI*>(backend->Implementation()) : nullptr;
+        if (rest != nullptr && rest->IsExchangeUnderWay()) {
+            engine.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            host.RunFrames(1, 30.0);
+            ++run;
+        }
+        if (condition()) return true;
+    }
+    return false;
+}
+
 // A touch on the middle of the control through the engine's input; false when something else is
 // in front of it.
 bool SignInTestTap(kiln::HeadlessHost& host, kiln::GameObject& control) {
@@ -121,6 +157,7 @@ struct SignInTestSeen {
     int logIns = 0;
     bool restarted = false;
     std::string playerAfter;  // the backend's player once the game restarted
+    std::vector<std::string> savesAfter;  // the players the restarted game's save named, in turn
 };
 
 // Boots a new player on the fixture in a fresh data folder, accepts the terms by a tap and then
@@ -148,34 +185,44 @@ SignInTestSeen SignInTestRun(testing::FixtureBackend& fixture, const std::string
     SignInTestSeen seen;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         UIFTUEIntroScreen* intro = nullptr;
-        host.RunUntil(
+        SignInTestRunUntil(
+            host,
             [&] {
                 QuarnScreenManager* screens = Game::ScreenManager();
                 intro = dynamic_cast<UIFTUEIntroScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
                 return intro != nullptr && !GestureController::WaitingForScreens();
             },
-            300, 30.0);
+            300);
         seen.introShown = intro != nullptr;
         if (intro == nullptr) return ClientPlay{};
-        host.RunFrames(5, 30.0);
+        SignInTestRunUntil(host, [] { return false; }, 5);
         auto* buttons = intro->GetGameObject().GetComponent<FirstRunIntroButtons>();
         kiln::Button* accept = buttons != nullptr ? buttons->m_accept.Get() : nullptr;
         seen.acceptTapped = accept != nullptr && SignInTestTap(host, accept->GetGameObject());
         UIFTUEIntroOverlay* offer = nullptr;
-        host.RunUntil([&] { return (offer = SignInTestOffer()) != nullptr && offer->IsOpen(); }, 120, 30.0);
+        SignInTestRunUntil(host, [&] { return (offer = SignInTestOffer()) != nullptr && offer->IsOpen(); }, 120);
         if (offer == nullptr || !offer->IsOpen()) return ClientPlay{};
         seen.offerOpen = true;
         seen.offerSubscribed = offer->Subscribed();
         const kiln::GameObject* all = offer->m_loginButtonsAllMethods.Get();
         const kiln::GameObject* alone = offer->m_loginButtonsFBOnly.Get();
         seen.socialOnlyButtons = all != nullptr && alone != nullptr && !all->IsActiveSelf() && alone->IsActiveSelf();
-        const Game* before = Game::Instance();
+        // The game before the sign-in, held weakly: a new game may take the old one's address.
+        const kiln::Ref<Game> before(Game::Instance());
         if (!signIn(host, *offer, seen)) return ClientPlay{};
         // The restart makes a new game, which boots on the token the sign-in left behind.
-        seen.restarted = host.RunUntil([&] { return Game::Instance() != nullptr && Game::Instance() != before; }, 600, 30.0);
-        host.RunUntil([] { return SaveManager::HasInstance() && SaveManager::Current() != nullptr &&
-                                  !SaveManager::Current()->m_quarnId.empty(); },
-                      600, 30.0);
+        seen.restarted = SignInTestRunUntil(host, [&] { return before.Get() == nullptr && Game::Instance() != nullptr; }, 600);
+        // Until the restarted game has logged in and its save names a player, every player a
+        // save of the restarted game names.
+        SignInTestRunUntil(host,
+                           [&] {
+                               const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+                               const QuarnBackend* now = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+                               const std::string id = save != nullptr ? save->m_quarnId : std::string();
+                               if (!id.empty() && (seen.savesAfter.empty() || seen.savesAfter.back() != id)) seen.savesAfter.push_back(id);
+                               return now != nullptr && now->IsLoggedIn() && !id.empty();
+                           },
+                           600);
         const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
         seen.playerAfter = backend != nullptr ? backend->UserId() : std::string();
         return ClientPlay{};
@@ -229,16 +276,13 @@ TEST(FirstRunCompositionTest, TheSocialSignInBesideTheIntroRecoversTheLinkedAcco
     EXPECT_EQ(log.find(socialToken), std::string::npos);
 }
 
-// Off for now: under the sanitizers on a loaded machine the restarted game once ran as a new player
-// ("player-2") instead of the account taken over; the take-over itself is covered by the first run's
-// own tests (FTUEIntroScreens). To be made steady before it runs again.
-TEST(FirstRunCompositionTest, DISABLED_AnAssociationOfAnotherAccountTakesItOverAndNoLogLineHoldsItsToken) {
+TEST(FirstRunCompositionTest, AnAssociationOfAnotherAccountTakesItOverAndNoLogLineHoldsItsToken) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     fixture.Script("api/game/sync_v2", SignInTestNewPlayerSync());
     // The social sign-in already belongs to another player: the association answers with that
     // player's token.
-    const std::string otherToken = testing::FixtureBackend::MakeToken({{"userId", "player-7"}});
+    const std::string otherToken = fixture.AccessTokenOf("player-7");
     testing::ScriptedReply associate;
     associate.body =
         nlohmann::json{{"accessToken", otherToken}, {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}.dump();
@@ -253,7 +297,7 @@ TEST(FirstRunCompositionTest, DISABLED_AnAssociationOfAnotherAccountTakesItOverA
             LoginManager* login = game != nullptr ? game->GetGameObject().GetComponentInChildren<LoginManager>(true) : nullptr;
             if (login == nullptr) return false;
             login->Associate(QuarnSocial::ESocialProvider::k_eFacebook);
-            host.RunFrames(1, 30.0);
+            SignInTestRunUntil(host, [] { return false; }, 1);
             s.logIns = network->logIns;
             return true;
         });
@@ -261,7 +305,9 @@ TEST(FirstRunCompositionTest, DISABLED_AnAssociationOfAnotherAccountTakesItOverA
     EXPECT_EQ(seen.logIns, 1);
     EXPECT_TRUE(seen.restarted) << "the take-over restarts the game\n" << log;
     // The restarted game runs on the other account's token.
-    EXPECT_EQ(seen.playerAfter, "player-7");
+    EXPECT_EQ(seen.playerAfter, "player-7") << log;
+    // The wiped account's save stays wiped: the restarted game never runs on it.
+    EXPECT_EQ(seen.savesAfter, std::vector<std::string>{"player-7"});
     EXPECT_EQ(log.find(otherToken), std::string::npos);
     EXPECT_EQ(log.find(socialToken), std::string::npos);
 }
@@ -356,6 +402,139 @@ TEST(FirstRunCompositionTest, TheNarratorStepsShowOnTheProgramsOverlaysAndEndAtT
         EXPECT_LE(seen[kind].framesToFinish, 3);
         EXPECT_TRUE(seen[kind].closed);
     }
+}
+
+// The components tab's tutorial steps on the program's cards screen, for a player who owns every
+// rear wing: the scroll step puts the rear wings' list first and scrolls to it, the highlight
+// step tags the first owned DRS rear wing and the first-run overlay's blocker cuts that card out.
+// A list name not in the tab and a part type out of range are logged in their sections; leaving
+// the cards screen closes the tab.
+TEST(FirstRunCompositionTest, TheComponentsTabStepsScrollToTheRearWingsAndHighlightAnOwnedDrsWing) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-cardstab-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    std::string log;
+    base::EventHandle logHandle;
+    parties.onEngine = [&logHandle, &log](kiln::HeadlessHost& host) {
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe(
+            [&log](const std::string& line, const std::string&, kiln::LogType) { log += line + "\n"; });
+    };
+    struct Seen {
+        bool onCardsScreen = false, tabOpen = false;
+        bool stepsFinished = false;
+        int rearWingsListIndex = -1;
+        float contentY = -1.0f, expectedContentY = -2.0f;
+        std::string highlightedCard;  // the tagged card's GUID
+        int highlightedDrs = 0;
+        bool highlightedOwned = false;
+        bool blockerOnCard = false;
+        std::vector<std::pair<std::string, bool>> failures;  // the expected log line, and whether it came
+        bool tabClosedWithScreen = false;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        const Tutorials::TutorialServices services = MakeGameTutorialServices();
+        QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr || !services.bringUpComponentsTab) return ClientPlay{};
+        services.bringUpComponentsTab();
+        seen.onCardsScreen =
+            host.RunUntil([&] { return dynamic_cast<UICardScreenView*>(screens->CurrentScreen()) != nullptr; }, 120, 30.0);
+        if (!seen.onCardsScreen) return ClientPlay{};
+        services.bringUpComponentsTab();
+        UICardsScreenComponentsOverlay* tab = nullptr;
+        seen.tabOpen = host.RunUntil(
+            [&] {
+                tab = dynamic_cast<UICardsScreenComponentsOverlay*>(screens->GetOverlay(OverlayNames::CardsScreenComponentsOverlay));
+                return tab != nullptr && tab->IsOpen();
+            },
+            120, 30.0);
+        if (!seen.tabOpen) return ClientPlay{};
+        Tutorials::RunData run;
+        Tutorials::ScrollToCarComponentType scroll;
+        scroll.m_config.m_carpartType = static_cast<int32_t>(ComponentCard::CarpartType::RearWing);
+        Tutorials::HighlightDrsRearWingCard highlight;
+        scroll.Setup("CardsTabCheck", run, services);
+        highlight.Setup("CardsTabCheck", run, services);
+        const size_t logBefore = log.size();
+        scroll.ShowStep();
+        highlight.ShowStep();
+        seen.stepsFinished = scroll.HasFinished(0.0f) && highlight.HasFinished(0.0f);
+        if (log.find("Error", logBefore) != std::string::npos || log.find("not found", logBefore) != std::string::npos)
+            ADD_FAILURE() << "the steps logged: " << log.substr(logBefore);
+        if (kiln::GameObject* list = tab->m_lists[5].Get()) seen.rearWingsListIndex = list->GetSiblingIndex();
+        if (kiln::ScrollRect* view = tab->m_scroll.Get()) {
+            seen.contentY = view->GetContent()->GetAnchoredPosition().y;
+            seen.expectedContentY = view->GetViewRect().GetRect().height / 1.5f;
+        }
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        for (UITag* tag : tab->GetGameObject().GetComponentsInChildren<UITag>(true)) {
+            if (tag->CustomTag() != "DrsRearWingFtueTag") continue;
+            const UILootCardObject* view = tag->GetGameObject().GetComponent<UILootCardObject>();
+            const auto component = view != nullptr ? std::dynamic_pointer_cast<ComponentCard>(view->View().ShownCard()) : nullptr;
+            if (component == nullptr) continue;
+            seen.highlightedCard = component->GUID;
+            seen.highlightedDrs = component->ComponentType() == ComponentCard::CarpartType::RearWing ? component->DrsUnbuffed() : 0;
+            seen.highlightedOwned = cards != nullptr && cards->DoesOwnCard(component->GUID);
+            // The blocker finds its tag over the next frames.
+            host.RunFrames(15, 30.0);
+            FirstRunRow* row = ComposedFirstRun();
+            FTUEUI* overlay = row != nullptr ? row->Overlay() : nullptr;
+            const FTUEInputBlocker* blocker = overlay != nullptr ? overlay->InputBlocker() : nullptr;
+            seen.blockerOnCard = overlay != nullptr && overlay->IsShowingInputBlockerOutsideFTUE && blocker != nullptr &&
+                                 blocker->Target() == tag->GetGameObject().GetComponent<kiln::RectTransform>();
+            break;
+        }
+        if (services.deactivateFtueOverlay) services.deactivateFtueOverlay();
+        // What the steps log when the tab does not have what they look for.
+        struct Failure {
+            std::string list;
+            int32_t part;
+            std::string line;
+        };
+        const Failure failures[] = {
+            {"NoSuchItemList", 5, "Root transform 'NoSuchItemList' not found in overlay hierarchy."},
+            {"RearWingItemList", 9, "carPart"},
+        };
+        for (const Failure& failure : failures) {
+            Tutorials::ScrollToCarComponentType badScroll;
+            badScroll.m_config.m_carpartType = failure.part;
+            Tutorials::HighlightDrsRearWingCard badHighlight;
+            badHighlight.m_config.m_rearWingContentObjectName = failure.list;
+            badScroll.Setup("CardsTabCheck", run, services);
+            badHighlight.Setup("CardsTabCheck", run, services);
+            const size_t from = log.size();
+            badScroll.ShowStep();
+            badHighlight.ShowStep();
+            seen.failures.emplace_back(failure.line, log.find(failure.line, from) != std::string::npos);
+        }
+        if (services.deactivateFtueOverlay) services.deactivateFtueOverlay();
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        seen.tabClosedWithScreen = host.RunUntil([&] { return !screens->IsOverlayOpen(OverlayNames::CardsScreenComponentsOverlay); }, 120, 30.0);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(boot.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.onCardsScreen) << "the bring-up goes to the cards screen\n" << out.str();
+    ASSERT_TRUE(seen.tabOpen) << "on the cards screen the bring-up opens the components tab\n" << log;
+    EXPECT_TRUE(seen.stepsFinished);
+    EXPECT_EQ(seen.rearWingsListIndex, 0);
+    EXPECT_FLOAT_EQ(seen.contentY, seen.expectedContentY);
+    EXPECT_GT(seen.expectedContentY, 0.0f);
+    EXPECT_FALSE(seen.highlightedCard.empty()) << "no card carries the highlight's tag\n" << log;
+    EXPECT_GT(seen.highlightedDrs, 0);
+    EXPECT_TRUE(seen.highlightedOwned);
+    EXPECT_TRUE(seen.blockerOnCard) << "the first-run overlay's blocker cuts out the tagged card";
+    for (const auto& [line, logged] : seen.failures) EXPECT_TRUE(logged) << line << "\n" << log;
+    EXPECT_TRUE(seen.tabClosedWithScreen);
 }
 
 // The remote configuration's object reaches the race's settings; members it lacks keep their

@@ -1,0 +1,68 @@
+#pragma once
+// The program's cards screen with its components tab, as far as the tutorials use them: the
+// screen shows the components tab (ShowVehicles), and the tab lists the player's component cards
+// in one card list per part type ("GearboxItemList" .. "RearWingItemList"), each card a loot card
+// with a tag the first-run overlay's blocker can cut out. The tutorial steps bring the tab up,
+// scroll it to a part type and highlight the first owned DRS rear wing on it.
+
+#include "features/collection/cards/Card.h"
+#include "features/collection/ui/CardScreen.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <array>
+#include <string>
+
+namespace kiln {
+class GameObject;
+class ScrollRect;
+}  // namespace kiln
+
+namespace pitlune {
+
+namespace Tutorials {
+struct TutorialServices;
+}
+
+// The cards screen: only switches its tabs (overlays of the screen framework).
+class UICardScreenView final : public QuarnScreenBase {
+public:
+    UICardScreenView();
+    UICardScreenView(const UICardScreenView& other);
+    // The tab shown closes with the screen (its overlay would stay over the next screen).
+    void OnWillTransitionOut() override;
+    void ShowVehicles() { m_tabs.ShowVehicles(); }
+    const UICardScreen& Tabs() const { return m_tabs; }
+
+private:
+    UICardScreen m_tabs;
+};
+
+// The components tab.
+class UICardsScreenComponentsOverlay final : public QuarnScreenBase {
+public:
+    static constexpr const char* k_logSection = "UICardsScreenComponentsOverlay";
+    static constexpr int k_partTypes = 6;  // Gearbox .. RearWing
+    // The card list of each part type, by ComponentCard::CarpartType.
+    std::array<kiln::Ref<kiln::GameObject>, k_partTypes> m_lists;
+    kiln::Ref<kiln::ScrollRect> m_scroll;
+
+    UICardsScreenComponentsOverlay() = default;
+    UICardsScreenComponentsOverlay(const UICardsScreenComponentsOverlay& other)
+        : QuarnScreenBase(other), m_lists(other.m_lists), m_scroll(other.m_scroll) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Fills the lists with the player's cards and routes the tab's tutorial trigger.
+    void OnWillTransitionIn() override;
+    // The part's list goes first among its siblings and the list scrolls to it at once; Max and
+    // None do nothing, any other value is logged as out of range.
+    void ScrollToCarPart(ComponentCard::CarpartType part);
+    // One loot card per owned component of each part type, in the collection's order.
+    void Refresh();
+};
+
+// The program's templates of the cards screen and its components tab (loaded with the front end,
+// so that a tutorial step finds its instance the frame it opens it).
+void UseCardsScreenTemplates();
+// The tutorial steps' components tab: bring-up, scroll, and the DRS rear-wing card's highlight.
+void AddCardsScreenTutorialServices(Tutorials::TutorialServices& services);
+
+}  // namespace pitlune
