@@ -27,6 +27,9 @@ namespace kiln {
 class Animator;
 class Button;
 class GameObject;
+class RectTransform;
+class ScrollRect;
+class Transform;
 }  // namespace kiln
 
 namespace pitlune {
@@ -44,6 +47,11 @@ struct HomeOfferPopupColours {
     static constexpr kiln::Color Buy{0.15f, 0.60f, 0.25f, 1.0f};
     static constexpr kiln::Color Close{0.75f, 0.15f, 0.15f, 1.0f};
 };
+
+// How far an object lies from the middle of a scroll view's viewport along the way the view
+// scrolls (both ways: the distance in the plane and depth). The offers popup marks a row seen
+// once this falls below 250 as the list moves.
+float ScrollFocusDistance(const kiln::ScrollRect& scroll, const kiln::Transform& object);
 
 // The store's widget services over the live game: the server clock, the currency confirmation
 // and balance check, the offers manager's processing state and refresh, the store manager's
@@ -73,10 +81,14 @@ public:
     const store::ReceiptGroup& Receipts() const { return m_receipts; }
     void Draw();
 
-    // Designer data: the title and the size animator, one slot per row (panel, name, price and buy button), the
-    // do-not-show option with its highlight, the store and close buttons.
+    // Designer data: the title and the size animator, the rows' scroll view (its viewport clips the
+    // rows; its content holds the row slots, sized to the rows shown), one slot per row (panel,
+    // name, price and buy button), the do-not-show option with its highlight, the store and close
+    // buttons.
     QuarnTextPro* m_titleLabel = nullptr;
     kiln::Animator* m_sizeAnimatorObject = nullptr;  // its "OfferAmount" is the row count
+    kiln::ScrollRect* m_rowsScroll = nullptr;
+    kiln::RectTransform* m_rowsContent = nullptr;
     std::array<kiln::GameObject*, k_rowSlots> m_rowPanels{};
     std::array<QuarnText*, k_rowSlots> m_rowNames{};
     std::array<QuarnText*, k_rowSlots> m_rowPrices{};
@@ -89,8 +101,13 @@ public:
 
 private:
     void Buy(std::size_t slot);
+    // The content as tall as `count` rows (at least the viewport), the slots stacked from its top.
+    void LayOutRows(std::size_t count);
     std::unique_ptr<store::UIHomeScreenOffersPopup> m_popup;
     store::ReceiptGroup m_receipts;
+    std::size_t m_laidOutRows = k_rowSlots + 1;  // none laid out yet
+    uint32_t m_scrollListener = 0;
+    bool m_listening = false;
 };
 
 class UIHomeNewSpecialOfferPopup final : public QuarnPopupBase<QuarnPopupData> {

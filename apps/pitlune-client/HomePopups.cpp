@@ -9,6 +9,7 @@
 #include "app/game/GameNoticePopups.h"
 #include "app/game/QZRemoteConfig.h"
 #include "base/Utf16.h"
+#include "backend/api/BackendAPI.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/LoginManager.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -34,6 +37,7 @@
 #include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/store/StoreManager.h"
+#include "features/store/store/StorePurchaseFlow.h"
 #include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/store/webstore/WebStoreManager.h"
@@ -66,8 +70,11 @@
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIYesNoPopup.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace pitlune::client {
 
@@ -2027,12 +2034,71 @@ namespace pitlune::client {
 namespace {
 
 store::OffersManager* HopOffers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
-store::StoreManager* HopStore() { return dynamic_cast<store::StoreManager*>(Game::StoreManager()); }
 
 GameNoticePopups* HopNotices() {
     const Game* game = Game::Instance();
     return game != nullptr ? game->Notices() : nullptr;
 }
+
+// The offer as the backend's claim reads it: the store entry's fields, the compensation flag and
+// the analytics category.
+std::shared_ptr<pitlune::OfferReceipt> HopClaimOf(const store::OfferReceipt& receipt) {
+    auto offer = std::make_shared<pitlune::Offer>();
+    static_cast<pitlune::StoreItem&>(*offer) = static_cast<const pitlune::StoreItem&>(*receipt.Offer);
+    offer->IsPlayerCompensation = receipt.Offer->IsPlayerCompensation;
+    offer->OfferAnalyticsCategory = receipt.Offer->OfferAnalyticsCategory;
+    auto claim = std::make_shared<pitlune::OfferReceipt>();
+    claim->Offer = std::move(offer);
+    claim->IsNew = receipt.IsNew;
+    return claim;
+}
+
+// The offers' own purchase flow, one offer at a time beside the store's: the store's checks,
+// loading popup and purchase sound, with the claim sent as the backend's offer claim
+// ("api/game/claimofferv3", which grants the offer's rewards). The store entry's purchase route
+// knows no offer ids and refuses them. Lives on the game object, so a restart starts it afresh.
+class HopOfferPurchases final : public kiln::Component {
+public:
+    HopOfferPurchases() = default;
+    HopOfferPurchases(const HopOfferPurchases&) = delete;
+    HopOfferPurchases& operator=(const HopOfferPurchases&) = delete;
+
+    static HopOfferPurchases* OfGame() {
+        Game* game = Game::Instance();
+        if (game == nullptr) return nullptr;
+        if (auto* live = game->GetGameObject().GetComponent<HopOfferPurchases>()) return live;
+        return &game->GetGameObject().AddComponent<HopOfferPurchases>();
+    }
+
+    // Ignored while another offer's purchase runs.
+    void Purchase(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess) {
+        if (!receipt || !receipt->Offer || m_flow.IsRunning()) return;
+        m_receipt = receipt;
+        m_flow.Purchase(receipt->Offer, false, std::nullopt, std::move(onSuccess), {});
+    }
+
+private:
+    store::StorePurchaseServices Services() {
+        store::StorePurchaseServices s = rows::StorePurchasesOfGame();
+        s.purchase = [this](const std::shared_ptr<store::StoreItem>&, bool viaMiniStore, std::function<void()> onSuccess,
+                            std::function<void()> onFailure) {
+            if (!m_receipt || !m_receipt->Offer) {
+                if (onFailure) onFailure();
+                return;
+            }
+            BackendAPI::PurchaseOfferItem(HopClaimOf(*m_receipt), viaMiniStore, [live = m_receipt->Offer, onSuccess = std::move(onSuccess)] {
+                live->NumberPurchased += 1;
+                // The claimed offer's receipt has changed: the offer lists follow before the caller.
+                if (store::OffersManager* offers = HopOffers()) offers->RebuildOfferData();
+                if (onSuccess) onSuccess();
+            }, std::move(onFailure));
+        };
+        return s;
+    }
+
+    store::StorePurchaseFlow m_flow{Services()};
+    std::shared_ptr<store::OfferReceipt> m_receipt;
+};
 
 // What a widget's row shows as its price: the coin, cash or real-money price; nothing for a
 // free offer or a claim.
@@ -2045,6 +2111,12 @@ std::string HopOfferName(const std::shared_ptr<store::OfferReceipt>& receipt) {
     return receipt != nullptr && receipt->Offer != nullptr ? receipt->Offer->DisplayName : std::string();
 }
 
+// The rows' list: a viewport of two and a bit rows; a row's height and the distance from one
+// row's top to the next, as fractions of the viewport's height.
+const kiln::Rect kHopRowsViewport{0.1f, 0.30f, 0.8f, 0.48f};
+constexpr float kHopRowHeight = 0.20f / 0.48f;
+constexpr float kHopRowPitch = 0.24f / 0.48f;
+
 void BuildHomeOffersPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = HpPopupRoot(root, HomeOfferPopupColours::DailyDeals);
     auto& popup = root.AddComponent<UIHomeOffersPopup>();
@@ -2054,9 +2126,18 @@ void BuildHomeOffersPopup(kiln::GameObject& root) {
     auto& title = template_boxes::Box(canvas, "Title", {0.1f, 0.8f, 0.7f, 0.06f}).AddComponent<QuarnTextPro>();
     title.SetColor(kiln::Color::White());
     popup.m_titleLabel = &title;
+    // The list scrolls vertically; its viewport (drawn as the backdrop, so a drag between rows
+    // still reaches it) clips the rows. The popup lays the content and the slots out per showing.
+    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Rows", kHopRowsViewport, HomeOfferPopupColours::DailyDeals);
+    viewport.AddComponent<kiln::RectMask2D>();
+    kiln::GameObject& content = template_boxes::Box(viewport, "Content", {0.0f, 0.0f, 1.0f, 1.0f});
+    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(&kiln::EnsureRectTransform(content));
+    scroll.SetHorizontal(false);
+    popup.m_rowsScroll = &scroll;
+    popup.m_rowsContent = &kiln::EnsureRectTransform(content);
     for (std::size_t slot = 0; slot < UIHomeOffersPopup::k_rowSlots; ++slot) {
-        const float y = 0.66f - 0.12f * static_cast<float>(slot);
-        kiln::GameObject& row = template_boxes::Panel(canvas, "Row" + std::to_string(slot), {0.1f, y, 0.8f, 0.1f}, HomeOfferPopupColours::Row);
+        kiln::GameObject& row = template_boxes::Panel(content, "Row" + std::to_string(slot), {0.0f, 0.0f, 1.0f, 1.0f}, HomeOfferPopupColours::Row);
         popup.m_rowPanels[slot] = &row;
         popup.m_rowNames[slot] = &template_boxes::LiteralWhiteLabel(row, "Name", {0.05f, 0.5f, 0.6f, 0.45f});
         popup.m_rowPrices[slot] = &template_boxes::LiteralWhiteLabel(row, "Price", {0.05f, 0.05f, 0.6f, 0.4f});
@@ -2089,6 +2170,16 @@ void BuildHomeNewSpecialOfferPopup(kiln::GameObject& root) {
 
 }  // namespace
 
+float ScrollFocusDistance(const kiln::ScrollRect& scroll, const kiln::Transform& object) {
+    const kiln::RectTransform& view = scroll.GetViewRect();
+    const kiln::Vector3 at = view.GetTransform().InverseTransformPoint(object.GetPosition());
+    const kiln::Vector2 middle = view.GetRect().center();
+    const float dx = at.x - middle.x;
+    const float dy = at.y - middle.y;
+    if (scroll.GetHorizontal() && scroll.GetVertical()) return std::sqrt(dx * dx + dy * dy + at.z * at.z);
+    return std::fabs(scroll.GetHorizontal() ? dx : dy);
+}
+
 store::OfferItemServices HomeOfferItemServices() {
     store::OfferItemServices s;
     s.serverTime = [] { return Game::ServerTime(); };
@@ -2115,10 +2206,8 @@ store::OfferItemServices HomeOfferItemServices() {
         const store::OffersManager* offers = HopOffers();
         return offers != nullptr && offers->IsOfferCurrentlyBeingProcessed(receipt);
     };
-    // An offer is a store entry: the store manager's purchase flow buys (or claims) it.
     s.purchaseOffer = [](const std::shared_ptr<store::OfferReceipt>& receipt, store::OfferItemServices::Done onSuccess) {
-        store::StoreManager* manager = HopStore();
-        if (manager != nullptr && receipt && receipt->Offer) manager->PurchaseItemIgnoreSeasonConfirmation(receipt->Offer, std::move(onSuccess), {});
+        if (HopOfferPurchases* purchases = HopOfferPurchases::OfGame()) purchases->Purchase(receipt, std::move(onSuccess));
     };
     s.routeOffersChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::OffersChanged); };
     s.showOfferExpired = [] {
@@ -2166,6 +2255,8 @@ UIHomeOffersPopup::UIHomeOffersPopup(const UIHomeOffersPopup& other)
     : QuarnPopupBase(other),
       m_titleLabel(other.m_titleLabel),
       m_sizeAnimatorObject(other.m_sizeAnimatorObject),
+      m_rowsScroll(other.m_rowsScroll),
+      m_rowsContent(other.m_rowsContent),
       m_rowPanels(other.m_rowPanels),
       m_rowNames(other.m_rowNames),
       m_rowPrices(other.m_rowPrices),
@@ -2182,6 +2273,8 @@ void UIHomeOffersPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase::RemapReferences(remap);
     remap(m_titleLabel);
     remap(m_sizeAnimatorObject);
+    remap(m_rowsScroll);
+    remap(m_rowsContent);
     for (std::size_t slot = 0; slot < k_rowSlots; ++slot) {
         remap(m_rowPanels[slot]);
         remap(m_rowNames[slot]);
@@ -2214,6 +2307,11 @@ void UIHomeOffersPopup::Awake() {
         data->m_offerIndex = offerIndex;
         QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, std::move(data));
     };
+    // A row drawn in its slot, measured on the list; rows past the slots are never in view.
+    s.rowFocusDistance = [this](std::size_t row) {
+        if (m_rowsScroll == nullptr || row >= k_rowSlots || m_rowPanels[row] == nullptr) return std::numeric_limits<float>::infinity();
+        return ScrollFocusDistance(*m_rowsScroll, m_rowPanels[row]->GetTransform());
+    };
     s.offerItem = HomeOfferItemServices();
     s.analytics = HomeOfferViewAnalytics();
     m_popup = std::make_unique<store::UIHomeScreenOffersPopup>(std::move(s));
@@ -2241,6 +2339,13 @@ void UIHomeOffersPopup::OnWillTransitionIn() {
         if (!IsOpen() || screen == nullptr || *screen == nullptr || (*screen)->IsPopup()) return;
         m_popup->OnScreenOpened((*screen)->ScreenName() == ScreenNames::LiveryPreviewScreen);
     }), QuarnUIEventCode::ScreenOpened);
+    // Each move of the list marks the rows then near its middle seen.
+    if (m_rowsScroll != nullptr && !m_listening) {
+        m_scrollListener = m_rowsScroll->onValueChanged.AddListener([this](kiln::Vector2) {
+            if (IsOpen() && m_popup) m_popup->OnScrollValueChanged();
+        });
+        m_listening = true;
+    }
 }
 
 void UIHomeOffersPopup::RefreshContent(const EventParameter& payload) {
@@ -2264,10 +2369,15 @@ void UIHomeOffersPopup::RefreshContent(const EventParameter& payload) {
                                                                         : store::UIHomeScreenOffersPopup::HomeScreenOffersType::DailyDeals;
     }
     m_popup->Show(std::move(data));
+    // Each showing starts at the top of the list.
+    if (m_rowsScroll != nullptr) m_rowsScroll->StopMovement();
+    if (m_rowsContent != nullptr) m_rowsContent->SetAnchoredPosition({0.0f, 0.0f});
     Draw();
 }
 
 void UIHomeOffersPopup::OnWillTransitionOut() {
+    if (m_listening && m_rowsScroll != nullptr) m_rowsScroll->onValueChanged.RemoveListener(m_scrollListener);
+    m_listening = false;
     if (m_popup) m_popup->OnHiding();
     QuarnPopupBase::OnWillTransitionOut();
     Draw();
@@ -2291,9 +2401,23 @@ void UIHomeOffersPopup::Buy(std::size_t slot) {
     if (widget) widget->PurchaseOffer();
 }
 
+void UIHomeOffersPopup::LayOutRows(std::size_t count) {
+    if (m_rowsContent == nullptr || count == m_laidOutRows) return;
+    m_laidOutRows = count;
+    const float height = std::max(1.0f, static_cast<float>(count) * kHopRowPitch - (kHopRowPitch - kHopRowHeight));
+    m_rowsContent->SetLayout({0.0f, 1.0f - height}, {1.0f, 1.0f}, m_rowsContent->GetAnchoredPosition(), {0.0f, 0.0f}, {0.5f, 1.0f});
+    for (std::size_t slot = 0; slot < k_rowSlots; ++slot) {
+        if (m_rowPanels[slot] == nullptr) continue;
+        const float top = 1.0f - static_cast<float>(slot) * kHopRowPitch / height;
+        kiln::EnsureRectTransform(*m_rowPanels[slot]).SetLayout({0.0f, top - kHopRowHeight / height}, {1.0f, top}, {0.0f, 0.0f}, {0.0f, 0.0f},
+                                                                {0.5f, 0.5f});
+    }
+}
+
 void UIHomeOffersPopup::Draw() {
     if (!m_popup) return;
     const std::vector<store::HomeScreenOfferRow>& rows = m_popup->Rows();
+    LayOutRows(std::min(rows.size(), k_rowSlots));
     for (std::size_t slot = 0; slot < k_rowSlots; ++slot) {
         const store::HomeScreenOfferRow* row = slot < rows.size() ? &rows[slot] : nullptr;
         HpShow(m_rowPanels[slot], row != nullptr);

@@ -349,9 +349,11 @@ FixtureGame::Reply FixtureGame::ClaimOffer(Player& player, const nlohmann::json&
         if (offer.value("id", std::string()) != id) continue;
         int& claimed = player.purchased[id];
         if (claimed >= offer.value("maxClaims", 1)) return Error(400, "The offer " + id + " has been claimed already.");
-        if (auto refused = Charge(player, GameText(body, "currencyType"), offer.value("softCurrency1Cost", int64_t{0}),
-                                  offer.value("hardCurrency1Cost", int64_t{0}))) {
-            return *refused;
+        const int64_t soft = offer.value("softCurrency1Cost", int64_t{0});
+        const int64_t hard = offer.value("hardCurrency1Cost", int64_t{0});
+        // A free offer (a compensation) is claimed as it is; the client names "hardCurrency" for it.
+        if (soft > 0 || hard > 0) {
+            if (auto refused = Charge(player, GameText(body, "currencyType"), soft, hard)) return *refused;
         }
         ++claimed;
         const nlohmann::ordered_json rewards =

@@ -1,20 +1,26 @@
 // The home chains' offer and clubs branches in the booted program on the fixture's game side:
 //   - a player with current offers: the launch opens the compensation deal, which is claimed on
 //     the fixture; a later launch opens today's deals (the single offers and the offer group by
-//     priority, the compensation gone), whose do-not-show option hides them for a day in the
-//     save; later arrivals open the newest offer, one at a time, each seen once shown;
+//     priority, the compensation gone) in a list that marks the rows passing its middle seen,
+//     whose do-not-show option hides them for a day in the save; later arrivals open the newest
+//     offer still unseen, each seen once shown;
 //   - a player outside a club, past the clubs' league requirement, closing a popup at home: the
 //     clubs tab unlocks (the overlay's blocker on the tab, the collector's report, once).
 
 #include "analytics/QuarnAnalytics.h"
+#include "app/content/RestService.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/HomeOfferPopups.h"
 #include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/ui/Png.h"
 #include "features/clubs/IClubServices.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -24,9 +30,11 @@
 #include "features/home/chains/HomePopupChains.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/home/screen/UIHomeScreen.h"
+#include "features/store/offers/OffersManager.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "foundation/EventRouter.h"
+#include "platform/http/HttpTransport.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureClubRest.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -89,14 +97,28 @@ ClientOutcome HccBoot(testing::FixtureBackend& fixture, const std::filesystem::p
     return outcome;
 }
 
-// Frames until `done` holds, at most `seconds` of game time; each waiting frame lasts at least
-// its real share, so a fixture reply arrives within the same count of frames under load.
+// Whether the game has a request out or queued at the backend.
+bool HccAwaitingReply() {
+    QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+    return backend != nullptr && backend->IsRequestActiveOrQueued("");
+}
+
+// Frames on the virtual clock, as fast as they go, until `done` holds: at most `seconds` of game
+// time. While a request of the game's is on its way the game's clock stands still: its transfer
+// is moved on between short real sleeps until the fixture has answered (or a real minute has
+// passed), and the next frame takes the reply. So a fixture slowed by a loaded machine costs no
+// game time, and no limit counted in frames runs out while it answers.
 bool HccRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (int frame = 0; frame < static_cast<int>(seconds * 30.0); ++frame) {
         if (done()) return true;
-        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(1000000 / 30);
+        platform::HttpTransport& transport = RestService::Transport();
+        while (HccAwaitingReply() && transport.ActiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            transport.Step();
+            if (transport.ActiveCount() == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         host.RunFrames(1, 30.0);
-        std::this_thread::sleep_until(next);
     }
     return done();
 }
@@ -111,6 +133,26 @@ T* HccOpenPopup(PopupNames name) {
 
 bool HccShown(const kiln::GameObject* object) { return object != nullptr && object->IsActiveInHierarchy(); }
 
+// A finger on the screen at `from` moved to `to` (fractions of the screen, from its lower left)
+// over ten frames, held there until the list it dragged has come to rest, then lifted.
+void HccDrag(kiln::HeadlessHost& host, kiln::Vector2 from, kiln::Vector2 to) {
+    const kiln::Screen& screen = host.GetEngine().GetScreen();
+    const kiln::Vector2 size{static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight())};
+    const auto touch = [&](float t, kiln::TouchPhase phase) {
+        kiln::Touch finger;
+        finger.fingerId = 0;
+        finger.position = {(from.x + (to.x - from.x) * t) * size.x, (from.y + (to.y - from.y) * t) * size.y};
+        finger.phase = phase;
+        host.GetEngine().GetInput().SetTouches({finger});
+        host.RunFrames(1, 30.0);
+    };
+    touch(0.0f, kiln::TouchPhase::Began);
+    for (int step = 1; step <= 10; ++step) touch(static_cast<float>(step) / 10.0f, kiln::TouchPhase::Moved);
+    for (int frame = 0; frame < 15; ++frame) touch(1.0f, kiln::TouchPhase::Stationary);
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(15, 30.0);
+}
+
 // Home again: another screen, then the home screen, whose entrance runs the arrival chain.
 void HccArriveAgain(kiln::HeadlessHost& host) {
     QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
@@ -123,11 +165,16 @@ struct HccOffersSeen {
     // The launch: the compensation deal, its back press, its claim.
     std::string compensationShown;
     bool compensationLayout = false, closeHidden = false, backKept = false, claimedClosed = false;
+    std::string stackAfterClaim;  // the screens and popups shown once the claim's wait ended
+    std::optional<kiln::CaptureImage> compensationPicture;
     // Today's deals.
     std::vector<std::string> rowNames, rowPrices;
     std::vector<bool> rowBuyable;
     std::string title;
     std::optional<kiln::CaptureImage> dealsPicture;
+    // Whether the highest and the lowest single offer were still new once the list was laid out
+    // (the first row near its middle, the last one below it) and after a drag to the list's end.
+    std::vector<bool> newBeforeDrag, newAfterDrag;
     bool doNotShowOffered = false, highlightAfterToggle = false;
     int32_t offerAmount = -1;
     base::DateTime hiddenUntil, serverTimeAtClose;
@@ -137,10 +184,10 @@ struct HccOffersSeen {
     std::string chainLog;
 };
 
-// Off until the compensation's claim reaches the fixture: the claim button's purchase sends no
-// "claimofferv3" yet in this boot (the popup opens and shows the deal; the steps after the claim
-// were not reached).
-TEST(HomeChainsCompositionTest, DISABLED_APlayersOffersOpenTheCompensationTodaysDealsAndTheNewestOfferInTurn) {
+TEST(HomeChainsCompositionTest, APlayersOffersOpenTheCompensationTodaysDealsAndTheNewestOfferInTurn) {
+    // The program's own game rows: the store manager, whose purchase flow claims the offers, is
+    // one of them.
+    const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     const std::time_t now = std::time(nullptr);
@@ -168,6 +215,11 @@ TEST(HomeChainsCompositionTest, DISABLED_APlayersOffersOpenTheCompensationTodays
         QuarnScreenManager* screens = Game::ScreenManager();
         const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
         ASSERT_NE(chains, nullptr);
+        // The fixture's server flags leave game-currency purchases off, and a claim goes through
+        // the same purchase flow as a purchase.
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
 
         // The launch: the compensation deal, claimed (not dismissed) on the fixture.
         UIHomeNewSpecialOfferPopup* special = nullptr;
@@ -178,8 +230,14 @@ TEST(HomeChainsCompositionTest, DISABLED_APlayersOffersOpenTheCompensationTodays
         special->OnBackButton();
         host.RunFrames(10, 30.0);
         seen.backKept = HccOpenPopup<UIHomeNewSpecialOfferPopup>(PopupNames::NewSpecialOfferPopup) != nullptr;
+        // The popup over the home screen, captured as a PNG and read back.
+        std::filesystem::create_directories(data / "pngs");
+        std::string specialError;
+        const std::filesystem::path specialPng = data / "pngs" / "NewSpecialOfferPopup.png";
+        if (kiln::WritePng(host.Capture(), specialPng, &specialError)) seen.compensationPicture = kiln::ReadPng(specialPng, &specialError);
         special->m_buyButton->onClick.Invoke();
         seen.claimedClosed = HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
+        for (const std::string& shown : HeadlessClientScene::ScreenStack(*screens)) seen.stackAfterClaim += shown + " ";
         host.RunFrames(2, 30.0);
 
         // A later launch: today's deals, the claimed compensation no longer among the offers.
@@ -196,11 +254,24 @@ TEST(HomeChainsCompositionTest, DISABLED_APlayersOffersOpenTheCompensationTodays
         }
         seen.title = deals->m_titleLabel->GetText();
         // The popup over the home screen, captured as a PNG and read back.
-        std::filesystem::create_directories(data / "pngs");
         const std::filesystem::path png = data / "pngs" / "HomeScreenOffersPopup.png";
         std::string pngError;
         if (kiln::WritePng(host.Capture(), png, &pngError)) seen.dealsPicture = kiln::ReadPng(png, &pngError);
         seen.offerAmount = deals->m_sizeAnimatorObject->GetInteger("OfferAmount");
+        // The list marks the rows near its middle seen as it is laid out and as it moves.
+        const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager());
+        ASSERT_NE(offers, nullptr);
+        const auto stillNew = [offers] {
+            std::vector<bool> flags;
+            for (const char* id : {"home-deal-high", "home-deal-low"}) {
+                const auto receipt = offers->GetValidOfferById(id);
+                flags.push_back(receipt != nullptr && receipt->IsNew);
+            }
+            return flags;
+        };
+        seen.newBeforeDrag = stillNew();
+        HccDrag(host, {0.5f, 0.40f}, {0.5f, 0.75f});
+        seen.newAfterDrag = stillNew();
         seen.doNotShowOffered = HccShown(deals->m_doNotShowContainerObject) && !HccShown(deals->m_doNotShowHighlightObject);
         deals->m_doNotShowButton->onClick.Invoke();
         seen.highlightAfterToggle = HccShown(deals->m_doNotShowHighlightObject);
@@ -235,8 +306,18 @@ TEST(HomeChainsCompositionTest, DISABLED_APlayersOffersOpenTheCompensationTodays
     EXPECT_EQ(seen.compensationShown, "Offer home-comp") << seen.chainLog;
     EXPECT_TRUE(seen.compensationLayout);
     EXPECT_TRUE(seen.closeHidden);
+    ASSERT_TRUE(seen.compensationPicture);
+    const auto at = [](const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+        const kiln::Color32 found = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                             static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+        const kiln::Color32 want = kiln::ToColor32(colour);
+        return std::abs(found.r - want.r) <= 2 && std::abs(found.g - want.g) <= 2 && std::abs(found.b - want.b) <= 2;
+    };
+    EXPECT_TRUE(at(*seen.compensationPicture, 0.1f, 0.5f, HomeOfferPopupColours::SpecialOffer)) << "the backdrop";
+    EXPECT_TRUE(at(*seen.compensationPicture, 0.5f, 0.34f, HomeOfferPopupColours::Buy)) << "the claim button";
+    EXPECT_TRUE(at(*seen.compensationPicture, 0.86f, 0.89f, HomeOfferPopupColours::SpecialOffer)) << "no close button";
     EXPECT_TRUE(seen.backKept) << "a compensation deal takes the back press";
-    EXPECT_TRUE(seen.claimedClosed) << out.str();
+    EXPECT_TRUE(seen.claimedClosed) << seen.stackAfterClaim << "\n" << out.str();
     EXPECT_EQ(claims, std::vector<std::string>{"home-comp"});
     // Highest priority first; the group's row shows its first offer and its counter, no buy.
     EXPECT_EQ(seen.rowNames, (std::vector<std::string>{"Offer home-deal-high", "Offer home-pack-1", "Offer home-deal-low"})) << seen.chainLog;
@@ -256,15 +337,19 @@ TEST(HomeChainsCompositionTest, DISABLED_APlayersOffersOpenTheCompensationTodays
         return std::abs(at.r - want.r) <= 2 && std::abs(at.g - want.g) <= 2 && std::abs(at.b - want.b) <= 2;
     };
     EXPECT_TRUE(is(0.06f, 0.5f, HomeOfferPopupColours::DailyDeals)) << "the backdrop";
-    EXPECT_TRUE(is(0.11f, 0.665f, HomeOfferPopupColours::Row)) << "the first row";
-    EXPECT_TRUE(is(0.76f, 0.71f, HomeOfferPopupColours::Buy)) << "the first row's buy button";
-    EXPECT_TRUE(is(0.15f, 0.35f, HomeOfferPopupColours::DailyDeals)) << "no fourth row";
+    EXPECT_TRUE(is(0.11f, 0.68f, HomeOfferPopupColours::Row)) << "the first row";
+    EXPECT_TRUE(is(0.76f, 0.68f, HomeOfferPopupColours::Buy)) << "the first row's buy button";
+    EXPECT_TRUE(is(0.15f, 0.56f, HomeOfferPopupColours::DailyDeals)) << "between the first two rows";
+    EXPECT_TRUE(is(0.15f, 0.25f, HomeOfferPopupColours::DailyDeals)) << "the third row is clipped below the list";
+    EXPECT_EQ(seen.newBeforeDrag, (std::vector<bool>{false, true})) << "the row below the list's middle is not seen yet";
+    EXPECT_EQ(seen.newAfterDrag, (std::vector<bool>{false, false})) << "the drag brought the last row to the middle";
     EXPECT_TRUE(seen.doNotShowOffered);
     EXPECT_TRUE(seen.highlightAfterToggle);
     const double hiddenFor = (seen.hiddenUntil - seen.serverTimeAtClose).TotalHours();
     EXPECT_NEAR(hiddenFor, 24.0, 0.1) << "today's deals hidden for a day";
-    // The newest new offer, then the next: the one shown before was marked seen.
-    EXPECT_EQ(seen.newest, (std::vector<std::string>{"Offer home-deal-high", "Offer home-pack-1"})) << seen.chainLog;
+    // The one offer no view has marked seen (the group's second), once: shown, it is seen, and
+    // the next arrival finds no new offer.
+    EXPECT_EQ(seen.newest, (std::vector<std::string>{"Offer home-pack-2"})) << seen.chainLog;
     EXPECT_TRUE(seen.backClosedNewest);
 }
 

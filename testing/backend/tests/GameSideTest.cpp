@@ -78,6 +78,18 @@ TEST_F(GameSideTest, PurchasesChangeTheBalancesOfTheirPlayerOnly) {
     ASSERT_EQ(offer.json["rewards"].size(), 4u);
     EXPECT_EQ(offer.json["rewards"][0]["amount"], 3);
     EXPECT_EQ(Call("api/game/claimofferv3", Payload{{"offerId", "offer-starter"}, {"currencyType", "hardCurrency"}}).status, 400);
+    // A free offer (a compensation), named "hardCurrency" as the client names it: no charge, its
+    // reward added; once.
+    rig.backend.SetOffers(nlohmann::ordered_json::array({{{"id", "offer-free"}, {"maxClaims", 1}, {"softCurrency1Cost", 0},
+                                                          {"hardCurrency1Cost", 0},
+                                                          {"rewards", nlohmann::ordered_json::array({{{"type", 0}, {"amount", 250}}})}}}));
+    const int64_t hardBeforeFree = Balance("hardCurrency");
+    const int64_t softBeforeFree = Balance("softCurrency");
+    const Answer free = Call("api/game/claimofferv3", Payload{{"offerId", "offer-free"}, {"currencyType", "hardCurrency"}});
+    ASSERT_EQ(free.status, 200) << free.message;
+    EXPECT_EQ(Balance("hardCurrency"), hardBeforeFree);
+    EXPECT_EQ(Balance("softCurrency"), softBeforeFree + 250);
+    EXPECT_EQ(Call("api/game/claimofferv3", Payload{{"offerId", "offer-free"}, {"currencyType", "hardCurrency"}}).status, 400);
 
     // Another install is another player with the sample's balances.
     const std::string first = player;
