@@ -481,7 +481,7 @@ void QuarnAnalytics::DeliverOldestWaiting() {
 
 void QuarnAnalytics::DeliverWaitingEvents() {
     ++m_waitingSteps;
-    // Switched off meanwhile: every one is built now.
+    // The events to build from earlier frames (with the waiting switched off meanwhile, all of them).
     BuildLaterEvents(laterFrameEvents > 0);
     const int64_t now = WaitingClock();
     // Switched off meanwhile: whatever still waits goes now.
