@@ -182,7 +182,7 @@ void GameAnalyticsCollector::UserUpdateEvent() {
         analytics->LogUserUpdate(app.Json(), ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics) |
                                                  ProviderMaskBit(AnalyticsProviderKind::FirebaseCrashlytics));
     } catch (const std::exception& e) {
-        ++m_droppedEvents;
+        ++*m_droppedEvents;
         pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: dropped the user properties: ") + e.what());
     }
 }
@@ -271,7 +271,7 @@ void GameAnalyticsCollector::SendGuarded(const std::string& eventName, const std
         build(payload);
         parameters = std::move(payload).Json();
     } catch (const std::exception& e) {
-        ++m_droppedEvents;
+        ++*m_droppedEvents;
         pitlune::QZLogUtil::LogError(k_logSectionName, "AnalyticsCollector: dropped " + eventName + ": " + e.what());
         return;
     }
@@ -325,6 +325,23 @@ void GameAnalyticsCollector::OnPurchaseComplete(const std::string& productId, bo
     if (price <= 0.0f) return;
     IncrementFloatStat(k_cashSpent, price, true);
     AddPurchaseToLedger(price);
+}
+
+void GameAnalyticsCollector::SendStandardBuiltLater(const char* eventName) {
+    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+    if (!analytics) return;
+    analytics->LogBuiltLater(eventName, [eventName, values = TakeStandardPayloadValues(),
+                                         dropped = m_droppedEvents]() mutable -> std::optional<EventParameters> {
+        try {
+            AnalyticsPayload payload;
+            AddStandardPayload(payload, std::move(values));
+            return std::move(payload).Json();
+        } catch (const std::exception& e) {
+            ++*dropped;
+            pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: dropped ") + eventName + ": " + e.what());
+            return std::nullopt;
+        }
+    });
 }
 
 void GameAnalyticsCollector::Send(const std::string& eventName, EventParameters parameters, uint32_t mask) {

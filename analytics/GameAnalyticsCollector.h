@@ -483,7 +483,17 @@ public:
     // The player's picture most events begin with (StandardPayload.cpp), inside the profiler
     // sample "Analytics.AddStandardPayload"; a failure ends the sample and reaches the caller.
     void AddStandardPayload(AnalyticsPayload& payload) const;
-    int32_t DroppedEvents() const { return m_droppedEvents; }
+    // The standard payload's values as they stand, and the payload made from them (at a later
+    // frame: an event built later still shows the moment it was logged).
+    struct StandardPayloadValues {
+        int32_t numSessions = 0;
+        float totalGameTime = 0.0f;
+        int32_t racesToday = 0;
+        StandardPlayerFacts facts;
+    };
+    StandardPayloadValues TakeStandardPayloadValues() const;
+    static void AddStandardPayload(AnalyticsPayload& payload, StandardPayloadValues values);
+    int32_t DroppedEvents() const { return *m_droppedEvents; }
 
     // The stats store.
     int32_t GetIntStat(std::string_view key, int32_t defaultValue) const;
@@ -527,6 +537,9 @@ public:
 
 private:
     void Send(const std::string& eventName, EventParameters parameters, uint32_t mask = QuarnAnalytics::kAllProviders);
+    // The standard payload of this moment, built and sent on a later frame in the event's place
+    // (QuarnAnalytics::LogBuiltLater); a build that fails drops the event as SendGuarded does.
+    void SendStandardBuiltLater(const char* eventName);
     // The standard payload alone, or followed by a payload builder that may stay empty.
     void SendStandard(const std::string& eventName);
     void SendWith(const std::string& eventName, const std::function<void(AnalyticsPayload&)>& addPayload);
@@ -556,7 +569,8 @@ private:
     std::filesystem::path m_ledgerPath;
     std::map<std::string, float> m_timers;
     double m_lastFrameRealTimeSinceStartup = 0.0;
-    int32_t m_droppedEvents = 0;
+    // Shared with the events built later, which may be built after the collector is gone.
+    std::shared_ptr<int32_t> m_droppedEvents = std::make_shared<int32_t>(0);
     std::string m_lastRaceEndMatchID;
     bool m_hasBadRaceConnectionBeenReported = false;
     std::string NetworkType() const;

@@ -321,6 +321,9 @@ public:
     explicit SupportBreadcrumbStrategy(std::function<ISupportBreadcrumbs*()> support);
     uint32_t MaskBit() const override { return ProviderMaskBit(AnalyticsProviderKind::QuarnSupport); }
     std::string GetProviderName() const override { return "QuarnSupport"; }
+    // Its breadcrumbs may wait: the crash reporter takes every waiting event before it records,
+    // so a crash report still follows every breadcrumb logged before it.
+    bool EventsMayWait() const override { return true; }
     void LogEvent(const std::string& eventName, const EventParameters& parameters) override;
     void LogCurrencyGiven(const std::string& currency, int64_t amount, const std::string& rewardType, float bonus) override;
     void LogPurchaseAttempt(const StrategyPurchase& purchase) override;

@@ -312,12 +312,14 @@ EventParameters QuarnFrontSessionFieldsOnly(const std::string& sessionId, int64_
 void QuarnAnalytics::Log(const std::string& eventName, uint32_t providerMask) {
     if (!m_sampledForEvents) return;
     WarnBeforeInit(eventName);
+    BuildLaterEvents();  // their numbers come before this one's, which its payload holds
     Route(eventName, QuarnFrontSessionFieldsOnly(m_sessionId, m_eventId), MaskView{providerMask, nullptr}, true);
 }
 
 void QuarnAnalytics::Log(const std::string& eventName, const ProviderNames& providers) {
     if (!m_sampledForEvents) return;
     WarnBeforeInit(eventName);
+    BuildLaterEvents();  // their numbers come before this one's, which its payload holds
     Route(eventName, QuarnFrontSessionFieldsOnly(m_sessionId, m_eventId), MaskView{kAllProviders, &providers}, true);
 }
 
@@ -358,7 +360,47 @@ void QuarnAnalytics::RouteText(const std::string& eventName, const TextParameter
     Route(eventName, std::move(payload), mask, true);
 }
 
+void QuarnAnalytics::LogBuiltLater(const std::string& eventName, LaterPayload build, uint32_t providerMask) {
+    WarnBeforeInit(eventName);
+    if (laterFrameEvents == 0) {
+        BuildLaterEvents();
+        m_later.push_back(LaterEvent{eventName, std::move(build), providerMask, WaitingClock()});
+        BuildLaterEvents();
+        return;
+    }
+    if (EventsToBuild() >= kMostWaitingEvents) BuildLaterEvents();
+    if (m_later.capacity() == 0) m_later.reserve(8);
+    m_later.push_back(LaterEvent{eventName, std::move(build), providerMask, WaitingClock()});
+}
+
+void QuarnAnalytics::BuildLaterEvents(bool onlyEarlier) {
+    if (m_buildingLater || m_laterHead >= m_later.size()) return;  // an event being built routes through here
+    m_buildingLater = true;
+    struct BuildingLater {
+        bool& building;
+        ~BuildingLater() { building = false; }
+    } buildingLater{m_buildingLater};
+    const int64_t now = WaitingClock();
+    while (m_laterHead < m_later.size() && (!onlyEarlier || m_later[m_laterHead].loggedAt < now)) {
+        // Taken out first: building or routing it may log again.
+        LaterEvent later = std::move(m_later[m_laterHead++]);
+        if (m_laterHead == m_later.size()) {
+            m_later.clear();
+            m_laterHead = 0;
+        }
+        std::optional<EventParameters> payload;
+        try {
+            if (later.build) payload = later.build();
+        } catch (const std::exception& e) {
+            pitlune::QuarnCore::LogError("QuarnAnalytics: dropped " + later.eventName + ": " + e.what());
+        }
+        if (payload) Route(later.eventName, std::move(*payload), MaskView{later.mask, nullptr}, false);
+    }
+}
+
 void QuarnAnalytics::Route(const std::string& eventName, EventParameters&& parameters, const MaskView& mask, bool orderAsText) {
+    // The events still to build come first.
+    BuildLaterEvents();
     EventParameters& payload = parameters;
     if (payload.is_object() && !payload.empty() && !payload.contains("session_id")) {
         payload["session_id"] = m_sessionId;
@@ -439,6 +481,8 @@ void QuarnAnalytics::DeliverOldestWaiting() {
 
 void QuarnAnalytics::DeliverWaitingEvents() {
     ++m_waitingSteps;
+    // The events to build from earlier frames (with the waiting switched off meanwhile, all of them).
+    BuildLaterEvents(laterFrameEvents > 0);
     const int64_t now = WaitingClock();
     // Switched off meanwhile: whatever still waits goes now.
     std::size_t budget = laterFrameEvents > 0 ? laterFrameEvents : WaitingEvents();
@@ -453,6 +497,7 @@ void QuarnAnalytics::DeliverWaitingEvents() {
 }
 
 void QuarnAnalytics::DeliverAllWaitingEvents() {
+    BuildLaterEvents();
     while (WaitingEvents() > 0) DeliverOldestWaiting();
 }
 

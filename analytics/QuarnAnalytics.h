@@ -174,6 +174,17 @@ public:
     void Log(const std::string& eventName, const ProviderNames& providers);
     void Log(const std::string& eventName, const EventParameters& parameters, const ProviderNames& providers);
     void Log(const std::string& eventName, EventParameters&& parameters, const ProviderNames& providers);
+    // An object-payload event whose payload is built on a later frame: the caller takes its values
+    // now and `build` makes the payload from them (none: the event is dropped, and no event
+    // number is spent on it). The event keeps its place: it is built and routed before anything
+    // later reaches a provider (another event, user ids and properties, currency, purchases,
+    // sessions, consent, a hand-over, a reset, the front's end), else at the first
+    // DeliverWaitingEvents of a later frame, so every provider gets the events, payloads and
+    // event numbers it would get from Log at once. With laterFrameEvents at 0 it is built now.
+    // Lets a frame with a deadline (the matchmake reply's) leave an event's building to the next.
+    using LaterPayload = std::function<std::optional<EventParameters>()>;
+    void LogBuiltLater(const std::string& eventName, LaterPayload build, uint32_t providerMask = kAllProviders);
+    std::size_t EventsToBuild() const { return m_later.size() - m_laterHead; }
     // A text payload: sampled as the name-only form is; "event_order" goes as decimal text. An
     // empty payload goes without the session fields.
     void LogWithPayload(const std::string& eventName, const TextParameters& parameters, uint32_t providerMask = kAllProviders);
@@ -351,6 +362,16 @@ private:
         int32_t eventId = 0;
         int64_t loggedAt = 0;  // WaitingClock() when logged
     };
+    // An event LogBuiltLater keeps until it is built.
+    struct LaterEvent {
+        std::string eventName;
+        LaterPayload build;
+        uint32_t mask = kAllProviders;
+        int64_t loggedAt = 0;  // WaitingClock() when logged
+    };
+    // Builds and routes the kept events, oldest first: all of them, or (`onlyEarlier`) those
+    // logged before this frame.
+    void BuildLaterEvents(bool onlyEarlier = false);
     // The engine's frame number; without an engine, the number of DeliverWaitingEvents calls.
     int64_t WaitingClock() const;
     bool EventsWaitFor(std::size_t index) const;
@@ -372,6 +393,10 @@ private:
     std::size_t m_waitingHead = 0;
     int64_t m_waitingSteps = 0;
     int32_t m_handingOver = 0;  // DeliverWaiting calls under way
+    // Events to build from m_laterHead on, oldest first; room for a few made once.
+    std::vector<LaterEvent> m_later;
+    std::size_t m_laterHead = 0;
+    bool m_buildingLater = false;
     std::unique_ptr<pitlune::PrivacyConsent, PrivacyListenerEnd> m_privacyConsent;
     std::map<std::string, std::string> m_receipts;
     std::unique_ptr<AppServicesRemoteConfiguration> m_remoteConfiguration;

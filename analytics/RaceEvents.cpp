@@ -41,7 +41,9 @@ void GameAnalyticsCollector::MatchmakingStart() {
 }
 
 void GameAnalyticsCollector::MatchmakingInQueue() {
-    SendGuarded("Matchmake.InQueue", [&](AnalyticsPayload& payload) { AddStandardPayload(payload); });
+    // Logged in the frame that takes the matchmake reply, which has a deadline: its payload is
+    // built on a later frame, from this moment's values.
+    SendStandardBuiltLater("Matchmake.InQueue");
 }
 
 void GameAnalyticsCollector::MatchmakingFoundOpponent() {

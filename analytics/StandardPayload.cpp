@@ -61,16 +61,13 @@ void AddCardMarket(AnalyticsPayload& payload, std::vector<CardMarketItem> items)
     }
 }
 
-}  // namespace
-
-void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const {
-    kiln::ProfilerSample sample(StandardPayloadMarker());
-    // A copy of its own: its texts move into the payload.
-    StandardPlayerFacts facts = m_settings.playerFacts ? m_settings.playerFacts() : StandardPlayerFacts{};
-    payload.Add("NumSessions", NumSessions())
-        .Add("GameTime", TotalGameTime() / 3600.0f)
+// The keys from the values taken.
+void StandardPayloadFromValues(AnalyticsPayload& payload, GameAnalyticsCollector::StandardPayloadValues values) {
+    StandardPlayerFacts& facts = values.facts;
+    payload.Add("NumSessions", values.numSessions)
+        .Add("GameTime", values.totalGameTime / 3600.0f)
         .Add("UserId", facts.userId.empty() ? std::string("None") : std::move(facts.userId))
-        .Add("CumulativeRunsToday", GetIntStat(k_racesToday, 0))
+        .Add("CumulativeRunsToday", values.racesToday)
         .Add("SoftCurrencyBalance", facts.softCurrency)
         .Add("HardCurrencyBalance", facts.hardCurrency)
         .Add("CCBalance", facts.ccPoints)
@@ -110,6 +107,24 @@ void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const
             .Add("CollectionCurrentMilestone", facts.collection->currentMilestone);
     }
     payload.Add("AgeSegment", std::move(facts.ageSegment));
+}
+
+}  // namespace
+
+GameAnalyticsCollector::StandardPayloadValues GameAnalyticsCollector::TakeStandardPayloadValues() const {
+    // A copy of its own: its texts move into the payload.
+    return StandardPayloadValues{NumSessions(), TotalGameTime(), GetIntStat(k_racesToday, 0),
+                                 m_settings.playerFacts ? m_settings.playerFacts() : StandardPlayerFacts{}};
+}
+
+void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const {
+    kiln::ProfilerSample sample(StandardPayloadMarker());
+    StandardPayloadFromValues(payload, TakeStandardPayloadValues());
+}
+
+void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload, StandardPayloadValues values) {
+    kiln::ProfilerSample sample(StandardPayloadMarker());
+    StandardPayloadFromValues(payload, std::move(values));
 }
 
 }  // namespace Quarn::Analytics

@@ -390,6 +390,56 @@ TEST(ProviderStrategyCaptureTest, ACrashReportOnAFrontThatHoldsEventsBackStillFo
     EXPECT_NE(later.back().find("tyre model missing"), std::string::npos) << later.back();
 }
 
+// The support desk's breadcrumbs wait on a front that holds events back, as the other services'
+// events do, and a crash report still follows every breadcrumb of the events logged before it:
+// the reporter's lines and the breadcrumbs, in one list, are those of a front that hands every
+// event over at once.
+TEST(ProviderStrategyCaptureTest, ACrashReportStillFollowsEveryBreadcrumbLoggedBeforeIt) {
+    // The support desk's SDK writing into the reporter's list.
+    struct SharedListBreadcrumbs final : ISupportBreadcrumbs {
+        explicit SharedListBreadcrumbs(Texts& calls) : list(calls) {}
+        void LeaveBreadcrumb(const std::string& text) override { list.push_back("breadcrumb " + text); }
+        Texts& list;
+    };
+    const auto run = [](std::size_t laterFrameEvents) {
+        kiln::HeadlessHost host;
+        auto sdk = std::make_shared<RecordingCrashReporterSdk>();
+        SharedListBreadcrumbs breadcrumbs(sdk->calls);
+        auto reporter = std::make_shared<CrashReporterStrategy>(sdk, CrashReporterSettings{});
+        auto support = std::make_shared<SupportBreadcrumbStrategy>([&breadcrumbs]() -> ISupportBreadcrumbs* { return &breadcrumbs; });
+        QuarnAnalytics front;
+        front.laterFrameEvents = laterFrameEvents;
+        front.InitNamed({{"FirebaseCrashyltics", reporter}, {"QuarnSupport", support}});
+        reporter->OnSuiteReady();
+        reporter->AttachLog(&host.GetEngine().GetLog());
+
+        front.Log("Race.Start", EventParameters{{"Track", "Harbour"}});
+        front.Log("Race.Pit", EventParameters{{"Tyres", "soft"}});
+        const bool heldBack = sdk->calls.empty();
+        host.GetEngine().CreateGameObject("Pit").AddComponent<LogsThenThrowsInUpdate>(front);
+        host.RunFrames(1, 60.0);
+        reporter->AttachLog(nullptr);
+        Texts calls = sdk->calls;
+        for (std::string& call : calls) {
+            for (auto at = call.find(front.SessionId()); at != std::string::npos; at = call.find(front.SessionId()))
+                call.replace(at, front.SessionId().size(), "S");
+        }
+        return std::make_pair(heldBack, calls);
+    };
+    const auto [atOnceHeldBack, atOnce] = run(0);
+    const auto [laterHeldBack, later] = run(2);
+    EXPECT_FALSE(atOnceHeldBack);
+    EXPECT_TRUE(laterHeldBack);  // neither the reporter's lines nor the breadcrumbs came at once
+    EXPECT_EQ(later, atOnce);
+    Texts breadcrumbs;
+    for (const std::string& call : later)
+        if (call.rfind("breadcrumb ", 0) == 0) breadcrumbs.push_back(call);
+    EXPECT_EQ(breadcrumbs, (Texts{"breadcrumb Race.Start", "breadcrumb Race.Pit", "breadcrumb Race.Lap"}));
+    ASSERT_FALSE(later.empty());
+    EXPECT_EQ(later.back().rfind("non-fatal ", 0), 0u) << later.back();
+    EXPECT_NE(later.back().find("tyre model missing"), std::string::npos) << later.back();
+}
+
 TEST(ProviderStrategyLifecycleTest, DescriptorsSessionsAndUserIdsPerService) {
     StrategyRig rig;
     struct Want {

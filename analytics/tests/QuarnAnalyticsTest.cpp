@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -628,6 +629,93 @@ TEST(QuarnAnalyticsLaterFrameTest, WaitingEventsAreHandedOverBeforeTheProvidersG
     EXPECT_EQ(front.WaitingEvents(), QuarnAnalytics::kMostWaitingEvents);
     ASSERT_EQ(waits->calls.size(), 2u);
     EXPECT_EQ(waits->calls[0].rfind("event Tap {\"i\":0,", 0), 0u) << waits->calls[0];
+}
+
+// An event whose payload is built later keeps its place: the front that builds it at once (no
+// provider waits) and the one that leaves it to a later frame give every provider the same calls,
+// payloads and event numbers, in the same order, whatever comes next in the logging frame; the
+// later one builds it only when that next call reaches the providers, else at its next frame. A
+// payload that cannot be built drops only its event and spends no event number.
+TEST(QuarnAnalyticsLaterFrameTest, AnEventBuiltOnALaterFrameKeepsItsPlaceAndItsNumber) {
+    struct Follower {
+        const char* what;
+        bool buildsAtOnce;  // the call reaches the providers, so the event is built before it
+        std::function<void(QuarnAnalytics&)> call;
+    };
+    const std::vector<Follower> followers = {
+        {"nothing until the next frame", false, [](QuarnAnalytics&) {}},
+        {"an event", true, [](QuarnAnalytics& f) { f.Log("Matchmake.FoundOpponent", EventParameters{{"Rival", "bot"}}); }},
+        {"a name-only event", true, [](QuarnAnalytics& f) { f.Log("Boot.Done"); }},
+        {"a text-payload event", true, [](QuarnAnalytics& f) { f.LogWithPayload("Menu.Open", {{"screen", "garage"}}); }},
+        {"a user id", true, [](QuarnAnalytics& f) { f.SetUserID("player-7"); }},
+        {"user properties", true, [](QuarnAnalytics& f) { f.LogUserUpdate(EventParameters{{"Tier", "Gold"}}); }},
+        {"a session", true, [](QuarnAnalytics& f) { f.StartSession(); }},
+        {"a hand-over", true, [](QuarnAnalytics& f) { f.DeliverAllWaitingEvents(); }},
+        {"a reset", true, [](QuarnAnalytics& f) { f.Reset(); }},
+    };
+    struct Run {
+        std::shared_ptr<FrontWaitingCallsProvider> waits =
+            std::make_shared<FrontWaitingCallsProvider>(AnalyticsProviderKind::Amplitude, true);
+        std::shared_ptr<FrontWaitingCallsProvider> now =
+            std::make_shared<FrontWaitingCallsProvider>(AnalyticsProviderKind::FirebaseCrashlytics, false);
+        QuarnAnalytics front;
+        std::vector<std::string> sessionIds;
+        int builds = 0;
+        explicit Run(std::size_t perFrame) {
+            front.laterFrameEvents = perFrame;
+            front.InitNamed({{"AmplitudeAnalytics", waits}, {"FirebaseCrashlytics", now}});
+            sessionIds.push_back(front.SessionId());
+        }
+        // A provider's calls with the front's session ids as "S".
+        std::vector<std::string> Calls(const FrontWaitingCallsProvider& provider) const {
+            std::vector<std::string> lines = provider.calls;
+            for (std::string& line : lines) {
+                for (const std::string& id : sessionIds)
+                    for (auto at = line.find(id); at != std::string::npos; at = line.find(id)) line.replace(at, id.size(), "S");
+            }
+            return lines;
+        }
+    };
+    for (const Follower& follower : followers) {
+        SCOPED_TRACE(follower.what);
+        Run atOnce(0);
+        Run later(2);
+        for (Run* run : {&atOnce, &later}) {
+            QuarnAnalytics& f = run->front;
+            f.DeliverWaitingEvents();  // an earlier frame's step
+            f.Log("Matchmake.Start", EventParameters{{"Series", 1}});
+            f.LogBuiltLater("Matchmake.InQueue", [run, sessions = 3]() -> std::optional<EventParameters> {
+                ++run->builds;
+                return EventParameters{{"NumSessions", sessions}};
+            });
+            f.LogBuiltLater("Matchmake.Unbuilt", []() -> std::optional<EventParameters> { return std::nullopt; });
+            f.LogBuiltLater("Matchmake.Throws", []() -> std::optional<EventParameters> { throw std::runtime_error("no facts"); });
+            follower.call(f);
+            run->sessionIds.push_back(f.SessionId());
+        }
+        EXPECT_EQ(atOnce.builds, 1);
+        EXPECT_EQ(later.builds, follower.buildsAtOnce ? 1 : 0);
+        EXPECT_EQ(later.front.EventsToBuild(), follower.buildsAtOnce ? 0u : 3u);
+        // The provider that may not wait has every call of the logging frame already; without a
+        // call after it, it has what came before the event built later.
+        std::vector<std::string> nowCalls = atOnce.Calls(*atOnce.now);
+        if (!follower.buildsAtOnce) nowCalls.resize(2);
+        EXPECT_EQ(later.Calls(*later.now), nowCalls);
+        later.front.DeliverWaitingEvents();  // the next frame builds what is left
+        EXPECT_EQ(later.builds, 1);
+        EXPECT_EQ(later.front.EventsToBuild(), 0u);
+        for (Run* run : {&atOnce, &later}) {
+            run->front.Log("Race.Start", EventParameters{{"Track", "Harbour"}});
+            run->front.DeliverAllWaitingEvents();
+        }
+        EXPECT_EQ(later.Calls(*later.waits), atOnce.Calls(*atOnce.waits));
+        EXPECT_EQ(later.Calls(*later.now), atOnce.Calls(*atOnce.now));
+        EXPECT_EQ(later.front.EventOrder(), atOnce.front.EventOrder());
+        EXPECT_EQ(later.builds, 1);
+        ASSERT_GE(atOnce.waits->calls.size(), 4u);
+        EXPECT_EQ(atOnce.Calls(*atOnce.waits)[2], "event Matchmake.InQueue {\"NumSessions\":3,\"session_id\":\"S\",\"event_order\":1}");
+        EXPECT_EQ(atOnce.waits->calls[3], "id 1");
+    }
 }
 
 }  // namespace

@@ -107,6 +107,46 @@ TEST_F(RaceEventsTest, MatchmakingAndTrackLoadCarryTheirTimers) {
     EXPECT_EQ(OwnKeys(Events().back().second), (std::vector<std::string>{"RaceMode", "EnrollmentRace"}));
 }
 
+// The matchmake reply's frame has a deadline: "Matchmake.InQueue" is built on a later frame (or
+// when something else reaches the providers first), from the values of the moment it was logged,
+// and keeps its place and its number before the events logged after it.
+TEST_F(RaceEventsTest, TheQueueEventIsBuiltLaterFromTheValuesOfItsMomentInItsPlace) {
+    services->Front()->laterFrameEvents = 2;
+    collector->RaceStarted();
+    for (const bool byFrame : {true, false}) {
+        SCOPED_TRACE(byFrame ? "built by a later frame" : "built before the next event");
+        facts = FullPlayer();
+        AnalyticsPayload expected;
+        collector->AddStandardPayload(expected);
+        const std::size_t before = Events().size();
+        const int32_t order = services->Front()->EventOrder();
+        collector->MatchmakingInQueue();
+        EXPECT_EQ(Events().size(), before);
+        // Changed after the event was logged: the event does not see it.
+        facts.softCurrency = 17;
+        facts.club.reset();
+        collector->RaceStarted();
+        if (byFrame) {
+            world.RunFrame();
+            services->Front()->DeliverWaitingEvents();
+            ASSERT_EQ(Events().size(), before + 1);
+        } else {
+            collector->MatchmakingFoundOpponent();
+            ASSERT_EQ(Events().size(), before + 2);
+            EXPECT_EQ(Events().back().first, "Matchmake.FoundOpponent");
+            EXPECT_EQ(Events().back().second["SoftCurrencyBalance"], 17);
+            EXPECT_EQ(Events().back().second["event_order"], order + 1);
+        }
+        const auto& [name, payload] = Events()[before];
+        EXPECT_EQ(name, "Matchmake.InQueue");
+        EXPECT_EQ(payload["event_order"], order);
+        EventParameters own = payload;
+        own.erase("session_id");
+        own.erase("event_order");
+        EXPECT_EQ(own, expected.Json());
+    }
+}
+
 TEST_F(RaceEventsTest, ABadConnectionIsReportedOncePerMatchmakingAndAnAbortSaysHowLongItWasAway) {
     collector->MatchMakingStartTimer();
     collector->OnConnectionQualityChanged({true, 0, 0.0f, 40});

@@ -647,7 +647,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
 
     // Each request the client finished, from the client's side: "request: METHOD path: status S".
     int clientRequests = 0;
-    std::function<void(std::string, std::string, int32_t)> onRequest = [&](const std::string& method,
+    std::function<void(const std::string&, const std::string&, int32_t)> onRequest = [&](const std::string& method,
                                                                             const std::string& url, int32_t status) {
         ++clientRequests;
         if (options.quiet) return;  // the line is for the run's output only

@@ -81,7 +81,8 @@ struct BackendEvents {
     base::Event<std::string> LogWarningWritten;
     // Each exchange the send routine finished: method, URL and the status it ended with (0 without
     // a reply); a retried request reports each attempt. Watched by the client program's request log.
-    base::Event<std::string, std::string, int32_t> RequestFinished;
+    // The texts are the send routine's own, lent for the call.
+    base::Event<const std::string&, const std::string&, int32_t> RequestFinished;
 };
 
 // Re-raises every call of one event on another with the same arguments (only when the other

@@ -133,7 +133,7 @@ public:
     base::Event<std::string> ServerLogWarningWritten;
     base::Event<bool> ConnectionStateChanged;
     // Method, URL and status of each finished exchange (see BackendEvents::RequestFinished).
-    base::Event<std::string, std::string, int32_t> RequestFinished;
+    base::Event<const std::string&, const std::string&, int32_t> RequestFinished;
 
 private:
     IBackend& Backend() const;

@@ -92,9 +92,11 @@ bool HeadersAreText(const std::vector<std::pair<std::string, std::string>>& head
     for (size_t i = 0; i < headers.size(); ++i) {
         const auto& [name, value] = headers[i];
         if (!IsUtf8Text(name)) return false;
+        // A text value passes; one that is not passes only when a later header of its name replaces it.
+        if (IsUtf8Text(value)) continue;
         const bool replaced = std::any_of(headers.begin() + static_cast<std::ptrdiff_t>(i) + 1, headers.end(),
                                           [&](const auto& later) { return later.first == name; });
-        if (!replaced && !IsUtf8Text(value)) return false;
+        if (!replaced) return false;
     }
     return true;
 }

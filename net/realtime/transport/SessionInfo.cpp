@@ -44,13 +44,13 @@ int32_t SignedDifference(uint32_t a, uint32_t b) { return static_cast<int32_t>(a
 
 SessionInfo::SessionInfo(ProtocolIds requiredProtocolId, uint8_t version,
                          const QuarnUDPProtocolHeader::ServerId& serverId, uint8_t sessionID, uint16_t playerId,
-                         bool /*debug*/, std::shared_ptr<ISessionClock> clock)
+                         bool /*debug*/, std::shared_ptr<ISessionClock> clock, std::optional<int64_t> createdAt)
     : requiredProtocolId(requiredProtocolId),
       version(version),
       sessionID(sessionID),
       playerId(playerId),
       sessionServerId(serverId),
-      timeCreated((clock ? clock : ISessionClock::System())->UnixTimeMilliseconds()),
+      timeCreated(createdAt ? *createdAt : (clock ? clock : ISessionClock::System())->UnixTimeMilliseconds()),
       m_clock(clock ? std::move(clock) : ISessionClock::System()) {
     rttSamples = std::make_unique<Quarn::DataStructures::AutoAverageRing<int64_t>>(SampleBufferSize());
     jitterSamples = std::make_unique<Quarn::DataStructures::AutoAverageRing<float>>(SampleBufferSize());

@@ -104,10 +104,11 @@ public:
     static inline QuarnUDPProtocolHeader::ServerId ServerId{};
 
     // `debug` has no effect; it is kept for the callers that pass it. A null clock is the
-    // system clock.
+    // system clock. `createdAt` (the clock's milliseconds) is when the session came to be, for a
+    // caller that makes it later than that; none: now.
     SessionInfo(ProtocolIds requiredProtocolId, uint8_t version, const QuarnUDPProtocolHeader::ServerId& serverId,
                 uint8_t sessionID, uint16_t playerId, bool debug = false,
-                std::shared_ptr<ISessionClock> clock = nullptr);
+                std::shared_ptr<ISessionClock> clock = nullptr, std::optional<int64_t> createdAt = std::nullopt);
     SessionInfo(const SessionInfo&) = delete;
     SessionInfo& operator=(const SessionInfo&) = delete;
     ~SessionInfo();

@@ -451,16 +451,18 @@ void MatchMakingManager::TakeMatchResponse(const pitlune::MatchmakeResponse* rep
             throw base::KeyNotFoundException("the key 'serviceId' was not found in matchmaking response");
         Log("Received the multiplayer key");
 
-        m_pendingSession = std::make_shared<SessionInfo>(
-            Quarn::Core::UDP::ProtocolIds::QZ, QZUDPMessageFactory::c_ProtocolVersion,
-            Quarn::Core::UDP::ProofOfIdentity::ServerIdFromText(*reply->serviceId), *reply->sessionId, *reply->playerId, true,
-            m_services.sessionClock);
-        m_pendingSession->SetUpdateRequestPerSecond(5);
+        m_pendingSession.reset();
+        ReplySession session;
+        session.serverId = Quarn::Core::UDP::ProofOfIdentity::ServerIdFromText(*reply->serviceId);
+        session.sessionId = *reply->sessionId;
+        session.playerId = *reply->playerId;
+        session.key = *reply->key;
         if (read != nullptr && read->cipherMade) {
-            m_pendingSession->SetSecret(*reply->key, std::move(read->cipher));
-        } else {
-            m_pendingSession->SetSecret(*reply->key);
+            session.cipherMade = true;
+            session.cipher = std::move(read->cipher);
         }
+        session.createdAt = (m_services.sessionClock ? m_services.sessionClock : Quarn::Core::UDP::ISessionClock::System())->UnixTimeMilliseconds();
+        m_replySession = std::move(session);
         m_replyPort = reply->port;
 
         std::string host = reply->host.value_or("");
@@ -536,6 +538,19 @@ void MatchMakingManager::ContinueAfterResolve(const std::vector<std::string>& ad
         return;
     }
     try {
+        if (m_replySession) {
+            ReplySession reply = std::move(*m_replySession);
+            m_replySession.reset();
+            m_pendingSession = std::make_shared<SessionInfo>(Quarn::Core::UDP::ProtocolIds::QZ, QZUDPMessageFactory::c_ProtocolVersion,
+                                                             reply.serverId, reply.sessionId, reply.playerId, true,
+                                                             m_services.sessionClock, reply.createdAt);
+            m_pendingSession->SetUpdateRequestPerSecond(5);
+            if (reply.cipherMade) {
+                m_pendingSession->SetSecret(std::move(reply.key), std::move(reply.cipher));
+            } else {
+                m_pendingSession->SetSecret(std::move(reply.key));
+            }
+        }
         m_pendingSession->SetIPAddress(*endpoint);
         auto onError = [this](const std::string& error) { OnError(error); };
         auto* awaiter = m_matchRequest->m_matchmakingAwaiter.get();

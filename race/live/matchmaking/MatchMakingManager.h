@@ -330,6 +330,18 @@ private:
     double m_waitStartedAt = 0.0;
     std::shared_ptr<ResolveState> m_resolve;
     std::shared_ptr<Quarn::Core::UDP::SessionInfo> m_pendingSession;
+    // The reply's session, made once its address is known (the session's sample buffers are the
+    // reply frame's biggest allocation); it keeps the reply's moment as its own.
+    struct ReplySession {
+        Quarn::Core::UDP::QuarnUDPProtocolHeader::ServerId serverId{};
+        uint8_t sessionId = 0;
+        uint16_t playerId = 0;
+        std::string key;
+        std::unique_ptr<Quarn::Core::UDP::AESBlockCipher> cipher;
+        bool cipherMade = false;
+        int64_t createdAt = 0;
+    };
+    std::optional<ReplySession> m_replySession;
     std::optional<int32_t> m_replyPort;
     // The cancel handshake.
     bool m_cancelRunning = false;

@@ -209,6 +209,26 @@ TEST(MatchMakingReplyTest, TheAddressWalkTakesIPv4EndsOnItAndFailsWithoutOne) {
     }
 }
 
+// The session is made once its address is known, but it dates from the reply: its grace period
+// against a silent server counts from there, however long the look-up took.
+TEST(MatchMakingReplyTest, TheSessionMadeAfterTheLookUpDatesFromTheReply) {
+    ManagerStand stand;
+    stand.resolver = [](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return std::vector<std::string>{"127.0.0.1"};
+    };
+    stand.manager->FindMatch(MatchmakeType::Duel, {});
+    const auto clock = Quarn::Core::UDP::ISessionClock::System();
+    const int64_t beforeReply = clock->UnixTimeMilliseconds();
+    stand.Reply(k_goodReply);
+    const int64_t afterReply = clock->UnixTimeMilliseconds();
+    stand.FramesUntilResolved();
+    ASSERT_EQ(stand.sessions.size(), 1u);
+    EXPECT_GE(stand.sessions[0]->timeCreated, beforeReply);
+    EXPECT_LE(stand.sessions[0]->timeCreated, afterReply);
+    EXPECT_GE(clock->UnixTimeMilliseconds(), afterReply + 30);  // the look-up did take its time
+}
+
 TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsTheLateAnswer) {
     std::promise<void> release;
     auto released = release.get_future().share();
