@@ -381,16 +381,20 @@ EscRun PlaySprintButton() {
                 std::find(screensAsked.begin(), screensAsked.end(), ScreenNames::SeriesScreen) != screensAsked.end();
 
             // The event ends 3 s from now: the button's countdown opens the placeholder prize. The
-            // game's server clock follows the fixture's replies, which stamp the real time: while
-            // it is short of the end, frames also wait a little real time (at most 15 s of it).
+            // game's server clock runs on the virtual one and is set back by the fixture's replies,
+            // which stamp the real time: a sync's reply sets it first, and while it is short of the
+            // end frames also wait a little real time (at most 30 s of it).
             QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
             rig.Until([] { return EscHomeButton() != nullptr; });
             rig.Frames(0.5);
             Game::ScreenManager()->CloseAllPopups();
+            bool resynced = false;
+            sprint->RequestSync([&] { resynced = true; }, [&] { resynced = true; });
+            rig.Until([&] { return resynced; });
             const base::DateTime end = Game::ServerTime().AddSeconds(3);
             sprint->EventModel()->SetEventEndDate(end);
             EventRouter::Global().RouteEvent(SprintRaceEventCode::ModelChanged, EventParameter(sprint->EventModel()));
-            const auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            const auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             const auto placeholderOpen = [] { return EscPopupShown<UISprintRaceRewardsPopup>(PopupNames::WeeklyRacesRewardPopup) != nullptr; };
             for (int frame = 0; !placeholderOpen() && std::chrono::steady_clock::now() < realLimit; ++frame) {
                 if (Game::ServerTime() < end.AddSeconds(2)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
