@@ -16,6 +16,8 @@
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/platform_rows/SprintRaceEventScreen.h"
 #include "features/platform_rows/SprintRewardsPopup.h"
+#include "features/platform_rows/SprintPreEnrolmentPopup.h"
+#include "features/platform_rows/SprintRacesHomeButton.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/platform_rows/CardsScreenComponentsTab.h"
@@ -191,13 +193,14 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.analytics = &m_parts->analytics;
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }, ShowClubsUnlockBlocker, [] {
                            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->ClubUnlocked();
-                       }, PressSprintRacesHomeButton});
+                       }, PressSprintRacesHomeButtonOfHome, BuildSprintRacesHomeButton, SprintRacesHomeButtonColumnState});
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     UseLeagueScreens();  // the leaderboard screen and the league result screens
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
     UseFeatureRaceWinningsScreen();  // the feature race's claim, crates and end of match
     UseSprintRewardsPopup();  // the sprint race prize's claim, its coins or crates, the next event
     UseSprintRaceEventScreen();  // the sprint race event's standings, its syncs and a pending prize's popup
+    UseSprintPreEnrolmentPopup();  // the open sprint race event's crates, time left and goal before the entry
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups

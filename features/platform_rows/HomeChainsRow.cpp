@@ -3,6 +3,7 @@
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/SprintPreEnrolmentPopup.h"
 #include "features/platform_rows/SprintRaceEventScreen.h"
 #include "features/platform_rows/SprintRewardsPopup.h"
 
@@ -174,6 +175,12 @@ public:
     bool IsAnyPopupOpen() override { return AnyPopupOpen(); }
     void OpenPopup(PopupNames popup, std::any payload) override {
         m_runner.Note("opened " + std::string(UIEnumName(popup)));
+        // The pre-enrolment popup presents the manager's event.
+        if (popup == PopupNames::WeeklyRacesEnrollPopup) {
+            const auto* sprint = dynamic_cast<const SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+            QuarnScreenManager::OpenPopup(popup, std::make_shared<SprintPreEnrolmentPopupData>(sprint != nullptr ? sprint->EventModel() : nullptr));
+            return;
+        }
         if (payload.has_value()) {
             EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
                                              EventParameter(EventParameterArray{EventParameter(popup), std::move(payload)}));

@@ -11,16 +11,24 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/widgets/PlayerWidgets.h"
+#include "features/progression/IProgressionServices.h"
+#include "wire/core/messages/PitPassRecords.h"
+#include "features/platform_rows/SprintPreEnrolmentPopup.h"
 #include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/race_events/sprint/SprintRaceViewModels.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "features/race_events/ui/SprintPointsCountUp.h"
 #include "features/race_events/ui/SprintRewardsPopupFlow.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pitlune {
@@ -50,7 +58,9 @@ std::string SprintEventScreenCrateIcon(const base::Guid& crateId) {
 // The placeholder prize of an event that ended without a known result: the player's entry as
 // the manager holds it, the event's participants and the player's points; position -1, nothing
 // to claim.
-std::shared_ptr<SprintRewardsPopupData> SprintEventEndedPopupData(const std::shared_ptr<SprintRaceModel>& model) {
+}  // namespace
+
+std::shared_ptr<SprintRewardsPopupData> SprintEndedRewardsPopupData(const std::shared_ptr<SprintRaceModel>& model) {
     const SprintRacesManagerImpl* working = SprintEventScreenWorking();
     base::Guid userId = base::Guid::Empty, bucketId = base::Guid::Empty, eventId = base::Guid::Empty;
     int64_t score = 0;
@@ -82,7 +92,127 @@ std::shared_ptr<SprintRewardsPopupData> SprintEventEndedPopupData(const std::sha
     return std::make_shared<SprintRewardsPopupData>(model, MakeSprintRaceEndedPrize(bucketId, userId, eventId, score, entrants));
 }
 
+void OpenSprintCrateInfo(const base::Guid& crateId) {
+    if (crateId == base::Guid::Empty) return;
+    auto data = std::make_shared<SprintCrateInfoData>();
+    data->CrateId = crateId.ToString();
+    const SprintRacesManagerImpl* working = SprintEventScreenWorking();
+    data->SeriesOverride = (working != nullptr ? working->EventSeries() : 0) + 1;
+    data->Type = UICrateInfoPopup::PopupType::Info;
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, std::move(data));
+}
+
+// --- a standings row ----------------------------------------------------------------------------
+
+namespace {
+
+// The current pit pass's id; none without a pit pass.
+std::optional<base::Guid> SprintEventScreenPitPassId() {
+    const IPitPassManager* pass = Game::PitPassManager();
+    const std::shared_ptr<PitPassDTO> current = pass != nullptr ? pass->CurrentPitPass() : nullptr;
+    if (current == nullptr || current->pitPassEvent == nullptr) return std::nullopt;
+    return current->pitPassEvent->id;
+}
+
 }  // namespace
+
+UISprintRaceParticipantView::UISprintRaceParticipantView() = default;
+
+UISprintRaceParticipantView::UISprintRaceParticipantView(const UISprintRaceParticipantView& other)
+    : kiln::Component(other),
+      m_animator(other.m_animator),
+      m_profilePicture(other.m_profilePicture),
+      m_nameWidget(other.m_nameWidget),
+      m_pointsLabel(other.m_pointsLabel),
+      m_progressBar(other.m_progressBar) {}
+
+UISprintRaceParticipantView::~UISprintRaceParticipantView() = default;
+
+void UISprintRaceParticipantView::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_animator);
+    remap(m_profilePicture);
+    remap(m_nameWidget);
+    remap(m_pointsLabel);
+    remap(m_progressBar);
+}
+
+void UISprintRaceParticipantView::Awake() { MakeViewModel(); }
+
+void UISprintRaceParticipantView::MakeViewModel() {
+    const SprintRacesManagerImpl* working = SprintEventScreenWorking();
+    if (m_viewModel != nullptr && m_viewModelManager == working) return;
+    m_viewModelManager = working;
+    if (m_progressBar != nullptr && m_fullBarWidth <= 0.0f) m_fullBarWidth = m_progressBar->GetRect().width;
+    m_viewModel = std::make_unique<SprintRaceParticipantViewModel>(working, SprintEventScreenPitPassId);
+    m_viewModel->SocialId.AddOnValueChangedCallback([this](const std::string&) { DrawPicture(); });
+    m_viewModel->FrameId.AddOnValueChangedCallback([this](const std::string&) { DrawPicture(); });
+    m_viewModel->SocialName.AddOnValueChangedCallback([this](const std::string&) { DrawName(); });
+    m_viewModel->IsPitPassOwner.AddOnValueChangedCallback([this](bool) { DrawName(); });
+    m_viewModel->CurrentPoints.AddOnValueChangedCallback([this](int64_t points) {
+        m_shown.pointsParameter = std::to_string(points);
+        if (m_pointsLabel != nullptr) m_pointsLabel->SetLocalisationParam(m_shown.pointsParameter);
+    });
+    m_viewModel->ReachedPercentage.AddOnValueChangedCallback([this](float share) { DrawBar(share); });
+    m_viewModel->Position.AddOnValueChangedCallback([this](int32_t position) { SetPosition(position); });
+    m_viewModel->IsPlayer.AddOnValueChangedCallback([this](bool value) { SetAnimatorBool("IsPlayer", value); });
+    m_viewModel->IsFilled.AddOnValueChangedCallback([this](bool value) { SetAnimatorBool("IsFilled", value); });
+    m_viewModel->IsNew.AddOnValueChangedCallback([this](bool value) { SetAnimatorBool("IsNew", value); });
+}
+
+void UISprintRaceParticipantView::SetParticipant(std::shared_ptr<SprintRaceModel> eventModel,
+                                                 std::shared_ptr<SprintRaceParticipantModel> participant) {
+    MakeViewModel();
+    m_viewModel->EventModel = std::move(eventModel);
+    m_viewModel->SetModel(std::move(participant));
+}
+
+void UISprintRaceParticipantView::ResetAnimator() {
+    if (m_animator != nullptr) m_animator->SetTrigger(std::string_view("Reset"));
+}
+
+void UISprintRaceParticipantView::SetAnimatorBool(const char* name, bool value) {
+    if (m_animator != nullptr) m_animator->SmartSetBool(std::string_view(name), value);
+}
+
+void UISprintRaceParticipantView::DrawPicture() {
+    const std::string& socialId = m_viewModel->SocialId.Value();
+    const std::string& frameId = m_viewModel->FrameId.Value();
+    m_shown.frameId = frameId;
+    if (socialId.empty() && frameId.empty()) {
+        m_shown.picture = "none";
+        if (m_profilePicture != nullptr) {
+            if (m_profilePicture->m_image) m_profilePicture->m_image->SetSprite(nullptr);
+            m_profilePicture->SetSpriteAndFrame(UIShowPlayerProfilePicture::SpritePtr(), UIShowPlayerProfilePicture::SpritePtr());
+        }
+        return;
+    }
+    // An empty social id shows the default picture in the frame (the widget's own rule).
+    m_shown.picture = socialId.empty() ? "default" : socialId;
+    if (m_profilePicture != nullptr) m_profilePicture->LoadFBProfilePic(socialId, frameId);
+}
+
+void UISprintRaceParticipantView::DrawName() {
+    m_shown.name = m_viewModel->SocialName.Value();
+    m_shown.golden = m_viewModel->IsPitPassOwner.Value();
+    if (m_nameWidget != nullptr) {
+        m_nameWidget->Setup(m_shown.name, m_shown.golden ? PlayerNameWidget::TextColour::Golden : PlayerNameWidget::TextColour::Black);
+    }
+}
+
+void UISprintRaceParticipantView::DrawBar(float share) {
+    if (m_fullBarWidth <= 0.0f && m_progressBar != nullptr) m_fullBarWidth = m_progressBar->GetRect().width;
+    m_shown.barRightOffset = SprintBarRightOffset(m_fullBarWidth, std::clamp(share, 0.0f, 1.0f));
+    if (m_progressBar != nullptr) m_progressBar->SetOffsetMax({m_shown.barRightOffset, m_progressBar->GetOffsetMax().y});
+}
+
+void UISprintRaceParticipantView::SetPosition(int32_t position) {
+    static constexpr const char* kSprintPositionTriggers[] = {"IsPositionOne", "IsPositionTwo", "IsPositionThree"};
+    if (m_animator != nullptr) {
+        for (const char* trigger : kSprintPositionTriggers) m_animator->ResetTrigger(std::string_view(trigger));
+    }
+    m_shown.position = position >= 1 && position <= 3 ? position : 0;
+    if (m_shown.position != 0 && m_animator != nullptr) m_animator->SetTrigger(std::string_view(kSprintPositionTriggers[m_shown.position - 1]));
+}
 
 std::shared_ptr<SprintRewardsPopupData> SprintPendingRewardsPopupData(std::shared_ptr<SprintRaceModel> model) {
     const SprintRacesManagerWrapper* sprint = SprintEventScreenManager();
@@ -100,7 +230,7 @@ void PressSprintRacesHomeButton() {
     } else if (sprint != nullptr && sprint->IsParticipating()) {
         QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(model));
     } else {
-        QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesEnrollPopup);
+        QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesEnrollPopup, std::make_shared<SprintPreEnrolmentPopupData>(model));
     }
 }
 
@@ -112,6 +242,7 @@ UISprintRaceEventScreen::UISprintRaceEventScreen(const UISprintRaceEventScreen& 
       m_medals(other.m_medals),
       m_raceButton(other.m_raceButton),
       m_backButton(other.m_backButton),
+      m_crateButtons(other.m_crateButtons),
       m_syncInitialDelay(other.m_syncInitialDelay),
       m_syncInterval(other.m_syncInterval) {}
 
@@ -123,14 +254,19 @@ void UISprintRaceEventScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     for (kiln::GameObject*& medal : m_medals) remap(medal);
     remap(m_raceButton);
     remap(m_backButton);
+    for (kiln::Button*& crate : m_crateButtons) remap(crate);
 }
 
 void UISprintRaceEventScreen::Awake() {
     if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { OnRaceButtonPressed(); });
     if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { OnBackButtonPressed(); });
+    if (m_crateButtons[0] != nullptr) m_crateButtons[0]->onClick.AddListener([this] { OpenCrateInfoFirstPlace(); });
+    if (m_crateButtons[1] != nullptr) m_crateButtons[1]->onClick.AddListener([this] { OpenCrateInfoSecondPlace(); });
+    if (m_crateButtons[2] != nullptr) m_crateButtons[2]->onClick.AddListener([this] { OpenCrateInfoThirdPlace(); });
     m_rows = SprintParticipantRows(static_cast<int32_t>(m_participantRows.size()));
     m_shown.rows = m_rows.Rows();
     m_shown.rowNames.assign(m_participantRows.size(), std::string());
+    m_shown.rowWidgets.assign(m_participantRows.size(), SprintParticipantRowShown());
     m_shown.medals.assign(m_medals.size(), false);
     MakeViewModels();
     MakeSyncLoop();
@@ -143,7 +279,10 @@ void UISprintRaceEventScreen::MakeViewModels() {
     m_eventViewModel = std::make_unique<SprintRaceEventViewModel>(working);
     m_screenViewModel = std::make_unique<SprintRaceScreenViewModel>(working);
     const auto crate = [this](size_t place) {
-        return [this, place](const base::Guid& id) { m_shown.crateIcons[place] = SprintEventScreenCrateIcon(id); };
+        return [this, place](const base::Guid& id) {
+            m_shown.crateIds[place] = id;
+            m_shown.crateIcons[place] = SprintEventScreenCrateIcon(id);
+        };
     };
     m_eventViewModel->FirstPlaceCrateGuid.AddOnValueChangedCallback(crate(0));
     m_eventViewModel->SecondPlaceCrateGuid.AddOnValueChangedCallback(crate(1));
@@ -253,6 +392,11 @@ void UISprintRaceEventScreen::RefreshParticipantViews(const std::vector<std::sha
         m_shown.rowNames[i] = row.filled && ordered[i] != nullptr ? ordered[i]->SocialName() : std::string();
         kiln::GameObject* view = m_participantRows[i];
         if (view == nullptr) continue;
+        if (auto* participantView = view->GetComponent<UISprintRaceParticipantView>()) {
+            participantView->SetParticipant(m_eventViewModel != nullptr ? m_eventViewModel->Model() : nullptr,
+                                            row.filled ? ordered[i] : nullptr);
+            m_shown.rowWidgets[i] = participantView->Shown();
+        }
         view->SetActive(row.filled);
         if (!row.filled) continue;
         auto* animator = view->GetComponent<QuarnAnimatedUI>();
@@ -281,7 +425,7 @@ void UISprintRaceEventScreen::OnBackButtonPressed() {
         return;
     }
     if (m_screenViewModel != nullptr && m_screenViewModel->HasEventEnded(Game::ServerTime())) {
-        OpenRewardsPopup(SprintEventEndedPopupData(model), true);
+        OpenRewardsPopup(SprintEndedRewardsPopupData(model), true);
     }
 }
 
@@ -293,6 +437,49 @@ kiln::GameObject& SprintEventScreenChild(kiln::GameObject& parent, const char* n
     kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
     kiln::EnsureRectTransform(child).SetLayout(from, to, {0, 0}, {0, 0}, {0.5f, 0.5f});
     return child;
+}
+
+std::shared_ptr<kiln::AnimatorController> SprintEventScreenRowController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("SprintRaceParticipantView");
+    for (const char* name : {"IsPlayer", "IsFilled", "IsNew"}) controller->AddParameter(name, kiln::AnimatorControllerParameterType::Bool);
+    for (const char* name : {"IsPositionOne", "IsPositionTwo", "IsPositionThree", "Reset"}) {
+        controller->AddParameter(name, kiln::AnimatorControllerParameterType::Trigger);
+    }
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+// The name's three colour styles as triggers.
+std::shared_ptr<kiln::AnimatorController> SprintEventScreenNameController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("PlayerNameWidget");
+    for (const char* name : {PlayerNameWidget::k_defaultNameBlack, PlayerNameWidget::k_defaultNameWhite, PlayerNameWidget::k_goldenName}) {
+        controller->AddParameter(name, kiln::AnimatorControllerParameterType::Trigger);
+    }
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+// A row's picture with its frame, name, points label and bar, and the row's view over them.
+void BuildSprintParticipantRowWidgets(kiln::GameObject& row, QuarnAnimatedUI& animator) {
+    kiln::GameObject& picture = template_boxes::Panel(row, "ProfilePicture", {0.02f, 0.1f, 0.12f, 0.8f}, SprintRaceEventColours::Picture);
+    auto& pictureWidget = picture.AddComponent<UIShowPlayerProfilePicture>();
+    pictureWidget.m_image = picture.GetComponent<QuarnImage>();
+    kiln::GameObject& frame = template_boxes::Panel(picture, "Frame", {0.0f, 0.0f, 1.0f, 1.0f}, SprintRaceEventColours::Picture);
+    pictureWidget.m_frame = frame.GetComponent<QuarnImage>();
+    kiln::GameObject& name = template_boxes::Box(row, "Name", {0.16f, 0.5f, 0.5f, 0.45f});
+    name.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SprintEventScreenNameController());
+    auto& nameWidget = name.AddComponent<PlayerNameWidget>();
+    nameWidget.m_nameAnimator = &name.AddComponent<QuarnAnimatedUI>();
+    nameWidget.m_nameText = &template_boxes::LiteralWhiteLabel(name, "NameText", {0.0f, 0.0f, 1.0f, 1.0f});
+    QuarnText& points = template_boxes::WhiteLabel(row, "Points", {0.7f, 0.5f, 0.28f, 0.45f});
+    kiln::GameObject& barBack = template_boxes::Panel(row, "ProgressBarBack", {0.16f, 0.1f, 0.8f, 0.3f}, SprintRaceEventColours::BarBack);
+    kiln::GameObject& bar = template_boxes::Panel(barBack, "ProgressBar", {0.0f, 0.0f, 1.0f, 1.0f}, SprintRaceEventColours::BarFill);
+    auto& view = row.AddComponent<UISprintRaceParticipantView>();
+    view.m_animator = &animator;
+    view.m_profilePicture = &pictureWidget;
+    view.m_nameWidget = &nameWidget;
+    view.m_pointsLabel = &points;
+    view.m_progressBar = bar.GetComponent<kiln::RectTransform>();
 }
 
 void BuildSprintRaceEventScreen(kiln::GameObject& root) {
@@ -310,9 +497,10 @@ void BuildSprintRaceEventScreen(kiln::GameObject& root) {
     for (int32_t i = 0; i < kSprintEventScreenRows; ++i) {
         const float top = 0.85f - 0.11f * static_cast<float>(i);
         kiln::GameObject& row = SprintEventScreenChild(canvas, ("ParticipantRow" + std::to_string(i)).c_str(), {0.25f, top - 0.09f}, {0.9f, top});
-        row.AddComponent<kiln::Animator>();
-        row.AddComponent<QuarnAnimatedUI>();
+        row.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SprintEventScreenRowController());
+        auto& rowAnimator = row.AddComponent<QuarnAnimatedUI>();
         row.AddComponent<QuarnImage>().SetColor(SprintRaceEventColours::Row);
+        BuildSprintParticipantRowWidgets(row, rowAnimator);
         row.SetActive(false);
         screen.m_participantRows.push_back(&row);
     }
@@ -322,6 +510,12 @@ void BuildSprintRaceEventScreen(kiln::GameObject& root) {
         medal.AddComponent<QuarnImage>().SetColor(SprintRaceEventColours::Medal);
         medal.SetActive(false);
         screen.m_medals.push_back(&medal);
+    }
+    for (size_t place = 0; place < screen.m_crateButtons.size(); ++place) {
+        const float left = 0.1f + 0.28f * static_cast<float>(place);
+        kiln::GameObject& crate = SprintEventScreenChild(canvas, ("CrateButton" + std::to_string(place + 1)).c_str(), {left, 0.88f}, {left + 0.24f, 0.98f});
+        crate.AddComponent<QuarnImage>().SetColor(SprintRaceEventColours::Crate);
+        screen.m_crateButtons[place] = &crate.AddComponent<kiln::Button>();
     }
     kiln::GameObject& race = SprintEventScreenChild(canvas, "RaceButton", {0.55f, 0.1f}, {0.9f, 0.2f});
     race.AddComponent<QuarnImage>().SetColor(kiln::Color::White());

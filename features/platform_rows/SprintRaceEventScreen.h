@@ -12,9 +12,12 @@
 //                                    std::make_shared<SprintRaceEventScreenData>(eventModel));
 
 #include "engine/Math.h"
+#include "features/crates/ui/CrateInfoPopup.h"
 #include "features/race_events/sprint/SprintRaceModels.h"
 #include "features/race_events/ui/SprintEventScreen.h"
 #include "foundation/Box.h"
+#include "engine/Component.h"
+#include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <array>
@@ -26,9 +29,16 @@
 namespace kiln {
 class Button;
 class GameObject;
+class RectTransform;
 }  // namespace kiln
 
 namespace pitlune {
+
+class PlayerNameWidget;
+class QuarnAnimatedUI;
+class QuarnText;
+class SprintRaceParticipantViewModel;
+class UIShowPlayerProfilePicture;
 
 class SprintRaceEventViewModel;
 class SprintRaceScreenViewModel;
@@ -41,6 +51,67 @@ public:
     std::shared_ptr<SprintRaceModel> model;
 };
 
+// What a prize crate's button opens CrateInfoPopup with: the crate's GUID as text, the series
+// shown in place of the crate's own (the player's event series + 1) and the information type.
+class SprintCrateInfoData : public QuarnPopupData {
+public:
+    std::string CrateId;
+    int32_t SeriesOverride = 0;
+    UICrateInfoPopup::PopupType Type = UICrateInfoPopup::PopupType::Info;
+};
+
+// Opens the crate information popup for a prize crate; an empty GUID opens nothing.
+void OpenSprintCrateInfo(const base::Guid& crateId);
+
+// A participant row's widgets and what they show.
+struct SprintParticipantRowShown {
+    std::string name;
+    bool golden = false;          // the name in the pit pass owner's golden style
+    std::string pointsParameter;  // the points label's parameter
+    float barRightOffset = 0.0f;  // the bar's right edge offset
+    std::string picture;          // "none", "default" or the social id whose picture loads
+    std::string frameId;
+    int32_t position = 0;         // the position trigger fired last (0: none)
+};
+
+// One standings row: its view model's values drawn on the picture, the name (golden for a
+// premium pit pass owner), the points label, the bar towards the goal and the animator's
+// "IsPlayer", "IsFilled" and position triggers. The event screen sets "Reset" and "IsNew".
+class UISprintRaceParticipantView : public kiln::Component {
+public:
+    UISprintRaceParticipantView();
+    UISprintRaceParticipantView(const UISprintRaceParticipantView& other);
+    ~UISprintRaceParticipantView() override;
+
+    // Editor values.
+    QuarnAnimatedUI* m_animator = nullptr;
+    UIShowPlayerProfilePicture* m_profilePicture = nullptr;
+    PlayerNameWidget* m_nameWidget = nullptr;
+    QuarnText* m_pointsLabel = nullptr;
+    kiln::RectTransform* m_progressBar = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    // The row's event, then its participant (none: the row turns unfilled).
+    void SetParticipant(std::shared_ptr<SprintRaceModel> eventModel, std::shared_ptr<SprintRaceParticipantModel> participant);
+    void ResetAnimator();
+    const SprintParticipantRowShown& Shown() const { return m_shown; }
+
+private:
+    void MakeViewModel();
+    void DrawPicture();
+    void DrawName();
+    void DrawBar(float share);
+    void SetPosition(int32_t position);
+    void SetAnimatorBool(const char* name, bool value);
+
+    std::unique_ptr<SprintRaceParticipantViewModel> m_viewModel;
+    const SprintRacesManagerImpl* m_viewModelManager = nullptr;
+    float m_fullBarWidth = 0.0f;
+    SprintParticipantRowShown m_shown;
+};
+
 // What the screen shows, for the program's tests.
 struct SprintRaceEventShown {
     std::array<std::string, 3> crateIcons;  // closed icons of the first to third place crates
@@ -48,6 +119,8 @@ struct SprintRaceEventShown {
     std::string goalParameter;              // the description's parameter: the goal
     std::vector<SprintRowView> rows;        // top to bottom
     std::vector<std::string> rowNames;      // the participant's name per filled row
+    std::vector<SprintParticipantRowShown> rowWidgets;  // the rows' widgets, top to bottom
+    std::array<base::Guid, 3> crateIds;     // the first to third place crates' GUIDs
     std::vector<bool> medals;               // medal i shown
     int32_t rewardsPopupsOpened = 0;        // by this screen
     bool placeholderPrizeOpened = false;    // the last one was an ended event's placeholder
@@ -58,6 +131,10 @@ struct SprintRaceEventColours {
     static constexpr kiln::Color Backdrop{0.08f, 0.14f, 0.22f, 1.0f};
     static constexpr kiln::Color Row{0.85f, 0.85f, 0.90f, 1.0f};
     static constexpr kiln::Color Medal{0.95f, 0.80f, 0.20f, 1.0f};
+    static constexpr kiln::Color Crate{0.60f, 0.35f, 0.90f, 1.0f};
+    static constexpr kiln::Color Picture{0.30f, 0.30f, 0.35f, 1.0f};
+    static constexpr kiln::Color BarBack{0.15f, 0.15f, 0.20f, 1.0f};
+    static constexpr kiln::Color BarFill{0.20f, 0.85f, 0.35f, 1.0f};
 };
 
 class UISprintRaceEventScreen : public QuarnScreenBaseOf<SprintRaceEventScreenData> {
@@ -75,6 +152,7 @@ public:
     std::vector<kiln::GameObject*> m_medals;
     kiln::Button* m_raceButton = nullptr;
     kiln::Button* m_backButton = nullptr;
+    std::array<kiln::Button*, 3> m_crateButtons{};  // first to third place
     int32_t m_syncInitialDelay = 2;
     int32_t m_syncInterval = 30;
 
@@ -88,6 +166,9 @@ public:
 
     void OnRaceButtonPressed();
     void OnBackButtonPressed();
+    void OpenCrateInfoFirstPlace() { OpenSprintCrateInfo(m_shown.crateIds[0]); }
+    void OpenCrateInfoSecondPlace() { OpenSprintCrateInfo(m_shown.crateIds[1]); }
+    void OpenCrateInfoThirdPlace() { OpenSprintCrateInfo(m_shown.crateIds[2]); }
 
     const SprintRaceEventShown& Shown() const { return m_shown; }
     int32_t SyncsRequested() const { return m_sync != nullptr ? m_sync->Requests() : 0; }
@@ -113,6 +194,11 @@ private:
 // The rewards popup's data for the manager's first pending prize, with that event model; none
 // without a pending prize.
 std::shared_ptr<SprintRewardsPopupData> SprintPendingRewardsPopupData(std::shared_ptr<SprintRaceModel> model);
+
+// The rewards popup's data with the placeholder prize of an event that ended without a known
+// result (the player's entry as the manager holds it, the event's participants and the player's
+// points; position -1, nothing to claim).
+std::shared_ptr<SprintRewardsPopupData> SprintEndedRewardsPopupData(const std::shared_ptr<SprintRaceModel>& model);
 
 // The home screen's sprint races button pressed, by the player's state in the manager's event:
 // a pending prize opens the rewards popup with the event and the first prize; an entered player

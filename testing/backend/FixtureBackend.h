@@ -172,6 +172,8 @@ public:
     std::vector<nlohmann::json> FeatureRaceClaims() const;
     // A new player's pending sprint prize as one crate (FixtureGame::sprintPrizeCrateId).
     void SetSprintPrizeCrate(std::string crateId, int64_t coins);
+    // The running sprint event's prize steps give these crates (FixtureGame::sprintStepCrateIds).
+    void SetSprintStepCrates(std::vector<std::string> crateIds);
 
     // The club tournament (FixtureTournamentRoutes.h): its clock in Unix seconds (called on the
     // server's thread; none: the system clock), each club's window around the clock at the

@@ -3,12 +3,14 @@
 
 #include "testing/backend/FixtureBackend.h"
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pitlune::testing {
@@ -46,8 +48,19 @@ std::string Iso(std::chrono::system_clock::time_point at) {
     return text;
 }
 
-// A GUID of the player's id, stable for the fixture's life (the sprint records carry GUIDs).
+bool EventRoutesIsGuidText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : std::isxdigit(static_cast<unsigned char>(text[i])) == 0) return false;
+    }
+    return true;
+}
+
+// A GUID of the player's id, stable for the fixture's life (the sprint records carry GUIDs). A
+// player whose id is GUID text is that GUID, so that the client finds his own row by his id.
 std::string PlayerGuid(const std::string& quarnId, const char* tag) {
+    if (std::string_view(tag) == "user" && EventRoutesIsGuidText(quarnId)) return quarnId;
     const std::size_t hash = std::hash<std::string>{}(quarnId + tag);
     char text[40];
     std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012llx", static_cast<unsigned>(hash & 0xffffffffu),
@@ -100,7 +113,17 @@ int64_t SprintBucketSeries(const FixtureGame::Player& player) {
 
 // The running event: prize steps for series 0 to 2, and one more for a player in a higher
 // series (the top step's goal and prize), so that any player can be entered.
-nlohmann::ordered_json SprintEvent(int64_t playerSeries) {
+// A step's rewards: the game's step crates when it has them (first to third place), else coins.
+nlohmann::ordered_json SprintStepRewards(const FixtureGame* game, int64_t coins) {
+    if (game == nullptr || game->sprintStepCrateIds.empty()) return nlohmann::ordered_json::array({CoinReward(coins)});
+    nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
+    for (const std::string& crate : game->sprintStepCrateIds) {
+        rewards.push_back({{"itemGUID", crate}, {"type", 6}, {"amount", 1}, {"displayIcon", nullptr}});
+    }
+    return rewards;
+}
+
+nlohmann::ordered_json SprintEvent(int64_t playerSeries, const FixtureGame* game) {
     const auto now = std::chrono::system_clock::now();
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     const int64_t points[] = {100, 250, 500};
@@ -108,13 +131,13 @@ nlohmann::ordered_json SprintEvent(int64_t playerSeries) {
         steps.push_back({{"index", i},
                          {"dataVersion", 1},
                          {"requiredSprintRacePoints", points[i]},
-                         {"sprintRaceRewards", nlohmann::ordered_json::array({CoinReward(1000 * (i + 1))})}});
+                         {"sprintRaceRewards", SprintStepRewards(game, 1000 * (i + 1))}});
     }
     if (playerSeries > kFixtureSprintBucketSeries) {
         steps.push_back({{"index", playerSeries},
                          {"dataVersion", 1},
                          {"requiredSprintRacePoints", points[2]},
-                         {"sprintRaceRewards", nlohmann::ordered_json::array({CoinReward(3000)})}});
+                         {"sprintRaceRewards", SprintStepRewards(game, 3000)}});
     }
     return {{"bucketSize", 4},
             {"prizeDefinitions", std::move(steps)},
@@ -151,10 +174,10 @@ nlohmann::ordered_json Leaderboard(const std::string& quarnId) {
     return rows;
 }
 
-nlohmann::ordered_json SprintInfo(const FixtureGame::Player& player, const SprintBook::Entry& entry) {
+nlohmann::ordered_json SprintInfo(const FixtureGame::Player& player, const SprintBook::Entry& entry, const FixtureGame* game) {
     const std::string& quarnId = player.quarnId;
     nlohmann::ordered_json info;
-    info["sprintRace"] = SprintEvent(SprintPlayerSeries(player));
+    info["sprintRace"] = SprintEvent(SprintPlayerSeries(player), game);
     info["sprintRacePlayerData"] = entry.registered ? EntryOf(quarnId) : nlohmann::ordered_json();
     info["sprintRaceBucketSeriesIndex"] = entry.registered ? SprintBucketSeries(player) : 0;
     info["sprintRaceLeaderboardEntries"] = entry.registered ? Leaderboard(quarnId) : nlohmann::ordered_json::array();
@@ -254,7 +277,7 @@ void FixtureGame::RegisterEventRoutes() {
         if (!sprintPath && !collectionPath) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         if (path == "api/game/sprintrace/player/sync_v2") {
-            return WithUser(player, {{"sprintRaceInfo", SprintInfo(player, sprints->Of(player.quarnId))}});
+            return WithUser(player, {{"sprintRaceInfo", SprintInfo(player, sprints->Of(player.quarnId), sprints->game)}});
         }
         if (path == "api/game/sprintrace/register") {
             const auto event = GuidField(body, "eventId");

@@ -7,6 +7,8 @@
 // higher series (the profile's "currentSeries"), whose entries are in that series. Every new player holds one pending prize of
 // an earlier event (kFixtureSprintPastEventId, bucket kFixtureSprintPastBucketId, place 2,
 // kFixtureSprintPrizeCoins coins).
+// With FixtureBackend::SetSprintStepCrates every prize step gives those crates (first to third
+// place) in place of its coins.
 //   "api/game/sprintrace/register"       "eventId": enters the player in the running event's
 //                                        bucket with three bots (0 points); answers the entry,
 //                                        the bucket's series and its leaderboard;

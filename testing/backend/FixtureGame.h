@@ -91,6 +91,9 @@ public:
     // (not coins); its claim credits `sprintPrizeCrateCoins` and answers the crate's record.
     std::string sprintPrizeCrateId;
     int64_t sprintPrizeCrateCoins = 0;
+    // With `sprintStepCrateIds` set, every prize step of the running sprint event gives these
+    // crates (first to third place) in place of its coins.
+    std::vector<std::string> sprintStepCrateIds;
     std::vector<nlohmann::json> featureRaceClaims;  // the claims' bodies, in order
     nlohmann::ordered_json storeEntries;
     nlohmann::ordered_json offers;

@@ -164,6 +164,11 @@ void FixtureBackend::SetSprintPrizeCrate(std::string crateId, int64_t coins) {
     m_game.sprintPrizeCrateCoins = coins;
 }
 
+void FixtureBackend::SetSprintStepCrates(std::vector<std::string> crateIds) {
+    std::lock_guard lock(m_mutex);
+    m_game.sprintStepCrateIds = std::move(crateIds);
+}
+
 std::vector<nlohmann::json> FixtureBackend::FeatureRaceClaims() const {
     std::lock_guard lock(m_mutex);
     return m_game.featureRaceClaims;

@@ -224,6 +224,7 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
             if (plain) plain(screen);
         };
     }
+    if (parts.sprintRacesState) s.model.sprintRacesState = parts.sprintRacesState;
     FillGameCrateServices(s);
     FillNavigation(s, parts);
     s.raceWeekendResultsWaiting = [] {
@@ -256,6 +257,10 @@ void UseGameHomeScreen(GameHomeScreenParts parts) {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
         BuildHomeScreenTemplate(root, [parts] { return MakeGameHomeScreenServices(parts); });
         if (auto* screen = root.GetComponent<UIHomeScreen>()) GiveRaceButtonItsClickSound(*screen);
+        if (auto* screen = root.GetComponent<UIHomeScreen>(); screen != nullptr && parts.decorateSprintRacesButton &&
+                                                               screen->m_sprintRacesButtonRoot != nullptr) {
+            parts.decorateSprintRacesButton(*screen->m_sprintRacesButtonRoot);
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pitlune {
 
@@ -37,6 +38,10 @@ struct GameHomeScreenParts {
     // The sprint races button's press, by the event's state for the player (none: the event
     // screen without data).
     std::function<void()> pressSprintRacesButton;
+    // The sprint races button's own widgets added to its panel in the template (none: a plain
+    // button), and its state for the left column (none: Open while the player can take part).
+    std::function<void(kiln::GameObject& buttonRoot)> decorateSprintRacesButton;
+    std::function<std::optional<HomeEventButtonState>()> sprintRacesState;
 };
 
 // Every member reads the game at its call, so the services outlive a session restart.

@@ -55,6 +55,22 @@ void SprintRaceScreenViewModel::SetModel(std::shared_ptr<SprintRaceModel> model)
     OrderedParticipants.SetValue(std::move(rows));
 }
 
+void SprintRacesHomeButtonViewModel::SetModel(std::shared_ptr<SprintRaceModel> model) {
+    m_model = std::move(model);
+    const auto player = m_manager != nullptr && m_model ? m_manager->GetPlayerParticipantModel(m_model) : nullptr;
+    Points.SetValue(player ? player->Points() : 0);
+    MaxPoints.SetValue(m_manager != nullptr && m_model ? m_manager->GetRequiredPointsForCurrentSeries(m_model) : 0);
+    StartDate.SetValue(m_model ? m_model->EventStartDate() : base::DateTime::MinValue);
+    EndDate.SetValue(m_model ? m_model->EventEndDate() : base::DateTime::MinValue);
+    EventState.SetValue(GetCurrentSprintRaceState());
+}
+
+SprintRacesHomeButtonViewModel::State SprintRacesHomeButtonViewModel::GetCurrentSprintRaceState() const {
+    if (m_manager == nullptr) return State::NotEnrolled;
+    if (m_manager->HasPendingRewards()) return State::RewardsReady;
+    return m_manager->IsParticipating() ? State::Enrolled : State::NotEnrolled;
+}
+
 bool SprintRaceScreenViewModel::HasEventEnded(base::DateTime now) const {
     const auto event = m_manager ? m_manager->EventModel() : nullptr;
     return event && event->HasEnded(now);

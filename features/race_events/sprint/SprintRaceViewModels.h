@@ -89,6 +89,35 @@ private:
     std::shared_ptr<SprintRaceParticipantModel> m_participant;
 };
 
+// The home button's values: the player's points against the goal, the event's dates and the
+// button's state (a pending prize first, then the entry).
+class SprintRacesHomeButtonViewModel {
+public:
+    enum class State : int32_t { NotEnrolled = 0, Enrolled = 1, RewardsReady = 2 };
+
+    explicit SprintRacesHomeButtonViewModel(SprintRacesManagerImpl* manager) : m_manager(manager) {}
+
+    Box<int64_t> Points, MaxPoints;
+    Box<base::DateTime> StartDate, EndDate;
+    Box<State> EventState;
+
+    const std::shared_ptr<SprintRaceModel>& Model() const { return m_model; }
+    // Points (0 without the player's row), goal, dates (the earliest date without a model),
+    // then the state, in that order.
+    void SetModel(std::shared_ptr<SprintRaceModel> model);
+    State GetCurrentSprintRaceState() const;
+    // The save's points last shown (0 without a sprint race cache); stored only with one.
+    int64_t GetLastDisplayedPoints() const { return m_manager != nullptr ? m_manager->GetLastDisplayedPoints() : 0; }
+    void UpdateLastDisplayedPoints(int64_t points) {
+        if (m_manager != nullptr) m_manager->UpdateLastDisplayedPoints(points);
+    }
+    SprintRacesManagerImpl* Manager() const { return m_manager; }
+
+private:
+    SprintRacesManagerImpl* m_manager;
+    std::shared_ptr<SprintRaceModel> m_model;
+};
+
 // The sprint rewards popup's model: the claim of its prize and what the claim's reply shows
 // (coins after a second, or the reply's crates through the crate manager, whose popup's close
 // ends the presentation), and the registration for the next event. Its neighbours come through

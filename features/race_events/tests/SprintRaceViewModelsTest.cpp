@@ -259,5 +259,41 @@ TEST(SprintRaceRewardsPopupViewModel, RegistrationLeavesTheEndedEventFirst) {
     EXPECT_EQ(closed.log, (std::vector<std::string>{"clear", "refused"}));
 }
 
+// The home button's values: the player's own points against the series' goal, the event's
+// dates, and the state a pending prize decides first, then the entry.
+TEST_F(SprintRaceViewModels, HomeButtonPointsGoalDatesAndStateByPrizeThenEntry) {
+    using State = SprintRacesHomeButtonViewModel::State;
+    struct Case {
+        const char* name;
+        bool prizePending, entered;
+        State state;
+    };
+    const Case cases[] = {
+        {"open", false, false, State::NotEnrolled},
+        {"entered", false, true, State::Enrolled},
+        {"prize", true, false, State::RewardsReady},
+        {"prize-while-entered", true, true, State::RewardsReady},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sync(600, {}, c.prizePending ? std::optional<int32_t>(2) : std::nullopt);
+        manager->SetPlayerDataModel(c.entered ? std::make_shared<SprintRacePlayerDataModel>() : nullptr);
+        SprintRacesHomeButtonViewModel button(manager.get());
+        std::vector<State> states;
+        auto handle = button.EventState.AddOnValueChangedCallback([&](State s) { states.push_back(s); });
+        button.SetModel(manager->EventModel());
+        EXPECT_EQ(button.Points.Value(), 300) << "the player's row, not the leader's";
+        EXPECT_EQ(button.MaxPoints.Value(), 600);
+        EXPECT_EQ(button.StartDate.Value(), now.AddHours(-1));
+        EXPECT_EQ(button.EndDate.Value(), now.AddHours(1));
+        EXPECT_EQ(states, std::vector<State>{c.state});
+    }
+    SprintRacesHomeButtonViewModel button(manager.get());
+    button.SetModel(nullptr);
+    EXPECT_EQ(button.Points.Value(), 0);
+    EXPECT_EQ(button.MaxPoints.Value(), 0);
+    EXPECT_EQ(button.EndDate.Value(), base::DateTime::MinValue);
+}
+
 }  // namespace
 }  // namespace pitlune
