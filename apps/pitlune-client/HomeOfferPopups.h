@@ -9,8 +9,9 @@
 //     an offer no longer found closes the popup once it has opened.
 // The chains name offers by id: each id is looked up in the live offers manager when the popup
 // opens (`GetValidOfferById`), so an offer that ended in between is left out. Purchases go
-// through the store manager's purchase flow, after the coin or cash confirmation and the
-// balance check (the mini store opens when the balance is short). Main thread only.
+// through the offers' purchase flow (`PurchaseOfferOfGame`, the store's checks with the
+// backend's offer claim), after the coin or cash confirmation and the balance check (the mini
+// store opens when the balance is short). Main thread only.
 //
 //     UseHomeOfferPopups();   // once, before the game runs (beside UseHomePopups)
 
@@ -19,6 +20,7 @@
 #include "ui/core/QuarnPopupBase.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,5 +143,11 @@ private:
 
 // The two popups' templates.
 void UseHomeOfferPopups();
+
+// Buys or claims an offer through the game's offer purchase flow: the store's checks, loading
+// popup and purchase sound, the claim sent as the backend's offer claim ("api/game/claimofferv3";
+// the store entry route refuses offer ids), one offer at a time (a second call meanwhile is
+// ignored). The store page's offers and the home popups' both buy through it.
+void PurchaseOfferOfGame(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess);
 
 }  // namespace pitlune::client

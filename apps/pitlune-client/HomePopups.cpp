@@ -2207,7 +2207,7 @@ store::OfferItemServices HomeOfferItemServices() {
         return offers != nullptr && offers->IsOfferCurrentlyBeingProcessed(receipt);
     };
     s.purchaseOffer = [](const std::shared_ptr<store::OfferReceipt>& receipt, store::OfferItemServices::Done onSuccess) {
-        if (HopOfferPurchases* purchases = HopOfferPurchases::OfGame()) purchases->Purchase(receipt, std::move(onSuccess));
+        PurchaseOfferOfGame(receipt, std::move(onSuccess));
     };
     s.routeOffersChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::OffersChanged); };
     s.showOfferExpired = [] {
@@ -2514,6 +2514,10 @@ void UIHomeNewSpecialOfferPopup::Draw() {
     HpShowButton(m_buyButton, m_popup->OfferWidget() != nullptr);
     // A compensation deal is claimed, not dismissed.
     HpShowButton(m_closeButton, !compensation);
+}
+
+void PurchaseOfferOfGame(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess) {
+    if (HopOfferPurchases* purchases = HopOfferPurchases::OfGame()) purchases->Purchase(receipt, std::move(onSuccess));
 }
 
 void UseHomeOfferPopups() {

@@ -1,5 +1,7 @@
 #include "apps/pitlune-client/StoreScreenWiring.h"
 
+#include "apps/pitlune-client/HomeOfferPopups.h"
+
 #include "app/game/Game.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/store/StoreManager.h"
@@ -35,10 +37,10 @@ store::StoreTapServices PurchasesOfGame() {
         store::OffersManager* offers = Offers();
         return offers != nullptr ? offers->CheckForBonus(&item) : nullptr;
     };
-    // An offer is a store entry: the store manager's purchase flow buys it.
+    // An offer is claimed through the backend's offer claim (the store entry route knows no offer
+    // ids), as the home popups' offers are.
     s.purchaseOffer = [](const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess) {
-        if (store::StoreManager* manager = Store(); manager != nullptr && receipt && receipt->Offer)
-            manager->PurchaseItemIgnoreSeasonConfirmation(receipt->Offer, std::move(onSuccess), {});
+        PurchaseOfferOfGame(receipt, std::move(onSuccess));
     };
     s.offerStorePurchaseComplete = [](const store::OfferReceipt& receipt, const std::string& source) {
         store::OffersManager* offers = Offers();
