@@ -40,9 +40,14 @@ std::vector<bool>& JoinAnswers() {
 
 // A whole number grouped by thousands ("N0" in the invariant culture): 1,000.
 std::string JoinFeeGrouped(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-    return value < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    // Built forwards rather than by inserting commas, which gcc 12 warns about in some units.
+    std::string grouped = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 // The share of a round's bucket that goes through to the next round, in percent.
