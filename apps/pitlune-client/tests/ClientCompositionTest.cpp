@@ -7694,16 +7694,17 @@ TEST(ClientCompositionTest, ASyncForAnotherAccountWipesTheSaveUnderTheFirstRunAn
         sync->SyncServer();
         // The fixture answers on its own thread: game time stands while the reply is on its way.
         seen.replied = boot_rig::RunUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > before; }, {.gameSeconds = 100.0});
-        // The new session: its own sync and its first run.
+        // The new session (the old one's restart asked for first): its own sync and its first run.
+        bool restartAsked = Game::RestartPending();
         seen.restarted = boot_rig::RunUntil(
             host,
             [&] {
                 ISyncManager* again = Game::SyncManager();
                 FTUEManager* manager = ComposedFtueManager();
-                return !Game::RestartPending() && again != nullptr && again->HasSynced() && manager != nullptr &&
+                return restartAsked && !Game::RestartPending() && again != nullptr && again->HasSynced() && manager != nullptr &&
                        !manager->CurrentStepId().empty();
             },
-            {.gameSeconds = 100.0});
+            {.gameSeconds = 100.0, .eachFrame = [&restartAsked] { restartAsked = restartAsked || Game::RestartPending(); }});
         host.RunFrames(5, 30.0);
         if (FTUEManager* manager = ComposedFtueManager()) seen.stepAfter = manager->CurrentStepId();
         if (Save* now = rows::CurrentSave()) seen.idAfter = now->GetQuarnId();

@@ -222,8 +222,14 @@ std::string ServerClockScreenPictureFaults(kiln::HeadlessHost& host, const std::
 }
 
 // 2027-01-09 is a Saturday; its league week runs from Monday 4 January to Monday 11 January, UTC.
-// The server's start instant of every rig: no test depends on the hour it runs at.
+// The server's start instant of the rigs: no test depends on the hour it runs at.
 constexpr int64_t kSaturdayNoon = 1799496000;  // 2027-01-09T12:00:00Z
+
+// The wall clock, to the second: the start instant of the sprint rigs, whose events the fixture
+// dates from the wall clock (an hour ago to a week ahead), not from the clock the test holds.
+int64_t WallSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 // ---- race weekends ----
 
@@ -2285,7 +2291,7 @@ struct SprintClaimRun {
 };
 
 SprintClaimRun PlaySprintClaim(const SprintClaimCase& c) {
-    ServerClockRig rig(kSaturdayNoon, 0, std::string("sprint-claim-") + c.name);
+    ServerClockRig rig(WallSeconds(), 0, std::string("sprint-claim-") + c.name);
     constexpr const char* kCrate = "kerb-46142";  // a crate of the content
     if (c.crate) rig.backend.SetSprintPrizeCrate(kCrate, 700);
     if (c.firstClaimRefused) {
@@ -2497,7 +2503,7 @@ struct SprintArrivalRun {
 };
 
 SprintArrivalRun PlaySprintArrival(const SprintArrivalCase& c) {
-    ServerClockRig rig(kSaturdayNoon, 0, std::string("sprint-arrival-") + c.name);
+    ServerClockRig rig(WallSeconds(), 0, std::string("sprint-arrival-") + c.name);
     SprintArrivalRun run;
     std::string text;
     const ClientOutcome outcome = rig.Boot(
