@@ -1684,11 +1684,10 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
     std::vector<ResultsWalk> walks;
     while (walks.size() < most) {
         // The home screen's arrival may open popups before it hands on to the next result. While a
-        // request is on its way each frame also waits a little real time: on a loaded machine the
-        // fixture's answer could otherwise come after the request's time limit in virtual time,
-        // and a retried refresh is answered as if nothing had ended (the fixture moves the player
-        // on the first one).
-        const bool there = rig.RunUntil(host, [&rig] {
+        // request is on its way game time stands: on a loaded machine the fixture's answer could
+        // otherwise come after the request's time limit in virtual time, and a retried refresh is
+        // answered as if nothing had ended (the fixture moves the player on the first one).
+        const bool there = rig.RunUntil(host, [] {
             std::vector<std::string> closed;
             CloseOtherPopups(closed);
             return FreshResultsShown();
