@@ -878,6 +878,9 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     tools.reset();
     if (Game* game = Game::Instance()) kiln::DestroyImmediate(&game->GetGameObject());
     facade.reset();
+    // The run's transport goes too: its pooled connections to the run's servers close now, not
+    // at the next run's start (a server stopping meanwhile waits out their keep-alive time).
+    RestService::SetTransport(nullptr);
     LocalisationServices::Install({});
     LocalisedString::SetLocalisationSystem(nullptr, nullptr);
     QuarnText::SetLocalisationSystem(nullptr, nullptr);

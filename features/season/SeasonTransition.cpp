@@ -101,23 +101,20 @@ bool SeasonTransitionService::Send(const RequestCall& call) {
 
 void SeasonTransitionService::Fail(const std::string& text) {
     if (m_services.logException) m_services.logException(text);
-    auto keep = std::move(m_self);  // released when this call ends
     if (OnSeasonRefreshedFailed) OnSeasonRefreshedFailed();
 }
 
+// The request on its way holds the service (its callbacks share it): the service lives until
+// the reply is handled, and goes with the request when the backend drops it unanswered (the
+// game shutting down), where a service holding itself would never be freed.
 void SeasonTransitionService::RefreshSeason() {
-    m_self = shared_from_this();
     auto context = ChangeContext::Builder().WithSource("SeasonCleanup").WithSourceInfo("SeasonCleanup").Build();
-    std::weak_ptr<SeasonTransitionService> weak = weak_from_this();
+    std::shared_ptr<SeasonTransitionService> self = shared_from_this();
     auto request = Request<CleanUpSeasonResponse>::Builder(EndPoints::k_cleanupSeason)
                        .WithChangeContext(context)
-                       .WithSuccessCallback([weak](const std::shared_ptr<CleanUpSeasonResponse>&) {
-                           if (auto self = weak.lock()) self->SendRefresh();
-                       })
-                       .WithFailureCallback([weak](int32_t status, const std::string& message) {
-                           if (auto self = weak.lock()) {
-                               self->Fail("Season cleanup failed " + std::to_string(status) + ": " + message);
-                           }
+                       .WithSuccessCallback([self](const std::shared_ptr<CleanUpSeasonResponse>&) { self->SendRefresh(); })
+                       .WithFailureCallback([self](int32_t status, const std::string& message) {
+                           self->Fail("Season cleanup failed " + std::to_string(status) + ": " + message);
                        })
                        .Build();
     if (!Send(request->MakeCall())) Fail("Season cleanup failed 0: request dropped");
@@ -125,24 +122,19 @@ void SeasonTransitionService::RefreshSeason() {
 
 void SeasonTransitionService::SendRefresh() {
     auto context = ChangeContext::Builder().WithSource("SeasonRefresh").WithSourceInfo("SeasonRefresh").Build();
-    std::weak_ptr<SeasonTransitionService> weak = weak_from_this();
+    std::shared_ptr<SeasonTransitionService> self = shared_from_this();
     auto request = Request<SeasonRefreshResponse>::Builder(EndPoints::k_refreshSeason)
                        .WithChangeContext(context)
-                       .WithSuccessCallback([weak](const std::shared_ptr<SeasonRefreshResponse>& reply) {
-                           auto self = weak.lock();
-                           if (!self) return;
+                       .WithSuccessCallback([self](const std::shared_ptr<SeasonRefreshResponse>& reply) {
                            static const SeasonRefreshResponse k_empty{};
                            const SeasonRefreshResponse& r = reply ? *reply : k_empty;
                            const SeasonScoreProgressData progress =
                                r.results ? SeasonScoreProgressData::FromDTO(*r.results) : SeasonScoreProgressData();
                            const Json rewards = SeasonRewardsJson(r, progress);
-                           auto keep = std::move(self->m_self);
                            if (self->OnSeasonRefreshed) self->OnSeasonRefreshed(SeasonProgressJson(progress), rewards);
                        })
-                       .WithFailureCallback([weak](int32_t status, const std::string& message) {
-                           if (auto self = weak.lock()) {
-                               self->Fail("Season refresh failed " + std::to_string(status) + ": " + message);
-                           }
+                       .WithFailureCallback([self](int32_t status, const std::string& message) {
+                           self->Fail("Season refresh failed " + std::to_string(status) + ": " + message);
                        })
                        .Build();
     if (!Send(request->MakeCall())) Fail("Season refresh failed 0: request dropped");

@@ -62,8 +62,9 @@ public:
     std::function<void(const Json& progress, const Json& rewards)> OnSeasonRefreshed;
     std::function<void()> OnSeasonRefreshedFailed;
 
-    // The clean-up, then (on its success only) the refresh. The service keeps itself alive until
-    // one of its outcomes has been raised.
+    // The clean-up, then (on its success only) the refresh. The request on its way keeps the
+    // service alive until one of its outcomes has been raised (or the backend drops it). Made by
+    // std::make_shared.
     void RefreshSeason();
 
 private:
@@ -72,7 +73,6 @@ private:
     bool Send(const RequestCall& call);
 
     Services m_services;
-    std::shared_ptr<SeasonTransitionService> m_self;
 };
 
 // The single gate in front of the services. Start() begins a change-over unless one is running

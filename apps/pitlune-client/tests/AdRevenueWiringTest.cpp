@@ -4,6 +4,7 @@
 // report to the attribution SDK's ad-revenue call with the report's network, amount and keys.
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 
 #include "analytics/AttributionConversionData.h"
 #include "analytics/QuarnAnalytics.h"
@@ -63,16 +64,11 @@ AdRevenueMainThread& AdRevenueMain() {
     return queue;
 }
 
-// Frames until the condition holds, for at most 30 s of wall-clock time.
-bool AdRevenueFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Frames until the condition holds, the SDK's callbacks delivered before each, for at most two
+// minutes of game time.
+boot_rig::FramesRun AdRevenueFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
     AdRevenueMain().Drain();
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        host.RunFrames(1, 30.0);
-        AdRevenueMain().Drain();
-    }
-    return true;
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0, .eachFrame = [] { AdRevenueMain().Drain(); }});
 }
 
 std::vector<qa::EventParameters> AdRevenueReports(const qa::InspectedProviderEvents& attribution) {

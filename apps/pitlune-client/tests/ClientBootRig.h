@@ -5,6 +5,7 @@
 // server fixture.
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "net/realtime/codec/testing/RecordingLogger.h"
 #include "net/realtime/race/ClientToServerNetworking.h"

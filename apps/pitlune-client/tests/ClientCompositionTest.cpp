@@ -546,8 +546,8 @@ namespace {
 
 // The program's debug panel over the fixture's heavy player at its home screen: the panel is
 // drawn through the engine's GUI host and pressed through the engine's input, as a finger would
-// (the pointer on a control's logged rectangle, down, up). The fixture keeps the real clock, so
-// every wait for a reply is bounded by wall-clock time.
+// (the pointer on a control's logged rectangle, down, up). The fixture keeps the real clock: game
+// time stands while a reply is on its way.
 class PanelAtHome {
 public:
     explicit PanelAtHome(kiln::HeadlessHost& host, DebugComposition& debug) : m_host(host), m_debug(debug) {
@@ -577,14 +577,10 @@ public:
         if (!DebugPanel::IsOpen() && !Press("Open Debug")) return false;
         return Press(title);
     }
-    // Runs frames until the condition holds, for at most 30 s of wall-clock time.
-    bool FramesUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frames(1);
-        }
-        return true;
+    // Runs frames until the condition holds, for at most two minutes of game time (held while a
+    // reply is on its way).
+    boot_rig::FramesRun FramesUntil(const std::function<bool()>& condition) {
+        return boot_rig::RunUntil(m_host, condition, {.gameSeconds = 120.0});
     }
 
 private:
@@ -2200,15 +2196,10 @@ TEST(ClientCompositionTest, TheStoresPurchasesAndOfferViewsReachTheProvidersFrom
 namespace pitlune::client {
 namespace {
 
-// Runs frames until the condition holds, for at most 30 s of wall-clock time (the fixture
-// answers on real sockets).
-bool ObjectiveFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        host.RunFrames(1, 30.0);
-    }
-    return true;
+// Runs frames until the condition holds, for at most two minutes of game time (the fixture
+// answers on real sockets: game time stands while a reply is on its way).
+boot_rig::FramesRun ObjectiveFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0});
 }
 
 Objectives::ObjectivesManager* GameObjectives() {
@@ -2419,8 +2410,7 @@ TEST(ClientCompositionTest, AnUpgradeOnTheBootedHeavyPlayerReachesTheBackendAndU
         if (cards == nullptr) return ClientPlay{1, "no card manager"};
         seen.levelBefore = cards->GetCardRecordLevel(guid);
         cards->UpgradeItem(guid, [&seen](bool success, int64_t) { seen.success = success; });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!seen.success && std::chrono::steady_clock::now() < until) host.RunFrames(1, 30.0);
+        boot_rig::RunUntil(host, [&seen] { return seen.success.has_value(); }, {.gameSeconds = 120.0});
         seen.levelAfter = cards->GetCardRecordLevel(guid);
         seen.amountAfter = static_cast<int32_t>(cards->GetCardRecordAmount(guid));
         return ClientPlay{};
@@ -2542,13 +2532,10 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
         std::ostringstream taps;
         const auto script = HeadlessClientScene::ParseTaps("HomeScreen HomeScreen/RaceButton", heard.tapError);
         if (script) heard.tapError = HeadlessClientScene::PlayTaps(host, *script, 30.0, 10.0, taps);
-        // The clip is decoded on a worker and handed back through a frame: bounded by the wall clock.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        // The clip is decoded on a worker and handed back through a frame.
         float peak = 0.0f;
-        while (peak < 0.05f && std::chrono::steady_clock::now() < until) {
-            host.RunFrames(1, 30.0);
-            peak = std::max(peak, audio->TakePeak());
-        }
+        boot_rig::RunUntil(host, [&peak] { return peak >= 0.05f; },
+                           {.gameSeconds = 60.0, .eachFrame = [&peak, audio] { peak = std::max(peak, audio->TakePeak()); }});
         heard.after = peak;
         heard.renderedAfter = audio->RenderedFrames();
         return ClientPlay{};
@@ -5077,13 +5064,18 @@ TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTy
         bool recordingKept = false;
         size_t pendingAtEnd = 0;
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-            // The game's frames move the queue on; the replies come from the server's thread.
-            for (int frame = 0; frame < 3000; ++frame) {
-                host.RunFrames(1, 30.0);
-                const auto strategy = platform.DataPlatform();
-                if (strategy == nullptr || (platformServer.RequestCount() > 0 && strategy->PendingRequests() == 0)) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            // The game's frames move the queue on; the replies come from the server's thread, game
+            // time held while a request is pending.
+            boot_rig::RunUntil(
+                host,
+                [&] {
+                    const auto strategy = platform.DataPlatform();
+                    return strategy == nullptr || (platformServer.RequestCount() > 0 && strategy->PendingRequests() == 0);
+                },
+                {.gameSeconds = 100.0, .waiting = [&platform] {
+                     const auto strategy = platform.DataPlatform();
+                     return strategy != nullptr && strategy->PendingRequests() > 0;
+                 }});
             if (const auto strategy = platform.DataPlatform()) pendingAtEnd = strategy->PendingRequests();
             if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
                 recordingKept = front->ProviderOfKind(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform) != nullptr;
@@ -7265,16 +7257,10 @@ ClientOutcome BootWithPitPassOnForLeaving(testing::FixtureBackend& fixture, cons
     return outcome;
 }
 
-// Frames until the condition holds, a few milliseconds of real time each so that the fixture's
-// replies come in on a loaded machine; false after 30 s.
-bool LeavingFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        host.RunFrames(1, 30.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+// Frames until the condition holds, game time held while a reply of the fixture is on its way so
+// that the replies come in on a loaded machine; false after two minutes of game time.
+boot_rig::FramesRun LeavingFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0});
 }
 
 TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoesHomeEvenAfterTheScreenLeft) {
@@ -7706,22 +7692,19 @@ TEST(ClientCompositionTest, ASyncForAnotherAccountWipesTheSaveUnderTheFirstRunAn
         fixture.Script("api/game/sync_v2", other);
         const size_t before = fixture.RequestsTo("api/game/sync_v2").size();
         sync->SyncServer();
-        // Real time passes in each frame: the fixture answers on its own thread.
-        const auto frame = [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return false;
-        };
-        seen.replied = host.RunUntil([&] { return frame() || fixture.RequestsTo("api/game/sync_v2").size() > before; }, 3000, 30.0);
-        // The new session: its own sync and its first run.
-        seen.restarted = host.RunUntil(
+        // The fixture answers on its own thread: game time stands while the reply is on its way.
+        seen.replied = boot_rig::RunUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > before; }, {.gameSeconds = 100.0});
+        // The new session (the old one's restart asked for first): its own sync and its first run.
+        bool restartAsked = Game::RestartPending();
+        seen.restarted = boot_rig::RunUntil(
+            host,
             [&] {
-                frame();
                 ISyncManager* again = Game::SyncManager();
                 FTUEManager* manager = ComposedFtueManager();
-                return !Game::RestartPending() && again != nullptr && again->HasSynced() && manager != nullptr &&
+                return restartAsked && !Game::RestartPending() && again != nullptr && again->HasSynced() && manager != nullptr &&
                        !manager->CurrentStepId().empty();
             },
-            3000, 30.0);
+            {.gameSeconds = 100.0, .eachFrame = [&restartAsked] { restartAsked = restartAsked || Game::RestartPending(); }});
         host.RunFrames(5, 30.0);
         if (FTUEManager* manager = ComposedFtueManager()) seen.stepAfter = manager->CurrentStepId();
         if (Save* now = rows::CurrentSave()) seen.idAfter = now->GetQuarnId();
@@ -8159,11 +8142,8 @@ void PlayOneEasyRace(kiln::HeadlessHost& host, WholeRunEasyRaces& seen) {
     const int32_t series = save != nullptr ? save->GetCurrentSeries() : 0;
     bool started = false, failed = false;
     BackendAPI::StartEasyRace(series, [&started] { started = true; }, [&failed] { failed = true; });
-    const auto realFrame = [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return false;
-    };
-    host.RunUntil([&] { return realFrame() || started || failed; }, 3000, fps);
+    // The backend answers on its own thread: game time stands while the reply is on its way.
+    boot_rig::RunUntil(host, [&] { return started || failed; }, {.gameSeconds = 100.0, .framesPerSecond = fps});
     if (!started) return void(seen.notStarted = "the backend did not take the easy race's start");
     ++seen.started;
     seen.notStarted = StartEasyRaceAtHome();
@@ -8189,7 +8169,7 @@ void PlayOneEasyRace(kiln::HeadlessHost& host, WholeRunEasyRaces& seen) {
     bool ended = false;
     BackendAPI::EndEasyRace(won, won ? 100 : 50, {"", ""}, {0, 0}, false, series, false,
                             [&ended](const std::shared_ptr<EndEasyRaceResponse>&) { ended = true; }, [&failed] { failed = true; });
-    host.RunUntil([&] { return realFrame() || ended || failed; }, 3000, fps);
+    boot_rig::RunUntil(host, [&] { return ended || failed; }, {.gameSeconds = 100.0, .framesPerSecond = fps});
     manager->EndMatch({});
     host.RunFrames(3, fps);
     if (!ended) return void(seen.notStarted = "the backend did not take the easy race's end");

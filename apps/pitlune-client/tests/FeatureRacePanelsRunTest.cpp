@@ -638,10 +638,8 @@ TEST(FeatureRacePanelsRun, ARefusedClaimAndARaceGoneAfterTheRaceShowTheirRestart
             host.RunFrames(3, 30.0);
             const size_t claimsBefore = fixture.RequestsTo("api/game/featureraces/claimrewards").size();
             QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen, std::make_shared<FeatureRaceWinningsScreenData>(raceId, 0));
-            for (int frame = 0; frame < 3000 && shown == nullptr; ++frame) {
-                host.RunFrames(1, 30.0);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            // The claim's error comes from the fixture: game time stands while its reply is on its way.
+            boot_rig::RunUntil(host, [&shown] { return shown != nullptr; }, {.gameSeconds = 100.0});
             host.RunFrames(3, 30.0);
             WinningsErrorSeen& s = seen[label];
             s.expectedTitle = Game::Localise(expectedStem + "_TITLE");

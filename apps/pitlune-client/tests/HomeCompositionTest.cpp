@@ -4,6 +4,7 @@
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "engine/ui/Canvas.h"
 #include "features/home/widgets/PlayerWidgets.h"
 
@@ -139,16 +140,10 @@ ClientOutcome HomePopupsBoot(EmbeddedBackend& fixture, const std::filesystem::pa
 }
 
 // Runs frames until `done` holds, for at most `seconds` of game time; false when it never did.
-// Each waiting frame lasts at least its real share, so a reply the fixture sends in real time
-// arrives within the same count of frames on a loaded machine.
-bool HomePopupsRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 30.0); ++frame) {
-        if (done()) return true;
-        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(1000000 / 30);
-        host.RunFrames(1, 30.0);
-        std::this_thread::sleep_until(next);
-    }
-    return done();
+// Game time stands while a reply of the fixture is on its way, so a reply the fixture sends in
+// real time arrives within the same game time on a loaded machine.
+boot_rig::FramesRun HomePopupsRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
+    return boot_rig::RunUntil(host, done, {.gameSeconds = seconds});
 }
 
 template <typename T>
@@ -988,7 +983,6 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
         popup->m_confirmButton->onClick.Invoke();
         EXPECT_TRUE(screens->IsPopupOpen(PopupNames::LoadingPopup)) << "the loading popup while the code is checked";
         ASSERT_TRUE(HomePopupsRunUntil(host, [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
             return popup->Behaviour()->CurrentState() == State::InvalidCode;
         })) << out.str();
         host.RunFrames(2, 30.0);
@@ -1009,7 +1003,6 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
         host.RunFrames(1, 30.0);
         popup->m_confirmButton->onClick.Invoke();
         EXPECT_TRUE(HomePopupsRunUntil(host, [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
             return !screens->IsPopupOpen(PopupNames::DevadPopup) && !screens->IsPopupOpen(PopupNames::LoadingPopup);
         })) << out.str();
 
@@ -1246,7 +1239,6 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
             popup->Behaviour()->SetInput(name);
             popup->m_enterNameButton->onClick.Invoke();
             const bool confirming = HomePopupsRunUntil(host, [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
                 return popup->Behaviour()->CurrentState() == State::Confirmation;
             });
             host.RunFrames(1, 30.0);
@@ -1254,7 +1246,6 @@ TEST(HomeCompositionTest, APaidNameChangeShortOfTheFeeOpensTheBucksMiniStoreAndS
         };
         const auto waitFinished = [&](UIEditPlayerNamePopup* popup) {
             return HomePopupsRunUntil(host, [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
                 return popup->Behaviour()->CurrentState() == State::Finished;
             });
         };

@@ -68,12 +68,15 @@ constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 24 * kHour;
 constexpr double kFps = 30.0;
 
-// Gives each frame a millisecond of real time, so that a reply on its way (the full sync takes
-// the fixture a while to make) arrives within the client's limits in virtual time.
+// Gives each frame with an exchange in flight a millisecond of real time, so that a reply on its
+// way (the full sync takes the fixture a while to make) arrives within the client's limits in
+// virtual time wherever a test body runs frames of its own.
 class FramePacer final : public kiln::EngineExtension {
 public:
     explicit FramePacer(kiln::Engine&) {}
-    void OnAfterUpdate() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    void OnAfterUpdate() override {
+        if (boot_rig::ExchangeInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 };
 
 // A boot of the heavy player on the fixture whose clock the test holds, with the phone's clock
@@ -148,22 +151,13 @@ public:
         return Game::ServerTime();
     }
 
-    // Runs frames for that many seconds, the server's clock kept in step with the game's.
-    void Settle(kiln::HeadlessHost& host, double seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * kFps); ++frame) {
-            host.RunFrames(1, kFps);
-            m_serverNow = Game::ServerTime().ToUnixTimeSeconds();
-        }
-    }
+    // Runs frames for that many seconds, the server's clock kept in step with the game's (game
+    // time held while a reply is on its way).
+    void Settle(kiln::HeadlessHost& host, double seconds) { boot_rig::RunFor(host, seconds, Budget(seconds)); }
 
     // Frames until the condition holds, at most that many seconds of them.
-    bool RunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * kFps); ++frame) {
-            if (done()) return true;
-            host.RunFrames(1, kFps);
-            m_serverNow = Game::ServerTime().ToUnixTimeSeconds();
-        }
-        return done();
+    boot_rig::FramesRun RunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds) {
+        return boot_rig::RunUntil(host, done, Budget(seconds));
     }
 
     // Whether the client has nothing on its way that the test's jumps could time out; none: always.
@@ -175,6 +169,10 @@ public:
     base::DateTime DeviceAtFirstScreen() const { return m_deviceAtFirstScreen; }
 
 private:
+    boot_rig::FrameBudget Budget(double seconds) {
+        return {.gameSeconds = seconds, .framesPerSecond = kFps, .eachFrame = [this] { m_serverNow = Game::ServerTime().ToUnixTimeSeconds(); }};
+    }
+
     std::atomic<int64_t> m_serverNow;
     int64_t m_deviceStart;
     std::string m_player;
@@ -223,7 +221,12 @@ std::string ServerClockScreenPictureFaults(kiln::HeadlessHost& host, const std::
     return faults;
 }
 
-// The wall clock, to the second: the server's start instant of a rig.
+// 2027-01-09 is a Saturday; its league week runs from Monday 4 January to Monday 11 January, UTC.
+// The server's start instant of the rigs: no test depends on the hour it runs at.
+constexpr int64_t kSaturdayNoon = 1799496000;  // 2027-01-09T12:00:00Z
+
+// The wall clock, to the second: the start instant of the sprint rigs, whose events the fixture
+// dates from the wall clock (an hour ago to a week ahead), not from the clock the test holds.
 int64_t WallSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -300,7 +303,7 @@ struct WeekendRun {
 };
 
 WeekendRun PlayWeekendWithDeviceOffset(int64_t deviceOffsetSeconds) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, deviceOffsetSeconds, "weekend-player");
     // The first round began an hour before the boot.
     rig.backend.RaceWeekends().AddEvent(kHour);
@@ -309,10 +312,7 @@ WeekendRun PlayWeekendWithDeviceOffset(int64_t deviceOffsetSeconds) {
     // No request of any kind on its way across a jump: a reply the fixture stamped before it and
     // the game read after it would set the game's server time back (a rewarded adverts' refresh
     // falls on one of the jumps at some wall-clock hours of the day).
-    rig.idle = [] {
-        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-        return backend == nullptr || !backend->IsRequestActiveOrQueued("");
-    };
+    rig.idle = boot_rig::BackendIdle;
     auto refreshes = [&rig] { return static_cast<int>(rig.backend.RequestsTo("api/game/gpevent/refreshplayerdata").size()); };
 
     WeekendRun run;
@@ -378,8 +378,6 @@ TEST(ServerClockTest, ADeviceClockADayWrongMovesNoRaceWeekendBoundary) {
 
 // ---- leagues and seasons ----
 
-// 2027-01-09 is a Saturday; its league week runs from Monday 4 January to Monday 11 January, UTC.
-constexpr int64_t kSaturdayNoon = 1799496000;  // 2027-01-09T12:00:00Z
 constexpr int64_t kMondayMidnight = kSaturdayNoon + kDay + 12 * kHour;  // 2027-01-11T00:00:00Z
 constexpr const char* kNextSeasonStart = "2027-02-01T00:00:00Z";
 
@@ -434,10 +432,7 @@ LeagueRun PlayLeagueWeekWithDeviceOffset(int64_t deviceOffsetSeconds) {
     rig.backend.SetSyncSection("currentSeason", nlohmann::ordered_json{{"index", 422}, {"startDate", "2026-11-02T00:00:00Z"}, {"seasonStage", 0}}.dump());
     rig.backend.SetSyncSection("nextSeason", nlohmann::ordered_json{{"index", 423}, {"startDate", kNextSeasonStart}, {"seasonStage", 0}}.dump());
     // Every request the program sends is answered before the clock jumps.
-    rig.idle = [] {
-        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-        return backend == nullptr || !backend->IsRequestActiveOrQueued("");
-    };
+    rig.idle = boot_rig::BackendIdle;
     LeagueRun run;
     run.outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
@@ -506,7 +501,7 @@ size_t Count(const std::vector<std::string>& lines, const std::string& line) {
 // 422; the fixture's season ends an hour later and the next global season is `nextSeason`. At
 // the end the game sends ten requests at once.
 ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int scoreHubStage = 0) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     SetFeatureRowSettings(ProgramRowSettings());
     struct ClearSettings {
         ~ClearSettings() { SetFeatureRowSettings({}); }
@@ -524,8 +519,7 @@ ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int score
     ChangeOverRun run;
     run.outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.MoveTo(host, serverStart + kHour + 1);
             // Ten player-data refreshes of ten events (the game takes one bare request per path).
             for (int i = 0; i < 10; ++i) {
@@ -658,8 +652,7 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     std::string text;
     const ClientOutcome first = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.MoveTo(host, serverStart + kHour + 1);
             Payload payload = Payload::object();
             payload["eventId"] = "event-0";
@@ -960,7 +953,7 @@ void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& wal
 // end closes the screen and claims the second prize: its league ended and results screens, no
 // crate, then home. Each prize is claimed once at the fixture and paid once.
 TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndASecondPrizeHome) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "7d1e5b20-4c3a-4f8e-9b61-2a0c8d3e5f10");
     testing::FixtureLeague::Setup league;
     league.start = serverStart - 3 * kDay;
@@ -984,8 +977,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             coinsBefore = rig.backend.Profile(rig.Player()).value("softCurrency", int64_t{0});
             Game::ScreenManager()->CloseAllPopups();
@@ -1079,7 +1071,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
 // screen), the league ended and results screens follow, and the results screen's close hands back
 // to the boot flow, which claims the second and, after it, goes home.
 TEST(ProgramLeagueEnd, PrizesAwardedBeforeTheBootAreWalkedFromTheBootFlowToHome) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "2b8f6d31-9e4c-4a17-8d52-7c1e0a3f9b21");
     testing::FixtureLeague::Setup league;
     league.start = serverStart - 8 * kDay;
@@ -1092,8 +1084,7 @@ TEST(ProgramLeagueEnd, PrizesAwardedBeforeTheBootAreWalkedFromTheBootFlowToHome)
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             walks = WalkLeaguePrizes(rig, host, tapErrors, taps);
             const QuarnScreenManager* screens = Game::ScreenManager();
             leaderboardOpened = screens != nullptr && screens->IsScreenInstanceLoaded(ScreenNames::LeaderboardScreen);
@@ -1149,7 +1140,7 @@ UIGameRaceWeekendJoinConfirmPopup* JoinConfirmPopup() {
 // the race button for the round's first race and the bucket's board with the pass line after
 // the fifth of ten entries; the board is asked for at most once per 10 s while the screen shows.
 TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassLine) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "weekend-screens-player");
     const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
     rig.backend.RaceWeekends().balances[rig.Player()] = 2000;
@@ -1182,8 +1173,7 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             // The player holds 2,000 coins, at the server and in the game.
             rig.backend.SetProfileValue(rig.Player(), "softCurrency", 2000);
@@ -1376,7 +1366,7 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
 // confirmation shows, the fee stays with the player at the server and in the game, the player
 // holds no entry, and the race weekend screen still sends it to the game-mode screen.
 TEST(ProgramRaceWeekend, ARegistrationTheServerRefusesTakesNoCoinsAndEntersNothing) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "weekend-refused-player");
     constexpr int64_t kRound = testing::FixtureRaceWeekends::kRoundSeconds;
     const std::string eventId = rig.backend.RaceWeekends().AddEvent(3 * kRound - 750);
@@ -1392,8 +1382,7 @@ TEST(ProgramRaceWeekend, ARegistrationTheServerRefusesTakesNoCoinsAndEntersNothi
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             rig.backend.SetProfileValue(rig.Player(), "softCurrency", 2000);
             if (SessionState* session = Game::BackendSessionState()) {
@@ -1524,7 +1513,7 @@ void PrintTo(const RulesStep& s, std::ostream* os) {
 // too few coins for its price its race button opens the mini store and nothing else; with enough
 // it closes and starts the search for a race of the event.
 TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNextRace) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "weekend-popups-player");
     const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
     rig.backend.RaceWeekends().entries[eventId][rig.Player()] = WeekendEntry(rig.Player(), eventId, 0, -1, {0});
@@ -1546,8 +1535,7 @@ TEST(ProgramRaceWeekend, TheRulesPopupPagesAndTheEntryFeePopupStartsTheRoundsNex
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             SetRaceWeekendCoins(rig, 2000);
             Game::ScreenManager()->CloseAllPopups();
@@ -1696,12 +1684,10 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
     std::vector<ResultsWalk> walks;
     while (walks.size() < most) {
         // The home screen's arrival may open popups before it hands on to the next result. While a
-        // request is on its way each frame also waits a little real time: on a loaded machine the
-        // fixture's answer could otherwise come after the request's time limit in virtual time,
-        // and a retried refresh is answered as if nothing had ended (the fixture moves the player
-        // on the first one).
-        const bool there = rig.RunUntil(host, [&rig] {
-            if (rig.idle && !rig.idle()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // request is on its way game time stands: on a loaded machine the fixture's answer could
+        // otherwise come after the request's time limit in virtual time, and a retried refresh is
+        // answered as if nothing had ended (the fixture moves the player on the first one).
+        const bool there = rig.RunUntil(host, [] {
             std::vector<std::string> closed;
             CloseOtherPopups(closed);
             return FreshResultsShown();
@@ -1744,7 +1730,7 @@ std::vector<ResultsWalk> WalkRoundResults(ServerClockRig& rig, kiln::HeadlessHos
 // The round end's refresh goes out in the frame that crosses the hour: the REST client times it
 // from the send, so its reply (which moves the player on at the fixture) is taken, not retried.
 TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNextWaitingOneFollows) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "weekend-results-player");
     testing::FixtureRaceWeekends& weekends = rig.backend.RaceWeekends();
     const std::string first = weekends.AddEvent(12 * kHour);
@@ -1764,8 +1750,7 @@ TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNext
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             boot = WalkRoundResults(rig, host, 3, 30.0, tapErrors, taps, &pictureFaults);
             Game::ScreenManager()->CloseAllPopups();
             QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
@@ -1852,7 +1837,7 @@ void PrintTo(const TileReading& r, std::ostream* os) {
 // the rules popup, then (the rules seen) to the difficulty screen; once qualifying has closed the
 // player is out and the pick opens the no-entry notice.
 TEST(ProgramRaceWeekend, TheGameModeTileFollowsTheEventsCalendarAndLeadsWhereThePlayerMayGo) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "weekend-tile-player");
     rig.backend.RaceWeekends().AddEvent(-kHour);
     const int64_t eventStart = serverStart + kHour;
@@ -1862,8 +1847,7 @@ TEST(ProgramRaceWeekend, TheGameModeTileFollowsTheEventsCalendarAndLeadsWhereThe
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             Game::ScreenManager()->CloseAllPopups();
             QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
@@ -1958,7 +1942,7 @@ void FillCrateSlotsOfTheGame(int count) {
 // shows the crate-slots-full notice first and the entry-fee popup opens only through its yes;
 // with a slot free it opens at once.
 TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAwardsACrate) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     ServerClockRig rig(serverStart, 0, "weekend-crate-slots-player");
     rig.backend.RaceWeekends().raceCrateId = "weekend-race-crate";
     const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
@@ -1973,8 +1957,7 @@ TEST(ProgramRaceWeekend, FullCrateSlotsAskBeforeTheEntryFeePopupOfARaceThatAward
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             SetRaceWeekendCoins(rig, 2000);
             Game::ScreenManager()->CloseAllPopups();
@@ -2102,7 +2085,7 @@ namespace pitlune::client {
 // the rows' buttons: the player's profile (its own), a bot's profile (an id that is no GUID opens
 // nothing), a crate of the top three and a row without one.
 TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheRowButtons) {
-    const int64_t serverStart = WallSeconds();
+    const int64_t serverStart = kSaturdayNoon;
     const std::string playerId = "3b8f2a61-0c4d-4e7a-9f12-6d5e8c1a2b30";
     ServerClockRig rig(serverStart, 0, playerId);
     testing::FixtureLeague::Setup league;
@@ -2125,8 +2108,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             Game::ScreenManager()->CloseAllPopups();
             QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
@@ -2321,8 +2303,7 @@ SprintClaimRun PlaySprintClaim(const SprintClaimCase& c) {
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             Game::ScreenManager()->CloseAllPopups();
             // The running event has prize steps for series 0 to 2 and for the player's own higher
@@ -2448,7 +2429,7 @@ TEST(ProgramSprintRewards, TheClaimPresentsThePrizeThenEntersTheRunningEventAndS
 // The race-finished transition after a race that was no feature race (here: none at all) has
 // no winnings to build: it says why, and goes home.
 TEST(ProgramFeatureRaceFinished, WithoutALastFeatureRaceTheTransitionLogsWhyAndGoesHome) {
-    ServerClockRig rig(WallSeconds(), 0, "feature-race-finished-player");
+    ServerClockRig rig(kSaturdayNoon, 0, "feature-race-finished-player");
     std::string before, after, text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
@@ -2526,8 +2507,7 @@ SprintArrivalRun PlaySprintArrival(const SprintArrivalCase& c) {
     std::string text;
     const ClientOutcome outcome = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.idle = boot_rig::BackendIdle;
             rig.Settle(host, 2.0);
             Game::ScreenManager()->CloseAllPopups();
             rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);

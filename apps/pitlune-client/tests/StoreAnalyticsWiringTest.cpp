@@ -5,6 +5,7 @@
 #include "apps/pitlune-client/StoreAnalyticsWiring.h"
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 
 #include "analytics/QuarnAnalytics.h"
 #include "app/boot/BootSetup.h"
@@ -40,16 +41,10 @@ struct StoreAnalyticsProgramRows {
     StoreAnalyticsProgramRows& operator=(const StoreAnalyticsProgramRows&) = delete;
 };
 
-// Frames until the condition holds, a little real time in each (the fixture answers on its own
-// threads), for at most 30 s of real time.
-bool StoreAnalyticsFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        host.RunFrames(1, 30.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+// Frames until the condition holds, for at most two minutes of game time (the fixture answers
+// on its own threads: game time stands while a reply is on its way).
+boot_rig::FramesRun StoreAnalyticsFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0});
 }
 
 std::vector<qa::EventParameters> StoreAnalyticsEventsNamed(const qa::InspectedProviderEvents& provider, const std::string& name) {

@@ -11,6 +11,7 @@
 #include "app/boot/BootSetup.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -74,17 +75,12 @@ MainThreadQueue& MainThread() {
     return queue;
 }
 
-// Frames until the condition holds, for at most 30 s of wall-clock time (the fixture answers
-// on real sockets).
-bool AdFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Frames until the condition holds, the SDK's callbacks delivered before each, for at most two
+// minutes of game time (the fixture answers on real sockets: game time stands while a reply is
+// on its way).
+boot_rig::FramesRun AdFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
     MainThread().Drain();
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        host.RunFrames(1, 30.0);
-        MainThread().Drain();
-    }
-    return true;
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = 120.0, .eachFrame = [] { MainThread().Drain(); }});
 }
 
 ads::QuarnAds* AdsFacade() {

@@ -165,5 +165,33 @@ TEST(SeasonSchedule, TheNextSeasonStartIsOneInstantInEveryProcessZone) {
     tzset();
 }
 
+// A clean-up or a refresh that the backend drops unanswered (the game shutting down) frees the
+// service with it; until then the request on its way keeps the service alive with nobody else
+// holding it.
+TEST(SeasonTransitionService, ARequestDroppedUnansweredFreesTheService) {
+    for (const bool refreshing : {false, true}) {
+        SCOPED_TRACE(refreshing ? "the refresh dropped" : "the clean-up dropped");
+        RecordingHandler handler;
+        std::weak_ptr<SeasonTransitionService> held;
+        int outcomes = 0;
+        {
+            SeasonTransitionService::Services services;
+            services.requestHandler = &handler;
+            auto service = std::make_shared<SeasonTransitionService>(services);
+            service->OnSeasonRefreshed = [&outcomes](const Json&, const Json&) { ++outcomes; };
+            service->OnSeasonRefreshedFailed = [&outcomes] { ++outcomes; };
+            held = service;
+            service->RefreshSeason();
+        }
+        ASSERT_FALSE(held.expired()) << "the clean-up on its way holds the service";
+        if (refreshing) handler.Succeed(0, std::make_shared<CleanUpSeasonResponse>());
+        ASSERT_EQ(handler.calls.size(), refreshing ? 2u : 1u);
+        EXPECT_FALSE(held.expired());
+        handler.calls.clear();
+        EXPECT_TRUE(held.expired()) << "the service outlived its dropped requests";
+        EXPECT_EQ(outcomes, 0);
+    }
+}
+
 }  // namespace
 }  // namespace pitlune
