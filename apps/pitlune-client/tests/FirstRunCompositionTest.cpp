@@ -10,6 +10,7 @@
 #include "backend/remote_config/RemoteConfigData.h"
 #include "race/live/scene/ClientCar.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/LoginManager.h"
@@ -318,12 +319,8 @@ TEST(FirstRunCompositionTest, AnAssociationOfAnotherAccountTakesItOverAndNoLogLi
 // and its overlay closes.
 TEST(FirstRunCompositionTest, TheNarratorStepsShowOnTheProgramsOverlaysAndEndAtThePlayersTap) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-narrator-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-narrator-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     parties.clock = kiln::ClockMode::Virtual;
@@ -411,12 +408,8 @@ TEST(FirstRunCompositionTest, TheNarratorStepsShowOnTheProgramsOverlaysAndEndAtT
 // the cards screen closes the tab.
 TEST(FirstRunCompositionTest, TheComponentsTabStepsScrollToTheRearWingsAndHighlightAnOwnedDrsWing) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-cardstab-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-cardstab-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     parties.clock = kiln::ClockMode::Virtual;
@@ -541,12 +534,8 @@ TEST(FirstRunCompositionTest, TheComponentsTabStepsScrollToTheRearWingsAndHighli
 // defaults.
 TEST(FirstRunCompositionTest, TheRemoteAutomaticPitStopSettingsReachTheRacesSettings) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-autopit-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-autopit-");
+    ProgramOptions options = boot_rig::BootOptions(data);
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     parties.clock = kiln::ClockMode::Virtual;
