@@ -8,6 +8,7 @@
 #include "features/season/LeaderboardManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "features/store/spin/SpinnerState.h"
+#include "race/live/ILiveRaceServices.h"
 
 namespace pitlune {
 
@@ -19,16 +20,35 @@ void FeatureContentReceivers::SetFeatureFlagDatabase(const decltype(R::featureFl
 }
 void FeatureContentReceivers::SetLocalisations(const decltype(R::localisations)& entries) { m_base->SetLocalisations(entries); }
 
+namespace {
+
+// The card catalogue clamps its stats with the game's rules of the moment: the simulation data's
+// default rules (the content's, or the baked ones while the content brings none). None while
+// the simulation data row is missing: the card manager keeps its own.
+std::shared_ptr<const GameRules> FeatureContentGameRules() {
+    const ISimDataManager* simData = Game::SimDataManager();
+    return simData != nullptr ? simData->DefaultGameRules() : nullptr;
+}
+
+}  // namespace
+
 void FeatureContentReceivers::SetCardDefinitions(const decltype(R::carparts)& carParts, const decltype(R::drivers)& drivers,
                                                  const decltype(R::boosts)& boosts) {
     m_base->SetCardDefinitions(carParts, drivers, boosts);
-    if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) cards->SetCardDefinitions(carParts, drivers, boosts);
+    if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
+        if (auto rules = FeatureContentGameRules()) cards->SetGameRules(std::move(rules));
+        cards->SetCardDefinitions(carParts, drivers, boosts);
+    }
 }
 
 void FeatureContentReceivers::SetSimulationData(const decltype(R::trackData)& tracks, const decltype(R::gameRules)& rules,
                                                 const decltype(R::trackAILoadouts)& aiLoadouts) {
     m_base->SetSimulationData(tracks, rules, aiLoadouts);
     rows::TakeSimulationData(tracks, rules, aiLoadouts);
+    // New rules re-clamp the catalogue the cards already hold.
+    if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
+        if (auto shared = FeatureContentGameRules()) cards->SetGameRules(std::move(shared));
+    }
 }
 void FeatureContentReceivers::SetSeries(const decltype(R::series)& series) { m_base->SetSeries(series); }
 void FeatureContentReceivers::SetCrates(const decltype(R::crates)& crates) {

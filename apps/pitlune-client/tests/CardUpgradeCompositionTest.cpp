@@ -318,3 +318,58 @@ TEST(CardUpgradeCompositionTest, AnUpgradesCollectionPointsFillThePopupsBarOnlyS
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The booted game's card catalogue is clamped with the game's rules of the moment, the simulation
+// data's default rules (the baked ones while the content brings none it can read), not rules
+// without limits, which clamp every stat of every card to 0.
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "race/live/ILiveRaceServices.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(CardUpgradeCompositionTest, TheBootedCatalogueIsClampedWithTheSimulationDatasRules) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const boot_rig::ProgramRows programRows;  // the simulation data row among them
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-card-rules-");
+    ProgramOptions options = boot_rig::BootOptions(data);
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    struct Seen {
+        bool composed = false, theGamesRules = false;
+        size_t drivers = 0, withOvertaking = 0, outOfBounds = 0;
+    } seen;
+    parties.playAtFirstScreen = [&seen](kiln::HeadlessHost&) {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        const ISimDataManager* simData = Game::SimDataManager();
+        if (cards == nullptr || simData == nullptr || simData->DefaultGameRules() == nullptr) return ClientPlay{};
+        seen.composed = true;
+        const std::shared_ptr<const GameRules> rules = simData->DefaultGameRules();
+        seen.theGamesRules = &cards->Rules() == rules.get();
+        for (const auto& driver : cards->Drivers()) {
+            if (!driver) continue;
+            ++seen.drivers;
+            const int32_t overtaking = driver->OvertakingUnbuffed();
+            seen.withOvertaking += overtaking > 0 ? 1 : 0;
+            seen.outOfBounds += overtaking < rules->MinMaxStats.MinimumDriverStat ||
+                                        overtaking > rules->MinMaxStats.MaxedStatValues.GetForDriverCard(ECarStat::Overtaking)
+                                    ? 1
+                                    : 0;
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.composed);
+    EXPECT_TRUE(seen.theGamesRules);
+    ASSERT_GT(seen.drivers, 0u);
+    EXPECT_EQ(seen.withOvertaking, seen.drivers);
+    EXPECT_EQ(seen.outOfBounds, 0u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
