@@ -153,8 +153,11 @@ TEST(GameWebSocketTest, ConnectFailuresTable) {
         GameWebSocketRig rig(c.kind, {}, c.token);
         rig.fixture.SetMode(c.mode);
         rig.socket->ConnectAsync();
-        // Frames of 0.5 s: the held handshake fails after 10 s of frame time.
-        const bool ended = rig.RunUntil([&] { return rig.Has("close:"); }, 0.5f);
+        // The handshake's limit is 10 s of frame time. Frames of 0.5 s reach it at once for the
+        // held handshake; the other cases wait for the server's real answer in short frames (at
+        // least 2 ms of real time each), so that a loaded machine meets no limit first.
+        const bool held = c.mode == ClubSocketFixture::Mode::HoldHandshake;
+        const bool ended = rig.RunUntil([&] { return rig.Has("close:"); }, held ? 0.5f : 0.005f, 10000);
         ASSERT_TRUE(ended) << c.name;
         ASSERT_GE(rig.handler->events.size(), 2u) << c.name;
         EXPECT_EQ(rig.handler->events[0].rfind("error:2:An interruption has occurred while attempting to connect.", 0), 0u)
