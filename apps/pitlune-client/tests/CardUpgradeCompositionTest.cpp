@@ -10,6 +10,7 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "app/game/GameSessionHooks.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
@@ -41,25 +42,10 @@
 namespace pitlune::client {
 namespace {
 
-// Frames on the virtual clock, as fast as they go, until the condition holds: at most `seconds`
-// of game time in frames run while no request of the game's is on its way. A frame while one is
-// on its way waits a millisecond of real time first and counts against nothing but a real
-// deadline of two minutes, so that a fixture slowed by a loaded machine spends no game time
-// (the boot's transfers pace their frames to the real clock: virtualTransferPacing 1).
-bool CuctFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, double seconds = 30.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    int frames = static_cast<int>(seconds * 30.0);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-        if (backend != nullptr && backend->IsRequestActiveOrQueued("")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else if (frames-- <= 0) {
-            return false;
-        }
-        host.RunFrames(1, 30.0);
-    }
-    return true;
+// Frames on the shared loop until the condition holds: at most `seconds` of game time; while an
+// exchange of the game's is on its way, game time stands, so a slowed fixture costs none.
+boot_rig::FramesRun CuctFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition, double seconds = 30.0) {
+    return boot_rig::RunUntil(host, condition, {.gameSeconds = seconds});
 }
 
 // The card's level in a position of the loadout in use; -1 when no position holds it.

@@ -12,6 +12,7 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/HomeOfferPopups.h"
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
@@ -97,30 +98,10 @@ ClientOutcome HccBoot(testing::FixtureBackend& fixture, const std::filesystem::p
     return outcome;
 }
 
-// Whether the game has a request out or queued at the backend.
-bool HccAwaitingReply() {
-    QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-    return backend != nullptr && backend->IsRequestActiveOrQueued("");
-}
-
-// Frames on the virtual clock, as fast as they go, until `done` holds: at most `seconds` of game
-// time. While a request of the game's is on its way the game's clock stands still: its transfer
-// is moved on between short real sleeps until the fixture has answered (or a real minute has
-// passed), and the next frame takes the reply. So a fixture slowed by a loaded machine costs no
-// game time, and no limit counted in frames runs out while it answers.
-bool HccRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    for (int frame = 0; frame < static_cast<int>(seconds * 30.0); ++frame) {
-        if (done()) return true;
-        platform::HttpTransport& transport = RestService::Transport();
-        while (HccAwaitingReply() && transport.ActiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-            transport.Step();
-            if (transport.ActiveCount() == 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        host.RunFrames(1, 30.0);
-    }
-    return done();
+// Frames on the shared loop until `done` holds: at most `seconds` of game time; while an exchange
+// of the game's is on its way, game time stands, so a fixture slowed by a loaded machine costs none.
+boot_rig::FramesRun HccRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 10.0) {
+    return boot_rig::RunUntil(host, done, {.gameSeconds = seconds});
 }
 
 template <typename T>
