@@ -24,6 +24,8 @@ std::atomic<uint64_t> g_generation{1};
 std::mutex g_watchMutex;
 std::shared_ptr<LogHandler> g_watch;
 std::atomic<bool> g_watching{false};
+// Bumped by each change of the watch: the kept answers of LogTakesPlainRecords read it.
+std::atomic<uint64_t> g_watchGeneration{0};
 
 // At most this many handlers are listed (one per logger type).
 constexpr std::size_t kCachedHandlers = 4;
@@ -303,6 +305,7 @@ void SetLogWatch(std::shared_ptr<LogHandler> watch) {
     std::lock_guard lock(g_watchMutex);
     g_watching.store(watch != nullptr, std::memory_order_relaxed);
     g_watch = std::move(watch);
+    g_watchGeneration.fetch_add(1, std::memory_order_release);
 }
 
 // ---- entry points ----
@@ -399,9 +402,29 @@ bool WritesPlainRecords(const LogHandler& handler) {
     return type != typeid(LogHandler_Kiln) && type != typeid(LogHandler_DotNet) && type != typeid(LogHandler_LogEntries);
 }
 
+// The answer of LogTakesPlainRecords, kept per thread: it reads only the hub's published state
+// (its handlers and blacklists) and the watch, and each change of them moves a generation. The
+// REST client asks for every reply it reads, on the game's frame.
+struct PlainRecordsAnswer {
+    uint64_t generation = 0;
+    uint64_t watchGeneration = 0;
+    bool known = false;
+    bool taken = false;
+    std::string section;
+};
+thread_local PlainRecordsAnswer t_plainRecords;
+
 }  // namespace
 
 bool LogTakesPlainRecords(std::string_view section) {
+    // The generations are read before the answer is worked out: a change made meanwhile moves
+    // them past what is kept, so the next call works it out again.
+    const uint64_t generation = g_generation.load(std::memory_order_acquire);
+    const uint64_t watchGeneration = g_watchGeneration.load(std::memory_order_acquire);
+    PlainRecordsAnswer& kept = t_plainRecords;
+    if (kept.known && kept.generation == generation && kept.watchGeneration == watchGeneration && kept.section == section) {
+        return kept.taken;
+    }
     QZLogUtil& hub = Instance();
     const std::vector<std::shared_ptr<LogHandler>> handlers = hub.Handlers();
     bool written = std::any_of(handlers.begin(), handlers.end(),
@@ -410,7 +433,13 @@ bool LogTakesPlainRecords(std::string_view section) {
         std::lock_guard lock(g_watchMutex);
         written = g_watch && WritesPlainRecords(*g_watch);
     }
-    return written && !hub.IsSectionBlacklisted(section);
+    const bool taken = written && !hub.IsSectionBlacklisted(section);
+    kept.generation = generation;
+    kept.watchGeneration = watchGeneration;
+    kept.section.assign(section);
+    kept.taken = taken;
+    kept.known = true;
+    return taken;
 }
 
 // ---- filters ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -180,6 +181,41 @@ TEST_F(HubBasics, PlainRecordsAreTakenOnlyWhereSomethingWritesThem) {
         EXPECT_EQ(LogTakesPlainRecords(c.section), c.taken) << c.name;
         SetLogWatch(nullptr);
     }
+}
+
+// The answer is asked for every reply the REST client reads, so it may be kept between calls:
+// asked again on the same thread after each change (handlers, blacklists, the watch, a new hub,
+// another section) it is the answer of the change, never the one kept from before it.
+TEST_F(HubBasics, PlainRecordsFollowEachChangeMadeAfterTheyWereAsked) {
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* section;
+        bool taken;
+    };
+    auto watch = std::make_shared<RecordingHandler>();
+    RemoteConfigLogSettings blacklist;
+    blacklist.BlacklistedLogSections = std::vector<std::string>{"race"};
+    RemoteConfigLogSettings verbose;
+    verbose.VerboseLoggingQuarnIDWhitelist = std::vector<std::string>{"AbC-1"};
+    const std::vector<Step> steps{
+        {"engine log only", [] {}, "Race", false},
+        {"a recording handler added", [&] { AddRecorder(); }, "Race", true},
+        {"its section blacklisted", [&] { QZLogUtil::Get().ApplyLogSettings(std::nullopt, blacklist); }, "Race", false},
+        {"another section", [] {}, "Net", true},
+        {"a new hub", [] { QZLogUtil::Destroy(); }, "Net", false},
+        {"the log watch set", [&] { SetLogWatch(watch); }, "Net", true},
+        {"the log watch cleared", [] { SetLogWatch(nullptr); }, "Net", false},
+        {"verbose remote logging", [&] { QZLogUtil::Get().ApplyLogSettings("AbC-1", verbose); }, "Net", true},
+        {"the verbose logger disabled", [] { QZLogUtil::Get().DisableLogger(LoggerType::VerboseLogEntries); }, "Net", false},
+    };
+    QZLogUtil::Destroy();
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(LogTakesPlainRecords(step.section), step.taken) << step.name;
+        EXPECT_EQ(LogTakesPlainRecords(step.section), step.taken) << step.name << ", asked again";
+    }
+    SetLogWatch(nullptr);
 }
 
 // Each thread keeps its last verdicts on sections and messages: a verdict belongs to the text

@@ -270,6 +270,53 @@ TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsT
     }
 }
 
+// A cancel while the look-up runs drops its answer when it comes: no session is made of it,
+// neither for the cancelled search nor for a search started after the cancel, which takes the
+// answer of its own look-up however late the old one arrives.
+TEST(MatchMakingReplyTest, ALookUpAnswerAfterACancelReachesNoSearch) {
+    const char* otherReply = R"({"key":"0f8fad5b-d9cb-469f-a165-70867728950e","playerId":2,"sessionId":8,"serviceId":"fixture2","host":"other.example","port":10601})";
+    for (const bool searchAgain : {false, true}) {
+        SCOPED_TRACE(searchAgain ? "a new search after the cancel" : "the cancel alone");
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> lateAnswered{false};
+        ManagerStand stand;
+        stand.resolver = [released, &lateAnswered](const std::string& host) {
+            if (host == "race.example") {
+                released.wait_for(std::chrono::seconds(5));
+                lateAnswered = true;
+                return std::vector<std::string>{"10.0.0.1"};
+            }
+            return std::vector<std::string>{"10.0.0.2"};
+        };
+        stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+        stand.Reply(k_goodReply);
+        stand.manager->UpdateMatchmaking();
+        ASSERT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake);
+        stand.manager->CancelMatchmake();
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+        if (searchAgain) {
+            stand.now += 2.0;
+            stand.manager->FindMatch(MatchmakeType::Duel, {});
+            stand.Reply(otherReply);
+        }
+        release.set_value();
+        ASSERT_TRUE(pitlune::testing::WaitUntil([&] { return lateAnswered.load(); }, std::chrono::milliseconds(5000)));
+        stand.FramesUntilResolved();
+        for (int32_t frame = 0; frame < 3; ++frame) stand.manager->UpdateMatchmaking();
+        if (searchAgain) {
+            ASSERT_EQ(stand.sessions.size(), 1u) << "only the new search's session";
+            EXPECT_EQ(stand.sessions[0]->RemoteAddress()->ToString(), "10.0.0.2:10601");
+            EXPECT_EQ(stand.sessions[0]->sessionID, 8);
+            EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+        } else {
+            EXPECT_TRUE(stand.sessions.empty()) << "the late answer reaches no one";
+            EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+        }
+        EXPECT_FALSE(stand.searchResult.value_or(false)) << "the cancelled search never reads as found";
+    }
+}
+
 // Every failure after the reply reaches the searcher's callback, once, with false: before
 // the session (a refused reply, no IPv4 address) and after it started (a race-ready message
 // whose track the client does not have, a session lost while waiting, no race-ready message
@@ -281,11 +328,14 @@ TEST(MatchMakingFailureTest, EveryFailureAfterTheReplyCallsTheSearchersCallbackO
         const char* reply;
         std::function<void(ManagerStand&)> afterResolve;
         const char* reason;
+        // A session that started tells the race server first, through the cancel's handshake,
+        // so that the server frees the player's slot at once.
+        bool sessionToldFirst = true;
     };
     const std::vector<Row> rows = {
         {"refused reply", {"127.0.0.1"}, R"({"playerId":1,"sessionId":7,"serviceId":"s"})", nullptr,
-         "Exception: the key 'key' was null or empty in matchmaking response"},
-        {"no IPv4 address", {"::1"}, k_goodReply, nullptr, "Could not resolve address as IPv4."},
+         "Exception: the key 'key' was null or empty in matchmaking response", false},
+        {"no IPv4 address", {"::1"}, k_goodReply, nullptr, "Could not resolve address as IPv4.", false},
         {"race-ready for an unknown track", {"127.0.0.1"}, k_goodReply,
          [](ManagerStand& stand) {
              ASSERT_EQ(stand.receivers.size(), 1u);
@@ -322,6 +372,15 @@ TEST(MatchMakingFailureTest, EveryFailureAfterTheReplyCallsTheSearchersCallbackO
         }
         EXPECT_EQ(results, std::vector<bool>{false});
         EXPECT_EQ(stateAtCallback, MatchMakingManager::State::None) << "the match has gone when the searcher hears";
+        if (row.sessionToldFirst) {
+            ASSERT_EQ(stand.networkings.size(), 1u);
+            const auto& networking = *stand.networkings[0];
+            EXPECT_EQ(networking.SentOfType<Quarn::Core::UDP::UDPBaseDisconnectMessage>().size(), 1u)
+                << "the race server is told the player left";
+            EXPECT_EQ(networking.Stops, 1) << "the session stops once, after its handshake";
+        } else {
+            EXPECT_TRUE(stand.networkings.empty()) << "no session was made";
+        }
         EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), std::string("MatchMakingManager::onMatchmakingFailed. ") + row.reason),
                   stand.errors.end());
     }
@@ -474,6 +533,34 @@ TEST(RaceRoundupTest, WinnerOnlyWithoutAWinnerSetsNoFlagAndAFailedFetchReachesTh
     EXPECT_EQ(failed, 503);
     EXPECT_EQ(got.size(), 1u);
     EXPECT_EQ(stand.errors.back(), "Error (503) getting match winnings: unavailable");
+}
+
+// A budget the qualifying set belongs to its race: a fetch that failed leaves it, and the next
+// search drops it, so a round-up of a race that never reached qualifying is taken at once.
+TEST(RaceRoundupTest, ASearchDropsTheBudgetAFailedFetchLeft) {
+    ManagerStand stand;
+    stand.manager->FindMatch(MatchmakeType::Duel, {});
+    stand.sent.clear();
+    stand.manager->OnEnterQualifying();
+    std::optional<int64_t> failed;
+    stand.manager->WaitForWinnings([](const auto&) {}, [&](int64_t status, const std::string&) { failed = status; });
+    stand.manager->UpdateMatchmaking();
+    ASSERT_EQ(stand.sent.size(), 1u);
+    stand.sent.front().onFailure(503, "unavailable");
+    stand.sent.clear();
+    ASSERT_EQ(failed, 503);
+    ASSERT_GT(stand.manager->GetWinningsRetriesRemaining(), 0) << "the failed fetch spent nothing of the budget";
+
+    stand.now += 2.0;
+    stand.manager->FindMatch(MatchmakeType::Duel, {});
+    EXPECT_EQ(stand.manager->GetWinningsRetriesRemaining(), 0);
+    stand.sent.clear();
+    std::vector<MatchMakingManager::RaceWinnings> got;
+    stand.manager->WaitForWinnings([&](const auto& winnings) { got.push_back(winnings); });
+    stand.manager->UpdateMatchmaking();
+    stand.Reply(R"({"lastMatchId":"match-0","user":{"softCurrency":1000}})");
+    EXPECT_EQ(got.size(), 1u) << "an unchanged match id is taken: no retry on the old race's budget";
+    EXPECT_TRUE(stand.sent.empty());
 }
 
 // ---- the local race host ----
