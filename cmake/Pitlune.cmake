@@ -395,3 +395,84 @@ function(pitlune_apply_test_level)
     set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
   endforeach()
 endfunction()
+
+# Precompiled headers shared by a group of targets: the owner precompiles the headers once and
+# each user compiles against the owner's precompiled header (REUSE_FROM), so the composed game's
+# header (about 8 s of processor time and 1 GB in every compile that includes it) is parsed once
+# per group instead of once per translation unit. The users must compile with the owner's flags:
+# g++ checks the macros and options the header was built with (-Winvalid-pch, an error under
+# -Werror), so a user whose flags drift from its owner's fails its build instead of compiling
+# without it. Headers are named as the tree's include lines name them and written in angle
+# brackets, so the generated header reads the same in every checkout; none of them may see the
+# debug-tools switch (the release build would then build another header and miss the cache).
+# The race's own libraries and tests never take one: their units compile exactly as the race
+# server's build compiles them. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds every unit without
+# them (each source includes what it uses; the header only saves the parse).
+#
+# ccache caches such compiles only when it may ignore __DATE__/__TIME__ and the defines before
+# the header (sloppiness pch_defines,time_macros) and a header made in the same second as its
+# use (include_file_mtime,include_file_ctime); the group's compiles run ccache with those
+# settings, every other compile keeps the user's. clang writes no time stamp into its
+# precompiled header with -fno-pch-timestamp, so a fresh build folder's header hashes the same.
+option(PITLUNE_PRECOMPILED_HEADERS "Share precompiled headers in the groups pitlune_share_precompiled_headers names" ON)
+set(PITLUNE_PCH_SLOPPINESS pch_defines,time_macros,include_file_mtime,include_file_ctime)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+endif()
+# A precompiled header is the first thing its compile reads: g++ refuses one after any token,
+# so the test binaries' forced include of cmake/TestPaths.h moves into the header itself.
+set(PITLUNE_TEST_PATHS_INCLUDE "SHELL:-include cmake/TestPaths.h")
+
+# pitlune_share_precompiled_headers(<owner> HEADERS <header>... [USERS <target>...]): called once
+# every room is added; targets this build does not have (PITLUNE_ONLY_ROOMS) are skipped.
+function(pitlune_share_precompiled_headers owner)
+  cmake_parse_arguments(P "" "" "HEADERS;USERS" ${ARGN})
+  if(NOT PITLUNE_PRECOMPILED_HEADERS OR CMAKE_DISABLE_PRECOMPILE_HEADERS OR NOT TARGET ${owner})
+    return()
+  endif()
+  set(users "")
+  foreach(t IN LISTS P_USERS)
+    if(TARGET ${t})
+      list(APPEND users ${t})
+    endif()
+  endforeach()
+  set(headers "")
+  get_target_property(owner_options ${owner} COMPILE_OPTIONS)
+  set(owner_paths FALSE)
+  if(PITLUNE_TEST_PATHS_INCLUDE IN_LIST owner_options)
+    set(owner_paths TRUE)
+    list(APPEND headers <cmake/TestPaths.h>)
+  endif()
+  foreach(h IN LISTS P_HEADERS)
+    list(APPEND headers <${h}>)
+  endforeach()
+  target_precompile_headers(${owner} PRIVATE ${headers})
+  foreach(t IN ITEMS ${owner} ${users})
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(options MATCHES "-Werror=double-promotion")
+      message(FATAL_ERROR "${t} compiles the race's own code: it takes no precompiled header")
+    endif()
+    if(PITLUNE_TEST_PATHS_INCLUDE IN_LIST options)
+      if(NOT owner_paths)
+        message(FATAL_ERROR "${t} includes cmake/TestPaths.h and ${owner}'s precompiled header does not")
+      endif()
+      list(REMOVE_ITEM options ${PITLUNE_TEST_PATHS_INCLUDE})
+      set_property(TARGET ${t} PROPERTY COMPILE_OPTIONS ${options})
+    endif()
+    if(NOT t STREQUAL owner)
+      target_precompile_headers(${t} REUSE_FROM ${owner})
+    endif()
+    if(CCACHE_PROGRAM)
+      set_property(TARGET ${t} PROPERTY CXX_COMPILER_LAUNCHER
+        ${PROJECT_SOURCE_DIR}/scripts/compile-launcher ${CMAKE_COMMAND} -E env
+        CCACHE_SLOPPINESS=${PITLUNE_PCH_SLOPPINESS} ${CCACHE_PROGRAM})
+    endif()
+    # A test binary's generated source of paths declares two functions and needs no header.
+    get_target_property(srcs ${t} SOURCES)
+    foreach(src IN LISTS srcs)
+      if(src MATCHES "_paths\\.cpp$")
+        set_source_files_properties(${src} TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
