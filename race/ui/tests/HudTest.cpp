@@ -322,6 +322,11 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
         {"the selected car's index held by the last car too", 3.0f * L + 30.0f,
          {3.0f * L + 4990.0f, 3.0f * L + 30.0f, 3.0f * L + 520.0f, 3.0f * L + 700.0f, 3.0f * L + 2000.0f}, 11, {11, 11, 12, 13, 14}},
         {"one other car, ahead and behind", 3.0f * L + 500.0f, {3.0f * L + 500.0f, 3.0f * L + 700.0f}, 10},
+        // Behind the start line the positions are below 0: the nearest car behind can be the one
+        // across the line at the lap's end, though a car behind stands on this lap.
+        {"the nearest behind across the line, one behind the start line", 200.0f, {-12.0f, L - 1.0f, 300.0f, 200.0f}, 13},
+        {"the nearest behind on this lap, one behind the start line", 200.0f, {-1.0f, L - 12.0f, 300.0f, 200.0f}, 13},
+        {"a tie behind, across the line and behind the start line: the first in the list", 200.0f, {L - 12.0f, -12.0f, 300.0f, 200.0f}, 13},
     };
     for (const Field& field : fields) {
         std::vector<Place> cars;
@@ -345,6 +350,8 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
             cars.push_back({i + 10, d, 0});
         }
         const int32_t skipped = round % 3 == 0 ? -1 : 10 + static_cast<int32_t>(random() % static_cast<uint32_t>(count));
+        // In a third of the fields the skipped car is the selected car, at its distance.
+        if (round % 3 == 1) cars[static_cast<std::size_t>(skipped - 10)].trackDistance = selected;
         // The order last kept: the same field a step back (cars a little behind, some across the
         // line), or any other field.
         std::vector<Place> previous = cars;
