@@ -328,7 +328,12 @@ struct HudRulesNearest {
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };
-    return Decide(selectedDriver, at(behind.rank), at(ahead.rank));
+    const int32_t b = at(behind.rank), a = at(ahead.rank);
+    // Decide's first return, here: most choices after a race step find the same two cars, and
+    // Decide's code then stays out of the caches.
+    if (selectedDriver == m_selectedDriver && b == m_carBehind && a == m_carAhead && b != a) [[likely]]
+        return {};
+    return Decide(selectedDriver, b, a);
 }
 
 [[gnu::hot]] AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {
