@@ -196,15 +196,26 @@ TEST(HudRulesTest, AnAdjacentSwapChangesRolesNotCars) {
     EXPECT_TRUE(choice.Choose(0, 101.0f, 1000.0f, {{5, 96.0f, 3}, {7, 106.0f, 1}}, swapped).empty());
     EXPECT_EQ(choice.BehindIndicator(), 2);
     EXPECT_EQ(choice.AheadIndicator(), 1);
-    // One other car is both behind and ahead: each choice with it swaps the roles again.
-    AdjacentIndicatorChoice single;
-    single.Choose(0, 100.0f, 1000.0f, {{5, 110.0f, 1}}, std::vector<int32_t>{5, 3});
-    for (int32_t turn = 1; turn <= 3; ++turn) {
-        const int32_t behindBefore = single.BehindIndicator();
-        EXPECT_TRUE(single.Choose(0, 100.0f, 1000.0f, {{5, 110.0f + static_cast<float>(turn), 1}}, std::vector<int32_t>{5, 3}).empty());
-        EXPECT_EQ(single.CarBehind(), 5);
-        EXPECT_EQ(single.CarAhead(), 5);
-        EXPECT_EQ(single.AheadIndicator(), behindBefore) << "turn " << turn;
+    // One other car is both behind and ahead: each choice with it swaps the roles again, by the
+    // walk over the cars and from their lap order (the selected car, index 3, among them).
+    for (const bool fromOrder : {false, true}) {
+        AdjacentIndicatorChoice single;
+        const std::vector<int32_t> atRank{5, 3};
+        auto choose = [&](float other) {
+            if (!fromOrder) return single.Choose(0, 100.0f, 1000.0f, {{5, other, 1}}, atRank);
+            const std::vector<AdjacentIndicatorChoice::Candidate> places{{3, 100.0f, 2}, {5, other, 1}};
+            QZSimulation::ClientCarLapOrder order;
+            order.Refresh(places, 1000.0f);
+            return single.Choose(0, 100.0f, 1000.0f, order, 3, std::span<const int32_t>(atRank));
+        };
+        choose(110.0f);
+        for (int32_t turn = 1; turn <= 3; ++turn) {
+            const int32_t behindBefore = single.BehindIndicator();
+            EXPECT_TRUE(choose(110.0f + static_cast<float>(turn)).empty());
+            EXPECT_EQ(single.CarBehind(), 5);
+            EXPECT_EQ(single.CarAhead(), 5);
+            EXPECT_EQ(single.AheadIndicator(), behindBefore) << "turn " << turn << (fromOrder ? ", from the lap order" : "");
+        }
     }
     // A new car behind: the behind indicator (now 2) follows it with a fade.
     auto third = choice.Choose(0, 100.0f, 1000.0f, {{5, 60.0f, 3}, {7, 105.0f, 1}, {9, 98.0f, 4}},
