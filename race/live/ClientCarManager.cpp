@@ -128,6 +128,11 @@ const ClientCarLapOrder& ClientCarManager::LapOrder() const {
     return m_lapOrder;
 }
 
+ClientCarManager::LapOrderAndRanks ClientCarManager::LapOrderWithRanks() const {
+    KeepPlaces();
+    return {m_lapOrder, m_carIndexAtRank};
+}
+
 void ClientCarManager::UpdateQualifyRanks() {
     m_rankScratch.clear();
     for (const auto& car : m_cars)

@@ -52,6 +52,13 @@ public:
     std::span<const ClientCarPlace> RacingPlaces() const;
     std::span<const int32_t> CarIndexAtRank() const;
     const ClientCarLapOrder& LapOrder() const;
+    // LapOrder() and CarIndexAtRank() together, after one check of the places: the HUD's adjacent
+    // choice reads both after every race step.
+    struct LapOrderAndRanks {
+        const ClientCarLapOrder& order;
+        std::span<const int32_t> carIndexAtRank;
+    };
+    LapOrderAndRanks LapOrderWithRanks() const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race
     // and qualifying rank i.
     void UpdateQualifyRanks();

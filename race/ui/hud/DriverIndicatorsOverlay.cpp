@@ -73,14 +73,14 @@ void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
     // the step), or none, leaves the choice to the walk over the places.
     m_lastWalkChose = true;
     m_lastSelectedCar = selectedCar;
-    const auto& order = cars.LapOrder();
-    if (AdjacentIndicatorChoice::OrderServes(order, inputs.lapLength, selectedDistance)) [[likely]] {
+    const auto places = cars.LapOrderWithRanks();
+    if (AdjacentIndicatorChoice::OrderServes(places.order, inputs.lapLength, selectedDistance)) [[likely]] {
         ++m_fromOrder;
-        Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, order, selectedCar,
-                              cars.CarIndexAtRank()));
+        Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, places.order, selectedCar,
+                              places.carIndexAtRank));
     } else {
         Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, cars.RacingPlaces(), selectedCar,
-                              cars.CarIndexAtRank()));
+                              places.carIndexAtRank));
     }
 }
 

@@ -186,62 +186,64 @@ struct HudRulesNearest {
 // The same answer as HudRulesNearestInRuns where the selected car alone holds its position and
 // no run has a tie or the skipped car at its start: the first slot of each run is its nearest,
 // and the two sides' runs are weighed with selects. The HUD takes this after every race step with
-// its branch history cold, where the runs' loops cost a misprediction at nearly every turn; any
-// other order (false) is left to the runs.
+// its code and branch history cold, where the runs' loops cost a misprediction at nearly every
+// turn, so it is kept short: a run's slots lie all below or all above the selected car's
+// position, so of HudRulesLapGaps' two gaps and its signs only one difference is left a slot
+// (the same floats: a difference of two different floats is never zero, and a - b is -(b - a)).
+// Any other order (false) is left to the runs.
 [[gnu::hot]] inline bool HudRulesNearestAtRunStarts(std::span<const QZSimulation::ClientCarLapSlot> slots, int32_t lo,
                                                     int32_t hi, float s, float lapLength, int32_t skippedCar,
                                                     HudRulesNearest& ahead, HudRulesNearest& behind) {
     const auto n = static_cast<int32_t>(slots.size());
     const bool alone = hi == lo + 1 && lo >= 0 && hi <= n && slots[static_cast<std::size_t>(lo)].carIndex == skippedCar;
     if (!alone) return false;
-    // Each run's first slot and the one after it (clamped into the slots: a run that is empty, or
-    // has no second slot, is masked out below).
+    // A slot by index, clamped into the slots (a slot outside a run is masked out below).
     auto at = [&](int32_t i) -> const QZSimulation::ClientCarLapSlot& {
         return slots[static_cast<std::size_t>(i < 0 ? 0 : (i >= n ? n - 1 : i))];
     };
-    struct Start {
-        bool present;  // the run holds a slot
-        bool next;     // and a second one
-        const QZSimulation::ClientCarLapSlot* first;
-        const QZSimulation::ClientCarLapSlot* second;
-        bool ahead;
+    // The slots below the selected car (before lo) and above it (from hi), each side's first two
+    // outward from the car and from the lap's ends.
+    const bool below = lo > 0, twoBelow = lo > 1;
+    const bool above = hi < n, twoAbove = hi + 1 < n;
+    const QZSimulation::ClientCarLapSlot& up1 = at(hi);       // ahead, this lap
+    const QZSimulation::ClientCarLapSlot& up2 = at(hi + 1);
+    const QZSimulation::ClientCarLapSlot& start1 = at(0);     // ahead, across the line
+    const QZSimulation::ClientCarLapSlot& start2 = at(1);
+    const QZSimulation::ClientCarLapSlot& down1 = at(lo - 1);  // behind, this lap
+    const QZSimulation::ClientCarLapSlot& down2 = at(lo - 2);
+    const QZSimulation::ClientCarLapSlot& end1 = at(n - 1);    // behind, across the line
+    const QZSimulation::ClientCarLapSlot& end2 = at(n - 2);
+    // Above: gap ahead c = p - s, gap behind lapLength - c; below: gap behind -c = s - p, gap
+    // ahead lapLength - (s - p).
+    const float gUp1 = up1.lapPosition - s, gUp2 = up2.lapPosition - s;
+    const float gStart1 = lapLength - (s - start1.lapPosition), gStart2 = lapLength - (s - start2.lapPosition);
+    const float gDown1 = s - down1.lapPosition, gDown2 = s - down2.lapPosition;
+    const float gEnd1 = lapLength - (end1.lapPosition - s), gEnd2 = lapLength - (end2.lapPosition - s);
+    // A run's first slot is its nearest unless it is skipped, or its second is skipped or ties
+    // (bitwise: no branch to mispredict).
+    auto plainRun = [skippedCar](bool present, bool next, const QZSimulation::ClientCarLapSlot& first, float gap,
+                                 const QZSimulation::ClientCarLapSlot& second, float nextGap) {
+        const bool firstTaken = first.carIndex != skippedCar;
+        const bool secondApart = (second.carIndex != skippedCar) & !(nextGap == gap);
+        return (!present) | (firstTaken & ((!next) | secondApart));
     };
-    // Ahead: from the slot after the selected car up to the lap's end, then from the lap's start
-    // up to the selected car. Behind: from the slot before it down to the lap's start, then from
-    // the lap's end down to the slot after it.
-    const Start starts[4] = {{hi < n, hi + 1 < n, &at(hi), &at(hi + 1), true},
-                             {lo > 0, 1 < lo, &at(0), &at(1), true},
-                             {lo > 0, lo - 2 >= 0, &at(lo - 1), &at(lo - 2), false},
-                             {hi < n, n - 2 >= hi, &at(n - 1), &at(n - 2), false}};
-    bool plain = true;
-    float gaps[4];
-    for (int r = 0; r < 4; ++r) {
-        const Start& start = starts[r];
-        float behindGap, aheadGap, nextBehind, nextAhead;
-        HudRulesLapGaps(start.first->lapPosition, s, lapLength, behindGap, aheadGap);
-        HudRulesLapGaps(start.second->lapPosition, s, lapLength, nextBehind, nextAhead);
-        gaps[r] = start.ahead ? aheadGap : behindGap;
-        const float nextGap = start.ahead ? nextAhead : nextBehind;
-        // The run's first slot is its nearest unless it is skipped, or the second is skipped or ties.
-        // (Bitwise: no branch to mispredict.)
-        const bool firstTaken = start.first->carIndex != skippedCar;
-        const bool secondApart = (start.second->carIndex != skippedCar) & !(nextGap == gaps[r]);
-        plain &= (!start.present) | (firstTaken & ((!start.next) | secondApart));
-    }
+    const bool plain = plainRun(above, twoAbove, up1, gUp1, up2, gUp2) & plainRun(below, twoBelow, start1, gStart1, start2, gStart2) &
+                       plainRun(below, twoBelow, down1, gDown1, down2, gDown2) &
+                       plainRun(above, n - 2 >= hi, end1, gEnd1, end2, gEnd2);
     if (!plain) return false;
-    for (int side = 0; side < 2; ++side) {
-        HudRulesNearest& nearest = side == 0 ? ahead : behind;
-        const Start& a = starts[2 * side];
-        const Start& b = starts[2 * side + 1];
-        const float ga = gaps[2 * side], gb = gaps[2 * side + 1];
-        // The first run's car, unless the second run's is nearer, or as near and first in the places.
-        const bool takeB = b.present & ((!a.present) | (gb < ga) | ((gb == ga) & (b.first->place < a.first->place)));
-        const Start& taken = takeB ? b : a;
-        nearest.found = a.present | b.present;
+    // Each side: the run on this lap's car, unless the run across the line has a nearer one, or
+    // as near and first in the places.
+    auto side = [](HudRulesNearest& nearest, bool aPresent, const QZSimulation::ClientCarLapSlot& a, float ga, bool bPresent,
+                   const QZSimulation::ClientCarLapSlot& b, float gb) {
+        const bool takeB = bPresent & ((!aPresent) | (gb < ga) | ((gb == ga) & (b.place < a.place)));
+        const QZSimulation::ClientCarLapSlot& taken = takeB ? b : a;
+        nearest.found = aPresent | bPresent;
         nearest.gap = takeB ? gb : ga;
-        nearest.place = taken.first->place;
-        nearest.rank = nearest.found ? taken.first->raceRank : -1;
-    }
+        nearest.place = taken.place;
+        nearest.rank = nearest.found ? taken.raceRank : -1;
+    };
+    side(ahead, above, up1, gUp1, below, start1, gStart1);
+    side(behind, below, down1, gDown1, above, end1, gEnd1);
     return true;
 }
 
@@ -326,7 +328,12 @@ struct HudRulesNearest {
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };
-    return Decide(selectedDriver, at(behind.rank), at(ahead.rank));
+    const int32_t b = at(behind.rank), a = at(ahead.rank);
+    // Decide's first return, here: most choices after a race step find the same two cars, and
+    // Decide's code then stays out of the caches.
+    if (selectedDriver == m_selectedDriver && b == m_carBehind && a == m_carAhead && b != a) [[likely]]
+        return {};
+    return Decide(selectedDriver, b, a);
 }
 
 [[gnu::hot]] AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {

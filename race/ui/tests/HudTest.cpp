@@ -196,15 +196,26 @@ TEST(HudRulesTest, AnAdjacentSwapChangesRolesNotCars) {
     EXPECT_TRUE(choice.Choose(0, 101.0f, 1000.0f, {{5, 96.0f, 3}, {7, 106.0f, 1}}, swapped).empty());
     EXPECT_EQ(choice.BehindIndicator(), 2);
     EXPECT_EQ(choice.AheadIndicator(), 1);
-    // One other car is both behind and ahead: each choice with it swaps the roles again.
-    AdjacentIndicatorChoice single;
-    single.Choose(0, 100.0f, 1000.0f, {{5, 110.0f, 1}}, std::vector<int32_t>{5, 3});
-    for (int32_t turn = 1; turn <= 3; ++turn) {
-        const int32_t behindBefore = single.BehindIndicator();
-        EXPECT_TRUE(single.Choose(0, 100.0f, 1000.0f, {{5, 110.0f + static_cast<float>(turn), 1}}, std::vector<int32_t>{5, 3}).empty());
-        EXPECT_EQ(single.CarBehind(), 5);
-        EXPECT_EQ(single.CarAhead(), 5);
-        EXPECT_EQ(single.AheadIndicator(), behindBefore) << "turn " << turn;
+    // One other car is both behind and ahead: each choice with it swaps the roles again, by the
+    // walk over the cars and from their lap order (the selected car, index 3, among them).
+    for (const bool fromOrder : {false, true}) {
+        AdjacentIndicatorChoice single;
+        const std::vector<int32_t> atRank{5, 3};
+        auto choose = [&](float other) {
+            if (!fromOrder) return single.Choose(0, 100.0f, 1000.0f, {{5, other, 1}}, atRank);
+            const std::vector<AdjacentIndicatorChoice::Candidate> places{{3, 100.0f, 2}, {5, other, 1}};
+            QZSimulation::ClientCarLapOrder order;
+            order.Refresh(places, 1000.0f);
+            return single.Choose(0, 100.0f, 1000.0f, order, 3, std::span<const int32_t>(atRank));
+        };
+        choose(110.0f);
+        for (int32_t turn = 1; turn <= 3; ++turn) {
+            const int32_t behindBefore = single.BehindIndicator();
+            EXPECT_TRUE(choose(110.0f + static_cast<float>(turn)).empty());
+            EXPECT_EQ(single.CarBehind(), 5);
+            EXPECT_EQ(single.CarAhead(), 5);
+            EXPECT_EQ(single.AheadIndicator(), behindBefore) << "turn " << turn << (fromOrder ? ", from the lap order" : "");
+        }
     }
     // A new car behind: the behind indicator (now 2) follows it with a fade.
     auto third = choice.Choose(0, 100.0f, 1000.0f, {{5, 60.0f, 3}, {7, 105.0f, 1}, {9, 98.0f, 4}},
@@ -322,6 +333,11 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
         {"the selected car's index held by the last car too", 3.0f * L + 30.0f,
          {3.0f * L + 4990.0f, 3.0f * L + 30.0f, 3.0f * L + 520.0f, 3.0f * L + 700.0f, 3.0f * L + 2000.0f}, 11, {11, 11, 12, 13, 14}},
         {"one other car, ahead and behind", 3.0f * L + 500.0f, {3.0f * L + 500.0f, 3.0f * L + 700.0f}, 10},
+        // Behind the start line the positions are below 0: the nearest car behind can be the one
+        // across the line at the lap's end, though a car behind stands on this lap.
+        {"the nearest behind across the line, one behind the start line", 200.0f, {-12.0f, L - 1.0f, 300.0f, 200.0f}, 13},
+        {"the nearest behind on this lap, one behind the start line", 200.0f, {-1.0f, L - 12.0f, 300.0f, 200.0f}, 13},
+        {"a tie behind, across the line and behind the start line: the first in the list", 200.0f, {L - 12.0f, -12.0f, 300.0f, 200.0f}, 13},
     };
     for (const Field& field : fields) {
         std::vector<Place> cars;
@@ -345,6 +361,8 @@ TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
             cars.push_back({i + 10, d, 0});
         }
         const int32_t skipped = round % 3 == 0 ? -1 : 10 + static_cast<int32_t>(random() % static_cast<uint32_t>(count));
+        // In a third of the fields the skipped car is the selected car, at its distance.
+        if (round % 3 == 1) cars[static_cast<std::size_t>(skipped - 10)].trackDistance = selected;
         // The order last kept: the same field a step back (cars a little behind, some across the
         // line), or any other field.
         std::vector<Place> previous = cars;
