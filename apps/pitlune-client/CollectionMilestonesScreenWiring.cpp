@@ -3,6 +3,7 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "apps/pitlune-client/CollectionOnboardingWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
@@ -202,6 +203,16 @@ void UIGameCollectionMilestonesScreen::BuildCells(const std::vector<int32_t>& mi
             QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
         } else {
             QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        }
+    };
+    // The first reward's info, read from the screen's data when asked (the cells name milestones
+    // by the server's index); a collection milestone's crate shows its own series.
+    services.showInfo = [this](int32_t milestoneIndex) {
+        if (!m_data) return;
+        for (const CollectionMilestone& milestone : m_data->Milestones) {
+            if (milestone.Index != milestoneIndex) continue;
+            if (!milestone.Rewards.empty() && milestone.Rewards.front()) OpenRewardInfo(*milestone.Rewards.front(), nullptr, -1);
+            return;
         }
     };
     for (const int32_t index : milestoneIndices) {

@@ -4,6 +4,7 @@
 #include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
 #include "apps/pitlune-client/CollectionOnboardingWiring.h"
 #include "apps/pitlune-client/PitPassPopupsWiring.h"
+#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -79,28 +80,6 @@ constexpr const char* kPitPassLeaveName = "LeaveButton";
 constexpr const char* kPitPassBannerName = "Banner";
 constexpr const char* kPitPassParticlesName = "Particles";
 constexpr const char* kPitPassForceFieldName = "ForceField";
-
-// A reward cell's info: a card opens the card stats popup with the player's card of that id in
-// reward-preview mode, legacy points their info popup; other types have no info popup here yet.
-void OpenPitPassRewardInfo(const RewardData& reward) {
-    switch (reward.RewardType) {
-        case RewardData::Type::Driver:
-        case RewardData::Type::CarPart: {
-            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
-            if (cards == nullptr) return;
-            auto data = std::make_shared<CardPopupData>(*cards);
-            data->SetPlayerOwnedCard(reward.ItemGuid);
-            data->DisplayMode = CardDisplayMode::RewardPreview;
-            QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
-            return;
-        }
-        case RewardData::Type::LegacyPoints:
-            QuarnScreenManager::OpenPopup(PopupNames::LegacyPointsInfoPopup);
-            return;
-        default:
-            return;
-    }
-}
 
 kiln::GameObject& PitPassScreenPart(kiln::GameObject& parent, const char* name, kiln::Rect anchors) {
     kiln::GameObject& part = parent.GetEngine().CreateGameObject(name, &parent);
@@ -506,8 +485,8 @@ void UIGamePitPassMilestoneScreen::ReplaceRows(const std::vector<QZ::PitPass::Pi
             };
             cells.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
             cells.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
-            cells.openInfo = [](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>&, int32_t) {
-                OpenPitPassRewardInfo(shownItem);
+            cells.openInfo = [](const RewardData& shownItem, const std::shared_ptr<QZ::PitPass::PitPass>& pass, int32_t milestone) {
+                OpenRewardInfo(shownItem, pass.get(), milestone);
             };
             for (const bool premium : {false, true}) {
                 kiln::GameObject& cellObject = GetEngine().CreateGameObject(premium ? kPitPassPremiumCellName : kPitPassFreeCellName, &object);
@@ -827,6 +806,7 @@ void UsePitPassScreens() {
     UseCollectionOnboardingPopups();
     UseCollectionMilestonesScreen();
     UseCardStatsPopups();
+    UseRewardInfoPopups();
     rows::SetPitPassAwardTaker([](const std::vector<RewardData>& rewards) {
         UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
         if (shown == nullptr || shown->Screen() == nullptr) return false;

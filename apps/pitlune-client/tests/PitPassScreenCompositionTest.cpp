@@ -4,17 +4,24 @@
 // read back from a capture; the reward cells' triggers, lock icons and info buttons by their
 // state, a card reward's info button opening the card stats popup in reward-preview mode; at the
 // countdown's zero the screen refreshes to the ended header (the notice and the leave button).
-// The premium unlock's end with and without a club; the legendary unlock's tilt.
+// The other reward types' info popups and the livery preview from their cells. The premium
+// unlock's end with and without a club; the legendary unlock's tilt.
 #include "app/game/Game.h"
 #include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Gyroscope.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
 #include "backend/rest/QuarnBackend.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/liveries/Liveries.h"
+#include "features/collection/ui/BoostDisplays.h"
+#include "features/collection/ui/LiveryPreviewScreen.h"
+#include "features/crates/CrateManager.h"
 #include "features/clubs/IClubServices.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -412,6 +419,204 @@ TEST(PitPassScreenCompositionTest, ThePremiumUnlockEndsWithTheClubGiftOnlyForACl
         EXPECT_EQ(seen.finishedAtContinue, c.startsInClub ? 0 : 1);
         EXPECT_EQ(seen.finished, 1) << "the unlock finishes once";
     }
+}
+
+// A reward cell's info button opens the info of the reward it shows, by type, each popup from its
+// template with its payload: a boost's info popup with its record and owned count, a crate's info
+// popup (information type, the crate manager's drop rates, the series the milestone grants), the
+// power-up popup with its name and the reward's duration, and the livery preview screen with the
+// design, whose way back carries the active pass. A crate the content does not hold opens the
+// popup, which closes at once.
+TEST(PitPassScreenCompositionTest, TheRewardCellsInfoOpensTheBoostCratePowerUpAndLiveryInfoWithTheirPayloads) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = PpscContentWithThePitPassOn();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    PpscBoot boot(fixture, "pitlune-client-pitpass-reward-info-");
+    // A boost and a crate of the fixture's content; a crate id it does not hold.
+    const std::string boostId = "slick-94207", crateId = "kerb-46142", unknownCrate = "0c4a7e51-0000-4000-8000-00000000c0de";
+    const std::string liveryName = "Fixture stripes", powerUpName = "Double trophies";
+    struct Seen {
+        bool shown = false;
+        std::vector<std::string> asked;  // "<popup> <payload detail>" for every reward info asked
+        // The boost popup.
+        bool boostOpened = false;
+        std::string boostShown;
+        int32_t boostOwned = -1, ownedExpected = -2;
+        // The crate popups.
+        bool crateOpened = false, crateShowing = false, dropRateButton = false, unknownClosed = false;
+        int32_t crateSeries = -2, crateSeriesExpected = -3, crateType = -1;
+        std::string crateTitle;
+        // The power-up popup.
+        bool powerUpOpened = false;
+        std::string powerUpNameShown, powerUpDuration, powerUpDurationExpected;
+        // The livery preview.
+        bool liveryShown = false, backCarriesPass = false;
+        std::string liveryNameShown;
+    } seen;
+    boot.parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        QuarnScreenManager* screens = Game::ScreenManager();
+        if (pass == nullptr || screens == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass, screens or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pass->PitPassSync();
+        if (!PpscFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; })) return ClientPlay{};
+        const std::shared_ptr<QZ::PitPass::PitPass> shownPass = pass->Current();
+        // The designers' look-ups of livery designs and power-ups, for the fixture's livery and
+        // the trophies power-up.
+        const RewardDisplayCatalogue before = RewardDataExtensions::Catalogue();
+        RewardDisplayCatalogue catalogue = before;
+        catalogue.findLivery = [&liveryName](const std::string& id) -> std::shared_ptr<LiverySettings> {
+            if (id != testing::kFixturePitPassLivery) return nullptr;
+            auto design = std::make_shared<LiverySettings>();
+            design->Id = id;
+            design->Name = liveryName;
+            return design;
+        };
+        catalogue.findPowerUp = [&powerUpName](RewardData::Type type) -> std::optional<RewardPowerUpLook> {
+            if (type != RewardData::Type::DoubleTrophiesPowerUp) return std::nullopt;
+            return RewardPowerUpLook{powerUpName, "trophies"};
+        };
+        RewardDataExtensions::Install(catalogue);
+        // The cells with an info button (premium while not bought, free while out of reach) show
+        // a boost, a crate, the fixture's livery, a power-up of 2.5 hours and the unknown crate.
+        auto& milestones = shownPass->Event()->Milestones;
+        const auto set = [](const std::shared_ptr<RewardData>& reward, RewardData::Type type, const std::string& item, int64_t amount) {
+            reward->RewardType = type;
+            reward->ItemGuid = item;
+            reward->Amount = amount;
+        };
+        set(milestones[0].PremiumRewards.front(), RewardData::Type::Boost, boostId, 1);
+        set(milestones[1].PremiumRewards.front(), RewardData::Type::Crate, crateId, 1);
+        set(milestones[3].PremiumRewards.front(), RewardData::Type::Crate, unknownCrate, 1);
+        set(milestones[3].BasicRewards.front(), RewardData::Type::DoubleTrophiesPowerUp, "", 9000);
+        RouterSubscription asked(EventRouter::Global(), EventRouter::Handler2([&seen](EventValue, const EventParameter& p) {
+            const auto* array = std::any_cast<EventParameterArray>(&p);
+            if (array == nullptr || array->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&(*array)[0]);
+            const auto* data = std::any_cast<std::shared_ptr<QuarnScreenData>>(&(*array)[1]);
+            if (name == nullptr || data == nullptr) return;
+            if (const auto* crate = dynamic_cast<const CrateInfoPopupData*>(data->get()))
+                seen.asked.push_back("CrateInfoPopup " + crate->CrateID);
+            else if (const auto* boost = dynamic_cast<const UIBoostOfferPopupData*>(data->get()))
+                seen.asked.push_back("BoostOfferPopup " + boost->BoostId);
+            else if (const auto* powerUp = dynamic_cast<const PowerUpHelpPopupData*>(data->get()))
+                seen.asked.push_back("PowerUpInfoPopup " + std::to_string(static_cast<int32_t>(powerUp->Type)));
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+
+        QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen, std::make_shared<QZ::PitPass::PitPassMilestoneScreenData>(shownPass));
+        seen.shown = PpscFramesUntil(host, [] {
+            UIGamePitPassMilestoneScreen* shown = UIGamePitPassMilestoneScreen::Shown();
+            return shown != nullptr && shown->Screen() != nullptr && shown->RowCount() > 0;
+        });
+        if (!seen.shown) return ClientPlay{};
+        host.RunFrames(3, 30.0);
+        UIGamePitPassMilestoneScreen* screen = UIGamePitPassMilestoneScreen::Shown();
+        const auto rowOf = [screen](int32_t milestone) -> size_t {
+            for (size_t position = 0; position < screen->RowCount(); ++position) {
+                const auto model = screen->RowView(position)->Model();
+                if (model && model->Type == QZ::PitPass::PitPassScrollerModelType::Reward && model->MilestoneIndex == milestone) return position;
+            }
+            return screen->RowCount();
+        };
+        const auto isOpen = [screens](PopupNames name) {
+            const QuarnScreenBase* popup = screens->GetPopup(name);
+            return screens->IsPopupOpen(name) && popup != nullptr && popup->IsOpen();
+        };
+        const auto close = [&](PopupNames name) {
+            QuarnScreenManager::ClosePopup(name);
+            PpscFramesUntil(host, [&] { return !isOpen(name); });
+        };
+
+        screen->PressRowCellInfo(rowOf(0), true);
+        seen.boostOpened = PpscFramesUntil(host, [&] { return isOpen(PopupNames::BoostOfferPopup); });
+        if (auto* boost = dynamic_cast<UIBoostOfferPopup*>(screens->GetPopup(PopupNames::BoostOfferPopup))) {
+            seen.boostShown = boost->ShownBoost() ? boost->ShownBoost()->GUID : std::string();
+            seen.boostOwned = boost->NumOwned();
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            seen.ownedExpected = cards != nullptr ? cards->GetNumOwnedBoosts(boostId) : -2;
+            close(PopupNames::BoostOfferPopup);
+        }
+
+        screen->PressRowCellInfo(rowOf(1), true);
+        seen.crateOpened = PpscFramesUntil(host, [&] { return isOpen(PopupNames::CrateInfoPopup); });
+        if (auto* crate = dynamic_cast<UIGameCrateInfoPopup*>(screens->GetPopup(PopupNames::CrateInfoPopup))) {
+            seen.crateShowing = crate->IsShowingCrate();
+            seen.crateSeries = crate->ShownSeries();
+            seen.crateType = crate->Data() ? static_cast<int32_t>(crate->Data()->PopupType) : -1;
+            seen.dropRateButton = crate->m_dropRateButton != nullptr && crate->m_dropRateButton->IsActiveSelf() &&
+                                  crate->Data() && crate->Data()->HasCrateDropRatesProvider();
+            seen.crateTitle = crate->m_titleCrate != nullptr ? crate->m_titleCrate->GetText() : std::string();
+            auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+            const Crate* shown = crates != nullptr ? crates->FindCrate(crateId) : nullptr;
+            const auto& highest = RewardDataExtensions::Catalogue().highestSeriesReached;
+            if (shown != nullptr)
+                seen.crateSeriesExpected = shown->IsAssetPack() ? shown->Series()
+                                                                : shownPass->GetSeriesOverrideForCrateMilestoneReward(
+                                                                      shown->Series(), shown->MinSeries(), highest ? highest() : 0, 1);
+            close(PopupNames::CrateInfoPopup);
+        }
+
+        screen->PressRowCellInfo(rowOf(3), true);
+        PpscFramesUntil(host, [&] { return !seen.asked.empty() && seen.asked.back() == "CrateInfoPopup " + unknownCrate; }, 2.0);
+        host.RunFrames(5, 30.0);
+        seen.unknownClosed = !isOpen(PopupNames::CrateInfoPopup);
+
+        screen->PressRowCellInfo(rowOf(3), false);
+        seen.powerUpOpened = PpscFramesUntil(host, [&] { return isOpen(PopupNames::PowerUpInfoPopup); });
+        if (auto* powerUp = dynamic_cast<UIGamePowerUpHelpPopup*>(screens->GetPopup(PopupNames::PowerUpInfoPopup))) {
+            seen.powerUpNameShown = powerUp->m_powerUpName != nullptr ? powerUp->m_powerUpName->GetText() : std::string();
+            seen.powerUpDuration = powerUp->m_powerUpDuration != nullptr ? powerUp->m_powerUpDuration->GetText() : std::string();
+            seen.powerUpDurationExpected = RewardDataExtensions::GetAmountAsLargestTimeLocalised(RewardData(RewardData::Type::DoubleTrophiesPowerUp, "", 9000));
+            close(PopupNames::PowerUpInfoPopup);
+        }
+
+        // The fixture's livery is milestone 2's premium reward.
+        screen->PressRowCellInfo(rowOf(2), true);
+        seen.liveryShown = PpscFramesUntil(host, [&] { return dynamic_cast<UILiveryPreviewScreen*>(screens->CurrentScreen()) != nullptr; });
+        if (auto* preview = dynamic_cast<UILiveryPreviewScreen*>(screens->CurrentScreen())) {
+            seen.liveryNameShown = preview->m_liveryName.Get() != nullptr ? preview->m_liveryName.Get()->GetText() : std::string();
+            const EventParameter back = preview->CreateScreenPayload(ScreenNames::PitPassMilestoneScreen, nullptr);
+            const auto* data = std::any_cast<std::shared_ptr<QuarnScreenData>>(&back);
+            const auto* milestoneData = data != nullptr ? dynamic_cast<const QZ::PitPass::PitPassMilestoneScreenData*>(data->get()) : nullptr;
+            seen.backCarriesPass = milestoneData != nullptr && milestoneData->Pass() == pass->GetActivePitPass();
+        }
+        RewardDataExtensions::Install(before);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        host.RunFrames(3, 30.0);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(boot.options.client, boot.parties, out, err);
+    fixture.ReleaseHeld();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.shown) << "the milestone screen never showed its rows";
+    EXPECT_EQ(seen.asked, (std::vector<std::string>{"BoostOfferPopup " + boostId, "CrateInfoPopup " + crateId, "CrateInfoPopup " + unknownCrate,
+                                                    "PowerUpInfoPopup " + std::to_string(static_cast<int32_t>(PowerUpType::PowerUpTrophies))}));
+
+    ASSERT_TRUE(seen.boostOpened) << "the boost reward's info opened no boost popup";
+    EXPECT_EQ(seen.boostShown, boostId);
+    EXPECT_EQ(seen.boostOwned, seen.ownedExpected);
+
+    ASSERT_TRUE(seen.crateOpened) << "the crate reward's info opened no crate popup";
+    EXPECT_TRUE(seen.crateShowing);
+    EXPECT_EQ(seen.crateType, static_cast<int32_t>(UICrateInfoPopup::PopupType::Info));
+    EXPECT_TRUE(seen.dropRateButton) << "the crate manager's drop rates";
+    EXPECT_EQ(seen.crateSeries, seen.crateSeriesExpected) << "the series the milestone grants";
+    EXPECT_FALSE(seen.crateTitle.empty());
+    EXPECT_TRUE(seen.unknownClosed) << "a crate the content does not hold keeps its popup open";
+
+    ASSERT_TRUE(seen.powerUpOpened) << "the power-up reward's info opened no power-up popup";
+    EXPECT_EQ(seen.powerUpNameShown, powerUpName);
+    EXPECT_FALSE(seen.powerUpDuration.empty());
+    EXPECT_EQ(seen.powerUpDuration, seen.powerUpDurationExpected);
+
+    ASSERT_TRUE(seen.liveryShown) << "the livery reward's info did not go to the livery preview";
+    EXPECT_EQ(seen.liveryNameShown, liveryName);
+    EXPECT_TRUE(seen.backCarriesPass) << "the preview's way back to the milestone screen";
 }
 
 }  // namespace

@@ -40,4 +40,9 @@ void CollectionMilestoneRewardCell::OnRewardClaimed(const std::any& payload) {
     if (m_services.setTrigger) m_services.setTrigger("Claimed");
 }
 
+void CollectionMilestoneRewardCell::ShowInfoPopup() const {
+    if (m_index < 0 || !m_services.showInfo) return;
+    m_services.showInfo(m_index);
+}
+
 }  // namespace pitlune

@@ -2,8 +2,9 @@
 // The collection milestones track's reward cell without its widgets: its state from the
 // player's data (claimed, else claimable once the points reach it, else locked), the animator
 // trigger of each state, the tap that claims a claimable reward behind the loading popup (a
-// failed claim closes it and leaves the cell claimable), and the claimed event that closes the
-// loading popup in every cell and marks the claimed one. Main thread only.
+// failed claim closes it and leaves the cell claimable), the claimed event that closes the
+// loading popup in every cell and marks the claimed one, and the info of its milestone's first
+// reward. Main thread only.
 
 #include "features/progression/collection_milestones/CollectionMilestonesData.h"
 
@@ -23,6 +24,8 @@ struct CollectionMilestoneRewardCellServices {
     std::function<void(bool open)> loadingPopup;
     std::function<void(const char* trigger)> setTrigger;  // "FreeLocked", "Claimable", "Claimed"
     std::function<void(bool shown)> showInfoButton;
+    // The info popup of the milestone's first reward, by its type.
+    std::function<void(int32_t milestoneIndex)> showInfo;
 };
 
 class CollectionMilestoneRewardCell {
@@ -34,6 +37,8 @@ public:
     void OnClick();
     // CollectionMilestones_ClaimedReward with the claimed milestone's index (int32_t).
     void OnRewardClaimed(const std::any& payload);
+    // The info button: the first reward's info, for a cell set to a milestone.
+    void ShowInfoPopup() const;
 
     int32_t MilestoneIndex() const { return m_index; }
     CollectionMilestoneRewardState State() const { return m_state; }

@@ -209,6 +209,42 @@ TEST_F(PitPassClaimsOnFixtureTest, ClaimsOpenCratesOrAwardRewardsAndMarkTheTrack
     EXPECT_EQ(Resynced().claimed, (std::vector<int32_t>{1, 1, 0, 0}));
 }
 
+// A claim reply whose crate reward's amount and crate contents disagree opens one crate per
+// content it carries, at most the amount: no crate opens without contents.
+TEST_F(PitPassClaimsOnFixtureTest, ACrateRewardsAmountOpensNoMoreCratesThanTheReplyHasContentsFor) {
+    struct Case {
+        const char* name;
+        int amount, contents;
+        size_t opened;
+    };
+    for (const Case& c : {Case{"amount 3, one content", 3, 1, 1u}, Case{"amount 1, two contents", 1, 2, 1u},
+                          Case{"amount 2, two contents", 2, 2, 2u}, Case{"amount 2, none", 2, 0, 0u}}) {
+        SCOPED_TRACE(c.name);
+        const std::string reward = std::string(R"({"itemGUID":")") + fx::kFixturePitPassCrate + R"(","type":6,"amount":)" +
+                                   std::to_string(c.amount) + R"(,"displayIcon":null})";
+        std::string contents;
+        for (int i = 0; i < c.contents; ++i) {
+            contents += std::string(i > 0 ? "," : "") + R"({"crateId":")" + fx::kFixturePitPassCrate +
+                        R"(","rewards":[{"itemGUID":null,"type":0,"amount":100,"displayIcon":null}],"rareCardCount":0,"epicCardCount":0})";
+        }
+        // The pass as the server keeps it: nothing claimed, so each case claims milestone 1 anew.
+        const std::string data = R"({"quarnId":")" + player + R"(","passId":")" + fx::kFixturePitPassId +
+                                 R"(","currentPoints":25,"isPro":false,"prizeLevelsClaimed":[0,0,0,0],"prizeLevelsUnlockedSeries":[],)"
+                                 R"("bonusBankHardCurrencyAmount":12,"bonusBankTrophiesCount":60,"bonusBankClaimedAt":null})";
+        pitlune::testing::ScriptedReply reply;
+        reply.body = R"({"pitPassPlayerData":)" + data + R"(,"rewards":[)" + reward + R"(],"crateRewards":[)" + contents +
+                     R"(],"cardRecords":[],"unlockedLiveries":[]})";
+        rig.backend.Script(kClaimPath, reply);
+        openedCrates.clear();
+        bool failed = false;
+        manager->ClaimPrize(manager->Current(), 1, false, [&] { failed = true; });
+        ASSERT_TRUE(rig.RunUntil([&] { return !openedCrates.empty() || failed; }));
+        EXPECT_FALSE(failed);
+        ASSERT_EQ(openedCrates.size(), 1u);
+        EXPECT_EQ(openedCrates[0], std::vector<std::string>(c.opened, fx::kFixturePitPassCrate));
+    }
+}
+
 TEST_F(PitPassClaimsOnFixtureTest, RefusedClaimsChangeNothingAndReachTheFailureAction) {
     // Claim milestone 0's free track first, so that a repeat is a refusal.
     bool done = false;

@@ -1,0 +1,133 @@
+#pragma once
+// The reward info the program opens from a reward cell (the pit pass milestone screen's cells):
+// by the reward's type, a boost's info popup (BoostOfferPopup), a card's stats popup in
+// reward-preview mode, a crate's info popup (CrateInfoPopup, information type, with the crate
+// manager's drop rates and the series the milestone grants), the livery preview screen, the
+// legacy points popup, or a power-up's info popup (PowerUpInfoPopup). This file composes the
+// templates of the boost, crate, livery and power-up ones; the card stats popup is
+// CardStatsPopupWiring's. Main thread only.
+//
+//     UseRewardInfoPopups();   // once, before the game runs
+
+#include "features/collection/powerups/PowerUpsManager.h"
+#include "features/collection/ui/BoostDisplays.h"
+#include "features/crates/CrateDropRates.h"
+#include "features/crates/ui/CrateInfoPopup.h"
+#include "features/crates/ui/RewardDisplay.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "wire/core/messages/RewardData.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace QZ::PitPass {
+class PitPass;
+}  // namespace QZ::PitPass
+
+namespace pitlune {
+class QuarnText;
+}  // namespace pitlune
+
+namespace pitlune::client {
+
+// What CrateInfoPopup is opened with for a crate named by id: the series to show in place of the
+// crate's own (-1: none), the drop rates' source and the popup's type.
+class CrateInfoPopupData final : public QuarnPopupData {
+public:
+    static constexpr int32_t k_noSeriesOverride = -1;
+    using DropRatesDelegate = std::function<void(const Crate* crate, DropRatesSuccess onSuccess, DropRatesFailure onFailure)>;
+
+    CrateInfoPopupData(std::string crateId, int32_t seriesOverride, DropRatesDelegate provider, UICrateInfoPopup::PopupType type)
+        : CrateID(std::move(crateId)), SeriesOverride(seriesOverride), DropRatesProvider(std::move(provider)), PopupType(type) {}
+
+    bool HasSeriesOverride() const { return SeriesOverride != k_noSeriesOverride; }
+    bool HasCrateDropRatesProvider() const { return static_cast<bool>(DropRatesProvider); }
+
+    const std::string CrateID;
+    const int32_t SeriesOverride;
+    const DropRatesDelegate DropRatesProvider;
+    const UICrateInfoPopup::PopupType PopupType;
+};
+
+// The boost info popup over UIBoostOfferPopup; opened without a boost id it has nothing to show
+// and closes (logged).
+class UIGameBoostOfferPopup final : public UIBoostOfferPopup {
+public:
+    void RefreshContent(const EventParameter& payload) override;
+    void Update() override;
+
+private:
+    bool m_closePending = false;
+};
+
+// The crate info popup for a crate named by id: the titles of the crate (asset pack or not) with
+// the series shown, the drop-rate button only with a provider; a crate the crate manager does not
+// know, or a payload that names none, closes the popup (logged).
+class UIGameCrateInfoPopup final : public QuarnPopupBase<CrateInfoPopupData> {
+public:
+    UIGameCrateInfoPopup() = default;
+    UIGameCrateInfoPopup(const UIGameCrateInfoPopup& other)
+        : QuarnPopupBase(other), m_popupTitle(other.m_popupTitle), m_titleCrate(other.m_titleCrate),
+          m_titleSeries(other.m_titleSeries), m_dropRateButton(other.m_dropRateButton) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void RefreshContent(const EventParameter& payload) override;
+    void OnDataReceived(const std::shared_ptr<CrateInfoPopupData>& data) override;
+    // A close asked while the popup opens (an unknown crate, no payload) is made at its next frame,
+    // once the opening is done.
+    void Update() override;
+
+    // The series the titles show (the override, else the crate's own); -1 before a crate showed.
+    int32_t ShownSeries() const { return m_shownSeries; }
+    bool IsShowingCrate() const { return m_logic && m_logic->IsOpen(); }
+
+    QuarnText* m_popupTitle = nullptr;
+    QuarnText* m_titleCrate = nullptr;
+    QuarnText* m_titleSeries = nullptr;
+    kiln::GameObject* m_dropRateButton = nullptr;
+
+private:
+    std::unique_ptr<UICrateInfoPopup> m_logic;
+    int32_t m_shownSeries = -1;
+    bool m_closePending = false;
+};
+
+// What PowerUpInfoPopup is opened with: the power-up's kind, its look (none when no power-up of
+// that kind is configured) and the reward that grants it.
+class PowerUpHelpPopupData final : public QuarnPopupData {
+public:
+    PowerUpHelpPopupData(PowerUpType type, std::optional<RewardPowerUpLook> powerUp, RewardData reward)
+        : Type(type), PowerUp(std::move(powerUp)), Reward(std::move(reward)) {}
+    const PowerUpType Type;
+    const std::optional<RewardPowerUpLook> PowerUp;
+    const RewardData Reward;
+};
+
+// The power-up's name and the reward's duration in its largest whole unit; opened without a
+// power-up it closes (logged).
+class UIGamePowerUpHelpPopup final : public QuarnPopupBase<PowerUpHelpPopupData> {
+public:
+    UIGamePowerUpHelpPopup() = default;
+    UIGamePowerUpHelpPopup(const UIGamePowerUpHelpPopup& other)
+        : QuarnPopupBase(other), m_powerUpName(other.m_powerUpName), m_powerUpDuration(other.m_powerUpDuration) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void RefreshContent(const EventParameter& payload) override;
+    void OnDataReceived(const std::shared_ptr<PowerUpHelpPopupData>& data) override;
+    void Update() override;
+
+    QuarnText* m_powerUpName = nullptr;
+    QuarnText* m_powerUpDuration = nullptr;  // optional
+
+private:
+    bool m_closePending = false;
+};
+
+// The reward's info by its type. A pass and milestone (-1: none) decide a crate's series as the
+// milestone grants it; other types ignore them. Types with no info (currencies) open nothing.
+void OpenRewardInfo(const RewardData& reward, const QZ::PitPass::PitPass* pass, int32_t milestone);
+
+void UseRewardInfoPopups();
+
+}  // namespace pitlune::client
