@@ -121,6 +121,8 @@ enum class MultiplayerEventCode : int32_t {
     LevelUpPopupClosed = 47,
     FeatureRacesInit = 55,
     FeatureRacesChallengesUpdate = 56,
+    // The first-run summary popup has gone (a step waiting for it takes this as its unblock event).
+    FTUESummaryPanelClosed = 57,
 };
 
 }  // namespace pitlune

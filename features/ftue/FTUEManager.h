@@ -64,6 +64,12 @@ struct FTUEManagerServices {
     std::function<int()> totalRaces;
 };
 
+// A configuration of one case of the first-run A/B test (the caller keeps it alive).
+struct FTUEConfigTestGroup {
+    int32_t Group = 0;
+    const FTUEConfiguration* Config = nullptr;
+};
+
 class FTUEManager : public IFTUEFlagsReceiver {
 public:
     static constexpr const char* kLastStepId = "FTUE_END";
@@ -83,6 +89,10 @@ public:
     // Empties both flag stores and takes the configuration as the active one.
     void InitFlags(const FTUEConfiguration* configuration);
     const FTUEConfiguration* Configuration() const { return m_configuration; }
+    // The A/B test's case changed: the first group of the new case that has a configuration
+    // becomes the active one; while the flow runs, or without such a group, nothing changes.
+    void OnFTUEConfigABTestChanged(int32_t oldCase, int32_t newCase);
+    std::vector<FTUEConfigTestGroup> m_abConfigs;
 
     // The step flow: resume at boot, once per frame, the advance and the finish.
     void MigrateAndResume();

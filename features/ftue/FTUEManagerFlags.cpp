@@ -28,6 +28,16 @@ void FTUEManager::InitFlags(const FTUEConfiguration* configuration) {
     m_serverFlags.emplace();
 }
 
+void FTUEManager::OnFTUEConfigABTestChanged(int32_t, int32_t newCase) {
+    if (m_isFtueRunning) return;
+    for (const FTUEConfigTestGroup& group : m_abConfigs) {
+        if (group.Group == newCase && group.Config != nullptr) {
+            m_configuration = group.Config;
+            return;
+        }
+    }
+}
+
 void FTUEManager::SetFlagsForStep(const std::string& stepId) {
     if (!m_configuration) return;
     for (const FTUEStepConfig& step : m_configuration->Steps()) {

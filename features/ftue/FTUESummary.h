@@ -13,6 +13,9 @@ struct FTUESummaryData {
         std::string TopDescriptionLocalisationKey;
         std::string BottomDescriptionLocalisationKey;
         std::string SummaryVideoClip;  // empty: no clip
+        // The clip's picture size in pixels (its shape decides the video area's side).
+        int SummaryVideoWidth = 0;
+        int SummaryVideoHeight = 0;
         int AnalyticsIndex = 0;
         std::string AnalyticsEvent;
         bool HasVideoClip() const { return !SummaryVideoClip.empty(); }

@@ -44,6 +44,16 @@ bool HasReachedSeries::ShouldShow(const TutorialServices& s) const {
     return save && save->GetCurrentSeries() >= m_targetSeriesIndex;
 }
 
+bool CheckDrsComponentInventory::ShouldShow(const TutorialServices& s) const {
+    const int32_t season = s.userSeason ? s.userSeason() : 0;
+    bool owned = false;
+    if (s.ownedComponentCards) {
+        for (const OwnedComponentCard& card : s.ownedComponentCards())
+            owned = owned || (card.season == season && card.rearWing && card.drs > 0.0f);
+    }
+    return owned == _shouldDrsComponentBeOwned;
+}
+
 bool HasOfferInStore::ShouldShow(const TutorialServices& s) const {
     bool found = false;
     switch (_searchCriteria) {

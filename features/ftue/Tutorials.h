@@ -53,6 +53,13 @@ enum class DrsCardSearch : int32_t { Found = 0, NoOverlay = 1, NoRoot = 2, NoCar
 enum class OfferSearchCriteria : int32_t { None = 0, DrsComponentInRewards = 1 };
 
 // What tutorials reach of the game; an empty member is a missing service.
+// A component card the player owns, as the DRS inventory condition reads it.
+struct OwnedComponentCard {
+    int32_t season = 0;
+    bool rearWing = false;
+    float drs = 0.0f;
+};
+
 struct TutorialServices {
     // One save the caller keeps alive (tools and tests); `currentSave` wins when set.
     Save* save = nullptr;
@@ -97,6 +104,9 @@ struct TutorialServices {
     // The current store offer with a DRS component in its rewards (its index among the current
     // offers), and the store screen opened on an offer by that index.
     std::function<std::optional<int>()> findDrsOfferIndex;
+    // The component cards the player owns, and the player's season (the session's).
+    std::function<std::vector<OwnedComponentCard>()> ownedComponentCards;
+    std::function<int32_t()> userSeason;
     std::function<void(int offerIndex)> showOfferInStore;
     // The race client's confirmed pit stops (driver index, tyre type) on the event router.
     std::function<void(std::function<void(int driverIndex, int tyreType)>)> subscribeConfirmPitStop;
@@ -187,6 +197,13 @@ class HasOfferInStore : public TutorialCondition {
 public:
     OfferSearchCriteria _searchCriteria = OfferSearchCriteria::None;
     bool _shouldHaveThisOfferAvailable = true;
+    bool ShouldShow(const TutorialServices& s) const override;
+};
+
+// Whether the player owns a DRS rear wing of the current season, against the field.
+class CheckDrsComponentInventory : public TutorialCondition {
+public:
+    bool _shouldDrsComponentBeOwned = true;
     bool ShouldShow(const TutorialServices& s) const override;
 };
 

@@ -251,6 +251,17 @@ void AddCardsScreenTutorialServices(Tutorials::TutorialServices& services) {
         return true;
     };
     services.highlightDrsRearWingCard = CardsTabHighlightDrsRearWing;
+    services.ownedComponentCards = [] {
+        std::vector<Tutorials::OwnedComponentCard> owned;
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        if (cards == nullptr) return owned;
+        for (const auto& card : cards->GetOwnedComponents()) {
+            if (card == nullptr) continue;
+            owned.push_back({card->Season, card->ComponentType() == ComponentCard::CarpartType::RearWing,
+                             static_cast<float>(card->DrsUnbuffed())});
+        }
+        return owned;
+    };
 }
 
 }  // namespace pitlune

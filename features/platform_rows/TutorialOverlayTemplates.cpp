@@ -8,6 +8,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "analytics/GameAnalyticsCollector.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "features/ftue/FTUEDialogHandlers.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/ftue/FTUESummaryPopup.h"
 #include "features/ftue/TutorialOverlays.h"
 #include "features/ftue/UIFTUEDialog.h"
 #include "features/platform_rows/FirstRunRow.h"
@@ -130,6 +136,42 @@ void UseTutorialOverlays() {
         return row != nullptr ? row->Overlay() : nullptr;
     };
     TutorialOverlayServices::Set(std::move(services));
+    // The onboarding dialogs and the summary popup reach the first-run manager, its overlay, the
+    // save and the analytics collector of the game of the moment.
+    OnboardingDialogServices onboarding;
+    onboarding.ftueOverlay = []() -> FTUEUI* {
+        FirstRunRow* row = ComposedFirstRun();
+        return row != nullptr ? row->Overlay() : nullptr;
+    };
+    onboarding.tryInitFtueOverlay = []() -> FTUEUI* {
+        FirstRunRow* row = ComposedFirstRun();
+        return row != nullptr ? row->TryInitFtueUi() : nullptr;
+    };
+    onboarding.trackProfilesOnboardingSeen = [] {
+        return SaveManager::HasInstance() && SaveManager::Current() != nullptr && SaveManager::Current()->m_hasSeenTrackProfilesOnboarding;
+    };
+    onboarding.trackProfileOnboardingCompleted = [] {
+        if (FTUEManager* flow = ComposedFtueManager()) flow->SetTrackProfileOnboardingFlagCompleted();
+    };
+    onboarding.seasonChangeStep = [](int32_t step, const std::string& name) {
+        auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+        if (collector != nullptr) collector->SeasonChangeFTUEStep(step, name);
+    };
+    OnboardingDialogServices::Set(std::move(onboarding));
+    FTUESummaryPopupServices summary;
+    summary.ftueInProgress = [] {
+        const FTUEManager* flow = ComposedFtueManager();
+        return flow != nullptr && flow->IsFTUEInProgress();
+    };
+    summary.currentStepId = [] {
+        const FTUEManager* flow = ComposedFtueManager();
+        return flow != nullptr ? flow->CurrentStepId() : std::string();
+    };
+    summary.ftueStep = [](int index, const std::string& name) {
+        auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+        if (collector != nullptr) collector->FTUEStep(index, name);
+    };
+    FTUESummaryPopupServices::Set(std::move(summary));
     HeadlessClientScene::UseOverlayTemplate(OverlayNames::TutorialsOverlay, BuildTutorialOverlay<UITutorialsOverlay>);
     // The full-scale and focus overlays are taken as loaded instances, never opened by name
     // before their show: they are loaded with the front end.

@@ -2,6 +2,7 @@
 
 #include "backend/api/BackendAPI.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
 #include "app/game/Game.h"
 #include "app/QZEventCode.h"
 #include "features/ftue/TutorialSteps.h"
@@ -155,6 +156,11 @@ std::shared_ptr<Tutorials::TutorialCondition> ReadCondition(const nlohmann::json
         auto c = std::make_shared<Tutorials::HasOfferInStore>();
         c->_searchCriteria = NamedMember(j, "searchCriteria", kOfferSearchNames);
         c->_shouldHaveThisOfferAvailable = j.at("available").get<bool>();
+        return c;
+    }
+    if (type == "CheckDrsComponentInventory") {
+        auto c = std::make_shared<Tutorials::CheckDrsComponentInventory>();
+        c->_shouldDrsComponentBeOwned = j.at("owned").get<bool>();
         return c;
     }
     throw TutorialsFileError{"unknown condition \"" + type + "\""};
@@ -363,6 +369,10 @@ TutorialTriggerSubscriptions::~TutorialTriggerSubscriptions() {
 Tutorials::TutorialServices MakeGameTutorialServices() {
     Tutorials::TutorialServices services;
     services.currentSave = [] { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; };
+    services.userSeason = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->UserSeason : 0;
+    };
     services.ftueFlagState = [](EFTUEServerFlag flag) {
         const FTUEManager* ftue = ComposedFtueManager();
         return ftue != nullptr ? ftue->GetFTUEFlagState(flag) : EFTUEFlagState::NotStarted;

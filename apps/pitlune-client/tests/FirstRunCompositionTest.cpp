@@ -568,3 +568,291 @@ TEST(FirstRunCompositionTest, TheRemoteAutomaticPitStopSettingsReachTheRacesSett
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- a new player's whole first run: its flags at the fixture and its step events in order ----
+#include "analytics/QuarnAnalytics.h"
+#include "app/QZEventCode.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "backend/api/BackendAPI.h"
+#include "backend/sync/SessionState.h"
+#include "features/ftue/EasyRacesManager.h"
+#include "features/game_rows/LocalRaceRow.h"
+#include "features/game_rows/RowSupport.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+#include "foundation/EventRouter.h"
+#include "race/instance/AbstractRace.h"
+#include "race/live/ClientRace.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/local/FakeServer.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/scene/ClientTrack.h"
+#include "race/live/testing/DesignContent.h"
+#include "sim/race/JsonDataProvider.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace pitlune::client {
+namespace {
+
+// The practice race's first run with every step reporting its analytics step: the intro, the
+// grid held while the guide talks, the start, a pause, the finish, then the steps that write the
+// server flags, "FTUE_END" last.
+std::string WholeRunTestFirstRun() {
+    return R"({"name": "WholeRunCheck", "practiceRaceLaps": 1,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "Race Setup", "openScreen": "FTUEIntroScreenFacebook",
+         "userHasActionToPerform": true, "unblockEvent": 33, "analyticsEvent": "FTUE_START", "analyticsIndex": 1},
+        {"id": "Race Setup", "nextStep": "Race Start", "localFlag": 16, "userHasActionToPerform": true, "unblockEvent": 34,
+         "analyticsEvent": "RaceSetup", "analyticsIndex": 2},
+        {"id": "Race Start", "nextStep": "Race Pause", "localFlag": 8, "analyticsEvent": "RaceStart", "analyticsIndex": 3},
+        {"id": "Race Pause", "nextStep": "Race Finish", "delay": 2.0, "pauseRace": true,
+         "userHasActionToPerform": true, "unblockEvent": 35, "analyticsEvent": "RacePause", "analyticsIndex": 4},
+        {"id": "Race Finish", "nextStep": "BackFromTraining", "userHasActionToPerform": true, "unblockEvent": 7,
+         "analyticsEvent": "RaceFinish", "analyticsIndex": 5},
+        {"id": "BackFromTraining", "nextStep": "Crate Opened", "resumeStep": "BackFromTraining", "localFlag": 9,
+         "setServerFlag": true, "serverFlag": "TrainingRaceReward", "serverFlagState": 2,
+         "analyticsEvent": "BackFromTraining", "analyticsIndex": 6},
+        {"id": "Crate Opened", "nextStep": "FTUE_END", "resumeStep": "Crate Opened", "localFlag": 10,
+         "setServerFlag": true, "serverFlag": "StarterCardsAwarded", "serverFlagState": 2,
+         "analyticsEvent": "CrateOpened", "analyticsIndex": 7},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END", "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted",
+         "serverFlagState": 2, "analyticsEvent": "FTUE_END", "analyticsIndex": 8}]})";
+}
+
+struct WholeRunTestSeen {
+    bool introShown = false, acceptTapped = false;
+    std::vector<std::string> steps;  // each step id once, in the order the flow loaded them
+    bool flowDone = false;
+    std::map<std::string, int> flagsAtFlowEnd;  // the fixture's flags once the flow's writes are done
+    int easyStarted = 0, easyEnded = 0;
+    bool easyActiveAtStart = false, easyActiveAtEnd = true;
+    std::string failure;
+};
+
+// The host race of the game's local race host, when one runs.
+QZSimulation::AbstractRace* WholeRunTestHostRace() {
+    auto* matchMaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    QZSimulation::FakeServer* server = matchMaking != nullptr ? matchMaking->GetFakeServer() : nullptr;
+    return server != nullptr ? server->Race().get() : nullptr;
+}
+
+// One easy race at home, as the race screens run it: the backend told of the start, the easy
+// match on the game's local race host on a circuit of the design data, raced to its finish on
+// its fixed steps, the end reported; the end's reply brings the first run's flags and counts.
+void WholeRunTestEasyRace(kiln::HeadlessHost& host, WholeRunTestSeen& seen) {
+    const boot_rig::FrameBudget replies{.gameSeconds = 100.0};
+    Save* save = rows::CurrentSave();
+    const int32_t series = save != nullptr ? save->GetCurrentSeries() : 0;
+    bool started = false, failed = false;
+    BackendAPI::StartEasyRace(series, [&started] { started = true; }, [&failed] { failed = true; });
+    boot_rig::RunUntil(host, [&] { return started || failed; }, replies);
+    if (!started) return void(seen.failure = "the backend did not take the easy race's start");
+    ++seen.easyStarted;
+    auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+    EasyRacesManager* easy = row != nullptr ? row->Manager() : nullptr;
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    SessionState* session = Game::BackendSessionState();
+    if (easy == nullptr || simData == nullptr || session == nullptr) return void(seen.failure = "no easy races, simulation data or session");
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    if (simData->TrackDTOs().empty()) return void(seen.failure = "no tracks");
+    // One phase of one setup for the player's season, as the easy races' content gives them.
+    const size_t season = static_cast<size_t>(std::max(session->UserSeason, 0));
+    LocalRaceConfig setup;
+    setup.name = "whole-run-easy";
+    setup.tracks = {simData->TrackDTOs().begin()->first};
+    easy->m_raceCollections.resize(std::max(easy->m_raceCollections.size(), season + 1));
+    easy->m_raceCollections[season].m_localRaceConfigs = {setup};
+    easy->m_defaultConfigs.resize(std::max(easy->m_defaultConfigs.size(), season + 1));
+    EasyRacesConfig& config = easy->m_defaultConfigs[season].Config;
+    config.ConfigId = "whole-run";
+    config.NumberOfRaces = 3;
+    config.EndSeries = 4;
+    EasyRacesConfig::Phase phase;
+    phase.LocalRaceConfigName = setup.name;
+    phase.VictoriesToProceed = 3;
+    config.Phases = {phase};
+    if (!easy->CanCreateEasyMatch()) return void(seen.failure = "the easy races' manager cannot make an easy match");
+    easy->CreateEasyMatch();
+    auto* race = dynamic_cast<ClientRace*>(Game::Race());
+    auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    QZSimulation::FakeServer* server = rows::GameFakeServer();
+    if (race == nullptr || manager == nullptr || server == nullptr) return void(seen.failure = "no easy race on the local race host");
+    race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+        JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+    race->CmdPlayerReadyForQualifying();
+    for (int step = 0; step < 60000 && race->RaceFinished == nullptr; ++step) {
+        if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+        race->FixedUpdate(0.033f);
+        server->FixedStep();
+        manager->UpdateMatchmaking();
+    }
+    if (race->RaceFinished == nullptr) return void(seen.failure = "the easy race did not finish");
+    const bool won = race->GetServerRaceResult() == RaceResult::PlayerWon;
+    bool ended = false;
+    BackendAPI::EndEasyRace(won, won ? 100 : 50, {"", ""}, {0, 0}, false, series, false,
+                            [&ended](const std::shared_ptr<EndEasyRaceResponse>&) { ended = true; }, [&failed] { failed = true; });
+    boot_rig::RunUntil(host, [&] { return ended || failed; }, replies);
+    manager->EndMatch({});
+    boot_rig::RunFor(host, 0.1);
+    if (!ended) return void(seen.failure = "the backend did not take the easy race's end");
+    ++seen.easyEnded;
+}
+
+// The player's run from the intro's accept button to "FTUE_END", then easy races until the
+// fixture's reply ends them.
+void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, WholeRunTestSeen& seen) {
+    FTUEManager* flow = ComposedFtueManager();
+    FirstRunRow* row = ComposedFirstRun();
+    if (flow == nullptr || row == nullptr) return void(seen.failure = "no first-run manager");
+    // The row's record: the steps that wait for nothing are loaded and left within one frame.
+    const auto note = [&] { seen.steps = row->LoadedSteps(); };
+    const auto shown = [&](const char* id) {
+        note();
+        return flow->CurrentStepId() == id && flow->IsStepVisible;
+    };
+    UIFTUEIntroScreen* intro = nullptr;
+    boot_rig::RunUntil(host, [&] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        intro = dynamic_cast<UIFTUEIntroScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
+        return intro != nullptr && !GestureController::WaitingForScreens();
+    });
+    seen.introShown = intro != nullptr;
+    if (intro == nullptr) return;
+    boot_rig::RunFor(host, 5.0 / 30.0);
+    if (Save* save = rows::CurrentSave()) save->m_termsAndConditionsAcceptedForVersion = -1;
+    auto* buttons = intro->GetGameObject().GetComponent<FirstRunIntroButtons>();
+    kiln::Button* accept = buttons != nullptr ? buttons->m_accept.Get() : nullptr;
+    seen.acceptTapped = accept != nullptr && SignInTestTap(host, accept->GetGameObject());
+    if (!seen.acceptTapped) return;
+
+    // The grid holds while the guide talks; the player starts the race.
+    if (!boot_rig::RunUntil(host, [&] { return shown("Race Setup"); }, {.gameSeconds = 20.0}))
+        return void(seen.failure = "the grid step never showed");
+    boot_rig::RunFor(host, 2.0);
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+    // The guide's pause: the race slows to a stop, then the player's tap moves on.
+    if (!boot_rig::RunUntil(host, [&] { return shown("Race Pause"); }, {.gameSeconds = 60.0}))
+        return void(seen.failure = "the pause step never showed");
+    boot_rig::RunUntil(host, [&] {
+        note();
+        QZSimulation::AbstractRace* race = WholeRunTestHostRace();
+        return race != nullptr && race->Speed() == 0.0f;
+    }, {.gameSeconds = 20.0});
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
+    // The race to its finish, then the steps after it.
+    seen.flowDone = boot_rig::RunUntil(host, [&] {
+        note();
+        return !flow->IsFtueRunning();
+    }, {.gameSeconds = 3000.0, .realSeconds = 240.0});
+    note();
+    if (!seen.flowDone) return void(seen.failure = "the flow did not reach its end");
+    boot_rig::RunUntil(host, [] {
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+    }, {.gameSeconds = 100.0});
+    seen.flagsAtFlowEnd = fixture.FtueFlags("player-1");
+
+    seen.easyActiveAtStart = flow->AreEasyRacesActive();
+    for (int race = 0; race < 4 && flow->AreEasyRacesActive() && seen.failure.empty(); ++race) WholeRunTestEasyRace(host, seen);
+    seen.easyActiveAtEnd = flow->AreEasyRacesActive();
+}
+
+// A new player's whole first run in one program run: the tap on the intro's accept button, the
+// practice race to its finish, the steps to "FTUE_END", then the easy races until the fixture
+// ends them. The fixture holds the run's flags written in the order of its steps, and
+// "EasyRaces" only after the easy races; the product analytics got each step's "FTUE.Step"
+// once, in the order of the steps.
+TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStepsInOrder) {
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-whole-run-order-");
+    const std::string configuration =
+        (std::filesystem::temp_directory_path() / ("pitlune-whole-run-order-" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(configuration) << WholeRunTestFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = boot_rig::DesignFolder();
+    local.loadoutStats = [](const TeamLoadoutData&) {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    };
+    rows::SetLocalRaceRowSettings(std::move(local));
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", SignInTestNewPlayerSync());
+    fixture.SetEasyRacesEnd(0, 2);  // the server ends the easy races after two entries
+
+    ProgramOptions options = boot_rig::BootOptions(data);
+    options.firstRunConfiguration = configuration;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    WholeRunTestSeen seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        WholeRunTestPlay(host, fixture, seen);
+        return ClientPlay{};
+    };
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::vector<std::pair<int, std::string>> stepEvents;
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name == "FTUE.Step" && payload.contains("Step") && payload.contains("EventName"))
+            stepEvents.emplace_back(payload["Step"].get<int>(), payload["EventName"].get<std::string>());
+    }
+
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.introShown) << out.str();
+    EXPECT_TRUE(seen.acceptTapped) << "something covers the accept button";
+    ASSERT_TRUE(seen.flowDone) << seen.failure << "\n" << out.str();
+    EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Race Finish",
+                                                    "BackFromTraining", "Crate Opened", "FTUE_END"}));
+    const std::vector<std::pair<int, std::string>> expectedEvents{
+        {1, "FTUE_START"}, {2, "RaceSetup"},        {3, "RaceStart"},   {4, "RacePause"},
+        {5, "RaceFinish"}, {6, "BackFromTraining"}, {7, "CrateOpened"}, {8, "FTUE_END"}};
+    EXPECT_EQ(stepEvents, expectedEvents);
+
+    // The flags as the steps wrote them: the first write of each, in order (a write whose reply
+    // came late is sent again, and the set is idempotent).
+    std::vector<std::string> written;
+    for (const auto& set : fixture.RequestsTo("api/user/setftueflag")) {
+        const nlohmann::json body = nlohmann::json::parse(set.body, nullptr, false);
+        const std::string name = body.is_object() ? body.value("flagName", std::string()) : std::string();
+        if (std::find(written.begin(), written.end(), name) == written.end()) written.push_back(name);
+    }
+    const std::vector<std::string> runFlags{"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"};
+    std::vector<std::string> runWritten;
+    std::copy_if(written.begin(), written.end(), std::back_inserter(runWritten), [&runFlags](const std::string& name) {
+        return std::find(runFlags.begin(), runFlags.end(), name) != runFlags.end();
+    });
+    EXPECT_EQ(runWritten, runFlags);
+    EXPECT_EQ(std::find(written.begin(), written.end(), "EasyRaces"), written.end()) << "the client never writes EasyRaces";
+    for (const std::string& flag : runFlags) EXPECT_EQ(seen.flagsAtFlowEnd.count(flag) ? seen.flagsAtFlowEnd.at(flag) : 0, 2) << flag;
+    EXPECT_NE(seen.flagsAtFlowEnd.count("EasyRaces") ? seen.flagsAtFlowEnd.at("EasyRaces") : 0, 2)
+        << "the easy races are not done when the flow ends";
+
+    ASSERT_TRUE(seen.failure.empty()) << seen.failure;
+    EXPECT_TRUE(seen.easyActiveAtStart);
+    EXPECT_EQ(seen.easyStarted, 2);
+    EXPECT_EQ(seen.easyEnded, 2);
+    EXPECT_FALSE(seen.easyActiveAtEnd) << "the second end's reply brings EasyRaces";
+    const std::map<std::string, int> flags = fixture.FtueFlags("player-1");
+    EXPECT_EQ(flags.count("EasyRaces") ? flags.at("EasyRaces") : 0, 2);
+    for (const std::string& flag : runFlags) EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
+}
+
+}  // namespace
+}  // namespace pitlune::client

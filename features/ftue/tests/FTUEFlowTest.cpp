@@ -206,6 +206,29 @@ TEST(FTUEFlow, AnUnknownStepLeavesTheFlowIdle) {
     EXPECT_EQ(rig.save.m_currentFTUEStep, "");
 }
 
+// A case change of the A/B test picks its group's configuration, unless the flow is running or
+// the case has no group with a configuration.
+TEST(FTUEFlow, AnABCaseChangeTakesItsGroupsConfigurationOnlyWhileTheFlowIsIdle) {
+    FTUEFlowRig rig;
+    Basic(rig);
+    FTUEConfiguration caseTwo, caseThree;
+    FTUEStepConfig waits = Step("Other", "FTUE_END", EFTUELocalFlag::NONE, {"T"});
+    waits.m_userHasActionToPerform = true;
+    waits.m_unblockEvent = 12;
+    caseThree.m_steps = {waits, Step("FTUE_END", "")};
+    rig.m->m_abConfigs = {{2, nullptr}, {2, &caseTwo}, {3, &caseThree}, {3, &caseTwo}};
+    rig.m->OnFTUEConfigABTestChanged(0, 5);
+    EXPECT_EQ(rig.m->Configuration(), &rig.config) << "no group for the case";
+    rig.m->OnFTUEConfigABTestChanged(0, 2);
+    EXPECT_EQ(rig.m->Configuration(), &caseTwo) << "the first group with a configuration";
+    rig.m->OnFTUEConfigABTestChanged(2, 3);
+    EXPECT_EQ(rig.m->Configuration(), &caseThree);
+    rig.m->LoadStep("Other");
+    ASSERT_TRUE(rig.m->IsFtueRunning());
+    rig.m->OnFTUEConfigABTestChanged(3, 2);
+    EXPECT_EQ(rig.m->Configuration(), &caseThree) << "a running flow keeps its configuration";
+}
+
 }  // namespace
 }  // namespace pitlune::test
 

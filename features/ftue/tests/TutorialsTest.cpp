@@ -536,5 +536,32 @@ TEST(Tutorials, TheStoreOfferConditionAsksForTheDrsOffer) {
     EXPECT_EQ(errors, std::vector<std::string>{"HasOfferInStore: _searchCriteria: Unknown search criteria."});
 }
 
+// The DRS inventory condition counts only a rear wing of the player's season with DRS.
+TEST(Tutorials, TheDrsInventoryConditionCountsOnlyARearWingOfTheSeasonWithDrs) {
+    struct Case {
+        const char* name;
+        std::vector<OwnedComponentCard> owned;
+        bool owns;
+    };
+    const std::vector<Case> cases{
+        {"nothing owned", {}, false},
+        {"a DRS rear wing of the season", {{3, false, 2.0f}, {3, true, 1.0f}}, true},
+        {"a DRS rear wing of another season", {{2, true, 5.0f}}, false},
+        {"a rear wing without DRS", {{3, true, 0.0f}}, false},
+        {"DRS on another part", {{3, false, 4.0f}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TutorialServices services;
+        services.userSeason = [] { return 3; };
+        services.ownedComponentCards = [&c] { return c.owned; };
+        CheckDrsComponentInventory owned;
+        EXPECT_EQ(owned.ShouldShow(services), c.owns);
+        CheckDrsComponentInventory notOwned;
+        notOwned._shouldDrsComponentBeOwned = false;
+        EXPECT_EQ(notOwned.ShouldShow(services), !c.owns);
+    }
+}
+
 }  // namespace
 }  // namespace pitlune::test

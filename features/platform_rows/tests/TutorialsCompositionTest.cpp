@@ -202,7 +202,8 @@ TEST(TutorialsCompositionTest, TheReaderReadsEveryStepTypeWithItsFields) {
         {"type": "ScrollToCarComponentType", "carpartType": "RearWing"},
         {"type": "HighlightDrsRearWingCard"},
         {"type": "ShowOfferInStore", "searchCriteria": "DrsComponentInRewards"}],
-      "conditions": [{"type": "HasOfferInStore", "searchCriteria": "DrsComponentInRewards", "available": true}]}]})";
+      "conditions": [{"type": "HasOfferInStore", "searchCriteria": "DrsComponentInRewards", "available": true},
+                     {"type": "CheckDrsComponentInventory", "owned": false}]}]})";
     std::string error;
     const auto read = ReadTutorialsConfiguration(text, error);
     ASSERT_TRUE(read) << error;
@@ -237,6 +238,10 @@ TEST(TutorialsCompositionTest, TheReaderReadsEveryStepTypeWithItsFields) {
     const auto* offer = dynamic_cast<const pitlune::Tutorials::HasOfferInStore*>(read->front()->m_conditions.front().get());
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->_searchCriteria, pitlune::Tutorials::OfferSearchCriteria::DrsComponentInRewards);
+    ASSERT_EQ(read->front()->m_conditions.size(), 2u);
+    const auto* inventory = dynamic_cast<const pitlune::Tutorials::CheckDrsComponentInventory*>(read->front()->m_conditions[1].get());
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_FALSE(inventory->_shouldDrsComponentBeOwned);
     // A rectangle that is not [x, y] is refused.
     EXPECT_FALSE(ReadTutorialsConfiguration(
         R"({"tutorials": [{"name": "Bad", "trigger": "OnRaceStarted", "steps": [{"type": "ShowFocus", "pivot": [1]}]}]})", error));
