@@ -546,8 +546,8 @@ namespace {
 
 // The program's debug panel over the fixture's heavy player at its home screen: the panel is
 // drawn through the engine's GUI host and pressed through the engine's input, as a finger would
-// (the pointer on a control's logged rectangle, down, up). The fixture keeps the real clock: game
-// time stands while a reply is on its way.
+// (the pointer on a control's logged rectangle, down, up). The boot runs on the virtual clock:
+// game time stands while a reply is on its way.
 class PanelAtHome {
 public:
     explicit PanelAtHome(kiln::HeadlessHost& host, DebugComposition& debug) : m_host(host), m_debug(debug) {
@@ -631,8 +631,10 @@ DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHom
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // The program's own composition, with the test's presses at the home screen.
     auto programTools = parties.composeTools;
     EXPECT_TRUE(static_cast<bool>(programTools)) << "the program composes the debug panel in builds with the debug tools";
@@ -868,8 +870,10 @@ TEST(ClientCompositionTest, ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsW
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-row-duel-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     // The game's log lines of matchmaking and the race, for the failure messages.
     std::vector<std::string> raceLog;
@@ -2095,8 +2099,10 @@ StoreAnalyticsBoot BootHeavyPlayerAndReportTheStore() {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 0.5;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     StoreAnalyticsBoot boot;
     parties.afterFirstScreenFrame = [&boot] {
         auto* catalogue = dynamic_cast<store::StoreManager*>(Game::StoreManager());
@@ -2220,8 +2226,10 @@ ClientOutcome BootWithObjectives(const char* objectivesFile, const std::function
     fixture.EnableGameSide();
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-objectives-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     parties.playAtFirstScreen = [&atHome](kiln::HeadlessHost& host) {
         atHome(host);
         return ClientPlay{};
@@ -2262,7 +2270,7 @@ TEST(ClientCompositionTest, AnEndedCampaignBecomesCoinsThroughThePopupAtHome) {
         QuarnScreenManager::ClosePopup(PopupNames::ObjectivesToCoinsPopup);
         seen.closed = ObjectiveFramesUntil(host, [] { return !ObjectivesToCoinsPopup().Shown().has_value(); });
         seen.softAfter = Game::BackendSessionState()->SoftCurrency;
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.softLater = Game::BackendSessionState()->SoftCurrency;
     }, text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
@@ -2398,8 +2406,10 @@ TEST(ClientCompositionTest, AnUpgradeOnTheBootedHeavyPlayerReachesTheBackendAndU
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/upgradecard", "200:" + reply.string()}});
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-upgrade-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         int32_t levelBefore = 0, levelAfter = 0;
         int32_t amountAfter = 0;
@@ -2677,8 +2687,10 @@ TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArriv
     options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=GotoStore&StoreSection=crates",
                                                    ProgramShareSettings(), error);
     ASSERT_TRUE(options.deepLink.has_value()) << error;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::vector<std::string> screens;
     bool waitingAtEnd = true;
     std::string chains;
@@ -2717,8 +2729,10 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-club-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 1.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // What the program's product-analytics provider was sent.
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     bool hooked = false, inClub = false;
@@ -3203,6 +3217,8 @@ TriggerLinkRun BootWithTriggerLink(const std::string& reply, const std::string& 
         StartEmbeddedFixture({{"api/user/triggersystemicoffer", reply.substr(0, reply.find(':') + 1) + body.string()}});
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 3.0;
+    // A frame with the trigger on its way lasts its real share: its reply lands within the 3 s.
+    options.client.virtualTransferPacing = 1.0;
     std::string error;
     options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=TriggerOffer&OfferEvent=link_event",
                                                    ProgramShareSettings(), error);
@@ -3213,6 +3229,7 @@ TriggerLinkRun BootWithTriggerLink(const std::string& reply, const std::string& 
     }
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     parties.afterFirstScreenFrame = [&run] {
         run.offerPopup = run.offerPopup || PopupOpen(PopupNames::NewSpecialOfferPopup);
         run.noticePopup = run.noticePopup || PopupOpen(PopupNames::YesNoPopup);
@@ -3595,8 +3612,10 @@ LoadoutBootSeen BootForLoadouts(const std::filesystem::path& data, const std::fi
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/sync_v2", "200:" + sync.string()}});
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     LoadoutBootSeen seen;
     RouterSubscription loaded(EventRouter::Global(), EventRouter::Handler0([&seen] { ++seen.loadedEvents; }),
                               std::vector<EventValue>{QZEventCode::SavedLoadoutsLoaded});
@@ -3746,8 +3765,12 @@ StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<st
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.client.stepTimeoutSeconds = stepTimeoutSeconds;
+    // On the virtual clock the store's retries wait out their back-off in game time; a frame
+    // with an exchange in flight lasts its real share, so the step limit counts real waits.
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     StoreBootSeen seen;
     parties.playAtFirstScreen = [&seen, &thenPlay, backend = fixture.get()](kiln::HeadlessHost& host) {
         store::QuarnStore* facade = store::QuarnStore::Get();
@@ -3801,9 +3824,9 @@ TEST(ClientCompositionTest, TheBootComposesThePlatformStoreWithTheInAppProductsM
     long atHome = -1;
     const StoreBootSeen refused = BootWithPlatformStore("refused-", refusals, 30.0, [&atHome](kiln::HeadlessHost& host, EmbeddedBackend& backend) {
         atHome = CountRequests(backend.RequestLines(), "api/game/storecontent");
-        for (int frame = 0; frame < 30 * 40 && CountRequests(backend.RequestLines(), "api/game/storecontent") < 6; ++frame)
-            host.RunFrames(1, 30.0);
-        host.RunFrames(15, 30.0);
+        boot_rig::RunUntil(host, [&backend] { return CountRequests(backend.RequestLines(), "api/game/storecontent") >= 6; },
+                           {.gameSeconds = 40.0});
+        boot_rig::RunFor(host, 0.5);
     });
     std::filesystem::remove(refusal);
     ASSERT_EQ(refused.outcome.exitCode, 0) << refused.out;
@@ -3840,8 +3863,10 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
     fixture.EnableGameSide();
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-boards-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     auto lookupsOf = [&fixture](const base::Guid& id) { return fixture.RequestsTo("api/game/club/" + id.ToString()).size(); };
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         auto* row = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager());
@@ -3868,7 +3893,7 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
         const auto rival = model->ClubLeaderboardEntries.back();
         // The entry's transition and its boards' first sync end before the taps.
         ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
 
         // The program has no club profile popup to show yet: the tap's request for it is what counts.
         std::vector<PopupNames> asked;
@@ -3877,7 +3902,7 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         entry()->OnClubPressed(own.get());
         seen.ownProfile = std::find(asked.begin(), asked.end(), PopupNames::ClubProfilePopup) != asked.end();
-        host.RunFrames(10, 30.0);
+        boot_rig::RunFor(host, 10.0 / 30.0);
         seen.ownLookups = lookupsOf(own->ClubId);
 
         entry()->OnClubPressed(rival.get());
@@ -3891,7 +3916,7 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
 
         entry()->OnClubPressed(rival.get());
         seen.noticeAgain = PopupOpen(PopupNames::YesNoPopup);
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.lookupsAgain = lookupsOf(rival->ClubId);
         return ClientPlay{};
     };
@@ -3970,7 +3995,7 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTh
         seen.bucksEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
         store.OnPurchasePressed();
         seen.bucksRefused = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.bucksOpen = store.Popup() != nullptr;
         seen.pointsAfterBucks = GameObjectives()->GetCurrentObjectivePoints();
         store.ClosePopup();
@@ -3981,7 +4006,7 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTh
             return store.Popup() == nullptr && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
         });
         seen.pointsAfterCrate = GameObjectives()->GetCurrentObjectivePoints();
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.crateTriggers = store.Entries()[crate].Triggers();
 
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
@@ -4113,8 +4138,10 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-row-duel-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // What the program's product-analytics provider was sent.
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     kiln::HeadlessHost* engine = nullptr;
@@ -4181,8 +4208,10 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         {entry("flow-boost", 3, kBoostPrice, 1), entry("flow-dear", 3, int64_t{1} << 50, 1), gems, dual}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-flow-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool ready = false, loadingWhileRunning = false, loadingClosed = false, miniStore = false, unavailable = false;
         int coinSuccesses = 0, coinFailures = 0, gemSuccesses = 0, gemFailures = 0, shortCallbacks = 0, offCallbacks = 0;
@@ -4217,11 +4246,11 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         seen.softBefore = Game::BackendSessionState()->SoftCurrency;
         manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.coinSuccesses; }, [&] { ++seen.coinFailures; });
         manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.coinSuccesses; }, [&] { ++seen.coinFailures; });
-        host.RunFrames(2, 30.0);
+        boot_rig::RunFor(host, 2.0 / 30.0);
         seen.loadingWhileRunning = manager->IsPurchaseRunning() && PopupOpen(PopupNames::LoadingPopup);
         ObjectiveFramesUntil(host, [&] { return seen.coinSuccesses + seen.coinFailures > 0; });
         seen.loadingClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.softAfter = Game::BackendSessionState()->SoftCurrency;
         seen.coinRequests = purchases();
 
@@ -4230,7 +4259,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         seen.dualHardBefore = Game::BackendSessionState()->PremiumCurrency;
         manager->PurchaseItem(manager->GetItemById("flow-dual"), [&] { ++seen.dualSuccesses; }, [] {});
         ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning(); });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.dualSoftAfter = Game::BackendSessionState()->SoftCurrency;
         seen.dualHardAfter = Game::BackendSessionState()->PremiumCurrency;
         seen.coinRequests = purchases();
@@ -4238,11 +4267,11 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         // Short of coins: the mini store instead, nothing sent.
         asked.clear();
         manager->PurchaseItem(manager->GetItemById("flow-dear"), [&] { ++seen.shortCallbacks; }, [&] { ++seen.shortCallbacks; });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.miniStore = askedFor(PopupNames::MiniStorePopupCoins) && !manager->IsPurchaseRunning();
         seen.requestsAfterShort = purchases();
         QuarnScreenManager::ClosePopup(PopupNames::MiniStorePopupCoins);
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
 
         // Real money: the platform store's order, journalled, granted by the backend, confirmed.
         // The program's wallet, given a currency named by the pack's game item, credits it too.
@@ -4254,7 +4283,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         manager->PurchaseItem(manager->GetItemById("flow-gems"), [&] { ++seen.gemSuccesses; }, [&] { ++seen.gemFailures; });
         ObjectiveFramesUntil(host, [&] { return seen.gemSuccesses + seen.gemFailures > 0; });
         ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.hardAfter = Game::BackendSessionState()->PremiumCurrency;
         if (wallet != nullptr) seen.walletBalance = wallet->GetBalance("1");
         seen.storedBalance = QuarnPlayerPrefs::GetInt("1", -1);
@@ -4270,7 +4299,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         asked.clear();
         const size_t before = purchases();
         manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.offCallbacks; }, [&] { ++seen.offCallbacks; });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.unavailable = askedFor(PopupNames::YesNoPopup) && !manager->IsPurchaseRunning();
         seen.requestsAfterOff = purchases() - before;
         return ClientPlay{};
@@ -4334,8 +4363,10 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
         {"itemId", "season-coins"}, {"maxAmount", 5}}}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-preseason-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool ready = false, askedFirst = false, coinsText = false, toggleStartsOff = false, closedOnReject = false,
              askedSecond = false, askedThird = true;
@@ -4384,7 +4415,7 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
         seen.coinsText = popup()->m_coinsText.Get()->IsActiveSelf() && !popup()->m_driversText.Get()->IsActiveSelf();
         popup()->Cancel(nullptr);
         seen.closedOnReject = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::PreSeasonConfrimPopup); });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.failuresAfterReject = seen.failures;
         seen.requestsAfterReject = purchases();
 
@@ -4459,12 +4490,14 @@ TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachT
     };
     auto boot = [&](size_t grantsBy) {
         ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture.BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         Boot seen;
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
             ObjectiveFramesUntil(host, [&] { return grants() >= grantsBy; });
-            host.RunFrames(60, 30.0);  // the grant's reply applied, nothing else sent
+            boot_rig::RunFor(host, 2.0);  // the grant's reply applied, nothing else sent
             seen.grants = grants();
             seen.hard = Game::BackendSessionState()->PremiumCurrency;
             return ClientPlay{};
@@ -4701,8 +4734,10 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
         } clearSettings;
         const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-analytics-");
         ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         // What the program's product-analytics provider was sent.
         const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
         std::vector<std::string> errors;
@@ -4968,8 +5003,10 @@ TEST(ClientCompositionTest, TheRewardDisplayLabelsTheGamesCardsBoostsAndCrates) 
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-reward-display-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Shown {
         const char* what;
         std::string id;
@@ -5059,8 +5096,10 @@ TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTy
         // A malformed endpoint keeps the recording provider (an unset one would read the environment).
         options.dataPlatform = configured ? DataPlatformSetting{platformServer.BaseUrl(), platformServer.Credential(), platformServer.CaFile()}
                                           : DataPlatformSetting{"not-an-address", "unused", {}};
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         bool recordingKept = false;
         size_t pendingAtEnd = 0;
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
@@ -5139,8 +5178,10 @@ TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsT
                                                            entry("page-cash", 2, 0, 0, "")}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-page-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool ready = false, shown = false, reopened = false;
         std::vector<std::string> boosts, crates, coins, cash;
@@ -5174,7 +5215,7 @@ TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsT
         for (std::size_t i = 0; i < screen.boosts.Count(); ++i) screen.boosts.OnClickPurchase(i);
         screen.crates.OnClickPurchase(0);
         screen.softCurrency.OnClickPurchase(0);
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
 
         seen.rebuildsBefore = screen.boosts.Rebuilds() + screen.crates.Rebuilds() + screen.softCurrency.Rebuilds();
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
@@ -5240,8 +5281,10 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
     fixture->Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false;
         size_t cratesShown = 0;
@@ -5532,8 +5575,10 @@ TEST(ClientCompositionTest, ABootWhoseVendorConfigFetchFailsOrGoesSilentReachesI
         std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
         const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-vendor-config-");
         ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         auto services = std::make_shared<FailingVendorServices>(silent);
         KilnRemoteConfigSettings settings;
         settings.silenceLimitSeconds = 5.0;  // on the engine's virtual clock, inside the boot step's limit
@@ -5602,8 +5647,10 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
         {"amount", 1}, {"itemId", testing::kFixturePitPassId}, {"maxAmount", 1}, {"iapID", testing::kFixturePitPassProduct}}}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-store-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Attempt {
         int successes = 0, failures = 0;
         bool premiumFlag = false, premiumData = false;
@@ -5644,7 +5691,7 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
             pass->PurchasePremiumPitPass([&] { ++attempt.successes; }, [&] { ++attempt.failures; });
             ObjectiveFramesUntil(host, [&] { return attempt.successes + attempt.failures > 0; });
             ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning() && !PopupOpen(PopupNames::LoadingPopup); });
-            host.RunFrames(15, 30.0);
+            boot_rig::RunFor(host, 0.5);
             const auto redeems = fixture.RequestsTo("api/game/pitpass/redeempurchase");
             attempt.redeems = redeems.size() - redeemsBefore;
             if (!redeems.empty()) attempt.redeemBody = redeems.back().body;
@@ -6449,7 +6496,7 @@ TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinue
             // The music fades down to the dip's volume, then back.
             float lowest = 1.0f;
             for (int frame = 0; frame < 30 && UIGameLegendaryDriverUnlockPopup::Shown() != nullptr; ++frame) {
-                host.RunFrames(1, 30.0);
+                boot_rig::RunFor(host, 1.0 / 30.0);
                 if (UIGameLegendaryDriverUnlockPopup* popup = UIGameLegendaryDriverUnlockPopup::Shown()) {
                     lowest = std::min(lowest, popup->MusicVolume());
                 }
@@ -6460,7 +6507,7 @@ TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinue
             seen.closed = ObjectiveFramesUntil(host, [] {
                 return UIGameLegendaryDriverUnlockPopup::Shown() == nullptr && !PopupOpen(PopupNames::LegendaryDriverUnlockPopup);
             });
-            host.RunFrames(30, 30.0);
+            boot_rig::RunFor(host, 1.0);
             const QuarnScreenManager* screens = Game::ScreenManager();
             if (screens != nullptr && screens->CurrentScreen() != nullptr) seen.screenAfter = screens->CurrentScreen()->ScreenName();
         };
@@ -7476,7 +7523,7 @@ TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHigh
         seen.unlockedKeys = keysOf(UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()->Dialog());
         for (int tap = 0; tap < 3; ++tap) {
             if (auto* popup = UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()) popup->OnTap();
-            host.RunFrames(1, 30.0);
+            boot_rig::RunFor(host, 1.0 / 30.0);
         }
         seen.buttonShown = LeavingFramesUntil(host, [] {
             auto* popup = UIGameCollectionButtonOnboardingPopup::Shown();
@@ -7503,11 +7550,11 @@ TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHigh
         seen.narratorTags = highlighted();
         for (int tap = 0; tap < 4; ++tap) {
             if (auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown()) popup->OnTap();
-            host.RunFrames(1, 30.0);
+            boot_rig::RunFor(host, 1.0 / 30.0);
             if (tap < 3) seen.narratorTags += " " + highlighted();
         }
         seen.narratorClosed = LeavingFramesUntil(host, [] { return !PopupOpen(PopupNames::CollectionMilestonesNadiraPopup); });
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
     }, text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
     ASSERT_TRUE(seen.unlockedShown) << "the legendary drivers unlocked popup never showed its dialog";
