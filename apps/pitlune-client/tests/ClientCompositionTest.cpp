@@ -151,8 +151,10 @@ WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix,
     std::filesystem::remove_all(data);
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::ostringstream out, err;
     WiredBoot boot;
     boot.outcome = RunComposedClient(options.client, parties, out, err);
@@ -163,8 +165,7 @@ WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix,
 }
 
 // The feature managers are rows of the program's game and take their parts of the full sync:
-// the fixture's heavy player (every section filled) reaches the home screen through them, on
-// the real clock the in-process fixture keeps.
+// the fixture's heavy player (every section filled) reaches the home screen through them.
 TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
     const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-rows-");
     ASSERT_EQ(outcome.exitCode, 0) << text;
@@ -1117,8 +1118,7 @@ void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixtu
     race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
         JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
     race->CmdPlayerReadyForQualifying();
-    // A few of the game's own frames (on the real clock the fixture keeps): the host ticks its
-    // race after the fixed steps' hooks.
+    // A few of the game's own frames: the host ticks its race after the fixed steps' hooks.
     const int64_t ticksBefore = host->TickUpdatesRun;
     engine.RunFrames(10, 30.0);
     outcome.hostTickedInFrames = host->TickUpdatesRun > ticksBefore;
@@ -1172,8 +1172,10 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-easy-race-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     // The game's log lines of matchmaking and the local races, for the failure messages.
     std::vector<std::string> raceLog;
@@ -1239,8 +1241,10 @@ TEST(ClientCompositionTest, TheProgramBootsToTheRealHomeScreenAndCapturesIt) {
     const std::filesystem::path png = data / "first-screen.png";
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 2.5;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     auto capture = std::make_shared<FirstScreenCaptureResult>();
     parties.composeTools = CaptureFirstScreen(png.string(), parties.composeTools, capture);
     int64_t ticks = 0;
@@ -1302,8 +1306,10 @@ AnalyticsBoot BootHeavyPlayerAndReport() {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 1.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     AnalyticsBoot boot;
     int frames = 0;
     parties.afterFirstScreenFrame = [&boot, &frames] {
@@ -1591,8 +1597,10 @@ TEST(ClientCompositionTest, TheSyncsFeatureRacesOnContentTracksAreKnownAtBoot) {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-feature-races-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::vector<KnownFeatureRace> known;
     const auto describe = parties.describeFeatures;
     parties.describeFeatures = [&](const SyncReceivers& receivers) {
@@ -1724,8 +1732,10 @@ ClubScreensSeen BootAndOpenClubs(const std::string& folderPrefix,
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.client.secondsAfterFirstScreen = 4.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     ClubScreensSeen seen;
     int frames = 0;
     parties.afterFirstScreenFrame = [&seen, &frames] {
@@ -1796,8 +1806,10 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-taps-");
     ProgramOptions options = boot_rig::BootOptions(data / "client");
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Tapped {
         std::string button, error, screen;
     };
@@ -1817,7 +1829,7 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
             for (int frame = 0; frame < 90 && error.empty() && current() != nullptr &&
                                 current()->ScreenName() == ScreenNames::HomeScreen;
                  ++frame) {
-                host.RunFrames(1, 30.0);
+                boot_rig::RunFor(host, 1.0 / 30.0);
             }
             tapped.push_back({button, error, current() != nullptr ? std::string(UIEnumName(current()->ScreenName())) : ""});
         }
@@ -2464,8 +2476,10 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
     } clearSettings;
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-local-duel-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::optional<bool> found;
     std::string track, error;
     bool contentTrack = false;
@@ -2479,7 +2493,7 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
         } catch (const std::exception& thrown) {
             error = thrown.what();
         }
-        for (int frame = 0; frame < 300 && !found && error.empty(); ++frame) host.RunFrames(1, 30.0);
+        for (int frame = 0; frame < 300 && !found && error.empty(); ++frame) boot_rig::RunFor(host, 1.0 / 30.0);
         if (manager->Race() && manager->CurrentMatchRequest() && manager->CurrentMatchRequest()->TrackData) {
             track = manager->CurrentMatchRequest()->TrackData->TrackDataGuid();
             contentTrack = simData->TrackDTOs().count(track) == 1;
@@ -2514,8 +2528,10 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-audio-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Heard {
         bool composed = false, buttonFound = false;
         float before = -1.0f, after = -1.0f;
@@ -2527,9 +2543,9 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
         heard.composed = audio != nullptr;
         if (audio == nullptr) return ClientPlay{1, "no audio"};
         // The home screen's own sounds (a popup's noise) die away first.
-        host.RunFrames(60, 30.0);
+        boot_rig::RunFor(host, 2.0);
         audio->TakePeak();
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         heard.before = audio->TakePeak();
         heard.renderedBefore = audio->RenderedFrames();
         QuarnButton* button = nullptr;
@@ -2958,8 +2974,10 @@ TEST(ClientCompositionTest, TheDebugPanelsLiveMatchSectionsShowTheMatchAndSendIt
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-duel-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     std::vector<std::string> raceLog;
     base::EventHandle logHandle;
@@ -5760,8 +5778,10 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-welcome-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, askedBefore = false, askedAfter = true;
         int welcomes = 0, welcomesAfterSecondArrival = -1;
@@ -5788,11 +5808,11 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
         seen.askedBefore = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
         const auto arriveHome = [&] {
             QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
-            host.RunFrames(10, 30.0);
+            boot_rig::RunFor(host, 10.0 / 30.0);
             QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-            host.RunFrames(60, 30.0);
+            boot_rig::RunFor(host, 2.0);
             QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
-            host.RunFrames(10, 30.0);
+            boot_rig::RunFor(host, 10.0 / 30.0);
         };
         arriveHome();
         seen.askedAfter = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
@@ -6174,8 +6194,10 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-button-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     using State = QZ::PitPass::PitPassMainMenuButton::ButtonState;
     struct Seen {
         bool synced = false, widgets = false, ready = false, milestoneScreen = false, tappedPass = false;
@@ -6195,7 +6217,7 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
         if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
         SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
         QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
-        host.RunFrames(10, 30.0);
+        boot_rig::RunFor(host, 10.0 / 30.0);
         pass->PitPassSync();
         seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
         if (!seen.synced) return ClientPlay{};
@@ -6212,7 +6234,7 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
         const HomePitPassButtonWidgets widgets = FindPitPassButtonWidgets(home->m_pitPassButtonRoot);
         seen.widgets = widgets.trophyBar != nullptr && widgets.completedMilestone != nullptr && home->PitPassButton() != nullptr;
         if (!seen.widgets) return ClientPlay{};
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.statesBefore = LiveGameHomePitPassButton() != nullptr ? static_cast<int>(LiveGameHomePitPassButton()->State()) : -1;
         // The race's player data, as its round-up's pit pass part applies it.
         QZ::PitPass::PitPassPlayerDataDTO raced;
@@ -6298,8 +6320,10 @@ TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceA
     fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-flag-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // What the row answers at each step: no manager (-2), a manager without data (-1), else the
     // set-up track's milestones and the player's points.
     struct Answer {
@@ -6331,7 +6355,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceA
                 return fixture.RequestsTo("api/game/sync_v2").size() > before && backend != nullptr &&
                        !backend->IsRequestActiveOrQueued("api/game/sync_v2");
             });
-            host.RunFrames(5, 30.0);
+            boot_rig::RunFor(host, 5.0 / 30.0);
             seen.syncs = seen.syncs && done;
         };
         seen.atBoot = answer();
@@ -6393,8 +6417,10 @@ TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndS
     fixture->Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-screen-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, shown = false, active = false, failed = false, droppedAfterLeaving = false;
         size_t rows = 0, milestones = 0;
@@ -6444,7 +6470,7 @@ TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndS
         if (!ObjectiveFramesUntil(host, [&] { return skipped || seen.failed; }) || seen.failed) return ClientPlay{};
         pass->ClaimPrize(pass->Current(), 2, false, [&] { seen.failed = true; });
         if (!ObjectiveFramesUntil(host, [&] { return !seen.popupWhileShown.empty() || seen.failed; })) return ClientPlay{};
-        host.RunFrames(90, 30.0);  // three seconds: no second popup of the same award
+        boot_rig::RunFor(host, 3.0);  // three seconds: no second popup of the same award
 
         // Home again: the screen's logic is dropped (the row's own popup then shows the awards, as
         // ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSetThePremiumFlag sees).
@@ -6718,8 +6744,10 @@ TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlag
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-auto-pit-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the races are made while the wiring is described
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     const AutoPitCase cases[] = {
         {"flag off", false, false, false},
         {"flag on, tutorial not seen", true, false, true},
@@ -7222,8 +7250,10 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-weekend-race-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     // The game's log lines of matchmaking and the race, for the failure messages.
     std::vector<std::string> raceLog;
@@ -7290,8 +7320,10 @@ ClientOutcome BootWithPitPassOnForLeaving(testing::FixtureBackend& fixture, cons
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-leaving-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         play(host);
         return ClientPlay{};
@@ -7350,7 +7382,7 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
             const auto body = nlohmann::json::parse(requests.back().body, nullptr, false);
             if (body.is_object() && body.contains("passId") && body["passId"].is_string()) round.finishedPass = body["passId"].get<std::string>();
         }
-        host.RunFrames(5, 30.0);  // the dropped logic is freed at the screen's next frame
+        boot_rig::RunFor(host, 5.0 / 30.0);  // the dropped logic is freed at the screen's next frame
     };
     const ClientOutcome outcome = BootWithPitPassOnForLeaving(server, [&](kiln::HeadlessHost& host) {
         auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
@@ -7368,11 +7400,11 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
         // and goes home again; the popup's confirm is pressed only then.
         if (!openScreenAndLeave(host, afterLeaving)) return;
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         if (UIGameLeavingPitPassPopup::Shown() == nullptr) {
             afterLeaving.popupShown = false;
             return;
@@ -7607,8 +7639,10 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
     fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-screen-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, shown = false, narrator = false, savedFlag = false, shownAgain = false, narratorAgain = true;
         size_t milestones = 0, rows = 0;
@@ -7662,13 +7696,13 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
         QuarnScreenManager::ClosePopup(PopupNames::CollectionMilestonesNadiraPopup);
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
         LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() == nullptr; });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen);
         seen.shownAgain = LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() != nullptr; });
-        host.RunFrames(10, 30.0);
+        boot_rig::RunFor(host, 10.0 / 30.0);
         seen.narratorAgain = PopupOpen(PopupNames::CollectionMilestonesNadiraPopup);
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         return ClientPlay{};
     };
     std::ostringstream out, err;
@@ -7829,8 +7863,10 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-auto-pit-race-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the race is made while the wiring is described
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         std::string notStarted;
         float tyresAtStart = -1.0f, lowestTyres = 2.0f;
@@ -7941,8 +7977,10 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-claim-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, jumped = false, shown = false, loadingWhileClaiming = false, claimed = false;
         bool refusedClosed = false, flagWritten = false;
@@ -8010,7 +8048,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
         const size_t syncs = fixture.RequestsTo("api/game/sync_v2").size();
         sync->SyncServer();  // the same data again reports nothing
         LeavingFramesUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > syncs; });
-        host.RunFrames(20, 30.0);
+        boot_rig::RunFor(host, 20.0 / 30.0);
         seen.reachedBeforeClaims = reachedReports();
         seen.cached = held()->GetMilestoneProgress(manager()->InfoCache());
         seen.live = held()->GetMilestoneProgress(nullptr);
@@ -8031,7 +8069,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
             const auto states = cellStates();
             return !states.empty() && states.front() == CollectionMilestoneRewardState::Claimed && !PopupOpen(PopupNames::LoadingPopup);
         });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         seen.cellsAfterClaim = cellStates();
         seen.rewardPopup = PopupOpen(PopupNames::CollectionMilestoneRewardClaimedPopup) || PopupOpen(PopupNames::LegendaryDriverUnlockPopup);
         seen.coinsGained = coins(id) - coinsBefore;
@@ -8047,13 +8085,13 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
         seen.refusedClosed = LeavingFramesUntil(host, [&] {
             return fixture.RequestsTo("api/game/collectionmilestones/claimprize").size() > claims && !PopupOpen(PopupNames::LoadingPopup);
         });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         seen.cellsAfterRefusal = cellStates();
         // The server's data, read back by a sync.
         const size_t syncsBefore = fixture.RequestsTo("api/game/sync_v2").size();
         sync->SyncServer();
         LeavingFramesUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > syncsBefore; });
-        host.RunFrames(20, 30.0);
+        boot_rig::RunFor(host, 20.0 / 30.0);
         seen.secondClaimedOnServer = held() == nullptr || held()->HasMilestoneRewardBeenClaimed(1) || !held()->HasMilestoneRewardBeenClaimed(0);
         seen.flagWritten = LeavingFramesUntil(host, [&] {
             const auto ftue = fixture.FtueFlags(id);
@@ -8067,7 +8105,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
             }
         }
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         return ClientPlay{};
     };
     std::ostringstream out, err;
@@ -8129,8 +8167,10 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-duel-pitpass-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
     RowDuelOutcome outcome;
@@ -8349,8 +8389,10 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-popups-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Shot {
         std::optional<kiln::CaptureImage> image;
         std::string error;
@@ -8386,7 +8428,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
             return screens->IsPopupOpen(name) && popup != nullptr && popup->IsOpen();
         };
         const auto capture = [&](PopupNames name) {
-            host.RunFrames(2, 30.0);
+            boot_rig::RunFor(host, 2.0 / 30.0);
             Shot& shot = seen.shots[name];
             const std::string file = (data / (std::string(UIEnumName(name)) + ".png")).string();
             if (!isOpen(name)) {
@@ -8431,7 +8473,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
         seen.cellClaimed = ObjectiveFramesUntil(host, [&] {
             return pass->Current()->PlayerData()->HasMilestoneRewardBeenClaimed(0, QZ::PitPass::ClaimType::Free);
         });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         if (QZ::PitPass::PitPassMilestoneRewardElement* cell = screen->RowCell(static_cast<size_t>(rowOfMilestone(screen, 0)), false))
             seen.cellAfter = cell->CurrentState();
         seen.loadingAfterClaim = isOpen(PopupNames::LoadingPopup);
@@ -8493,7 +8535,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
         // The welcome, as the home arrival opens it; its button leads to the pass's screen.
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
         ObjectiveFramesUntil(host, [] { return UIGamePitPassMilestoneScreen::Shown() == nullptr; });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         screens->CloseAllPopups();
         ObjectiveFramesUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
         EventRouter::Global().RouteEvent(
