@@ -1515,8 +1515,10 @@ TEST(ClientCompositionTest, TheHeavyPlayersBootFetchesTheConfiguredCampaignsOver
 
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 6.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
+    parties.clock = kiln::ClockMode::Virtual;
     auto* dataServices = dynamic_cast<PlatformDataServices*>(parties.data);
     ASSERT_NE(dataServices, nullptr);
     auto remote = std::make_shared<marketing::ScriptedSuiteRemoteConfig>(marketing::ScriptedSuiteRemoteConfig::Values{
@@ -1910,17 +1912,19 @@ struct PracticeSeen {
     bool flowDone = false;
 };
 
-// One boot on the fixture in the data folder; `play` runs at the first screen. A boot with a play
-// runs on the virtual clock; one without runs on the real clock, as the heavy player's boots do:
-// the fixture's full sync can take longer to make than the client's limit in frames run at once.
+// One boot on the fixture in the data folder, on the virtual clock; `play` runs at the first
+// screen. A boot without a play gives each frame with an exchange in flight its real share, as
+// the heavy player's boots do: the fixture's full sync can take longer to make than the client's
+// limit in frames run at once.
 std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                                                     const std::string& firstRun, std::function<void(kiln::HeadlessHost&)> play) {
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.firstRunConfiguration = firstRun;
+    if (!play) options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = play ? kiln::ClockMode::Virtual : kiln::ClockMode::Real;
+    parties.clock = kiln::ClockMode::Virtual;
     // The game's log lines of the flow, matchmaking and the local race host, for the failure messages.
     auto raceLog = std::make_shared<std::string>();
     base::EventHandle logHandle;
@@ -2633,8 +2637,10 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
 
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 4.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
+    parties.clock = kiln::ClockMode::Virtual;
     marketing::QuarnServer server(marketing::QZQuarnCampaignsSettings(campaigns.Origin(), credential));
     auto sdk = std::make_shared<marketing::RecordingMarketingSdk>(
         EventRouter::Global(),
