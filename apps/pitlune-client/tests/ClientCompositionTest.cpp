@@ -1397,9 +1397,11 @@ TEST(ClientCompositionTest, TheCollectorReadsTheHeavyPlayersCardsAndCratesFromTh
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "testing/clubsocket/ChatSocketFixture.h"
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace pitlune::client {
 namespace {
@@ -1440,12 +1442,17 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 6.0;
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = caFile;
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     ChatSeen seen;
     parties.afterFirstScreenFrame = [&seen] {
+        // A frame before the history has come from the chat server's threads lasts its real 30th
+        // of a second.
+        if (seen.chatLines < 3) std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
         if (manager == nullptr) return;
         seen.socketOpen = seen.socketOpen || manager->IsSocketConnectionEstablished();
@@ -3389,10 +3396,12 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
     const auto data = boot_rig::FreshDataFolder("pitlune-client-club-boot-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 15.0;
+    options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = club.CaFile();
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* host = nullptr;
     auto onEngine = parties.onEngine;
     parties.onEngine = [&host, onEngine](kiln::HeadlessHost& engineHost) {
@@ -3408,10 +3417,12 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
         const auto subscribed = [manager] {
             return manager->UserClubSynced() && manager->Socket().ActiveChannels() == std::vector<int32_t>{10000, 10001};
         };
-        // The socket's threads work in real time while the frames run on the virtual clock.
+        // The socket's threads work in real time while the frames run on the virtual clock: a
+        // frame that waits for them lasts its real 30th of a second, so the waits count in real
+        // time as the game's own socket limits do, and the frames after the last step run at once.
         const auto wait = [&seen] {
             ++seen.waited;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
         };
         switch (seen.step) {
             case 0:
@@ -3540,8 +3551,10 @@ TEST(ClientCompositionTest, TheClubChatsTextFilterCensorsWithTheGamesProfanityMa
     const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-filter-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 0.5;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     auto onEngine = parties.onEngine;
     parties.onEngine = [onEngine](kiln::HeadlessHost& host) {
         host.GetEngine().GetResources().RegisterAsset("blacklist-eng", [] { return std::make_shared<kiln::TextAsset>("en,darn\nen,heck\n"); });
@@ -4119,16 +4132,21 @@ TEST(ClientCompositionTest, TheClubsScreensChatTabShowsTheHeavyPlayersClubChatFr
     const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-tab-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 8.0;
+    options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = chat.Server().CaFile();
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     ChatTabSeen seen;
     int frames = 0;
     parties.afterFirstScreenFrame = [&seen, &frames] {
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
-        // The clubs button once the chat's socket is open and its history stored.
-        if (frames == 0 && (manager == nullptr || manager->MessagesProvider().Messages().size() < 3)) return;
+        // The clubs button once the chat's socket is open and its history stored; a frame that
+        // waits for the chat server's threads lasts its real 30th of a second.
+        if (frames == 0 && (manager == nullptr || manager->MessagesProvider().Messages().size() < 3)) {
+            return std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
+        }
         if (++frames == 1) OpenClubsScreen();
         if (frames > 1) ReadChatTab(seen);
     };
