@@ -98,8 +98,11 @@ TEST(AdRevenueWiringTest, ARewardedAdvertsRevenueInTheBootedProgramReachesTheAtt
     };
     options.adsDevice = std::move(device);
     const qa::InspectedProviderEvents attribution("OfflineAttribution");
+    // The boot's frames on the virtual clock; one with an exchange in flight lasts its real share.
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool facade = false, loaded = false, shown = false, paid = false, heard = false;
         std::size_t reportsBefore = 0;
@@ -116,7 +119,7 @@ TEST(AdRevenueWiringTest, ARewardedAdvertsRevenueInTheBootedProgramReachesTheAtt
         seen.reportsBefore = AdRevenueReports(attribution).size();
         seen.shown = facade->ShowRewardedVideo(std::string(ads::AdPlacements::rolling_reward));
         seen.paid = AdRevenueFramesUntil(host, [&] { return !AdRevenueReports(attribution).empty() && sdk.WaitIdle(); });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         AdRevenueMain().Drain();
         return ClientPlay{};
     };

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace pitlune::client::boot_rig {
@@ -111,6 +112,10 @@ void MatchedRaceRig::Frame(kiln::HeadlessHost& engine) {
     Settle(true);
     host.Step();
     engine.RunFrames(1, 1000.0);
+    // On the virtual clock a frame takes no real time of its own: while an HTTP exchange is on its
+    // way the frame lasts the millisecond of game time it moved, as on the real clock, so the
+    // fixture's reply comes after as many frames as it would there, however fast the frames go.
+    if (engine.GetMode() == kiln::ClockMode::Virtual && ExchangeInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QZSimulation::ClientRace* race = Race();
     if (race != nullptr && !trackLoaded) {
         trackLoaded = true;

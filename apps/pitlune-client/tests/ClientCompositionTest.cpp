@@ -151,8 +151,10 @@ WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix,
     std::filesystem::remove_all(data);
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::ostringstream out, err;
     WiredBoot boot;
     boot.outcome = RunComposedClient(options.client, parties, out, err);
@@ -163,8 +165,7 @@ WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix,
 }
 
 // The feature managers are rows of the program's game and take their parts of the full sync:
-// the fixture's heavy player (every section filled) reaches the home screen through them, on
-// the real clock the in-process fixture keeps.
+// the fixture's heavy player (every section filled) reaches the home screen through them.
 TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
     const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-rows-");
     ASSERT_EQ(outcome.exitCode, 0) << text;
@@ -546,8 +547,8 @@ namespace {
 
 // The program's debug panel over the fixture's heavy player at its home screen: the panel is
 // drawn through the engine's GUI host and pressed through the engine's input, as a finger would
-// (the pointer on a control's logged rectangle, down, up). The fixture keeps the real clock: game
-// time stands while a reply is on its way.
+// (the pointer on a control's logged rectangle, down, up). The boot runs on the virtual clock:
+// game time stands while a reply is on its way.
 class PanelAtHome {
 public:
     explicit PanelAtHome(kiln::HeadlessHost& host, DebugComposition& debug) : m_host(host), m_debug(debug) {
@@ -631,8 +632,10 @@ DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHom
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // The program's own composition, with the test's presses at the home screen.
     auto programTools = parties.composeTools;
     EXPECT_TRUE(static_cast<bool>(programTools)) << "the program composes the debug panel in builds with the debug tools";
@@ -868,8 +871,10 @@ TEST(ClientCompositionTest, ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsW
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-row-duel-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     // The game's log lines of matchmaking and the race, for the failure messages.
     std::vector<std::string> raceLog;
@@ -1113,8 +1118,7 @@ void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixtu
     race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
         JsonDataProvider(boot_rig::DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
     race->CmdPlayerReadyForQualifying();
-    // A few of the game's own frames (on the real clock the fixture keeps): the host ticks its
-    // race after the fixed steps' hooks.
+    // A few of the game's own frames: the host ticks its race after the fixed steps' hooks.
     const int64_t ticksBefore = host->TickUpdatesRun;
     engine.RunFrames(10, 30.0);
     outcome.hostTickedInFrames = host->TickUpdatesRun > ticksBefore;
@@ -1168,8 +1172,10 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-easy-race-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     // The game's log lines of matchmaking and the local races, for the failure messages.
     std::vector<std::string> raceLog;
@@ -1235,8 +1241,10 @@ TEST(ClientCompositionTest, TheProgramBootsToTheRealHomeScreenAndCapturesIt) {
     const std::filesystem::path png = data / "first-screen.png";
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 2.5;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     auto capture = std::make_shared<FirstScreenCaptureResult>();
     parties.composeTools = CaptureFirstScreen(png.string(), parties.composeTools, capture);
     int64_t ticks = 0;
@@ -1298,8 +1306,10 @@ AnalyticsBoot BootHeavyPlayerAndReport() {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 1.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     AnalyticsBoot boot;
     int frames = 0;
     parties.afterFirstScreenFrame = [&boot, &frames] {
@@ -1387,9 +1397,11 @@ TEST(ClientCompositionTest, TheCollectorReadsTheHeavyPlayersCardsAndCratesFromTh
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "testing/clubsocket/ChatSocketFixture.h"
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace pitlune::client {
 namespace {
@@ -1430,12 +1442,17 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 6.0;
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = caFile;
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     ChatSeen seen;
     parties.afterFirstScreenFrame = [&seen] {
+        // A frame before the history has come from the chat server's threads lasts its real 30th
+        // of a second.
+        if (seen.chatLines < 3) std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
         if (manager == nullptr) return;
         seen.socketOpen = seen.socketOpen || manager->IsSocketConnectionEstablished();
@@ -1505,8 +1522,10 @@ TEST(ClientCompositionTest, TheHeavyPlayersBootFetchesTheConfiguredCampaignsOver
 
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 6.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
+    parties.clock = kiln::ClockMode::Virtual;
     auto* dataServices = dynamic_cast<PlatformDataServices*>(parties.data);
     ASSERT_NE(dataServices, nullptr);
     auto remote = std::make_shared<marketing::ScriptedSuiteRemoteConfig>(marketing::ScriptedSuiteRemoteConfig::Values{
@@ -1587,8 +1606,10 @@ TEST(ClientCompositionTest, TheSyncsFeatureRacesOnContentTracksAreKnownAtBoot) {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-feature-races-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::vector<KnownFeatureRace> known;
     const auto describe = parties.describeFeatures;
     parties.describeFeatures = [&](const SyncReceivers& receivers) {
@@ -1720,8 +1741,10 @@ ClubScreensSeen BootAndOpenClubs(const std::string& folderPrefix,
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.client.secondsAfterFirstScreen = 4.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     ClubScreensSeen seen;
     int frames = 0;
     parties.afterFirstScreenFrame = [&seen, &frames] {
@@ -1792,8 +1815,10 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-taps-");
     ProgramOptions options = boot_rig::BootOptions(data / "client");
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Tapped {
         std::string button, error, screen;
     };
@@ -1813,7 +1838,7 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
             for (int frame = 0; frame < 90 && error.empty() && current() != nullptr &&
                                 current()->ScreenName() == ScreenNames::HomeScreen;
                  ++frame) {
-                host.RunFrames(1, 30.0);
+                boot_rig::RunFor(host, 1.0 / 30.0);
             }
             tapped.push_back({button, error, current() != nullptr ? std::string(UIEnumName(current()->ScreenName())) : ""});
         }
@@ -1894,17 +1919,19 @@ struct PracticeSeen {
     bool flowDone = false;
 };
 
-// One boot on the fixture in the data folder; `play` runs at the first screen. A boot with a play
-// runs on the virtual clock; one without runs on the real clock, as the heavy player's boots do:
-// the fixture's full sync can take longer to make than the client's limit in frames run at once.
+// One boot on the fixture in the data folder, on the virtual clock; `play` runs at the first
+// screen. A boot without a play gives each frame with an exchange in flight its real share, as
+// the heavy player's boots do: the fixture's full sync can take longer to make than the client's
+// limit in frames run at once.
 std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                                                     const std::string& firstRun, std::function<void(kiln::HeadlessHost&)> play) {
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.firstRunConfiguration = firstRun;
+    if (!play) options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = play ? kiln::ClockMode::Virtual : kiln::ClockMode::Real;
+    parties.clock = kiln::ClockMode::Virtual;
     // The game's log lines of the flow, matchmaking and the local race host, for the failure messages.
     auto raceLog = std::make_shared<std::string>();
     base::EventHandle logHandle;
@@ -2095,8 +2122,10 @@ StoreAnalyticsBoot BootHeavyPlayerAndReportTheStore() {
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 0.5;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     StoreAnalyticsBoot boot;
     parties.afterFirstScreenFrame = [&boot] {
         auto* catalogue = dynamic_cast<store::StoreManager*>(Game::StoreManager());
@@ -2220,8 +2249,10 @@ ClientOutcome BootWithObjectives(const char* objectivesFile, const std::function
     fixture.EnableGameSide();
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-objectives-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     parties.playAtFirstScreen = [&atHome](kiln::HeadlessHost& host) {
         atHome(host);
         return ClientPlay{};
@@ -2262,7 +2293,7 @@ TEST(ClientCompositionTest, AnEndedCampaignBecomesCoinsThroughThePopupAtHome) {
         QuarnScreenManager::ClosePopup(PopupNames::ObjectivesToCoinsPopup);
         seen.closed = ObjectiveFramesUntil(host, [] { return !ObjectivesToCoinsPopup().Shown().has_value(); });
         seen.softAfter = Game::BackendSessionState()->SoftCurrency;
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.softLater = Game::BackendSessionState()->SoftCurrency;
     }, text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
@@ -2398,8 +2429,10 @@ TEST(ClientCompositionTest, AnUpgradeOnTheBootedHeavyPlayerReachesTheBackendAndU
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/upgradecard", "200:" + reply.string()}});
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-upgrade-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         int32_t levelBefore = 0, levelAfter = 0;
         int32_t amountAfter = 0;
@@ -2454,8 +2487,10 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
     } clearSettings;
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-local-duel-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::optional<bool> found;
     std::string track, error;
     bool contentTrack = false;
@@ -2469,7 +2504,7 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
         } catch (const std::exception& thrown) {
             error = thrown.what();
         }
-        for (int frame = 0; frame < 300 && !found && error.empty(); ++frame) host.RunFrames(1, 30.0);
+        for (int frame = 0; frame < 300 && !found && error.empty(); ++frame) boot_rig::RunFor(host, 1.0 / 30.0);
         if (manager->Race() && manager->CurrentMatchRequest() && manager->CurrentMatchRequest()->TrackData) {
             track = manager->CurrentMatchRequest()->TrackData->TrackDataGuid();
             contentTrack = simData->TrackDTOs().count(track) == 1;
@@ -2504,8 +2539,10 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-audio-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Heard {
         bool composed = false, buttonFound = false;
         float before = -1.0f, after = -1.0f;
@@ -2517,9 +2554,9 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
         heard.composed = audio != nullptr;
         if (audio == nullptr) return ClientPlay{1, "no audio"};
         // The home screen's own sounds (a popup's noise) die away first.
-        host.RunFrames(60, 30.0);
+        boot_rig::RunFor(host, 2.0);
         audio->TakePeak();
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         heard.before = audio->TakePeak();
         heard.renderedBefore = audio->RenderedFrames();
         QuarnButton* button = nullptr;
@@ -2607,8 +2644,10 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
 
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 4.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
+    parties.clock = kiln::ClockMode::Virtual;
     marketing::QuarnServer server(marketing::QZQuarnCampaignsSettings(campaigns.Origin(), credential));
     auto sdk = std::make_shared<marketing::RecordingMarketingSdk>(
         EventRouter::Global(),
@@ -2677,8 +2716,10 @@ TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArriv
     options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=GotoStore&StoreSection=crates",
                                                    ProgramShareSettings(), error);
     ASSERT_TRUE(options.deepLink.has_value()) << error;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::vector<std::string> screens;
     bool waitingAtEnd = true;
     std::string chains;
@@ -2717,8 +2758,10 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-club-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 1.0;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // What the program's product-analytics provider was sent.
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     bool hooked = false, inClub = false;
@@ -2944,8 +2987,10 @@ TEST(ClientCompositionTest, TheDebugPanelsLiveMatchSectionsShowTheMatchAndSendIt
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-debug-duel-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     std::vector<std::string> raceLog;
     base::EventHandle logHandle;
@@ -3203,6 +3248,8 @@ TriggerLinkRun BootWithTriggerLink(const std::string& reply, const std::string& 
         StartEmbeddedFixture({{"api/user/triggersystemicoffer", reply.substr(0, reply.find(':') + 1) + body.string()}});
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.secondsAfterFirstScreen = 3.0;
+    // A frame with the trigger on its way lasts its real share: its reply lands within the 3 s.
+    options.client.virtualTransferPacing = 1.0;
     std::string error;
     options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=TriggerOffer&OfferEvent=link_event",
                                                    ProgramShareSettings(), error);
@@ -3213,6 +3260,7 @@ TriggerLinkRun BootWithTriggerLink(const std::string& reply, const std::string& 
     }
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     parties.afterFirstScreenFrame = [&run] {
         run.offerPopup = run.offerPopup || PopupOpen(PopupNames::NewSpecialOfferPopup);
         run.noticePopup = run.noticePopup || PopupOpen(PopupNames::YesNoPopup);
@@ -3348,10 +3396,12 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
     const auto data = boot_rig::FreshDataFolder("pitlune-client-club-boot-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 15.0;
+    options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = club.CaFile();
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* host = nullptr;
     auto onEngine = parties.onEngine;
     parties.onEngine = [&host, onEngine](kiln::HeadlessHost& engineHost) {
@@ -3367,10 +3417,12 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
         const auto subscribed = [manager] {
             return manager->UserClubSynced() && manager->Socket().ActiveChannels() == std::vector<int32_t>{10000, 10001};
         };
-        // The socket's threads work in real time while the frames run on the virtual clock.
+        // The socket's threads work in real time while the frames run on the virtual clock: a
+        // frame that waits for them lasts its real 30th of a second, so the waits count in real
+        // time as the game's own socket limits do, and the frames after the last step run at once.
         const auto wait = [&seen] {
             ++seen.waited;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
         };
         switch (seen.step) {
             case 0:
@@ -3499,8 +3551,10 @@ TEST(ClientCompositionTest, TheClubChatsTextFilterCensorsWithTheGamesProfanityMa
     const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-filter-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 0.5;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     auto onEngine = parties.onEngine;
     parties.onEngine = [onEngine](kiln::HeadlessHost& host) {
         host.GetEngine().GetResources().RegisterAsset("blacklist-eng", [] { return std::make_shared<kiln::TextAsset>("en,darn\nen,heck\n"); });
@@ -3595,8 +3649,10 @@ LoadoutBootSeen BootForLoadouts(const std::filesystem::path& data, const std::fi
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/sync_v2", "200:" + sync.string()}});
     ProgramOptions options = boot_rig::BootOptions(data / "client");
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     LoadoutBootSeen seen;
     RouterSubscription loaded(EventRouter::Global(), EventRouter::Handler0([&seen] { ++seen.loadedEvents; }),
                               std::vector<EventValue>{QZEventCode::SavedLoadoutsLoaded});
@@ -3746,8 +3802,12 @@ StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<st
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
     options.client.stepTimeoutSeconds = stepTimeoutSeconds;
+    // On the virtual clock the store's retries wait out their back-off in game time; a frame
+    // with an exchange in flight lasts its real share, so the step limit counts real waits.
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     StoreBootSeen seen;
     parties.playAtFirstScreen = [&seen, &thenPlay, backend = fixture.get()](kiln::HeadlessHost& host) {
         store::QuarnStore* facade = store::QuarnStore::Get();
@@ -3801,9 +3861,9 @@ TEST(ClientCompositionTest, TheBootComposesThePlatformStoreWithTheInAppProductsM
     long atHome = -1;
     const StoreBootSeen refused = BootWithPlatformStore("refused-", refusals, 30.0, [&atHome](kiln::HeadlessHost& host, EmbeddedBackend& backend) {
         atHome = CountRequests(backend.RequestLines(), "api/game/storecontent");
-        for (int frame = 0; frame < 30 * 40 && CountRequests(backend.RequestLines(), "api/game/storecontent") < 6; ++frame)
-            host.RunFrames(1, 30.0);
-        host.RunFrames(15, 30.0);
+        boot_rig::RunUntil(host, [&backend] { return CountRequests(backend.RequestLines(), "api/game/storecontent") >= 6; },
+                           {.gameSeconds = 40.0});
+        boot_rig::RunFor(host, 0.5);
     });
     std::filesystem::remove(refusal);
     ASSERT_EQ(refused.outcome.exitCode, 0) << refused.out;
@@ -3840,8 +3900,10 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
     fixture.EnableGameSide();
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-boards-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     auto lookupsOf = [&fixture](const base::Guid& id) { return fixture.RequestsTo("api/game/club/" + id.ToString()).size(); };
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         auto* row = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager());
@@ -3868,7 +3930,7 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
         const auto rival = model->ClubLeaderboardEntries.back();
         // The entry's transition and its boards' first sync end before the taps.
         ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
 
         // The program has no club profile popup to show yet: the tap's request for it is what counts.
         std::vector<PopupNames> asked;
@@ -3877,7 +3939,7 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
         }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
         entry()->OnClubPressed(own.get());
         seen.ownProfile = std::find(asked.begin(), asked.end(), PopupNames::ClubProfilePopup) != asked.end();
-        host.RunFrames(10, 30.0);
+        boot_rig::RunFor(host, 10.0 / 30.0);
         seen.ownLookups = lookupsOf(own->ClubId);
 
         entry()->OnClubPressed(rival.get());
@@ -3891,7 +3953,7 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
 
         entry()->OnClubPressed(rival.get());
         seen.noticeAgain = PopupOpen(PopupNames::YesNoPopup);
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.lookupsAgain = lookupsOf(rival->ClubId);
         return ClientPlay{};
     };
@@ -3970,7 +4032,7 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTh
         seen.bucksEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
         store.OnPurchasePressed();
         seen.bucksRefused = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.bucksOpen = store.Popup() != nullptr;
         seen.pointsAfterBucks = GameObjectives()->GetCurrentObjectivePoints();
         store.ClosePopup();
@@ -3981,7 +4043,7 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTh
             return store.Popup() == nullptr && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
         });
         seen.pointsAfterCrate = GameObjectives()->GetCurrentObjectivePoints();
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.crateTriggers = store.Entries()[crate].Triggers();
 
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
@@ -4070,16 +4132,21 @@ TEST(ClientCompositionTest, TheClubsScreensChatTabShowsTheHeavyPlayersClubChatFr
     const auto data = boot_rig::FreshDataFolder("pitlune-client-chat-tab-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.secondsAfterFirstScreen = 8.0;
+    options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = chat.Server().CaFile();
     ClientPlatform platform(backend.BaseUrl(), options);
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     ChatTabSeen seen;
     int frames = 0;
     parties.afterFirstScreenFrame = [&seen, &frames] {
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
-        // The clubs button once the chat's socket is open and its history stored.
-        if (frames == 0 && (manager == nullptr || manager->MessagesProvider().Messages().size() < 3)) return;
+        // The clubs button once the chat's socket is open and its history stored; a frame that
+        // waits for the chat server's threads lasts its real 30th of a second.
+        if (frames == 0 && (manager == nullptr || manager->MessagesProvider().Messages().size() < 3)) {
+            return std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
+        }
         if (++frames == 1) OpenClubsScreen();
         if (frames > 1) ReadChatTab(seen);
     };
@@ -4113,8 +4180,10 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-row-duel-analytics-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // What the program's product-analytics provider was sent.
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     kiln::HeadlessHost* engine = nullptr;
@@ -4181,8 +4250,10 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         {entry("flow-boost", 3, kBoostPrice, 1), entry("flow-dear", 3, int64_t{1} << 50, 1), gems, dual}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-flow-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool ready = false, loadingWhileRunning = false, loadingClosed = false, miniStore = false, unavailable = false;
         int coinSuccesses = 0, coinFailures = 0, gemSuccesses = 0, gemFailures = 0, shortCallbacks = 0, offCallbacks = 0;
@@ -4217,11 +4288,11 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         seen.softBefore = Game::BackendSessionState()->SoftCurrency;
         manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.coinSuccesses; }, [&] { ++seen.coinFailures; });
         manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.coinSuccesses; }, [&] { ++seen.coinFailures; });
-        host.RunFrames(2, 30.0);
+        boot_rig::RunFor(host, 2.0 / 30.0);
         seen.loadingWhileRunning = manager->IsPurchaseRunning() && PopupOpen(PopupNames::LoadingPopup);
         ObjectiveFramesUntil(host, [&] { return seen.coinSuccesses + seen.coinFailures > 0; });
         seen.loadingClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.softAfter = Game::BackendSessionState()->SoftCurrency;
         seen.coinRequests = purchases();
 
@@ -4230,7 +4301,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         seen.dualHardBefore = Game::BackendSessionState()->PremiumCurrency;
         manager->PurchaseItem(manager->GetItemById("flow-dual"), [&] { ++seen.dualSuccesses; }, [] {});
         ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning(); });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.dualSoftAfter = Game::BackendSessionState()->SoftCurrency;
         seen.dualHardAfter = Game::BackendSessionState()->PremiumCurrency;
         seen.coinRequests = purchases();
@@ -4238,11 +4309,11 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         // Short of coins: the mini store instead, nothing sent.
         asked.clear();
         manager->PurchaseItem(manager->GetItemById("flow-dear"), [&] { ++seen.shortCallbacks; }, [&] { ++seen.shortCallbacks; });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.miniStore = askedFor(PopupNames::MiniStorePopupCoins) && !manager->IsPurchaseRunning();
         seen.requestsAfterShort = purchases();
         QuarnScreenManager::ClosePopup(PopupNames::MiniStorePopupCoins);
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
 
         // Real money: the platform store's order, journalled, granted by the backend, confirmed.
         // The program's wallet, given a currency named by the pack's game item, credits it too.
@@ -4254,7 +4325,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         manager->PurchaseItem(manager->GetItemById("flow-gems"), [&] { ++seen.gemSuccesses; }, [&] { ++seen.gemFailures; });
         ObjectiveFramesUntil(host, [&] { return seen.gemSuccesses + seen.gemFailures > 0; });
         ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         seen.hardAfter = Game::BackendSessionState()->PremiumCurrency;
         if (wallet != nullptr) seen.walletBalance = wallet->GetBalance("1");
         seen.storedBalance = QuarnPlayerPrefs::GetInt("1", -1);
@@ -4270,7 +4341,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         asked.clear();
         const size_t before = purchases();
         manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.offCallbacks; }, [&] { ++seen.offCallbacks; });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.unavailable = askedFor(PopupNames::YesNoPopup) && !manager->IsPurchaseRunning();
         seen.requestsAfterOff = purchases() - before;
         return ClientPlay{};
@@ -4334,8 +4405,10 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
         {"itemId", "season-coins"}, {"maxAmount", 5}}}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-preseason-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool ready = false, askedFirst = false, coinsText = false, toggleStartsOff = false, closedOnReject = false,
              askedSecond = false, askedThird = true;
@@ -4384,7 +4457,7 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
         seen.coinsText = popup()->m_coinsText.Get()->IsActiveSelf() && !popup()->m_driversText.Get()->IsActiveSelf();
         popup()->Cancel(nullptr);
         seen.closedOnReject = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::PreSeasonConfrimPopup); });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.failuresAfterReject = seen.failures;
         seen.requestsAfterReject = purchases();
 
@@ -4459,12 +4532,14 @@ TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachT
     };
     auto boot = [&](size_t grantsBy) {
         ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture.BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         Boot seen;
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
             ObjectiveFramesUntil(host, [&] { return grants() >= grantsBy; });
-            host.RunFrames(60, 30.0);  // the grant's reply applied, nothing else sent
+            boot_rig::RunFor(host, 2.0);  // the grant's reply applied, nothing else sent
             seen.grants = grants();
             seen.hard = Game::BackendSessionState()->PremiumCurrency;
             return ClientPlay{};
@@ -4701,8 +4776,10 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
         } clearSettings;
         const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-analytics-");
         ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         // What the program's product-analytics provider was sent.
         const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
         std::vector<std::string> errors;
@@ -4968,8 +5045,10 @@ TEST(ClientCompositionTest, TheRewardDisplayLabelsTheGamesCardsBoostsAndCrates) 
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-reward-display-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Shown {
         const char* what;
         std::string id;
@@ -5059,8 +5138,10 @@ TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTy
         // A malformed endpoint keeps the recording provider (an unset one would read the environment).
         options.dataPlatform = configured ? DataPlatformSetting{platformServer.BaseUrl(), platformServer.Credential(), platformServer.CaFile()}
                                           : DataPlatformSetting{"not-an-address", "unused", {}};
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         bool recordingKept = false;
         size_t pendingAtEnd = 0;
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
@@ -5139,8 +5220,10 @@ TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsT
                                                            entry("page-cash", 2, 0, 0, "")}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-store-page-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool ready = false, shown = false, reopened = false;
         std::vector<std::string> boosts, crates, coins, cash;
@@ -5174,7 +5257,7 @@ TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsT
         for (std::size_t i = 0; i < screen.boosts.Count(); ++i) screen.boosts.OnClickPurchase(i);
         screen.crates.OnClickPurchase(0);
         screen.softCurrency.OnClickPurchase(0);
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
 
         seen.rebuildsBefore = screen.boosts.Rebuilds() + screen.crates.Rebuilds() + screen.softCurrency.Rebuilds();
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
@@ -5240,8 +5323,10 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
     fixture->Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false;
         size_t cratesShown = 0;
@@ -5532,8 +5617,10 @@ TEST(ClientCompositionTest, ABootWhoseVendorConfigFetchFailsOrGoesSilentReachesI
         std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
         const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-vendor-config-");
         ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         auto services = std::make_shared<FailingVendorServices>(silent);
         KilnRemoteConfigSettings settings;
         settings.silenceLimitSeconds = 5.0;  // on the engine's virtual clock, inside the boot step's limit
@@ -5602,8 +5689,10 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
         {"amount", 1}, {"itemId", testing::kFixturePitPassId}, {"maxAmount", 1}, {"iapID", testing::kFixturePitPassProduct}}}));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-store-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Attempt {
         int successes = 0, failures = 0;
         bool premiumFlag = false, premiumData = false;
@@ -5644,7 +5733,7 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
             pass->PurchasePremiumPitPass([&] { ++attempt.successes; }, [&] { ++attempt.failures; });
             ObjectiveFramesUntil(host, [&] { return attempt.successes + attempt.failures > 0; });
             ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning() && !PopupOpen(PopupNames::LoadingPopup); });
-            host.RunFrames(15, 30.0);
+            boot_rig::RunFor(host, 0.5);
             const auto redeems = fixture.RequestsTo("api/game/pitpass/redeempurchase");
             attempt.redeems = redeems.size() - redeemsBefore;
             if (!redeems.empty()) attempt.redeemBody = redeems.back().body;
@@ -5713,8 +5802,10 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-welcome-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, askedBefore = false, askedAfter = true;
         int welcomes = 0, welcomesAfterSecondArrival = -1;
@@ -5741,11 +5832,11 @@ TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
         seen.askedBefore = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
         const auto arriveHome = [&] {
             QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
-            host.RunFrames(10, 30.0);
+            boot_rig::RunFor(host, 10.0 / 30.0);
             QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-            host.RunFrames(60, 30.0);
+            boot_rig::RunFor(host, 2.0);
             QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
-            host.RunFrames(10, 30.0);
+            boot_rig::RunFor(host, 10.0 / 30.0);
         };
         arriveHome();
         seen.askedAfter = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
@@ -6127,8 +6218,10 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-button-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     using State = QZ::PitPass::PitPassMainMenuButton::ButtonState;
     struct Seen {
         bool synced = false, widgets = false, ready = false, milestoneScreen = false, tappedPass = false;
@@ -6148,7 +6241,7 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
         if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
         SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
         QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
-        host.RunFrames(10, 30.0);
+        boot_rig::RunFor(host, 10.0 / 30.0);
         pass->PitPassSync();
         seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
         if (!seen.synced) return ClientPlay{};
@@ -6165,7 +6258,7 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
         const HomePitPassButtonWidgets widgets = FindPitPassButtonWidgets(home->m_pitPassButtonRoot);
         seen.widgets = widgets.trophyBar != nullptr && widgets.completedMilestone != nullptr && home->PitPassButton() != nullptr;
         if (!seen.widgets) return ClientPlay{};
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         seen.statesBefore = LiveGameHomePitPassButton() != nullptr ? static_cast<int>(LiveGameHomePitPassButton()->State()) : -1;
         // The race's player data, as its round-up's pit pass part applies it.
         QZ::PitPass::PitPassPlayerDataDTO raced;
@@ -6251,8 +6344,10 @@ TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceA
     fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-flag-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     // What the row answers at each step: no manager (-2), a manager without data (-1), else the
     // set-up track's milestones and the player's points.
     struct Answer {
@@ -6284,7 +6379,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceA
                 return fixture.RequestsTo("api/game/sync_v2").size() > before && backend != nullptr &&
                        !backend->IsRequestActiveOrQueued("api/game/sync_v2");
             });
-            host.RunFrames(5, 30.0);
+            boot_rig::RunFor(host, 5.0 / 30.0);
             seen.syncs = seen.syncs && done;
         };
         seen.atBoot = answer();
@@ -6346,8 +6441,10 @@ TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndS
     fixture->Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-screen-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, shown = false, active = false, failed = false, droppedAfterLeaving = false;
         size_t rows = 0, milestones = 0;
@@ -6397,7 +6494,7 @@ TEST(ClientCompositionTest, ThePitPassMilestoneScreenIsOpenedOverTheLivePassAndS
         if (!ObjectiveFramesUntil(host, [&] { return skipped || seen.failed; }) || seen.failed) return ClientPlay{};
         pass->ClaimPrize(pass->Current(), 2, false, [&] { seen.failed = true; });
         if (!ObjectiveFramesUntil(host, [&] { return !seen.popupWhileShown.empty() || seen.failed; })) return ClientPlay{};
-        host.RunFrames(90, 30.0);  // three seconds: no second popup of the same award
+        boot_rig::RunFor(host, 3.0);  // three seconds: no second popup of the same award
 
         // Home again: the screen's logic is dropped (the row's own popup then shows the awards, as
         // ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSetThePremiumFlag sees).
@@ -6449,7 +6546,7 @@ TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinue
             // The music fades down to the dip's volume, then back.
             float lowest = 1.0f;
             for (int frame = 0; frame < 30 && UIGameLegendaryDriverUnlockPopup::Shown() != nullptr; ++frame) {
-                host.RunFrames(1, 30.0);
+                boot_rig::RunFor(host, 1.0 / 30.0);
                 if (UIGameLegendaryDriverUnlockPopup* popup = UIGameLegendaryDriverUnlockPopup::Shown()) {
                     lowest = std::min(lowest, popup->MusicVolume());
                 }
@@ -6460,7 +6557,7 @@ TEST(ClientCompositionTest, TheLegendaryDriverUnlockPopupDipsTheMusicAndContinue
             seen.closed = ObjectiveFramesUntil(host, [] {
                 return UIGameLegendaryDriverUnlockPopup::Shown() == nullptr && !PopupOpen(PopupNames::LegendaryDriverUnlockPopup);
             });
-            host.RunFrames(30, 30.0);
+            boot_rig::RunFor(host, 1.0);
             const QuarnScreenManager* screens = Game::ScreenManager();
             if (screens != nullptr && screens->CurrentScreen() != nullptr) seen.screenAfter = screens->CurrentScreen()->ScreenName();
         };
@@ -6671,8 +6768,10 @@ TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlag
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-auto-pit-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the races are made while the wiring is described
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     const AutoPitCase cases[] = {
         {"flag off", false, false, false},
         {"flag on, tutorial not seen", true, false, true},
@@ -7175,8 +7274,10 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-weekend-race-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     // The game's log lines of matchmaking and the race, for the failure messages.
     std::vector<std::string> raceLog;
@@ -7243,8 +7344,10 @@ ClientOutcome BootWithPitPassOnForLeaving(testing::FixtureBackend& fixture, cons
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-leaving-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         play(host);
         return ClientPlay{};
@@ -7303,7 +7406,7 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
             const auto body = nlohmann::json::parse(requests.back().body, nullptr, false);
             if (body.is_object() && body.contains("passId") && body["passId"].is_string()) round.finishedPass = body["passId"].get<std::string>();
         }
-        host.RunFrames(5, 30.0);  // the dropped logic is freed at the screen's next frame
+        boot_rig::RunFor(host, 5.0 / 30.0);  // the dropped logic is freed at the screen's next frame
     };
     const ClientOutcome outcome = BootWithPitPassOnForLeaving(server, [&](kiln::HeadlessHost& host) {
         auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
@@ -7321,11 +7424,11 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
         // and goes home again; the popup's confirm is pressed only then.
         if (!openScreenAndLeave(host, afterLeaving)) return;
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         QuarnScreenManager::GoToScreen(ScreenNames::PitPassMilestoneScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         if (UIGameLeavingPitPassPopup::Shown() == nullptr) {
             afterLeaving.popupShown = false;
             return;
@@ -7476,7 +7579,7 @@ TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHigh
         seen.unlockedKeys = keysOf(UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()->Dialog());
         for (int tap = 0; tap < 3; ++tap) {
             if (auto* popup = UIGameLegendaryDriversUnlockedOnboardingPopup::Shown()) popup->OnTap();
-            host.RunFrames(1, 30.0);
+            boot_rig::RunFor(host, 1.0 / 30.0);
         }
         seen.buttonShown = LeavingFramesUntil(host, [] {
             auto* popup = UIGameCollectionButtonOnboardingPopup::Shown();
@@ -7503,11 +7606,11 @@ TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHigh
         seen.narratorTags = highlighted();
         for (int tap = 0; tap < 4; ++tap) {
             if (auto* popup = UIGameCollectionMilestonesNarratorPopup::Shown()) popup->OnTap();
-            host.RunFrames(1, 30.0);
+            boot_rig::RunFor(host, 1.0 / 30.0);
             if (tap < 3) seen.narratorTags += " " + highlighted();
         }
         seen.narratorClosed = LeavingFramesUntil(host, [] { return !PopupOpen(PopupNames::CollectionMilestonesNadiraPopup); });
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
     }, text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
     ASSERT_TRUE(seen.unlockedShown) << "the legendary drivers unlocked popup never showed its dialog";
@@ -7560,8 +7663,10 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
     fixture.SetSyncSection("collectionMilestonePlayerData", CollectionSyncPoints(15));
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-screen-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, shown = false, narrator = false, savedFlag = false, shownAgain = false, narratorAgain = true;
         size_t milestones = 0, rows = 0;
@@ -7615,13 +7720,13 @@ TEST(ClientCompositionTest, TheCollectionMilestonesScreenShowsTheTracksRowsAndOp
         QuarnScreenManager::ClosePopup(PopupNames::CollectionMilestonesNadiraPopup);
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
         LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() == nullptr; });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         QuarnScreenManager::GoToScreen(ScreenNames::CollectionMilestonesScreen);
         seen.shownAgain = LeavingFramesUntil(host, [] { return UIGameCollectionMilestonesScreen::Shown() != nullptr; });
-        host.RunFrames(10, 30.0);
+        boot_rig::RunFor(host, 10.0 / 30.0);
         seen.narratorAgain = PopupOpen(PopupNames::CollectionMilestonesNadiraPopup);
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         return ClientPlay{};
     };
     std::ostringstream out, err;
@@ -7782,8 +7887,10 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-auto-pit-race-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the race is made while the wiring is described
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         std::string notStarted;
         float tyresAtStart = -1.0f, lowestTyres = 2.0f;
@@ -7894,8 +8001,10 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
     const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-collection-claim-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool synced = false, jumped = false, shown = false, loadingWhileClaiming = false, claimed = false;
         bool refusedClosed = false, flagWritten = false;
@@ -7963,7 +8072,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
         const size_t syncs = fixture.RequestsTo("api/game/sync_v2").size();
         sync->SyncServer();  // the same data again reports nothing
         LeavingFramesUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > syncs; });
-        host.RunFrames(20, 30.0);
+        boot_rig::RunFor(host, 20.0 / 30.0);
         seen.reachedBeforeClaims = reachedReports();
         seen.cached = held()->GetMilestoneProgress(manager()->InfoCache());
         seen.live = held()->GetMilestoneProgress(nullptr);
@@ -7984,7 +8093,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
             const auto states = cellStates();
             return !states.empty() && states.front() == CollectionMilestoneRewardState::Claimed && !PopupOpen(PopupNames::LoadingPopup);
         });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         seen.cellsAfterClaim = cellStates();
         seen.rewardPopup = PopupOpen(PopupNames::CollectionMilestoneRewardClaimedPopup) || PopupOpen(PopupNames::LegendaryDriverUnlockPopup);
         seen.coinsGained = coins(id) - coinsBefore;
@@ -8000,13 +8109,13 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
         seen.refusedClosed = LeavingFramesUntil(host, [&] {
             return fixture.RequestsTo("api/game/collectionmilestones/claimprize").size() > claims && !PopupOpen(PopupNames::LoadingPopup);
         });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         seen.cellsAfterRefusal = cellStates();
         // The server's data, read back by a sync.
         const size_t syncsBefore = fixture.RequestsTo("api/game/sync_v2").size();
         sync->SyncServer();
         LeavingFramesUntil(host, [&] { return fixture.RequestsTo("api/game/sync_v2").size() > syncsBefore; });
-        host.RunFrames(20, 30.0);
+        boot_rig::RunFor(host, 20.0 / 30.0);
         seen.secondClaimedOnServer = held() == nullptr || held()->HasMilestoneRewardBeenClaimed(1) || !held()->HasMilestoneRewardBeenClaimed(0);
         seen.flagWritten = LeavingFramesUntil(host, [&] {
             const auto ftue = fixture.FtueFlags(id);
@@ -8020,7 +8129,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
             }
         }
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-        host.RunFrames(3, 30.0);
+        boot_rig::RunFor(host, 3.0 / 30.0);
         return ClientPlay{};
     };
     std::ostringstream out, err;
@@ -8082,8 +8191,10 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-duel-pitpass-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
     RowDuelOutcome outcome;
@@ -8302,8 +8413,10 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
     fixture.Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-popups-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Shot {
         std::optional<kiln::CaptureImage> image;
         std::string error;
@@ -8339,7 +8452,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
             return screens->IsPopupOpen(name) && popup != nullptr && popup->IsOpen();
         };
         const auto capture = [&](PopupNames name) {
-            host.RunFrames(2, 30.0);
+            boot_rig::RunFor(host, 2.0 / 30.0);
             Shot& shot = seen.shots[name];
             const std::string file = (data / (std::string(UIEnumName(name)) + ".png")).string();
             if (!isOpen(name)) {
@@ -8384,7 +8497,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
         seen.cellClaimed = ObjectiveFramesUntil(host, [&] {
             return pass->Current()->PlayerData()->HasMilestoneRewardBeenClaimed(0, QZ::PitPass::ClaimType::Free);
         });
-        host.RunFrames(5, 30.0);
+        boot_rig::RunFor(host, 5.0 / 30.0);
         if (QZ::PitPass::PitPassMilestoneRewardElement* cell = screen->RowCell(static_cast<size_t>(rowOfMilestone(screen, 0)), false))
             seen.cellAfter = cell->CurrentState();
         seen.loadingAfterClaim = isOpen(PopupNames::LoadingPopup);
@@ -8446,7 +8559,7 @@ TEST(ClientCompositionTest, ThePitPassPopupsOpenFromTheScreenAndTheHomeArrivalAn
         // The welcome, as the home arrival opens it; its button leads to the pass's screen.
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
         ObjectiveFramesUntil(host, [] { return UIGamePitPassMilestoneScreen::Shown() == nullptr; });
-        host.RunFrames(30, 30.0);
+        boot_rig::RunFor(host, 1.0);
         screens->CloseAllPopups();
         ObjectiveFramesUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
         EventRouter::Global().RouteEvent(

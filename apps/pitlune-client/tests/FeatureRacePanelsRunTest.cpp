@@ -305,8 +305,10 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-panels-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(rig.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
     PanelsRunSeen seen;
@@ -367,8 +369,10 @@ TEST(FeatureRacePanelsRun, ThePlayersCarsAtTheBackHoldTheRankingWindowAtTheBotto
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-panels-back-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(rig.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
     PanelsRunSeen seen;
@@ -469,8 +473,10 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-feature-race-winnings-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;  // the race is played where the wiring is described
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(rig.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
     PanelsRunSeen seen;
@@ -605,8 +611,10 @@ TEST(FeatureRacePanelsRun, ARefusedClaimAndARaceGoneAfterTheRaceShowTheirRestart
     fixture.ScriptTimes("api/game/featureraces/claimrewards", 1, refused);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-feature-race-winnings-errors-");
     ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     std::map<std::string, WinningsErrorSeen> seen;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
@@ -634,13 +642,13 @@ TEST(FeatureRacePanelsRun, ARefusedClaimAndARaceGoneAfterTheRaceShowTheirRestart
             stem = expectedStem;
             // From home each time: the winnings screen shows its data on arrival.
             QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-            for (int frame = 0; frame < 300 && ShownWinningsScreen() != nullptr; ++frame) host.RunFrames(1, 30.0);
-            host.RunFrames(3, 30.0);
+            boot_rig::RunUntil(host, [] { return ShownWinningsScreen() == nullptr; });
+            boot_rig::RunFor(host, 0.1);
             const size_t claimsBefore = fixture.RequestsTo("api/game/featureraces/claimrewards").size();
             QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen, std::make_shared<FeatureRaceWinningsScreenData>(raceId, 0));
             // The claim's error comes from the fixture: game time stands while its reply is on its way.
             boot_rig::RunUntil(host, [&shown] { return shown != nullptr; }, {.gameSeconds = 100.0});
-            host.RunFrames(3, 30.0);
+            boot_rig::RunFor(host, 0.1);
             WinningsErrorSeen& s = seen[label];
             s.expectedTitle = Game::Localise(expectedStem + "_TITLE");
             s.expectedBody = Game::Localise(expectedStem + "_BODY");

@@ -89,8 +89,11 @@ TEST(FlagSourcesWiringTest, TheBootedProgramsContentReadiesTheFlagsWithOrWithout
         ProgramOptions options;
         options.client.dataFolder = data.string();
         options.client.textsFolder = DefaultTextsFolder();
+        // The boot's frames on the virtual clock; one with an exchange in flight lasts its real share.
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         struct Seen {
             bool reached = false;
             bool ready = false;

@@ -2410,7 +2410,9 @@ TEST(ProgramSprintRewards, TheClaimPresentsThePrizeThenEntersTheRunningEventAndS
             EXPECT_FALSE(run.presentedWhileCrateOpen) << "the entry waits for the crate popup's close";
             EXPECT_EQ(run.claim.cratesOpened, 1);
         } else {
-            EXPECT_GE(run.presentDelay, 1.0);
+            // The rig's clock starts at the wall time: at that size a second of frames reads back
+            // a few tenths of a microsecond short.
+            EXPECT_GE(run.presentDelay, 1.0 - 1e-3);
             EXPECT_LT(run.presentDelay, 1.5);
             EXPECT_EQ(run.claim.cratesOpened, 0);
         }

@@ -54,8 +54,11 @@ TEST(ServiceStrategiesWiringTest, TheBootedProgramLogsThroughTheServiceProviders
         ProgramOptions options;
         options.client.dataFolder = data.string();
         options.client.textsFolder = DefaultTextsFolder();
+        // The boot's frames on the virtual clock; one with an exchange in flight lasts its real share.
+        options.client.virtualTransferPacing = 1.0;
         ClientPlatform platform(fixture->BaseUrl(), options);
         ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
         auto* services = dynamic_cast<qa::AnalyticsServices*>(parties.analytics);
         ASSERT_NE(services, nullptr);
 
@@ -166,8 +169,11 @@ TEST(ServiceStrategiesWiringTest, TheServicesThatMayWaitTakeAnEventOnALaterFrame
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
+    // The boot's frames on the virtual clock; one with an exchange in flight lasts its real share.
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     auto* services = dynamic_cast<qa::AnalyticsServices*>(parties.analytics);
     ASSERT_NE(services, nullptr);
     Services atLog, afterFrames, lastAtLog;

@@ -68,8 +68,11 @@ TEST(StoreAnalyticsWiringTest, APurchaseInTheBootedProgramReachesTheProvidersOnc
     options.client.textsFolder = DefaultTextsFolder();
     const qa::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     const qa::InspectedProviderEvents appAnalytics("OfflineAppAnalytics");
+    // The boot's frames on the virtual clock; one with an exchange in flight lasts its real share.
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     struct Seen {
         bool ready = false, started = false, granted = false, loggedAtFront = false;
         size_t attemptsBefore = 0, purchasesBefore = 0;
@@ -90,7 +93,7 @@ TEST(StoreAnalyticsWiringTest, APurchaseInTheBootedProgramReachesTheProvidersOnc
         seen.granted = StoreAnalyticsFramesUntil(host, [&] {
             return !grants().empty() && !StoreAnalyticsEventsNamed(productAnalytics, "IAP").empty();
         });
-        host.RunFrames(15, 30.0);
+        boot_rig::RunFor(host, 0.5);
         const auto sent = grants();
         if (!sent.empty()) {
             const nlohmann::json body = nlohmann::json::parse(sent.back().body, nullptr, false);

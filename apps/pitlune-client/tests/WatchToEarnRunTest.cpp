@@ -293,8 +293,11 @@ void PlayTheLadderRun(bool scriptedSdk) {
         };
         options.adsDevice = std::move(device);
     }
+    // The boot's frames on the virtual clock; one with an exchange in flight lasts its real share.
+    options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
     AdRunSeen seen;
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         PlayTheLadder(host, fixture, seen);
