@@ -2053,10 +2053,12 @@ std::shared_ptr<pitlune::OfferReceipt> HopClaimOf(const store::OfferReceipt& rec
     return claim;
 }
 
-// The offers' own purchase flow, one offer at a time beside the store's: the store's checks,
-// loading popup and purchase sound, with the claim sent as the backend's offer claim
-// ("api/game/claimofferv3", which grants the offer's rewards). The store entry's purchase route
-// knows no offer ids and refuses them. Lives on the game object, so a restart starts it afresh.
+// The offers' own purchase flow, one offer at a time beside the store's: the offers' balance
+// check and season confirmation (`Cards` for an offer with a driver or car part while the score
+// hub is open), the loading popup and purchase sound, with the claim sent as the backend's offer
+// claim ("api/game/claimofferv3", which grants the offer's rewards). The store entry's purchase
+// route knows no offer ids and refuses them. Lives on the game object, so a restart starts it
+// afresh.
 class HopOfferPurchases final : public kiln::Component {
 public:
     HopOfferPurchases() = default;
@@ -2074,15 +2076,17 @@ public:
     void Purchase(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess) {
         if (!receipt || !receipt->Offer || m_flow.IsRunning()) return;
         m_receipt = receipt;
-        m_flow.Purchase(receipt->Offer, false, std::nullopt, std::move(onSuccess), {});
+        m_flow.PurchaseOffer(receipt->Offer, std::move(onSuccess), {});
     }
 
 private:
     store::StorePurchaseServices Services() {
         store::StorePurchaseServices s = rows::StorePurchasesOfGame();
-        s.purchase = [this](const std::shared_ptr<store::StoreItem>&, bool viaMiniStore, std::function<void()> onSuccess,
+        s.purchase = [this](const std::shared_ptr<store::StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                             std::function<void()> onFailure) {
-            if (!m_receipt || !m_receipt->Offer) {
+            // The receipt of the offer launched: another offer's purchase asked while this one's
+            // season confirmation was open has taken its place, and this one is not claimed.
+            if (!m_receipt || !m_receipt->Offer || m_receipt->Offer.get() != item.get()) {
                 if (onFailure) onFailure();
                 return;
             }
