@@ -31,6 +31,9 @@
 #include "engine/ui/Slider.h"
 #include "app/boot/FirstScreen.h"
 #include "features/crates/CrateManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/ftue/EasyRacesManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/store/CurrencyValidationHandler.h"
@@ -44,6 +47,7 @@
 #include "features/ftue/IFtueServices.h"
 #include "features/home/popups/WhatsNewPopups.h"
 #include "features/home/screen/HomePopupButtons.h"
+#include "features/season/ISeasonServices.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/TutorialsComposition.h"
@@ -2019,6 +2023,22 @@ void UseHomePopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
     UseHomeOfferPopups();
     HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };
+    HomePopupButtonHooks::Hooks().playerBar = [] {
+        PlayerBarState state;
+        const QuarnBackend* backend = HpBackend();
+        state.socialAssociated = backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook);
+        // Without easy races the player is on none, so the first counts as completed.
+        auto* easyRaces = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+        state.firstEasyRaceCompleted = easyRaces == nullptr || easyRaces->Manager() == nullptr || easyRaces->Manager()->IsFirstEasyRaceCompleted();
+        const ILeaderboardManager* leaderboard = Game::LeaderboardManager();
+        state.leaderboardDivisions = leaderboard != nullptr && leaderboard->NumberOfDivisions() > 0;
+        auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        if (loadouts != nullptr && cards != nullptr) {
+            if (const TeamLoadout* active = loadouts->SelectedLoadout()) state.teamScore = cards->GetTeamScore(active->Data);
+        }
+        return state;
+    };
     HomePopupButtonHooks::Hooks().openOwnProfile = [] {
         std::vector<PlayerProfileData> own{OwnPlayerProfileData()};
         QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
