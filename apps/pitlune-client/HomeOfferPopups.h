@@ -144,7 +144,8 @@ private:
 // The two popups' templates.
 void UseHomeOfferPopups();
 
-// Buys or claims an offer through the game's offer purchase flow: the store's checks, loading
+// Buys or claims an offer through the game's offer purchase flow: the balance check, the season
+// confirmation of an offer with a driver or car part while the score hub is open, the loading
 // popup and purchase sound, the claim sent as the backend's offer claim ("api/game/claimofferv3";
 // the store entry route refuses offer ids), one offer at a time (a second call meanwhile is
 // ignored). The store page's offers and the home popups' both buy through it.

@@ -31,6 +31,9 @@
 #include "engine/ui/Slider.h"
 #include "app/boot/FirstScreen.h"
 #include "features/crates/CrateManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/ftue/EasyRacesManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/store/CurrencyValidationHandler.h"
@@ -44,6 +47,7 @@
 #include "features/ftue/IFtueServices.h"
 #include "features/home/popups/WhatsNewPopups.h"
 #include "features/home/screen/HomePopupButtons.h"
+#include "features/season/ISeasonServices.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/TutorialsComposition.h"
@@ -2019,6 +2023,22 @@ void UseHomePopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
     UseHomeOfferPopups();
     HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };
+    HomePopupButtonHooks::Hooks().playerBar = [] {
+        PlayerBarState state;
+        const QuarnBackend* backend = HpBackend();
+        state.socialAssociated = backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook);
+        // Without easy races the player is on none, so the first counts as completed.
+        auto* easyRaces = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+        state.firstEasyRaceCompleted = easyRaces == nullptr || easyRaces->Manager() == nullptr || easyRaces->Manager()->IsFirstEasyRaceCompleted();
+        const ILeaderboardManager* leaderboard = Game::LeaderboardManager();
+        state.leaderboardDivisions = leaderboard != nullptr && leaderboard->NumberOfDivisions() > 0;
+        auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        if (loadouts != nullptr && cards != nullptr) {
+            if (const TeamLoadout* active = loadouts->SelectedLoadout()) state.teamScore = cards->GetTeamScore(active->Data);
+        }
+        return state;
+    };
     HomePopupButtonHooks::Hooks().openOwnProfile = [] {
         std::vector<PlayerProfileData> own{OwnPlayerProfileData()};
         QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
@@ -2053,10 +2073,12 @@ std::shared_ptr<pitlune::OfferReceipt> HopClaimOf(const store::OfferReceipt& rec
     return claim;
 }
 
-// The offers' own purchase flow, one offer at a time beside the store's: the store's checks,
-// loading popup and purchase sound, with the claim sent as the backend's offer claim
-// ("api/game/claimofferv3", which grants the offer's rewards). The store entry's purchase route
-// knows no offer ids and refuses them. Lives on the game object, so a restart starts it afresh.
+// The offers' own purchase flow, one offer at a time beside the store's: the offers' balance
+// check and season confirmation (`Cards` for an offer with a driver or car part while the score
+// hub is open), the loading popup and purchase sound, with the claim sent as the backend's offer
+// claim ("api/game/claimofferv3", which grants the offer's rewards). The store entry's purchase
+// route knows no offer ids and refuses them. Lives on the game object, so a restart starts it
+// afresh.
 class HopOfferPurchases final : public kiln::Component {
 public:
     HopOfferPurchases() = default;
@@ -2074,15 +2096,17 @@ public:
     void Purchase(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess) {
         if (!receipt || !receipt->Offer || m_flow.IsRunning()) return;
         m_receipt = receipt;
-        m_flow.Purchase(receipt->Offer, false, std::nullopt, std::move(onSuccess), {});
+        m_flow.PurchaseOffer(receipt->Offer, std::move(onSuccess), {});
     }
 
 private:
     store::StorePurchaseServices Services() {
         store::StorePurchaseServices s = rows::StorePurchasesOfGame();
-        s.purchase = [this](const std::shared_ptr<store::StoreItem>&, bool viaMiniStore, std::function<void()> onSuccess,
+        s.purchase = [this](const std::shared_ptr<store::StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                             std::function<void()> onFailure) {
-            if (!m_receipt || !m_receipt->Offer) {
+            // The receipt of the offer launched: another offer's purchase asked while this one's
+            // season confirmation was open has taken its place, and this one is not claimed.
+            if (!m_receipt || !m_receipt->Offer || m_receipt->Offer.get() != item.get()) {
                 if (onFailure) onFailure();
                 return;
             }

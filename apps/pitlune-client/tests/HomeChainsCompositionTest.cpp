@@ -5,7 +5,8 @@
 //     whose do-not-show option hides them for a day in the save; later arrivals open the newest
 //     offer still unseen, each seen once shown;
 //   - a player outside a club, past the clubs' league requirement, closing a popup at home: the
-//     clubs tab unlocks (the overlay's blocker on the tab, the collector's report, once).
+//     clubs tab unlocks (the overlay's blocker on the tab, the collector's report, once);
+//   - the player bar: the selected loadout's team score, no leaderboard button, not linked.
 
 #include "analytics/QuarnAnalytics.h"
 #include "app/content/RestService.h"
@@ -30,7 +31,11 @@
 #include "backend/sync/SessionState.h"
 #include "features/home/chains/HomePopupChains.h"
 #include "features/home/screen/GameHomeScreen.h"
+#include "features/home/screen/HomePopupButtons.h"
 #include "features/home/screen/UIHomeScreen.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "app/QZEventCode.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
@@ -390,6 +395,56 @@ TEST(HomeChainsCompositionTest, APlayerOutsideAClubClosingAPopupAtHomeUnlocksThe
     int reports = 0;
     for (const auto& [name, payload] : productAnalytics.Events()) reports += name == "Club.Unlocked" ? 1 : 0;
     EXPECT_EQ(reports, 1);
+}
+
+// The home screen's player bar in the booted program reads the game's rows: the team score is
+// the card manager's score of the selected loadout, and the account is not linked to the social
+// network. The fixture's player is past the easy races, but the fixture's content names no
+// division the league knows (every index is outside 0 to 12), so the leaderboard button stays
+// hidden.
+TEST(HomeChainsCompositionTest, ThePlayerBarShowsTheSelectedLoadoutsTeamScoreAndNoLeaderboardWithoutKnownDivisions) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-bar-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, loggedIn = true, leaderboardShown = false, scoreShown = false;
+    std::optional<int64_t> expected;
+    std::string scoreText;
+    PlayerBarState state;
+    HccBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* home = screens != nullptr ? dynamic_cast<UIHomeScreen*>(screens->CurrentScreen()) : nullptr;
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(HomePopupButtonHooks::Hooks().playerBar);
+        // What lands after the first screen is drawn at the next profile change.
+        host.RunFrames(5, 30.0);
+        EventRouter::Global().RouteEvent(QZEventCode::ProfileDataChanged);
+        reached = true;
+        state = HomePopupButtonHooks::Hooks().playerBar();
+        auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        if (loadouts != nullptr && cards != nullptr && loadouts->SelectedLoadout() != nullptr)
+            expected = cards->GetTeamScore(loadouts->SelectedLoadout()->Data);
+        const HomePlayerBarWidgets& bar = home->m_playerBar;
+        loggedIn = bar.buttonAnimator->GetBool("IsLoggedIn");
+        leaderboardShown = HccShown(bar.leaderboardButton);
+        scoreShown = HccShown(&bar.teamScore->GetGameObject());
+        scoreText = bar.teamScore->GetText();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(expected) << "the program holds a selected loadout";
+    EXPECT_EQ(state.teamScore, expected);
+    EXPECT_TRUE(scoreShown);
+    EXPECT_EQ(scoreText, std::to_string(*expected));
+    EXPECT_TRUE(state.firstEasyRaceCompleted);
+    EXPECT_FALSE(state.leaderboardDivisions);
+    EXPECT_FALSE(leaderboardShown);
+    EXPECT_FALSE(state.socialAssociated);
+    EXPECT_FALSE(loggedIn);
 }
 
 }  // namespace

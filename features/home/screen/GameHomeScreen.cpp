@@ -218,6 +218,12 @@ void DoGameRaceWeekendFlow() {
 HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& parts) {
     HomeScreenShellServices s;
     s.model = ModelServices(parts.ftue);
+    // The program fills the hook from the game's rows (the backend's links, the easy races, the
+    // leaderboard and the loadouts).
+    s.playerBar = [] {
+        const auto& hook = HomePopupButtonHooks::Hooks().playerBar;
+        return hook ? hook() : PlayerBarState{};
+    };
     if (parts.pressSprintRacesButton) {
         s.model.goToScreen = [press = parts.pressSprintRacesButton, plain = s.model.goToScreen](ScreenNames screen) {
             if (screen == ScreenNames::WeeklyRacesScreen) return press();

@@ -3,21 +3,35 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Selectable.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <string>
 
 namespace pitlune {
 
-void AddHomePopupButtons(kiln::GameObject& topBar) {
+HomePlayerBarWidgets AddHomePopupButtons(kiln::GameObject& topBar) {
+    HomePlayerBarWidgets bar;
     // The listeners hold nothing of the template, so every instance's copy of them works.
-    template_boxes::ButtonPanel(topBar, "PlayerProfileButton", {0.02f, 0.1f, 0.2f, 0.8f}, kiln::Color{0.30f, 0.55f, 0.85f, 1.0f})
-        .onClick.AddListener([] {
-            if (const auto& open = HomePopupButtonHooks::Hooks().openOwnProfile) open();
-        });
+    kiln::Button& player =
+        template_boxes::ButtonPanel(topBar, "PlayerProfileButton", {0.02f, 0.1f, 0.2f, 0.8f}, kiln::Color{0.30f, 0.55f, 0.85f, 1.0f});
+    player.onClick.AddListener([] {
+        if (const auto& open = HomePopupButtonHooks::Hooks().openOwnProfile) open();
+    });
+    auto controller = std::make_shared<kiln::AnimatorController>("PlayerButton");
+    controller->AddParameter("IsLoggedIn", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    player.GetGameObject().AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    bar.buttonAnimator = &player.GetGameObject().AddComponent<QuarnAnimatedUI>();
+    bar.teamScore = &template_boxes::LiteralWhiteLabel(player.GetGameObject(), "TeamScore", {0.55f, 0.1f, 0.4f, 0.8f});
+    bar.leaderboardButton = &template_boxes::ButtonPanel(topBar, "LeaderboardButton", {0.37f, 0.1f, 0.07f, 0.8f},
+                                                         kiln::Color{0.85f, 0.70f, 0.20f, 1.0f})
+                                 .GetGameObject();
     template_boxes::ButtonPanel(topBar, "SettingsButton", {0.24f, 0.1f, 0.12f, 0.8f}, kiln::Color{0.55f, 0.55f, 0.60f, 1.0f})
         .onClick.AddListener([] {
             if (const auto& open = HomePopupButtonHooks::Hooks().openSettings) {
@@ -26,6 +40,16 @@ void AddHomePopupButtons(kiln::GameObject& topBar) {
                 QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
             }
         });
+    return bar;
+}
+
+void DrawHomePlayerBar(const HomePlayerBarWidgets& bar, const PlayerBarState& state) {
+    if (bar.buttonAnimator != nullptr) bar.buttonAnimator->SetBool("IsLoggedIn", state.socialAssociated);
+    if (bar.leaderboardButton != nullptr) bar.leaderboardButton->SetActive(state.firstEasyRaceCompleted && state.leaderboardDivisions);
+    if (bar.teamScore != nullptr) {
+        bar.teamScore->GetGameObject().SetActive(state.teamScore.has_value());
+        bar.teamScore->SetText(state.teamScore ? std::to_string(*state.teamScore) : std::string());
+    }
 }
 
 }  // namespace pitlune

@@ -5,7 +5,9 @@
 // the session and the club); without a hook the settings popup still opens by name and the
 // player button does nothing.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kiln {
 class GameObject;
@@ -13,17 +15,45 @@ class GameObject;
 
 namespace pitlune {
 
+class QuarnAnimatedUI;
+class QuarnText;
+
+// What the player bar shows beside the player button, as the game holds it now: whether the
+// account is linked to the social network (the button's "IsLoggedIn"), whether the first easy
+// race is completed and the leaderboard holds its divisions (both needed for the leaderboard
+// button), and the team score of the season's active team loadout (none: no score shown).
+struct PlayerBarState {
+    bool socialAssociated = false;
+    bool firstEasyRaceCompleted = false;
+    bool leaderboardDivisions = false;
+    std::optional<int64_t> teamScore;
+};
+
+// The player bar's widgets in the home screen's top bar.
+struct HomePlayerBarWidgets {
+    QuarnAnimatedUI* buttonAnimator = nullptr;  // the player button's, with the bool "IsLoggedIn"
+    kiln::GameObject* leaderboardButton = nullptr;
+    QuarnText* teamScore = nullptr;
+};
+
+// Draws the state into the widgets: "IsLoggedIn", the leaderboard button shown only when both of
+// its conditions hold, the team score's label (hidden without a score).
+void DrawHomePlayerBar(const HomePlayerBarWidgets& bar, const PlayerBarState& state);
+
 struct HomePopupButtonHooks {
     std::function<void()> openSettings;
     std::function<void()> openOwnProfile;
+    // The player bar's state (the program reads the game's rows); none: the bar's defaults.
+    std::function<PlayerBarState()> playerBar;
     static HomePopupButtonHooks& Hooks() {
         static HomePopupButtonHooks hooks;
         return hooks;
     }
 };
 
-// Adds "SettingsButton" and "PlayerProfileButton" to the top bar of the home screen's canvas
-// (the template's "TopBar"); each tap reaches the hooks of that moment.
-void AddHomePopupButtons(kiln::GameObject& topBar);
+// Adds "SettingsButton" and "PlayerProfileButton" (with its "TeamScore" label and its animator)
+// and "LeaderboardButton" to the top bar of the home screen's canvas (the template's "TopBar");
+// each tap reaches the hooks of that moment. Answers the player bar's widgets.
+HomePlayerBarWidgets AddHomePopupButtons(kiln::GameObject& topBar);
 
 }  // namespace pitlune

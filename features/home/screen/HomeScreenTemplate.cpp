@@ -33,7 +33,7 @@ void BuildTopBar(kiln::GameObject& canvas, UIHomeScreen& screen) {
     kiln::GameObject& bar = template_boxes::Panel(canvas, "TopBar", {0.0f, 0.92f, 1.0f, 0.08f}, HomeScreenColours::TopBar);
     screen.m_softCurrencyText = &template_boxes::WhiteLabel(bar, "SoftCurrency", {0.45f, 0.1f, 0.25f, 0.8f});
     screen.m_premiumCurrencyText = &template_boxes::WhiteLabel(bar, "PremiumCurrency", {0.72f, 0.1f, 0.25f, 0.8f});
-    AddHomePopupButtons(bar);
+    screen.m_playerBar = AddHomePopupButtons(bar);
 }
 
 void BuildCrateArea(kiln::GameObject& canvas, UIHomeScreen& screen) {

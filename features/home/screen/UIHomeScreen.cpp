@@ -50,6 +50,7 @@ UIHomeScreen::UIHomeScreen(const UIHomeScreen& other)
       m_crateSlotButtons(other.m_crateSlotButtons),
       m_tabButtons(other.m_tabButtons),
       m_clubsTabAnimator(other.m_clubsTabAnimator),
+      m_playerBar(other.m_playerBar),
       m_bottomBarItems(other.m_bottomBarItems) {}
 
 void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -73,6 +74,9 @@ void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_sprintRacesButtonRoot);
     remap(m_clubTournamentButtonRoot);
     remap(m_ccStoreButtonRoot);
+    remap(m_playerBar.buttonAnimator);
+    remap(m_playerBar.leaderboardButton);
+    remap(m_playerBar.teamScore);
     for (QuarnText*& label : m_crateSlotLabels) remap(label);
     for (kiln::Button** button : {&m_raceButton, &m_freeCrateButton, &m_raceCrateButton, &m_wteButton, &m_spinnersButton,
                                   &m_pitPassButton, &m_sprintRacesButton, &m_clubTournamentButton, &m_ccStoreButton}) {
@@ -190,6 +194,11 @@ void UIHomeScreen::RefreshContent(const EventParameter& payload) {
     QuarnScreenBase::RefreshContent(payload);
     m_data = PayloadRecord<UIHomeScreenData>(payload);
     if (m_versionText != nullptr) m_versionText->GetGameObject().SetActive(false);
+    RefreshPlayerBar();
+}
+
+void UIHomeScreen::RefreshPlayerBar() {
+    DrawHomePlayerBar(m_playerBar, m_services.playerBar ? m_services.playerBar() : PlayerBarState{});
 }
 
 void UIHomeScreen::OnWillTransitionIn() {
@@ -209,6 +218,7 @@ void UIHomeScreen::OnWillTransitionIn() {
                      }),
                      QZEventCode::CurrencyChanged);
     SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::UnlockClubsAnimation), QZEventCode::TriggerClubsUnlockAnimation);
+    SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::RefreshPlayerBar), QZEventCode::ProfileDataChanged);
     model.RefreshEntries();
     model.RefreshSpecialCrates();
     model.RefreshWTEPromotion();
@@ -220,6 +230,7 @@ void UIHomeScreen::OnWillTransitionIn() {
     if (m_offerPanel != nullptr) m_offerPanel->SetActive(model.RefreshOffersPanelVisibility());
     model.TrySyncInbox();
     RefreshTopBar();
+    RefreshPlayerBar();
     PushLooks();
 }
 

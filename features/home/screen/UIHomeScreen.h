@@ -15,6 +15,7 @@
 #include "engine/Task.h"
 #include "features/home/navigation/BottomBarRules.h"
 #include "features/home/screen/HomePitPassButton.h"
+#include "features/home/screen/HomePopupButtons.h"
 #include "features/home/screen/HomeScreenModel.h"
 #include "ui/core/QuarnScreenBase.h"
 
@@ -77,6 +78,9 @@ struct HomeScreenShellServices {
     // The pit pass button's driver over its widgets; the screen calls it on its life. Empty:
     // the tap opens the milestone screen.
     std::function<std::unique_ptr<HomePitPassButton>(const HomePitPassButtonWidgets&)> makePitPassButton;
+    // The player bar's state, read at each entrance and content refresh and whenever the
+    // profile's data changes. Empty: the bar's defaults (not logged in, no leaderboard, no score).
+    std::function<PlayerBarState()> playerBar;
 };
 
 class UIHomeScreen : public QuarnScreenBase {
@@ -108,6 +112,8 @@ public:
     // The clubs tab's unlock: nothing while a popup is open; else the blocker over the tab, the
     // report and the padlock's "UnlockPadlock".
     void UnlockClubsAnimation();
+    // The player bar drawn from the services' state of this moment.
+    void RefreshPlayerBar();
     bool ClubsUnlockedThisSession() const { return m_clubsUnlockedThisSession; }
 
     // Raised at an arrival that runs the popup chain (not at a race weekend crate's return nor
@@ -160,6 +166,7 @@ public:
     std::array<kiln::Button*, 4> m_crateSlotButtons{};
     std::vector<kiln::Button*> m_tabButtons;
     QuarnAnimatedUI* m_clubsTabAnimator = nullptr;  // the clubs tab's padlock
+    HomePlayerBarWidgets m_playerBar;
     std::vector<BottomBarItem> m_bottomBarItems;
 
 private:

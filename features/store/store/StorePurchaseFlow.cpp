@@ -1,5 +1,7 @@
 #include "features/store/store/StorePurchaseFlow.h"
 
+#include <algorithm>
+
 namespace pitlune::store {
 
 void StorePurchaseFlow::Purchase(const std::shared_ptr<StoreItem>& item, bool seasonConfirmation,
@@ -16,20 +18,41 @@ void StorePurchaseFlow::Purchase(const std::shared_ptr<StoreItem>& item, bool se
         }
     };
     // Checked in the currency the server charges (cash first for an entry priced in both).
-    if (const std::optional<QZCurrencyType> currency = item->PayloadCurrencyType()) {
-        const int64_t price = item->GetCurrencyPrice(*currency);
-        const std::optional<int64_t> held = m_services.balance ? m_services.balance(*currency) : std::nullopt;
-        if (!held || *held < price) {
-            if (m_services.openMiniStore) {
-                MiniStoreTriggerInfo trigger;
-                trigger.itemId = item->Id;
-                trigger.currency = *currency;
-                m_services.openMiniStore(trigger);
-            }
-            return;
-        }
-    }
+    if (const std::optional<QZCurrencyType> currency = item->PayloadCurrencyType(); currency && !CoversPrice(*item, *currency)) return;
     next();
+}
+
+bool StorePurchaseFlow::CoversPrice(const StoreItem& item, QZCurrencyType currency) {
+    const int64_t price = item.GetCurrencyPrice(currency);
+    const std::optional<int64_t> held = m_services.balance ? m_services.balance(currency) : std::nullopt;
+    if (held && *held >= price) return true;
+    if (m_services.openMiniStore) {
+        MiniStoreTriggerInfo trigger;
+        trigger.itemId = item.Id;
+        trigger.currency = currency;
+        m_services.openMiniStore(trigger);
+    }
+    return false;
+}
+
+void StorePurchaseFlow::PurchaseOffer(const std::shared_ptr<Offer>& offer, std::function<void()> onSuccess,
+                                      std::function<void()> onFailure) {
+    if (m_running || !offer) return;
+    // The backend's claim charges coins when the offer costs any, else cash.
+    if (const std::optional<QZCurrencyType> currency = offer->TryGetCurrencyType(); currency && !CoversPrice(*offer, *currency)) return;
+    auto launch = [this, offer, onSuccess, onFailure] { Launch(offer, false, onSuccess, onFailure); };
+    ConfirmThenLaunch(OfferSeasonConfirmationKind(*offer), std::move(launch), std::move(onFailure));
+}
+
+PreSeasonPurchaseType StorePurchaseFlow::OfferSeasonConfirmationKind(const Offer& offer) const {
+    if (!m_services.scoreHubOpen || !m_services.scoreHubOpen()) return PreSeasonPurchaseType::None;
+    const bool cards = std::any_of(offer.Rewards.begin(), offer.Rewards.end(), [](const std::shared_ptr<RewardData>& reward) {
+        return reward && (reward->RewardType == RewardData::Type::Driver || reward->RewardType == RewardData::Type::CarPart);
+    });
+    if (!cards) return PreSeasonPurchaseType::None;
+    const int32_t year = m_services.highestAnnouncedSeasonYear ? m_services.highestAnnouncedSeasonYear() : 0;
+    const int32_t shown = m_services.cardsConfirmShownYear ? m_services.cardsConfirmShownYear() : 0;
+    return shown < year ? PreSeasonPurchaseType::Cards : PreSeasonPurchaseType::None;
 }
 
 PreSeasonPurchaseType StorePurchaseFlow::SeasonConfirmationKind(const StoreItem& item) const {
@@ -49,12 +72,16 @@ PreSeasonPurchaseType StorePurchaseFlow::SeasonConfirmationKind(const StoreItem&
 
 void StorePurchaseFlow::ConfirmSeasonPurchase(const StoreItem& item, std::function<void()> onConfirm,
                                               std::function<void()> onReject) {
-    const PreSeasonPurchaseType kind = SeasonConfirmationKind(item);
+    ConfirmThenLaunch(SeasonConfirmationKind(item), std::move(onConfirm), std::move(onReject));
+}
+
+void StorePurchaseFlow::ConfirmThenLaunch(PreSeasonPurchaseType kind, std::function<void()> launch,
+                                          std::function<void()> onReject) {
     if (kind != PreSeasonPurchaseType::None && m_services.showSeasonConfirm) {
-        m_services.showSeasonConfirm(kind, std::move(onConfirm), std::move(onReject));
+        m_services.showSeasonConfirm(kind, std::move(launch), std::move(onReject));
         return;
     }
-    if (onConfirm) onConfirm();
+    if (launch) launch();
 }
 
 void StorePurchaseFlow::Launch(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,

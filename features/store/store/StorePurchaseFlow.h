@@ -2,8 +2,10 @@
 // The purchase of one store entry, one at a time: the affordability check (the mini store opens
 // instead when the balance is short), the pre-season confirmation while the season's score hub
 // is open, the feature flag of the entry's kind, the loading popup, a 0.3 s pause of game time,
-// the backend's purchase and the callbacks. The store manager runs its purchases through it.
+// the backend's purchase and the callbacks. The store manager runs its purchases through it, and
+// the offers' purchases run through `PurchaseOffer` with the offers' own checks.
 
+#include "features/store/offers/Offer.h"
 #include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/store/StoreItem.h"
 
@@ -57,9 +59,20 @@ public:
     // The pre-season confirmation when one applies, else `onConfirm` at once.
     void ConfirmSeasonPurchase(const StoreItem& item, std::function<void()> onConfirm, std::function<void()> onReject);
     PreSeasonPurchaseType SeasonConfirmationKind(const StoreItem& item) const;
+    // An offer's purchase through the same steps, with the offers' checks: the balance in coins
+    // when the offer costs coins, else in cash (none for a free or real-money offer), then
+    // `OfferSeasonConfirmationKind`'s confirmation. Ignored like `Purchase`.
+    void PurchaseOffer(const std::shared_ptr<Offer>& offer, std::function<void()> onSuccess, std::function<void()> onFailure);
+    // `Cards` while the score hub is open when a reward of the offer is a driver or a car part and
+    // the cards confirmation was last silenced before the highest announced year; else `None`
+    // (an offer never asks the coins confirmation).
+    PreSeasonPurchaseType OfferSeasonConfirmationKind(const Offer& offer) const;
     bool IsRunning() const { return m_running; }
 
 private:
+    // False, with the mini store opened, when the balance of `currency` is short of the price.
+    bool CoversPrice(const StoreItem& item, QZCurrencyType currency);
+    void ConfirmThenLaunch(PreSeasonPurchaseType kind, std::function<void()> launch, std::function<void()> onReject);
     void Launch(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                 std::function<void()> onFailure);
     void Finish(bool succeeded, const StoreItem& copy, const std::function<void()>& callback);

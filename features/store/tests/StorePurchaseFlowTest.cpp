@@ -167,6 +167,74 @@ TEST(StorePurchaseFlow, ThePreSeasonConfirmationAsksOncePerAnnouncedSeason) {
     }
 }
 
+// An offer with the given rewards (types as the server sends them) and prices.
+std::shared_ptr<Offer> OfferOf(const std::string& id, std::vector<RewardData::Type> rewards, int64_t soft, int64_t hard,
+                               std::string iap = {}) {
+    auto offer = std::make_shared<Offer>();
+    offer->Id = id;
+    offer->IAPId = std::move(iap);
+    offer->SoftCurrencyPrice = soft;
+    offer->HardCurrencyPrice = hard;
+    for (RewardData::Type type : rewards) offer->Rewards.push_back(std::make_shared<RewardData>(type, "item", 1));
+    return offer;
+}
+
+// An offer is checked in coins first (the currency the backend's claim charges), and asks the
+// cards confirmation, never the coins one, when one of its rewards is a driver or a car part.
+TEST(StorePurchaseFlow, AnOffersPurchaseChecksCoinsFirstAndAsksTheCardsConfirmationForCardRewards) {
+    using T = RewardData::Type;
+    struct Case {
+        const char* name;
+        std::shared_ptr<Offer> offer;
+        bool hubOpen;
+        int32_t cardsShown;
+        PreSeasonPurchaseType kind;
+        Lines before;  // up to the backend's purchase, the confirmation answered yes
+    };
+    const std::vector<Case> cases = {
+        {"driver in the hub", OfferOf("o-driver", {T::SoftCurrency, T::Driver}, 10, 0), true, 2026, PreSeasonPurchaseType::Cards,
+         {"season popup 2", "loading open", "wait 0.3", "buy o-driver"}},
+        {"car part in the hub", OfferOf("o-part", {T::CarPart}, 0, 5), true, 2026, PreSeasonPurchaseType::Cards,
+         {"season popup 2", "loading open", "wait 0.3", "buy o-part"}},
+        {"cards silenced for the year", OfferOf("o-silenced", {T::Driver}, 10, 0), true, 2027, PreSeasonPurchaseType::None,
+         {"loading open", "wait 0.3", "buy o-silenced"}},
+        {"hub closed", OfferOf("o-closed", {T::Driver}, 10, 0), false, 2026, PreSeasonPurchaseType::None,
+         {"loading open", "wait 0.3", "buy o-closed"}},
+        {"coins only in the hub", OfferOf("o-coins", {T::SoftCurrency}, 0, 5), true, 2026, PreSeasonPurchaseType::None,
+         {"loading open", "wait 0.3", "buy o-coins"}},
+        // Priced in both: charged, and so checked, in coins (1000 held), though the cash (50) is short.
+        {"dual-priced", OfferOf("o-dual", {T::HardCurrency}, 900, 60), false, 2026, PreSeasonPurchaseType::None,
+         {"loading open", "wait 0.3", "buy o-dual"}},
+        {"coins short", OfferOf("o-dear", {T::Driver}, 1200, 0), true, 2026, PreSeasonPurchaseType::Cards,
+         {"mini store o-dear SoftCurrency"}},
+        {"free", OfferOf("o-free", {T::Driver}, 0, 0), true, 2026, PreSeasonPurchaseType::Cards,
+         {"season popup 2", "loading open", "wait 0.3", "buy o-free"}},
+        {"real money", OfferOf("o-iap", {T::CarPart}, 0, 0, "offer_iap"), false, 2026, PreSeasonPurchaseType::None,
+         {"loading open", "wait 0.3", "buy o-iap"}},
+    };
+    for (const Case& c : cases) {
+        FlowRig rig;
+        rig.scoreHubOpen = c.hubOpen;
+        rig.coinsShown = 2026;  // a coin store entry would ask; an offer never does
+        rig.cardsShown = c.cardsShown;
+        EXPECT_EQ(rig.flow->OfferSeasonConfirmationKind(*c.offer), c.kind) << c.name;
+        rig.flow->PurchaseOffer(c.offer, [&rig] { rig.seen.push_back("success"); }, [&rig] { rig.seen.push_back("failure"); });
+        if (rig.confirmYes) rig.confirmYes();
+        rig.RunPause();
+        EXPECT_EQ(rig.seen, c.before) << c.name;
+    }
+    // Rejecting the confirmation runs the refusal and buys nothing.
+    FlowRig rig;
+    rig.scoreHubOpen = true;
+    rig.cardsShown = 2026;
+    rig.flow->PurchaseOffer(OfferOf("o-driver", {T::Driver}, 10, 0), [&rig] { rig.seen.push_back("success"); },
+                            [&rig] { rig.seen.push_back("failure"); });
+    ASSERT_TRUE(rig.confirmNo);
+    rig.confirmNo();
+    EXPECT_EQ(rig.seen, (Lines{"season popup 2", "failure"}));
+    EXPECT_FALSE(rig.flow->IsRunning());
+}
+
 TEST(StorePurchaseFlow, AKindOfPurchaseSwitchedOffShowsTheUnavailablePopupAndNothingElse) {
     struct Case {
         const char* name;

@@ -265,6 +265,44 @@ TEST(HomeScreen, TheExitEndsThePerSecondTaskAndDelayedActions) {
     EXPECT_FALSE(ran);
 }
 
+// The player bar at the entrance, by the game's state: "IsLoggedIn" while the account is linked,
+// the leaderboard button only with the first easy race completed and the leaderboard's divisions
+// in, the team score when the season's loadout gives one; a change of the profile's data redraws it.
+TEST(HomeScreen, ThePlayerBarShowsTheLinkTheLeaderboardAndTheTeamScore) {
+    struct Case {
+        const char* name;
+        PlayerBarState state;
+        bool leaderboard;
+        const char* score;  // null: no score shown
+    };
+    const std::vector<Case> cases = {
+        {"nothing yet", {false, false, false, std::nullopt}, false, nullptr},
+        {"linked, divisions not in", {true, true, false, 1234}, false, "1234"},
+        {"easy race not completed", {false, false, true, 0}, false, "0"},
+        {"both conditions", {false, true, true, std::nullopt}, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        HomeRig rig;
+        PlayerBarState state = c.state;
+        rig.shell = [&state](HomeScreenShellServices& s) { s.playerBar = [&state] { return state; }; };
+        rig.Build();
+        rig.world.RunFrames(2, k_fps);
+        const HomePlayerBarWidgets& bar = rig.screen->m_playerBar;
+        ASSERT_NE(bar.buttonAnimator, nullptr) << c.name;
+        EXPECT_EQ(bar.buttonAnimator->GetBool("IsLoggedIn"), c.state.socialAssociated) << c.name;
+        EXPECT_EQ(bar.leaderboardButton->IsActiveSelf(), c.leaderboard) << c.name;
+        EXPECT_EQ(bar.teamScore->GetGameObject().IsActiveSelf(), c.score != nullptr) << c.name;
+        if (c.score != nullptr) {
+            EXPECT_EQ(bar.teamScore->GetText(), c.score) << c.name;
+        }
+
+        // The account is linked (or unlinked) meanwhile: the profile's change redraws the bar.
+        state.socialAssociated = !state.socialAssociated;
+        EventRouter::Global().RouteEvent(QZEventCode::ProfileDataChanged);
+        EXPECT_EQ(bar.buttonAnimator->GetBool("IsLoggedIn"), state.socialAssociated) << c.name << ": after the change";
+    }
+}
+
 TEST(HomeScreen, BackButtonQuitsTheApplication) {
     HomeRig rig;
     rig.Build();

@@ -1,0 +1,294 @@
+// The store page's offers in the booted program on the fixture's game side: a cash pack with a
+// bonus offer running sells the offer when tapped, through the offers' purchase flow, as the
+// backend's offer claim:
+//   - the claim names the offer and the currency it costs, the offer's reward and price reach
+//     the player's balances, the offer counts the purchase and leaves the offer lists;
+//   - an offer holding a driver, tapped while the season's score hub is open, first asks the
+//     cards confirmation: rejected, nothing is sent; confirmed with its toggle on, the claim goes
+//     out and the season is recorded in the save, so the next such offer asks nothing.
+
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/StoreScreenWiring.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "engine/HeadlessHost.h"
+#include "features/season/SeasonScoreCalculator.h"
+#include "features/store/offers/OffersManager.h"
+#include "features/store/store/StoreManager.h"
+#include "features/store/ui/PreSeasonConfirmPopup.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+// A driver of the fixture's content catalogue (an offer naming an unknown driver is not valid).
+constexpr const char* kSocDriver = "7e73e2bd-4706-51b1-8e30-6330be86bbf1";
+
+std::string SocIso(std::time_t at) {
+    char text[32];
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// A cash pack of the store, sold for cash; a bonus offer of it names it as its store.
+nlohmann::ordered_json SocPack(const std::string& id) {
+    return {{"id", id}, {"type", 2}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 5}, {"amount", 100},
+            {"itemId", id}, {"maxAmount", 5}};
+}
+
+// A bonus offer of the pack `storeId`, open for a day, claimed once, for `coins`.
+nlohmann::json SocBonusOffer(const std::string& id, const std::string& storeId, int64_t coins, nlohmann::json rewards,
+                             std::time_t now) {
+    return {{"id", id}, {"version", 1}, {"name", "Bonus " + id}, {"description", nullptr}, {"type", 3},
+            {"analyticsCategory", "store"}, {"maxClaims", 1}, {"softCurrency1Cost", coins}, {"hardCurrency1Cost", 0},
+            {"duration", 1440}, {"startDate", SocIso(now - 3600)}, {"expiryDate", SocIso(now + 86400)}, {"priority", 10},
+            {"isKilled", false}, {"iap", nullptr}, {"cooldown", 0}, {"claimCooldown", 0}, {"triggerEvent", "store_event"},
+            {"storeId", storeId}, {"rewards", std::move(rewards)}, {"primaryRewardIndex", 0}, {"badgeText", nullptr},
+            {"nonDiscountedCost", 0}, {"buttonText", nullptr}, {"buttonIcon", nullptr}, {"buttonBackground", nullptr},
+            {"groupId", nullptr}, {"offerDetails", nullptr}};
+}
+
+nlohmann::json SocReward(int type, const std::string& item, int64_t amount) {
+    return {{"itemGUID", item}, {"type", type}, {"amount", amount}, {"displayIcon", nullptr}};
+}
+
+// The fixture sells `packs` and holds `offers` (the sync's receipts, new to the player, and the
+// claim's definitions).
+void SocServe(testing::FixtureBackend& fixture, const std::vector<std::string>& packs, const nlohmann::json& offers, std::time_t now) {
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const std::string& pack : packs) entries.push_back(SocPack(pack));
+    fixture.SetStoreEntries(std::move(entries));
+    nlohmann::json receipts = nlohmann::json::array();
+    for (const auto& offer : offers) {
+        receipts.push_back({{"offerId", offer["id"]}, {"triggeredDate", SocIso(now - 20)}, {"numTimesClaimed", 0}, {"offer", offer},
+                            {"lastClaimDate", nullptr}});
+    }
+    fixture.SetSyncSection("offerReceipts", receipts.dump());
+    fixture.SetOffers(nlohmann::ordered_json::parse(offers.dump()));
+}
+
+// Boots on the virtual clock and runs `play` at the first screen, with the program's game rows
+// (the store and offers managers) and game-currency purchases on (the fixture's server flags
+// leave them off).
+void SocBoot(testing::FixtureBackend& fixture, const std::string& prefix, const std::function<void(kiln::HeadlessHost&)>& play,
+             std::ostringstream& out) {
+    const std::filesystem::path data = boot_rig::FreshDataFolder(prefix);
+    ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        if (auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager()))
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    out << err.str() << "\nexit " << outcome.exitCode << " " << outcome.message;
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+}
+
+boot_rig::FramesRun SocRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds = 15.0) {
+    return boot_rig::RunUntil(host, done, {.gameSeconds = seconds});
+}
+
+bool SocPopupOpen(PopupNames popup) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(popup);
+}
+
+store::OffersManager* SocOffers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
+
+// The store screen opened with its sections built from the ready store manager.
+bool SocOpenStorePage(kiln::HeadlessHost& host) {
+    auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+    if (manager == nullptr || !SocRunUntil(host, [manager] { return manager->IsReady(); })) return false;
+    QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen);
+    return static_cast<bool>(SocRunUntil(host, [] { return StorePageOfGame().Shown() && StorePageOfGame().Page() != nullptr; }));
+}
+
+// Taps the card of the cash pack `id` on the store page; false when the page shows no such pack.
+bool SocTapPack(const std::string& id) {
+    const store::UIStoreScreen* page = StorePageOfGame().Page();
+    if (page == nullptr) return false;
+    for (std::size_t i = 0; i < page->premiumCurrency.Count(); ++i) {
+        if (page->premiumCurrency.Item(i)->Id != id) continue;
+        page->premiumCurrency.OnClickPurchase(i);
+        return true;
+    }
+    return false;
+}
+
+// The claims the fixture received, as "offer id/currency type".
+std::vector<std::string> SocClaims(const testing::FixtureBackend& fixture) {
+    std::vector<std::string> claims;
+    for (const testing::RecordedRequest& request : fixture.RequestsTo("api/game/claimofferv3")) {
+        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        claims.push_back(body.is_object() ? body.value("offerId", std::string()) + "/" + body.value("currencyType", std::string())
+                                          : std::string("(unreadable)"));
+    }
+    return claims;
+}
+
+TEST(StoreOffersCompositionTest, ACashPacksBonusOfferTappedOnTheStorePageIsClaimedAndLeavesTheOfferLists) {
+    constexpr int64_t kPrice = 100, kBonusCash = 25;
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    SocServe(fixture, {"store-cash-pack"},
+             nlohmann::json::array({SocBonusOffer("store-bonus", "store-cash-pack", kPrice, nlohmann::json::array({SocReward(1, "", kBonusCash)}), now)}),
+             now);
+    struct Seen {
+        bool page = false, bonusShown = false, tapped = false, answered = false, bonusAfter = true, inListsAfter = true;
+        int64_t softBefore = 0, softAfter = 0, hardBefore = 0, hardAfter = 0;
+        int32_t purchasedBefore = -1, purchasedAfter = -1;
+    } seen;
+    std::ostringstream out;
+    SocBoot(fixture, "pitlune-client-store-offers-", [&](kiln::HeadlessHost& host) {
+        store::OffersManager* offers = SocOffers();
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        const SessionState* session = Game::BackendSessionState();
+        if (offers == nullptr || manager == nullptr || session == nullptr) return;
+        seen.page = SocOpenStorePage(host);
+        if (!seen.page) return;
+        const auto pack = manager->GetItemById("store-cash-pack");
+        const auto bonus = pack != nullptr ? offers->CheckForBonus(pack.get()) : nullptr;
+        seen.bonusShown = bonus != nullptr && bonus->OfferId() == "store-bonus";
+        if (!seen.bonusShown) return;
+        seen.purchasedBefore = bonus->Offer->NumberPurchased;
+        seen.softBefore = session->SoftCurrency;
+        seen.hardBefore = session->PremiumCurrency;
+        seen.tapped = SocTapPack("store-cash-pack");
+        seen.answered = SocRunUntil(host, [&] { return !SocClaims(fixture).empty() && !SocPopupOpen(PopupNames::LoadingPopup); });
+        boot_rig::RunFor(host, 0.5);
+        seen.softAfter = session->SoftCurrency;
+        seen.hardAfter = session->PremiumCurrency;
+        seen.purchasedAfter = bonus->Offer->NumberPurchased;
+        seen.bonusAfter = offers->CheckForBonus(pack.get()) != nullptr;
+        seen.inListsAfter = false;
+        for (const auto& receipt : offers->GetCurrentOffers(store::OffersManager::OfferFilter::BucksOffers))
+            seen.inListsAfter = seen.inListsAfter || receipt->OfferId() == "store-bonus";
+    }, out);
+    ASSERT_TRUE(seen.page) << out.str();
+    ASSERT_TRUE(seen.bonusShown) << "the pack's bonus offer runs";
+    ASSERT_TRUE(seen.tapped) << "the page shows the pack";
+    EXPECT_TRUE(seen.answered) << out.str();
+    EXPECT_EQ(SocClaims(fixture), std::vector<std::string>{"store-bonus/softCurrency"});
+    EXPECT_TRUE(fixture.RequestsTo("api/game/purchasestoreentry").empty()) << "the offer is no store entry";
+    EXPECT_EQ(seen.softAfter, seen.softBefore - kPrice);
+    EXPECT_EQ(seen.hardAfter, seen.hardBefore + kBonusCash) << "the offer's reward";
+    EXPECT_EQ(seen.purchasedBefore, 0);
+    EXPECT_EQ(seen.purchasedAfter, 1);
+    EXPECT_FALSE(seen.bonusAfter) << "claimed to its limit, the offer no longer rides on the pack";
+    EXPECT_FALSE(seen.inListsAfter);
+}
+
+TEST(StoreOffersCompositionTest, ABonusOfferHoldingADriverAsksTheCardsConfirmationOnceASeasonInTheScoreHub) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    const nlohmann::json driver = nlohmann::json::array({SocReward(3, kSocDriver, 1)});
+    SocServe(fixture, {"store-pack-a", "store-pack-b"},
+             nlohmann::json::array({SocBonusOffer("store-driver-a", "store-pack-a", 10, driver, now),
+                                    SocBonusOffer("store-driver-b", "store-pack-b", 10, driver, now)}),
+             now);
+    struct Seen {
+        bool page = false, asked = false, driversText = false, rejected = false, askedAgain = false, toggleOff = false,
+             claimedAfterConfirm = false, askedForSecond = true, secondClaimed = false;
+        std::vector<std::string> claimsAfterReject, claimsAfterConfirm;
+        int32_t year = 0, recorded = -1;
+    } seen;
+    std::ostringstream out;
+    SocBoot(fixture, "pitlune-client-store-offers-season-", [&](kiln::HeadlessHost& host) {
+        auto* season = dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator());
+        Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (season == nullptr || save == nullptr) return;
+        seen.page = SocOpenStorePage(host);
+        if (!seen.page) return;
+        // The score hub opens and the next season is announced; the cards confirmation was never silenced.
+        auto current = std::make_shared<SeasonDTO>();
+        current->index = Game::BackendSessionState()->UserSeason;
+        current->seasonStage = static_cast<int32_t>(SeasonStage::ScoreHubOpen);
+        auto next = std::make_shared<SeasonDTO>();
+        next->index = Game::BackendSessionState()->UserSeason + 1;
+        season->SetFromSyncResponse(current, next);
+        seen.year = Game::Instance()->HighestAnnouncedSeasonYear();
+        save->m_preSeasonConfirmCardsPopupShown = 0;
+        const auto popup = [] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            auto* open = screens != nullptr
+                             ? dynamic_cast<store::UIPreSeasonConfirmPopup*>(screens->GetPopupIfOpen(PopupNames::PreSeasonConfrimPopup))
+                             : nullptr;
+            return open != nullptr && open->IsOpen() ? open : nullptr;
+        };
+
+        SocTapPack("store-pack-a");
+        seen.asked = SocRunUntil(host, [&] { return popup() != nullptr; });
+        if (!seen.asked) return;
+        seen.driversText = popup()->m_driversText.Get()->IsActiveSelf() && !popup()->m_coinsText.Get()->IsActiveSelf();
+        popup()->Cancel(nullptr);
+        seen.rejected = SocRunUntil(host, [] { return !SocPopupOpen(PopupNames::PreSeasonConfrimPopup); });
+        boot_rig::RunFor(host, 1.0);
+        seen.claimsAfterReject = SocClaims(fixture);
+
+        SocTapPack("store-pack-a");
+        seen.askedAgain = SocRunUntil(host, [&] { return popup() != nullptr; });
+        if (!seen.askedAgain) return;
+        seen.toggleOff = !popup()->m_doNotShowAgain.Get()->GetIsOn();
+        popup()->m_doNotShowAgain.Get()->SetIsOn(true);
+        popup()->Confirm(nullptr);
+        seen.claimedAfterConfirm = SocRunUntil(host, [&] { return !SocClaims(fixture).empty() && !SocPopupOpen(PopupNames::LoadingPopup); });
+        seen.claimsAfterConfirm = SocClaims(fixture);
+        seen.recorded = save->m_preSeasonConfirmCardsPopupShown;
+
+        // Silenced for the season: the next driver offer is claimed without asking.
+        int asks = 0;
+        SocTapPack("store-pack-b");
+        seen.secondClaimed = SocRunUntil(host, [&] {
+            asks += popup() != nullptr ? 1 : 0;
+            return SocClaims(fixture).size() >= 2 && !SocPopupOpen(PopupNames::LoadingPopup);
+        });
+        seen.askedForSecond = asks > 0;
+    }, out);
+    ASSERT_TRUE(seen.page) << out.str();
+    ASSERT_GT(seen.year, 0);
+    ASSERT_TRUE(seen.asked) << "the driver offer asks first";
+    EXPECT_TRUE(seen.driversText);
+    EXPECT_TRUE(seen.rejected);
+    EXPECT_TRUE(seen.claimsAfterReject.empty()) << "a rejection sends nothing";
+    ASSERT_TRUE(seen.askedAgain);
+    EXPECT_TRUE(seen.toggleOff);
+    EXPECT_TRUE(seen.claimedAfterConfirm) << out.str();
+    EXPECT_EQ(seen.claimsAfterConfirm, std::vector<std::string>{"store-driver-a/softCurrency"});
+    EXPECT_EQ(seen.recorded, seen.year);
+    EXPECT_TRUE(seen.secondClaimed);
+    EXPECT_FALSE(seen.askedForSecond) << "asked once for the season";
+    EXPECT_EQ(SocClaims(fixture), (std::vector<std::string>{"store-driver-a/softCurrency", "store-driver-b/softCurrency"}));
+}
+
+}  // namespace
+}  // namespace pitlune::client
