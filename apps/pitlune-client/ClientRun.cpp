@@ -18,6 +18,7 @@
 #include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/platform_rows/SprintPreEnrolmentPopup.h"
 #include "features/platform_rows/SprintRacesHomeButton.h"
+#include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
@@ -203,6 +204,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSprintRaceEventScreen();  // the sprint race event's standings, its syncs and a pending prize's popup
     UseSprintPreEnrolmentPopup();  // the open sprint race event's crates, time left and goal before the entry
     UseSeriesSelectScreen();  // the series panels, their gates before matchmaking and a new series' unlock
+    UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups

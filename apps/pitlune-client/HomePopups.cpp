@@ -613,6 +613,7 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     screen.m_spinnersPanel = &template_boxes::Panel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
     screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
     screen.m_duelButton = &template_boxes::ButtonPanel(canvas, "DuelButton", {0.3f, 0.84f, 0.4f, 0.05f}, kHpButtonColour);
+    screen.m_featureRacesButton = &template_boxes::ButtonPanel(*screen.m_featureRacesPanel, "FeatureRacesButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
 }
 
 // ---- the creator-code popup ----
@@ -1854,12 +1855,16 @@ void UIHomeGameModeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_spinnersPanel);
     remap(m_backButton);
     remap(m_duelButton);
+    remap(m_featureRacesButton);
 }
 
 void UIHomeGameModeScreen::Awake() {
     QuarnScreenBase::Awake();
     HpBind(m_backButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
     HpBind(m_duelButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen); });
+    HpBind(m_featureRacesButton, [this] {
+        if (m_shown.FeatureRacesPanel) QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+    });
 }
 
 GameModePanelsInputs UIHomeGameModeScreen::CurrentInputs() {

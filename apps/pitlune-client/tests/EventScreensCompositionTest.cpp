@@ -25,7 +25,11 @@
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
 #include "features/home/screen/UIHomeScreen.h"
+#include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
+#include "features/race_events/feature_races/FeatureRaceSetups.h"
+#include "features/race_events/feature_races/FeatureRaceTiers.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/platform_rows/SprintPreEnrolmentPopup.h"
 #include "features/platform_rows/SprintRaceEventScreen.h"
 #include "features/platform_rows/SprintRacesHomeButton.h"
@@ -838,6 +842,208 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_EQ(run.haptics, std::vector<HapticFeedbackType>{HapticFeedbackType::ImpactLight});
     EXPECT_EQ(run.tooQuick, 1);
     EXPECT_EQ(run.matchmakingsAfterTooQuick, 1);
+}
+
+
+// ---- the feature race world screen -------------------------------------------------------------
+
+UIFeatureRaceWorldScreen* EscWorldScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIFeatureRaceWorldScreen*>(screens->GetScreen(ScreenNames::FeatureRaceWorldScreen)) : nullptr;
+}
+
+// A feature race on a shipped track: one tier of one challenge.
+std::shared_ptr<FeatureRace> EscWorldRace(const std::string& id, const std::string& track) {
+    ClientFeatureRaceSetup setup;
+    setup.Track = track;
+    ClientFeatureRaceSetup::Difficulty tier;
+    tier.DifficultyType = FeatureRaceDifficultyType::Contender;
+    tier.RaceTitle = "Title of " + id;
+    ClientRaceChallengeSetup goal;
+    goal.RewardSetup = {0, "", 100};
+    tier.ClientRaceChallengeSetups.push_back(goal);
+    setup.DificultyTiersSetup = {tier};
+    return std::make_shared<FeatureRaceDebug>(id, setup);
+}
+
+struct EscWorldRun {
+    std::string tapError, taps, screenShown;
+    std::vector<std::string> order, countries;
+    int32_t selectedAtOpening = -1;
+    float yawAtOpening = -1.0f;
+    std::string focusedPinAtOpening;
+    size_t pins = 0;
+    // Each step: the selected index, the sphere's yaw at every frame of the turn and after it.
+    struct Turn {
+        int32_t selected = -1;
+        std::vector<float> yaws;
+        float endYaw = -1.0f;
+        std::string focusedPin;
+        bool focusedDrawnLast = false;
+    };
+    std::vector<Turn> turns;
+    // When the race on show ends.
+    int32_t expiredNotices = -1;
+    std::vector<std::string> orderAfterExpiry;
+    int32_t selectedAfterExpiry = -1;
+    bool expiredPinGone = false;
+    std::string focusedAfterExpiry;
+    float yawAfterExpiry = -1.0f;
+    std::string panelRace;
+};
+
+EscWorldRun PlayWorldScreen() {
+    const boot_rig::ProgramRows programRows;  // the simulation data row: the races' tracks and countries
+    EscRig rig("world-screen-player");
+    EscWorldRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            if (flags == nullptr || races == nullptr) return;
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::FeatureRacesEnabled, true);
+            // Four races on four countries, added out of their longitude order. The one in VS is
+            // first by longitude, so it is shown when the screen opens.
+            races->AddRaceEntry(EscWorldRace("race-cp", "9904b912-613f-4009-8d19-a506d02c8594"));
+            races->AddRaceEntry(EscWorldRace("race-ho", "dde50d08-0afe-9422-99ee-2e200ecf2191"));
+            auto ending = EscWorldRace("race-vs", "0bed1df1-73a0-4234-8118-aafbc343bfe6");
+            races->AddRaceEntry(ending);
+            races->AddRaceEntry(EscWorldRace("race-rw", "3de4de68-210d-4893-ba72-0d4606caa787"));
+
+            // Home's race button, then the game modes' feature races.
+            std::string error;
+            std::ostringstream taps;
+            const auto script = HeadlessClientScene::ParseTaps(
+                "HomeScreen HomeScreen/RaceButton\nGameModeScreen GameModeScreen/Canvas/FeatureRacesPanel/FeatureRacesButton", error);
+            if (script) error = HeadlessClientScene::PlayTaps(host, *script, kEscFps, 10.0, taps);
+            run.tapError = error;
+            run.taps = taps.str();
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "FeatureRaceWorldScreen"; });
+            run.screenShown = EscScreenNow();
+            UIFeatureRaceWorldScreen* screen = EscWorldScreen();
+            if (screen == nullptr || screen->m_globe == nullptr) return;
+            boot_rig::RunFor(host, 0.2);
+            run.order = screen->Shown().raceIds;
+            run.countries = screen->Shown().countries;
+            run.selectedAtOpening = screen->Shown().selected;
+            run.yawAtOpening = screen->m_globe->SphereYaw();
+            run.pins = screen->Pins().size();
+            for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                if (pin->IsFocused()) run.focusedPinAtOpening = pin->RaceId();
+            }
+            const auto step = [&](kiln::Button* button) {
+                EscWorldRun::Turn turn;
+                button->onClick.Invoke();
+                turn.selected = screen->Shown().selected;
+                for (int frame = 0; frame < static_cast<int>(2.0 * kEscFps) && screen->m_globe->IsAnimating(); ++frame) {
+                    boot_rig::RunFor(host, 1.0 / kEscFps);
+                    turn.yaws.push_back(screen->m_globe->SphereYaw());
+                }
+                boot_rig::RunFor(host, 0.2);
+                turn.endYaw = screen->m_globe->SphereYaw();
+                int lastSibling = -1;
+                for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                    if (pin->IsFocused()) turn.focusedPin = pin->RaceId();
+                    lastSibling = std::max(lastSibling, pin->GetGameObject().GetSiblingIndex());
+                }
+                const size_t at = static_cast<size_t>(std::max(turn.selected, 0));
+                if (UIFeatureRaceGlobePin* focused = screen->PinOf(at < run.countries.size() ? run.countries[at] : "")) {
+                    turn.focusedDrawnLast = focused->GetGameObject().GetSiblingIndex() == lastSibling;
+                }
+                run.turns.push_back(turn);
+            };
+            step(screen->m_nextButton);      // VS -> HO: 350 -> 10
+            step(screen->m_previousButton);  // HO -> VS: 10 -> 350
+            step(screen->m_previousButton);  // VS -> RW: wraps to the end
+            step(screen->m_nextButton);      // RW -> VS: wraps to the start
+
+            // VS's race now ends 3 s from now. It is shown again (away and back), so its pin counts
+            // down to the new end, which comes on the server clock, which follows real time: frames
+            // run on, a few real milliseconds each, until the countdown ends.
+            const base::DateTime now = Game::ServerTime();
+            ending->AvailabilityWindow = std::make_shared<BoundedAvailabilityWindow>(now - base::TimeSpan::FromHours(1),
+                                                                                     now + base::TimeSpan::FromSeconds(3));
+            screen->m_nextButton->onClick.Invoke();
+            boot_rig::RunFor(host, 0.1);
+            screen->m_previousButton->onClick.Invoke();
+            boot_rig::FrameBudget budget;
+            budget.gameSeconds = 3600.0;
+            budget.realSeconds = 30.0;
+            budget.eachFrame = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+            boot_rig::RunUntil(host, [screen] { return screen->Shown().expiredNotices > 0; }, budget);
+            boot_rig::RunFor(host, 2.0);
+            run.expiredNotices = screen->Shown().expiredNotices;
+            run.orderAfterExpiry = screen->Shown().raceIds;
+            run.selectedAfterExpiry = screen->Shown().selected;
+            run.expiredPinGone = screen->PinOf("VS") == nullptr;
+            for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                if (pin->IsFocused()) run.focusedAfterExpiry = pin->RaceId();
+            }
+            run.yawAfterExpiry = screen->m_globe->SphereYaw();
+            screen->m_selectButton->onClick.Invoke();
+            run.panelRace = screen->Shown().panelRace;
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The sphere's yaw within `tolerance` of `degrees`, about the circle.
+bool EscYawNear(float yaw, float degrees, float tolerance = 0.05f) {
+    const float d = std::fmod(std::fabs(yaw - degrees), 360.0f);
+    return std::min(d, 360.0f - d) <= tolerance;
+}
+
+// The program as it ships, four feature races on the countries of four shipped tracks: home's race
+// button and the game modes' feature races open the world screen, which lists them by longitude
+// (VS, HO, CP, RW on the program's globe) and turns the first to the camera with its pin focused
+// and drawn on top. Next and previous step through them with wrap-around; each turn goes the
+// shorter way: VS (350°) to HO (10°) passes through 0°, and back. The shown race's end on the
+// server clock drops it and its pin, and the next race at its place is focused.
+TEST(ProgramFeatureRaceWorld, ListsByLongitudeWrapsTurnsTheShorterWayAndDropsTheShownRaceAtItsEnd) {
+    const EscWorldRun run = PlayWorldScreen();
+    EXPECT_EQ(run.tapError, "") << run.taps;
+    ASSERT_EQ(run.screenShown, "FeatureRaceWorldScreen") << run.taps;
+    EXPECT_EQ(run.order, (std::vector<std::string>{"race-vs", "race-ho", "race-cp", "race-rw"}));
+    EXPECT_EQ(run.countries, (std::vector<std::string>{"VS", "HO", "CP", "RW"}));
+    EXPECT_EQ(run.selectedAtOpening, 0);
+    EXPECT_TRUE(EscYawNear(run.yawAtOpening, 350.0f)) << run.yawAtOpening;
+    EXPECT_EQ(run.focusedPinAtOpening, "race-vs");
+    EXPECT_EQ(run.pins, 4u);
+
+    ASSERT_EQ(run.turns.size(), 4u);
+    const std::vector<int32_t> selected{1, 0, 3, 0};
+    const std::vector<float> ends{10.0f, 350.0f, 250.0f, 350.0f};
+    const std::vector<std::string> focused{"race-ho", "race-vs", "race-rw", "race-vs"};
+    for (size_t i = 0; i < run.turns.size(); ++i) {
+        const EscWorldRun::Turn& turn = run.turns[i];
+        EXPECT_EQ(turn.selected, selected[i]) << "step " << i;
+        EXPECT_TRUE(EscYawNear(turn.endYaw, ends[i])) << "step " << i << ": " << turn.endYaw;
+        EXPECT_EQ(turn.focusedPin, focused[i]) << "step " << i;
+        EXPECT_TRUE(turn.focusedDrawnLast) << "step " << i << ": the country faces the camera";
+        EXPECT_GE(turn.yaws.size(), 40u) << "step " << i << ": the turn takes 1.5 s of game time";
+    }
+    // 350 -> 10 and back: every frame of both turns within the 20° across 0°, never the long way.
+    for (size_t i : {size_t{0}, size_t{1}}) {
+        bool crossedZero = false;
+        for (float yaw : run.turns[i].yaws) {
+            EXPECT_TRUE(yaw >= 349.95f || yaw <= 10.05f) << "step " << i << ": " << yaw;
+            crossedZero = crossedZero || yaw < 1.0f || yaw > 359.0f;
+        }
+        EXPECT_TRUE(crossedZero) << "step " << i;
+    }
+
+    // When the race on show ends.
+    EXPECT_EQ(run.expiredNotices, 1);
+    EXPECT_EQ(run.orderAfterExpiry, (std::vector<std::string>{"race-ho", "race-cp", "race-rw"}));
+    EXPECT_EQ(run.selectedAfterExpiry, 0);
+    EXPECT_TRUE(run.expiredPinGone);
+    EXPECT_EQ(run.focusedAfterExpiry, "race-ho");
+    EXPECT_TRUE(EscYawNear(run.yawAfterExpiry, 10.0f)) << run.yawAfterExpiry;
+    EXPECT_EQ(run.panelRace, "race-ho");
 }
 
 }  // namespace
