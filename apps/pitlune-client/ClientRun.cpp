@@ -18,6 +18,8 @@
 #include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/platform_rows/SprintPreEnrolmentPopup.h"
 #include "features/platform_rows/SprintRacesHomeButton.h"
+#include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/platform_rows/CardsScreenComponentsTab.h"
@@ -201,6 +203,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSprintRewardsPopup();  // the sprint race prize's claim, its coins or crates, the next event
     UseSprintRaceEventScreen();  // the sprint race event's standings, its syncs and a pending prize's popup
     UseSprintPreEnrolmentPopup();  // the open sprint race event's crates, time left and goal before the entry
+    UseSeriesSelectScreen();  // the series panels, their gates before matchmaking and a new series' unlock
+    UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
@@ -262,7 +266,16 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
 #endif
     // Read once per process: every run's game object has the same values.
     static const pitlune::GameDesignerValues designers = ReadGameDesignerFile(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game.json");
-    parties.setDesigners = [](pitlune::GameDesignerValues& values) { values = designers; };
+    static const std::shared_ptr<const pitlune::ISeriesList> seriesList = [] {
+        std::string error;
+        auto list = pitlune::ReadProgramSeriesList(PITLUNE_CLIENT_SOURCE_DIR "/data/client/series_list.json", error);
+        if (!list) throw std::runtime_error("series list: " + error);
+        return list;
+    }();
+    parties.setDesigners = [](pitlune::GameDesignerValues& values) {
+        values = designers;
+        values.seriesList = seriesList;  // the series screen's panels and the selected series
+    };
     parties.composeTools = WithClientAudio({std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/audio"}, std::move(tools));
     return parties;
 }

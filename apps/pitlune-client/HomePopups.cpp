@@ -616,6 +616,8 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     screen.m_featureRacesPanel = &template_boxes::Panel(canvas, "FeatureRacesPanel", {0.08f, 0.38f, 0.84f, 0.2f}, HomePopupColours::FeatureRacesPanel);
     screen.m_spinnersPanel = &template_boxes::Panel(canvas, "SpinnersPanel", {0.08f, 0.14f, 0.84f, 0.2f}, HomePopupColours::SpinnersPanel);
     screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
+    screen.m_duelButton = &template_boxes::ButtonPanel(canvas, "DuelButton", {0.3f, 0.84f, 0.4f, 0.05f}, kHpButtonColour);
+    screen.m_featureRacesButton = &template_boxes::ButtonPanel(*screen.m_featureRacesPanel, "FeatureRacesButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
 }
 
 // ---- the creator-code popup ----
@@ -1856,11 +1858,17 @@ void UIHomeGameModeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_featureRacesPanel);
     remap(m_spinnersPanel);
     remap(m_backButton);
+    remap(m_duelButton);
+    remap(m_featureRacesButton);
 }
 
 void UIHomeGameModeScreen::Awake() {
     QuarnScreenBase::Awake();
     HpBind(m_backButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
+    HpBind(m_duelButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen); });
+    HpBind(m_featureRacesButton, [this] {
+        if (m_shown.FeatureRacesPanel) QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+    });
 }
 
 GameModePanelsInputs UIHomeGameModeScreen::CurrentInputs() {

@@ -564,6 +564,8 @@ public:
     kiln::GameObject* m_featureRacesPanel = nullptr;
     kiln::GameObject* m_spinnersPanel = nullptr;
     kiln::Button* m_backButton = nullptr;
+    kiln::Button* m_duelButton = nullptr;  // the series' duels: the series screen
+    kiln::Button* m_featureRacesButton = nullptr;  // on the feature races panel: the world screen
 
 private:
     GameModePanels m_shown;

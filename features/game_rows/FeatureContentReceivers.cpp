@@ -6,6 +6,7 @@
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/RowGroups.h"
 #include "features/season/LeaderboardManager.h"
+#include "features/season/SeriesList.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "features/store/spin/SpinnerState.h"
 #include "race/live/ILiveRaceServices.h"
@@ -50,7 +51,11 @@ void FeatureContentReceivers::SetSimulationData(const decltype(R::trackData)& tr
         if (auto shared = FeatureContentGameRules()) cards->SetGameRules(std::move(shared));
     }
 }
-void FeatureContentReceivers::SetSeries(const decltype(R::series)& series) { m_base->SetSeries(series); }
+void FeatureContentReceivers::SetSeries(const decltype(R::series)& series) {
+    m_base->SetSeries(series);
+    // The series' entry fees, flags and tracks in force (the series screen and matchmaking read them).
+    if (auto* list = dynamic_cast<SeriesList*>(Game::SeriesList())) list->SetDataFromServer(series);
+}
 void FeatureContentReceivers::SetCrates(const decltype(R::crates)& crates) {
     m_base->SetCrates(crates);
     if (auto* manager = dynamic_cast<CrateManager*>(Game::CrateManager())) manager->SetDataFromServer(crates);

@@ -89,11 +89,13 @@ public:
     SeriesExportData ToExportData(int32_t seriesIndex, std::vector<std::string> trackIds) const;
 };
 
-class SeriesList {
+// The game's series list (Game::SeriesList): each game wakes with its own copy of the designers'.
+class SeriesList : public ISeriesList {
 public:
     static constexpr const char* kLogSectionName = "SeriesList";
 
     SeriesList(std::vector<Series> series, SeriesTrackLookup tracks, SeriesLog log);
+    std::shared_ptr<ISeriesList> Copy() const override { return std::make_shared<SeriesList>(*this); }
 
     const std::vector<Series>& AllSeries() const { return m_series; }
     int32_t FtueSeries() const { return m_ftueSeries; }

@@ -7,21 +7,36 @@
 // to the event's end opens the ended event's placeholder prize.
 
 #include "app/QZEventCode.h"
+#include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "app/game/GameSessionHooks.h"
+#include "app/game/ScreenManagerPopups.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
+#include "backend/sync/SessionState.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "features/crates/CrateManager.h"
 #include "features/home/screen/UIHomeScreen.h"
+#include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "features/platform_rows/SeriesSelectScreen.h"
+#include "features/race_events/feature_races/FeatureRaceSetups.h"
+#include "features/race_events/feature_races/FeatureRaceTiers.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/platform_rows/SprintPreEnrolmentPopup.h"
 #include "features/platform_rows/SprintRaceEventScreen.h"
 #include "features/platform_rows/SprintRacesHomeButton.h"
 #include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "features/season/SeriesList.h"
+#include "features/store/store/StoreItem.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -32,6 +47,9 @@
 #include "ui/core/ScreenPayloads.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/UIFeedback.h"
+#include "wire/core/messages/ChangeContext.h"
+#include "wire/core/messages/CrateRecords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,6 +62,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -499,6 +518,532 @@ TEST(ProgramSprintHomeButton, FollowsTheEntryCountsUpOpensItsScreensAndEndsWithT
     EXPECT_EQ(run.endPopups, 1) << run.endState;
     EXPECT_TRUE(run.placeholderShown);
     EXPECT_EQ(run.placeholderPosition, -1);
+}
+
+
+// ---- the series screen -------------------------------------------------------------------------
+
+UISeriesSelectScreen* EscSeriesScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UISeriesSelectScreen*>(screens->GetScreen(ScreenNames::SeriesScreen)) : nullptr;
+}
+
+UISeriesItem* EscSeriesPanel(int32_t series) {
+    UISeriesSelectScreen* screen = EscSeriesScreen();
+    if (screen == nullptr) return nullptr;
+    for (UISeriesItem* panel : screen->Panels()) {
+        if (panel->Shown().series == series) return panel;
+    }
+    return nullptr;
+}
+
+// A tap's path from the screen's root object down to the object.
+std::string EscTapPath(kiln::GameObject& object) {
+    std::string path = object.GetName();
+    for (kiln::Transform* parent = object.GetTransform().GetParent(); parent != nullptr; parent = parent->GetParent()) {
+        kiln::GameObject& above = parent->GetGameObject();
+        path = above.GetName() + "/" + path;
+        if (const auto* screen = above.GetComponent<QuarnScreenBase>()) {
+            // The screen's instance is tapped by its screen's name.
+            path = std::string(UIEnumName(screen->ScreenName())) + path.substr(above.GetName().size());
+            break;
+        }
+    }
+    return path;
+}
+
+void EscFillCrateSlots(int count) {
+    auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+    if (crates == nullptr || crates->Crates().empty()) return;
+    std::vector<std::shared_ptr<CrateRecordDTO>> records;
+    for (int slot = 0; slot < count; ++slot) {
+        auto record = std::make_shared<CrateRecordDTO>();
+        record->id = "series-slot-crate-" + std::to_string(slot);
+        record->crateId = crates->Crates().front()->GUID();
+        record->slotIndex = slot;
+        records.push_back(record);
+    }
+    crates->SetRecordsFromServer(records);
+}
+
+// What a panel showed at one moment.
+struct EscPanelAt {
+    bool found = false, interactable = false, buttonInteractable = false;
+    int32_t unlockTriggers = 0;
+};
+
+EscPanelAt EscPanelNow(int32_t series) {
+    EscPanelAt at;
+    if (UISeriesItem* panel = EscSeriesPanel(series)) {
+        at.found = true;
+        at.interactable = panel->Shown().interactable;
+        at.buttonInteractable = panel->m_button != nullptr && panel->m_button->GetInteractable();
+        at.unlockTriggers = panel->Shown().unlockTriggers;
+    }
+    return at;
+}
+
+struct EscSeriesRun {
+    int32_t highestBefore = -1, lastSeenBefore = -1;
+    std::string tapError, taps;
+    std::string screenAfterDuel;
+    bool gameModeFromTheModes = false;
+    std::vector<int32_t> cells;  // full-list indexes, in item order
+    std::vector<std::string> numbers;
+    std::optional<int32_t> snapped;
+    std::vector<int32_t> scrolledBeforeOneSecond, scrolled;
+    float panelFromViewCentre = 1e9f, roomInView = 0.0f;
+    EscPanelAt newAtShowing, newAt900ms, newAt1100ms, belowAt1100ms, aboveAt1100ms;
+    std::vector<int32_t> routedAt900ms, routedAt1100ms, heardUnlocked;
+    int32_t seenAt2400ms = -1, seenAt2700ms = -1, lastSeenAfter = -1;
+    // The second showing: highest 4, seen 4.
+    std::optional<int32_t> snappedAgain;
+    std::vector<int32_t> scrolledAgain;
+    EscPanelAt newAgain, aboveAgain;
+    bool gameModeFromHome = true;
+    // The gates.
+    std::string entryFee;
+    int32_t wager = -1;
+    int32_t crateNotices = -1, miniStoresAfterNotice = -1, matchmakingsAfterNotice = -1;
+    bool noticeOpen = false, noticeYes = false;
+    bool miniStoreAsked = false;
+    std::string screenAfterMiniStore;
+    int32_t matchmakings = -1, miniStores = -1, tooQuick = -1;
+    int32_t selected = -1, currentSeries = -1;
+    bool matchmakingAsked = false;
+    std::vector<HapticFeedbackType> haptics;
+    int32_t matchmakingsAfterTooQuick = -1;
+};
+
+EscSeriesRun PlaySeriesScreen() {
+    EscRig rig("series-screen-player");
+    EscSeriesRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            std::vector<ScreenNames> screensAsked;
+            std::vector<PopupNames> popupsAsked;
+            RouterSubscription heard(EventRouter::Global(), EventRouter::Handler2([&](EventValue code, const EventParameter& p) {
+                if (code == EventValue(QuarnUIEventCode::GoToScreen)) {
+                    if (const auto* name = std::any_cast<ScreenNames>(&p)) screensAsked.push_back(*name);
+                } else if (code == EventValue(QuarnUIEventCode::OpenPopup)) {
+                    if (const auto* name = std::any_cast<PopupNames>(&p)) popupsAsked.push_back(*name);
+                    const auto* array = std::any_cast<EventParameterArray>(&p);
+                    if (array != nullptr && !array->empty()) {
+                        if (const auto* name = std::any_cast<PopupNames>(&(*array)[0])) popupsAsked.push_back(*name);
+                    }
+                } else if (code == EventValue(QuarnUIEventCode::HapticFeedback)) {
+                    if (const auto* type = std::any_cast<HapticFeedbackType>(&p)) run.haptics.push_back(*type);
+                } else if (code == EventValue(QZEventCode::SeriesUnlocked)) {
+                    if (const auto* series = std::any_cast<int32_t>(&p)) run.heardUnlocked.push_back(*series);
+                }
+            }), std::vector<EventValue>{QuarnUIEventCode::GoToScreen, QuarnUIEventCode::OpenPopup,
+                                        QuarnUIEventCode::HapticFeedback, QZEventCode::SeriesUnlocked});
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            ISyncManager* sync = Game::SyncManager();
+            if (save == nullptr || sync == nullptr) return;
+            const auto syncWith = [&](int32_t series) {
+                rig.backend.SetProfileValue(rig.Player(), "currentSeries", series);
+                sync->SyncServer();
+                boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+            };
+            // Series 3 reached and its unlock seen; then series 4 reached at the fixture.
+            syncWith(3);
+            save->SetSeenNewSeries();
+            syncWith(4);
+            run.highestBefore = save->GetCurrentSeries();
+            run.lastSeenBefore = save->GetLastSeenHighestSeries();
+
+            // Home's race button, then the game modes' duel: the series screen.
+            std::string error;
+            std::ostringstream taps;
+            const auto script = HeadlessClientScene::ParseTaps(
+                "HomeScreen HomeScreen/RaceButton\nGameModeScreen GameModeScreen/Canvas/DuelButton", error);
+            if (script) error = HeadlessClientScene::PlayTaps(host, *script, kEscFps, 10.0, taps);
+            run.tapError = error;
+            run.taps = taps.str();
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            run.screenAfterDuel = EscScreenNow();
+            UISeriesSelectScreen* screen = EscSeriesScreen();
+            if (screen == nullptr) return;
+            // The frame of the showing: the new series' panel locked, the snap not made yet.
+            run.gameModeFromTheModes = screen->Shown().gameMode;
+            run.newAtShowing = EscPanelNow(4);
+            for (const SeriesCell& cell : screen->Shown().cells) run.cells.push_back(cell.index);
+            for (UISeriesItem* panel : screen->Panels()) run.numbers.push_back(panel->Shown().number);
+            // One second of real time after the scroll: the unlock is routed at the end of its frame.
+            const double start = host.GetEngine().GetTime().GetUnscaledTimeAsDouble();
+            const auto runTo = [&](double seconds) {
+                boot_rig::RunUntil(host, [&] { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble() - start >= seconds; });
+            };
+            runTo(0.9);
+            run.snapped = screen->Shown().snappedItem;
+            run.scrolledBeforeOneSecond = screen->Shown().scrolledToItems;
+            run.newAt900ms = EscPanelNow(4);
+            run.routedAt900ms = screen->Shown().unlocksRouted;
+            runTo(1.1);
+            run.newAt1100ms = EscPanelNow(4);
+            run.belowAt1100ms = EscPanelNow(3);
+            run.aboveAt1100ms = EscPanelNow(5);
+            run.routedAt1100ms = screen->Shown().unlocksRouted;
+            run.scrolled = screen->Shown().scrolledToItems;
+            // Where the new series' panel stands in the scroller's view (its centre from the view's).
+            if (UISeriesItem* panel = EscSeriesPanel(4); panel != nullptr && screen->m_scrollRect != nullptr) {
+                kiln::ScrollRect* view = screen->m_scrollRect->KilnScrollRect();
+                run.panelFromViewCentre = panel->GetTransform().GetPosition().x - view->GetTransform().GetPosition().x;
+                run.roomInView = (view->GetViewRect().GetRect().width - panel->RectTransform().GetRect().width) / 2.0f;
+            }
+            // 1.5 s of game time after the unlock: the series is marked seen.
+            runTo(2.4);
+            run.seenAt2400ms = screen->Shown().seenMarked;
+            runTo(2.7);
+            run.seenAt2700ms = screen->Shown().seenMarked;
+            run.lastSeenAfter = save->GetLastSeenHighestSeries();
+
+            // Home and straight back: highest 4, seen 4.
+            screen->GoHome();
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "HomeScreen"; });
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            boot_rig::RunFor(host, 1.5);
+            run.gameModeFromHome = screen->Shown().gameMode;
+            run.snappedAgain = screen->Shown().snappedItem;
+            run.scrolledAgain = screen->Shown().scrolledToItems;
+            run.newAgain = EscPanelNow(4);
+            run.aboveAgain = EscPanelNow(5);
+
+            // The gates: every crate slot taken, then too few coins, then both met.
+            SeriesList* list = GameSeriesList();
+            const Series* four = list != nullptr ? &list->AllSeries().at(4) : nullptr;
+            UISeriesItem* panel = EscSeriesPanel(4);
+            SessionState* session = Game::BackendSessionState();
+            if (four == nullptr || panel == nullptr || session == nullptr || panel->m_button == nullptr) return;
+            run.wager = four->Wager;
+            run.entryFee = panel->Shown().entryFee;
+            const auto setCoins = [&](int64_t coins) {
+                rig.backend.SetProfileValue(rig.Player(), "softCurrency", coins);
+                session->UpdateSoftCurrency(coins, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+            };
+            const auto tapPanel = [&] {
+                std::string tapError;
+                std::ostringstream out;
+                const auto tap = HeadlessClientScene::ParseTaps("SeriesScreen " + EscTapPath(panel->m_button->GetGameObject()), tapError);
+                if (tap) tapError = HeadlessClientScene::PlayTaps(host, *tap, kEscFps, 5.0, out);
+                run.tapError += tapError;
+                run.taps += out.str();
+                boot_rig::RunFor(host, 0.3);
+            };
+            setCoins(four->Wager - 1);
+            EscFillCrateSlots(CrateManager::k_numberOfSlots);
+            popupsAsked.clear();
+            screensAsked.clear();
+            tapPanel();
+            run.crateNotices = screen->Shown().crateSlotsFullNotices;
+            run.noticeOpen = Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup);
+            run.miniStoresAfterNotice = screen->Shown().miniStores;
+            run.matchmakingsAfterNotice = screen->Shown().matchmakings;
+            // The notice is a plain popup in the program: its yes runs as the popup would run it.
+            if (auto* notice = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup))) {
+                if (const auto data = std::dynamic_pointer_cast<YesNoPopupData>(notice->Data())) {
+                    run.noticeYes = static_cast<bool>(data->m_onYes);
+                    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+                    if (data->m_onYes) data->m_onYes();
+                }
+            }
+            boot_rig::RunFor(host, 0.3);
+            run.miniStoreAsked = std::find(popupsAsked.begin(), popupsAsked.end(), PopupNames::MiniStorePopupCoins) != popupsAsked.end();
+            run.screenAfterMiniStore = EscScreenNow();
+            Game::ScreenManager()->CloseAllPopups();
+            boot_rig::RunFor(host, 0.3);
+
+            EscFillCrateSlots(CrateManager::k_numberOfSlots - 1);
+            setCoins(four->Wager);
+            run.haptics.clear();
+            tapPanel();
+            run.matchmakings = screen->Shown().matchmakings;
+            run.miniStores = screen->Shown().miniStores;
+            run.selected = screen->Shown().lastSelectedSeries;
+            run.currentSeries = list->CurrentSeriesIndex();
+            run.matchmakingAsked = std::find(screensAsked.begin(), screensAsked.end(), ScreenNames::MatchmakingScreen) != screensAsked.end();
+            // A second choice while that search is on its way only logs.
+            screen->Select(4);
+            run.tooQuick = screen->Shown().tooQuick;
+            run.matchmakingsAfterTooQuick = screen->Shown().matchmakings;
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program as it ships, a player who has seen series 3 and reached series 4 at the fixture:
+// home's race button and the game modes' duel open the series screen, which shows one panel per
+// listed series, snaps to the start, scrolls to series 4 and, one second of real time later,
+// unlocks its panel alone; 1.5 s of game time after that the series is seen. Shown again it
+// snaps to series 4, unlocked, with series 5 locked. Choosing series 4 passes the gates in order:
+// full crate slots ask first and their yes goes on to the fee, too few coins open the mini store
+// and leave the screen, and with both met matchmaking opens; a second choice then is too quick.
+TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTheGatesInOrder) {
+    const EscSeriesRun run = PlaySeriesScreen();
+    ASSERT_EQ(run.highestBefore, 4);
+    ASSERT_EQ(run.lastSeenBefore, 3);
+    EXPECT_EQ(run.tapError, "") << run.taps;
+    ASSERT_EQ(run.screenAfterDuel, "SeriesScreen") << run.taps;
+    EXPECT_TRUE(run.gameModeFromTheModes);
+    EXPECT_EQ(run.cells, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    ASSERT_EQ(run.numbers.size(), 12u);
+    EXPECT_EQ(run.numbers[4], "5");
+
+    // The unlock on the frame.
+    EXPECT_TRUE(run.newAtShowing.found);
+    EXPECT_FALSE(run.newAtShowing.buttonInteractable) << "the new series stays locked until its unlock";
+    EXPECT_EQ(run.snapped, std::optional<int32_t>(0));
+    EXPECT_EQ(run.scrolledBeforeOneSecond, std::vector<int32_t>{4});
+    EXPECT_FALSE(run.newAt900ms.buttonInteractable);
+    EXPECT_TRUE(run.routedAt900ms.empty());
+    EXPECT_EQ(run.routedAt1100ms, std::vector<int32_t>{4});
+    EXPECT_EQ(run.heardUnlocked, std::vector<int32_t>{4});
+    EXPECT_TRUE(run.newAt1100ms.buttonInteractable);
+    EXPECT_EQ(run.newAt1100ms.unlockTriggers, 1);
+    EXPECT_TRUE(run.belowAt1100ms.buttonInteractable);
+    EXPECT_EQ(run.belowAt1100ms.unlockTriggers, 0);
+    EXPECT_FALSE(run.aboveAt1100ms.buttonInteractable);
+    EXPECT_EQ(run.scrolled, std::vector<int32_t>{4});
+    EXPECT_LE(std::fabs(run.panelFromViewCentre), run.roomInView + 1.0f) << "series 4's panel is in view";
+    EXPECT_EQ(run.seenAt2400ms, 0);
+    EXPECT_EQ(run.seenAt2700ms, 1);
+    EXPECT_EQ(run.lastSeenAfter, 4);
+
+    // Shown again: the highest series, no unlock.
+    EXPECT_FALSE(run.gameModeFromHome);
+    EXPECT_EQ(run.snappedAgain, std::optional<int32_t>(4));
+    EXPECT_EQ(run.scrolledAgain, std::vector<int32_t>{4}) << "no second scroll";
+    EXPECT_TRUE(run.newAgain.buttonInteractable);
+    EXPECT_EQ(run.newAgain.unlockTriggers, 0);
+    EXPECT_TRUE(run.aboveAgain.found);
+    EXPECT_FALSE(run.aboveAgain.buttonInteractable);
+
+    // The gates in order.
+    ASSERT_GT(run.wager, 0);
+    EXPECT_EQ(run.entryFee, store::FormatN0(run.wager));
+    EXPECT_EQ(run.crateNotices, 1);
+    EXPECT_TRUE(run.noticeOpen);
+    EXPECT_EQ(run.miniStoresAfterNotice, 0) << "the fee waits for the notice's yes";
+    EXPECT_EQ(run.matchmakingsAfterNotice, 0);
+    EXPECT_TRUE(run.noticeYes);
+    EXPECT_TRUE(run.miniStoreAsked);
+    EXPECT_EQ(run.screenAfterMiniStore, "SeriesScreen");
+    EXPECT_EQ(run.miniStores, 1);
+    EXPECT_EQ(run.matchmakings, 1);
+    EXPECT_EQ(run.selected, 4);
+    EXPECT_EQ(run.currentSeries, 4);
+    EXPECT_TRUE(run.matchmakingAsked);
+    EXPECT_EQ(run.haptics, std::vector<HapticFeedbackType>{HapticFeedbackType::ImpactLight});
+    EXPECT_EQ(run.tooQuick, 1);
+    EXPECT_EQ(run.matchmakingsAfterTooQuick, 1);
+}
+
+
+// ---- the feature race world screen -------------------------------------------------------------
+
+UIFeatureRaceWorldScreen* EscWorldScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? dynamic_cast<UIFeatureRaceWorldScreen*>(screens->GetScreen(ScreenNames::FeatureRaceWorldScreen)) : nullptr;
+}
+
+// A feature race on a shipped track: one tier of one challenge.
+std::shared_ptr<FeatureRace> EscWorldRace(const std::string& id, const std::string& track) {
+    ClientFeatureRaceSetup setup;
+    setup.Track = track;
+    ClientFeatureRaceSetup::Difficulty tier;
+    tier.DifficultyType = FeatureRaceDifficultyType::Contender;
+    tier.RaceTitle = "Title of " + id;
+    ClientRaceChallengeSetup goal;
+    goal.RewardSetup = {0, "", 100};
+    tier.ClientRaceChallengeSetups.push_back(goal);
+    setup.DificultyTiersSetup = {tier};
+    return std::make_shared<FeatureRaceDebug>(id, setup);
+}
+
+struct EscWorldRun {
+    std::string tapError, taps, screenShown;
+    std::vector<std::string> order, countries;
+    int32_t selectedAtOpening = -1;
+    float yawAtOpening = -1.0f;
+    std::string focusedPinAtOpening;
+    size_t pins = 0;
+    // Each step: the selected index, the sphere's yaw at every frame of the turn and after it.
+    struct Turn {
+        int32_t selected = -1;
+        std::vector<float> yaws;
+        float endYaw = -1.0f;
+        std::string focusedPin;
+        bool focusedDrawnLast = false;
+    };
+    std::vector<Turn> turns;
+    // When the race on show ends.
+    int32_t expiredNotices = -1;
+    std::vector<std::string> orderAfterExpiry;
+    int32_t selectedAfterExpiry = -1;
+    bool expiredPinGone = false;
+    std::string focusedAfterExpiry;
+    float yawAfterExpiry = -1.0f;
+    std::string panelRace;
+};
+
+EscWorldRun PlayWorldScreen() {
+    const boot_rig::ProgramRows programRows;  // the simulation data row: the races' tracks and countries
+    EscRig rig("world-screen-player");
+    EscWorldRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            if (flags == nullptr || races == nullptr) return;
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::FeatureRacesEnabled, true);
+            // Four races on four countries, added out of their longitude order. The one in VS is
+            // first by longitude, so it is shown when the screen opens.
+            races->AddRaceEntry(EscWorldRace("race-cp", "9904b912-613f-4009-8d19-a506d02c8594"));
+            races->AddRaceEntry(EscWorldRace("race-ho", "dde50d08-0afe-9422-99ee-2e200ecf2191"));
+            auto ending = EscWorldRace("race-vs", "0bed1df1-73a0-4234-8118-aafbc343bfe6");
+            races->AddRaceEntry(ending);
+            races->AddRaceEntry(EscWorldRace("race-rw", "3de4de68-210d-4893-ba72-0d4606caa787"));
+
+            // Home's race button, then the game modes' feature races.
+            std::string error;
+            std::ostringstream taps;
+            const auto script = HeadlessClientScene::ParseTaps(
+                "HomeScreen HomeScreen/RaceButton\nGameModeScreen GameModeScreen/Canvas/FeatureRacesPanel/FeatureRacesButton", error);
+            if (script) error = HeadlessClientScene::PlayTaps(host, *script, kEscFps, 10.0, taps);
+            run.tapError = error;
+            run.taps = taps.str();
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "FeatureRaceWorldScreen"; });
+            run.screenShown = EscScreenNow();
+            UIFeatureRaceWorldScreen* screen = EscWorldScreen();
+            if (screen == nullptr || screen->m_globe == nullptr) return;
+            boot_rig::RunFor(host, 0.2);
+            run.order = screen->Shown().raceIds;
+            run.countries = screen->Shown().countries;
+            run.selectedAtOpening = screen->Shown().selected;
+            run.yawAtOpening = screen->m_globe->SphereYaw();
+            run.pins = screen->Pins().size();
+            for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                if (pin->IsFocused()) run.focusedPinAtOpening = pin->RaceId();
+            }
+            const auto step = [&](kiln::Button* button) {
+                EscWorldRun::Turn turn;
+                button->onClick.Invoke();
+                turn.selected = screen->Shown().selected;
+                for (int frame = 0; frame < static_cast<int>(2.0 * kEscFps) && screen->m_globe->IsAnimating(); ++frame) {
+                    boot_rig::RunFor(host, 1.0 / kEscFps);
+                    turn.yaws.push_back(screen->m_globe->SphereYaw());
+                }
+                boot_rig::RunFor(host, 0.2);
+                turn.endYaw = screen->m_globe->SphereYaw();
+                int lastSibling = -1;
+                for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                    if (pin->IsFocused()) turn.focusedPin = pin->RaceId();
+                    lastSibling = std::max(lastSibling, pin->GetGameObject().GetSiblingIndex());
+                }
+                const size_t at = static_cast<size_t>(std::max(turn.selected, 0));
+                if (UIFeatureRaceGlobePin* focused = screen->PinOf(at < run.countries.size() ? run.countries[at] : "")) {
+                    turn.focusedDrawnLast = focused->GetGameObject().GetSiblingIndex() == lastSibling;
+                }
+                run.turns.push_back(turn);
+            };
+            step(screen->m_nextButton);      // VS -> HO: 350 -> 10
+            step(screen->m_previousButton);  // HO -> VS: 10 -> 350
+            step(screen->m_previousButton);  // VS -> RW: wraps to the end
+            step(screen->m_nextButton);      // RW -> VS: wraps to the start
+
+            // VS's race now ends 3 s from now. It is shown again (away and back), so its pin counts
+            // down to the new end, which comes on the server clock, which follows real time: frames
+            // run on, a few real milliseconds each, until the countdown ends.
+            const base::DateTime now = Game::ServerTime();
+            ending->AvailabilityWindow = std::make_shared<BoundedAvailabilityWindow>(now - base::TimeSpan::FromHours(1),
+                                                                                     now + base::TimeSpan::FromSeconds(3));
+            screen->m_nextButton->onClick.Invoke();
+            boot_rig::RunFor(host, 0.1);
+            screen->m_previousButton->onClick.Invoke();
+            boot_rig::FrameBudget budget;
+            budget.gameSeconds = 3600.0;
+            budget.realSeconds = 30.0;
+            budget.eachFrame = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+            boot_rig::RunUntil(host, [screen] { return screen->Shown().expiredNotices > 0; }, budget);
+            boot_rig::RunFor(host, 2.0);
+            run.expiredNotices = screen->Shown().expiredNotices;
+            run.orderAfterExpiry = screen->Shown().raceIds;
+            run.selectedAfterExpiry = screen->Shown().selected;
+            run.expiredPinGone = screen->PinOf("VS") == nullptr;
+            for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                if (pin->IsFocused()) run.focusedAfterExpiry = pin->RaceId();
+            }
+            run.yawAfterExpiry = screen->m_globe->SphereYaw();
+            screen->m_selectButton->onClick.Invoke();
+            run.panelRace = screen->Shown().panelRace;
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The sphere's yaw within `tolerance` of `degrees`, about the circle.
+bool EscYawNear(float yaw, float degrees, float tolerance = 0.05f) {
+    const float d = std::fmod(std::fabs(yaw - degrees), 360.0f);
+    return std::min(d, 360.0f - d) <= tolerance;
+}
+
+// The program as it ships, four feature races on the countries of four shipped tracks: home's race
+// button and the game modes' feature races open the world screen, which lists them by longitude
+// (VS, HO, CP, RW on the program's globe) and turns the first to the camera with its pin focused
+// and drawn on top. Next and previous step through them with wrap-around; each turn goes the
+// shorter way: VS (350°) to HO (10°) passes through 0°, and back. The shown race's end on the
+// server clock drops it and its pin, and the next race at its place is focused.
+TEST(ProgramFeatureRaceWorld, ListsByLongitudeWrapsTurnsTheShorterWayAndDropsTheShownRaceAtItsEnd) {
+    const EscWorldRun run = PlayWorldScreen();
+    EXPECT_EQ(run.tapError, "") << run.taps;
+    ASSERT_EQ(run.screenShown, "FeatureRaceWorldScreen") << run.taps;
+    EXPECT_EQ(run.order, (std::vector<std::string>{"race-vs", "race-ho", "race-cp", "race-rw"}));
+    EXPECT_EQ(run.countries, (std::vector<std::string>{"VS", "HO", "CP", "RW"}));
+    EXPECT_EQ(run.selectedAtOpening, 0);
+    EXPECT_TRUE(EscYawNear(run.yawAtOpening, 350.0f)) << run.yawAtOpening;
+    EXPECT_EQ(run.focusedPinAtOpening, "race-vs");
+    EXPECT_EQ(run.pins, 4u);
+
+    ASSERT_EQ(run.turns.size(), 4u);
+    const std::vector<int32_t> selected{1, 0, 3, 0};
+    const std::vector<float> ends{10.0f, 350.0f, 250.0f, 350.0f};
+    const std::vector<std::string> focused{"race-ho", "race-vs", "race-rw", "race-vs"};
+    for (size_t i = 0; i < run.turns.size(); ++i) {
+        const EscWorldRun::Turn& turn = run.turns[i];
+        EXPECT_EQ(turn.selected, selected[i]) << "step " << i;
+        EXPECT_TRUE(EscYawNear(turn.endYaw, ends[i])) << "step " << i << ": " << turn.endYaw;
+        EXPECT_EQ(turn.focusedPin, focused[i]) << "step " << i;
+        EXPECT_TRUE(turn.focusedDrawnLast) << "step " << i << ": the country faces the camera";
+        EXPECT_GE(turn.yaws.size(), 40u) << "step " << i << ": the turn takes 1.5 s of game time";
+    }
+    // 350 -> 10 and back: every frame of both turns within the 20° across 0°, never the long way.
+    for (size_t i : {size_t{0}, size_t{1}}) {
+        bool crossedZero = false;
+        for (float yaw : run.turns[i].yaws) {
+            EXPECT_TRUE(yaw >= 349.95f || yaw <= 10.05f) << "step " << i << ": " << yaw;
+            crossedZero = crossedZero || yaw < 1.0f || yaw > 359.0f;
+        }
+        EXPECT_TRUE(crossedZero) << "step " << i;
+    }
+
+    // When the race on show ends.
+    EXPECT_EQ(run.expiredNotices, 1);
+    EXPECT_EQ(run.orderAfterExpiry, (std::vector<std::string>{"race-ho", "race-cp", "race-rw"}));
+    EXPECT_EQ(run.selectedAfterExpiry, 0);
+    EXPECT_TRUE(run.expiredPinGone);
+    EXPECT_EQ(run.focusedAfterExpiry, "race-ho");
+    EXPECT_TRUE(EscYawNear(run.yawAfterExpiry, 10.0f)) << run.yawAfterExpiry;
+    EXPECT_EQ(run.panelRace, "race-ho");
 }
 
 }  // namespace

@@ -1,0 +1,562 @@
+// The feature race world screen over the game's feature races, its globe and pins, and its template.
+
+#include "features/platform_rows/FeatureRaceWorldScreen.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/race_events/feature_races/FeatureRace.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "race/live/SimDataManager.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+#include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+namespace pitlune {
+
+namespace {
+
+constexpr float kFeatureRaceWorldPi = 3.14159265358979f;
+
+GlobeVec3 FeatureRaceWorldVec(const kiln::Vector3& v) { return {v.x, v.y, v.z}; }
+
+FeatureRacesDataManager* FeatureRaceWorldRaces() {
+    return dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+}
+
+// The country of a race's track, empty when the simulation data does not know it.
+std::string FeatureRaceWorldCountry(const FeatureRace& race) {
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    std::shared_ptr<QZSimulation::ClientTrackData> track;
+    if (simData == nullptr || !simData->TryGetTrackData(race.TrackId, track) || track == nullptr || track->Palette == nullptr) return {};
+    return track->CountryCode();
+}
+
+}  // namespace
+
+const std::map<std::string, float>& FeatureRaceGlobeLongitudes() {
+    // The sphere turns a country at longitude L to L + 90 (the rotate target stands behind the
+    // sphere, on +z): VS to 350°, HO to 10°.
+    static const std::map<std::string, float> longitudes{{"VS", 260.0f}, {"HO", 280.0f}, {"CP", 340.0f},
+                                                         {"LO", 40.0f},  {"PL", 100.0f}, {"RW", 160.0f}};
+    return longitudes;
+}
+
+// --- the country markers ------------------------------------------------------------------------
+
+void UIFeatureRaceGlobeCountryMarker::Fade(float toValue, float duration, std::function<void()> callback) {
+    m_from = m_alpha;
+    m_to = toValue;
+    m_elapsed = 0.0f;
+    m_duration = duration;
+    m_done = std::move(callback);
+    m_fading = true;
+    if (duration <= 0.0f) Update();
+}
+
+void UIFeatureRaceGlobeCountryMarker::Update() {
+    if (!m_fading) return;
+    m_elapsed += GetEngine().GetTime().GetDeltaTime();
+    const float t = m_duration <= 0.0f ? 1.0f : std::clamp(m_elapsed / m_duration, 0.0f, 1.0f);
+    const float eased = std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));  // out-circular
+    m_alpha = m_from + (m_to - m_from) * eased;
+    if (t < 1.0f) return;
+    m_fading = false;
+    if (auto done = std::move(m_done)) done();
+}
+
+// --- the globe ----------------------------------------------------------------------------------
+
+UIFeatureRaceGlobe::UIFeatureRaceGlobe(const UIFeatureRaceGlobe& other)
+    : kiln::Component(other),
+      m_globeParent(other.m_globeParent),
+      m_globe(other.m_globe),
+      m_countriesParent(other.m_countriesParent),
+      m_countryRotateTarget(other.m_countryRotateTarget),
+      m_countryMarkersFadeDuration(other.m_countryMarkersFadeDuration),
+      m_animationDuration(other.m_animationDuration) {}
+
+void UIFeatureRaceGlobe::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_globeParent);
+    remap(m_globe);
+    remap(m_countriesParent);
+    remap(m_countryRotateTarget);
+}
+
+void UIFeatureRaceGlobe::Awake() {
+    CollectMarkers();
+    HideAllCountryMarkers(true);
+    EnableGlobe(false);
+}
+
+void UIFeatureRaceGlobe::CollectMarkers() {
+    m_markers.clear();
+    if (m_countriesParent == nullptr) return;
+    for (size_t i = 0; i < m_countriesParent->GetChildCount(); ++i) {
+        kiln::GameObject& child = m_countriesParent->GetChild(i);
+        auto* marker = child.GetComponent<UIFeatureRaceGlobeCountryMarker>();
+        if (marker == nullptr) {
+            QZLogUtil::LogError(k_logSectionName, "Game Object " + child.GetName() + " has no UIFeatureRaceGlobeCountryMarker component!");
+            continue;
+        }
+        std::string key = child.GetName().substr(0, 2);
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!m_markers.emplace(key, marker).second) {
+            QZLogUtil::LogWarning(k_logSectionName, "Found the same country marker more than once (" + key + ") - ignoring!");
+        }
+        child.SetActive(false);
+    }
+}
+
+kiln::Transform* UIFeatureRaceGlobe::Pivot() const { return m_globeParent != nullptr ? &m_globeParent->GetTransform() : nullptr; }
+
+float UIFeatureRaceGlobe::SphereYaw() const { return m_globe != nullptr ? m_globe->GetTransform().GetLocalEulerAngles().y : 0.0f; }
+
+void UIFeatureRaceGlobe::EnableGlobe(bool enable) {
+    if (m_globe == nullptr) return;
+    m_globe->SetActive(enable);
+    m_globe->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+}
+
+void UIFeatureRaceGlobe::Show() {
+    HideAllCountryMarkers(true);
+    EnableGlobe(true);
+    if (m_globeParent != nullptr) m_globeParent->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+}
+
+void UIFeatureRaceGlobe::Hide() {
+    m_isAnimating = false;
+    EnableGlobe(false);
+}
+
+void UIFeatureRaceGlobe::HideAllCountryMarkers(bool isImmediate) {
+    for (auto& [code, marker] : m_markers) {
+        kiln::GameObject& object = marker->GetGameObject();
+        if (isImmediate) {
+            marker->SetAlpha(0.0f);
+            object.SetActive(false);
+        } else if (object.IsActiveSelf()) {
+            marker->Fade(0.0f, m_countryMarkersFadeDuration, [&object] { object.SetActive(false); });
+        }
+    }
+}
+
+void UIFeatureRaceGlobe::RotateToCountry(const std::string& countryCode, bool isImmediate) {
+    HideAllCountryMarkers(isImmediate);
+    const auto found = m_markers.find(countryCode);
+    if (found == m_markers.end() || m_globe == nullptr || m_globeParent == nullptr || m_countryRotateTarget == nullptr) {
+        QZLogUtil::LogError(k_logSectionName, "Country marker not found: " + countryCode + " - ignoring rotation");
+        return;
+    }
+    UIFeatureRaceGlobeCountryMarker* marker = found->second;
+    if (!marker->GetGameObject().IsActiveSelf()) marker->GetGameObject().SetActive(true);
+    marker->Fade(1.0f, m_countryMarkersFadeDuration, {});
+    const kiln::Transform& sphere = m_globe->GetTransform();
+    m_turn.toZoom = marker->Zoom;
+    m_turn.fromZoom = sphere.GetLocalScale().x;
+    m_turn.fromY = sphere.GetLocalEulerAngles().y;
+    m_turn.fromX = m_globeParent->GetTransform().GetLocalEulerAngles().x;
+    const GlobeCountryAngles angles = CountryAngles(FeatureRaceWorldVec(sphere.GetLocalPosition()),
+                                                    FeatureRaceWorldVec(m_countryRotateTarget->GetTransform().GetLocalPosition()),
+                                                    FeatureRaceWorldVec(marker->GetTransform().GetLocalPosition()));
+    m_turn.toY = angles.rotationY;
+    m_turn.toX = angles.rotationX;
+    m_turnedTo = countryCode;
+    if (isImmediate) {
+        UpdateRotateAnimation(1.0f);
+        m_isAnimating = false;
+    } else {
+        m_isAnimating = true;
+        m_animationStart = GetEngine().GetTime().GetTimeAsDouble();
+    }
+}
+
+void UIFeatureRaceGlobe::UpdateRotateAnimation(float t) {
+    if (m_globe == nullptr || m_globeParent == nullptr) return;
+    const GlobeTurn::Pose pose = m_turn.At(t);
+    m_globeParent->GetTransform().SetLocalEulerAngles({pose.pivotX, 0.0f, 0.0f});
+    m_globe->GetTransform().SetLocalEulerAngles({0.0f, pose.sphereY, 0.0f});
+    m_globe->GetTransform().SetLocalScale({pose.scale, pose.scale, pose.scale});
+}
+
+void UIFeatureRaceGlobe::LateUpdate() {
+    if (!m_isAnimating) return;
+    const double elapsed = GetEngine().GetTime().GetTimeAsDouble() - m_animationStart;
+    const float t = m_animationDuration <= 0.0f ? 1.0f : std::clamp(static_cast<float>(elapsed / m_animationDuration), 0.0f, 1.0f);
+    UpdateRotateAnimation(t);
+    if (t >= 1.0f) m_isAnimating = false;
+}
+
+kiln::Transform* UIFeatureRaceGlobe::CountryPoint(const std::string& countryCode) const {
+    const auto found = m_markers.find(countryCode);
+    if (found == m_markers.end()) {
+        QZLogUtil::LogError(k_logSectionName, "Country marker not found: " + countryCode + " - can't get target transform");
+        return nullptr;
+    }
+    return &found->second->GetTransform();
+}
+
+float UIFeatureRaceGlobe::GetCountryUnwrappedX(const std::string& countryCode) const {
+    const auto found = m_markers.find(countryCode);
+    if (found == m_markers.end() || m_globe == nullptr) return 0.0f;
+    return CountryUnwrappedX(FeatureRaceWorldVec(found->second->GetTransform().GetPosition()),
+                             FeatureRaceWorldVec(m_globe->GetTransform().GetPosition()));
+}
+
+// --- the pins -----------------------------------------------------------------------------------
+
+UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
+    : kiln::Component(other),
+      m_animator(other.m_animator),
+      m_canvasGroup(other.m_canvasGroup),
+      m_title(other.m_title),
+      m_countdownTimer(other.m_countdownTimer),
+      m_focusedAlphaThreshold(other.m_focusedAlphaThreshold) {}
+
+void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_animator);
+    remap(m_canvasGroup);
+    remap(m_title);
+    remap(m_countdownTimer);
+}
+
+void UIFeatureRaceGlobePin::Setup(kiln::Transform* target, kiln::Transform* globe) {
+    m_target = target;
+    m_globeTransform = globe;
+}
+
+void UIFeatureRaceGlobePin::Update() {
+    if (m_target == nullptr || m_globeTransform == nullptr) return;
+    const float facing = PinFacing(FeatureRaceWorldVec(m_globeTransform->GetPosition()), FeatureRaceWorldVec(m_target->GetPosition()));
+    // The alpha curve is linear over the facing, clamped.
+    m_alpha = PinOpacity(facing, m_isFocused, m_focusedAlphaThreshold, {});
+    if (m_canvasGroup != nullptr) m_canvasGroup->SetAlpha(m_alpha);
+}
+
+void UIFeatureRaceGlobePin::ToggleIsFocused(bool focused) {
+    m_isFocused = focused;
+    if (m_animator != nullptr) m_animator->SetBool("IsFocused", focused);
+}
+
+void UIFeatureRaceGlobePin::DisplayFeatureRace(const FeatureRace& race) {
+    m_raceId = race.Id;
+    const auto& tiers = race.TiersInAddedOrder();
+    if (m_title != nullptr) m_title->SetText(tiers.empty() || tiers.back() == nullptr ? race.InternalName : tiers.back()->RaceTitleKey);
+    if (m_countdownTimer == nullptr) return;
+    base::DateTime end;
+    const bool ends = race.AvailabilityWindow != nullptr && race.AvailabilityWindow->TryGetEndTime(Game::ServerTime(), end);
+    m_countdownTimer->GetGameObject().SetActive(ends);
+    if (!ends) return;
+    m_countdownTimer->SetTargetDate(end, [this] {
+        if (GetGameObject().IsActiveInHierarchy() && !m_raceId.empty() && CountdownTimerEnded) CountdownTimerEnded(m_raceId);
+    });
+}
+
+void UIFeatureRaceGlobePin::Dispose() {
+    m_raceId.clear();
+    if (m_countdownTimer != nullptr) m_countdownTimer->SetTargetDate(Game::ServerTime(), nullptr);
+    CountdownTimerEnded = nullptr;
+    ToggleIsFocused(false);
+}
+
+// --- the screen ---------------------------------------------------------------------------------
+
+UIFeatureRaceWorldScreen::UIFeatureRaceWorldScreen(const UIFeatureRaceWorldScreen& other)
+    : QuarnScreenBase(other),
+      m_globe(other.m_globe),
+      m_pinTemplate(other.m_pinTemplate),
+      m_pinsParent(other.m_pinsParent),
+      m_nextButton(other.m_nextButton),
+      m_previousButton(other.m_previousButton),
+      m_selectButton(other.m_selectButton),
+      m_backButton(other.m_backButton),
+      m_bottomPanelHiddenGlobePos(other.m_bottomPanelHiddenGlobePos) {}
+
+UIFeatureRaceWorldScreen::~UIFeatureRaceWorldScreen() { *m_alive = false; }
+
+void UIFeatureRaceWorldScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_globe);
+    remap(m_pinTemplate);
+    remap(m_pinsParent);
+    remap(m_nextButton);
+    remap(m_previousButton);
+    remap(m_selectButton);
+    remap(m_backButton);
+}
+
+void UIFeatureRaceWorldScreen::Awake() {
+    QuarnScreenBase::Awake();
+    if (m_nextButton != nullptr) m_nextButton->onClick.AddListener([this] { OnNextRaceClicked(); });
+    if (m_previousButton != nullptr) m_previousButton->onClick.AddListener([this] { OnPreviousRaceClicked(); });
+    if (m_selectButton != nullptr) m_selectButton->onClick.AddListener([this] { OnSelectRaceButtonPressed(); });
+    if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { OnBackButton(); });
+    if (m_pinTemplate != nullptr) m_pinTemplate->SetActive(false);
+}
+
+void UIFeatureRaceWorldScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    // The order by longitude is read with the globe as the last visit left it.
+    std::vector<WorldRace> races;
+    if (const FeatureRacesDataManager* data = FeatureRaceWorldRaces()) {
+        for (const auto& race : data->ActiveFeatureRaces()) {
+            if (race == nullptr) continue;
+            const std::string country = FeatureRaceWorldCountry(*race);
+            races.push_back({race->Id, country, m_globe != nullptr ? m_globe->GetCountryUnwrappedX(country) : 0.0f});
+        }
+    }
+    const int32_t selected = m_list.Selected();
+    m_list.SetRaces(std::move(races));
+    m_list.Select(selected);
+    if (m_globe != nullptr) {
+        m_globe->Show();
+        if (kiln::Transform* pivot = m_globe->Pivot()) pivot->SetLocalPosition(m_bottomPanelHiddenGlobePos);
+    }
+    QuarnScreenManager::CloseOverlay(OverlayNames::PlayerBar);
+    SetupGlobePins();
+    FocusOnRace(m_list.Selected(), true);
+    UpdatePinsOrdering();
+    RefreshShown();
+}
+
+void UIFeatureRaceWorldScreen::OnHasTransitionedOut() {
+    QuarnScreenBase::OnHasTransitionedOut();
+    if (m_globe != nullptr) m_globe->Hide();
+    for (UIFeatureRaceGlobePin* pin : m_pool) pin->CountdownTimerEnded = nullptr;
+}
+
+void UIFeatureRaceWorldScreen::Update() {
+    if (m_globe != nullptr && m_globe->IsAnimating()) UpdatePinsOrdering();
+}
+
+UIFeatureRaceGlobePin* UIFeatureRaceWorldScreen::TakePin() {
+    for (UIFeatureRaceGlobePin* pin : m_pool) {
+        if (!pin->GetGameObject().IsActiveSelf()) {
+            pin->GetGameObject().SetActive(true);
+            return pin;
+        }
+    }
+    if (m_pinTemplate == nullptr || m_pinsParent == nullptr) return nullptr;
+    kiln::GameObject& object = GetEngine().Instantiate(*m_pinTemplate, m_pinsParent);
+    object.SetActive(true);
+    auto* pin = object.GetComponent<UIFeatureRaceGlobePin>();
+    if (pin != nullptr) m_pool.push_back(pin);
+    return pin;
+}
+
+void UIFeatureRaceWorldScreen::SetupGlobePins() {
+    for (auto& [code, pin] : m_pinsByCountryCode) {
+        pin->Dispose();
+        pin->GetGameObject().SetActive(false);
+    }
+    m_pinsByCountryCode.clear();
+    const FeatureRacesDataManager* data = FeatureRaceWorldRaces();
+    if (data == nullptr || m_globe == nullptr) return;
+    for (const WorldRace& listed : m_list.Races()) {
+        const std::shared_ptr<FeatureRace> race = data->TryGetFeatureRace(listed.id);
+        if (race == nullptr) continue;
+        UIFeatureRaceGlobePin* pin = PinOf(listed.countryCode);
+        if (pin == nullptr) {
+            kiln::Transform* point = m_globe->CountryPoint(listed.countryCode);
+            if (point == nullptr) continue;  // a country without a marker gets no pin
+            pin = TakePin();
+            if (pin == nullptr) continue;
+            pin->Setup(point, m_globe->Pivot());
+            pin->GetGameObject().SetName("Pin" + listed.countryCode);
+            m_pinsByCountryCode[listed.countryCode] = pin;
+        }
+        pin->DisplayFeatureRace(*race);
+        pin->CountdownTimerEnded = [this, alive = m_alive](const std::string& id) {
+            if (*alive) OnFeatureRaceUICountdownEnded(id);
+        };
+    }
+}
+
+UIFeatureRaceGlobePin* UIFeatureRaceWorldScreen::PinOf(const std::string& countryCode) const {
+    const auto found = m_pinsByCountryCode.find(countryCode);
+    return found != m_pinsByCountryCode.end() ? found->second : nullptr;
+}
+
+std::vector<UIFeatureRaceGlobePin*> UIFeatureRaceWorldScreen::Pins() const {
+    std::vector<UIFeatureRaceGlobePin*> pins;
+    for (const auto& [code, pin] : m_pinsByCountryCode) pins.push_back(pin);
+    return pins;
+}
+
+void UIFeatureRaceWorldScreen::FocusOnRace(int32_t index, bool isImmediate) {
+    const auto& races = m_list.Races();
+    if (index < 0 || index >= static_cast<int32_t>(races.size())) {
+        QZLogUtil::LogError(k_logSectionName, "Couldn't get Feature Race Setup at index " + std::to_string(index) + "! Cancelling globe focus");
+        return;
+    }
+    const WorldRace& listed = races[static_cast<size_t>(index)];
+    if (m_globe != nullptr) m_globe->RotateToCountry(listed.countryCode, isImmediate);
+    for (auto& [code, pin] : m_pinsByCountryCode) pin->ToggleIsFocused(false);
+    m_shown.focusedCountries.push_back(listed.countryCode);
+    UIFeatureRaceGlobePin* pin = PinOf(listed.countryCode);
+    const FeatureRacesDataManager* data = FeatureRaceWorldRaces();
+    const std::shared_ptr<FeatureRace> race = data != nullptr ? data->TryGetFeatureRace(listed.id) : nullptr;
+    if (pin != nullptr && race != nullptr) {
+        pin->DisplayFeatureRace(*race);
+        pin->ToggleIsFocused(true);
+    }
+}
+
+void UIFeatureRaceWorldScreen::UpdatePinsOrdering() {
+    std::vector<UIFeatureRaceGlobePin*> pins = Pins();
+    std::vector<float> opacities;
+    for (UIFeatureRaceGlobePin* pin : pins) opacities.push_back(pin->CurrentAlpha());
+    const std::vector<size_t> order = PinDrawOrder(opacities);
+    for (size_t position = 0; position < order.size(); ++position) {
+        pins[order[position]]->GetGameObject().SetSiblingIndex(static_cast<int>(position));
+    }
+}
+
+void UIFeatureRaceWorldScreen::OnNextRaceClicked() {
+    if (m_list.Races().empty()) return;
+    FocusOnRace(m_list.Next(), false);
+    RefreshShown();
+}
+
+void UIFeatureRaceWorldScreen::OnPreviousRaceClicked() {
+    if (m_list.Races().empty()) return;
+    FocusOnRace(m_list.Previous(), false);
+    RefreshShown();
+}
+
+void UIFeatureRaceWorldScreen::OnSelectRaceButtonPressed() {
+    if (!m_list.HasSelection()) {
+        QZLogUtil::LogError(k_logSectionName, "Couldn't get Feature Race Setup at index " + std::to_string(m_list.Selected()) +
+                                                  "! Cancelling globe focus");
+        return;
+    }
+    // The details panel is not composed in the program: the choice is recorded.
+    m_shown.panelRace = m_list.Races()[static_cast<size_t>(m_list.Selected())].id;
+}
+
+void UIFeatureRaceWorldScreen::OnFeatureRaceUICountdownEnded(const std::string& endedRaceId) {
+    // A copy: the pin that reports the end forgets its race when it is disposed below.
+    const std::string featureRaceId = endedRaceId;
+    const FeatureRacesDataManager* data = FeatureRaceWorldRaces();
+    if (data == nullptr || data->TryGetFeatureRace(featureRaceId) == nullptr) return;
+    const auto& races = m_list.Races();
+    const auto it = std::find_if(races.begin(), races.end(), [&](const WorldRace& r) { return r.id == featureRaceId; });
+    if (it == races.end() || static_cast<int32_t>(it - races.begin()) != m_list.Selected()) return;
+    ++m_shown.expiredNotices;
+    // The expiry notice is not composed in the program: its callback runs at once.
+    const WorldRace expired = *it;
+    if (races.size() < 2) {
+        ++m_shown.leftOnExpiry;
+        QuarnScreenBase::OnBackButton();
+        return;
+    }
+    if (m_list.RacesIn(expired.countryCode) <= 1) {
+        if (UIFeatureRaceGlobePin* pin = PinOf(expired.countryCode)) {
+            pin->Dispose();
+            pin->GetGameObject().SetActive(false);
+        }
+        m_pinsByCountryCode.erase(expired.countryCode);
+    }
+    m_list.OnRaceExpired(featureRaceId);
+    FocusOnRace(m_list.Selected(), false);
+    RefreshShown();
+}
+
+void UIFeatureRaceWorldScreen::RefreshShown() {
+    m_shown.raceIds.clear();
+    m_shown.countries.clear();
+    for (const WorldRace& race : m_list.Races()) {
+        m_shown.raceIds.push_back(race.id);
+        m_shown.countries.push_back(race.countryCode);
+    }
+    m_shown.selected = m_list.Selected();
+}
+
+// --- the template -------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<kiln::AnimatorController> FeatureRaceWorldPinController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("UIFeatureRaceGlobePin");
+    controller->AddParameter("IsFocused", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::Engine& engine = root.GetEngine();
+    kiln::GameObject& canvas = engine.CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, {0.02f, 0.04f, 0.12f, 1.0f});
+    auto& screen = root.AddComponent<UIFeatureRaceWorldScreen>();
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(ScreenNames::FeatureRaceWorldScreen);
+
+    // The globe: a pivot, the unit sphere under it with a marker per country on its equator, and
+    // the rotate target behind it (+z): the turn brings the country to the side away from the
+    // target, which faces the camera (−z).
+    kiln::GameObject& globeObject = engine.CreateGameObject("Globe", &root);
+    auto& globe = globeObject.AddComponent<UIFeatureRaceGlobe>();
+    kiln::GameObject& pivot = engine.CreateGameObject("GlobePivot", &globeObject);
+    kiln::GameObject& sphere = engine.CreateGameObject("GlobeSphere", &pivot);
+    kiln::GameObject& target = engine.CreateGameObject("CountryRotateTarget", &pivot);
+    target.GetTransform().SetLocalPosition({0.0f, 0.0f, 1.0f});
+    for (const auto& [code, longitude] : FeatureRaceGlobeLongitudes()) {
+        kiln::GameObject& marker = engine.CreateGameObject(code + "Marker", &sphere);
+        const float radians = longitude * kFeatureRaceWorldPi / 180.0f;
+        marker.GetTransform().SetLocalPosition({std::cos(radians), 0.0f, std::sin(radians)});
+        marker.AddComponent<UIFeatureRaceGlobeCountryMarker>();
+    }
+    globe.m_globeParent = &pivot;
+    globe.m_globe = &sphere;
+    globe.m_countriesParent = &sphere;
+    globe.m_countryRotateTarget = &target;
+    screen.m_globe = &globe;
+
+    kiln::GameObject& pins = template_boxes::Box(canvas, "Pins", {0.0f, 0.2f, 1.0f, 0.6f});
+    screen.m_pinsParent = &pins;
+    kiln::GameObject& pinObject = template_boxes::Panel(canvas, "PinTemplate", {0.4f, 0.45f, 0.2f, 0.1f}, {0.9f, 0.7f, 0.2f, 1.0f});
+    pinObject.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(FeatureRaceWorldPinController());
+    auto& pin = pinObject.AddComponent<UIFeatureRaceGlobePin>();
+    pin.m_animator = &pinObject.AddComponent<QuarnAnimatedUI>();
+    pin.m_canvasGroup = &pinObject.AddComponent<kiln::CanvasGroup>();
+    pin.m_title = &template_boxes::LiteralWhiteLabel(pinObject, "Title", {0.0f, 0.5f, 1.0f, 0.5f});
+    QuarnText& timer = template_boxes::WhiteLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
+    pin.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    screen.m_pinTemplate = &pinObject;
+
+    screen.m_previousButton = &template_boxes::ButtonPanel(canvas, "PreviousButton", {0.05f, 0.05f, 0.2f, 0.1f}, kiln::Color::White());
+    screen.m_selectButton = &template_boxes::ButtonPanel(canvas, "SelectButton", {0.35f, 0.05f, 0.3f, 0.1f}, kiln::Color::White());
+    screen.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.75f, 0.05f, 0.2f, 0.1f}, kiln::Color::White());
+    screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kiln::Color::White());
+}
+
+}  // namespace
+
+void UseFeatureRaceWorldScreen() {
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::FeatureRaceWorldScreen, BuildFeatureRaceWorldScreen);
+}
+
+}  // namespace pitlune

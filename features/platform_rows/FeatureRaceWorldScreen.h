@@ -1,0 +1,203 @@
+#pragma once
+// The feature race world screen ("FeatureRaceWorldScreen") as the program shows it: a globe of
+// plain transforms (a tilted pivot, a spinning sphere, one marker per country of the shipped
+// tracks placed by longitude) that turns the shorter way to the selected race's country over
+// 1.5 s of game time, one pin per country with a race (focused on the selected one, its opacity
+// by how it faces the camera, the most opaque drawn last), and next, previous and select buttons
+// stepping through the active feature races in longitude order with wrap-around. A race whose
+// pin counts down to its end while it is selected is removed and the next one focused; with
+// fewer than two races left the screen goes back.
+//
+//     UseFeatureRaceWorldScreen();   // once, before the game's scene is built
+//     QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+
+#include "features/race_events/ui/FeatureRaceGlobe.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+class CanvasGroup;
+class GameObject;
+class Transform;
+}  // namespace kiln
+
+namespace pitlune {
+
+class CountdownTimer;
+class FeatureRace;
+class QuarnAnimatedUI;
+class QuarnText;
+
+// Each shipped country's longitude on the program's globe, degrees.
+const std::map<std::string, float>& FeatureRaceGlobeLongitudes();
+
+// A country's marker on the sphere: its point, the zoom the globe takes for it and its opacity.
+class UIFeatureRaceGlobeCountryMarker : public kiln::Component {
+public:
+    UIFeatureRaceGlobeCountryMarker() = default;
+    UIFeatureRaceGlobeCountryMarker(const UIFeatureRaceGlobeCountryMarker& other) = default;
+
+    float Zoom = 1.0f;
+    float Alpha() const { return m_alpha; }
+    // An out-circular fade of the opacity over game time; the callback when it completes.
+    void Fade(float toValue, float duration, std::function<void()> callback);
+    void SetAlpha(float alpha) { m_alpha = alpha; }
+    void Update() override;
+
+private:
+    float m_alpha = 0.0f, m_from = 0.0f, m_to = 0.0f, m_elapsed = 0.0f, m_duration = 0.0f;
+    bool m_fading = false;
+    std::function<void()> m_done;
+};
+
+class UIFeatureRaceGlobe : public kiln::Component {
+public:
+    static constexpr const char* k_logSectionName = "UIFeatureRaceGlobe";
+
+    UIFeatureRaceGlobe() = default;
+    UIFeatureRaceGlobe(const UIFeatureRaceGlobe& other);
+
+    // Editor values.
+    kiln::GameObject* m_globeParent = nullptr;
+    kiln::GameObject* m_globe = nullptr;
+    kiln::GameObject* m_countriesParent = nullptr;
+    kiln::GameObject* m_countryRotateTarget = nullptr;
+    float m_countryMarkersFadeDuration = 0.8f;
+    float m_animationDuration = 1.5f;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void LateUpdate() override;
+
+    void Show();
+    void Hide();
+    void EnableGlobe(bool enable);
+    void RotateToCountry(const std::string& countryCode, bool isImmediate);
+    void HideAllCountryMarkers(bool isImmediate);
+    kiln::Transform* CountryPoint(const std::string& countryCode) const;
+    float GetCountryUnwrappedX(const std::string& countryCode) const;
+    void UpdateRotateAnimation(float t);
+
+    kiln::Transform* Pivot() const;
+    bool IsAnimating() const { return m_isAnimating; }
+    float CurrentZoom() const { return m_turn.toZoom; }
+    // The sphere's yaw and the pivot's tilt now, degrees in [0, 360).
+    float SphereYaw() const;
+    const std::string& TurnedTo() const { return m_turnedTo; }
+
+private:
+    void CollectMarkers();
+
+    std::map<std::string, UIFeatureRaceGlobeCountryMarker*> m_markers;
+    GlobeTurn m_turn;
+    bool m_isAnimating = false;
+    double m_animationStart = 0.0;
+    std::string m_turnedTo;
+};
+
+// A country's pin: the race shown there, focus, opacity by facing and the countdown to its end.
+class UIFeatureRaceGlobePin : public kiln::Component {
+public:
+    UIFeatureRaceGlobePin() = default;
+    UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other);
+
+    // Editor values.
+    QuarnAnimatedUI* m_animator = nullptr;
+    kiln::CanvasGroup* m_canvasGroup = nullptr;
+    QuarnText* m_title = nullptr;
+    CountdownTimer* m_countdownTimer = nullptr;
+    float m_focusedAlphaThreshold = 0.8f;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Update() override;
+
+    void Setup(kiln::Transform* target, kiln::Transform* globe);
+    void DisplayFeatureRace(const FeatureRace& race);
+    void ToggleIsFocused(bool focused);
+    void Dispose();
+    float CurrentAlpha() const { return m_alpha; }
+    bool IsFocused() const { return m_isFocused; }
+    const std::string& RaceId() const { return m_raceId; }
+
+    std::function<void(const std::string& raceId)> CountdownTimerEnded;
+
+private:
+    kiln::Transform* m_target = nullptr;
+    kiln::Transform* m_globeTransform = nullptr;
+    bool m_isFocused = false;
+    float m_alpha = 1.0f;
+    std::string m_raceId;
+};
+
+// What the screen did, for the program's tests.
+struct FeatureRaceWorldShown {
+    std::vector<std::string> raceIds;  // the listed races, in longitude order
+    std::vector<std::string> countries;
+    int32_t selected = -1;
+    std::vector<std::string> focusedCountries;  // each focus, in order
+    int32_t expiredNotices = 0;                 // shown races that ran out while selected
+    int32_t leftOnExpiry = 0;
+    std::string panelRace;  // the race the select button showed
+};
+
+class UIFeatureRaceWorldScreen : public QuarnScreenBase {
+public:
+    static constexpr const char* k_logSectionName = "UIFeatureRaceWorldScreen";
+
+    UIFeatureRaceWorldScreen() = default;
+    UIFeatureRaceWorldScreen(const UIFeatureRaceWorldScreen& other);
+    ~UIFeatureRaceWorldScreen() override;
+
+    // Editor values.
+    UIFeatureRaceGlobe* m_globe = nullptr;
+    kiln::GameObject* m_pinTemplate = nullptr;
+    kiln::GameObject* m_pinsParent = nullptr;
+    kiln::Button* m_nextButton = nullptr;
+    kiln::Button* m_previousButton = nullptr;
+    kiln::Button* m_selectButton = nullptr;
+    kiln::Button* m_backButton = nullptr;
+    kiln::Vector3 m_bottomPanelHiddenGlobePos{0.0f, 0.0f, 0.0f};
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedOut() override;
+    void Update() override;
+
+    void OnNextRaceClicked();
+    void OnPreviousRaceClicked();
+    void OnSelectRaceButtonPressed();
+    void FocusOnRace(int32_t index, bool isImmediate);
+    void OnFeatureRaceUICountdownEnded(const std::string& endedRaceId);
+
+    std::vector<UIFeatureRaceGlobePin*> Pins() const;
+    UIFeatureRaceGlobePin* PinOf(const std::string& countryCode) const;
+    const FeatureRaceWorldShown& Shown() const { return m_shown; }
+
+private:
+    void SetupGlobePins();
+    void UpdatePinsOrdering();
+    void RefreshShown();
+    UIFeatureRaceGlobePin* TakePin();
+
+    FeatureRaceWorldList m_list;
+    std::map<std::string, UIFeatureRaceGlobePin*> m_pinsByCountryCode;
+    std::vector<UIFeatureRaceGlobePin*> m_pool;
+    FeatureRaceWorldShown m_shown;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// Installs the screen's template in the program's scene.
+void UseFeatureRaceWorldScreen();
+
+}  // namespace pitlune
