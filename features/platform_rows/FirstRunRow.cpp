@@ -94,6 +94,10 @@ std::vector<LocalRaceConfig> ReadRaceSetups(const nlohmann::json& j, const char*
         setup.playerLoadout = entry.value("playerLoadout", std::string());
         setup.aiLoadout = entry.value("aiLoadout", std::string());
         setup.tracks = entry.value("tracks", std::vector<std::string>{});
+        setup.Season = entry.value("Season", 0);
+        setup.HasRival = entry.value("HasRival", false);
+        setup.rivalLoadout = entry.value("rivalLoadout", std::string());
+        setup.aiLoadouts = entry.value("aiLoadouts", std::vector<std::string>{});
         setups.push_back(std::move(setup));
     }
     return setups;

@@ -30,7 +30,8 @@ namespace pitlune {
 
 // Reads a first-run configuration: {"name", "practiceRaceLaps", "cameraRotationRequired",
 // "cameraZoomRequired", "tyreConditionPitStopTrigger", "trainingRaces" and "easyRaces"
-// (per season: [{"name", "gameRules", "playerLoadout", "aiLoadout", "tracks"}]),
+// (per season: [{"name", "Season", "gameRules", "tracks", "HasRival", "playerLoadout", "rivalLoadout",
+// "aiLoadout", "aiLoadouts"}]),
 // "easyRaceOpponents": [{"name", "picture"}], "steps": [{"id", "nextStep",
 // "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
 // "delay", "pauseRace", "userHasActionToPerform", "unblockEvent", "texts", "uiGesture", "setServerFlag", "serverFlag",
