@@ -217,7 +217,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
                                     PITLUNE_CLIENT_SOURCE_DIR "/data/client/tutorials.json",
-                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/ftue/easy_races.json"};
+                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/ftue/easy_races.json",
+                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/ftue/first_run_ab.json"};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();
         RegisterFeatureRows(factories);

@@ -7,9 +7,9 @@
 //     {"seasons": [{"season": 2,
 //        "defaultConfig": {"name": "EasyRaces_S2", "config": {"ConfigId": ..., "NumberOfRaces": 5,
 //                          "EndSeries": 3, "Phases": [{"LocalRaceConfigName": ..., "VictoriesToProceed": 2,
-//                          "Modifiers": {"aiStatsMultiplier": 0.8}}]}},
+//                          "Modifiers": {"AiDriverStatsModifier": 0.8, ...}}]}},
 //        "configs": [{"name": ..., "config": {...}}],
-//        "defaultRaceSetup": {"name": ..., "gameRules": ..., "playerLoadout": ..., "aiLoadout": ..., "tracks": [...]},
+//        "defaultRaceSetup": {"name": ..., "Season": ..., "gameRules": ..., "tracks": [...], "HasRival": ..., "playerLoadout": ..., "rivalLoadout": ..., "aiLoadout": ..., "aiLoadouts": [...]},
 //        "raceSetups": [{...}]}]}
 
 #include "features/ftue/EasyRacesManager.h"

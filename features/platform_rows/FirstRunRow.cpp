@@ -23,6 +23,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
 namespace pitlune {
 namespace {
 
@@ -94,6 +99,10 @@ std::vector<LocalRaceConfig> ReadRaceSetups(const nlohmann::json& j, const char*
         setup.playerLoadout = entry.value("playerLoadout", std::string());
         setup.aiLoadout = entry.value("aiLoadout", std::string());
         setup.tracks = entry.value("tracks", std::vector<std::string>{});
+        setup.Season = entry.value("Season", 0);
+        setup.HasRival = entry.value("HasRival", false);
+        setup.rivalLoadout = entry.value("rivalLoadout", std::string());
+        setup.aiLoadouts = entry.value("aiLoadouts", std::vector<std::string>{});
         setups.push_back(std::move(setup));
     }
     return setups;
@@ -146,6 +155,59 @@ std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& te
     return configuration;
 }
 
+std::optional<FirstRunABCases> ReadFirstRunABCases(const std::filesystem::path& file, std::string& error) {
+    auto readText = [](const std::filesystem::path& path, std::string& text) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+        return true;
+    };
+    std::string text;
+    if (!readText(file, text)) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    FirstRunABCases cases;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text);
+        cases.abTest = j.at("abTest").get<std::string>();
+        for (const nlohmann::json& entry : j.at("groups")) {
+            FirstRunABCases::Case c;
+            c.group = entry.at("group").get<int32_t>();
+            const std::string name = entry.at("configuration").get<std::string>();
+            const std::string where = "group " + std::to_string(c.group) + ": ";
+            // Authored names stay beside the cases file.
+            if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+                error = where + "the configuration '" + name + "' is not a plain file name";
+                return std::nullopt;
+            }
+            if (std::any_of(cases.cases.begin(), cases.cases.end(), [&](const auto& other) { return other.group == c.group; })) {
+                error = where + "given twice";
+                return std::nullopt;
+            }
+            std::string configurationText;
+            if (!readText(file.parent_path() / name, configurationText)) {
+                error = where + "cannot read " + name;
+                return std::nullopt;
+            }
+            std::string configurationError;
+            std::optional<FTUEConfiguration> configuration = ReadFirstRunConfiguration(configurationText, configurationError);
+            if (!configuration) {
+                error = where + name + ": " + configurationError;
+                return std::nullopt;
+            }
+            c.configuration = std::move(*configuration);
+            cases.cases.push_back(std::move(c));
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    return cases;
+}
+
 void FirstRunRow::Configure(std::optional<FTUEConfiguration> configuration, FTUEManagerServices services,
                             std::function<Save*()> save) {
     m_configuration = std::move(configuration);
@@ -166,15 +228,37 @@ FTUEManager* FirstRunRow::Made() {
         // A replaced save (a restart, a recovered account) starts a manager of its own.
         m_manager = std::make_unique<FTUEManager>(m_save, m_services);
         m_manager->InitFlags(m_configuration ? &*m_configuration : nullptr);
+        for (const FirstRunABCases::Case& c : m_abCases.cases) m_manager->m_abConfigs.push_back({c.group, &c.configuration});
+        // A case told before the manager was made applies as a change to it.
+        if (m_abCase != 0) m_manager->OnFTUEConfigABTestChanged(0, m_abCase);
         m_madeOn = save;
     }
     return m_manager.get();
 }
 
-// The A/B test of configurations has no groups authored here: the default configuration holds.
-void FirstRunRow::Init(IABTestManager*) {
+void FirstRunRow::ConfigureABTest(FirstRunABCases cases) {
+    // The manager points at the cases' configurations: the next one made takes the new ones.
     m_manager.reset();
     m_madeOn = nullptr;
+    m_abCases = std::move(cases);
+    for (FirstRunABCases::Case& c : m_abCases.cases) c.configuration.logError = m_services.logError;
+}
+
+void FirstRunRow::Init(IABTestManager* abTestManager) {
+    m_manager.reset();
+    m_madeOn = nullptr;
+    if (m_abTestManager && m_abTestName) m_abTestManager->RemoveOnCaseChangedCallback(m_abTestName.get(), this);
+    m_abTestManager = abTestManager;
+    m_abCase = 0;
+    if (abTestManager == nullptr || m_abCases.abTest.empty()) return;
+    m_abTestName = std::make_unique<ABTestName>(m_abCases.abTest);
+    std::weak_ptr<int> alive = m_abAlive;
+    abTestManager->AddOnCaseChangedCallback(m_abTestName.get(), this, [this, alive](int32_t oldCase, int32_t newCase) {
+        if (alive.expired()) return;
+        m_abCase = newCase;
+        if (m_manager) m_manager->OnFTUEConfigABTestChanged(oldCase, newCase);
+    });
+    m_abCase = abTestManager->GetABTestCase(m_abTestName.get());
 }
 
 void FirstRunRow::MigrateAndResume() {
@@ -238,6 +322,8 @@ void FirstRunRow::Awake() {
 
 void FirstRunRow::OnDestroy() {
     m_connectivity.Dispose();
+    if (m_abTestManager && m_abTestName) m_abTestManager->RemoveOnCaseChangedCallback(m_abTestName.get(), this);
+    m_abTestManager = nullptr;
     UICameraControllerFTUE::SetLayerInUse({});
     // The overlay outlives scene loads, not the row that answers for it (a restart makes a new
     // row and a new overlay); destroyed at the frame's end, as the engine may be tearing down.

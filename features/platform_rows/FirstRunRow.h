@@ -19,8 +19,11 @@
 #include "features/platform_rows/FirstRunCameraTouch.h"
 #include "features/home/PlayerProfile.h"
 #include "foundation/RouterSubscription.h"
+#include "platform/data/IABTests.h"
 #include "sim/race/PlayerMatchmakingData.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +33,8 @@ namespace pitlune {
 
 // Reads a first-run configuration: {"name", "practiceRaceLaps", "cameraRotationRequired",
 // "cameraZoomRequired", "tyreConditionPitStopTrigger", "trainingRaces" and "easyRaces"
-// (per season: [{"name", "gameRules", "playerLoadout", "aiLoadout", "tracks"}]),
+// (per season: [{"name", "Season", "gameRules", "tracks", "HasRival", "playerLoadout", "rivalLoadout",
+// "aiLoadout", "aiLoadouts"}]),
 // "easyRaceOpponents": [{"name", "picture"}], "steps": [{"id", "nextStep",
 // "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
 // "delay", "pauseRace", "userHasActionToPerform", "unblockEvent", "texts", "uiGesture", "setServerFlag", "serverFlag",
@@ -40,6 +44,23 @@ namespace pitlune {
 // member; the designers' check (`ValidateSetup`) must pass too.
 std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error);
 
+// The configurations of the first-run A/B test's cases: the test's name and, per case, a
+// configuration that replaces the default one while the flow has not started.
+struct FirstRunABCases {
+    struct Case {
+        int32_t group = 0;
+        FTUEConfiguration configuration;
+    };
+    std::string abTest;
+    std::vector<Case> cases;
+};
+
+// Reads the cases file {"abTest": name, "groups": [{"group": n, "configuration": "file.json"}]};
+// each configuration is a file beside it (a plain file name: no folder, no "..") read as
+// ReadFirstRunConfiguration reads the default. Empty with the reason in `error` when the file,
+// a group or a configuration does not read, or a case is given twice.
+std::optional<FirstRunABCases> ReadFirstRunABCases(const std::filesystem::path& file, std::string& error);
+
 class FirstRunRow final : public kiln::Component, public IFTUEManager, public ISyncFtue, public IFTUEFlagsReceiver {
 public:
     // The configuration (none: the flow has no steps) and the manager's neighbours; the save
@@ -47,7 +68,11 @@ public:
     void Configure(std::optional<FTUEConfiguration> configuration, FTUEManagerServices services,
                    std::function<Save*()> save);
 
-    // IFTUEManager.
+    // The A/B test's cases (before Init: the manager takes them when it is made).
+    void ConfigureABTest(FirstRunABCases cases);
+
+    // IFTUEManager. Init registers with the A/B test named by the cases, so that a change of its
+    // case while the flow is idle makes that case's configuration the active one.
     void Init(IABTestManager* abTestManager) override;
     void MigrateAndResume() override;
     bool IsFTUEInPracticeRace() const override;
@@ -111,6 +136,13 @@ private:
     std::vector<std::string> m_loadedSteps;
     PracticeRaceStage m_practiceRace{MakeGamePracticeRaceStage()};
     PracticeRaceCameraTouch m_practiceCamera;
+    // The A/B test: its cases, the manager the row registered with, the case last told, and the
+    // token its callback checks (the manager may outlive the row).
+    FirstRunABCases m_abCases;
+    std::unique_ptr<ABTestName> m_abTestName;
+    IABTestManager* m_abTestManager = nullptr;
+    int32_t m_abCase = 0;
+    std::shared_ptr<int> m_abAlive = std::make_shared<int>(0);
 };
 
 // The easy race's rival as the race screens show him: the first-run flow's opponent gives the

@@ -33,6 +33,7 @@
 #include <ctime>
 #include "features/ftue/EasyRacesContent.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -355,6 +356,17 @@ std::optional<FTUEConfiguration> ReadFirstRun(const std::string& path) {
     return configuration;
 }
 
+// The first-run A/B test's cases the program names; none when there is no such file, none
+// (logged) when it does not read.
+FirstRunABCases ReadFirstRunABCasesFile(const std::string& path) {
+    std::error_code missing;
+    if (path.empty() || !std::filesystem::exists(path, missing)) return {};
+    std::string error;
+    std::optional<FirstRunABCases> cases = ReadFirstRunABCases(path, error);
+    if (!cases) LogError("No first-run A/B cases: " + path + ": " + error);
+    return cases ? std::move(*cases) : FirstRunABCases{};
+}
+
 // The easy races' content the program names; none (logged) when it does not read.
 std::shared_ptr<const EasyRacesContent> ReadEasyRacesFile(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -395,9 +407,11 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     auto tutorials = std::make_shared<std::vector<std::shared_ptr<Tutorials::Tutorial>>>(
         ReadTutorialsFile(parties.tutorialsConfiguration));
     rows::SetAutomaticPitStopTrigger([] { RouteTutorialTrigger(Tutorials::TutorialTrigger::OnAutomaticPitStop); });
-    f.Register<45>([firstRun, tutorials](GameBuildContext& context) {
+    auto abCases = std::make_shared<const FirstRunABCases>(ReadFirstRunABCasesFile(parties.firstRunABCases));
+    f.Register<45>([firstRun, tutorials, abCases](GameBuildContext& context) {
         auto& row = context.GameObject().AddComponent<FirstRunRow>();
         row.Configure(*firstRun, MakeGameFtueServices(row), CurrentSave);
+        row.ConfigureABTest(*abCases);
         return MakeTutorials(*tutorials);
     });
     // Before row 32's wiring starts the campaigns at each wake.

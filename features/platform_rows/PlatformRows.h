@@ -33,6 +33,8 @@ struct PlatformRowParties {
     std::string tutorialsConfiguration;
     // The easy races' content file (JSON); empty: none, so no easy race is made locally.
     std::string easyRacesContent;
+    // The first-run A/B test's cases file (JSON); empty or missing: every case plays the default.
+    std::string firstRunABCases;
 };
 
 void RegisterPlatformRows(GameRowFactories& factories, PlatformRowParties parties);

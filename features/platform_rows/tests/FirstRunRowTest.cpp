@@ -4,10 +4,18 @@
 #include "features/platform_rows/FirstRunRow.h"
 
 #include "backend/persistence/Save.h"
+#include "engine/GameObject.h"
+#include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +77,149 @@ TEST(FirstRunRowTest, TheShippedConfigurationPlaysThePracticeRaceBeforeItsFlagSt
                                                   EFTUELocalFlag::BackFromTrainingRace, EFTUELocalFlag::CrateOpened}));
     EXPECT_TRUE(paused) << "a step after the start pauses the race";
     EXPECT_EQ(read->GetLastStep()->m_id, "FTUE_END");
+}
+
+std::string FirstRunRowTestFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The shipped A/B cases: the test is in the game's catalogue, each case is one of its possible
+// cases other than the default, and each case's configuration reads, passes the designers' check,
+// keeps the practice race and ends at "FTUE_END".
+TEST(FirstRunRowTest, EachShippedCaseOfTheFirstRunABTestHasAConfigurationThatPassesTheDesignersCheck) {
+    const std::filesystem::path data = std::filesystem::path(PITLUNE_SOURCE_DIR) / "data" / "client";
+    std::string error;
+    const std::optional<FirstRunABCases> cases = ReadFirstRunABCases(data / "ftue" / "first_run_ab.json", error);
+    ASSERT_TRUE(cases) << error;
+    const nlohmann::json catalogue = nlohmann::json::parse(FirstRunRowTestFile(data / "ab_tests.json"));
+    const nlohmann::json* test = nullptr;
+    for (const nlohmann::json& entry : catalogue.at("abTests"))
+        if (entry.at("identifier") == cases->abTest) test = &entry;
+    ASSERT_NE(test, nullptr) << cases->abTest << " is not in the catalogue";
+    const std::vector<int32_t> possible = test->at("possibleCases").get<std::vector<int32_t>>();
+    ASSERT_FALSE(cases->cases.empty());
+    for (const FirstRunABCases::Case& c : cases->cases) {
+        SCOPED_TRACE("case " + std::to_string(c.group));
+        EXPECT_NE(c.group, test->at("defaultCase").get<int32_t>()) << "the default case plays the default configuration";
+        EXPECT_NE(std::find(possible.begin(), possible.end(), c.group), possible.end());
+        EXPECT_TRUE(c.configuration.ValidateSetup());
+        ASSERT_NE(c.configuration.GetLastStep(), nullptr);
+        EXPECT_EQ(c.configuration.GetLastStep()->m_id, "FTUE_END");
+        EXPECT_NE(c.configuration.GetTrainingRaceConfig(1), nullptr);
+    }
+}
+
+TEST(FirstRunRowTest, ACasesFileThatNamesAPathAGroupTwiceOrABadConfigurationIsRefused) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("first-run-ab-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "inner");
+    struct RemoveFolder {
+        std::filesystem::path path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } remove{folder};
+    std::ofstream(folder / "good.json") << kConfiguration;
+    std::ofstream(folder / "inner" / "good.json") << kConfiguration;
+    std::ofstream(folder / "unknown-step.json") << R"({"steps": [{"id": "A", "nextStep": "B"}, {"id": "FTUE_END"}]})";
+    struct Row {
+        const char* name;
+        const char* groups;
+        const char* error;  // empty: reads
+    };
+    const std::vector<Row> rows = {
+        {"two cases", R"([{"group": 1, "configuration": "good.json"}, {"group": 2, "configuration": "good.json"}])", ""},
+        {"a folder", R"([{"group": 1, "configuration": "inner/good.json"}])",
+         "group 1: the configuration 'inner/good.json' is not a plain file name"},
+        {"out of the folder", R"([{"group": 1, "configuration": ".."}])", "group 1: the configuration '..' is not a plain file name"},
+        {"a group twice", R"([{"group": 1, "configuration": "good.json"}, {"group": 1, "configuration": "good.json"}])",
+         "group 1: given twice"},
+        {"a missing file", R"([{"group": 2, "configuration": "missing.json"}])", "group 2: cannot read missing.json"},
+        {"a bad configuration", R"([{"group": 1, "configuration": "unknown-step.json"}])",
+         "group 1: unknown-step.json: step A names B, which is not a step"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(folder / "cases.json") << R"({"abTest": "FTUEConfigABTest", "groups": )" << row.groups << "}";
+        std::string error;
+        const std::optional<FirstRunABCases> cases = ReadFirstRunABCases(folder / "cases.json", error);
+        EXPECT_EQ(error, row.error);
+        EXPECT_EQ(cases.has_value(), std::string(row.error).empty());
+        if (cases) {
+            EXPECT_EQ(cases->cases.size(), 2u);
+        }
+    }
+}
+
+// An A/B test registry that keeps the case-changed callbacks of one test.
+class FirstRunRowTestABTests final : public IABTestManager {
+public:
+    void Init() override {}
+    int32_t GetABTestCase(const IABTestIdentifier* id) const override { return id && id->Name() == name ? current : 0; }
+    void AddOnCaseChangedCallback(const IABTestIdentifier* id, const void* owner, ABTestCaseChangedCallback callback) override {
+        if (id && id->Name() == name) callbacks[owner] = std::move(callback);
+    }
+    void RemoveOnCaseChangedCallback(const IABTestIdentifier* id, const void* owner) override {
+        if (id && id->Name() == name) callbacks.erase(owner);
+    }
+    void Change(int32_t newCase) {
+        const int32_t old = current;
+        current = newCase;
+        for (auto& [owner, callback] : callbacks) callback(old, newCase);
+    }
+    std::string name = "FTUEConfigABTest";
+    int32_t current = 0;
+    std::map<const void*, ABTestCaseChangedCallback> callbacks;
+};
+
+FirstRunABCases FirstRunRowTestCases() {
+    FirstRunABCases cases;
+    cases.abTest = "FTUEConfigABTest";
+    for (const auto& [group, name] : std::vector<std::pair<int32_t, std::string>>{{1, "CaseOne"}, {2, "CaseTwo"}}) {
+        std::string error;
+        std::optional<FTUEConfiguration> read = ReadFirstRunConfiguration(kConfiguration, error);
+        read->m_name = name;
+        cases.cases.push_back({group, std::move(*read)});
+    }
+    return cases;
+}
+
+TEST(FirstRunRowTest, TheRowsManagerTakesTheConfigurationOfTheABTestsCaseToldBeforeOrAfterItIsMade) {
+    struct Row {
+        const char* name;
+        int32_t caseAtInit;
+        std::vector<int32_t> changes;  // after the manager is made
+        const char* active;
+    };
+    const std::vector<Row> rows = {
+        {"the default case", 0, {}, "FirstRun"},
+        {"a case set before Init", 2, {}, "CaseTwo"},
+        {"a case changed after the manager is made", 0, {1}, "CaseOne"},
+        {"a case without a configuration keeps the last", 1, {5}, "CaseOne"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kiln::testing::TestWorld world;
+        Save save;
+        FirstRunRowTestABTests tests;
+        tests.current = row.caseAtInit;
+        auto& firstRun = world.GetEngine().CreateGameObject("Game").AddComponent<FirstRunRow>();
+        std::string error;
+        firstRun.Configure(ReadFirstRunConfiguration(kConfiguration, error), FTUEManagerServices{}, [&save] { return &save; });
+        firstRun.ConfigureABTest(FirstRunRowTestCases());
+        firstRun.Init(&tests);
+        ASSERT_EQ(tests.callbacks.size(), 1u) << "Init registers with the named test";
+        firstRun.SetFlagsFromServer(nullptr);
+        ASSERT_NE(firstRun.Manager(), nullptr);
+        for (int32_t change : row.changes) tests.Change(change);
+        ASSERT_NE(firstRun.Manager()->Configuration(), nullptr);
+        EXPECT_EQ(firstRun.Manager()->Configuration()->m_name, row.active);
+
+        firstRun.Init(&tests);
+        EXPECT_EQ(tests.callbacks.size(), 1u) << "a second Init replaces the registration";
+        firstRun.Init(nullptr);
+        EXPECT_TRUE(tests.callbacks.empty()) << "an Init without a registry drops the old registration";
+    }
 }
 
 TEST(FirstRunRowTest, TheEasyRaceRivalTakesTheOpponentsNameAndPictureOverTheMessagesRecord) {

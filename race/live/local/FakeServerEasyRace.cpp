@@ -14,18 +14,15 @@
 namespace QZSimulation {
 namespace {
 
-void Scale(pitlune::CarStats& stats, float modifier, const pitlune::MinMaxStats& bounds) {
-    stats.ApplyDriversModifier(modifier, bounds);
-    stats.ApplyComponentsModifier(modifier, bounds);
+void Scale(pitlune::CarStats& stats, float driverModifier, float componentsModifier, const pitlune::MinMaxStats& bounds) {
+    stats.ApplyDriversModifier(driverModifier, bounds);
+    stats.ApplyComponentsModifier(componentsModifier, bounds);
 }
 
 }  // namespace
 
 std::shared_ptr<ClientTrackData> FakeServer::SetupTrack(const pitlune::LocalRaceConfig& config, std::string_view match) {
-    if (config.tracks.empty()) throw base::InvalidOperationException("The local race setup '" + config.name + "' names no track.");
-    const int32_t count = static_cast<int32_t>(config.tracks.size());
-    const int32_t pick = m_services.randomIndex ? std::clamp(m_services.randomIndex(count), 0, count - 1) : 0;
-    const std::string& guid = config.tracks[static_cast<std::size_t>(pick)];
+    const std::string& guid = config.GetRandomTrack(m_services.randomIndex);
     std::shared_ptr<ClientTrackData> track;
     if (m_services.simData->TryGetTrackData(guid, track) && track) return track;
     Log(ClientRaceLogLevel::Error,
@@ -75,12 +72,13 @@ FakeServer::EasyRace FakeServer::CreateEasyRace(const pitlune::LocalRaceConfig& 
         return m_services.loadoutStats ? m_services.loadoutStats(loadout) : pitlune::CarStats{};
     };
     pitlune::CarStats playerStats = statsOf(player);
-    Scale(playerStats, modifiers.playerStatsMultiplier, rules->MinMaxStats);
+    Scale(playerStats, modifiers.PlayerDriverStatsModifier, modifiers.PlayerComponentsStatsModifier, rules->MinMaxStats);
     pitlune::CarStats rivalStats = statsOf(rival);
-    Scale(rivalStats, modifiers.rivalStatsMultiplier, rules->MinMaxStats);
+    Scale(rivalStats, modifiers.RivalDriverStatsModifier, modifiers.RivalComponentsStatsModifier, rules->MinMaxStats);
     std::vector<pitlune::CarStats> aiStats =
         m_services.simData->GetAIStatsForRaceWeekendMatch(RaceWeekendEventDifficultyTierIndex::Difficulty1, *track);
-    for (pitlune::CarStats& stats : aiStats) Scale(stats, modifiers.aiStatsMultiplier, rules->MinMaxStats);
+    for (pitlune::CarStats& stats : aiStats)
+        Scale(stats, modifiers.AiDriverStatsModifier, modifiers.AiComponentsStatsModifier, rules->MinMaxStats);
     // The host and the client race the same AI teams: without loadouts each team gets an empty
     // one, otherwise as many teams as there are both loadouts and stats.
     if (aiLoadouts.empty()) aiLoadouts.resize(aiStats.size());

@@ -324,8 +324,10 @@ TEST(LocalRacesTest, AnEasyMatchScalesEachSideByItsModifiersAndKeepsTheTracksSha
     ASSERT_EQ(fullPlayer.size(), 2u) << "two drivers per team";
     LocalStand stand;
     pitlune::LocalRaceConfig::Modifiers modifiers;
-    modifiers.aiStatsMultiplier = 0.5f;
-    modifiers.playerStatsMultiplier = 1.0f;
+    modifiers.AiDriverStatsModifier = 0.5f;
+    modifiers.AiComponentsStatsModifier = 0.5f;
+    modifiers.PlayerDriverStatsModifier = 1.0f;
+    modifiers.PlayerComponentsStatsModifier = 1.0f;
     ASSERT_TRUE(stand.manager->CreateEasyMatch(stand.Setup(), modifiers));
     const std::vector<float> halfAi = stand.Speeds(pitlune::ECarType::AI);
     ASSERT_EQ(halfAi.size(), fullAi.size());
@@ -344,7 +346,7 @@ TEST(LocalRacesTest, AnEasyMatchThatCannotBeBuiltIsLoggedAndLeavesNoRace) {
          "Exception: The local race setup 'easy-1' names no track."},
         {"unknown track", [](auto& config, auto&) { config.tracks = {"00000000-0000-0000-0000-00000000dead"}; },
          "Exception: Could not find baked TrackData with GUID: 00000000-0000-0000-0000-00000000dead"},
-        {"a modifier of 0", [](auto&, auto& modifiers) { modifiers.rivalStatsMultiplier = 0.0f; },
+        {"a modifier of 0", [](auto&, auto& modifiers) { modifiers.RivalDriverStatsModifier = 0.0f; },
          "Exception: The easy race's stat modifiers must be above 0."},
     };
     for (const Row& row : rows) {
