@@ -140,7 +140,9 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-    // A series panel's button: the gates in order, then matchmaking.
+    // A series panel's button: the gates in order, then matchmaking. The screen base's
+    // Select (an item chosen by index) stays visible beside it.
+    using QuarnScreenBase::Select;
     void Select(int32_t series);
     void GoHome();
     // The cell at an item position (none outside the list).
