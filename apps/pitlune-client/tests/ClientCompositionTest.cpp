@@ -6337,7 +6337,7 @@ std::string CollectionSyncPoints(int32_t points) {
     return R"({"quarnId":null,"currentPoints":)" + std::to_string(points) + R"(,"prizeLevelsClaimed":[false,false]})";
 }
 
-TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceAndOffDropsTheSyncsPart) {
+TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceAndOffDropsItsShareOfTheSync) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     fixture.SetSyncSection("currentSeason", R"({"index":157,"startDate":"2024-06-05T17:14:26Z","seasonStage":null})");
