@@ -1,6 +1,9 @@
 #include "foundation/logging/LogHandler_LogEntries.h"
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "base/JsonWriter.h"
@@ -31,7 +34,76 @@ void AppendMember(std::string& out, std::string_view key, std::optional<std::str
     }
 }
 
+// The sender threads let go by destroyed handlers, each with a wait for its end.
+struct LetGoLogSender {
+    std::thread thread;
+    std::function<bool(std::chrono::steady_clock::time_point)> waitEnded;  // true once it has ended
+};
+
+// Set once the list below is destroyed at exit: a handler destroyed after it (the log hub
+// outlives it) lets its sender go unjoined.
+std::atomic<bool> g_letGoLogSendersGone{false};
+
+class LetGoLogSenders {
+public:
+    // Null once destroyed at exit.
+    static LetGoLogSenders* Get() {
+        static LetGoLogSenders senders;
+        return g_letGoLogSendersGone.load() ? nullptr : &senders;
+    }
+
+    // Joins the senders already ended (a joinable thread keeps its stack until joined), then
+    // keeps the new one.
+    void Add(LetGoLogSender sender) {
+        std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        std::erase_if(m_senders, [&](LetGoLogSender& s) {
+            if (!s.waitEnded(now)) return false;
+            s.thread.join();
+            return true;
+        });
+        m_senders.push_back(std::move(sender));
+    }
+
+    std::size_t End(std::chrono::milliseconds limit) {
+        std::vector<LetGoLogSender> senders;
+        {
+            std::lock_guard lock(m_mutex);
+            senders.swap(m_senders);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::erase_if(senders, [&](LetGoLogSender& s) {
+            if (!s.waitEnded(deadline)) return false;
+            s.thread.join();
+            return true;
+        });
+        std::lock_guard lock(m_mutex);
+        const std::size_t running = senders.size() + m_senders.size();
+        for (LetGoLogSender& s : senders) m_senders.push_back(std::move(s));
+        return running;
+    }
+
+    ~LetGoLogSenders() {
+        g_letGoLogSendersGone.store(true);
+        End(LogHandler_LogEntries::kExitWait);
+        for (LetGoLogSender& s : m_senders) s.thread.detach();  // still inside a name look-up
+    }
+
+private:
+    // OpenSSL registers its exit clean-up as it initialises; initialising it here, before this
+    // object's own destruction is registered, makes the exit end the senders first.
+    LetGoLogSenders() { OPENSSL_init_ssl(0, nullptr); }
+
+    std::mutex m_mutex;
+    std::vector<LetGoLogSender> m_senders;
+};
+
 }  // namespace
+
+std::size_t LogHandler_LogEntries::EndLetGoSenders(std::chrono::milliseconds limit) {
+    LetGoLogSenders* senders = LetGoLogSenders::Get();
+    return senders ? senders->End(limit) : 0;
+}
 
 LogHandler_LogEntries::LogHandler_LogEntries(RemoteLogSettings settings, UtcClock clock, Connector connector)
     : m_core(std::make_shared<Core>(
@@ -58,6 +130,11 @@ LogHandler_LogEntries::~LogHandler_LogEntries() {
     }
     if (ended) {
         m_sender.join();
+    } else if (LetGoLogSenders* senders = LetGoLogSenders::Get()) {
+        senders->Add({std::move(m_sender), [core = m_core](std::chrono::steady_clock::time_point until) {
+                          std::unique_lock lock(core->mutex);
+                          return core->ended.wait_until(lock, until, [&] { return core->finished; });
+                      }});
     } else {
         m_sender.detach();
     }

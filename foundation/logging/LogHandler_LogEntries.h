@@ -13,7 +13,10 @@
 //
 // Destroying a handler or cleaning it up never waits for the sender thread: a connect is
 // aborted, a write is cut off, and a thread still inside the name look-up (which cannot be
-// stopped) is let go and ends on its own, touching nothing but the state it shares.
+// stopped) is let go and ends on its own, touching nothing but the state it shares. The
+// process's exit waits a bounded time for the senders let go and joins those that end, before
+// OpenSSL's own exit clean-up: a sender ending after that clean-up would leave its per-thread
+// TLS state behind.
 
 #include <chrono>
 #include <condition_variable>
@@ -57,6 +60,13 @@ public:
     static constexpr std::size_t kSpamTableLimit = 512;
     // How long destruction waits for the sender to end before letting it go.
     static constexpr std::chrono::milliseconds kTeardownWait{2};
+    // How long the process's exit waits, in all, for the senders let go.
+    static constexpr std::chrono::milliseconds kExitWait{1000};
+
+    // Waits up to `limit` in all for the senders let go by destroyed handlers, and joins those
+    // that have ended; the others stay let go. Returns how many are still running. The exit
+    // calls it with kExitWait.
+    static std::size_t EndLetGoSenders(std::chrono::milliseconds limit);
 
     // Starts the first connection attempt at once.
     LogHandler_LogEntries(RemoteLogSettings settings, UtcClock clock, Connector connector = {});

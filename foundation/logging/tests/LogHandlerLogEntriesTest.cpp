@@ -239,6 +239,24 @@ struct StalledConnect {
     }
 };
 
+// A handler destroyed mid-connect lets its sender go; the exit's wait for such senders is
+// bounded, and joins each once it has ended.
+TEST(LogEntriesLetGoSenders, AStalledSenderOutlastsTheBoundedWaitAndIsJoinedOnceItEnds) {
+    LogHandler_LogEntries::EndLetGoSenders(5s);  // senders other tests in this process let go
+    auto stall = std::make_shared<StalledConnect>();
+    RemoteLogSettings settings;
+    settings.host = "log.example.invalid";
+    settings.port = 1;
+    settings.token = kToken;
+    {
+        LogHandler_LogEntries handler(settings, nullptr, StalledConnect::Connector(stall));
+        ASSERT_TRUE(stall->WaitEntered(1));
+    }
+    EXPECT_EQ(LogHandler_LogEntries::EndLetGoSenders(50ms), 1u);
+    stall->Release();
+    EXPECT_EQ(LogHandler_LogEntries::EndLetGoSenders(5s), 0u);
+}
+
 using RemoteThroughTheHub = HubTest;
 
 // Switching the remote handlers and restarting the hub destroy handlers on the calling thread
