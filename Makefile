@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run client race check-layers test build-gcc gcc-tests ctest-gcc build-release build-asan asan-tests ctest-asan build-tsan test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-tsan fuzz-long bench build-report clean
+.PHONY: all bootstrap build run client race check-layers test begin-asan build-gcc gcc-tests ctest-gcc build-release build-asan asan-tests ctest-asan build-tsan test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-tsan fuzz-long bench build-report clean
 
 all: build
 
@@ -39,22 +39,28 @@ race: bootstrap
 	@cmake --build --preset gcc -j $(JOBS) --target pitlune-client
 	@build/gcc/apps/pitlune-client/pitlune-client race --boot --virtual-time
 
-# Every test: the include directions first (no build needed), then the main build, its tests
-# (with the determinism check across compilers) while the shipped client without the debug tools
-# and then the sanitizer build compile beside them at low priority (scripts/beside), the shipped
-# client's check, the sanitizer tests while the thread-sanitizer build compiles beside them, the
-# short fuzz runs with the rest of that build on the cores they leave, then the thread-sanitizer
-# subset; the wall time of each stage and each build's peak compile memory at the end
-# (scripts/build-report lists the slowest compiles).
+# Every test: the include directions first (no build needed), then the main build while the
+# sanitizer build begins beside it at the lowest priority on the cores it leaves idle
+# (scripts/beside --begin), the main build's tests (with the determinism check across compilers)
+# and then the shipped client without the debug tools, built and checked, while the sanitizer
+# build goes on beside them, the sanitizer tests while the thread-sanitizer build compiles beside
+# them, the short fuzz runs with the rest of that build on the cores they leave, then the
+# thread-sanitizer subset; the wall time of each stage and each build's peak compile memory at
+# the end (scripts/build-report lists the slowest compiles).
 test:
-	@scripts/run-stages check-layers bootstrap build-gcc gcc-tests test-release asan-tests fuzz-tsan
+	@scripts/run-stages check-layers bootstrap begin-asan build-gcc gcc-tests asan-tests fuzz-tsan
 
 build-gcc:
 	@$(call CMAKE_CFG,gcc)
 	@$(call CMAKE_BUILD,gcc)
 
+# The sanitizer build's head start beside the main build (make test's stage before build-gcc);
+# gcc-tests takes it over.
+begin-asan:
+	@scripts/beside --begin build-asan
+
 gcc-tests:
-	@scripts/beside "build-release build-asan" ctest-gcc
+	@scripts/beside build-asan "ctest-gcc test-release"
 
 ctest-gcc: build-gcc
 	ctest --preset gcc -j $(JOBS)
@@ -96,7 +102,7 @@ test-asan: ctest-asan
 # map, then checked for debug tools and booted to its first screen (scripts/check-release). It
 # builds the client binary only; the switch comes from a generated header that only the files
 # testing it include, so its other compiles are the gcc stage's and come from the cache. In
-# `make test` the build has already run beside the gcc tests.
+# `make test` it runs after the gcc tests, in their stage, beside the sanitizer build.
 test-release: build-release
 	scripts/check-release build/release/apps/pitlune-client/pitlune-client build/release/apps/pitlune-client/pitlune-client.map --boot
 
