@@ -25,9 +25,13 @@
 //                     objects each (100 images, 10 sleeping animators), nothing changing
 //                     between frames. Neither side lays out or draws: nothing in the idle
 //                     scene changes, and the HUD frame is the HUD's own per-frame work, with
-//                     no engine frame.
-//   BM_UiIdleFrameClocked  the same idle frame timed as the HUD frame is (each frame between two
-//                     clock reads, less their cost), to show what the timing method adds.
+//                     no engine frame. Measured as the HUD frame is, right after it: the same 60
+//                     frames to warm up, the same number of frames, each timed between two clock
+//                     reads less their cost, an interrupted one left out; its us_per_frame is the
+//                     figure to set against the HUD's.
+//   BM_UiIdleFrameBatched  the same idle frame in the benchmark library's own loop (one time for
+//                     millions of frames, interruptions included), to show what the timing
+//                     method changes.
 //   BM_RaceHudFramePart/N  one part of the HUD frame alone, on the same race and frames, to take
 //                     the frame apart: 0 the race screen, 1 the driver widgets' refresh loop, 2
 //                     their pit status, 3 the pit panels, 4 the live rankings, 5 the adjacent
@@ -247,6 +251,54 @@ void BM_RaceHudFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
 
+// The UI core's idle five-screen frame (the engine UI bench's own scene and frame,
+// bench/engine/UiIdleScreens.h), measured as BM_RaceHudFrame measures the HUD frame and run right
+// after it: the same warm-up, the same number of frames, each timed alone.
+void BM_UiIdleFrame(benchmark::State& state) {
+    bench_ui::UiIdleScene scene;
+    for (int i = 0; i < 60; ++i) scene.Frame();
+    const double pair = ClockPairSeconds();
+    long long allocations = 0;
+    double timed = 0.0;
+    int64_t frames = 0, interrupted = 0;
+    for (auto _ : state) {
+        const long long a0 = base::testing::AllocationCount();
+        const auto t0 = Clock::now();
+        scene.Frame();
+        const auto t1 = Clock::now();
+        allocations += base::testing::AllocationCount() - a0;
+        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        ++frames;
+        if (seconds > k_interrupted) {
+            ++interrupted;
+            state.SetIterationTime(0.0);
+            continue;
+        }
+        timed += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double n = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["clock_pair_ns"] = pair * 1e9;
+    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
+    state.counters["us_per_frame"] = frames > interrupted ? timed / static_cast<double>(frames - interrupted) * 1e6 : 0.0;
+}
+BENCHMARK(BM_UiIdleFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
+
+// The same idle frame in the benchmark library's own loop.
+void BM_UiIdleFrameBatched(benchmark::State& state) {
+    bench_ui::UiIdleScene scene;
+    const long long before = base::testing::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        scene.Frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
+}
+BENCHMARK(BM_UiIdleFrameBatched)->Unit(benchmark::kMicrosecond);
+
 // One part of the HUD frame alone (HudStand::FramePart), on the frames BM_RaceHudFrame runs.
 void BM_RaceHudFramePart(benchmark::State& state) {
     HudStand hud;
@@ -281,39 +333,6 @@ void BM_RaceHudFramePart(benchmark::State& state) {
     state.counters["interrupted_frames"] = static_cast<double>(interrupted);
 }
 BENCHMARK(BM_RaceHudFramePart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames)->DenseRange(0, 6);
-
-// The UI core's idle five-screen frame: the engine UI bench's own scene and frame
-// (bench/engine/UiIdleScreens.h), in this run.
-void BM_UiIdleFrame(benchmark::State& state) {
-    bench_ui::UiIdleScene scene;
-    const long long before = base::testing::AllocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        scene.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
-}
-BENCHMARK(BM_UiIdleFrame)->Unit(benchmark::kMicrosecond);
-
-// The same idle frame, timed frame by frame as BM_RaceHudFrame is.
-void BM_UiIdleFrameClocked(benchmark::State& state) {
-    bench_ui::UiIdleScene scene;
-    const double pair = ClockPairSeconds();
-    int64_t interrupted = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        scene.Frame();
-        const auto t1 = Clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
-        interrupted += seconds > k_interrupted ? 1 : 0;
-        state.SetIterationTime(seconds > k_interrupted ? 0.0 : seconds);
-    }
-    state.counters["clock_pair_ns"] = pair * 1e9;
-    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
-}
-BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300000);
 
 // The car manager's refresh of the compact places, as the race runs it once a step.
 void BM_RacePlacesRefresh(benchmark::State& state) {

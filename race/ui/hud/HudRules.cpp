@@ -197,6 +197,30 @@ struct HudRulesNearest {
     const auto n = static_cast<int32_t>(slots.size());
     const bool alone = hi == lo + 1 && lo >= 0 && hi <= n && slots[static_cast<std::size_t>(lo)].carIndex == skippedCar;
     if (!alone) return false;
+    // Cars on both sides of the selected one (nearly every choice in a race): the car just above
+    // it is nearly always nearer ahead than the first car across the line, and the car just below
+    // nearer behind than the last (only positions below 0, behind the start line, turn that
+    // round). Where both are strictly nearer and their runs do not tie, they are the cars: the
+    // runs across the line have no nearer car, their gaps only growing from their starts.
+    if (lo > 0 && hi < n) [[likely]] {
+        const QZSimulation::ClientCarLapSlot& up = slots[static_cast<std::size_t>(hi)];
+        const QZSimulation::ClientCarLapSlot& down = slots[static_cast<std::size_t>(lo - 1)];
+        const float gUp = up.lapPosition - s;
+        const float gDown = s - down.lapPosition;
+        const float gStart = lapLength - (s - slots[0].lapPosition);
+        const float gEnd = lapLength - (slots[static_cast<std::size_t>(n - 1)].lapPosition - s);
+        const QZSimulation::ClientCarLapSlot& up2 = slots[static_cast<std::size_t>(hi + 1 < n ? hi + 1 : hi)];
+        const QZSimulation::ClientCarLapSlot& down2 = slots[static_cast<std::size_t>(lo > 1 ? lo - 2 : lo - 1)];
+        const bool upApart = (hi + 1 >= n) | ((up2.carIndex != skippedCar) & !(up2.lapPosition - s == gUp));
+        const bool downApart = (lo <= 1) | ((down2.carIndex != skippedCar) & !(s - down2.lapPosition == gDown));
+        const bool nearest = (gUp < gStart) & (gDown < gEnd) & (up.carIndex != skippedCar) &
+                             (down.carIndex != skippedCar) & upApart & downApart;
+        if (nearest) [[likely]] {
+            ahead = {true, gUp, up.place, up.raceRank};
+            behind = {true, gDown, down.place, down.raceRank};
+            return true;
+        }
+    }
     // A slot by index, clamped into the slots (a slot outside a run is masked out below).
     auto at = [&](int32_t i) -> const QZSimulation::ClientCarLapSlot& {
         return slots[static_cast<std::size_t>(i < 0 ? 0 : (i >= n ? n - 1 : i))];

@@ -43,8 +43,7 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     if (ClientCar* car = frame.PlayerCar(m_driverIndex)) m_pitting = car->PittingThisLap();
 }
 
-[[gnu::hot]] void UIRacePitAnimation::Update(const HudFrame& frame) {
-    if (!frame.race) return;
+[[gnu::hot]] void UIRacePitAnimation::Refresh(const HudFrame& frame) {
     const auto mode = frame.mode;
     ClientCar* car = frame.PlayerCar(m_driverIndex);
     if (!car || (mode != RaceMode::Race && mode != RaceMode::FeatureRace)) {

@@ -6,6 +6,7 @@
 // Refreshes allocate nothing: their texts come from caches and fixed buffers.
 
 #include "race/live/ClientRace.h"
+#include "race/live/scene/ClientCar.h"
 #include "race/ui/RaceScreenRules.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
@@ -98,14 +99,25 @@ private:
 class UIRacePitAnimation {
 public:
     explicit UIRacePitAnimation(int32_t driverIndex) : m_driverIndex(driverIndex) {}
-    // Every frame (nothing in a frame without a race).
-    void Update(const HudFrame& frame);
+    // Every frame (nothing in a frame without a race). A hidden panel whose car's pit state did
+    // not change has nothing to do, whatever the race's mode: that check is inline, so most frames
+    // never enter the panel's own code.
+    void Update(const HudFrame& frame) {
+        if (!frame.race) return;
+        const QZSimulation::ClientCar* car = frame.PlayerCar(m_driverIndex);
+        if (car && !m_isVisible && car->PitState == m_lastState) [[likely]]
+            return;
+        Refresh(frame);
+    }
     bool Visible() const { return m_isVisible; }
     const std::string& TimerText() const { return m_timer; }
     float RepairFillAmount() const { return m_repairFill; }
     int32_t StopsShown() const { return m_stops; }
 
 private:
+    // The frame's work where the inline check leaves it.
+    void Refresh(const HudFrame& frame);
+
     int32_t m_driverIndex;
     bool m_isVisible = false;
     float m_totalPitTime = 0.0f;
