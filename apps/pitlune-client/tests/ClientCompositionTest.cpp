@@ -4,11 +4,13 @@
 
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/ShownScreenLogic.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientCompositionRig.h"
-#include "pitlune_config/DebugTools.h"
 #include "features/game_rows/FeatureRows.h"
+#include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/QuarnStore.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <gtest/gtest.h>
 
