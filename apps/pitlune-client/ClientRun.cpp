@@ -38,6 +38,7 @@
 #include "backend/remote_config/RemoteConfigData.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
+#include "platform/data/ClientFolders.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
@@ -71,7 +72,7 @@ namespace pitlune::client {
 struct ClientPlatform::Parts {
     explicit Parts(PlatformSocialSettings settings) : social(std::move(settings)) {}
     PlatformSocialServices social;
-    PlatformDataServices data{WithShippedFlagsDatabase(PITLUNE_CLIENT_SOURCE_DIR "/data/client")};
+    PlatformDataServices data{WithShippedFlagsDatabase(clientfolders::InSource("/data/client"))};
     Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
     bool ageGateUnanswered = false;
     std::string firstRunConfiguration;
@@ -147,19 +148,19 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     Parts* parts = m_parts.get();
     // Without a file named, the first run the game ships (a player past it never sees it).
     parts->firstRunConfiguration = options.firstRunConfiguration.empty()
-                                       ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/first_run.json")
+                                       ? clientfolders::InSource("/data/client/first_run.json")
                                        : options.firstRunConfiguration;
     parts->debugPanelDrawing = options.debugPanel;
     parts->dataPlatform.UseFirstConfigured(parts->analytics, options.dataPlatform,
-                                           PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
-    parts->services.Use(parts->analytics, parts->data.Suite(), PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers",
+                                           clientfolders::InSource("/data/client/analytics_providers"));
+    parts->services.Use(parts->analytics, parts->data.Suite(), clientfolders::InSource("/data/client/analytics_providers"),
                         [parts]() -> Quarn::Analytics::AdRevenueEvent* {
                             ads::QuarnAds* facade = parts->social.AdsFacade();
                             return facade != nullptr ? &facade->Events().RevenuePaid : nullptr;
                         });
     parts->flagSources.Use(parts->data);
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
-                                          ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
+                                          ? clientfolders::InSource("/data/client/game_sockets.json")
                                           : options.socketEndpoints,
                                       options.socketCaFile};
     // The age gate: picked at once from the option, or left open (the run then ends naming it).
@@ -216,9 +217,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
-                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/tutorials.json",
-                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/ftue/easy_races.json",
-                                    PITLUNE_CLIENT_SOURCE_DIR "/data/client/ftue/first_run_ab.json"};
+                                    clientfolders::InSource("/data/client/tutorials.json"),
+                                    clientfolders::InSource("/data/client/ftue/easy_races.json"),
+                                    clientfolders::InSource("/data/client/ftue/first_run_ab.json")};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();
         RegisterFeatureRows(factories);
@@ -266,10 +267,10 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     };
 #endif
     // Read once per process: every run's game object has the same values.
-    static const pitlune::GameDesignerValues designers = ReadGameDesignerFile(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game.json");
+    static const pitlune::GameDesignerValues designers = ReadGameDesignerFile(clientfolders::InSource("/data/client/game.json"));
     static const std::shared_ptr<const pitlune::ISeriesList> seriesList = [] {
         std::string error;
-        auto list = pitlune::ReadProgramSeriesList(PITLUNE_CLIENT_SOURCE_DIR "/data/client/series_list.json", error);
+        auto list = pitlune::ReadProgramSeriesList(clientfolders::InSource("/data/client/series_list.json"), error);
         if (!list) throw std::runtime_error("series list: " + error);
         return list;
     }();
@@ -277,7 +278,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         values = designers;
         values.seriesList = seriesList;  // the series screen's panels and the selected series
     };
-    parties.composeTools = WithClientAudio({std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/audio"}, std::move(tools));
+    parties.composeTools = WithClientAudio({clientfolders::InSource("/data/client/audio")}, std::move(tools));
     return parties;
 }
 
@@ -285,7 +286,7 @@ pitlune::deeplinks::ClubShareSettings ProgramShareSettings() {
     return {"links.pitlune.example", "https://www.pitlune.example/game"};
 }
 
-std::string DefaultTextsFolder() { return PITLUNE_CLIENT_TEXTS_DIR; }
+std::string DefaultTextsFolder() { return clientfolders::TextsDir(); }
 
 pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path) {
     const nlohmann::json json = nlohmann::json::parse(ReadBundledClientFile("season asset", path), nullptr, false);
@@ -320,10 +321,10 @@ pitlune::GameDesignerValues ReadGameDesignerFile(const std::string& path) {
 }
 
 pitlune::FeatureRowSettings ProgramRowSettings() {
-    static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/");
-    static const auto tracks = QZSimulation::FullTrackList::Load(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/FullTrackList.json");
-    static const auto season = ReadSeasonAssetFile(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/season_asset.json");
-    static const auto commentary = ReadCommentaryFile(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/commentary.json");
+    static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(clientfolders::InSource("/data/design/"));
+    static const auto tracks = QZSimulation::FullTrackList::Load(clientfolders::InSource("/data/client/FullTrackList.json"));
+    static const auto season = ReadSeasonAssetFile(clientfolders::InSource("/data/client/season_asset.json"));
+    static const auto commentary = ReadCommentaryFile(clientfolders::InSource("/data/client/commentary.json"));
     pitlune::FeatureRowSettings settings;
     settings.bakedSimData = baked;
     settings.trackList = tracks;
@@ -345,7 +346,7 @@ std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts() {
 
 pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings() {
     pitlune::rows::LocalRaceRowSettings settings;
-    settings.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
+    settings.designFolder = clientfolders::InSource("/data/design/");
     // Read at each race: the content (and so its tracks) can change while the game runs.
     settings.seriesTracks = [](int32_t) {
         std::vector<std::string> tracks;

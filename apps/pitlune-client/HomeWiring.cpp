@@ -7,6 +7,7 @@
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "platform/data/ClientFolders.h"
 
 #include <nlohmann/json.hpp>
 
@@ -103,7 +104,7 @@ WhatsNewPopupDatabase DatabaseOf(const std::vector<WhatsNewPopupConfig>& flows) 
 
 }  // namespace whats_new_wiring
 
-std::string DefaultWhatsNewFlowsFile() { return PITLUNE_CLIENT_SOURCE_DIR "/data/client/whats_new.json"; }
+std::string DefaultWhatsNewFlowsFile() { return clientfolders::InSource("/data/client/whats_new.json"); }
 
 std::vector<WhatsNewPopupConfig> ReadWhatsNewFlows(const std::string& text, std::string* error) {
     using namespace whats_new_wiring;

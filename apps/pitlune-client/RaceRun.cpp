@@ -1,6 +1,7 @@
 #include "apps/pitlune-client/RaceRun.h"
 
 #include "analytics/QuarnAnalytics.h"
+#include "app/content/RestService.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
@@ -253,6 +254,7 @@ private:
     ClientRace* Race() const { return m_game ? dynamic_cast<ClientRace*>(pitlune::Game::Race()) : m_ownRace.get(); }
     void PrintSession();
     void Frame();
+    bool HoldForReply();
     void EnterPendingScreen();
     void FixedStep();
     void TryTaps();
@@ -308,6 +310,8 @@ private:
     std::chrono::steady_clock::time_point m_screenSinceWall = std::chrono::steady_clock::now();
     int64_t m_frame = 0;
     int64_t m_fixedSteps = 0;
+    // On the virtual clock: since when the game's frames have held their time for an HTTP reply.
+    std::optional<std::chrono::steady_clock::time_point> m_heldSince;
     int32_t m_captures = 0;
     int32_t m_printedLap = 0;
     bool m_qualified = false;
@@ -762,9 +766,33 @@ void RaceRun::FixedStep() {
     Capture();
 }
 
+bool RaceRun::HoldForReply() {
+    if (!m_game || m_game->GetMode() != kiln::ClockMode::Virtual || RestService::Transport().ActiveCount() == 0) {
+        m_heldSince.reset();
+        return false;
+    }
+    // On the virtual clock the frames run as fast as they go; while an HTTP exchange of the game
+    // is in flight (the search, the round-up, the session's requests) the game's frames move it
+    // on without moving the game's time or the run's, and give the backend's threads a
+    // millisecond each, so no screen limit or game timeout fires because the machine is slow. A
+    // reply awaited longer than the bound lets time run on: a backend that never answers is the
+    // game's own limit to meet.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_heldSince) m_heldSince = now;
+    if (now - *m_heldSince > std::chrono::seconds(30)) return false;
+    m_game->GetEngine().RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
 void RaceRun::Frame() {
+    if (HoldForReply()) return;
     m_world.BeforeFrame(++m_frame);
-    if (m_game) {
+    if (m_game && m_game->GetMode() == kiln::ClockMode::Virtual) {
+        // The game's frame: row 13 advances the search, the session watch and `Game.Race` in it.
+        // On the virtual clock the game's time moves with the run's, a frame step a frame.
+        m_game->RunFrames(1, 1.0 / k_frameSeconds);
+    } else if (m_game) {
         // The game's frame: row 13 advances the search, the session watch and `Game.Race` in it.
         // The game runs on the real clock. Until its race exists (the search's requests and the
         // game's own waits between them) a frame lasts its step in real time, so the loop's frames
@@ -834,11 +862,12 @@ int RaceRun::Run(std::string& failure) {
             break;
         }
         Frame();
-        // On the game the round-up's retries wait real time: a screen outstays its limit only once
-        // both the frames' time and the wall clock passed it.
+        // On the game on the real clock the round-up's retries wait real time: a screen outstays its
+        // limit only once both the frames' time and the wall clock passed it.
         const double limit = m_current ? ScreenLimitSeconds(m_current->Name(), m_options.laps) : 0.0;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_screenSinceWall).count();
-        if (m_current && m_world.Now() - m_screenSince > limit && (!m_game || wall > limit)) {
+        const bool realGame = m_game && m_game->GetMode() == kiln::ClockMode::Real;
+        if (m_current && m_world.Now() - m_screenSince > limit && (!realGame || wall > limit)) {
             Fail("no progress within " +
                  std::to_string(static_cast<int>(ScreenLimitSeconds(m_current->Name(), m_options.laps))) + " s");
         }
@@ -962,8 +991,13 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     program.backend = world.BackendUrl();
     program.client.quiet = options.quiet;
     program.client.textsFolder = DefaultTextsFolder();
+    // --virtual-time boots the game on the virtual clock too; a boot frame with an HTTP exchange
+    // in flight lasts its real frame step, so the boot's step limits still give the backend its
+    // real time.
+    if (options.virtualTime) program.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(program.backend, program);
     pitlune::ClientParties parties = platform.Parties(program.backend, world.CaFile());
+    if (options.virtualTime) parties.clock = kiln::ClockMode::Virtual;
 
     RaceRun* playing = nullptr;
     pitlune::rows::MatchMakingRowSettings settings;

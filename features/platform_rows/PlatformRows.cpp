@@ -8,6 +8,7 @@
 #include "features/platform_rows/RewardedAdsRequests.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "platform/data/ClientFolders.h"
 
 #include "app/game/Game.h"
 #include "app/QZEventCode.h"
@@ -130,7 +131,7 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
 // Row 3: a component on its own object below the game, inactive until the boot's end.
 std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& context, PlatformSocialServices* social) {
     notifications::ReminderDefinitions definitions;
-    const std::string path = std::string(PITLUNE_CLIENT_DATA_DIR) + "/local_notifications.json";
+    const std::string path = std::string(clientfolders::DataDir()) + "/local_notifications.json";
     try {
         std::ifstream file(path);
         std::stringstream text;

@@ -1,11 +1,13 @@
 #include "platform/data/PlatformDataServices.h"
 
+#include "platform/data/ClientFolders.h"
+
 namespace pitlune {
 namespace {
 
 std::filesystem::path CatalogueFile(const std::filesystem::path& given) {
     if (!given.empty()) return given;
-    return std::filesystem::path(PITLUNE_CLIENT_DATA_DIR) / ScriptableObjectABTestCatalogue::k_fileName;
+    return std::filesystem::path(clientfolders::DataDir()) / ScriptableObjectABTestCatalogue::k_fileName;
 }
 
 std::shared_ptr<IRemoteConfigImpl> RemoteConfigImpl(PlatformDataSettings& settings) {

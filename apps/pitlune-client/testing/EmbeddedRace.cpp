@@ -20,6 +20,7 @@
 #include "testing/RaceLinkRig.h"
 #include "testing/UDPImpairmentProxy.h"
 #include "testing/backend/FixtureBackend.h"
+#include "platform/data/ClientFolders.h"
 
 #include <httplib.h>
 
@@ -32,8 +33,8 @@ namespace pitlune::client {
 
 namespace {
 
-const std::string k_design = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
-const std::string k_trackList = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/FullTrackList.json";
+const std::string k_design = clientfolders::InSource("/data/design/");
+const std::string k_trackList = clientfolders::InSource("/data/client/FullTrackList.json");
 constexpr int64_t k_stepMilliseconds = 11;
 constexpr const char* k_player = "race-player";
 

@@ -212,9 +212,9 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     EXPECT_EQ(std::stoll(after[1].str()), std::stoll(before[1].str()) + change) << run.out;
     EXPECT_FALSE(after[2].str().empty()) << "the round-up names the reported match";
     EXPECT_NE(after[2].str(), before[2].str());
-    // The game searches in real time (its requests and the waits between them): the run's game
-    // time for the search is that real time, well inside the matchmaking screen's 90 s, however
-    // fast the frames go (counted per frame, it had reached over 1,000 s).
+    // The booted game runs on the virtual clock: its search (its requests and the waits between
+    // them) spends game time only between the requests, held while each is on its way, so it stays
+    // well inside the matchmaking screen's 90 s however fast the frames go or slow the machine is.
     const auto loading = run.Lines("screen: TrackLoadingScreen (t=");
     ASSERT_EQ(loading.size(), 1u) << run.out;
     const double searched = std::stod(loading[0].substr(std::string("screen: TrackLoadingScreen (t=").size()));
