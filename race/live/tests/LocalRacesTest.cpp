@@ -7,6 +7,7 @@
 
 #include "base/DeepCopy.h"
 #include "base/Guid.h"
+#include "race/live/SimDataEnums.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/local/FakeServer.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -14,6 +15,7 @@
 #include "race/live/testing/DesignContent.h"
 #include "sim/race/JsonDataProvider.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -352,7 +354,8 @@ TEST(LocalRacesTest, AnEasyMatchScalesEachSideByItsModifiersAndKeepsTheTracksSha
 // A local race's teams come from its setup. The practice race: the AI slots the setup names race
 // their design loadouts' card stats, the rest the series' AI field; a player loadout the design
 // data lacks falls back to the active one (logged as a warning, not an error). An easy race: the
-// setup's rival flag decides whether the series' rival races.
+// player's active loadout against the series' AI loadouts, the field after them; the setup's
+// rival flag decides whether the series' rival races.
 TEST(LocalRacesTest, ALocalRacesTeamsComeFromItsSetupAndTheSeriesFieldFillsTheSlotsItLeaves) {
     struct Row {
         const char* name;
@@ -389,13 +392,24 @@ TEST(LocalRacesTest, ALocalRacesTeamsComeFromItsSetupAndTheSeriesFieldFillsTheSl
         EXPECT_EQ(stand.Speeds(pitlune::ECarType::AIBot).size(), row.rivalCars);
         EXPECT_EQ(stand.manager->RaceReadyMessage->HasRival(), row.hasRival);
         EXPECT_EQ(stand.Speeds(pitlune::ECarType::Player), std::vector<float>(2, strongest.Speed())) << "the active loadout";
+        std::shared_ptr<ClientTrackData> track;
+        ASSERT_TRUE(stand.sim.TryGetTrackData(k_track, track));
+        const std::vector<pitlune::CarStats> field =
+            row.practice ? stand.sim.GetAIStatsForDuelMatch(0, *track)
+                         : stand.sim.GetAIStatsForRaceWeekendMatch(RaceWeekendEventDifficultyTierIndex::Difficulty1, *track);
         const std::vector<float> ai = stand.Speeds(pitlune::ECarType::AI);
-        ASSERT_GE(ai.size(), 2 * std::max<std::size_t>(row.rookieTeams, 1));
+        // The easy race's AI race the series' five loadouts (the stand's), the practice race's the
+        // setup's named ones; the slots after them race the field.
+        const std::size_t seriesTeams = row.practice ? 0 : 5;
+        ASSERT_EQ(ai.size(), 2 * std::max({field.size(), row.rookieTeams, seriesTeams})) << "the field's slots, or the named ones";
         for (std::size_t car = 0; car < ai.size(); ++car) {
-            if (car < 2 * row.rookieTeams)
+            const std::size_t slot = car / 2;
+            if (slot < row.rookieTeams)
                 EXPECT_EQ(ai[car], rookieStats.Speed()) << "AI car " << car << " races its named loadout";
+            else if (slot < seriesTeams)
+                EXPECT_EQ(ai[car], strongest.Speed()) << "AI car " << car << " races the series' loadout";
             else
-                EXPECT_NE(ai[car], rookieStats.Speed()) << "AI car " << car << " races the field";
+                EXPECT_EQ(ai[car], field[slot].Speed()) << "AI car " << car << " races its slot of the field";
         }
         // The client race holds the same teams as the host.
         EXPECT_EQ(stand.gameRace->TeamsData()->Count(), static_cast<int32_t>(1 + (row.hasRival ? 1 : 0) + ai.size() / 2));
