@@ -210,14 +210,14 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseFirstRunIntroScreen();          // the first run's intro screen: the terms and the start
-    UseTutorialOverlays();             // the tutorials' narrator, full-scale and focus overlays
+    UseTutorialOverlays(clientfolders::InSource("/data/client/ftue/summary_pages.json"));  // the tutorials' overlays and popups
     UseCardsScreenTemplates();         // the cards screen and its components tab (the tutorials' steps)
     UseHomeWidgets();                  // the player widgets find the live game's profiles
     UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
     UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
-                                    clientfolders::InSource("/data/client/tutorials.json"),
+                                    clientfolders::InSource("/data/client/ftue/tutorials.json"),
                                     clientfolders::InSource("/data/client/ftue/easy_races.json"),
                                     clientfolders::InSource("/data/client/ftue/first_run_ab.json")};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {

@@ -151,6 +151,7 @@ void ComposeRaceSections(DebugComposition& composition) {
     composition.Add<DebugTrackSelection>({"seriesList"}, tracks);
     composition.Add<DebugCrashlytics>({});
     composition.Add<DebugLeaderboard>({});
+    composition.Add<DebugTutorials>({});
     // The codes reach the game's error handling through the process-wide router.
     DebugHttpErrorServices http;
     http.forceRefreshLoginToken = [] {

@@ -20,4 +20,9 @@ DebugLeaderboard::DebugLeaderboard(DebugGui& gui) : DebugSectionBehaviour(gui) {
     m_priority = static_cast<int32_t>(DebugPanel::DebugPanelPriorities::SubFeatures);
 }
 
+DebugTutorials::DebugTutorials(DebugGui& gui) : DebugSectionBehaviour(gui) {
+    m_sectionTitle = "Tutorials";
+    m_priority = static_cast<int32_t>(DebugPanel::DebugPanelPriorities::SubFeatures);
+}
+
 }  // namespace pitlune

@@ -1,6 +1,6 @@
 #pragma once
 // "Crashlytics" raises errors on demand so the panel's error path and crash reporting can be
-// tried on a device; "Leaderboards" registers and draws nothing.
+// tried on a device; "Leaderboards" and "Tutorials" register and draw nothing.
 
 #include "debug/meta/panel/DebugSectionBehaviour.h"
 
@@ -17,6 +17,12 @@ protected:
 class DebugLeaderboard : public DebugSectionBehaviour {
 public:
     explicit DebugLeaderboard(DebugGui& gui);
+};
+
+// The tutorials' page: a place in the panel, no tools of its own.
+class DebugTutorials : public DebugSectionBehaviour {
+public:
+    explicit DebugTutorials(DebugGui& gui);
 };
 
 }  // namespace pitlune

@@ -26,7 +26,6 @@ FTUEUI* TutorialOverlayFtueOverlay() {
 void TutorialOverlayServices::Set(TutorialOverlayServices services) { TutorialOverlayServicesSlot() = std::move(services); }
 const TutorialOverlayServices& TutorialOverlayServices::Get() { return TutorialOverlayServicesSlot(); }
 
-void UITutorialsOverlayFTUEDialogHandler::RemapReferences(const kiln::ReferenceRemap& remap) { remap(m_dialog); }
 
 void UITutorialsOverlayFTUEDialogHandler::Setup(const std::string& localisationKey, bool shouldDarkenScreen,
                                                 float displayHighlightDelay, bool shouldBlockInput) {
@@ -41,7 +40,7 @@ void UITutorialsOverlayFTUEDialogHandler::Setup(const std::string& localisationK
 }
 
 void UITutorialsOverlayFTUEDialogHandler::Show() {
-    if (UIFTUEDialog* dialog = m_dialog.Get()) dialog->Show();
+    UIFTUEDialogHandler::Show();
     if (FTUEUI* overlay = TutorialOverlayFtueOverlay()) {
         overlay->ShowInputBlockerOutsideFTUE(m_tutorialOverlayUITag, m_shouldDarkenScreen, EFTUEGestureType::NONE,
                                              m_displayHighlightDelay, m_shouldBlockInput, false);

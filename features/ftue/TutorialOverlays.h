@@ -13,6 +13,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "features/ftue/FTUEDialogHandlers.h"
 #include "features/ftue/UIFTUEDialog.h"
 #include "ui/core/QuarnScreenBase.h"
 
@@ -38,22 +39,21 @@ struct TutorialOverlayServices {
 
 // A tutorial overlay's dialog: one message and the first-run overlay's blocker around the
 // overlay's tag, with the settings of the last Setup.
-class UITutorialsOverlayFTUEDialogHandler : public kiln::Component {
+class UITutorialsOverlayFTUEDialogHandler : public UIFTUEDialogHandler {
 public:
     static constexpr const char* k_defaultTag = "TutorialsOverlay";
 
-    kiln::Ref<UIFTUEDialog> m_dialog;
     std::string m_tutorialOverlayUITag = k_defaultTag;
 
     UITutorialsOverlayFTUEDialogHandler() = default;
     // A copy keeps the designer data; the settings come with its own Setup.
     UITutorialsOverlayFTUEDialogHandler(const UITutorialsOverlayFTUEDialogHandler& other)
-        : kiln::Component(other), m_dialog(other.m_dialog), m_tutorialOverlayUITag(other.m_tutorialOverlayUITag) {}
-    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+        : UIFTUEDialogHandler(other), m_tutorialOverlayUITag(other.m_tutorialOverlayUITag) {}
 
     // An empty key gives the dialog no message (it reports itself finished at once).
     void Setup(const std::string& localisationKey, bool shouldDarkenScreen, float displayHighlightDelay, bool shouldBlockInput);
-    void Show();
+    // The dialog, then the first-run overlay's blocker around the overlay's tag.
+    void Show() override;
     void Hide(bool keepDialog);
 
 private:

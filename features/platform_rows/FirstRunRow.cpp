@@ -27,6 +27,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace pitlune {
 namespace {
@@ -89,10 +90,27 @@ bool ReadStep(const nlohmann::json& j, FTUEStepConfig& step, std::string& error)
     return true;
 }
 
-std::vector<LocalRaceConfig> ReadRaceSetups(const nlohmann::json& j, const char* key) {
+// A configuration's list under `key`, given in place or as the name of a content file that holds
+// it under the same key: a path within the configuration's folder (relative, no ".."), so an
+// authored name never reaches outside the shipped content. Throws when the file does not read.
+nlohmann::json FirstRunRowListOf(const nlohmann::json& j, const char* key, const std::filesystem::path& folder) {
+    if (!j.contains(key)) return nlohmann::json::array();
+    const nlohmann::json& value = j.at(key);
+    if (!value.is_string()) return value;
+    const std::filesystem::path name(value.get<std::string>());
+    const bool inside = !name.empty() && name.is_relative() &&
+                        std::none_of(name.begin(), name.end(), [](const std::filesystem::path& part) { return part == ".."; });
+    if (!inside) throw std::runtime_error(std::string(key) + ": '" + name.string() + "' is not a path within the configuration's folder");
+    if (folder.empty()) throw std::runtime_error(std::string(key) + ": '" + name.string() + "' names a file, but the configuration has no folder");
+    std::ifstream in(folder / name, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string(key) + ": cannot read " + name.string());
+    const nlohmann::json file = nlohmann::json::parse(in);
+    return file.at(key);
+}
+
+std::vector<LocalRaceConfig> ReadRaceSetups(const nlohmann::json& j, const char* key, const std::filesystem::path& folder) {
     std::vector<LocalRaceConfig> setups;
-    if (!j.contains(key)) return setups;
-    for (const nlohmann::json& entry : j.at(key)) {
+    for (const nlohmann::json& entry : FirstRunRowListOf(j, key, folder)) {
         LocalRaceConfig setup;
         setup.name = entry.at("name").get<std::string>();
         setup.gameRules = entry.value("gameRules", std::string());
@@ -110,7 +128,8 @@ std::vector<LocalRaceConfig> ReadRaceSetups(const nlohmann::json& j, const char*
 
 }  // namespace
 
-std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error) {
+std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error,
+                                                           const std::filesystem::path& folder) {
     FTUEConfiguration configuration;
     try {
         const nlohmann::json j = nlohmann::json::parse(text);
@@ -122,12 +141,10 @@ std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& te
         configuration.m_cameraZoomRequired = j.value("cameraZoomRequired", configuration.m_cameraZoomRequired);
         configuration.m_tyreConditionPitStopTrigger =
             j.value("tyreConditionPitStopTrigger", configuration.m_tyreConditionPitStopTrigger);
-        configuration.m_trainingRace = ReadRaceSetups(j, "trainingRaces");
-        configuration.m_easyRaces = ReadRaceSetups(j, "easyRaces");
-        if (j.contains("easyRaceOpponents")) {
-            for (const nlohmann::json& entry : j.at("easyRaceOpponents"))
-                configuration.m_easyRaceOpponents.push_back({entry.value("picture", std::string()), entry.at("name").get<std::string>()});
-        }
+        configuration.m_trainingRace = ReadRaceSetups(j, "trainingRaces", folder);
+        configuration.m_easyRaces = ReadRaceSetups(j, "easyRaces", folder);
+        for (const nlohmann::json& entry : FirstRunRowListOf(j, "easyRaceOpponents", folder))
+            configuration.m_easyRaceOpponents.push_back({entry.value("picture", std::string()), entry.at("name").get<std::string>()});
         for (const nlohmann::json& step : j.at("steps")) {
             FTUEStepConfig read;
             if (!ReadStep(step, read, error)) return std::nullopt;
@@ -193,7 +210,8 @@ std::optional<FirstRunABCases> ReadFirstRunABCases(const std::filesystem::path& 
                 return std::nullopt;
             }
             std::string configurationError;
-            std::optional<FTUEConfiguration> configuration = ReadFirstRunConfiguration(configurationText, configurationError);
+            std::optional<FTUEConfiguration> configuration =
+                ReadFirstRunConfiguration(configurationText, configurationError, file.parent_path());
             if (!configuration) {
                 error = where + name + ": " + configurationError;
                 return std::nullopt;

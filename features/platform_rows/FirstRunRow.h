@@ -41,8 +41,12 @@ namespace pitlune {
 // "serverFlagState", "analyticsEvent", "analyticsIndex"}]}. Screens, overlays, popups and the
 // server flag are named by their member names; the local flag, the unblock event, the gesture
 // hint and the flag state by number (their enumerations have no name tables). Empty with the reason in `error` when it does not read or names an unknown
-// member; the designers' check (`ValidateSetup`) must pass too.
-std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error);
+// member; the designers' check (`ValidateSetup`) must pass too. "trainingRaces", "easyRaces" and
+// "easyRaceOpponents" may instead name a content file that holds the list under the same key
+// (the shipped configurations name data/client/ftue's): a path within `folder`, the
+// configuration's own folder (relative, no ".."); without a folder such a name is refused.
+std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error,
+                                                           const std::filesystem::path& folder = {});
 
 // The configurations of the first-run A/B test's cases: the test's name and, per case, a
 // configuration that replaces the default one while the flow has not started.

@@ -351,7 +351,8 @@ std::optional<FTUEConfiguration> ReadFirstRun(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     std::string error;
-    std::optional<FTUEConfiguration> configuration = file ? ReadFirstRunConfiguration(text.str(), error) : std::nullopt;
+    std::optional<FTUEConfiguration> configuration =
+        file ? ReadFirstRunConfiguration(text.str(), error, std::filesystem::path(path).parent_path()) : std::nullopt;
     if (!file) error = "it does not open";
     if (!configuration) LogError("No first-run flow: " + path + ": " + error);
     return configuration;

@@ -1,4 +1,5 @@
-// The program's templates of the three tutorial overlays and the narrator services over them.
+// The program's templates of the three tutorial overlays and the narrator services over them, and
+// of the onboarding popups and the first-run summary popup.
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -14,10 +15,12 @@
 #include "features/ftue/FTUEDialogHandlers.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/FTUESummaryPopup.h"
+#include "features/ftue/OnboardingPopups.h"
 #include "features/ftue/TutorialOverlays.h"
 #include "features/ftue/UIFTUEDialog.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/TutorialsComposition.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/extras/UITag.h"
@@ -25,6 +28,9 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/UIAnimatedText.h"
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <type_traits>
 
 namespace pitlune {
@@ -107,6 +113,144 @@ void BuildTutorialOverlay(kiln::GameObject& root) {
     root.AddComponent<TutorialOverlayTap>().m_tap = &tap;
 }
 
+// A popup's root as every popup template has it; returns its canvas.
+kiln::GameObject& OnboardingPopupRoot(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = TutorialOverlayBox(root, "Canvas", {0, 0}, {1, 1});
+    canvas.AddComponent<kiln::Canvas>().SetSortingOrder(kTutorialOverlaySorting - 10);
+    canvas.AddComponent<kiln::GraphicRaycaster>();
+    canvas.AddComponent<QuarnImage>().SetColor(kiln::Color{0.05f, 0.07f, 0.12f, 0.85f});
+    return canvas;
+}
+
+QuarnText& OnboardingPopupLabel(kiln::GameObject& parent, const char* name, kiln::Vector2 min, kiln::Vector2 max,
+                                const char* key = nullptr) {
+    QuarnText& text = TutorialOverlayBox(parent, name, min, max).AddComponent<QuarnText>();
+    if (key != nullptr) text.SetCustomKey(key);
+    return text;
+}
+
+kiln::Button& OnboardingPopupButton(kiln::GameObject& parent, const char* name, kiln::Vector2 min, kiln::Vector2 max) {
+    kiln::GameObject& object = TutorialOverlayBox(parent, name, min, max);
+    object.AddComponent<QuarnImage>().SetColor(kiln::Color{0.9f, 0.75f, 0.2f, 1.0f});
+    return object.AddComponent<kiln::Button>();
+}
+
+// The DRS explanation: its authored title and body (a tutorial opens it by name, without data).
+void BuildDrsTutorialExplanationPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = OnboardingPopupRoot(root);
+    auto& popup = root.AddComponent<UIDrsTutorialExplanationPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::DrsTutorialExplanationPopup);
+    popup.m_titleText = &OnboardingPopupLabel(canvas, "Title", {0.1f, 0.7f}, {0.9f, 0.85f}, "DRS_TUTORIAL_EXPLANATION_TITLE").GetGameObject();
+    popup.m_bodyText = &OnboardingPopupLabel(canvas, "Body", {0.1f, 0.3f}, {0.9f, 0.65f}, "DRS_TUTORIAL_EXPLANATION_BODY").GetGameObject();
+}
+
+// The track-profiles onboarding's wiring on each instance: the tap area moves the dialog on, the
+// dialog's end finishes the popup, and each message is revealed at once (the template has no
+// reveal animation to tell the handler a message started and finished).
+class TrackProfilesOnboardingTap final : public kiln::Component {
+public:
+    kiln::Ref<kiln::Button> m_tap;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_tap); }
+    void Awake() override {
+        auto* popup = GetGameObject().GetComponent<UITrackProfilesOnboardingPopup>();
+        if (popup == nullptr) return;
+        const kiln::Ref<UITrackProfilesOnboardingPopup> shown(popup);
+        if (kiln::Button* tap = m_tap.Get()) {
+            tap->onClick.AddListener([shown] {
+                if (UITrackProfilesOnboardingPopup* open = shown.Get()) open->OnClick();
+            });
+        }
+        UITrackProfilesOnboardingDialogHandler* handler = popup->m_dialogHandler.Get();
+        if (UIFTUEDialog* dialog = handler != nullptr ? handler->m_dialog.Get() : nullptr) {
+            dialog->m_OnFinished.push_back([shown] {
+                if (UITrackProfilesOnboardingPopup* open = shown.Get()) open->OnFinished();
+            });
+            dialog->messageWritten = [talk = kiln::Ref<UITrackProfilesOnboardingDialogHandler>(handler)] {
+                if (UITrackProfilesOnboardingDialogHandler* speaking = talk.Get()) {
+                    speaking->UpdateText();
+                    speaking->MessageFinished();
+                }
+            };
+        }
+    }
+};
+
+void BuildTrackProfilesOnboardingPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = OnboardingPopupRoot(root);
+    kiln::GameObject& tapArea = TutorialOverlayBox(canvas, "TapArea", {0, 0}, {1, 1});
+    tapArea.AddComponent<QuarnImage>().SetColor(kiln::Color{0, 0, 0, 0});
+    kiln::Button& tap = tapArea.AddComponent<kiln::Button>();
+    tap.SetTransition(kiln::Selectable::Transition::None);
+    kiln::GameObject& box = TutorialOverlayBox(canvas, "Dialog", {0.05f, 0.05f}, {0.95f, 0.3f});
+    kiln::GameObject& words = TutorialOverlayBox(box, "Text", {0, 0}, {1, 1});
+    words.AddComponent<QuarnText>();
+    auto& animatedText = words.AddComponent<UIAnimatedText>();
+    auto& dialog = box.AddComponent<UIFTUEDialog>();
+    dialog.m_animatedText = &animatedText;
+    auto& handler = root.AddComponent<UITrackProfilesOnboardingDialogHandler>();
+    handler.m_dialog = &dialog;
+    auto& popup = root.AddComponent<UITrackProfilesOnboardingPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::TrackProfilesOnboardingPopup);
+    popup.m_dialogHandler = &handler;
+    root.AddComponent<TrackProfilesOnboardingTap>().m_tap = &tap;
+}
+
+// The summary's pages as the program ships them; none (logged) when the file does not read.
+std::optional<FTUESummaryData>& TutorialOverlaySummaryPages() {
+    static std::optional<FTUESummaryData> pages;
+    return pages;
+}
+
+// The summary popup's buttons on each instance.
+class FTUESummaryPopupButtons final : public kiln::Component {
+public:
+    kiln::Ref<kiln::Button> m_continue;
+    kiln::Ref<kiln::Button> m_back;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        remap(m_continue);
+        remap(m_back);
+    }
+    void Awake() override {
+        const kiln::Ref<UIFTUESummaryPopup> popup(GetGameObject().GetComponent<UIFTUESummaryPopup>());
+        if (kiln::Button* next = m_continue.Get()) {
+            next->onClick.AddListener([popup] {
+                if (UIFTUESummaryPopup* shown = popup.Get()) shown->OnContinueButtonPressed();
+            });
+        }
+        if (kiln::Button* back = m_back.Get()) {
+            back->onClick.AddListener([popup] {
+                if (UIFTUESummaryPopup* shown = popup.Get()) shown->OnBackButtonPressed();
+            });
+        }
+    }
+};
+
+void BuildFTUESummaryPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = OnboardingPopupRoot(root);
+    auto& popup = root.AddComponent<UIFTUESummaryPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::FTUESummaryPopup);
+    if (TutorialOverlaySummaryPages()) popup._ftueSummaryData = *TutorialOverlaySummaryPages();
+    popup._titleText = &OnboardingPopupLabel(canvas, "Title", {0.1f, 0.85f}, {0.9f, 0.95f});
+    popup._pageText = &OnboardingPopupLabel(canvas, "Page", {0.4f, 0.02f}, {0.6f, 0.08f});
+    popup._topDescriptionText = &OnboardingPopupLabel(canvas, "TopDescription", {0.1f, 0.72f}, {0.9f, 0.84f});
+    popup._bottomDescriptionText = &OnboardingPopupLabel(canvas, "BottomDescription", {0.1f, 0.2f}, {0.9f, 0.3f});
+    kiln::GameObject& video = TutorialOverlayBox(canvas, "Video", {0.2f, 0.32f}, {0.8f, 0.7f});
+    popup._summaryVideoPlayerTransform = video.GetComponent<kiln::RectTransform>();
+    auto& player = video.AddComponent<QuarnMediaPlayer>();
+    player.renderTarget = &video;
+    popup._summaryVideoPlayer = &player;
+    auto& buttons = root.AddComponent<FTUESummaryPopupButtons>();
+    buttons.m_continue = &OnboardingPopupButton(canvas, "Continue", {0.65f, 0.08f}, {0.9f, 0.16f});
+    buttons.m_back = &OnboardingPopupButton(canvas, "Back", {0.1f, 0.08f}, {0.35f, 0.16f});
+}
+
 // The overlay's loaded instance as its class; none while it is not loaded.
 template <class Overlay>
 Overlay* LoadedTutorialOverlay(OverlayNames name) {
@@ -129,7 +273,15 @@ void ClickTutorialOverlay(OverlayNames name) {
 
 }  // namespace
 
-void UseTutorialOverlays() {
+void UseTutorialOverlays(const std::string& summaryPagesFile) {
+    if (!summaryPagesFile.empty()) {
+        std::ifstream file(summaryPagesFile, std::ios::binary);
+        std::string error = "it does not open";
+        std::optional<FTUESummaryData> pages;
+        if (file) pages = ReadFTUESummaryData(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), error);
+        if (!pages) QZLogUtil::LogError("FTUESummaryPopup", "No summary pages: " + summaryPagesFile + ": " + error);
+        TutorialOverlaySummaryPages() = std::move(pages);
+    }
     TutorialOverlayServices services;
     services.ftueOverlay = []() -> FTUEUI* {
         FirstRunRow* row = ComposedFirstRun();
@@ -178,6 +330,9 @@ void UseTutorialOverlays() {
     HeadlessClientScene::UseOverlayTemplate(OverlayNames::TutorialsOverlayNadiraFullScale,
                                             BuildTutorialOverlay<UITutorialsOverlayNadiraFullScale>, true);
     HeadlessClientScene::UseOverlayTemplate(OverlayNames::FocusOverlay, BuildTutorialOverlay<UITutorialFocusOverlay>, true);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::DrsTutorialExplanationPopup, BuildDrsTutorialExplanationPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::TrackProfilesOnboardingPopup, BuildTrackProfilesOnboardingPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::FTUESummaryPopup, BuildFTUESummaryPopup);
 }
 
 void AddTutorialOverlayServices(Tutorials::TutorialServices& services) {

@@ -1,5 +1,5 @@
 #pragma once
-// The tutorials the game ships (data/client/tutorials.json) as the tutorials row runs them: the
+// The tutorials the game ships (data/client/ftue/tutorials.json) as the tutorials row runs them: the
 // file's tutorials, what they reach of the game (the save, the first-run flags, the race client's
 // confirmed pit stops and the player's cars) and the triggers that start them, routed on the
 // global event router as the trigger's value without a payload.
@@ -49,8 +49,10 @@ private:
 Tutorials::TutorialServices MakeGameTutorialServices();
 
 // The program's templates of the tutorials, full-scale narrator and focus overlays, and their
-// reach to the first-run overlay (TutorialOverlayTemplates.cpp). Once, before the game runs.
-void UseTutorialOverlays();
+// reach to the first-run overlay; of the DRS explanation and track-profiles onboarding popups,
+// and of the first-run summary popup with the pages of `summaryPagesFile` (none: no pages; a
+// file that does not read is logged) (TutorialOverlayTemplates.cpp). Once, before the game runs.
+void UseTutorialOverlays(const std::string& summaryPagesFile = {});
 // The narrator steps' services over those overlays' loaded instances.
 void AddTutorialOverlayServices(Tutorials::TutorialServices& services);
 

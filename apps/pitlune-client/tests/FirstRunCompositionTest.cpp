@@ -856,3 +856,264 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- the first-run A/B test: a player in case 2 plays case 2's configuration ----
+#include "platform/data/IABTests.h"
+
+namespace pitlune::client {
+namespace {
+
+struct ABCaseTestSeen {
+    bool caseApplied = false;         // the remote configuration's case reached the A/B test manager
+    bool flowStartedBeforeIt = true;  // the first-run flow had loaded a step when it did
+    int lapsAtIntro = -1;             // the configuration at the intro
+    int lapsAfterLaterChange = -1;    // after another case arrived with the flow running
+    int hostRaceLaps = -1;            // the practice race the local race host runs
+    std::string failure;
+};
+
+// The remote configuration as its fetch brings it during the boot, applied through the game's
+// remote-configuration applier on each frame until the A/B test manager, once initialised, holds
+// its case.
+class ABCaseTestRemoteConfig final : public kiln::Component {
+public:
+    ABCaseTestSeen* seen = nullptr;
+    void Update() override {
+        if (seen == nullptr || seen->caseApplied) return;
+        Game* game = Game::Instance();
+        GameRemoteConfigApplier* applier = game != nullptr ? game->RemoteConfigApplier() : nullptr;
+        IABTestManager* abTests = Game::ABTestManager();
+        if (applier == nullptr || abTests == nullptr) return;
+        applier->OnRemoteConfigReady(RemoteConfigData::Parse(R"({"FTUEConfigABTest": 2})"));
+        const ABTestName test("FTUEConfigABTest");
+        if (abTests->GetABTestCase(&test) != 2) return;
+        seen->caseApplied = true;
+        const FTUEManager* flow = ComposedFtueManager();
+        seen->flowStartedBeforeIt = flow != nullptr && !flow->CurrentStepId().empty();
+    }
+};
+
+void ABCaseTestPlay(kiln::HeadlessHost& host, ABCaseTestSeen& seen) {
+    FTUEManager* flow = ComposedFtueManager();
+    if (flow == nullptr) return void(seen.failure = "no first-run manager");
+    UIFTUEIntroScreen* intro = nullptr;
+    boot_rig::RunUntil(host, [&] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        intro = dynamic_cast<UIFTUEIntroScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
+        return intro != nullptr && !GestureController::WaitingForScreens();
+    });
+    if (intro == nullptr) return void(seen.failure = "the intro screen never showed");
+    seen.lapsAtIntro = flow->FTUEPracticeRaceLaps();
+    if (Game* game = Game::Instance(); game != nullptr && game->RemoteConfigApplier() != nullptr)
+        game->RemoteConfigApplier()->OnRemoteConfigReady(RemoteConfigData::Parse(R"({"FTUEConfigABTest": 1})"));
+    boot_rig::RunFor(host, 5.0 / 30.0);
+    seen.lapsAfterLaterChange = flow->FTUEPracticeRaceLaps();
+    if (Save* save = rows::CurrentSave()) save->m_termsAndConditionsAcceptedForVersion = -1;
+    auto* buttons = intro->GetGameObject().GetComponent<FirstRunIntroButtons>();
+    kiln::Button* accept = buttons != nullptr ? buttons->m_accept.Get() : nullptr;
+    if (accept == nullptr || !SignInTestTap(host, accept->GetGameObject())) return void(seen.failure = "the accept tap did not land");
+    if (!boot_rig::RunUntil(host, [] { return WholeRunTestHostRace() != nullptr; }, {.gameSeconds = 30.0}))
+        return void(seen.failure = "no practice race on the local race host");
+    seen.hostRaceLaps = WholeRunTestHostRace()->LapCount();
+}
+
+// The shipped first run and its A/B cases: a new player whom the remote configuration puts in
+// case 2 of "FTUEConfigABTest" during the boot gets case 2's configuration (a four-lap practice
+// race, the default's is three), and the practice race the local race host builds runs its laps.
+// A case that arrives once the flow runs leaves the running configuration alone.
+TEST(FirstRunCompositionTest, APlayerInTheSecondCaseOfTheFirstRunsTestPlaysThatCasesPracticeRace) {
+    const auto laps = [](const char* file) {
+        std::ifstream in(boot_rig::SourceFolder() + "/data/client/" + file);
+        return nlohmann::json::parse(in).at("practiceRaceLaps").get<int>();
+    };
+    const int defaultLaps = laps("first_run.json"), caseLaps = laps("ftue/first_run_case2.json");
+    ASSERT_NE(defaultLaps, caseLaps) << "the case must differ from the default for the test to tell them apart";
+    ASSERT_NE(laps("ftue/first_run_case1.json"), caseLaps);
+
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-first-run-ab-");
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = boot_rig::DesignFolder();
+    local.loadoutStats = [](const TeamLoadoutData&) {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    };
+    rows::SetLocalRaceRowSettings(std::move(local));
+    struct Clear {
+        std::filesystem::path data;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+        }
+    } clear{data};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", SignInTestNewPlayerSync());
+
+    ABCaseTestSeen seen;
+    ProgramOptions options = boot_rig::BootOptions(data);
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    parties.onEngine = [&seen](kiln::HeadlessHost& host) {
+        host.GetEngine().CreateGameObject("ABCaseTestRemoteConfig").AddComponent<ABCaseTestRemoteConfig>().seen = &seen;
+    };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        ABCaseTestPlay(host, seen);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.failure.empty()) << seen.failure << "\n" << out.str();
+    ASSERT_TRUE(seen.caseApplied);
+    EXPECT_FALSE(seen.flowStartedBeforeIt) << "the case must arrive before the flow starts, as the boot's fetch does";
+    EXPECT_EQ(seen.lapsAtIntro, caseLaps);
+    EXPECT_EQ(seen.lapsAfterLaterChange, caseLaps) << "a running flow keeps its configuration";
+    EXPECT_EQ(seen.hostRaceLaps, caseLaps);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- the onboarding popups and the summary popup on the program's templates ----
+#include "features/ftue/FTUESummaryPopup.h"
+#include "features/ftue/OnboardingPopups.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/widgets/QuarnText.h"
+
+namespace pitlune::client {
+namespace {
+
+struct PopupTemplatesTestSeen {
+    std::string drsTitle, drsBody;
+    bool drsClosed = false;
+    std::vector<std::string> summaryPages;  // the page text and title of each page shown
+    bool summaryClosed = false;
+    int summaryClosedEvents = 0;
+    int onboardingCallbacks = 0;
+    bool onboardingClosed = false;
+    std::string failure;
+};
+
+// The popup's instance while it is open (an instance stays loaded once closed).
+QuarnScreenBase* PopupTemplatesTestPopup(PopupNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(name) ? screens->GetPopupIfOpen(name) : nullptr;
+}
+
+std::string PopupTemplatesTestText(QuarnText* text) { return text != nullptr ? text->GetText() : std::string("<none>"); }
+
+// What lies in front at the control's middle, for a tap that did not land.
+std::string PopupTemplatesTestInFront(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return "no rectangle";
+    const auto corners = rect->GetWorldCorners();
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f}, hits);
+    if (hits.empty()) return "nothing";
+    std::string line;
+    for (std::size_t i = 0; i < hits.size() && i < 4; ++i) {
+        const kiln::Canvas* canvas = hits[i].gameObject->GetComponentInParent<kiln::Canvas>();
+        line += hits[i].gameObject->GetName() + "(" + std::to_string(canvas ? canvas->GetSortingOrder() : -1) + ") ";
+    }
+    return line;
+}
+
+void PopupTemplatesTestPlay(kiln::HeadlessHost& host, PopupTemplatesTestSeen& seen) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr) return void(seen.failure = "no screen manager");
+    // The DRS explanation as a tutorial's OpenPopup step opens it: by name, its authored texts.
+    QuarnScreenManager::OpenPopup(PopupNames::DrsTutorialExplanationPopup);
+    if (!boot_rig::RunUntil(host, [] { return PopupTemplatesTestPopup(PopupNames::DrsTutorialExplanationPopup) != nullptr; }))
+        return void(seen.failure = "the DRS explanation did not open");
+    boot_rig::RunFor(host, 0.2);
+    auto* drs = dynamic_cast<UIDrsTutorialExplanationPopup*>(PopupTemplatesTestPopup(PopupNames::DrsTutorialExplanationPopup));
+    if (drs == nullptr) return void(seen.failure = "the DRS explanation is not its class");
+    seen.drsTitle = PopupTemplatesTestText(drs->m_titleText.Get() ? drs->m_titleText.Get()->GetComponent<QuarnText>() : nullptr);
+    seen.drsBody = PopupTemplatesTestText(drs->m_bodyText.Get() ? drs->m_bodyText.Get()->GetComponent<QuarnText>() : nullptr);
+    drs->Close();
+    seen.drsClosed = boot_rig::RunUntil(host, [] { return PopupTemplatesTestPopup(PopupNames::DrsTutorialExplanationPopup) == nullptr; });
+
+    // The summary: each page by the player's Continue, the last one closing it.
+    const RouterSubscription closedEvents(EventRouter::Global(), EventRouter::Handler0([&seen] { ++seen.summaryClosedEvents; }),
+                                          std::vector<EventValue>{EventValue(MultiplayerEventCode::FTUESummaryPanelClosed)});
+    QuarnScreenManager::OpenPopup(PopupNames::FTUESummaryPopup);
+    if (!boot_rig::RunUntil(host, [] { return PopupTemplatesTestPopup(PopupNames::FTUESummaryPopup) != nullptr; }))
+        return void(seen.failure = "the summary did not open");
+    boot_rig::RunFor(host, 0.2);
+    // Three taps for the shipped three pages; a fourth page would be a Continue that failed to close.
+    for (int page = 0; page < 3 && seen.failure.empty(); ++page) {
+        auto* summary = dynamic_cast<UIFTUESummaryPopup*>(PopupTemplatesTestPopup(PopupNames::FTUESummaryPopup));
+        if (summary == nullptr) break;
+        seen.summaryPages.push_back(PopupTemplatesTestText(summary->_pageText.Get()) + " " + PopupTemplatesTestText(summary->_titleText.Get()));
+        kiln::GameObject* next = nullptr;
+        for (kiln::Button* button : summary->GetGameObject().GetComponentsInChildren<kiln::Button>())
+            if (button->GetGameObject().GetName() == "Continue") next = &button->GetGameObject();
+        if (next == nullptr || !SignInTestTap(host, *next))
+            seen.failure = "the summary's Continue did not take the tap: " + (next ? PopupTemplatesTestInFront(host, *next) : "none");
+        boot_rig::RunFor(host, 0.2);
+    }
+    seen.summaryClosed = boot_rig::RunUntil(host, [] { return PopupTemplatesTestPopup(PopupNames::FTUESummaryPopup) == nullptr; });
+    boot_rig::RunFor(host, 0.2);
+
+    // The track-profiles onboarding as a series entry opens it: the player's taps take its
+    // messages; its end closes it and runs the opener's callback once.
+    auto data = std::make_shared<UITrackProfilesOnboardingPopup::Data>();
+    data->SeriesStrongStat = ECarStat::Cornering;
+    data->OnPopupClosedCallback = [&seen] { ++seen.onboardingCallbacks; };
+    QuarnScreenManager::OpenPopup(PopupNames::TrackProfilesOnboardingPopup, data);
+    if (!boot_rig::RunUntil(host, [] { return PopupTemplatesTestPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr; }))
+        return void(seen.failure = "the onboarding did not open");
+    for (int tap = 0; tap < 30 && PopupTemplatesTestPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr; ++tap) {
+        boot_rig::RunFor(host, 1.0);
+        auto* popup = PopupTemplatesTestPopup(PopupNames::TrackProfilesOnboardingPopup);
+        if (popup == nullptr) break;
+        kiln::GameObject* area = nullptr;
+        for (kiln::Button* button : popup->GetGameObject().GetComponentsInChildren<kiln::Button>())
+            if (button->GetGameObject().GetName() == "TapArea") area = &button->GetGameObject();
+        if (area == nullptr || !SignInTestTap(host, *area))
+            return void(seen.failure = "the onboarding's tap area did not take the tap: " + (area ? PopupTemplatesTestInFront(host, *area) : "none"));
+    }
+    seen.onboardingClosed = boot_rig::RunUntil(host, [] { return PopupTemplatesTestPopup(PopupNames::TrackProfilesOnboardingPopup) == nullptr; });
+    boot_rig::RunFor(host, 0.5);
+}
+
+// The popups the first run's tutorials, series entries and steps open, on the program's
+// templates: the DRS explanation by name with its authored texts; the summary with the shipped
+// pages, paged by the player's Continue to its close and its closed event; the track-profiles
+// onboarding taken through its messages by the player's taps, closed by its dialog's end with the
+// opener's callback run once.
+TEST(FirstRunCompositionTest, TheOnboardingAndSummaryPopupsOpenOnTheirTemplatesAndTheirButtonsWork) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-popups-");
+    ProgramOptions options = boot_rig::BootOptions(data);
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    PopupTemplatesTestSeen seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        PopupTemplatesTestPlay(host, seen);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+
+    ASSERT_EQ(boot.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.failure.empty()) << seen.failure << "\n" << out.str();
+    EXPECT_EQ(seen.drsTitle, "DRS");
+    EXPECT_NE(seen.drsBody.find("DRS"), std::string::npos) << seen.drsBody;
+    EXPECT_TRUE(seen.drsClosed);
+    EXPECT_EQ(seen.summaryPages, (std::vector<std::string>{"1/3 Race day", "2/3 Pit stops", "3/3 Your team"}));
+    EXPECT_TRUE(seen.summaryClosed);
+    EXPECT_EQ(seen.summaryClosedEvents, 1);
+    EXPECT_TRUE(seen.onboardingClosed);
+    EXPECT_EQ(seen.onboardingCallbacks, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client

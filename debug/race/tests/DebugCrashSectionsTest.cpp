@@ -20,6 +20,7 @@ protected:
         panel->SetDrawingEnabled(true);
         crash.Start();
         board.Start();
+        tutorials.Start();
     }
     void Pass(DebugPointer pointer = {}) {
         time += 0.02f;
@@ -44,6 +45,7 @@ protected:
     std::unique_ptr<DebugPanel> panel;
     DebugCrashlytics crash{gui};
     DebugLeaderboard board{gui};
+    DebugTutorials tutorials{gui};
 };
 
 TEST_F(DebugCrashSectionsTest, UseNullRaisesTheNullReferenceKindAndThePanelStaysOpen) {
@@ -59,12 +61,16 @@ TEST_F(DebugCrashSectionsTest, UseNullRaisesTheNullReferenceKindAndThePanelStays
     EXPECT_FALSE(nullKind.back());
 }
 
-TEST_F(DebugCrashSectionsTest, LeaderboardsIsAnEmptyPage) {
+TEST_F(DebugCrashSectionsTest, LeaderboardsAndTutorialsAreEmptyPages) {
     Press("Open Debug");
-    Press("Leaderboards");
-    Pass();
-    ASSERT_EQ(gui.Items().size(), 4u);  // its title button and the three panel buttons
-    EXPECT_EQ(gui.Items().front().caption, "Leaderboards");
+    for (const char* page : {"Leaderboards", "Tutorials"}) {
+        SCOPED_TRACE(page);
+        Press(page);
+        Pass();
+        ASSERT_EQ(gui.Items().size(), 4u);  // its title button and the three panel buttons
+        EXPECT_EQ(gui.Items().front().caption, page);
+        Press(page);  // back to the grid
+    }
 }
 
 }  // namespace

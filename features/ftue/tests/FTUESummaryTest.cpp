@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +27,48 @@
 
 namespace pitlune::test {
 namespace {
+
+// The shipped summary pages read, each page's texts are the game's, and each page reports its
+// view; a text that does not read, no page, a page without a title or a clip without its
+// picture size is refused with the reason.
+TEST(FTUESummary, TheShippedPagesReadWithTheGamesTextsAndABadFileIsRefused) {
+    const auto fileText = [](const std::string& path) {
+        std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/" + path);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    std::set<std::string> keys;
+    const nlohmann::json texts = nlohmann::json::parse(fileText("data/client/texts/Localisation/EN.json"));
+    for (const auto& entry : texts.at("m_translations")) keys.insert(entry.at("key").get<std::string>());
+    std::string error;
+    const std::optional<FTUESummaryData> shipped = ReadFTUESummaryData(fileText("data/client/ftue/summary_pages.json"), error);
+    ASSERT_TRUE(shipped) << error;
+    ASSERT_GE(shipped->NumSummarySteps(), 2);
+    for (int page = 0; page < shipped->NumSummarySteps(); ++page) {
+        const FTUESummaryData::SummaryStep step = shipped->GetSummaryStep(page);
+        for (const std::string& key : {step.TitleLocalisationKey, step.TopDescriptionLocalisationKey, step.BottomDescriptionLocalisationKey})
+            EXPECT_TRUE(key.empty() || keys.count(key)) << key;
+        EXPECT_TRUE(shipped->CanSendAnalytics(shipped->_sendAnalyticsForThisFTUEStep, page)) << "page " << page;
+    }
+    EXPECT_EQ(shipped->GetFormattedPageText(0), "1/" + std::to_string(shipped->NumSummarySteps()));
+
+    struct Row {
+        const char* text;
+        const char* error;  // a part of the reason
+    };
+    const Row rows[] = {
+        {"{", "summary_pages"},
+        {R"({"_summarySteps": []})", "no page"},
+        {R"({"_summarySteps": [{"TitleLocalisationKey": "A"}, {"TopDescriptionLocalisationKey": "B"}]})", "page 2: no title"},
+        {R"({"_summarySteps": [{"TitleLocalisationKey": "A", "SummaryVideoClip": "clips/pit.mp4", "SummaryVideoWidth": 720}]})",
+         "page 1: the clip clips/pit.mp4 has no picture size"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string why;
+        EXPECT_FALSE(ReadFTUESummaryData(row.text, why));
+        EXPECT_NE(why.find(row.error), std::string::npos) << why;
+    }
+}
 
 TEST(FTUESummary, PagesAndAnalytics) {
     FTUESummaryData data;

@@ -6,6 +6,7 @@
 #include "backend/persistence/Save.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
+#include "sim/race/JsonDataProvider.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -63,7 +64,8 @@ TEST(FirstRunRowTest, TheShippedConfigurationPlaysThePracticeRaceBeforeItsFlagSt
     std::stringstream text;
     text << file.rdbuf();
     std::string error;
-    const std::optional<FTUEConfiguration> read = ReadFirstRunConfiguration(text.str(), error);
+    const std::optional<FTUEConfiguration> read =
+        ReadFirstRunConfiguration(text.str(), error, std::filesystem::path(PITLUNE_SOURCE_DIR) / "data" / "client");
     ASSERT_TRUE(read) << error;
     EXPECT_TRUE(read->ValidateSetup());
     std::vector<EFTUELocalFlag> flags;
@@ -110,6 +112,113 @@ TEST(FirstRunRowTest, EachShippedCaseOfTheFirstRunABTestHasAConfigurationThatPas
         EXPECT_EQ(c.configuration.GetLastStep()->m_id, "FTUE_END");
         EXPECT_NE(c.configuration.GetTrainingRaceConfig(1), nullptr);
     }
+}
+
+// The first run's shipped content in data/client/ftue, as the default configuration and each A/B
+// case read it: one practice setup per season in season order, each naming the design data's
+// rules and loadouts (none missing) and circuits of its own season; the easy races' rivals, each
+// with a name. The setups leave the AI to the series' field (no AI loadout named).
+TEST(FirstRunRowTest, TheShippedPracticeSetupsAndRivalsResolveAgainstTheDesignData) {
+    const std::filesystem::path source(PITLUNE_SOURCE_DIR);
+    const std::filesystem::path design = source / "data" / "design";
+    const JsonDataProvider designData(design.string() + "/");
+    std::map<std::string, int> trackSeason;  // track data GUID -> the lowest season with it
+    for (const auto& entry : std::filesystem::directory_iterator(design / "ServerTrackData")) {
+        const std::string stem = entry.path().stem().string();  // "S01_CopseHollow"
+        const int season = std::stoi(stem.substr(1, 2));
+        const std::string guid = nlohmann::json::parse(FirstRunRowTestFile(entry.path())).at("trackGuid").get<std::string>();
+        auto [at, added] = trackSeason.emplace(guid, season);
+        if (!added) at->second = std::min(at->second, season);
+    }
+    std::vector<std::pair<std::string, FTUEConfiguration>> read;
+    std::string error;
+    const std::optional<FTUEConfiguration> shipped = ReadFirstRunConfiguration(
+        FirstRunRowTestFile(source / "data" / "client" / "first_run.json"), error, source / "data" / "client");
+    ASSERT_TRUE(shipped) << error;
+    read.emplace_back("the default", *shipped);
+    const std::optional<FirstRunABCases> cases = ReadFirstRunABCases(source / "data" / "client" / "ftue" / "first_run_ab.json", error);
+    ASSERT_TRUE(cases) << error;
+    for (const FirstRunABCases::Case& c : cases->cases) read.emplace_back("case " + std::to_string(c.group), c.configuration);
+
+    for (const auto& [which, configuration] : read) {
+        SCOPED_TRACE(which);
+        ASSERT_GE(configuration.m_trainingRace.size(), 2u) << "a practice setup per season";
+        for (std::size_t i = 0; i < configuration.m_trainingRace.size(); ++i) {
+            LocalRaceConfig setup = configuration.m_trainingRace[i];
+            SCOPED_TRACE(setup.name);
+            EXPECT_EQ(setup.Season, static_cast<int>(i) + 1) << "entry N-1 is season N's";
+            EXPECT_EQ(configuration.GetTrainingRaceConfig(setup.Season)->name, setup.name);
+            EXPECT_TRUE(setup.aiLoadout.empty() && setup.aiLoadouts.empty()) << "the practice race's AI is the series' field";
+            std::string problem;
+            const bool resolved = setup.Resolve(
+                [&](const std::string& name) -> std::optional<TeamLoadoutData> {
+                    try {
+                        return designData.GetTestLoadout(name);
+                    } catch (const std::exception&) {
+                        return std::nullopt;
+                    }
+                },
+                [&](const std::string& name) -> std::shared_ptr<const GameRules> {
+                    return std::filesystem::exists(design / "QZGameRulesData" / (name + ".json")) ? std::make_shared<GameRules>()
+                                                                                                 : nullptr;
+                },
+                &problem);
+            EXPECT_TRUE(resolved) << problem;
+            ASSERT_FALSE(setup.tracks.empty());
+            for (const std::string& track : setup.tracks) {
+                ASSERT_TRUE(trackSeason.count(track)) << track << " is no circuit of the design data";
+                EXPECT_LE(trackSeason.at(track), setup.Season) << track << " is not raced by season " << setup.Season;
+            }
+        }
+        ASSERT_FALSE(configuration.m_easyRaceOpponents.empty());
+        for (const auto& opponent : configuration.m_easyRaceOpponents) EXPECT_FALSE(opponent.ProfileName.empty());
+    }
+}
+
+// A list named by file: a path within the configuration's folder that reads; a path leaving it,
+// an absolute one, one without a folder to read it from, or a missing file refuses the whole
+// configuration, naming the key.
+TEST(FirstRunRowTest, AListNamedByFileIsReadFromWithinTheConfigurationsFolderOnly) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("first-run-lists-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "ftue");
+    struct RemoveFolder {
+        std::filesystem::path path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } remove{folder};
+    std::ofstream(folder / "ftue" / "rivals.json") << R"({"easyRaceOpponents": [{"name": "Ana"}, {"name": "Ben"}]})";
+    std::ofstream(folder.parent_path() / ("first-run-lists-outside-" + std::to_string(::getpid()) + ".json"))
+        << R"({"easyRaceOpponents": [{"name": "Eve"}]})";
+    struct Row {
+        const char* name;
+        std::string value;
+        bool withFolder;
+        const char* error;  // a part of the reason; empty: it reads
+    };
+    const std::string outside = "../first-run-lists-outside-" + std::to_string(::getpid()) + ".json";
+    const Row rows[] = {
+        {"a file within the folder", "ftue/rivals.json", true, ""},
+        {"a path that leaves the folder", outside, true, "is not a path within the configuration's folder"},
+        {"an absolute path", (folder / "ftue" / "rivals.json").string(), true, "is not a path within the configuration's folder"},
+        {"no folder to read from", "ftue/rivals.json", false, "the configuration has no folder"},
+        {"a missing file", "ftue/none.json", true, "cannot read ftue/none.json"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = nlohmann::json{{"easyRaceOpponents", row.value}, {"steps", {{{"id", "FTUE_END"}}}}}.dump();
+        std::string error;
+        const std::optional<FTUEConfiguration> read =
+            ReadFirstRunConfiguration(text, error, row.withFolder ? folder : std::filesystem::path());
+        if (std::string(row.error).empty()) {
+            ASSERT_TRUE(read) << error;
+            ASSERT_EQ(read->m_easyRaceOpponents.size(), 2u);
+            EXPECT_EQ(read->m_easyRaceOpponents[1].ProfileName, "Ben");
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_NE(error.find(row.error), std::string::npos) << error;
+            EXPECT_NE(error.find("easyRaceOpponents"), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove(folder.parent_path() / ("first-run-lists-outside-" + std::to_string(::getpid()) + ".json"));
 }
 
 TEST(FirstRunRowTest, ACasesFileThatNamesAPathAGroupTwiceOrABadConfigurationIsRefused) {

@@ -5,6 +5,7 @@
 #include "features/platform_rows/TutorialsComposition.h"
 
 #include "app/QZEventCode.h"
+#include "ui/core/UIEnumTable.h"
 #include "features/ftue/TutorialSteps.h"
 #include "race/live/RaceEventData.h"
 
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +68,7 @@ std::set<std::string> ShippedTextKeys() {
 }
 
 TEST(TutorialsCompositionTest, TheShippedAutomaticPitStopTutorialRunsFromItsRoutedTriggerToItsSaveKeyOnce) {
-    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/tutorials.json");
+    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/ftue/tutorials.json");
     ASSERT_FALSE(tutorials.empty());
     TutorialsGameRig rig;
     Tutorials::TutorialsManager manager(tutorials, rig.services);
@@ -114,10 +117,93 @@ TEST(TutorialsCompositionTest, TheShippedAutomaticPitStopTutorialRunsFromItsRout
     for (const std::string& key : rig.shown) EXPECT_TRUE(keys.count(key)) << key;
 }
 
+// The shipped DRS tutorials. A player of the season who owns a DRS rear wing gets the rear-wing
+// tutorial when the components tab shows: the tab scrolled to the rear wings, the card
+// highlighted, its text, the overlay let go and the DRS key saved, once. A player without one,
+// with a DRS offer in the store, gets the offer tutorial when a series unlocks: its text, then
+// the store on that offer. Each reports its start and end, and its texts are the game's.
+TEST(TutorialsCompositionTest, TheShippedDrsTutorialsPointAtAnOwnedRearWingOrAtTheStoresDrsOffer) {
+    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/ftue/tutorials.json");
+    const std::set<std::string> keys = ShippedTextKeys();
+    struct Row {
+        const char* name;
+        TutorialTrigger trigger;
+        bool ownsDrsWing;
+        std::optional<int> drsOffer;
+        std::vector<std::string> calls;  // what the run did, in order
+        bool keySaved;
+    };
+    const std::vector<Row> rows = {
+        {"an owned DRS wing, the components tab", TutorialTrigger::OnCardsScreenComponentsOverlayShow, true, 3,
+         {"analytics 1/3/1", "bring up", "scroll 5", "highlight RearWingItemList DrsRearWingFtueTag", "text TUTORIAL_DRS_REAR_WING",
+          "let go", "analytics 1/3/7"},
+         true},
+        {"an owned DRS wing, a series unlocked", TutorialTrigger::OnSeriesItemUnlock, true, 3, {}, false},
+        {"no DRS wing, the components tab", TutorialTrigger::OnCardsScreenComponentsOverlayShow, false, 3, {}, false},
+        {"no DRS wing and a DRS offer, a series unlocked", TutorialTrigger::OnSeriesItemUnlock, false, 3,
+         {"analytics 1/2/1", "text TUTORIAL_DRS_SERIES_UNLOCKED", "store offer 3", "popup DrsTutorialExplanationPopup", "analytics 1/2/7"},
+         false},
+        {"no DRS wing and no DRS offer, a series unlocked", TutorialTrigger::OnSeriesItemUnlock, false, std::nullopt, {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const auto& tutorial : tutorials) tutorial->Dispose();
+        TutorialsGameRig rig;
+        std::vector<std::string> calls;
+        rig.services.userSeason = [] { return 2; };
+        rig.services.ownedComponentCards = [&row] {
+            std::vector<Tutorials::OwnedComponentCard> owned{{2, false, 1.0f}, {1, true, 1.0f}};  // not a wing; last season's
+            if (row.ownsDrsWing) owned.push_back({2, true, 1.0f});
+            return owned;
+        };
+        rig.services.findDrsOfferIndex = [&row] { return row.drsOffer; };
+        rig.services.bringUpComponentsTab = [&calls] { return calls.push_back("bring up"), true; };
+        rig.services.scrollComponentsToCarPart = [&calls](int32_t part) { return calls.push_back("scroll " + std::to_string(part)), true; };
+        rig.services.highlightDrsRearWingCard = [&calls](const std::string& root, const std::string& tag) {
+            calls.push_back("highlight " + root + " " + tag);
+            return Tutorials::DrsCardSearch::Found;
+        };
+        rig.services.showOfferInStore = [&calls](int index) { calls.push_back("store offer " + std::to_string(index)); };
+        rig.services.deactivateFtueOverlay = [&calls] { calls.push_back("let go"); };
+        std::set<PopupNames> open;
+        rig.services.openPopup = [&calls, &open](PopupNames popup) {
+            calls.push_back("popup " + std::string(UIEnumName(popup)));
+            open.insert(popup);
+        };
+        rig.services.isPopupOpen = [&open](PopupNames popup) { return open.count(popup) > 0; };
+        rig.services.tutorialStepAnalytics = [&calls](int name, int screen, int action) {
+            calls.push_back("analytics " + std::to_string(name) + "/" + std::to_string(screen) + "/" + std::to_string(action));
+        };
+        rig.services.showNarratorDialog = [&](const std::string& key) {
+            calls.push_back("text " + key);
+            rig.shown.push_back(key);
+            rig.dialogVisible = true;
+        };
+        Tutorials::TutorialsManager manager(tutorials, rig.services);
+        EventRouter router;
+        TutorialTriggerSubscriptions triggers(manager, router);
+        router.RouteEvent(row.trigger);
+        for (int frame = 0; frame < 200; ++frame) {
+            manager.Update(0.1f);
+            rig.dialogVisible = false;  // the player taps each text away
+        }
+        EXPECT_EQ(calls, row.calls);
+        EXPECT_EQ(std::count(rig.save.m_tutorialsSeen.begin(), rig.save.m_tutorialsSeen.end(), TutorialKey::DrsTutorial), row.keySaved ? 1 : 0);
+        for (const std::string& key : rig.shown) EXPECT_TRUE(keys.count(key)) << key;
+        EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+        if (row.keySaved) {
+            calls.clear();
+            router.RouteEvent(row.trigger);
+            manager.Update(0.1f);
+            EXPECT_TRUE(calls.empty()) << "once only";
+        }
+    }
+}
+
 // The tutorials are read once and outlive a game: a restart (the row's subscriptions dropped)
 // stops a run halfway, so the next game's manager can start it again and no step still listens.
 TEST(TutorialsCompositionTest, ARestartStopsARunningTutorialSoTheNextGameStartsItAfresh) {
-    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/tutorials.json");
+    const auto tutorials = ReadTutorialsFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/ftue/tutorials.json");
     ASSERT_FALSE(tutorials.empty());
     TutorialsGameRig rig;
     EventRouter router;

@@ -141,13 +141,16 @@ Messages::RaceReady FakeServer::CreateFTUERace(std::shared_ptr<pitlune::GameRule
                                                std::shared_ptr<TrackLayout> layout, std::shared_ptr<Weather> weather,
                                                const pitlune::TeamLoadoutData& loadout,
                                                const std::vector<pitlune::CarStats>& carStats, bool hasRival,
-                                               const std::string& userId) {
+                                               const std::string& userId, const pitlune::TeamLoadoutData* rivalLoadout) {
     pitlune::PlayerMatchmakingData player(m_services.playerName ? m_services.playerName() : std::string(), 0, 0, std::nullopt,
                                           loadout, std::nullopt, "", 0, "");
-    // One id per player record: the race refuses a second id with no player beside it.
+    // One id per player: the race refuses a second id with no player beside it (the rival is a bot).
+    std::vector<pitlune::PlayerMatchmakingData> info{player};
+    if (hasRival)
+        info.emplace_back(UsernameUtil::FakeUsername(), 0, 0, std::nullopt, rivalLoadout ? *rivalLoadout : loadout, std::nullopt, "", 0,
+                          "");
     QZServerRaceInitializationObject init = CreateInit(pitlune::RaceType::Regular, std::move(rules), trackData, std::move(layout),
-                                                       std::move(weather), carStats, hasRival, {carStats.at(0)}, {player},
-                                                       {userId});
+                                                       std::move(weather), carStats, hasRival, {carStats.at(0)}, info, {userId});
     m_lastTrackData = init.TrackData;
     auto race = std::make_shared<FTUERace>(init);
     race->Init();
@@ -156,6 +159,9 @@ Messages::RaceReady FakeServer::CreateFTUERace(std::shared_ptr<pitlune::GameRule
     m_finishHandles.push_back(race->OnRaceFinished.Subscribe([this, weak] {
         if (auto finished = weak.lock()) OnRaceFinished(finished);
     }));
+    if (hasRival)
+        return Messages::RaceReady(pitlune::RaceType::Regular, trackData.TrackDataGuid(),
+                                   static_cast<uint8_t>(init.TrackData->lapcount), 0, 1, info[1]);
     return Messages::RaceReady(pitlune::RaceType::Regular, trackData.TrackDataGuid(),
                                static_cast<uint8_t>(init.TrackData->lapcount), 0);
 }

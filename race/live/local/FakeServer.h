@@ -138,11 +138,13 @@ public:
                                           const std::vector<pitlune::TeamLoadoutData>& loadouts,
                                           const std::vector<pitlune::CarStats>& carStats, bool hasRival, int32_t seed,
                                           bool isDebug, int32_t driversPerTeam);
-    // A first-run race (its start fixes the seed at 7): no write-and-read round trip.
+    // A first-run race (its start fixes the seed at 7): no write-and-read round trip. With a rival
+    // the rival races `rivalLoadout` (none: the player's).
     Messages::RaceReady CreateFTUERace(std::shared_ptr<pitlune::GameRules> rules, const ClientTrackData& trackData,
                                        std::shared_ptr<TrackLayout> layout, std::shared_ptr<Weather> weather,
                                        const pitlune::TeamLoadoutData& loadout, const std::vector<pitlune::CarStats>& carStats,
-                                       bool hasRival, const std::string& userId);
+                                       bool hasRival, const std::string& userId,
+                                       const pitlune::TeamLoadoutData* rivalLoadout = nullptr);
 
     // Starts a ticking task for the current race; its first tick runs now.
     void StartRace();
@@ -183,6 +185,14 @@ private:
     void StepTask(Task& task);
     std::shared_ptr<ClientTrackData> SetupTrack(const pitlune::LocalRaceConfig& config, std::string_view match);
     std::shared_ptr<pitlune::GameRules> EasyRaceRules(const ClientTrackData& track) const;
+    // A local race's teams from its resolved setup (`GetTeamsData` with the modifiers, the card
+    // collection's stats) and the host's car stats in the same order, the AI field cut to the
+    // slots the setup fills.
+    struct LocalTeams {
+        std::shared_ptr<ClientRaceTeamsData> teams;
+        std::vector<pitlune::CarStats> carStats;
+    };
+    LocalTeams LocalRaceTeams(const pitlune::LocalRaceConfig& setup, const pitlune::LocalRaceConfig::Modifiers& modifiers) const;
 
     Services m_services;
     std::shared_ptr<AbstractRace> m_race;

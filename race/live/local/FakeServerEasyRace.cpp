@@ -12,14 +12,25 @@
 #include <algorithm>
 
 namespace QZSimulation {
-namespace {
 
-void Scale(pitlune::CarStats& stats, float driverModifier, float componentsModifier, const pitlune::MinMaxStats& bounds) {
-    stats.ApplyDriversModifier(driverModifier, bounds);
-    stats.ApplyComponentsModifier(componentsModifier, bounds);
+FakeServer::LocalTeams FakeServer::LocalRaceTeams(const pitlune::LocalRaceConfig& setup,
+                                                  const pitlune::LocalRaceConfig::Modifiers& modifiers) const {
+    const pitlune::LocalRaceConfig::CardStatsOf statsOf = [this](const pitlune::TeamLoadoutData& loadout) {
+        return m_services.loadoutStats ? m_services.loadoutStats(loadout) : pitlune::CarStats{};
+    };
+    LocalTeams local{setup.GetTeamsData(modifiers, statsOf), setup.GetCarStats(modifiers, statsOf)};
+    const std::size_t players = setup.HasRival ? 2 : 1;
+    const std::size_t aiSlots = setup.FilledAiSlots();
+    if (aiSlots < pitlune::LocalRaceConfig::k_aiTeamCount) {
+        std::vector<pitlune::Team> kept{pitlune::Team::Player};
+        if (setup.HasRival) kept.push_back(pitlune::Team::Rival);
+        for (std::size_t slot = 0; slot < aiSlots; ++slot)
+            kept.push_back(static_cast<pitlune::Team>(static_cast<int32_t>(ClientRaceTeamsData::k_firstAiTeam) + static_cast<int32_t>(slot)));
+        local.teams = std::make_shared<ClientRaceTeamsData>(local.teams->GetSubset(kept));
+        local.carStats.resize(players + aiSlots);
+    }
+    return local;
 }
-
-}  // namespace
 
 std::shared_ptr<ClientTrackData> FakeServer::SetupTrack(const pitlune::LocalRaceConfig& config, std::string_view match) {
     const std::string& guid = config.GetRandomTrack(m_services.randomIndex);
@@ -59,45 +70,29 @@ FakeServer::EasyRace FakeServer::CreateEasyRace(const pitlune::LocalRaceConfig& 
             "Easy Races: Can't find Series for track [" + track->TrackDataGuid() + "], using current series instead...");
     const int32_t series = found.value_or(current);
 
-    const pitlune::TeamLoadoutData player = m_services.activeLoadout ? m_services.activeLoadout() : pitlune::TeamLoadoutData{};
-    const pitlune::TeamLoadoutData rival = m_services.seriesRivalLoadoutOf ? m_services.seriesRivalLoadoutOf(series)
-                                           : m_services.seriesRivalLoadout ? m_services.seriesRivalLoadout()
-                                                                           : player;
-    std::vector<pitlune::TeamLoadoutData> aiLoadouts =
+    // The setup gives the tracks and whether the race has a rival; the player races the active
+    // loadout against the series' default rival and AI loadouts. AI slots the series has no
+    // loadout for race the easy field's stats (the first difficulty's); every side is scaled by
+    // the phase's modifiers within the race's stat bounds.
+    pitlune::LocalRaceConfig setup = config;
+    setup.CustomRules = rules;
+    setup.Player = m_services.activeLoadout ? m_services.activeLoadout() : pitlune::TeamLoadoutData{};
+    setup.Rival = m_services.seriesRivalLoadoutOf ? m_services.seriesRivalLoadoutOf(series)
+                  : m_services.seriesRivalLoadout ? m_services.seriesRivalLoadout()
+                                                  : setup.Player;
+    const std::vector<pitlune::TeamLoadoutData> aiLoadouts =
         m_services.seriesAiLoadoutsOf ? m_services.seriesAiLoadoutsOf(series)
         : m_services.seriesAiLoadouts ? m_services.seriesAiLoadouts()
                                       : std::vector<pitlune::TeamLoadoutData>{};
-
-    auto statsOf = [this](const pitlune::TeamLoadoutData& loadout) {
-        return m_services.loadoutStats ? m_services.loadoutStats(loadout) : pitlune::CarStats{};
-    };
-    pitlune::CarStats playerStats = statsOf(player);
-    Scale(playerStats, modifiers.PlayerDriverStatsModifier, modifiers.PlayerComponentsStatsModifier, rules->MinMaxStats);
-    pitlune::CarStats rivalStats = statsOf(rival);
-    Scale(rivalStats, modifiers.RivalDriverStatsModifier, modifiers.RivalComponentsStatsModifier, rules->MinMaxStats);
-    std::vector<pitlune::CarStats> aiStats =
-        m_services.simData->GetAIStatsForRaceWeekendMatch(RaceWeekendEventDifficultyTierIndex::Difficulty1, *track);
-    for (pitlune::CarStats& stats : aiStats)
-        Scale(stats, modifiers.AiDriverStatsModifier, modifiers.AiComponentsStatsModifier, rules->MinMaxStats);
-    // The host and the client race the same AI teams: without loadouts each team gets an empty
-    // one, otherwise as many teams as there are both loadouts and stats.
-    if (aiLoadouts.empty()) aiLoadouts.resize(aiStats.size());
-    const std::size_t aiTeams = std::min(aiLoadouts.size(), aiStats.size());
-    aiLoadouts.resize(aiTeams);
-    aiStats.resize(aiTeams);
-
-    auto teams = std::make_shared<ClientRaceTeamsData>();
-    teams->AddTeam(pitlune::Team::Player, player, playerStats);
-    teams->AddTeam(pitlune::Team::Rival, rival, rivalStats);
-    teams->AddAiTeams(aiLoadouts, aiStats);
-
-    std::vector<pitlune::CarStats> carStats{playerStats, rivalStats};
-    carStats.insert(carStats.end(), aiStats.begin(), aiStats.end());
-    Messages::RaceReady ready =
-        CreateRegularRace(rules, *track, nullptr, track->Weather(), {player, rival}, carStats, true, UtcSeed(), false, 2);
+    for (std::size_t slot = 0; slot < pitlune::LocalRaceConfig::k_aiTeamCount; ++slot)
+        setup.AiTeams[slot] = slot < aiLoadouts.size() ? aiLoadouts[slot] : pitlune::TeamLoadoutData{};
+    setup.AiFieldStats = m_services.simData->GetAIStatsForRaceWeekendMatch(RaceWeekendEventDifficultyTierIndex::Difficulty1, *track);
+    const LocalTeams local = LocalRaceTeams(setup, modifiers);
+    Messages::RaceReady ready = CreateRegularRace(rules, *track, nullptr, track->Weather(), {setup.Player, setup.Rival}, local.carStats,
+                                                  setup.HasRival, UtcSeed(), false, 2);
 
     auto serverTrack = std::make_shared<pitlune::ServerTrackData>(*m_lastTrackData);
-    auto race = std::make_shared<ClientRace>(rules, ready, ClientRace::TrackInfo{serverTrack, serverTrack->weather, series}, teams,
+    auto race = std::make_shared<ClientRace>(rules, ready, ClientRace::TrackInfo{serverTrack, serverTrack->weather, series}, local.teams,
                                              m_services.raceServices);
     return EasyRace{std::move(race), std::move(ready), std::move(track)};
 }

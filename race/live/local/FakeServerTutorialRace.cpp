@@ -35,28 +35,37 @@ FakeServer::EasyRace FakeServer::CreateTutorialRace(const pitlune::LocalRaceConf
     std::shared_ptr<pitlune::GameRules> rules =
         TutorialRules(*m_services.simData, config, [this](std::string_view line) { Log(ClientRaceLogLevel::Error, line); });
 
-    std::optional<pitlune::TeamLoadoutData> player =
-        m_services.designLoadout && !config.playerLoadout.empty() ? m_services.designLoadout(config.playerLoadout) : std::nullopt;
-    if (!player) player = m_services.activeLoadout ? m_services.activeLoadout() : pitlune::TeamLoadoutData{};
-    const pitlune::CarStats playerStats = m_services.loadoutStats ? m_services.loadoutStats(*player) : pitlune::CarStats{};
-    std::vector<pitlune::CarStats> aiStats =
+    // The teams come from the setup: its player, rival and AI loadouts named in the design data,
+    // scaled by its own modifiers within its rules' stat bounds. A player loadout the design data
+    // does not hold falls back to the active one; AI slots without a loadout race the series' AI
+    // field.
+    pitlune::LocalRaceConfig setup = config;
+    std::string problem;
+    const bool resolved = setup.Resolve(
+        [this](const std::string& name) {
+            return m_services.designLoadout ? m_services.designLoadout(name) : std::optional<pitlune::TeamLoadoutData>{};
+        },
+        [this](const std::string& name) {
+            std::shared_ptr<const pitlune::GameRules> named;
+            return m_services.simData->TryGetGameRules(name, named) ? named : nullptr;
+        },
+        &problem);
+    if (!resolved) Log(ClientRaceLogLevel::Warning, "[MatchMakingManager - FTUE Match] " + problem);
+    if (setup.Player == pitlune::TeamLoadoutData{} && m_services.activeLoadout) setup.Player = m_services.activeLoadout();
+    if (setup.HasRival && setup.rivalLoadout.empty()) setup.Rival = setup.Player;
+    setup.AiFieldStats =
         m_services.simData->GetAIStatsForDuelMatch(m_services.currentSeriesIndex ? m_services.currentSeriesIndex() : 0, *track);
-    // The AI teams race on the host with their stats only; the client's teams hold empty loadouts.
-    auto teams = std::make_shared<ClientRaceTeamsData>();
-    teams->AddTeam(pitlune::Team::Player, *player, playerStats);
-    teams->AddAiTeams(std::vector<pitlune::TeamLoadoutData>(aiStats.size()), aiStats);
-
-    std::vector<pitlune::CarStats> carStats{playerStats};
-    carStats.insert(carStats.end(), aiStats.begin(), aiStats.end());
-    Messages::RaceReady ready = CreateFTUERace(rules, *track, nullptr, track->Weather(), *player, carStats, false,
-                                               m_services.userId ? m_services.userId() : std::string());
+    const LocalTeams local = LocalRaceTeams(setup, setup.StatsModifiers());
+    const std::vector<pitlune::CarStats>& carStats = local.carStats;
+    Messages::RaceReady ready = CreateFTUERace(rules, *track, nullptr, track->Weather(), setup.Player, carStats, setup.HasRival,
+                                               m_services.userId ? m_services.userId() : std::string(), &setup.Rival);
     ready.LapCount = static_cast<uint8_t>(std::min(laps, k_maxLapsOfFastTick));
     m_race->SetLapCount(ready.LapCount);
     m_lastTrackData->lapcount = ready.LapCount;
 
     auto serverTrack = std::make_shared<pitlune::ServerTrackData>(*m_lastTrackData);
     const int32_t series = m_services.currentSeriesIndex ? m_services.currentSeriesIndex() : 0;
-    auto race = std::make_shared<ClientRace>(rules, ready, ClientRace::TrackInfo{serverTrack, serverTrack->weather, series}, teams,
+    auto race = std::make_shared<ClientRace>(rules, ready, ClientRace::TrackInfo{serverTrack, serverTrack->weather, series}, local.teams,
                                              m_services.raceServices);
     return EasyRace{std::move(race), std::move(ready), std::move(track)};
 }

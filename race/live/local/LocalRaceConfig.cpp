@@ -31,8 +31,11 @@ bool LocalRaceConfig::Resolve(const LoadoutLookup& loadouts, const RulesLookup& 
     if (aiLoadouts.size() > k_aiTeamCount) note("the race setup '" + name + "' names more than ten AI loadouts");
     Player = loadout(playerLoadout, "player");
     Rival = rivalLoadout.empty() ? Player : loadout(rivalLoadout, "rival");
+    // A slot past its own names with no field loadout named is left to the race host's AI field.
     for (std::size_t slot = 0; slot < k_aiTeamCount; ++slot)
-        AiTeams[slot] = loadout(slot < aiLoadouts.size() ? aiLoadouts[slot] : aiLoadout, "AI");
+        AiTeams[slot] = slot < aiLoadouts.size() ? loadout(aiLoadouts[slot], "AI")
+                        : aiLoadout.empty()      ? TeamLoadoutData{}
+                                                 : loadout(aiLoadout, "AI");
     return complete;
 }
 
@@ -53,10 +56,13 @@ std::vector<TeamLoadoutData> LocalRaceConfig::Loadouts() const {
 std::vector<CarStats> LocalRaceConfig::GetCarStats(const Modifiers& modifiers, const CardStatsOf& cardStats) const {
     const CardStatsOf& statsOf = cardStats ? cardStats : QZSimulation::ClientRaceTeamEntry::CardStats;
     const MinMaxStats bounds = CustomRules ? CustomRules->MinMaxStats : MinMaxStats::Defaults();
+    const std::size_t firstAi = HasRival ? 2 : 1;
     std::vector<CarStats> all;
     for (const TeamLoadoutData& loadout : Loadouts()) {
         const std::size_t at = all.size();
-        CarStats stats = statsOf ? statsOf(loadout) : CarStats{};
+        const std::size_t aiSlot = at - firstAi;
+        const bool fromField = at >= firstAi && aiSlot < AiFieldStats.size() && loadout == TeamLoadoutData{};
+        CarStats stats = fromField ? AiFieldStats[aiSlot] : statsOf ? statsOf(loadout) : CarStats{};
         if (at == 0)
             LocalRaceConfigScale(stats, modifiers.PlayerDriverStatsModifier, modifiers.PlayerComponentsStatsModifier, bounds);
         else if (at == 1 && HasRival)
@@ -66,6 +72,12 @@ std::vector<CarStats> LocalRaceConfig::GetCarStats(const Modifiers& modifiers, c
         all.push_back(stats);
     }
     return all;
+}
+
+std::size_t LocalRaceConfig::FilledAiSlots() const {
+    std::size_t filled = 0;
+    while (filled < k_aiTeamCount && (!(AiTeams[filled] == TeamLoadoutData{}) || filled < AiFieldStats.size())) ++filled;
+    return filled;
 }
 
 std::shared_ptr<QZSimulation::ClientRaceTeamsData> LocalRaceConfig::GetTeamsData(const CardStatsOf& cardStats) const {

@@ -57,7 +57,8 @@ struct LocalRaceConfig {
     bool HasRival = false;
     std::string playerLoadout;            // design data's loadout for the player
     std::string rivalLoadout;             // for the rival; empty: the player's
-    std::string aiLoadout;                // for every AI slot without one of its own
+    std::string aiLoadout;                // for every AI slot without one of its own; empty: those
+                                          // slots race the race host's AI field
     std::vector<std::string> aiLoadouts;  // per AI slot 2, 3, ... (at most ten)
     Modifiers m_modifiers;                // default stat modifiers
     BASE_RECORD(LocalRaceConfig, name, Season, gameRules, tracks, HasRival, playerLoadout, rivalLoadout, aiLoadout, aiLoadouts,
@@ -68,6 +69,10 @@ struct LocalRaceConfig {
     TeamLoadoutData Player;
     TeamLoadoutData Rival;
     std::array<TeamLoadoutData, k_aiTeamCount> AiTeams{};  // AI slots 2 to 11 in Team order
+    // The stats an AI slot races when it has no loadout (a name the design data does not hold,
+    // a series without AI loadouts): entry i for AI slot 2 + i, the race host's AI field. A slot
+    // with neither gets the card stats of its empty loadout.
+    std::vector<CarStats> AiFieldStats;
 
     const Modifiers& StatsModifiers() const { return m_modifiers; }
 
@@ -88,7 +93,8 @@ struct LocalRaceConfig {
     // One CarStats per entry of Loadouts() from the card collection (`cardStats`; empty: the
     // race's card stats hook), entry 0 scaled by the player modifiers, entry 1 by the rival
     // modifiers when there is a rival, every other entry by the AI modifiers: the driver
-    // modifier first, then the component modifier, within the custom rules' stat bounds.
+    // modifier first, then the component modifier, within the custom rules' stat bounds. An AI
+    // slot without a loadout starts from its `AiFieldStats` entry instead of the card stats.
     using CardStatsOf = std::function<CarStats(const TeamLoadoutData&)>;
     std::vector<CarStats> GetCarStats(const Modifiers& modifiers, const CardStatsOf& cardStats = {}) const;
 
@@ -98,6 +104,10 @@ struct LocalRaceConfig {
     std::shared_ptr<QZSimulation::ClientRaceTeamsData> GetTeamsData(const CardStatsOf& cardStats = {}) const;
     std::shared_ptr<QZSimulation::ClientRaceTeamsData> GetTeamsData(const Modifiers& modifiers,
                                                                      const CardStatsOf& cardStats = {}) const;
+
+    // How many AI slots, from slot 2 on, have a loadout or a field entry: the race host races
+    // those and leaves the rest of the grid empty.
+    std::size_t FilledAiSlots() const;
 };
 
 }  // namespace pitlune

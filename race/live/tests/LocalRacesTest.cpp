@@ -7,6 +7,7 @@
 
 #include "base/DeepCopy.h"
 #include "base/Guid.h"
+#include "race/live/SimDataEnums.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/local/FakeServer.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -14,7 +15,9 @@
 #include "race/live/testing/DesignContent.h"
 #include "sim/race/JsonDataProvider.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -53,8 +56,13 @@ struct LocalStand {
         if (!playerLoadout) services.seriesRivalLoadout = [] { return Cards(); };
         services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
         // Every team's cards give the season's strongest car: the modifiers' effect shows on it.
-        services.loadoutStats = [this](const pitlune::TeamLoadoutData&) {
-            return sim.DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+        services.loadoutStats = [this](const pitlune::TeamLoadoutData& loadout) {
+            return statsOf ? statsOf(loadout) : sim.DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+        };
+        services.designLoadout = [this](const std::string& name) -> std::optional<pitlune::TeamLoadoutData> {
+            const auto found = designLoadouts.find(name);
+            if (found == designLoadouts.end()) return std::nullopt;
+            return found->second;
         };
         services.easyRaceIndex = [] { return 0; };
         services.log = [this](ClientRaceLogLevel level, std::string_view text) {
@@ -107,10 +115,12 @@ struct LocalStand {
         return done();
     }
 
+    // An easy race's setup, with a rival as the shipped ones have.
     pitlune::LocalRaceConfig Setup() const {
         pitlune::LocalRaceConfig config;
         config.name = "easy-1";
         config.tracks = {k_track};
+        config.HasRival = true;
         return config;
     }
 
@@ -129,6 +139,10 @@ struct LocalStand {
     std::unique_ptr<MatchMakingManager> manager;
     std::shared_ptr<ClientRace> gameRace;
     std::vector<std::string> errors;
+    // The design data's loadouts by name (none: the host finds none) and the card stats of a
+    // loadout (none: the season's strongest car for every loadout).
+    std::map<std::string, pitlune::TeamLoadoutData> designLoadouts;
+    std::function<pitlune::CarStats(const pitlune::TeamLoadoutData&)> statsOf;
     int32_t wagers = 0;
     bool trackLoaded = false;
 };
@@ -216,6 +230,7 @@ TEST(LocalRacesTest, ALoadoutWithAnEmptySlotRacesLocallyToTheFinish) {
 TEST(LocalRacesTest, ThePracticeMatchHoldsTheFirstRunRaceWithItsLapsAndNoRival) {
     LocalStand stand;
     pitlune::LocalRaceConfig practice = stand.Setup();
+    practice.HasRival = false;
     practice.name = "practice-1";
     practice.playerLoadout = "Starter";
     ASSERT_TRUE(stand.manager->CreateFTUEMatch(practice, 2)) << (stand.errors.empty() ? std::string() : stand.errors.back());
@@ -255,6 +270,7 @@ TEST(LocalRacesTest, ThePracticeMatchHoldsTheFirstRunRaceWithItsLapsAndNoRival) 
 TEST(LocalRacesTest, ThePracticeRaceMovesOnlyByItsScriptAndPlaysToItsFinish) {
     LocalStand stand;
     pitlune::LocalRaceConfig practice = stand.Setup();
+    practice.HasRival = false;
     ASSERT_TRUE(stand.manager->CreateFTUEMatch(practice, 1)) << (stand.errors.empty() ? std::string() : stand.errors.back());
     AbstractRace& race = *stand.host->Race();
     for (int32_t i = 0; i < 60; ++i) stand.Frame();
@@ -333,6 +349,72 @@ TEST(LocalRacesTest, AnEasyMatchScalesEachSideByItsModifiersAndKeepsTheTracksSha
     ASSERT_EQ(halfAi.size(), fullAi.size());
     for (std::size_t i = 0; i < halfAi.size(); ++i) EXPECT_LT(halfAi[i], fullAi[i]) << "AI car " << i;
     EXPECT_EQ(stand.Speeds(pitlune::ECarType::Player), fullPlayer) << "a modifier of 1 leaves the player's stats";
+}
+
+// A local race's teams come from its setup. The practice race: the AI slots the setup names race
+// their design loadouts' card stats, the rest the series' AI field; a player loadout the design
+// data lacks falls back to the active one (logged as a warning, not an error). An easy race: the
+// player's active loadout against the series' AI loadouts, the field after them; the setup's
+// rival flag decides whether the series' rival races.
+TEST(LocalRacesTest, ALocalRacesTeamsComeFromItsSetupAndTheSeriesFieldFillsTheSlotsItLeaves) {
+    struct Row {
+        const char* name;
+        bool practice;
+        bool hasRival;
+        std::vector<std::string> aiLoadouts;
+        std::size_t rookieTeams;  // AI teams on the rookie loadout's stats, the first ones
+        std::size_t rivalCars;
+    };
+    const std::vector<Row> rows = {
+        {"practice, two AI slots named", true, false, {"Rookie", "Rookie"}, 2, 0},
+        {"practice, no AI named", true, false, {}, 0, 0},
+        {"practice, with a rival", true, true, {"Rookie"}, 1, 2},
+        {"easy, a rival", false, true, {}, 0, 2},
+        {"easy, no rival", false, false, {}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalStand stand;
+        const pitlune::CarStats strongest = stand.sim.DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+        pitlune::TeamLoadoutData rookie = Cards();
+        pitlune::CarStats rookieStats = strongest;
+        rookieStats.ApplyDriversModifier(0.5f, stand.sim.DefaultGameRules()->MinMaxStats);
+        rookieStats.ApplyComponentsModifier(0.5f, stand.sim.DefaultGameRules()->MinMaxStats);
+        stand.designLoadouts["Rookie"] = rookie;
+        stand.statsOf = [&](const pitlune::TeamLoadoutData& loadout) { return loadout == rookie ? rookieStats : strongest; };
+        pitlune::LocalRaceConfig setup = stand.Setup();
+        setup.HasRival = row.hasRival;
+        setup.playerLoadout = "Missing";
+        setup.aiLoadouts = row.aiLoadouts;
+        ASSERT_TRUE(row.practice ? stand.manager->CreateFTUEMatch(setup, 1) : stand.manager->CreateEasyMatch(setup, {}))
+            << (stand.errors.empty() ? std::string() : stand.errors.back());
+        EXPECT_TRUE(stand.errors.empty()) << stand.errors.front();
+        EXPECT_EQ(stand.Speeds(pitlune::ECarType::AIBot).size(), row.rivalCars);
+        EXPECT_EQ(stand.manager->RaceReadyMessage->HasRival(), row.hasRival);
+        EXPECT_EQ(stand.Speeds(pitlune::ECarType::Player), std::vector<float>(2, strongest.Speed())) << "the active loadout";
+        std::shared_ptr<ClientTrackData> track;
+        ASSERT_TRUE(stand.sim.TryGetTrackData(k_track, track));
+        const std::vector<pitlune::CarStats> field =
+            row.practice ? stand.sim.GetAIStatsForDuelMatch(0, *track)
+                         : stand.sim.GetAIStatsForRaceWeekendMatch(RaceWeekendEventDifficultyTierIndex::Difficulty1, *track);
+        const std::vector<float> ai = stand.Speeds(pitlune::ECarType::AI);
+        // The easy race's AI race the series' five loadouts (the stand's), the practice race's the
+        // setup's named ones; the slots after them race the field.
+        const std::size_t seriesTeams = row.practice ? 0 : 5;
+        ASSERT_EQ(ai.size(), 2 * std::max({field.size(), row.rookieTeams, seriesTeams})) << "the field's slots, or the named ones";
+        for (std::size_t car = 0; car < ai.size(); ++car) {
+            const std::size_t slot = car / 2;
+            if (slot < row.rookieTeams)
+                EXPECT_EQ(ai[car], rookieStats.Speed()) << "AI car " << car << " races its named loadout";
+            else if (slot < seriesTeams)
+                EXPECT_EQ(ai[car], strongest.Speed()) << "AI car " << car << " races the series' loadout";
+            else
+                EXPECT_EQ(ai[car], field[slot].Speed()) << "AI car " << car << " races its slot of the field";
+        }
+        // The client race holds the same teams as the host.
+        EXPECT_EQ(stand.gameRace->TeamsData()->Count(), static_cast<int32_t>(1 + (row.hasRival ? 1 : 0) + ai.size() / 2));
+        stand.manager->EndMatch({});
+    }
 }
 
 TEST(LocalRacesTest, AnEasyMatchThatCannotBeBuiltIsLoggedAndLeavesNoRace) {
