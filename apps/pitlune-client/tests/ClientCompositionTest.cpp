@@ -173,7 +173,7 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
         {"ads: ", {"row 6 RewardedAdsManager over EditorStrategy", "watch to earn ", "boost ", "crate timer ", "syncs taken ",
                    "row 9 consent asked before: "}},
         {"notifications: ", {"row 3 NotificationManager active", "reminders read"}},
-        {"first run: ", {"row 7 EasyRacesManager 60 entered, 374 won", "row 45 TutorialsManager 1 triggers"}},
+        {"first run: ", {"row 7 EasyRacesManager 60 entered, 374 won", "row 45 TutorialsManager 3 triggers"}},
         {"home: ", {"row 33 MainScreensStateManager", "row 51 WhatsNewPopupManager", "row 19 UINotificationManager",
                     "row 24 AppRating", "row 10 AccountLinker"}},
         {"campaigns: ", {"row 32 QZCampaignManager waiting"}},
