@@ -293,14 +293,6 @@ MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& p
 }
 
 void UseGameHomeScreen(GameHomeScreenParts parts) {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
-        BuildHomeScreenTemplate(root, [parts] { return MakeGameHomeScreenServices(parts); });
-        if (auto* screen = root.GetComponent<UIHomeScreen>()) GiveRaceButtonItsClickSound(*screen);
-        if (auto* screen = root.GetComponent<UIHomeScreen>(); screen != nullptr && parts.decorateSprintRacesButton &&
-                                                               screen->m_sprintRacesButtonRoot != nullptr) {
-            parts.decorateSprintRacesButton(*screen->m_sprintRacesButtonRoot);
-        }
-    });
     // The bars are loaded with the front end, so they open with the first main screen.
     const auto bars = [parts] { return MakeGameMainScreenBarServices(parts); };
     HeadlessClientScene::UseOverlayTemplate(
@@ -310,6 +302,14 @@ void UseGameHomeScreen(GameHomeScreenParts parts) {
     HeadlessClientScene::UseOverlayTemplate(
         OverlayNames::BottomBar, [bars](kiln::GameObject& root) { BuildBottomBarTemplate(root, bars); }, true);
     FollowMainScreensWithBars();
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
+        BuildHomeScreenTemplate(root, [parts] { return MakeGameHomeScreenServices(parts); });
+        if (auto* screen = root.GetComponent<UIHomeScreen>()) GiveRaceButtonItsClickSound(*screen);
+        if (auto* screen = root.GetComponent<UIHomeScreen>(); screen != nullptr && parts.decorateSprintRacesButton &&
+                                                               screen->m_sprintRacesButtonRoot != nullptr) {
+            parts.decorateSprintRacesButton(*screen->m_sprintRacesButtonRoot);
+        }
+    });
 }
 
 }  // namespace pitlune
