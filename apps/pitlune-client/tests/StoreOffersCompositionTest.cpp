@@ -10,6 +10,7 @@
 //     tapped: a "no" sends nothing; a "yes" claims it, charges its price and pays its reward.
 
 #include "app/game/Game.h"
+#include "app/game/ScreenManagerPopups.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -25,7 +26,7 @@
 #include "platform/data/FeatureFlagsManager.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
-#include "ui/widgets/UIYesNoPopup.h"
+#include "ui/core/QuarnPopupBase.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -323,18 +324,29 @@ TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoins
         }
         seen.shown = widget < page->offers.Widgets().size();
         if (!seen.shown) return;
-        const auto confirmation = [] {
+        // The notice is a plain popup in the program: its answers run as the popup would run them.
+        const auto confirmation = []() -> std::shared_ptr<YesNoPopupData> {
             QuarnScreenManager* screens = Game::ScreenManager();
-            auto* open = screens != nullptr ? dynamic_cast<UIYesNoPopup*>(screens->GetPopupIfOpen(PopupNames::YesNoPopup)) : nullptr;
-            return open != nullptr && open->IsOpen() ? open : nullptr;
+            auto* open = screens != nullptr ? dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(screens->GetPopupIfOpen(PopupNames::YesNoPopup))
+                                            : nullptr;
+            return open != nullptr && open->IsOpen() ? std::dynamic_pointer_cast<YesNoPopupData>(open->Data()) : nullptr;
         };
+        const auto answer = [&](bool yes) {
+            const std::shared_ptr<YesNoPopupData> data = confirmation();
+            QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+            const auto& action = yes ? data->m_onYes : data->m_onNo;
+            if (action) action();
+        };
+        // The arrival's offer popups first (the store offer is one of the home's offers too).
+        Game::ScreenManager()->CloseAllPopups();
+        SocRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); });
         seen.softBefore = session->SoftCurrency;
         seen.hardBefore = session->PremiumCurrency;
 
         page->offers.OnClickPurchase(widget);
         seen.asked = SocRunUntil(host, [&] { return confirmation() != nullptr; });
         if (!seen.asked) return;
-        confirmation()->PressNo();
+        answer(false);
         seen.declined = SocRunUntil(host, [] { return !SocPopupOpen(PopupNames::YesNoPopup); });
         boot_rig::RunFor(host, 1.0);
         seen.claimsAfterNo = SocClaims(fixture);
@@ -342,7 +354,7 @@ TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoins
         page->offers.OnClickPurchase(widget);
         seen.askedAgain = SocRunUntil(host, [&] { return confirmation() != nullptr; });
         if (!seen.askedAgain) return;
-        confirmation()->PressYes();
+        answer(true);
         seen.answered = SocRunUntil(host, [&] { return !SocClaims(fixture).empty() && !SocPopupOpen(PopupNames::LoadingPopup); });
         boot_rig::RunFor(host, 0.5);
         seen.softAfter = session->SoftCurrency;
