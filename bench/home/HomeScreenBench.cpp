@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 std::atomic<int64_t> g_allocations{0};
@@ -38,6 +39,7 @@ struct Scene {
     BottomBarTouch touch;
     TopBarState topBarState;
     UIHomeScreen* screen = nullptr;
+    std::vector<QuarnScreenBase*> bars;  // top, player, bottom
 
     Scene() {
         for (const char* name : {"Starter pack", "Crate deal", "Coins"}) {
@@ -79,6 +81,7 @@ struct Scene {
             bar.SetActive(false);
             build(bar, bars);
             bar.SetActive(true);
+            this->bars.push_back(bar.GetComponent<QuarnScreenBase>());
         }
         world.RunFrames(300, 60.0);  // 5 s: the entrance, the crate bar filled (about 2.7 s), the first carousel move
     }
@@ -112,6 +115,7 @@ void BM_HomeIdleFrame(benchmark::State& state) {
         scene.touch = BottomBarTouch{(++frame & 1) == 0, (frame & 1) == 1, 500.0f, 40.0f};
         t_counting = true;
         scene.screen->Update();
+        for (QuarnScreenBase* bar : scene.bars) bar->Update();
         t_counting = false;
     }
     Report(state);
