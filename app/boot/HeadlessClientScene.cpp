@@ -269,6 +269,8 @@ kiln::GameObject* FindBelow(kiln::GameObject& parent, const std::string& name) {
     return nullptr;
 }
 
+// The control `path` names on the current screen: below the screen's object, else below an
+// overlay open over it (the bars the main screens share are overlays of their own).
 kiln::GameObject* FindControl(const QuarnScreenManager& manager, const std::string& path) {
     QuarnScreenBase* screen = manager.CurrentScreen();
     if (screen == nullptr) return nullptr;
@@ -276,9 +278,23 @@ kiln::GameObject* FindControl(const QuarnScreenManager& manager, const std::stri
     std::string part;
     std::getline(parts, part, '/');
     if (part != UIEnumName(screen->ScreenName())) return nullptr;
-    kiln::GameObject* node = &screen->GetGameObject();
-    while (node != nullptr && std::getline(parts, part, '/')) node = FindBelow(*node, part);
-    return node;
+    std::vector<std::string> below;
+    while (std::getline(parts, part, '/')) below.push_back(part);
+    const auto walk = [&below](kiln::GameObject& from) {
+        kiln::GameObject* node = &from;
+        for (const std::string& name : below) {
+            if (node == nullptr) break;
+            node = FindBelow(*node, name);
+        }
+        return node;
+    };
+    if (kiln::GameObject* node = walk(screen->GetGameObject())) return node;
+    for (const ScreenResource& resource : manager.m_overlays) {
+        QuarnScreenBase* overlay = resource.Instance();
+        if (overlay == nullptr || !overlay->IsOpen()) continue;
+        if (kiln::GameObject* node = walk(overlay->GetGameObject())) return node;
+    }
+    return nullptr;
 }
 
 // Presses the control with one finger: down in one frame, up in the next, one frame more so

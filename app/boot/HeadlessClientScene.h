@@ -46,7 +46,8 @@ private:
 
 // One tap of the player's script: once `screen` is the current screen, a touch at the centre of
 // the control `path` ("HomeScreen/RaceButton": the screen's name, then names of active objects
-// below it, each found anywhere under the one before).
+// below it, each found anywhere under the one before; a control not on the screen's own object is
+// looked for on the overlays open over it, such as the bars' "HomeScreen/StoreTab").
 struct HeadlessTap {
     std::string screen;
     std::string path;

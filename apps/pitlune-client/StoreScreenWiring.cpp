@@ -51,6 +51,8 @@ store::StoreTapServices PurchasesOfGame() {
         if (store::StoreManager* manager = Store()) manager->PurchaseItem(item, std::move(onSuccess), {});
     };
     s.playPurchaseSound = [] { UIFeedback::PlaySound(SoundClipNames::Currency_Hard_Purchased); };
+    // The offers section's widgets buy as the home popups' offer widgets do.
+    s.offerItem = HomeOfferItemServices();
     return s;
 }
 

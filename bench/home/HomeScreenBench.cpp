@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 std::atomic<int64_t> g_allocations{0};
@@ -36,7 +37,9 @@ struct Scene {
     kiln::testing::TestWorld world;
     std::vector<HomeOffer> offers;
     BottomBarTouch touch;
+    TopBarState topBarState;
     UIHomeScreen* screen = nullptr;
+    std::vector<QuarnScreenBase*> bars;  // top, player, bottom
 
     Scene() {
         for (const char* name : {"Starter pack", "Crate deal", "Coins"}) {
@@ -53,6 +56,18 @@ struct Scene {
             s.model.raceCrateProgress = [] { return 40; };
             s.model.wteAdsRemaining = [] { return 2; };
             s.model.serverTime = [] { return base::DateTime(2026, 6, 1, 12, 0, 0); };
+            return s;
+        });
+        screen = root.GetComponent<UIHomeScreen>();
+        root.SetActive(true);
+        // Opened as the screen manager opens it: a closed screen's update does nothing.
+        if (!screen->IsOpen()) screen->OpenImmediate(true);
+        // The bars over it, as the screen manager opens them with the home screen.
+        const MakeMainScreenBarServices bars = [this] {
+            MainScreenBarServices s;
+            s.currencies = [] { return std::pair<int64_t, int64_t>{1200, 35}; };
+            s.topBarState = [this] { return &topBarState; };
+            s.currentScreen = [] { return ScreenNames::HomeScreen; };
             s.touch = [this] { return touch; };
             s.swipeContext = [] {
                 BottomBarSwipeContext context;
@@ -60,11 +75,14 @@ struct Scene {
                 return context;
             };
             return s;
-        });
-        screen = root.GetComponent<UIHomeScreen>();
-        root.SetActive(true);
-        // Opened as the screen manager opens it: a closed screen's update does nothing.
-        if (!screen->IsOpen()) screen->OpenImmediate(true);
+        };
+        for (auto build : {BuildTopBarTemplate, BuildPlayerBarTemplate, BuildBottomBarTemplate}) {
+            kiln::GameObject& bar = world.GetEngine().CreateGameObject("Bar");
+            bar.SetActive(false);
+            build(bar, bars);
+            bar.SetActive(true);
+            this->bars.push_back(bar.GetComponent<QuarnScreenBase>());
+        }
         world.RunFrames(300, 60.0);  // 5 s: the entrance, the crate bar filled (about 2.7 s), the first carousel move
     }
 };
@@ -97,6 +115,7 @@ void BM_HomeIdleFrame(benchmark::State& state) {
         scene.touch = BottomBarTouch{(++frame & 1) == 0, (frame & 1) == 1, 500.0f, 40.0f};
         t_counting = true;
         scene.screen->Update();
+        for (QuarnScreenBase* bar : scene.bars) bar->Update();
         t_counting = false;
     }
     Report(state);

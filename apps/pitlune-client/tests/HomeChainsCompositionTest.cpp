@@ -376,8 +376,8 @@ TEST(HomeChainsCompositionTest, APlayerOutsideAClubClosingAPopupAtHomeUnlocksThe
         narrator->m_closeButton->onClick.Invoke();
         closed = HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); });
         host.RunFrames(2, 30.0);
-        const auto* home = dynamic_cast<const UIHomeScreen*>(screens->CurrentScreen());
-        unlocked = home != nullptr && home->ClubsUnlockedThisSession();
+        const auto* bottomBar = dynamic_cast<const UIBottomBar*>(screens->GetOverlay(OverlayNames::BottomBar));
+        unlocked = bottomBar != nullptr && bottomBar->ClubsUnlockedThisSession();
         const FirstRunRow* firstRun = ComposedFirstRun();
         const FTUEUI* overlay = firstRun != nullptr ? firstRun->Overlay() : nullptr;
         blocker = overlay != nullptr && overlay->IsShowingInputBlockerOutsideFTUE;
@@ -397,7 +397,7 @@ TEST(HomeChainsCompositionTest, APlayerOutsideAClubClosingAPopupAtHomeUnlocksThe
     EXPECT_EQ(reports, 1);
 }
 
-// The home screen's player bar in the booted program reads the game's rows: the team score is
+// The player bar over the home screen in the booted program reads the game's rows: the team score is
 // the card manager's score of the selected loadout, and the account is not linked to the social
 // network. The fixture's player is past the easy races, but the fixture's content names no
 // division the league knows (every index is outside 0 to 12), so the leaderboard button stays
@@ -427,7 +427,10 @@ TEST(HomeChainsCompositionTest, ThePlayerBarShowsTheSelectedLoadoutsTeamScoreAnd
         auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
         if (loadouts != nullptr && cards != nullptr && loadouts->SelectedLoadout() != nullptr)
             expected = cards->GetTeamScore(loadouts->SelectedLoadout()->Data);
-        const HomePlayerBarWidgets& bar = home->m_playerBar;
+        auto* playerBar = dynamic_cast<UIPlayerBar*>(screens->GetOverlay(OverlayNames::PlayerBar));
+        ASSERT_NE(playerBar, nullptr);
+        ASSERT_TRUE(playerBar->IsOpen()) << "the player bar is open over the home screen";
+        const HomePlayerBarWidgets& bar = playerBar->m_widgets;
         loggedIn = bar.buttonAnimator->GetBool("IsLoggedIn");
         leaderboardShown = HccShown(bar.leaderboardButton);
         scoreShown = HccShown(&bar.teamScore->GetGameObject());

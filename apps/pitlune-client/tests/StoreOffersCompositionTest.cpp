@@ -5,9 +5,12 @@
 //     the player's balances, the offer counts the purchase and leaves the offer lists;
 //   - an offer holding a driver, tapped while the season's score hub is open, first asks the
 //     cards confirmation: rejected, nothing is sent; confirmed with its toggle on, the claim goes
-//     out and the season is recorded in the save, so the next such offer asks nothing.
+//     out and the season is recorded in the save, so the next such offer asks nothing;
+//   - an offer of the page's own offers section asks the coins confirmation when its buy button is
+//     tapped: a "no" sends nothing; a "yes" claims it, charges its price and pays its reward.
 
 #include "app/game/Game.h"
+#include "app/game/ScreenManagerPopups.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
@@ -23,6 +26,7 @@
 #include "platform/data/FeatureFlagsManager.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/QuarnPopupBase.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -288,6 +292,84 @@ TEST(StoreOffersCompositionTest, ABonusOfferHoldingADriverAsksTheCardsConfirmati
     EXPECT_TRUE(seen.secondClaimed);
     EXPECT_FALSE(seen.askedForSecond) << "asked once for the season";
     EXPECT_EQ(SocClaims(fixture), (std::vector<std::string>{"store-driver-a/softCurrency", "store-driver-b/softCurrency"}));
+}
+
+// The page's offers section shows a store offer (no pack, no group); its buy button asks the
+// purchase confirmation in coins, then claims the offer through the offers' purchase flow.
+TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoinsConfirmation) {
+    constexpr int64_t kPrice = 120, kRewardCash = 30;
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    nlohmann::json offer = SocBonusOffer("store-special", "", kPrice, nlohmann::json::array({SocReward(1, "", kRewardCash)}), now);
+    offer["storeId"] = nullptr;
+    SocServe(fixture, {"store-cash-pack"}, nlohmann::json::array({offer}), now);
+    struct Seen {
+        bool page = false, shown = false, asked = false, declined = false, askedAgain = false, answered = false;
+        std::vector<std::string> claimsAfterNo;
+        int64_t softBefore = 0, softAfter = 0, hardBefore = 0, hardAfter = 0;
+    } seen;
+    std::ostringstream out;
+    SocBoot(fixture, "pitlune-client-store-offers-section-", [&](kiln::HeadlessHost& host) {
+        const SessionState* session = Game::BackendSessionState();
+        if (session == nullptr) return;
+        seen.page = SocOpenStorePage(host);
+        if (!seen.page) return;
+        const store::UIStoreScreen* page = StorePageOfGame().Page();
+        std::size_t widget = page->offers.Widgets().size();
+        for (std::size_t i = 0; i < page->offers.Widgets().size(); ++i) {
+            const auto& receipts = page->offers.Widgets()[i].receipts;
+            if (!receipts.empty() && receipts.front() && receipts.front()->OfferId() == "store-special") widget = i;
+        }
+        seen.shown = widget < page->offers.Widgets().size();
+        if (!seen.shown) return;
+        // The notice is a plain popup in the program: its answers run as the popup would run them.
+        const auto confirmation = []() -> std::shared_ptr<YesNoPopupData> {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            auto* open = screens != nullptr ? dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(screens->GetPopupIfOpen(PopupNames::YesNoPopup))
+                                            : nullptr;
+            return open != nullptr && open->IsOpen() ? std::dynamic_pointer_cast<YesNoPopupData>(open->Data()) : nullptr;
+        };
+        const auto answer = [&](bool yes) {
+            const std::shared_ptr<YesNoPopupData> data = confirmation();
+            QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+            const auto& action = yes ? data->m_onYes : data->m_onNo;
+            if (action) action();
+        };
+        // The arrival's offer popups first (the store offer is one of the home's offers too).
+        Game::ScreenManager()->CloseAllPopups();
+        SocRunUntil(host, [] { return !Game::ScreenManager()->IsAnyPopupOpen(); });
+        seen.softBefore = session->SoftCurrency;
+        seen.hardBefore = session->PremiumCurrency;
+
+        page->offers.OnClickPurchase(widget);
+        seen.asked = SocRunUntil(host, [&] { return confirmation() != nullptr; });
+        if (!seen.asked) return;
+        answer(false);
+        seen.declined = SocRunUntil(host, [] { return !SocPopupOpen(PopupNames::YesNoPopup); });
+        boot_rig::RunFor(host, 1.0);
+        seen.claimsAfterNo = SocClaims(fixture);
+
+        page->offers.OnClickPurchase(widget);
+        seen.askedAgain = SocRunUntil(host, [&] { return confirmation() != nullptr; });
+        if (!seen.askedAgain) return;
+        answer(true);
+        seen.answered = SocRunUntil(host, [&] { return !SocClaims(fixture).empty() && !SocPopupOpen(PopupNames::LoadingPopup); });
+        boot_rig::RunFor(host, 0.5);
+        seen.softAfter = session->SoftCurrency;
+        seen.hardAfter = session->PremiumCurrency;
+    }, out);
+    ASSERT_TRUE(seen.page) << out.str();
+    ASSERT_TRUE(seen.shown) << "the offers section shows the store offer";
+    ASSERT_TRUE(seen.asked) << "the coins confirmation opens";
+    EXPECT_TRUE(seen.declined);
+    EXPECT_TRUE(seen.claimsAfterNo.empty()) << "a no sends nothing";
+    ASSERT_TRUE(seen.askedAgain);
+    EXPECT_TRUE(seen.answered) << out.str();
+    EXPECT_EQ(SocClaims(fixture), std::vector<std::string>{"store-special/softCurrency"});
+    EXPECT_EQ(seen.softAfter, seen.softBefore - kPrice);
+    EXPECT_EQ(seen.hardAfter, seen.hardBefore + kRewardCash) << "the offer's reward";
 }
 
 }  // namespace

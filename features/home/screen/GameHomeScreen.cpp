@@ -9,6 +9,7 @@
 #include "features/club_chat/IClubChatServices.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
+#include "features/home/bars/MainScreenBars.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/home/screen/GameHomeCrates.h"
 #include "features/home/screen/GameHomePitPass.h"
@@ -154,8 +155,8 @@ HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
 }
 
 // The bottom bar's tabs through the main screens' navigation. The store tab scrolls to the free
-// crate once per home screen when one can be opened.
-void FillNavigation(HomeScreenShellServices& s, const GameHomeScreenParts& parts) {
+// crate once per bar when one can be opened.
+void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& parts) {
     auto navigation = parts.navigation;
     auto canOpenFreeCrate = Gate(parts.ftue, &FTUEManager::CanOpenFreeCrate);
     auto scrollToFreeCrate = std::make_shared<bool>(true);
@@ -218,12 +219,6 @@ void DoGameRaceWeekendFlow() {
 HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& parts) {
     HomeScreenShellServices s;
     s.model = ModelServices(parts.ftue);
-    // The program fills the hook from the game's rows (the backend's links, the easy races, the
-    // leaderboard and the loadouts).
-    s.playerBar = [] {
-        const auto& hook = HomePopupButtonHooks::Hooks().playerBar;
-        return hook ? hook() : PlayerBarState{};
-    };
     if (parts.pressSprintRacesButton) {
         s.model.goToScreen = [press = parts.pressSprintRacesButton, plain = s.model.goToScreen](ScreenNames screen) {
             if (screen == ScreenNames::WeeklyRacesScreen) return press();
@@ -232,7 +227,6 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
     }
     if (parts.sprintRacesState) s.model.sprintRacesState = parts.sprintRacesState;
     FillGameCrateServices(s);
-    FillNavigation(s, parts);
     s.raceWeekendResultsWaiting = [] {
         const IRaceWeekendManager* weekends = Game::RaceWeekendManager();
         const Save* save = CurrentSave();
@@ -240,13 +234,15 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
         return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !cachedRewards && !AnyPopupOpen();
     };
     s.doRaceWeekendFlow = DoGameRaceWeekendFlow;
-    s.anyPopupOpen = AnyPopupOpen;
-    s.showClubsUnlockBlocker = parts.showClubsUnlockBlocker;
-    s.reportClubsUnlocked = parts.reportClubsUnlocked;
     s.makePitPassButton = MakeGameHomePitPassButton;
     s.markOpened = [] {
         if (Game* game = Game::Instance()) game->OpenedHomeScreen = true;
     };
+    return s;
+}
+
+MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& parts) {
+    MainScreenBarServices s;
     s.currencies = []() -> std::pair<int64_t, int64_t> {
         const SessionState* session = Game::BackendSessionState();
         if (session == nullptr) return {0, 0};
@@ -256,10 +252,56 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
         const auto& ui = Game::UiSessionState();
         return ui ? &ui->UiTopBarState : nullptr;
     };
+    s.fakeNoCurrencies = Gate(parts.ftue, &FTUEManager::ShouldFakeNoCurrencies);
+    s.discounts = [] {
+        const store::OffersManager* offers = Offers();
+        if (offers == nullptr) return TopBarSaleTask::Discounts{};
+        return TopBarSaleTask::Discounts{offers->SoftCurrencyDiscountAvailable(), offers->HardCurrencyDiscountAvailable()};
+    };
+    auto navigation = parts.navigation;
+    s.getMoreCurrency = [navigation](StoreSection section) {
+        if (MainScreensStateManager* screens = navigation ? navigation() : nullptr) {
+            screens->GoToStoreScreen({}, section, -1, StoreScrollMode::JumpToPosition);
+        }
+    };
+    s.openInbox = [] { QuarnScreenManager::OpenPopup(PopupNames::InboxHub); };
+    s.miniStoreOpen = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr &&
+               (screens->IsPopupOpen(PopupNames::MiniStorePopupBucks) || screens->IsPopupOpen(PopupNames::MiniStorePopupCoins));
+    };
+    s.backToMainCamera = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens == nullptr || !screens->IsAnyRealPopupOpen() || screens->IsPopupOpen(PopupNames::OpenCratePopup);
+    };
+    // The program fills the hook from the game's rows (the backend's links, the easy races, the
+    // leaderboard and the loadouts).
+    s.playerBar = [] {
+        const auto& hook = HomePopupButtonHooks::Hooks().playerBar;
+        return hook ? hook() : PlayerBarState{};
+    };
+    s.currentScreen = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        return current != nullptr ? current->ScreenName() : ScreenNames::None;
+    };
+    FillBarNavigation(s, parts);
+    s.anyPopupOpen = AnyPopupOpen;
+    s.showClubsUnlockBlocker = parts.showClubsUnlockBlocker;
+    s.reportClubsUnlocked = parts.reportClubsUnlocked;
     return s;
 }
 
 void UseGameHomeScreen(GameHomeScreenParts parts) {
+    // The bars are loaded with the front end, so they open with the first main screen.
+    const auto bars = [parts] { return MakeGameMainScreenBarServices(parts); };
+    HeadlessClientScene::UseOverlayTemplate(
+        OverlayNames::TopBar, [bars](kiln::GameObject& root) { BuildTopBarTemplate(root, bars); }, true);
+    HeadlessClientScene::UseOverlayTemplate(
+        OverlayNames::PlayerBar, [bars](kiln::GameObject& root) { BuildPlayerBarTemplate(root, bars); }, true);
+    HeadlessClientScene::UseOverlayTemplate(
+        OverlayNames::BottomBar, [bars](kiln::GameObject& root) { BuildBottomBarTemplate(root, bars); }, true);
+    FollowMainScreensWithBars();
     HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
         BuildHomeScreenTemplate(root, [parts] { return MakeGameHomeScreenServices(parts); });
         if (auto* screen = root.GetComponent<UIHomeScreen>()) GiveRaceButtonItsClickSound(*screen);

@@ -5,6 +5,7 @@
 // of the boot's plain one. The first-run manager and the navigation live in rows above the
 // features, so the program hands over how to reach them.
 
+#include "features/home/bars/MainScreenBars.h"
 #include "features/home/screen/UIHomeScreen.h"
 
 #include <functional>
@@ -47,7 +48,12 @@ struct GameHomeScreenParts {
 // Every member reads the game at its call, so the services outlive a session restart.
 HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& parts);
 
-// Every later scene build shows this home screen (HeadlessClientScene's program templates).
+// The main screens' bars over the game's rows: the session's balances and bar state, the offers'
+// discounts, the screen manager's popups and current screen, the player bar's hook and the
+// navigation's tabs.
+MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& parts);
+
+// Every later scene build shows this home screen and the bars over the main screens (HeadlessClientScene's program templates).
 void UseGameHomeScreen(GameHomeScreenParts parts);
 
 // The race weekend results' flow: home closes at once with its bars, and the race weekend

@@ -15,24 +15,26 @@
 
 namespace pitlune {
 
-HomePlayerBarWidgets AddHomePopupButtons(kiln::GameObject& topBar) {
+HomePlayerBarWidgets AddHomePlayerBarWidgets(kiln::GameObject& area) {
     HomePlayerBarWidgets bar;
-    // The listeners hold nothing of the template, so every instance's copy of them works.
     kiln::Button& player =
-        template_boxes::ButtonPanel(topBar, "PlayerProfileButton", {0.02f, 0.1f, 0.2f, 0.8f}, kiln::Color{0.30f, 0.55f, 0.85f, 1.0f});
-    player.onClick.AddListener([] {
-        if (const auto& open = HomePopupButtonHooks::Hooks().openOwnProfile) open();
-    });
+        template_boxes::ButtonPanel(area, "PlayerProfileButton", {0.02f, 0.1f, 0.2f, 0.8f}, kiln::Color{0.30f, 0.55f, 0.85f, 1.0f});
+    bar.playerButton = &player;
     auto controller = std::make_shared<kiln::AnimatorController>("PlayerButton");
     controller->AddParameter("IsLoggedIn", kiln::AnimatorControllerParameterType::Bool);
     controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
     player.GetGameObject().AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
     bar.buttonAnimator = &player.GetGameObject().AddComponent<QuarnAnimatedUI>();
     bar.teamScore = &template_boxes::LiteralWhiteLabel(player.GetGameObject(), "TeamScore", {0.55f, 0.1f, 0.4f, 0.8f});
-    bar.leaderboardButton = &template_boxes::ButtonPanel(topBar, "LeaderboardButton", {0.37f, 0.1f, 0.07f, 0.8f},
+    bar.leaderboardButton = &template_boxes::ButtonPanel(area, "LeaderboardButton", {0.37f, 0.5f, 0.07f, 0.45f},
                                                          kiln::Color{0.85f, 0.70f, 0.20f, 1.0f})
                                  .GetGameObject();
-    template_boxes::ButtonPanel(topBar, "SettingsButton", {0.24f, 0.1f, 0.12f, 0.8f}, kiln::Color{0.55f, 0.55f, 0.60f, 1.0f})
+    return bar;
+}
+
+void AddHomeSettingsButton(kiln::GameObject& topBar) {
+    // The listener holds nothing of the template, so every instance's copy of it works.
+    template_boxes::ButtonPanel(topBar, "SettingsButton", {0.24f, 0.1f, 0.06f, 0.8f}, kiln::Color{0.55f, 0.55f, 0.60f, 1.0f})
         .onClick.AddListener([] {
             if (const auto& open = HomePopupButtonHooks::Hooks().openSettings) {
                 open();
@@ -40,7 +42,6 @@ HomePlayerBarWidgets AddHomePopupButtons(kiln::GameObject& topBar) {
                 QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup);
             }
         });
-    return bar;
 }
 
 void DrawHomePlayerBar(const HomePlayerBarWidgets& bar, const PlayerBarState& state) {

@@ -1,7 +1,7 @@
 #pragma once
-// The home screen's two doors to the player's own popups: the settings button in the top bar
-// opens the settings popup, the player button opens the player's own profile. What each tap
-// does is a hook, so the program decides how the profile's data is built (it needs the save,
+// The main screens' two doors to the player's own popups: the settings button in the top bar
+// opens the settings popup, the player bar's button opens the player's own profile. What each
+// tap does is a hook, so the program decides how the profile's data is built (it needs the save,
 // the session and the club); without a hook the settings popup still opens by name and the
 // player button does nothing.
 
@@ -10,8 +10,9 @@
 #include <optional>
 
 namespace kiln {
+class Button;
 class GameObject;
-}
+}  // namespace kiln
 
 namespace pitlune {
 
@@ -29,8 +30,9 @@ struct PlayerBarState {
     std::optional<int64_t> teamScore;
 };
 
-// The player bar's widgets in the home screen's top bar.
+// The player bar's widgets (features/home/bars/MainScreenBars.h).
 struct HomePlayerBarWidgets {
+    kiln::Button* playerButton = nullptr;
     QuarnAnimatedUI* buttonAnimator = nullptr;  // the player button's, with the bool "IsLoggedIn"
     kiln::GameObject* leaderboardButton = nullptr;
     QuarnText* teamScore = nullptr;
@@ -51,9 +53,10 @@ struct HomePopupButtonHooks {
     }
 };
 
-// Adds "SettingsButton" and "PlayerProfileButton" (with its "TeamScore" label and its animator)
-// and "LeaderboardButton" to the top bar of the home screen's canvas (the template's "TopBar");
-// each tap reaches the hooks of that moment. Answers the player bar's widgets.
-HomePlayerBarWidgets AddHomePopupButtons(kiln::GameObject& topBar);
+// Adds "SettingsButton" to the top bar; its tap reaches the hook of that moment.
+void AddHomeSettingsButton(kiln::GameObject& topBar);
+// Adds "PlayerProfileButton" (with its "TeamScore" label and its animator) and
+// "LeaderboardButton" to the player bar's area; the bar binds the player button's tap.
+HomePlayerBarWidgets AddHomePlayerBarWidgets(kiln::GameObject& area);
 
 }  // namespace pitlune

@@ -1,7 +1,6 @@
 #include "features/home/screen/HomeScreenTemplate.h"
 
 #include "features/home/screen/HomePitPassButton.h"
-#include "features/home/screen/HomePopupButtons.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -27,13 +26,6 @@ kiln::Button& Tappable(kiln::GameObject& object) { return object.AddComponent<ki
 QuarnAnimatedUI& Animated(kiln::GameObject& object) {
     object.AddComponent<kiln::Animator>();
     return object.AddComponent<QuarnAnimatedUI>();
-}
-
-void BuildTopBar(kiln::GameObject& canvas, UIHomeScreen& screen) {
-    kiln::GameObject& bar = template_boxes::Panel(canvas, "TopBar", {0.0f, 0.92f, 1.0f, 0.08f}, HomeScreenColours::TopBar);
-    screen.m_softCurrencyText = &template_boxes::WhiteLabel(bar, "SoftCurrency", {0.45f, 0.1f, 0.25f, 0.8f});
-    screen.m_premiumCurrencyText = &template_boxes::WhiteLabel(bar, "PremiumCurrency", {0.72f, 0.1f, 0.25f, 0.8f});
-    screen.m_playerBar = AddHomePopupButtons(bar);
 }
 
 void BuildCrateArea(kiln::GameObject& canvas, UIHomeScreen& screen) {
@@ -106,33 +98,7 @@ void BuildOfferPanel(kiln::GameObject& canvas, UIHomeScreen& screen) {
     screen.m_offerTitle = &template_boxes::WhiteLabel(panel, "OfferTitle", {0.05f, 0.6f, 0.9f, 0.35f});
 }
 
-void BuildBottomBar(kiln::GameObject& canvas, UIHomeScreen& screen) {
-    kiln::GameObject& bar = template_boxes::Panel(canvas, "BottomBar", {0.0f, 0.0f, 1.0f, 0.08f}, HomeScreenColours::BottomBar);
-    const char* tabs[] = {"HomeTab", "CardsTab", "StoreTab", "ClubsTab", "ObjectivesTab"};
-    for (int i = 0; i < 5; ++i) {
-        screen.m_tabButtons.push_back(
-            &template_boxes::TintedButtonPanel(bar, tabs[i], {0.01f + 0.2f * static_cast<float>(i), 0.15f, 0.18f, 0.7f}, HomeScreenColours::Tab));
-    }
-    // The clubs tab's padlock: its animator's "UnlockPadlock" plays the unlock.
-    kiln::GameObject& padlock = template_boxes::Box(screen.m_tabButtons[3]->GetGameObject(), "Padlock", {0.3f, 0.3f, 0.4f, 0.4f});
-    auto controller = std::make_shared<kiln::AnimatorController>("ClubsTabPadlock");
-    controller->AddParameter("UnlockPadlock", kiln::AnimatorControllerParameterType::Trigger);
-    controller->AddState(controller->AddLayer("Base Layer"), "Locked", 1.0f, true);
-    padlock.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
-    screen.m_clubsTabAnimator = &padlock.AddComponent<QuarnAnimatedUI>();
-}
-
 }  // namespace
-
-std::vector<BottomBarItem> HomeBottomBarItems() {
-    return {
-        {BottomBarTab::Home, {ScreenNames::HomeScreen}, false},
-        {BottomBarTab::Cards, {ScreenNames::CardsScreen}, false},
-        {BottomBarTab::Store, {ScreenNames::StoreScreen}, false},
-        {BottomBarTab::Clubs, {ScreenNames::ClubScreen, ScreenNames::ClubJoinCreateScreen}, false},
-        {BottomBarTab::Objectives, {ScreenNames::ObjectivesScreen}, false},
-    };
-}
 
 void BuildHomeScreenTemplate(kiln::GameObject& root, std::function<HomeScreenShellServices()> makeServices) {
     kiln::Engine& engine = root.GetEngine();
@@ -149,14 +115,11 @@ void BuildHomeScreenTemplate(kiln::GameObject& root, std::function<HomeScreenShe
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::HomeScreen);
     screen.m_makeServices = std::move(makeServices);
-    screen.m_bottomBarItems = HomeBottomBarItems();
-    BuildTopBar(canvasObject, screen);
     BuildCrateArea(canvasObject, screen);
     BuildOfferPanel(canvasObject, screen);
     screen.m_raceButton = &template_boxes::TintedButtonPanel(canvasObject, "RaceButton", {0.3f, 0.58f, 0.4f, 0.08f}, HomeScreenColours::RaceButton);
     BuildEntries(canvasObject, screen);
     screen.m_versionText = &template_boxes::WhiteLabel(canvasObject, "Version", {0.0f, 0.9f, 0.2f, 0.02f});
-    BuildBottomBar(canvasObject, screen);
 }
 
 }  // namespace pitlune

@@ -3,10 +3,8 @@
 #include "app/QZEventCode.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Input.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "features/home/bars/CurrencyCounters.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
@@ -26,8 +24,6 @@ UIHomeScreen::UIHomeScreen(const UIHomeScreen& other)
       m_wtePopupButton(other.m_wtePopupButton),
       m_crateFtueTag(other.m_crateFtueTag),
       m_versionText(other.m_versionText),
-      m_softCurrencyText(other.m_softCurrencyText),
-      m_premiumCurrencyText(other.m_premiumCurrencyText),
       m_offerPanelAnimator(other.m_offerPanelAnimator),
       m_raceCrateAnimator(other.m_raceCrateAnimator),
       m_freeCrateAnimator(other.m_freeCrateAnimator),
@@ -47,11 +43,7 @@ UIHomeScreen::UIHomeScreen(const UIHomeScreen& other)
       m_sprintRacesButton(other.m_sprintRacesButton),
       m_clubTournamentButton(other.m_clubTournamentButton),
       m_ccStoreButton(other.m_ccStoreButton),
-      m_crateSlotButtons(other.m_crateSlotButtons),
-      m_tabButtons(other.m_tabButtons),
-      m_clubsTabAnimator(other.m_clubsTabAnimator),
-      m_playerBar(other.m_playerBar),
-      m_bottomBarItems(other.m_bottomBarItems) {}
+      m_crateSlotButtons(other.m_crateSlotButtons) {}
 
 void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
@@ -63,8 +55,6 @@ void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_wtePopupButton);
     remap(m_crateFtueTag);
     remap(m_versionText);
-    remap(m_softCurrencyText);
-    remap(m_premiumCurrencyText);
     remap(m_offerPanelAnimator);
     remap(m_raceCrateAnimator);
     remap(m_freeCrateAnimator);
@@ -74,17 +64,12 @@ void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_sprintRacesButtonRoot);
     remap(m_clubTournamentButtonRoot);
     remap(m_ccStoreButtonRoot);
-    remap(m_playerBar.buttonAnimator);
-    remap(m_playerBar.leaderboardButton);
-    remap(m_playerBar.teamScore);
     for (QuarnText*& label : m_crateSlotLabels) remap(label);
     for (kiln::Button** button : {&m_raceButton, &m_freeCrateButton, &m_raceCrateButton, &m_wteButton, &m_spinnersButton,
                                   &m_pitPassButton, &m_sprintRacesButton, &m_clubTournamentButton, &m_ccStoreButton}) {
         remap(*button);
     }
     for (kiln::Button*& button : m_crateSlotButtons) remap(button);
-    for (kiln::Button*& button : m_tabButtons) remap(button);
-    remap(m_clubsTabAnimator);
 }
 
 HomeScreenModel& UIHomeScreen::Model() {
@@ -99,7 +84,6 @@ HomeScreenModel& UIHomeScreen::Model() {
 
 void UIHomeScreen::Awake() {
     Model();
-    m_bottomBar = std::make_unique<BottomBarNavigator>(m_bottomBarItems, ScreenNames::HomeScreen);
     if (m_crateFtueTag != nullptr) m_crateFtueTag->SetActive(true);
     if (m_services.makePitPassButton) m_pitPassDriver = m_services.makePitPassButton(FindPitPassButtonWidgets(m_pitPassButtonRoot));
     BindButtons();
@@ -143,25 +127,11 @@ void UIHomeScreen::BindButtons() {
             if (m_services.clickCrateSlot) m_services.clickCrateSlot(slot);
         });
     }
-    for (int32_t tab = 0; tab < static_cast<int32_t>(m_tabButtons.size()); ++tab) {
-        bind(m_tabButtons[static_cast<std::size_t>(tab)], [this, tab] { ClickTab(tab); });
-    }
 }
 
 void UIHomeScreen::OpenWTEPopup() {
     // The payload true: the popup starts the next video at once when one remains.
     if (m_services.model.openPopupWith) m_services.model.openPopupWith(PopupNames::WTEPopup, true);
-}
-
-void UIHomeScreen::ClickTab(int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(m_bottomBarItems.size())) return;
-    const BottomBarTab tab = m_bottomBarItems[static_cast<std::size_t>(index)].Tab;
-    if (m_bottomBar && !m_bottomBar->IsInteractable(static_cast<std::size_t>(index), ScreenNames::HomeScreen)) return;
-    if (tab == BottomBarTab::Clubs) {
-        if (m_services.openClubs) m_services.openClubs();
-    } else if (m_services.goToTab) {
-        m_services.goToTab(tab);
-    }
 }
 
 void UIHomeScreen::OnDestroy() {
@@ -194,11 +164,6 @@ void UIHomeScreen::RefreshContent(const EventParameter& payload) {
     QuarnScreenBase::RefreshContent(payload);
     m_data = PayloadRecord<UIHomeScreenData>(payload);
     if (m_versionText != nullptr) m_versionText->GetGameObject().SetActive(false);
-    RefreshPlayerBar();
-}
-
-void UIHomeScreen::RefreshPlayerBar() {
-    DrawHomePlayerBar(m_playerBar, m_services.playerBar ? m_services.playerBar() : PlayerBarState{});
 }
 
 void UIHomeScreen::OnWillTransitionIn() {
@@ -212,13 +177,7 @@ void UIHomeScreen::OnWillTransitionIn() {
                          RefreshCrateSlotLooks();
                      }),
                      QZEventCode::CrateSlotsChanged);
-    SubscribeToEvent(EventRouter::Handler0([this] {
-                         RefreshTopBar();
-                         Model().RefreshCCStoreButton();
-                     }),
-                     QZEventCode::CurrencyChanged);
-    SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::UnlockClubsAnimation), QZEventCode::TriggerClubsUnlockAnimation);
-    SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::RefreshPlayerBar), QZEventCode::ProfileDataChanged);
+    SubscribeToEvent(EventRouter::Handler0([this] { Model().RefreshCCStoreButton(); }), QZEventCode::CurrencyChanged);
     model.RefreshEntries();
     model.RefreshSpecialCrates();
     model.RefreshWTEPromotion();
@@ -229,8 +188,6 @@ void UIHomeScreen::OnWillTransitionIn() {
     }
     if (m_offerPanel != nullptr) m_offerPanel->SetActive(model.RefreshOffersPanelVisibility());
     model.TrySyncInbox();
-    RefreshTopBar();
-    RefreshPlayerBar();
     PushLooks();
 }
 
@@ -253,14 +210,6 @@ void UIHomeScreen::OnHasTransitionedIn() {
     // The chain may have sent the player elsewhere at once. (A screen the manager opens again
     // reads as not yet enabled here; its task starts all the same.)
     if (m_shown) m_tasks.push_back(StartCoroutine(EverySecond(*this)));
-}
-
-void UIHomeScreen::UnlockClubsAnimation() {
-    if (m_services.anyPopupOpen && m_services.anyPopupOpen()) return;
-    if (m_services.showClubsUnlockBlocker) m_services.showClubsUnlockBlocker();
-    if (m_services.reportClubsUnlocked) m_services.reportClubsUnlocked();
-    m_clubsUnlockedThisSession = true;
-    if (m_clubsTabAnimator != nullptr) m_clubsTabAnimator->SetTrigger("UnlockPadlock");
 }
 
 // Race weekend results to show take the arrival: home closes at once and their flow runs.
@@ -333,19 +282,6 @@ void UIHomeScreen::Update() {
     }
     if (model.Version() != m_shownVersion) PushLooks();
     if (m_pitPassDriver) m_pitPassDriver->Update(GetEngine().GetTime().GetDeltaTime());
-    UpdateBottomBar();
-}
-
-BottomBarTouch UIHomeScreen::EngineTouch() {
-    const kiln::Input& input = GetEngine().GetInput();
-    BottomBarTouch touch;
-    if (input.GetTouchCount() == 0) return touch;
-    const kiln::Touch& first = input.GetTouch(0);
-    touch.Down = first.phase == kiln::TouchPhase::Began;
-    touch.Up = first.phase == kiln::TouchPhase::Ended || first.phase == kiln::TouchPhase::Canceled;
-    touch.X = first.position.x;
-    touch.Y = first.position.y;
-    return touch;
 }
 
 void UIHomeScreen::PushLooks() {
@@ -373,26 +309,6 @@ void UIHomeScreen::RefreshCrateSlotLooks() {
         QuarnText* label = m_crateSlotLabels[static_cast<std::size_t>(slot)];
         if (label != nullptr) label->SetText(m_services.crateSlotLook ? m_services.crateSlotLook(slot) : std::string());
     }
-}
-
-void UIHomeScreen::RefreshTopBar() {
-    if (!m_services.currencies || !m_services.topBarState) return;
-    TopBarState* state = m_services.topBarState();
-    if (state == nullptr) return;
-    const auto [soft, premium] = m_services.currencies();
-    RefreshTopBarCurrency(*state, soft, premium, IsOpen(), false);
-    // The code-built counters show the balance they count to.
-    if (m_softCurrencyText != nullptr) m_softCurrencyText->SetText(std::to_string(state->CurrentSoftCurrency));
-    if (m_premiumCurrencyText != nullptr) m_premiumCurrencyText->SetText(std::to_string(state->CurrentPremiumCurrency));
-}
-
-void UIHomeScreen::UpdateBottomBar() {
-    if (!m_bottomBar) return;
-    m_bottomBar->OnScreen(ScreenNames::HomeScreen);
-    if (!m_services.swipeContext) return;
-    const BottomBarTouch touch = m_services.touch ? m_services.touch() : EngineTouch();
-    const std::optional<int32_t> tab = m_bottomBar->UpdateSwipe(touch, m_services.swipeContext());
-    if (tab) ClickTab(*tab);
 }
 
 void GiveRaceButtonItsClickSound(UIHomeScreen& screen) {

@@ -1,11 +1,12 @@
 #pragma once
 // The home screen: the navigation shell the player returns to between races. It shows the
 // crate area (four slots, the race-crate bar, the free-crate and watch-to-earn buttons), the
-// offers carousel, the race (game-mode) button, the top bar with the currency counters and the
-// bottom bar. Its decisions live in `HomeScreenModel`; this component wires them to the
-// screen's life: the entrance's refreshes and subscriptions, the per-second task and the
-// delayed actions on the screen's own runner (all ended when the exit starts), the crate bar's
-// fill once per frame, and the back button, which quits the application.
+// offers carousel, the race (game-mode) button and the entries; the top, player and bottom bars
+// are the main screens' overlays (features/home/bars/MainScreenBars.h), which this screen lists.
+// Its decisions live in `HomeScreenModel`; this component wires them to the screen's life: the
+// entrance's refreshes and subscriptions, the per-second task and the delayed actions on the
+// screen's own runner (all ended when the exit starts), the crate bar's fill once per frame, and
+// the back button, which quits the application.
 //
 // Each arrival is one of three: the race weekend crate's return, the race weekend results' flow,
 // or the popup chain, which this screen announces (`ArrivalChainStarts`) and the program's
@@ -13,7 +14,6 @@
 
 #include "base/Event.h"
 #include "engine/Task.h"
-#include "features/home/navigation/BottomBarRules.h"
 #include "features/home/screen/HomePitPassButton.h"
 #include "features/home/screen/HomePopupButtons.h"
 #include "features/home/screen/HomeScreenModel.h"
@@ -35,7 +35,6 @@ namespace pitlune {
 
 class QuarnAnimatedUI;
 class QuarnText;
-struct TopBarState;
 
 // The home screen's payload: the race-result screens pass the crate a race weekend race awarded.
 class UIHomeScreenData : public QuarnScreenData {
@@ -45,7 +44,7 @@ public:
     bool HasRaceWeekendCrate() const { return AwardedRaceWeekendCrateType != k_noCrate; }
 };
 
-// What the screen reads beyond the model's services: the bars and the entrance's neighbours.
+// What the screen reads beyond the model's services: the entrance's neighbours.
 struct HomeScreenShellServices {
     HomeScreenServices model;
     // Race weekend results to show (no cached season rewards, no popup open), and their flow:
@@ -59,28 +58,9 @@ struct HomeScreenShellServices {
     std::function<void(bool onWillTransition)> transitionInCrates;
     std::function<void(int32_t slot)> clickCrateSlot;
     std::function<std::string(int32_t slot)> crateSlotLook;
-    // The top bar's balances and its animation state (the session's, kept across screens).
-    std::function<std::pair<int64_t, int64_t>()> currencies;
-    std::function<TopBarState*()> topBarState;
-    // The bottom bar: this frame's touch (the engine's first touch when empty) and the swipe
-    // rules' context. Its tabs move through the main screens' navigation; the clubs tab has its
-    // own hook, which the club screens' composition binds (it shows the clubs tooltip until the
-    // clubs screen was first opened).
-    std::function<BottomBarTouch()> touch;
-    std::function<BottomBarSwipeContext()> swipeContext;
-    std::function<void(BottomBarTab)> goToTab;
-    std::function<void()> openClubs;
-    // The clubs tab's unlock (on QZEventCode::TriggerClubsUnlockAnimation, while no popup is
-    // open): the first-run overlay's blocker over the tab, and the collector's report.
-    std::function<bool()> anyPopupOpen;
-    std::function<void()> showClubsUnlockBlocker;
-    std::function<void()> reportClubsUnlocked;
     // The pit pass button's driver over its widgets; the screen calls it on its life. Empty:
     // the tap opens the milestone screen.
     std::function<std::unique_ptr<HomePitPassButton>(const HomePitPassButtonWidgets&)> makePitPassButton;
-    // The player bar's state, read at each entrance and content refresh and whenever the
-    // profile's data changes. Empty: the bar's defaults (not logged in, no leaderboard, no score).
-    std::function<PlayerBarState()> playerBar;
 };
 
 class UIHomeScreen : public QuarnScreenBase {
@@ -107,14 +87,7 @@ public:
     void OpenRaceCrate() { Model().OpenRaceCrate(); }
     void OpenWTEPopup();
     void SelectGameMode_Spinners() { Model().SelectGameModeSpinners(); }
-    void ClickTab(int32_t index);
     void RefreshOfferDisplay() { Model().RefreshOfferDisplay(); }
-    // The clubs tab's unlock: nothing while a popup is open; else the blocker over the tab, the
-    // report and the padlock's "UnlockPadlock".
-    void UnlockClubsAnimation();
-    // The player bar drawn from the services' state of this moment.
-    void RefreshPlayerBar();
-    bool ClubsUnlockedThisSession() const { return m_clubsUnlockedThisSession; }
 
     // Raised at an arrival that runs the popup chain (not at a race weekend crate's return nor
     // when race weekend results take the arrival).
@@ -128,7 +101,6 @@ public:
     HomeScreenModel& Model();
     int64_t Ticks() const { return m_ticks; }
     bool IsShown() const { return m_shown; }
-    const BottomBarNavigator* BottomBar() const { return m_bottomBar.get(); }
     HomePitPassButton* PitPassButton() const { return m_pitPassDriver.get(); }
 
     // Designer data (set by the template builder).
@@ -141,8 +113,6 @@ public:
     kiln::GameObject* m_wtePopupButton = nullptr;
     kiln::GameObject* m_crateFtueTag = nullptr;
     QuarnText* m_versionText = nullptr;
-    QuarnText* m_softCurrencyText = nullptr;
-    QuarnText* m_premiumCurrencyText = nullptr;
     QuarnAnimatedUI* m_offerPanelAnimator = nullptr;
     QuarnAnimatedUI* m_raceCrateAnimator = nullptr;
     QuarnAnimatedUI* m_freeCrateAnimator = nullptr;
@@ -164,20 +134,13 @@ public:
     kiln::Button* m_clubTournamentButton = nullptr;
     kiln::Button* m_ccStoreButton = nullptr;
     std::array<kiln::Button*, 4> m_crateSlotButtons{};
-    std::vector<kiln::Button*> m_tabButtons;
-    QuarnAnimatedUI* m_clubsTabAnimator = nullptr;  // the clubs tab's padlock
-    HomePlayerBarWidgets m_playerBar;
-    std::vector<BottomBarItem> m_bottomBarItems;
 
 private:
     void Animate(const HomeAnimatorWrite& write);
     void BindButtons();
     bool TakeRaceWeekendArrival();
-    BottomBarTouch EngineTouch();
     void PushLooks();
     void RefreshCrateSlotLooks();
-    void RefreshTopBar();
-    void UpdateBottomBar();
     void TryTransitionInCrates(bool onWillTransition);
     void StopTasks();
     static kiln::Task EverySecond(UIHomeScreen& self);
@@ -185,7 +148,6 @@ private:
 
     HomeScreenShellServices m_services;
     std::unique_ptr<HomeScreenModel> m_model;
-    std::unique_ptr<BottomBarNavigator> m_bottomBar;
     std::unique_ptr<HomePitPassButton> m_pitPassDriver;
     std::shared_ptr<UIHomeScreenData> m_data;
     std::vector<kiln::Coroutine> m_tasks;
@@ -193,7 +155,6 @@ private:
     int64_t m_ticks = 0;
     bool m_shown = false;
     bool m_awaitingRaceWeekendReturn = false;
-    bool m_clubsUnlockedThisSession = false;
 };
 
 // The game's race button is a designed button with the designers' press sound (the default

@@ -42,8 +42,12 @@ void UIBaseOfferItem::PurchaseOffer() {
     }
     const int64_t price = m_receipt->Offer->GetCurrencyPrice(*currency);
     if (!m_services.confirmPurchase) return;
-    m_services.confirmPurchase(*currency, price, [this, currency = *currency, price] {
-        if (m_services.validateCurrency) m_services.validateCurrency(currency, price, [this] { BuyOffer(); });
+    const std::weak_ptr<bool> alive = m_alive;
+    m_services.confirmPurchase(*currency, price, [this, alive, currency = *currency, price] {
+        if (alive.expired() || !m_services.validateCurrency) return;
+        m_services.validateCurrency(currency, price, [this, alive] {
+            if (!alive.expired()) BuyOffer();
+        });
     });
 }
 
@@ -59,7 +63,8 @@ void UIBaseOfferItem::BuyOffer() {
         return;
     }
     if (!m_services.purchaseOffer) return;
-    m_services.purchaseOffer(m_receipt, [this] {
+    m_services.purchaseOffer(m_receipt, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired()) return;
         for (const char* popup : {"HomeScreenOffersPopup", "CrateInfoPopup", "BuyBoostPopup", "NewSpecialOfferPopup",
                                   "BuyPowerUpPopup", "MiniStorePopupCoins", "RaceWeekendJoinPopup",
                                   "RaceWeekendEntryFeePopup"})

@@ -39,6 +39,10 @@ public:
         bool free = false, iap = false, claimButton = false;
     };
     explicit UIBaseOfferItem(OfferItemServices services) : m_services(std::move(services)) {}
+    // A copy shows the same offer with a buy flow of its own.
+    UIBaseOfferItem(const UIBaseOfferItem& other)
+        : m_services(other.m_services), m_receipt(other.m_receipt), m_price(other.m_price), m_slots(other.m_slots) {}
+    UIBaseOfferItem& operator=(const UIBaseOfferItem&) = delete;
 
     void SetReceipt(std::shared_ptr<OfferReceipt> receipt);
     void PurchaseOffer();
@@ -52,6 +56,9 @@ private:
     std::shared_ptr<OfferReceipt> m_receipt;
     PriceView m_price;
     std::size_t m_slots = 0;
+    // The flow's answers (a confirmation, the currency check, the purchase) reach a widget only
+    // while it lives: a widget destroyed meanwhile is not touched.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pitlune::store

@@ -108,6 +108,13 @@ void UIStoreOffersSection::Show(const std::vector<std::shared_ptr<OfferReceipt>>
     }
 }
 
+void UIStoreOffersSection::OnClickPurchase(std::size_t widget, std::size_t receipt) const {
+    if (!m_onClick || widget >= m_widgets.size()) return;
+    const Widget& shown = m_widgets[widget];
+    if (receipt >= shown.receipts.size() || !shown.receipts[receipt]) return;
+    m_onClick(shown.receipts[receipt]);
+}
+
 int32_t UIStoreOffersSection::PositionOf(const std::string& offerId) const {
     for (const auto& [id, p] : m_positions)
         if (id == offerId) return p;
@@ -125,7 +132,8 @@ UIStoreScreen::UIStoreScreen(StoreScreenHandlers h)
       softCurrency("Coins", ByPrice, h.buyCoins),
       premiumCurrency("Cash", ByPrice, h.buyCash),
       powerUps("PowerUps", [](const StoreItem& a, const StoreItem& b) { return a.TypeValue() < b.TypeValue(); },
-               h.buyPowerUp) {}
+               h.buyPowerUp),
+      offers(h.buyOffer) {}
 
 void UIStoreScreen::BuildAllSections(std::shared_ptr<const StoreScreenContent> content, bool recreate) {
     if (!content) return;

@@ -62,6 +62,9 @@ private:
 
 class UIStoreOffersSection {
 public:
+    using OnClick = std::function<void(const std::shared_ptr<OfferReceipt>&)>;
+    explicit UIStoreOffersSection(OnClick onClick = {}) : m_onClick(std::move(onClick)) {}
+
     struct Widget {
         bool grouped = false;
         std::vector<std::shared_ptr<OfferReceipt>> receipts;  // one for a single offer
@@ -73,8 +76,12 @@ public:
     // The display position of an offer id, -1 when not shown.
     int32_t PositionOf(const std::string& offerId) const;
     int32_t Rebuilds() const { return m_rebuilds; }
+    // The buy button of the widget at a display position (a group's widget buys the receipt it
+    // shows, `receipt`); nothing outside the shown widgets.
+    void OnClickPurchase(std::size_t widget, std::size_t receipt = 0) const;
 
 private:
+    OnClick m_onClick;
     std::vector<Widget> m_widgets;
     std::size_t m_singles = 0, m_groups = 0;
     std::vector<std::pair<std::string, int32_t>> m_positions;
@@ -91,6 +98,7 @@ struct StoreScreenContent {
 // Where each item kind's tap goes (the purchase hand-off).
 struct StoreScreenHandlers {
     std::function<void(const std::shared_ptr<StoreItem>&)> showCard, crateInfo, buyBoost, buyCoins, buyCash, buyPowerUp;
+    UIStoreOffersSection::OnClick buyOffer;
 };
 
 class UIStoreScreen {

@@ -20,6 +20,7 @@ constexpr const char* kSetOneCrate = "SetOneCrate";
 constexpr const char* kSetTwoCrates = "SetTwoCrates";
 constexpr const char* kFreeGiftIsClaimed = "FreeGiftIsClaimed";
 constexpr const char* kCashPurchaseSource = "Store:PurchasePremiumCurrency";
+constexpr const char* kOffersSectionSource = "Store";
 
 void Trigger(const kiln::Ref<kiln::Animator>& animator, const char* name) {
     if (kiln::Animator* a = animator.Get()) a->SetTrigger(name);
@@ -71,6 +72,20 @@ StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services) {
     };
     h.buyPowerUp = [s](const std::shared_ptr<StoreItem>& item) {
         if (item && s->openPopup) s->openPopup(PopupNames::BuyPowerUpPopup, item->TypeValue());
+    };
+    // One widget's buy flow at a time: a new tap's widget replaces the last one, whose pending
+    // answers then end with it.
+    auto buying = std::make_shared<std::shared_ptr<UIBaseOfferItem>>();
+    h.buyOffer = [s, buying](const std::shared_ptr<OfferReceipt>& receipt) {
+        if (!receipt) return;
+        OfferItemServices services = s->offerItem;
+        services.onPurchaseComplete = [s, receipt, done = std::move(services.onPurchaseComplete)] {
+            if (s->offerStorePurchaseComplete) s->offerStorePurchaseComplete(*receipt, kOffersSectionSource);
+            if (done) done();
+        };
+        *buying = std::make_shared<UIBaseOfferItem>(std::move(services));
+        (*buying)->SetReceipt(receipt);
+        (*buying)->PurchaseOffer();
     };
     return h;
 }

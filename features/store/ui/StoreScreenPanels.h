@@ -10,6 +10,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/store/IStoreServices.h"
 #include "features/store/offers/Offer.h"
+#include "features/store/ui/OfferItem.h"
 #include "features/store/ui/StoreScreen.h"
 #include "features/store/webstore/WebStoreModels.h"
 #include "ui/core/UIEnums.h"
@@ -62,11 +63,15 @@ struct StoreTapServices {
     std::function<void(const std::shared_ptr<StoreItem>&, std::function<void()> onSuccess)> purchaseItem;
     // Routes the one-shot sound of a cash purchase.
     std::function<void()> playPurchaseSound;
+    // The offers section's buy flow (the offer widget's: confirmation, currency check, expiry,
+    // the offers' purchase); its completion also reports the store's purchase of the offer.
+    OfferItemServices offerItem;
 };
 
 // The section handlers of the store page: cards open their popup; a standard boost the buy-boost
 // popup, any other the boost offer; crates their information popup; coins after the season
-// confirmation; cash as its bonus offer when one runs, else as itself; power-ups by their type.
+// confirmation; cash as its bonus offer when one runs, else as itself; power-ups by their type;
+// an offer of the offers section through the offer widget's buy flow.
 StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services);
 
 // The objectives section's taps (the sponsor campaign's store). Its entries are the backend's store

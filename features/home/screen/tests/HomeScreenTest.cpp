@@ -1,6 +1,7 @@
 // The home screen on the engine's virtual clock: the carousel's timing, the crate bar's fill, the
 // race weekend crate return, the exit ending the screen's tasks, the back button and a capture;
-// and the model's refresh rules (inbox lockout, watch-to-earn, missing offers manager).
+// the model's refresh rules (inbox lockout, watch-to-earn, missing offers manager); and the main
+// screens' bars over it (the player bar's state, the tabs, swipes and the clubs unlock).
 #include "app/QZEventCode.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -8,10 +9,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "features/home/UiSessionState.h"
 #include "features/home/screen/HomeScreenTemplate.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
 
@@ -98,14 +101,52 @@ std::vector<HomeOffer> OffersNamed(std::vector<std::string> names) {
     return offers;
 }
 
-// The home screen template built in the scene; it opens itself before its first frame.
+// The home screen template built in the scene with the three bars' templates; each opens itself
+// before its first frame.
 struct HomeRig {
     kiln::testing::TestWorld world;
     Neighbours n;
     UIHomeScreen* screen = nullptr;
+    UITopBar* topBar = nullptr;
+    UIPlayerBar* playerBar = nullptr;
+    UIBottomBar* bottomBar = nullptr;
+    TopBarState topBarState;
+    std::pair<int64_t, int64_t> currencies{0, 0};
+    ScreenNames currentScreen = ScreenNames::HomeScreen;
     bool resultsWaiting = false;
     std::function<void(HomeScreenShellServices&)> shell;
+    std::function<void(MainScreenBarServices&)> bars;
     std::function<void(UIHomeScreen&)> beforeWake;  // the program's changes to the built template
+
+    MainScreenBarServices BarServices() {
+        MainScreenBarServices s;
+        s.currencies = [this] { return currencies; };
+        s.topBarState = [this] { return &topBarState; };
+        s.currentScreen = [this] { return currentScreen; };
+        s.goToTab = [this](BottomBarTab tab) { n.log.push_back("tab " + std::to_string(static_cast<int>(tab))); };
+        s.openClubs = [this] { n.log.push_back("clubs hook"); };
+        s.getMoreCurrency = [this](StoreSection section) { n.log.push_back("store " + std::to_string(static_cast<int>(section))); };
+        s.showFAQ = [this] { n.log.push_back("faq"); };
+        s.swipeContext = [] {
+            BottomBarSwipeContext context;
+            context.ClubsEnabled = true;
+            context.ClubsOpenedFirstTime = true;
+            context.ObjectivesActive = true;
+            context.ScreenWidth = 1080.0f;
+            return context;
+        };
+        if (bars) bars(s);
+        return s;
+    }
+    template <class Bar>
+    Bar* BuildBar(const char* name, void (*build)(kiln::GameObject&, MakeMainScreenBarServices)) {
+        kiln::GameObject& root = world.GetEngine().CreateGameObject(name);
+        root.SetActive(false);
+        build(root, [this] { return BarServices(); });
+        Bar* bar = root.GetComponent<Bar>();
+        root.SetActive(true);
+        return bar;
+    }
 
     void Build() {
         world.Host().SetScreenSize(1080, 1920);
@@ -117,27 +158,24 @@ struct HomeRig {
             s.model = n.Model();
             s.raceWeekendResultsWaiting = [this] { return resultsWaiting; };
             s.doRaceWeekendFlow = [this] { n.log.push_back("race weekend results"); };
-            s.goToTab = [this](BottomBarTab tab) { n.log.push_back("tab " + std::to_string(static_cast<int>(tab))); };
-            s.openClubs = [this] { n.log.push_back("clubs hook"); };
             s.clickCrateSlot = [this](int32_t slot) { n.log.push_back("crate slot " + std::to_string(slot)); };
-            s.swipeContext = [] {
-                BottomBarSwipeContext context;
-                context.ClubsEnabled = true;
-                context.ClubsOpenedFirstTime = true;
-                context.ObjectivesActive = true;
-                context.ScreenWidth = 1080.0f;
-                return context;
-            };
             if (shell) shell(s);
             return s;
         });
         screen = root.GetComponent<UIHomeScreen>();
         if (beforeWake) beforeWake(*screen);
         root.SetActive(true);
+        topBar = BuildBar<UITopBar>("TopBar", BuildTopBarTemplate);
+        playerBar = BuildBar<UIPlayerBar>("PlayerBar", BuildPlayerBarTemplate);
+        bottomBar = BuildBar<UIBottomBar>("BottomBar", BuildBottomBarTemplate);
     }
     double Now() { return world.GetEngine().GetTime().GetTimeAsDouble(); }
     kiln::GameObject* Find(const std::string& name) {
         std::vector<kiln::GameObject*> queue{&screen->GetGameObject()};
+        for (QuarnScreenBase* bar : {static_cast<QuarnScreenBase*>(topBar), static_cast<QuarnScreenBase*>(playerBar),
+                                     static_cast<QuarnScreenBase*>(bottomBar)}) {
+            if (bar != nullptr) queue.push_back(&bar->GetGameObject());
+        }
         for (std::size_t i = 0; i < queue.size(); ++i) {
             if (queue[i]->GetName() == name) return queue[i];
             for (kiln::GameObject* child : queue[i]->GetChildren()) queue.push_back(child);
@@ -268,7 +306,7 @@ TEST(HomeScreen, TheExitEndsThePerSecondTaskAndDelayedActions) {
 // The player bar at the entrance, by the game's state: "IsLoggedIn" while the account is linked,
 // the leaderboard button only with the first easy race completed and the leaderboard's divisions
 // in, the team score when the season's loadout gives one; a change of the profile's data redraws it.
-TEST(HomeScreen, ThePlayerBarShowsTheLinkTheLeaderboardAndTheTeamScore) {
+TEST(MainScreenBars, ThePlayerBarShowsTheLinkTheLeaderboardAndTheTeamScore) {
     struct Case {
         const char* name;
         PlayerBarState state;
@@ -284,10 +322,10 @@ TEST(HomeScreen, ThePlayerBarShowsTheLinkTheLeaderboardAndTheTeamScore) {
     for (const Case& c : cases) {
         HomeRig rig;
         PlayerBarState state = c.state;
-        rig.shell = [&state](HomeScreenShellServices& s) { s.playerBar = [&state] { return state; }; };
+        rig.bars = [&state](MainScreenBarServices& s) { s.playerBar = [&state] { return state; }; };
         rig.Build();
         rig.world.RunFrames(2, k_fps);
-        const HomePlayerBarWidgets& bar = rig.screen->m_playerBar;
+        const HomePlayerBarWidgets& bar = rig.playerBar->m_widgets;
         ASSERT_NE(bar.buttonAnimator, nullptr) << c.name;
         EXPECT_EQ(bar.buttonAnimator->GetBool("IsLoggedIn"), c.state.socialAssociated) << c.name;
         EXPECT_EQ(bar.leaderboardButton->IsActiveSelf(), c.leaderboard) << c.name;
@@ -301,6 +339,69 @@ TEST(HomeScreen, ThePlayerBarShowsTheLinkTheLeaderboardAndTheTeamScore) {
         EventRouter::Global().RouteEvent(QZEventCode::ProfileDataChanged);
         EXPECT_EQ(bar.buttonAnimator->GetBool("IsLoggedIn"), state.socialAssociated) << c.name << ": after the change";
     }
+}
+
+// The top bar over the session's balances: the first showing after the boot takes them without a
+// count; a later entrance counts from the balance last shown, a rise with "Collect", a fall
+// without it; an opening crate popup ends "Collect"; the bar moves in front of a mini store and
+// back to the main camera only when the popups allow it.
+TEST(MainScreenBars, TheTopBarCountsFromTheLastShownBalanceAndFollowsThePopups) {
+    HomeRig rig;
+    bool miniStore = false;
+    bool backToMain = false;
+    rig.bars = [&](MainScreenBarServices& s) {
+        s.miniStoreOpen = [&miniStore] { return miniStore; };
+        s.backToMainCamera = [&backToMain] { return backToMain; };
+    };
+    rig.currencies = {100, 5};
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    UITopBar& bar = *rig.topBar;
+    EXPECT_FALSE(rig.topBarState.m_fromBoot);
+    EXPECT_EQ(bar.m_softAnimatedNumber->GetText(), "100");
+    EXPECT_EQ(bar.m_premiumAnimatedNumber->GetText(), "5");
+    EXPECT_FALSE(bar.m_softAnimator->GetBool(UITopBar::k_collectTrigger)) << "no count after the boot";
+
+    // A race away from the main screens: 500 coins earned, 2 cash spent.
+    bar.CloseImmediate(true);
+    rig.currencies = {600, 3};
+    bar.OpenImmediate(true);
+    EXPECT_EQ(bar.m_softAnimatedNumber->GetText(), "600");
+    EXPECT_EQ(bar.m_premiumAnimatedNumber->GetText(), "3");
+    EXPECT_TRUE(bar.m_softAnimator->GetBool(UITopBar::k_collectTrigger));
+    EXPECT_FALSE(bar.m_premiumAnimator->GetBool(UITopBar::k_collectTrigger)) << "a fall counts down without Collect";
+
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                     EventParameter(EventParameterArray{EventParameter(PopupNames::YesNoPopup), EventParameter()}));
+    EXPECT_TRUE(bar.m_softAnimator->GetBool(UITopBar::k_collectTrigger)) << "another popup leaves it";
+    EXPECT_FALSE(bar.DrawsInFrontOfPopups());
+    miniStore = true;
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                     EventParameter(EventParameterArray{EventParameter(PopupNames::OpenCratePopup), EventParameter()}));
+    EXPECT_FALSE(bar.m_softAnimator->GetBool(UITopBar::k_collectTrigger)) << "the crate popup ends it";
+    EXPECT_TRUE(bar.DrawsInFrontOfPopups());
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OnPopupClosed);
+    EXPECT_TRUE(bar.DrawsInFrontOfPopups()) << "a popup of the family is still open";
+    backToMain = true;
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OnPopupClosed);
+    EXPECT_FALSE(bar.DrawsInFrontOfPopups());
+}
+
+// The player bar minifies on the way to the game modes and expands on the way home (the
+// go-to-screen request's payload in each of its forms); other targets change nothing.
+TEST(MainScreenBars, ThePlayerBarMinifiesForTheGameModesAndExpandsHome) {
+    HomeRig rig;
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    const auto minified = [&rig] { return rig.playerBar->m_barAnimator->GetBool("IsMinified"); };
+    EXPECT_FALSE(minified());
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+    EXPECT_TRUE(minified());
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(EventPayloadGoToScreen(ScreenNames::StoreScreen, {}, true)));
+    EXPECT_TRUE(minified());
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen,
+                                     EventParameter(EventParameterArray{EventParameter(ScreenNames::HomeScreen)}));
+    EXPECT_FALSE(minified());
 }
 
 TEST(HomeScreen, BackButtonQuitsTheApplication) {
@@ -445,6 +546,9 @@ TEST(HomeScreen, TapsReachTheButtonsThroughTheEventSystem) {
         {"StoreTab", {"tab 2"}},
         {"ClubsTab", {"clubs hook"}},
         {"HomeTab", {}},  // the current screen's tab is not interactable
+        {"SoftCurrency", {"store 4"}},
+        {"PremiumCurrency", {"store 3"}},
+        {"FAQButton", {"faq"}},
         {"SpinnersPanel", {"open NoMoreSpinsPopup"}},
         {"PitPassButton", {"go to PitPassMilestoneScreen"}},
         {"CCStoreButton", {"go to CCStoreHubScreen"}},
@@ -515,7 +619,7 @@ TEST(HomeScreen, WatchToEarnTapOpensItsPopupWithData) {
 
 // A sideways swipe measured in screen pixels moves a tab (0.4 of the width with 10 px up); one
 // that rises 60 px does not.
-TEST(HomeScreen, SwipesOfInjectedTouchesMoveOneTab) {
+TEST(MainScreenBars, SwipesOfInjectedTouchesMoveOneTab) {
     struct Case {
         float dx, dy;
         std::vector<std::string> log;
@@ -571,33 +675,33 @@ TEST(HomeScreen, EachArrivalIsTheCrateReturnTheResultsOrTheChain) {
     }
 }
 
-// The chains' clubs-unlock event reaches the bottom bar while home is shown: with a popup open
+// The chains' clubs-unlock event reaches the bottom bar while it is shown: with a popup open
 // nothing happens; otherwise the overlay's blocker shows over the tab, the unlock is reported
 // and the padlock's unlock is set. After the exit the event is not heard.
-TEST(HomeScreen, TheClubsUnlockEventUnlocksThePadlockOnlyWithNoPopupOpen) {
+TEST(MainScreenBars, TheClubsUnlockEventUnlocksThePadlockOnlyWithNoPopupOpen) {
     HomeRig rig;
     bool popupOpen = true;
-    rig.shell = [&](HomeScreenShellServices& s) {
+    rig.bars = [&](MainScreenBarServices& s) {
         s.anyPopupOpen = [&popupOpen] { return popupOpen; };
         s.showClubsUnlockBlocker = [&rig] { rig.n.log.push_back("clubs blocker"); };
         s.reportClubsUnlocked = [&rig] { rig.n.log.push_back("clubs unlocked"); };
     };
     rig.Build();
     rig.world.RunFrames(2, k_fps);
-    const auto padlockSet = [&rig] { return rig.screen->m_clubsTabAnimator->GetBool("UnlockPadlock"); };
+    const auto padlockSet = [&rig] { return rig.bottomBar->m_clubsPadlockAnimator->GetBool("UnlockPadlock"); };
     rig.n.log.clear();
     EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
     EXPECT_TRUE(rig.n.log.empty());
-    EXPECT_FALSE(rig.screen->ClubsUnlockedThisSession());
+    EXPECT_FALSE(rig.bottomBar->ClubsUnlockedThisSession());
     EXPECT_FALSE(padlockSet());
 
     popupOpen = false;
     EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
     EXPECT_EQ(rig.n.log, (std::vector<std::string>{"clubs blocker", "clubs unlocked"}));
-    EXPECT_TRUE(rig.screen->ClubsUnlockedThisSession());
+    EXPECT_TRUE(rig.bottomBar->ClubsUnlockedThisSession());
     EXPECT_TRUE(padlockSet());
 
-    rig.screen->CloseImmediate(true);
+    rig.bottomBar->CloseImmediate(true);
     rig.n.log.clear();
     EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
     EXPECT_TRUE(rig.n.log.empty());

@@ -398,6 +398,59 @@ TEST_F(PanelWorld, EachSectionsTapReachesItsFlow) {
                                                "BuyPowerUpPopup type 10"}));
 }
 
+// The offers section's buy button goes through the offer widget's flow: a coin offer asks the
+// confirmation, then the currency check, then the offers' purchase, and its completion closes
+// the flow's popups and reports the store's purchase with the source "Store"; a free offer is
+// bought at once. A group widget buys the receipt it shows. A second tap while a confirmation is
+// open replaces that widget, whose late yes buys nothing. A tap outside the shown widgets does
+// nothing.
+TEST_F(PanelWorld, AnOffersSectionTapBuysThroughTheOfferWidgetsFlow) {
+    std::vector<std::function<void()>> confirmations;
+    StoreTapServices s;
+    s.offerItem.confirmPurchase = [&](QZCurrencyType, int64_t price, std::function<void()> yes) {
+        calls.push_back("confirm " + std::to_string(price));
+        confirmations.push_back(std::move(yes));
+    };
+    s.offerItem.validateCurrency = [this](QZCurrencyType, int64_t price, std::function<void()> ok) {
+        calls.push_back("validate " + std::to_string(price));
+        ok();
+    };
+    s.offerItem.purchaseOffer = [this](const std::shared_ptr<OfferReceipt>& receipt, std::function<void()> ok) {
+        calls.push_back("buy offer " + receipt->Offer->Id);
+        ok();
+    };
+    s.offerItem.closePopup = [this](const std::string& popup) {
+        if (popup == "HomeScreenOffersPopup") calls.push_back("popups closed");
+    };
+    s.offerStorePurchaseComplete = [this](const OfferReceipt& receipt, const std::string& source) {
+        calls.push_back("offer bought " + receipt.Offer->Id + " from " + source);
+    };
+    UIStoreScreen page(StorePurchaseHandlers(s));
+    const auto receipt = [](const char* id, int64_t coins, int64_t priority) {
+        auto r = std::make_shared<OfferReceipt>();
+        r->Offer = std::make_shared<Offer>();
+        r->Offer->Id = id;
+        r->Offer->SoftCurrencyPrice = coins;
+        r->Offer->Priority = priority;
+        return r;
+    };
+    // Shown by priority: the group (its first receipt's priority 9), the coin offer, the free one.
+    page.offers.Show({receipt("coins", 250, 5), receipt("free", 0, 1)}, {{receipt("group-a", 40, 9), receipt("group-b", 60, 9)}}, false);
+    ASSERT_EQ(page.offers.Widgets().size(), 3u);
+
+    page.offers.OnClickPurchase(1);
+    page.offers.OnClickPurchase(0, 1);  // the group, showing its second offer, replaces the first tap
+    ASSERT_EQ(confirmations.size(), 2u);
+    confirmations[0]();  // the replaced widget's yes
+    confirmations[1]();
+    page.offers.OnClickPurchase(2);
+    page.offers.OnClickPurchase(3);
+    page.offers.OnClickPurchase(0, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"confirm 250", "confirm 60", "validate 60", "buy offer group-b", "popups closed",
+                                               "offer bought group-b from Store", "buy offer free", "popups closed",
+                                               "offer bought free from Store"}));
+}
+
 // The objectives section: a missing entry is logged; a crate opens its information, affordable
 // with points exactly its price and not one below, and its handler buys an objectives entry through
 // the objectives purchase but logs a plain store entry as a fault and buys it the ordinary way; any

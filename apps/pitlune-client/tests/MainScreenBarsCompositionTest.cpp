@@ -1,0 +1,183 @@
+// The main screens' bars in the booted program against the fixture, on the virtual clock: the
+// top, player and bottom bars open over the home, cards and store screens (and are drawn over
+// each, read back from captures), close over a screen that is not a main one, and the bottom
+// bar's swipes of injected touches move between the main screens.
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "features/home/bars/MainScreenBars.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+ClientOutcome MsbBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
+                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    out << err.str();
+    return outcome;
+}
+
+ScreenNames MsbCurrentScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? current->ScreenName() : ScreenNames::None;
+}
+
+// Which of the three bars are open now, in the order top, player, bottom.
+std::vector<bool> MsbBarsOpen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    std::vector<bool> open;
+    for (OverlayNames bar : {OverlayNames::TopBar, OverlayNames::PlayerBar, OverlayNames::BottomBar}) {
+        const QuarnScreenBase* instance = screens != nullptr ? screens->GetOverlay(bar) : nullptr;
+        open.push_back(instance != nullptr && instance->IsOpen());
+    }
+    return open;
+}
+
+bool MsbCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width - 1)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height - 1)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 &&
+           std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+// One finger through the engine's input: down at `fromX` (a fraction of the width) in the free
+// band between the home screen's parts, moved over five frames by `dx` of the width and `dy`
+// pixels (up when positive), lifted there.
+void MsbSwipe(kiln::HeadlessHost& host, float fromX, float dx, float dy) {
+    const kiln::Screen& screen = host.GetEngine().GetScreen();
+    const float width = static_cast<float>(screen.GetWidth());
+    const float y = 0.685f * static_cast<float>(screen.GetHeight());
+    const auto touch = [&](float t, kiln::TouchPhase phase) {
+        kiln::Touch finger;
+        finger.fingerId = 0;
+        finger.position = {(fromX + dx * t) * width, y + dy * t};
+        finger.phase = phase;
+        host.GetEngine().GetInput().SetTouches({finger});
+        host.RunFrames(1, 30.0);
+    };
+    touch(0.0f, kiln::TouchPhase::Began);
+    for (int step = 1; step < 5; ++step) touch(static_cast<float>(step) / 5.0f, kiln::TouchPhase::Moved);
+    touch(1.0f, kiln::TouchPhase::Ended);
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(1, 30.0);
+}
+
+// What one step of the walk saw once the screen it leads to was current (or its wait ran out).
+struct MsbStep {
+    const char* name;
+    ScreenNames screen = ScreenNames::None;
+    std::vector<bool> barsOpen;
+    bool topBarDrawn = false;
+    bool bottomBarDrawn = false;
+};
+
+// Boots to the home screen, then walks the main screens by the bottom bar's swipes (40 % of the
+// width with 10 px up moves; 60 px up does not; a long downward drag does; the locked clubs tab
+// stops a move off the store), leaves for the game modes and comes back home.
+TEST(MainScreenBarsCompositionTest, TheBarsShowOverHomeCardsAndStoreAndTheBottomBarsSwipesMoveBetweenThem) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-bars-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<MsbStep> steps;
+    MsbBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ASSERT_EQ(MsbCurrentScreen(), ScreenNames::HomeScreen);
+        // The arrival chain's popups first: no swipe moves while a popup is open.
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }, {.gameSeconds = 20.0}));
+        reached = true;
+        // The clubs screen never opened: the clubs tab takes no swipe.
+        if (Save* save = SaveManager::Current()) save->m_hasOpenedClubsFirstTime = false;
+        const auto record = [&](const char* name, ScreenNames awaited) {
+            boot_rig::RunUntil(host, [&] { return MsbCurrentScreen() == awaited && screens->AllAssetsLoaded(); },
+                               {.gameSeconds = 5.0});
+            host.RunFrames(3, 30.0);
+            MsbStep step{name, MsbCurrentScreen(), MsbBarsOpen()};
+            const kiln::CaptureImage image = host.Capture();
+            step.topBarDrawn = MsbCapturedIs(image, 0.005f, 0.995f, MainScreenBarColours::TopBar) &&
+                               MsbCapturedIs(image, 0.995f, 0.995f, MainScreenBarColours::TopBar);
+            step.bottomBarDrawn = MsbCapturedIs(image, 0.005f, 0.002f, MainScreenBarColours::BottomBar);
+            steps.push_back(step);
+        };
+        record("home", ScreenNames::HomeScreen);
+        MsbSwipe(host, 0.8f, -0.4f, 10.0f);
+        record("swiped to cards", ScreenNames::CardsScreen);
+        MsbSwipe(host, 0.8f, -0.4f, 10.0f);
+        record("swiped to the store", ScreenNames::StoreScreen);
+        MsbSwipe(host, 0.2f, 0.4f, 60.0f);
+        record("60 px up: still the store", ScreenNames::StoreScreen);
+        MsbSwipe(host, 0.8f, -0.4f, 10.0f);
+        record("the clubs tab is locked: still the store", ScreenNames::StoreScreen);
+        MsbSwipe(host, 0.1f, 0.8f, -400.0f);
+        record("a long downward drag back to cards", ScreenNames::CardsScreen);
+        MsbSwipe(host, 0.2f, 0.4f, 10.0f);
+        record("swiped home", ScreenNames::HomeScreen);
+        QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+        record("the game modes", ScreenNames::GameModeScreen);
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        record("home again", ScreenNames::HomeScreen);
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    struct Expected {
+        ScreenNames screen;
+        bool bars;
+    };
+    const std::vector<Expected> expected = {
+        {ScreenNames::HomeScreen, true},  {ScreenNames::CardsScreen, true},    {ScreenNames::StoreScreen, true},
+        {ScreenNames::StoreScreen, true}, {ScreenNames::StoreScreen, true},    {ScreenNames::CardsScreen, true},
+        {ScreenNames::HomeScreen, true},  {ScreenNames::GameModeScreen, false}, {ScreenNames::HomeScreen, true},
+    };
+    ASSERT_EQ(steps.size(), expected.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const MsbStep& step = steps[i];
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.screen, expected[i].screen) << UIEnumName(step.screen);
+        EXPECT_EQ(step.barsOpen, std::vector<bool>(3, expected[i].bars));
+        if (expected[i].bars) {
+            EXPECT_TRUE(step.topBarDrawn) << "the top bar across the top";
+            EXPECT_TRUE(step.bottomBarDrawn) << "the bottom bar across the bottom";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,0 +1,481 @@
+#include "features/home/bars/MainScreenBars.h"
+
+#include "app/QZEventCode.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/home/UiSessionState.h"
+#include "features/home/bars/CurrencyCounters.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UICameraController.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/UIFeedback.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace pitlune {
+
+namespace {
+
+// The taps reach the handlers the designers bind in a layout; the bars' own layouts bind them
+// when the bar wakes, once per instance.
+void BindMainScreenBarButton(kiln::Button* button, std::function<void()> handler) {
+    if (button == nullptr) return;
+    auto* designed = dynamic_cast<QuarnButton*>(button);
+    if (designed != nullptr && designed->ActionType() == ButtonActionType::Custom) {
+        kiln::UIEvent<> events = designed->onClick;
+        events.AddListener(std::move(handler));
+        designed->SetCustomAction(events);
+        return;
+    }
+    button->onClick.AddListener(std::move(handler));
+}
+
+// An animator built in code with only the named parameters, so the bars' triggers and bools
+// are read back by name.
+QuarnAnimatedUI& MainScreenBarAnimator(kiln::GameObject& object, const char* name,
+                                       std::initializer_list<std::pair<const char*, kiln::AnimatorControllerParameterType>> parameters) {
+    auto controller = std::make_shared<kiln::AnimatorController>(name);
+    for (const auto& [parameter, type] : parameters) controller->AddParameter(parameter, type);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    object.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    return object.AddComponent<QuarnAnimatedUI>();
+}
+
+// The overlay's root: stretched, with its canvas group, animator and animated UI, and one canvas
+// drawn over the screens.
+kiln::GameObject& MainScreenBarRoot(kiln::GameObject& root, int sorting = k_mainScreenBarsSorting) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvasObject = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvasObject).Stretch();
+    auto& canvas = canvasObject.AddComponent<kiln::Canvas>();
+    canvas.SetSortingOrder(sorting);
+    return canvasObject;
+}
+
+template <class Bar>
+Bar& MainScreenBarComponent(kiln::GameObject& root, MakeMainScreenBarServices makeServices) {
+    auto& bar = root.AddComponent<Bar>();
+    bar.SetAnimationType(ScreenAnimationNames::None);
+    bar.SetIsOverlay(true);
+    bar.m_makeServices = std::move(makeServices);
+    return bar;
+}
+
+bool AskMainScreenBar(const std::function<bool()>& query) { return query && query(); }
+
+}  // namespace
+
+// ---- Top bar ----
+
+UITopBar::UITopBar(const UITopBar& other)
+    : QuarnScreenBase(other),
+      m_makeServices(other.m_makeServices),
+      m_softAnimator(other.m_softAnimator),
+      m_premiumAnimator(other.m_premiumAnimator),
+      m_softAnimatedNumber(other.m_softAnimatedNumber),
+      m_premiumAnimatedNumber(other.m_premiumAnimatedNumber),
+      m_supportNotificationIcon(other.m_supportNotificationIcon),
+      m_inboxNotificationIcon(other.m_inboxNotificationIcon),
+      m_softCurrencyButton(other.m_softCurrencyButton),
+      m_premiumCurrencyButton(other.m_premiumCurrencyButton),
+      m_inboxButton(other.m_inboxButton) {}
+
+void UITopBar::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_softAnimator);
+    remap(m_premiumAnimator);
+    remap(m_softAnimatedNumber);
+    remap(m_premiumAnimatedNumber);
+    remap(m_supportNotificationIcon);
+    remap(m_inboxNotificationIcon);
+    remap(m_softCurrencyButton);
+    remap(m_premiumCurrencyButton);
+    remap(m_inboxButton);
+}
+
+TopBarState* UITopBar::State() const { return m_services.topBarState ? m_services.topBarState() : nullptr; }
+
+void UITopBar::Awake() {
+    m_services = m_makeServices ? m_makeServices() : MainScreenBarServices{};
+    if (m_softAnimator != nullptr) m_softBarAnimator = std::make_unique<AnimatedUIBarAnimator>(*m_softAnimator);
+    if (m_premiumAnimator != nullptr) m_premiumBarAnimator = std::make_unique<AnimatedUIBarAnimator>(*m_premiumAnimator);
+    // Until the first refresh after the boot, the balances are the session's as they stand.
+    if (TopBarState* state = State(); state != nullptr && state->m_fromBoot && m_services.currencies) {
+        const auto [soft, premium] = m_services.currencies();
+        state->PreviousSoftCurrency = state->CurrentSoftCurrency = soft;
+        state->PreviousPremiumCurrency = state->CurrentPremiumCurrency = premium;
+    }
+    BindMainScreenBarButton(m_softCurrencyButton, [this] { ClickGetMoreSoftCurrency(); });
+    BindMainScreenBarButton(m_premiumCurrencyButton, [this] { ClickGetMorePremiumCurrency(); });
+    BindMainScreenBarButton(m_inboxButton, [this] { ClickOpenInbox(); });
+    QuarnScreenBase::Awake();
+}
+
+void UITopBar::ClickGetMoreSoftCurrency() {
+    if (m_services.getMoreCurrency) m_services.getMoreCurrency(StoreSection::Coins);
+}
+
+void UITopBar::ClickGetMorePremiumCurrency() {
+    if (m_services.getMoreCurrency) m_services.getMoreCurrency(StoreSection::Cash);
+}
+
+void UITopBar::ClickOpenInbox() {
+    if (m_services.openInbox) m_services.openInbox();
+}
+
+void UITopBar::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    SubscribeToEvent(EventRouter::Handler0(this, &UITopBar::RefreshCurrency), QZEventCode::CurrencyChanged);
+    SubscribeToEvent(EventRouter::Handler0(this, &UITopBar::MoveInFrontOfPopups), QuarnUIEventCode::OpenPopup);
+    SubscribeToEvent(EventRouter::Handler0(this, &UITopBar::ResetCanvasCamera), QuarnUIEventCode::OnPopupClosed);
+    for (EventValue code : {EventValue(QuarnUIEventCode::GoToScreen), EventValue(QuarnUIEventCode::Back),
+                            EventValue(QZEventCode::SupportCampaignCountChanged), EventValue(QZEventCode::RefreshCampaignInbox),
+                            EventValue(QZEventCode::ViewedInboxMessages)}) {
+        SubscribeToEvent(EventRouter::Handler0(this, &UITopBar::UpdateInboxNotification), code);
+    }
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) { CheckCratePopupOpen(payload); }),
+                     QuarnUIEventCode::OpenPopup);
+    // Both counters without a count: the balances last shown, so that a change since then counts
+    // at the end of the entrance.
+    if (const TopBarState* state = State()) {
+        const TopBarEntranceValues shown = TopBarEntrance(*state);
+        ShowCounters(shown.Soft, shown.Premium);
+    }
+    UpdateInboxNotification();
+    m_saleTask.Start(GetEngine().GetTime().GetUnscaledTimeAsDouble());
+}
+
+void UITopBar::OnHasTransitionedIn() {
+    QuarnScreenBase::OnHasTransitionedIn();
+    RefreshCurrency();
+}
+
+void UITopBar::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    m_saleTask.Stop();
+    ResetCollectTriggers();
+}
+
+void UITopBar::OnApplicationPause(bool paused) {
+    if (paused) return;
+    const TopBarState* state = State();
+    if (state != nullptr && !state->m_fromBoot) RefreshCurrency();
+    EventRouter::Global().RouteEvent(QZEventCode::SupportCampaignCountChanged);
+}
+
+void UITopBar::Update() {
+    if (!IsOpen() || !m_softBarAnimator || !m_premiumBarAnimator) return;
+    m_saleTask.Update(GetEngine().GetTime().GetUnscaledTimeAsDouble(), m_services.discounts, *m_softBarAnimator,
+                      *m_premiumBarAnimator);
+}
+
+void UITopBar::RefreshCurrency() {
+    TopBarState* state = State();
+    if (state == nullptr || !m_services.currencies) return;
+    const auto [soft, premium] = m_services.currencies();
+    const TopBarRefresh refresh =
+        RefreshTopBarCurrency(*state, soft, premium, IsOpen(), AskMainScreenBar(m_services.fakeNoCurrencies));
+    const auto play = [](const std::optional<CounterMove>& move, QuarnText* number, QuarnAnimatedUI* animator) {
+        if (!move) return;
+        // The code-built counter shows the balance it counts to.
+        if (number != nullptr) number->SetText(std::to_string(move->To));
+        if (move->Collect && animator != nullptr) animator->SetTrigger(k_collectTrigger);
+    };
+    play(refresh.Soft, m_softAnimatedNumber, m_softAnimator);
+    play(refresh.Premium, m_premiumAnimatedNumber, m_premiumAnimator);
+}
+
+void UITopBar::ShowCounters(int64_t soft, int64_t premium) {
+    if (m_softAnimatedNumber != nullptr) m_softAnimatedNumber->SetText(std::to_string(soft));
+    if (m_premiumAnimatedNumber != nullptr) m_premiumAnimatedNumber->SetText(std::to_string(premium));
+}
+
+void UITopBar::ResetCollectTriggers() {
+    if (m_softAnimator != nullptr) m_softAnimator->ResetTrigger(k_collectTrigger);
+    if (m_premiumAnimator != nullptr) m_premiumAnimator->ResetTrigger(k_collectTrigger);
+}
+
+void UITopBar::MoveInFrontOfPopups() {
+    if (AskMainScreenBar(m_services.miniStoreOpen)) DrawWithCamera(true);
+}
+
+void UITopBar::ResetCanvasCamera() {
+    if (AskMainScreenBar(m_services.backToMainCamera)) DrawWithCamera(false);
+}
+
+// The bar's first canvas through the popup camera (in front of the popups drawn by it) or the
+// main UI camera. Without that camera (a program with no UI cameras) the canvas stays as it is.
+void UITopBar::DrawWithCamera(bool popupCamera) {
+    m_inFrontOfPopups = popupCamera;
+    if (RootCanvases().empty()) return;
+    kiln::Canvas* canvas = RootCanvases().front().Get();
+    kiln::Camera* camera = popupCamera ? UICameraControllerPopups::Camera() : UICameraController::Camera();
+    if (canvas == nullptr || camera == nullptr) return;
+    canvas->SetRenderMode(kiln::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+}
+
+void UITopBar::UpdateInboxNotification() {
+    if (m_inboxNotificationIcon != nullptr) m_inboxNotificationIcon->SetActive(AskMainScreenBar(m_services.inboxHasNews));
+    if (m_supportNotificationIcon != nullptr) m_supportNotificationIcon->SetActive(false);
+}
+
+void UITopBar::CheckCratePopupOpen(const EventParameter& payload) {
+    const auto* list = std::any_cast<EventParameterArray>(&payload);
+    if (list == nullptr || list->empty()) return;
+    const auto* popup = std::any_cast<PopupNames>(&list->front());
+    if (popup != nullptr && *popup == PopupNames::OpenCratePopup) ResetCollectTriggers();
+}
+
+// ---- Player bar ----
+
+UIPlayerBar::UIPlayerBar(const UIPlayerBar& other)
+    : QuarnScreenBase(other),
+      m_makeServices(other.m_makeServices),
+      m_widgets(other.m_widgets),
+      m_barAnimator(other.m_barAnimator),
+      m_playerProfileButton(other.m_playerProfileButton),
+      m_faqButton(other.m_faqButton) {}
+
+void UIPlayerBar::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_widgets.buttonAnimator);
+    remap(m_widgets.leaderboardButton);
+    remap(m_widgets.teamScore);
+    remap(m_barAnimator);
+    remap(m_playerProfileButton);
+    remap(m_faqButton);
+}
+
+void UIPlayerBar::Awake() {
+    m_services = m_makeServices ? m_makeServices() : MainScreenBarServices{};
+    if (m_barAnimator != nullptr) {
+        m_minifyAnimator = std::make_unique<AnimatedUIBarAnimator>(*m_barAnimator);
+        m_minify = std::make_unique<PlayerBarMinify>(*m_minifyAnimator);
+    }
+    BindMainScreenBarButton(m_playerProfileButton, [this] { ClickPlayerProfileButton(); });
+    BindMainScreenBarButton(m_faqButton, [this] { ShowFAQ(); });
+    QuarnScreenBase::Awake();
+}
+
+void UIPlayerBar::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    if (m_minify) m_minify->OnEntrance(m_services.currentScreen ? m_services.currentScreen() : ScreenNames::HomeScreen);
+    SubscribeToEvent(EventRouter::Handler0(this, &UIPlayerBar::RefreshPlayerData), QZEventCode::ProfileDataChanged);
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+                         if (m_minify) m_minify->ToggleMinified(payload);
+                     }),
+                     QuarnUIEventCode::GoToScreen);
+    RefreshPlayerData();
+}
+
+void UIPlayerBar::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    RefreshPlayerData();
+}
+
+void UIPlayerBar::RefreshPlayerData() {
+    DrawHomePlayerBar(m_widgets, m_services.playerBar ? m_services.playerBar() : PlayerBarState{});
+}
+
+void UIPlayerBar::ClickPlayerProfileButton() {
+    if (const auto& open = HomePopupButtonHooks::Hooks().openOwnProfile) open();
+}
+
+void UIPlayerBar::ShowFAQ() {
+    if (m_services.showFAQ) m_services.showFAQ();
+}
+
+// ---- Bottom bar ----
+
+UIBottomBar::UIBottomBar(const UIBottomBar& other)
+    : QuarnScreenBase(other),
+      m_makeServices(other.m_makeServices),
+      m_barItems(other.m_barItems),
+      m_tabButtons(other.m_tabButtons),
+      m_initialScreenName(other.m_initialScreenName),
+      m_clubsPadlockAnimator(other.m_clubsPadlockAnimator) {}
+
+void UIBottomBar::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    for (kiln::Button*& button : m_tabButtons) remap(button);
+    remap(m_clubsPadlockAnimator);
+}
+
+void UIBottomBar::Awake() {
+    m_services = m_makeServices ? m_makeServices() : MainScreenBarServices{};
+    m_navigator = std::make_unique<BottomBarNavigator>(m_barItems, m_initialScreenName);
+    for (int32_t tab = 0; tab < static_cast<int32_t>(m_tabButtons.size()); ++tab) {
+        BindMainScreenBarButton(m_tabButtons[static_cast<std::size_t>(tab)], [this, tab] { ClickTab(tab); });
+    }
+    QuarnScreenBase::Awake();
+}
+
+void UIBottomBar::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::UnlockClubsAnimation), QZEventCode::TriggerClubsUnlockAnimation);
+}
+
+void UIBottomBar::ClickTab(int32_t index) {
+    if (!m_navigator || index < 0 || index >= static_cast<int32_t>(m_barItems.size())) return;
+    const ScreenNames current = m_services.currentScreen ? m_services.currentScreen() : m_initialScreenName;
+    if (!m_navigator->IsInteractable(static_cast<std::size_t>(index), current)) return;
+    const BottomBarTab tab = m_barItems[static_cast<std::size_t>(index)].Tab;
+    if (tab == BottomBarTab::Clubs) {
+        if (m_services.openClubs) m_services.openClubs();
+    } else if (m_services.goToTab) {
+        m_services.goToTab(tab);
+    }
+}
+
+void UIBottomBar::UnlockClubsAnimation() {
+    if (AskMainScreenBar(m_services.anyPopupOpen)) return;
+    if (m_services.showClubsUnlockBlocker) m_services.showClubsUnlockBlocker();
+    if (m_services.reportClubsUnlocked) m_services.reportClubsUnlocked();
+    m_clubsUnlockedThisSession = true;
+    if (m_clubsPadlockAnimator != nullptr) m_clubsPadlockAnimator->SetTrigger(k_unlockPadlockTriggerName);
+}
+
+// A new current screen: each tab's button takes taps only when it does not list that screen.
+void UIBottomBar::OnScreenSeen(ScreenNames current) {
+    if (!m_navigator->OnScreen(current)) return;
+    for (std::size_t i = 0; i < m_tabButtons.size() && i < m_barItems.size(); ++i) {
+        if (kiln::Button* button = m_tabButtons[i]) button->SetInteractable(m_navigator->IsInteractable(i, current));
+    }
+}
+
+void UIBottomBar::Update() {
+    if (!IsOpen() || !m_navigator) return;
+    OnScreenSeen(m_services.currentScreen ? m_services.currentScreen() : m_initialScreenName);
+    if (!m_services.swipeContext) return;
+    const BottomBarTouch touch = m_services.touch ? m_services.touch() : EngineTouch();
+    const std::optional<int32_t> tab = m_navigator->UpdateSwipe(touch, m_services.swipeContext());
+    if (!tab) return;
+    ClickTab(*tab);
+    UIFeedback::PlaySound(SoundClipNames::HomescreenTabPress);
+}
+
+BottomBarTouch UIBottomBar::EngineTouch() {
+    const kiln::Input& input = GetEngine().GetInput();
+    BottomBarTouch touch;
+    if (input.GetTouchCount() == 0) return touch;
+    const kiln::Touch& first = input.GetTouch(0);
+    touch.Down = first.phase == kiln::TouchPhase::Began;
+    touch.Up = first.phase == kiln::TouchPhase::Ended || first.phase == kiln::TouchPhase::Canceled;
+    touch.X = first.position.x;
+    touch.Y = first.position.y;
+    return touch;
+}
+
+// ---- Templates ----
+
+std::vector<BottomBarItem> MainBottomBarItems() {
+    return {
+        {BottomBarTab::Home, {ScreenNames::HomeScreen}, false},
+        {BottomBarTab::Cards, {ScreenNames::CardsScreen}, false},
+        {BottomBarTab::Store, {ScreenNames::StoreScreen}, false},
+        {BottomBarTab::Clubs, {ScreenNames::ClubScreen, ScreenNames::ClubJoinCreateScreen}, false},
+        {BottomBarTab::Objectives, {ScreenNames::ObjectivesScreen}, false},
+    };
+}
+
+std::vector<OverlayNames> MainScreenBarOverlays() { return {OverlayNames::TopBar, OverlayNames::BottomBar, OverlayNames::PlayerBar}; }
+
+bool IsMainScreen(ScreenNames screen) {
+    static const std::vector<BottomBarItem> items = MainBottomBarItems();
+    return std::any_of(items.begin(), items.end(), [screen](const BottomBarItem& item) { return item.Lists(screen); });
+}
+
+void FollowMainScreensWithBars() {
+    static std::optional<RouterSubscription> subscription;
+    if (subscription) return;
+    subscription.emplace(
+        EventRouter::Global(),
+        EventRouter::Handler2([](EventValue, const EventParameter& payload) {
+            const auto* opened = std::any_cast<QuarnScreenBase*>(&payload);
+            if (opened == nullptr || *opened == nullptr) return;
+            const ScreenNames screen = (*opened)->ScreenName();
+            const bool main = IsMainScreen(screen);
+            const QuarnScreenManager* manager = QuarnScreenManager::Installed();
+            for (OverlayNames bar : MainScreenBarOverlays()) {
+                if (main) {
+                    EventRouter::Global().RouteEvent(
+                        QuarnUIEventCode::OpenOverlay,
+                        EventParameter(EventParameterArray{EventParameter(bar), EventParameter(screen), EventParameter(false)}));
+                } else if (manager != nullptr && manager->IsOverlayOpen(bar)) {
+                    QuarnScreenManager::CloseOverlay(bar);
+                }
+            }
+        }),
+        std::vector<EventValue>{QuarnUIEventCode::ScreenOpened});
+}
+
+void BuildTopBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices makeServices) {
+    kiln::GameObject& canvas = MainScreenBarRoot(root);
+    auto& bar = MainScreenBarComponent<UITopBar>(root, std::move(makeServices));
+    kiln::GameObject& panel = template_boxes::Panel(canvas, "TopBar", {0.0f, 0.92f, 1.0f, 0.08f}, MainScreenBarColours::TopBar);
+    using P = kiln::AnimatorControllerParameterType;
+    const auto counter = [&panel](const char* name, kiln::Rect anchors, QuarnText*& number, QuarnAnimatedUI*& animator,
+                                  kiln::Button*& button) {
+        kiln::Button& made = template_boxes::ButtonPanel(panel, name, anchors, MainScreenBarColours::TopBar);
+        button = &made;
+        animator = &MainScreenBarAnimator(made.GetGameObject(), name, {{"Collect", P::Trigger}, {"Sale", P::Trigger}});
+        number = &template_boxes::LiteralWhiteLabel(made.GetGameObject(), "Amount", {0.0f, 0.0f, 1.0f, 1.0f});
+    };
+    counter("SoftCurrency", {0.45f, 0.1f, 0.25f, 0.8f}, bar.m_softAnimatedNumber, bar.m_softAnimator, bar.m_softCurrencyButton);
+    counter("PremiumCurrency", {0.72f, 0.1f, 0.25f, 0.8f}, bar.m_premiumAnimatedNumber, bar.m_premiumAnimator,
+            bar.m_premiumCurrencyButton);
+    AddHomeSettingsButton(panel);
+    kiln::Button& inbox = template_boxes::ButtonPanel(panel, "InboxButton", {0.31f, 0.1f, 0.05f, 0.8f}, MainScreenBarColours::TopBar);
+    bar.m_inboxButton = &inbox;
+    bar.m_inboxNotificationIcon = &template_boxes::Panel(inbox.GetGameObject(), "InboxNotification", {0.6f, 0.6f, 0.4f, 0.4f},
+                                                         kiln::Color{0.90f, 0.15f, 0.15f, 1.0f});
+    bar.m_inboxNotificationIcon->SetActive(false);
+    bar.m_supportNotificationIcon = &template_boxes::Box(panel, "SupportNotification", {0.0f, 0.0f, 0.01f, 0.01f});
+    bar.m_supportNotificationIcon->SetActive(false);
+}
+
+void BuildPlayerBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices makeServices) {
+    // Over the top bar, whose left end it takes.
+    kiln::GameObject& canvas = MainScreenBarRoot(root, k_mainScreenBarsSorting + 1);
+    auto& bar = MainScreenBarComponent<UIPlayerBar>(root, std::move(makeServices));
+    // The bar's buttons over the top bar's left end; the bar itself draws nothing.
+    kiln::GameObject& area = template_boxes::Box(canvas, "PlayerBar", {0.0f, 0.92f, 1.0f, 0.08f});
+    using P = kiln::AnimatorControllerParameterType;
+    bar.m_barAnimator = &MainScreenBarAnimator(area, "PlayerBar", {{"IsMinified", P::Bool}, {"Minify", P::Trigger}, {"Expand", P::Trigger}});
+    bar.m_widgets = AddHomePlayerBarWidgets(area);
+    bar.m_playerProfileButton = bar.m_widgets.playerButton;
+    bar.m_faqButton = &template_boxes::ButtonPanel(area, "FAQButton", {0.37f, 0.05f, 0.07f, 0.4f}, kiln::Color{0.40f, 0.70f, 0.45f, 1.0f});
+}
+
+void BuildBottomBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices makeServices) {
+    kiln::GameObject& canvas = MainScreenBarRoot(root);
+    auto& bar = MainScreenBarComponent<UIBottomBar>(root, std::move(makeServices));
+    bar.m_barItems = MainBottomBarItems();
+    kiln::GameObject& panel = template_boxes::Panel(canvas, "BottomBar", {0.0f, 0.0f, 1.0f, 0.08f}, MainScreenBarColours::BottomBar);
+    const char* tabs[] = {"HomeTab", "CardsTab", "StoreTab", "ClubsTab", "ObjectivesTab"};
+    for (int i = 0; i < 5; ++i) {
+        bar.m_tabButtons.push_back(&template_boxes::TintedButtonPanel(panel, tabs[i], {0.01f + 0.2f * static_cast<float>(i), 0.15f, 0.18f, 0.7f},
+                                                                      MainScreenBarColours::Tab));
+    }
+    // The clubs tab's padlock: its animator's "UnlockPadlock" plays the unlock.
+    kiln::GameObject& padlock = template_boxes::Box(bar.m_tabButtons[3]->GetGameObject(), "Padlock", {0.3f, 0.3f, 0.4f, 0.4f});
+    bar.m_clubsPadlockAnimator =
+        &MainScreenBarAnimator(padlock, "ClubsTabPadlock", {{"UnlockPadlock", kiln::AnimatorControllerParameterType::Trigger}});
+}
+
+}  // namespace pitlune
