@@ -3,6 +3,12 @@
 #include "app/game/Game.h"
 #include "backend/remote_config/RemoteConfigData.h"
 #include "features/home/widgets/PlayerWidgets.h"
+#include "features/home/widgets/ProfileWidgets.h"
+#include "app/game/ProfilePictureCache.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "features/club_rows/ClubUiRow.h"
+#include "wire/core/messages/PitPassRecords.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -27,6 +33,27 @@ void UseHomeWidgets() {
         }
         return nullptr;
     };
+    PlayerWidgetProfiles::Hooks().currentPitPassId = []() -> std::string {
+        std::shared_ptr<PitPassDTO> pass;
+        if (!Game::TryGetCurrentPitPass(pass) || !pass || !pass->pitPassEvent) return {};
+        return pass->pitPassEvent->id.ToString();
+    };
+    PlayerWidgetProfiles::Hooks().ownQuarnId = []() -> base::Guid {
+        const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        return save != nullptr ? base::Guid::TryParse(save->m_quarnId).value_or(base::Guid()) : base::Guid();
+    };
+    // Social-network pictures through the composition root's shared cache: each id is fetched
+    // once; the widget's continuation holds the widget weakly.
+    PlayerProfile::Hooks().fetchPicture = [](const std::string& socialId, std::function<void(PlayerProfile::Picture)> done) {
+        Game* game = Game::Instance();
+        ProfilePictureCache* pictures = game != nullptr ? game->ProfilePictures() : nullptr;
+        if (pictures == nullptr) {
+            if (done) done(nullptr);
+            return;
+        }
+        pictures->GetFacebookProfilePic(socialId, std::move(done));
+    };
+    ClubBadgeWidget::Palette() = [] { return GameClubBadgePalette(); };
 }
 
 namespace whats_new_wiring {

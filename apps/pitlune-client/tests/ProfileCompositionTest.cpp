@@ -1,0 +1,252 @@
+// The profile popup's player blocks and statistics list, and the social-network account settings
+// popup's linking, in the booted program on the virtual clock against the fixture backend.
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/AccountSettingsPopup.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnSocial.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Selectable.h"
+#include "features/club_rows/ClubUiRow.h"
+#include "features/home/widgets/ProfileWidgets.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+// One boot of the program on the fixture with its data in a fresh folder; `play` runs at the
+// first screen on the virtual clock.
+void ProfileCompositionBoot(testing::FixtureBackend& fixture, const std::string& name,
+                            const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-profile-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    RunComposedClient(options.client, parties, out, err);
+    out << err.str();
+    std::filesystem::remove_all(data);
+}
+
+boot_rig::FramesRun ProfileCompositionRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done) {
+    return boot_rig::RunUntil(host, done, {.gameSeconds = 20.0});
+}
+
+template <typename T>
+T* ProfileCompositionOpen(PopupNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(name)) return nullptr;
+    auto* popup = dynamic_cast<T*>(screens->GetPopup(name));
+    return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+testing::ScriptedReply ProfileCompositionStats(int32_t racesCompleted) {
+    nlohmann::ordered_json stats{{"racesCompleted", racesCompleted}, {"racesWon", 1}, {"collectedSoftCurrency", 1500},
+                                 {"flags", {{"highestFlags", 40}, {"currentFlags", 12}}}};
+    testing::ScriptedReply reply;
+    reply.body = nlohmann::ordered_json{{"stats", stats}}.dump();
+    return reply;
+}
+
+// The shown rows of the statistics list: label and value of each active row, top to bottom.
+std::vector<std::pair<std::string, std::string>> ProfileCompositionRows(const UIPlayerProfilePopup& popup) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (popup.m_statsList == nullptr) return rows;
+    for (QZScrollRectItem* item : popup.m_statsList->Items()) {
+        auto* row = dynamic_cast<UIPlayerProfileStatScrollItem*>(item);
+        if (row == nullptr || !row->GetGameObject().IsActiveSelf()) continue;
+        rows.emplace_back(row->m_nameLabel->GetText(), row->m_valueLabel->GetText());
+    }
+    return rows;
+}
+
+kiln::Color ProfileCompositionColour(const clubs_ui::BadgeColor& c) { return kiln::Color{c.r, c.g, c.b, c.a}; }
+
+// The own profile shows the player block (name, no club) and the statistics as twelve scroll
+// items filled from the fixture's reply; another player's profile shows the club's name and
+// badge drawn from the game's palette; a member of the own club shows the club member's block
+// with the member's role.
+TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndTheStatisticsAsScrollItems) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/stats", ProfileCompositionStats(1234));
+    fixture.Script("api/game/stats", ProfileCompositionStats(7));
+    std::ostringstream out;
+    bool reached = false;
+    ProfileCompositionBoot(fixture, "popup", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{OwnPlayerProfileData()},
+                                                                                 PlayerProfilePopupState::PlayersProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; })) << out.str();
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(profile->m_playerInfo, nullptr);
+        EXPECT_TRUE(profile->m_playerInfo->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(profile->m_clubMemberInfo->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(profile->m_playerInfo->m_playerNameWidget->m_nameText->GetText(), Game::PlayerProfile()->UserName());
+        EXPECT_FALSE(profile->m_playerInfo->m_clubBlock->IsActiveSelf()) << "the player is in no club";
+        // The picture: no social id, so the default image with the frame, through the picture widget.
+        EXPECT_EQ(profile->m_playerInfo->m_profilePicture->ProfileType(), PlayerProfileType::ScoreEntry);
+
+        // The twelve rows spawned as scroll items, each filled from the reply with its label.
+        ASSERT_EQ(profile->m_statsList->Items().size(), 12u);
+        const auto rows = ProfileCompositionRows(*profile);
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_EQ(rows[0].second, "<sprite=0> 1.5K");
+        EXPECT_EQ(rows[1].second, "1,234");
+        for (const auto& [name, value] : rows) EXPECT_FALSE(name.empty()) << value;
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+
+        // Another player in a club: the club's name and its badge in the palette's colours.
+        const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette();
+        ASSERT_NE(palette, nullptr) << "the program reads the club badge palette";
+        PlayerProfileData other;
+        other.m_quarnId = base::Guid::Parse("1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f");
+        other.m_displayName = "Club Racer";
+        other.m_region = "eu";
+        const QZ::Clubs::QZClubBadge badge(1, 2, 0, 1, 1);
+        other.m_clubData = PlayerProfileData::ClubData{"The Pit Crew", QZClubRole::Captain, ClubMemberOnlineStateObject::Unknown, badge};
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{other},
+                                                                                 PlayerProfilePopupState::OtherProfile));
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; })) << out.str();
+        host.RunFrames(2, 30.0);
+        const PlayerInfoWidget& info = *profile->m_playerInfo;
+        EXPECT_EQ(info.m_playerNameWidget->m_nameText->GetText(), "Club Racer");
+        EXPECT_TRUE(info.m_clubBlock->IsActiveSelf());
+        EXPECT_EQ(info.m_clubName->GetText(), "The Pit Crew");
+        const clubs_ui::ClubBadgePalette::BadgeDisplayData look = palette->GetDisplayData(badge);
+        EXPECT_EQ(info.m_clubBadge->m_background->GetColor(), ProfileCompositionColour(look.BackgroundColor));
+        EXPECT_EQ(info.m_clubBadge->m_backgroundOutline->GetColor(), ProfileCompositionColour(look.OutlineColor));
+        EXPECT_EQ(info.m_clubBadge->m_foregroundFront->GetColor(), ProfileCompositionColour(look.ForegroundColor));
+        EXPECT_EQ(ProfileCompositionRows(*profile).at(1).second, "7");
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+
+        // A member of the own club (no region: no statistics asked): the club member's block with
+        // the captain's tag alone.
+        other.m_region.clear();
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{other},
+                                                                                 PlayerProfilePopupState::PlayersClubMembers));
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        host.RunFrames(2, 30.0);
+        const ClubMemberInfoWidget& member = *profile->m_clubMemberInfo;
+        EXPECT_TRUE(member.GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(profile->m_playerInfo->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(member.m_playerNameWidget->m_nameText->GetText(), "Club Racer");
+        EXPECT_TRUE(member.m_roleWidget->m_captainTag->IsActiveSelf());
+        EXPECT_FALSE(member.m_roleWidget->m_memberTag->IsActiveSelf());
+        EXPECT_FALSE(member.m_roleWidget->m_presidentTag->IsActiveSelf());
+    }, out);
+    EXPECT_TRUE(reached) << out.str();
+    EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 2u);
+}
+
+// A social sign-in whose token answers for another account.
+class ProfileCompositionSocialNetwork final : public QuarnSocial::ISocialProvider {
+public:
+    explicit ProfileCompositionSocialNetwork(std::string token) : m_token(std::move(token)) {}
+    QuarnSocial::ESocialProvider Provider() const override { return QuarnSocial::ESocialProvider::k_eFacebook; }
+    bool IsLoggedIn() const override { return m_signedIn; }
+    void LogIn(bool, Completion done) override {
+        ++logIns;
+        m_signedIn = true;
+        done(true);
+    }
+    void LogOut() override { m_signedIn = false; }
+    std::optional<std::string> AccessToken() const override { return m_signedIn ? std::optional<std::string>(m_token) : std::nullopt; }
+    std::optional<std::string> SocialId() const override { return std::string("social-id-profile"); }
+    int logIns = 0;
+
+private:
+    std::string m_token;
+    bool m_signedIn = false;
+};
+
+// The account settings popup's connect button starts the linking flow on the fixture's
+// association route; the social sign-in belongs to another account, so the social-login popup
+// opens in its conflict state. Cancelling keeps the device's account; the other account's token
+// is in no output line.
+TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndAConflictAsksBeforeTakingOver) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string otherToken = fixture.AccessTokenOf("player-9");
+    testing::ScriptedReply associate;
+    associate.body = nlohmann::json{{"accessToken", otherToken}, {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}.dump();
+    fixture.Script("api/game/associate", associate);
+    const std::string socialToken = "social-token-of-player-nine";
+    auto network = std::make_shared<ProfileCompositionSocialNetwork>(socialToken);
+    std::ostringstream out;
+    bool reached = false;
+    std::string playerBefore, playerAfter;
+    ProfileCompositionBoot(fixture, "account", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        playerBefore = SaveManager::Current()->m_quarnId;
+        QuarnSocial::SocialFacade::Get().AddProvider(network);
+        QuarnScreenManager::OpenPopup(PopupNames::FacebookAccountSettingsPopup);
+        UIFacebookAccountSettingsPopup* settings = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (settings = ProfileCompositionOpen<UIFacebookAccountSettingsPopup>(PopupNames::FacebookAccountSettingsPopup)) != nullptr;
+        }));
+        host.RunFrames(1, 30.0);
+        EXPECT_FALSE(settings->Linked());
+        EXPECT_EQ(settings->m_connectLabel->GetText(), "Sign in with Facebook");
+        EXPECT_TRUE(settings->m_connectButton->IsInteractable());
+
+        settings->m_connectButton->onClick.Invoke();
+        UISocialLoginPopup* conflict = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (conflict = ProfileCompositionOpen<UISocialLoginPopup>(PopupNames::SocialLoginPopup)) != nullptr;
+        })) << out.str();
+        ASSERT_NE(conflict->Behaviour(), nullptr);
+        EXPECT_EQ(conflict->Behaviour()->CurrentState(), SocialLoginPopupData::ELoginState::Conflict);
+        EXPECT_EQ(network->logIns, 1);
+        EXPECT_EQ(fixture.RequestsTo("api/game/associate").size(), 1u);
+
+        // Cancel: the device keeps its account and the settings still show it unlinked.
+        conflict->m_cancelButton->onClick.Invoke();
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UISocialLoginPopup>(PopupNames::SocialLoginPopup) == nullptr; }));
+        host.RunFrames(2, 30.0);
+        playerAfter = SaveManager::Current()->m_quarnId;
+        EXPECT_FALSE(settings->Linked());
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(playerAfter, playerBefore);
+    EXPECT_EQ(out.str().find(otherToken), std::string::npos);
+    EXPECT_EQ(out.str().find(socialToken), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pitlune::client
