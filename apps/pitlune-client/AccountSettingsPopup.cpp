@@ -4,6 +4,7 @@
 #include "app/game/Game.h"
 #include "backend/rest/AccountLinker.h"
 #include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnSocial.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -19,9 +20,9 @@ namespace pitlune::client {
 
 namespace {
 
-constexpr kiln::Color kAccountSettingsBackdrop{0.10f, 0.16f, 0.30f, 1.0f};
-constexpr kiln::Color kAccountSettingsButton{0.25f, 0.35f, 0.55f, 1.0f};
-constexpr kiln::Color kAccountSettingsClose{0.75f, 0.15f, 0.15f, 1.0f};
+constexpr kiln::Color kAccountSettingsBackdrop = AccountSettingsPopupColours::Backdrop;
+constexpr kiln::Color kAccountSettingsButton = AccountSettingsPopupColours::Button;
+constexpr kiln::Color kAccountSettingsClose = AccountSettingsPopupColours::Close;
 
 void AccountSettingsBind(kiln::Button* button, std::function<void()> handler) {
     if (button != nullptr) button->onClick.AddListener(std::move(handler));

@@ -7,6 +7,7 @@
 //
 //     UseAccountSettingsPopup();   // once, before the game runs (beside UseHomePopups)
 
+#include "engine/Math.h"
 #include "ui/core/QuarnPopupBase.h"
 
 #include <string>
@@ -20,6 +21,13 @@ class QuarnText;
 }  // namespace pitlune
 
 namespace pitlune::client {
+
+// The template's flat colours, as captures read them back.
+struct AccountSettingsPopupColours {
+    static constexpr kiln::Color Backdrop{0.10f, 0.16f, 0.30f, 1.0f};
+    static constexpr kiln::Color Button{0.25f, 0.35f, 0.55f, 1.0f};
+    static constexpr kiln::Color Close{0.75f, 0.15f, 0.15f, 1.0f};
+};
 
 // The popup's payload: nothing beyond the popup's own.
 class UIFacebookAccountSettingsPopupData : public QuarnPopupData {};

@@ -8,6 +8,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/IClubServices.h"
 #include "wire/core/messages/PitPassRecords.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -53,7 +54,23 @@ void UseHomeWidgets() {
         }
         pictures->GetFacebookProfilePic(socialId, std::move(done));
     };
-    ClubBadgeWidget::Palette() = [] { return GameClubBadgePalette(); };
+    ClubMemberInfoWidget::PlayerIsInClub() = [] {
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        return clubs != nullptr && clubs->IsUserInClub();
+    };
+    // Badges from the clubs' palette (data/client/club_badge_palette.json, read with the club screens).
+    ClubBadgeWidget::Drawing() = [](const QZ::Clubs::QZClubBadge& badge) -> std::optional<ClubBadgeLayers> {
+        const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette();
+        if (palette == nullptr) return std::nullopt;
+        const clubs_ui::ClubBadgeWidgetView view = clubs_ui::ClubBadgeWidgetView::Set(*palette, badge);
+        const auto layer = [](const clubs_ui::ClubBadgeWidgetView::Layer& drawn) {
+            ClubBadgeLayer out{drawn.sprite, std::nullopt};
+            if (drawn.tint) out.tint = kiln::Color{drawn.tint->r, drawn.tint->g, drawn.tint->b, drawn.tint->a};
+            return out;
+        };
+        return ClubBadgeLayers{layer(view.m_backgroundShadow), layer(view.m_backgroundOutlineBorder), layer(view.m_backgroundOutline),
+                               layer(view.m_background),       layer(view.m_foregroundBack),          layer(view.m_foregroundFront)};
+    };
 }
 
 namespace whats_new_wiring {

@@ -3,6 +3,7 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "app/game/ProfilePictureCache.h"
 #include "apps/pitlune-client/AccountSettingsPopup.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/HomePopups.h"
@@ -11,6 +12,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnSocial.h"
 #include "engine/HeadlessHost.h"
+#include "engine/ui/Png.h"
 #include "engine/ui/Selectable.h"
 #include "features/club_rows/ClubUiRow.h"
 #include "features/home/widgets/ProfileWidgets.h"
@@ -20,7 +22,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -87,6 +92,14 @@ std::vector<std::pair<std::string, std::string>> ProfileCompositionRows(const UI
     return rows;
 }
 
+// The captured pixel at (x, y), fractions of the screen from the bottom left, is `colour`.
+bool ProfileCompositionCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+}
+
 kiln::Color ProfileCompositionColour(const clubs_ui::BadgeColor& c) { return kiln::Color{c.r, c.g, c.b, c.a}; }
 
 // The own profile shows the player block (name, no club) and the statistics as twelve scroll
@@ -133,6 +146,7 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         PlayerProfileData other;
         other.m_quarnId = base::Guid::Parse("1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f");
         other.m_displayName = "Club Racer";
+        other.m_socialId = "social-club-racer";
         other.m_region = "eu";
         const QZ::Clubs::QZClubBadge badge(1, 2, 0, 1, 1);
         other.m_clubData = PlayerProfileData::ClubData{"The Pit Crew", QZClubRole::Captain, ClubMemberOnlineStateObject::Unknown, badge};
@@ -151,6 +165,9 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         EXPECT_EQ(info.m_clubBadge->m_backgroundOutline->GetColor(), ProfileCompositionColour(look.OutlineColor));
         EXPECT_EQ(info.m_clubBadge->m_foregroundFront->GetColor(), ProfileCompositionColour(look.ForegroundColor));
         EXPECT_EQ(ProfileCompositionRows(*profile).at(1).second, "7");
+        // The picture asked of the game's picture cache, which has no social network here: the
+        // widget's continuation shows the default image.
+        EXPECT_FALSE(Game::Instance()->ProfilePictures()->IsFetching("social-club-racer"));
         QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
 
@@ -172,6 +189,7 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
     }, out);
     EXPECT_TRUE(reached) << out.str();
     EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 2u);
+    EXPECT_NE(out.str().find("No Facebook profile picture found"), std::string::npos) << "the picture's answer reached the widget";
 }
 
 // A social sign-in whose token answers for another account.
@@ -210,7 +228,8 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
     auto network = std::make_shared<ProfileCompositionSocialNetwork>(socialToken);
     std::ostringstream out;
     bool reached = false;
-    std::string playerBefore, playerAfter;
+    std::string playerBefore, playerAfter, captureError;
+    std::optional<kiln::CaptureImage> captured;
     ProfileCompositionBoot(fixture, "account", [&](kiln::HeadlessHost& host) {
         reached = true;
         playerBefore = SaveManager::Current()->m_quarnId;
@@ -223,6 +242,12 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
         host.RunFrames(1, 30.0);
         EXPECT_FALSE(settings->Linked());
         EXPECT_EQ(settings->m_connectLabel->GetText(), "Sign in with Facebook");
+        // Captured as a PNG and read back: the backdrop and the connect button where the template puts them.
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / ("pitlune-account-settings-" + std::to_string(::getpid()) + ".png");
+        std::string error;
+        if (kiln::WritePng(host.Capture(), file.string(), &error)) captured = kiln::ReadPng(file.string(), &error);
+        std::filesystem::remove(file);
+        captureError = error;
         EXPECT_TRUE(settings->m_connectButton->IsInteractable());
 
         settings->m_connectButton->onClick.Invoke();
@@ -244,6 +269,9 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
     }, out);
     ASSERT_TRUE(reached) << out.str();
     EXPECT_EQ(playerAfter, playerBefore);
+    ASSERT_TRUE(captured) << captureError;
+    EXPECT_TRUE(ProfileCompositionCapturedIs(*captured, 0.07f, 0.5f, AccountSettingsPopupColours::Backdrop)) << "the backdrop";
+    EXPECT_TRUE(ProfileCompositionCapturedIs(*captured, 0.23f, 0.57f, AccountSettingsPopupColours::Button)) << "the connect button";
     EXPECT_EQ(out.str().find(otherToken), std::string::npos);
     EXPECT_EQ(out.str().find(socialToken), std::string::npos);
 }

@@ -20,8 +20,6 @@ std::shared_ptr<kiln::Sprite> ProfileWidgetsSprite(kiln::Component& widget, cons
     return asset ? asset->GetSprite() : nullptr;
 }
 
-kiln::Color ProfileWidgetsColour(const clubs_ui::BadgeColor& c) { return kiln::Color{c.r, c.g, c.b, c.a}; }
-
 // Golden for the holder of the current pit pass (its event id as GUID text), else the colour.
 PlayerNameWidget::TextColour ProfileWidgetsNameColour(const std::string& pitPassProId, PlayerNameWidget::TextColour otherwise) {
     const auto& hooks = PlayerWidgetProfiles::Hooks();
@@ -29,25 +27,30 @@ PlayerNameWidget::TextColour ProfileWidgetsNameColour(const std::string& pitPass
     return !current.empty() && current == pitPassProId ? PlayerNameWidget::TextColour::Golden : otherwise;
 }
 
+// "1,234,567": the number with a separator every three digits.
+std::string ProfileWidgetsThousands(int64_t value) {
+    const uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
 }  // namespace
 
 // --- the club badge ------------------------------------------------------------------------
 
 void ClubBadgeWidget::Set(const QZ::Clubs::QZClubBadge& badge) {
-    const clubs_ui::ClubBadgePalette* palette = Palette() ? Palette()() : nullptr;
-    if (palette == nullptr) return;
-    const clubs_ui::ClubBadgeWidgetView view = clubs_ui::ClubBadgeWidgetView::Set(*palette, badge);
-    const auto draw = [this](kiln::Ref<kiln::Image>& image, const clubs_ui::ClubBadgeWidgetView::Layer& layer) {
-        if (!image) return;
+    const std::optional<ClubBadgeLayers> layers = Drawing() ? Drawing()(badge) : std::nullopt;
+    if (!layers) return;
+    kiln::Ref<kiln::Image>* images[] = {&m_backgroundShadow, &m_backgroundOutlineBorder, &m_backgroundOutline,
+                                        &m_background,       &m_foregroundBack,          &m_foregroundFront};
+    for (std::size_t i = 0; i < layers->size(); ++i) {
+        kiln::Image* image = images[i]->Get();
+        if (image == nullptr) continue;
+        const ClubBadgeLayer& layer = (*layers)[i];
         image->SetSprite(ProfileWidgetsSprite(*this, layer.sprite));
-        if (layer.tint) image->SetColor(ProfileWidgetsColour(*layer.tint));
-    };
-    draw(m_backgroundShadow, view.m_backgroundShadow);
-    draw(m_backgroundOutlineBorder, view.m_backgroundOutlineBorder);
-    draw(m_backgroundOutline, view.m_backgroundOutline);
-    draw(m_background, view.m_background);
-    draw(m_foregroundBack, view.m_foregroundBack);
-    draw(m_foregroundFront, view.m_foregroundFront);
+        if (layer.tint) image->SetColor(*layer.tint);
+    }
 }
 
 // --- the role tag and the member's row -----------------------------------------------------
@@ -71,14 +74,73 @@ PlayerNameWidget::TextColour ClubMemberInfoWidget::GetOppositeColourForHighlight
     return textColour;
 }
 
+bool ClubMemberInfoWidget::IsPlayer(const base::Guid& id) const {
+    const auto& hooks = PlayerWidgetProfiles::Hooks();
+    const base::Guid own = hooks.ownQuarnId ? hooks.ownQuarnId() : base::Guid();
+    return !own.IsEmpty() && own == id;
+}
+
+void ClubMemberInfoWidget::SetHighlight(bool isPlayer) {
+    const bool inClub = PlayerIsInClub() && PlayerIsInClub()();
+    if (m_animator) m_animator->SetBool(k_highlightParameter, inClub && isPlayer);
+}
+
+void ClubMemberInfoWidget::Awake() {
+    if (!m_shouldSetAsMemberOnAwake || !m_animator) return;
+    SetHighlight(m_memberIsPlayer);
+    m_shouldSetAsMemberOnAwake = false;
+}
+
+void ClubMemberInfoWidget::Refresh(const QZClubMemberModel& member, std::function<void()> openPopup) {
+    m_onClickAction = std::move(openPopup);
+    const base::Guid id = member.QuarnId;
+    const bool isPlayer = IsPlayer(id);
+    m_memberIsPlayer = isPlayer;
+    PlayerNameWidget::TextColour colour = m_nameTextColour;
+    if (m_animator) {
+        // Decided when the widget wakes if it is not active yet.
+        if (!GetGameObject().IsActiveInHierarchy()) {
+            m_shouldSetAsMemberOnAwake = true;
+        } else {
+            const bool highlighted = isPlayer && PlayerIsInClub() && PlayerIsInClub()();
+            SetHighlight(isPlayer);
+            if (highlighted) colour = GetOppositeColourForHighlightedText(m_nameTextColour);
+        }
+    }
+    const auto& hooks = PlayerWidgetProfiles::Hooks();
+    if (isPlayer) {
+        const std::shared_ptr<PlayerProfile> profile = hooks.profile ? hooks.profile(PlayerProfileType::Player) : nullptr;
+        const bool golden = profile != nullptr && profile->HasCurrentPremiumPitPass;
+        if (m_playerNameWidget) {
+            m_playerNameWidget->Setup(profile != nullptr ? profile->UserName() : member.DisplayName.value_or(""),
+                                      golden ? PlayerNameWidget::TextColour::Golden : colour);
+        }
+        if (m_profilePicture) m_profilePicture->SetToPlayerProfile();
+    } else {
+        if (m_playerNameWidget) {
+            m_playerNameWidget->Setup(member.DisplayName.value_or(""), ProfileWidgetsNameColour(member.PitPassProId.value_or(""), m_nameTextColour));
+        }
+        if (m_profilePicture) {
+            const std::string socialId = member.SocialId.value_or("");
+            const std::string frame = member.ProfileFrame.value_or("");
+            if (socialId.empty()) {
+                m_profilePicture->SetSpriteAndFrame(PlayerProfile::Hooks().defaultImage ? PlayerProfile::Hooks().defaultImage() : nullptr, frame);
+            } else {
+                m_profilePicture->ResetSpriteAndFrame();
+                m_profilePicture->LoadFBProfilePic(socialId, frame);
+            }
+        }
+    }
+    if (m_rep) m_rep->SetText(ProfileWidgetsThousands(member.Points));
+    if (m_roleWidget) m_roleWidget->SetRole(member.ClubRole());
+}
+
 void ClubMemberInfoWidget::Refresh(const PlayerProfileData& record) {
     m_onClickAction = nullptr;
     const auto& hooks = PlayerWidgetProfiles::Hooks();
-    const base::Guid own = hooks.ownQuarnId ? hooks.ownQuarnId() : base::Guid();
-    const bool isPlayer = !own.IsEmpty() && own == record.m_quarnId;
     if (m_playerNameWidget) {
-        if (isPlayer) {
-            // The player's own row: the profile's current name, golden while holding the premium pass.
+        if (IsPlayer(record.m_quarnId)) {
+            // The player's own: the profile's current name, golden while holding the premium pass.
             const std::shared_ptr<PlayerProfile> profile = hooks.profile ? hooks.profile(PlayerProfileType::Player) : nullptr;
             const bool golden = profile != nullptr && profile->HasCurrentPremiumPitPass;
             m_playerNameWidget->Setup(profile != nullptr ? profile->UserName() : record.m_displayName,

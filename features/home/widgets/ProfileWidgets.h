@@ -9,24 +9,38 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/Graphic.h"
-#include "features/clubs/ui/ClubBadgePalette.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "features/clubs/game/QZClubMemberModel.h"
 #include "features/home/profile/PlayerProfilePopup.h"
 #include "features/home/widgets/PlayerWidgets.h"
 #include "ui/scroll/QZScrollRect.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pitlune {
 
+// One image of a drawn badge: its sprite (a resource path, empty for none) and, where tinted,
+// its colour (none keeps the designers' colour).
+struct ClubBadgeLayer {
+    std::string sprite;
+    std::optional<kiln::Color> tint;
+};
+// The six images bottom to top: shadow, outline border, outline, background, foreground back,
+// foreground front.
+using ClubBadgeLayers = std::array<ClubBadgeLayer, 6>;
+
 // A club's badge in six stacked images, drawn from the game's badge palette.
 class ClubBadgeWidget : public kiln::Component {
 public:
-    // The game's palette (none before the clubs' palette is read: the images stay as they are).
-    static std::function<const clubs_ui::ClubBadgePalette*()>& Palette() {
-        static std::function<const clubs_ui::ClubBadgePalette*()> palette;
-        return palette;
+    // The layers of a badge as the game's badge palette draws it (the program binds it to the
+    // clubs' palette); none before the palette is read, which leaves the images as they are.
+    static std::function<std::optional<ClubBadgeLayers>(const QZ::Clubs::QZClubBadge&)>& Drawing() {
+        static std::function<std::optional<ClubBadgeLayers>(const QZ::Clubs::QZClubBadge&)> drawing;
+        return drawing;
     }
 
     ClubBadgeWidget() = default;
@@ -70,10 +84,12 @@ public:
     kiln::Ref<kiln::GameObject> m_presidentTag;
 };
 
-// A club member's name, picture and role. Fed a profile record (the profile popup's members of
-// the own club) it keeps no tap action.
+// A club member's name, picture, reputation and role: a row of the club's member lists (fed a
+// member model, with the row's tap action; the player's own row highlighted) or the profile
+// popup's block for a member of the own club (fed a profile record, no tap action).
 class ClubMemberInfoWidget : public kiln::Component {
 public:
+    static constexpr const char* k_highlightParameter = "Highlight";
     ClubMemberInfoWidget() = default;
     ClubMemberInfoWidget(const ClubMemberInfoWidget& other) = default;
     void RemapReferences(const kiln::ReferenceRemap& remap) override {
@@ -81,8 +97,11 @@ public:
         remap(m_rep);
         remap(m_profilePicture);
         remap(m_roleWidget);
+        remap(m_animator);
     }
+    void Awake() override;
 
+    void Refresh(const QZClubMemberModel& clubMember, std::function<void()> openPopup);
     void Refresh(const PlayerProfileData& playerProfileData);
     void OnClick() {
         if (m_onClickAction) m_onClickAction();
@@ -94,9 +113,19 @@ public:
     kiln::Ref<QuarnText> m_rep;
     kiln::Ref<UIShowPlayerProfilePicture> m_profilePicture;
     kiln::Ref<ClubRoleWidget> m_roleWidget;
+    kiln::Ref<QuarnAnimatedUI> m_animator;  // may be left empty
+    // The player's club membership (none outside a club) as the game's club manager tells it.
+    static std::function<bool()>& PlayerIsInClub() {
+        static std::function<bool()> inClub;
+        return inClub;
+    }
 
 private:
+    bool IsPlayer(const base::Guid& id) const;
+    void SetHighlight(bool isPlayer);
     std::function<void()> m_onClickAction;
+    bool m_shouldSetAsMemberOnAwake = false;
+    bool m_memberIsPlayer = false;
 };
 
 // The profile popup's name-and-picture block: the name in its colour (golden for the holder of

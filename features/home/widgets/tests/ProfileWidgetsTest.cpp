@@ -1,6 +1,6 @@
 // The profile popup's blocks on the headless host: the player block's name colour (golden only
 // for the current pit pass's holder), its picture through the picture service and its club
-// block with the badge drawn from the palette; the club member's block with its role tag and
+// block with the badge drawn as the palette gives it; the club member's block with its role tag and
 // the player's own row; a statistics row that stays empty without statistics.
 #include "features/home/widgets/ProfileWidgets.h"
 
@@ -27,21 +27,11 @@ struct ProfileWidgetsAnimator final : IBarAnimator {
     void SetBool(std::string_view, bool) override {}
 };
 
-clubs_ui::ClubBadgePalette ProfileWidgetsPalette() {
-    clubs_ui::ClubBadgePalette::BadgeData data;
-    data.m_background = {{0.1f, 0.2f, 0.3f, 1.0f}, {0.4f, 0.5f, 0.6f, 1.0f}};
-    data.m_foreground = {{0.9f, 0.8f, 0.7f, 1.0f}};
-    data.m_outline = {{0.0f, 1.0f, 0.0f, 1.0f}};
-    data.m_backgroundSprites = {{"bg-main", "bg-shadow"}};
-    data.m_foregroundSprites = {{"fg-front", "fg-back"}};
-    return clubs_ui::ClubBadgePalette(std::move(data));
-}
-
 class ProfileWidgetsTest : public ::testing::Test {
 protected:
     kiln::testing::TestWorld world;
     kiln::GameObject* canvas = nullptr;
-    clubs_ui::ClubBadgePalette palette = ProfileWidgetsPalette();
+    std::vector<QZ::Clubs::QZClubBadge> drawn;
     std::shared_ptr<PlayerProfile> player = std::make_shared<PlayerProfile>(true);
     std::string currentPass;
     std::vector<std::string> pictureRequests;
@@ -56,12 +46,20 @@ protected:
         PlayerProfile::Hooks().fetchPicture = [this](const std::string& id, std::function<void(PlayerProfile::Picture)>) {
             pictureRequests.push_back(id);
         };
-        ClubBadgeWidget::Palette() = [this] { return &palette; };
+        // The palette's drawing: the background colour index picks the background's tint.
+        ClubBadgeWidget::Drawing() = [this](const QZ::Clubs::QZClubBadge& badge) -> std::optional<ClubBadgeLayers> {
+            drawn.push_back(badge);
+            ClubBadgeLayers layers;
+            layers[2].tint = kiln::Color{0.0f, 1.0f, 0.0f, 1.0f};
+            layers[3].tint = badge.backgroundColor == 1 ? kiln::Color{0.4f, 0.5f, 0.6f, 1.0f} : kiln::Color{0.1f, 0.2f, 0.3f, 1.0f};
+            layers[5].tint = kiln::Color{0.9f, 0.8f, 0.7f, 1.0f};
+            return layers;
+        };
     }
     void TearDown() override {
         PlayerWidgetProfiles::Hooks() = {};
         PlayerProfile::Hooks() = {};
-        ClubBadgeWidget::Palette() = nullptr;
+        ClubBadgeWidget::Drawing() = nullptr;
     }
 
     kiln::GameObject& Object(const char* name) { return world.GetEngine().CreateGameObject(name, canvas); }
@@ -131,6 +129,9 @@ TEST_F(ProfileWidgetsTest, ThePlayerBlockIsGoldenOnlyForTheCurrentPassAndShowsTh
     EXPECT_EQ(info.m_clubBadge->m_background->GetColor(), (kiln::Color{0.4f, 0.5f, 0.6f, 1.0f}));
     EXPECT_EQ(info.m_clubBadge->m_backgroundOutline->GetColor(), (kiln::Color{0.0f, 1.0f, 0.0f, 1.0f}));
     EXPECT_EQ(info.m_clubBadge->m_foregroundFront->GetColor(), (kiln::Color{0.9f, 0.8f, 0.7f, 1.0f}));
+    EXPECT_EQ(info.m_clubBadge->m_foregroundBack->GetColor(), (kiln::Color{1.0f, 1.0f, 1.0f, 1.0f})) << "untinted: the designers' colour";
+    ASSERT_EQ(drawn.size(), 1u) << "only a profile with a club draws a badge";
+    EXPECT_EQ(drawn[0], member.m_clubData->m_clubBadge);
 }
 
 TEST_F(ProfileWidgetsTest, TheClubMemberBlockShowsOneRoleTagAndThePlayersOwnNameForTheOwnRow) {
@@ -161,6 +162,37 @@ TEST_F(ProfileWidgetsTest, TheClubMemberBlockShowsOneRoleTagAndThePlayersOwnName
     EXPECT_EQ(member.m_playerNameWidget->m_nameText->GetText(), "Me Myself");
     EXPECT_EQ(ClubMemberInfoWidget::GetOppositeColourForHighlightedText(PlayerNameWidget::TextColour::Black), PlayerNameWidget::TextColour::White);
     EXPECT_EQ(ClubMemberInfoWidget::GetOppositeColourForHighlightedText(PlayerNameWidget::TextColour::Golden), PlayerNameWidget::TextColour::Golden);
+}
+
+// A member row fed the member model: the member's name and reputation with separators, the tap
+// action kept (a profile record drops it), the picture loaded from the social id and, for the
+// player's own row, the profile's name and the player's own picture binding.
+TEST_F(ProfileWidgetsTest, AMemberRowShowsTheMembersNameAndReputationAndKeepsItsTap) {
+    auto& member = Object("Member").AddComponent<ClubMemberInfoWidget>();
+    member.m_playerNameWidget = &Name();
+    member.m_profilePicture = &Picture();
+    member.m_rep = &Object("Rep").AddComponent<QuarnText>();
+    QZClubMemberModel model;
+    model.QuarnId = base::Guid::Parse("00000000-0000-0000-0000-000000000002");
+    model.DisplayName = "Amy";
+    model.SocialId = "social-amy";
+    model.Points = 1234567;
+    int taps = 0;
+    member.Refresh(model, [&taps] { ++taps; });
+    EXPECT_EQ(member.m_playerNameWidget->m_nameText->GetText(), "Amy");
+    EXPECT_EQ(member.m_rep->GetText(), "1,234,567");
+    EXPECT_EQ(pictureRequests, std::vector<std::string>{"social-amy"});
+    member.OnClick();
+    EXPECT_EQ(taps, 1);
+    member.Refresh(ProfileWidgetsRecord("00000000-0000-0000-0000-000000000002", ""));
+    member.OnClick();
+    EXPECT_EQ(taps, 1) << "a profile record keeps no tap action";
+
+    player->SetUser("Me Myself", 0, 0, "", false);
+    model.QuarnId = base::Guid::Parse("00000000-0000-0000-0000-000000000001");
+    member.Refresh(model, {});
+    EXPECT_EQ(member.m_playerNameWidget->m_nameText->GetText(), "Me Myself");
+    EXPECT_EQ(member.m_profilePicture->ProfileType(), PlayerProfileType::Player);
 }
 
 TEST_F(ProfileWidgetsTest, AStatisticsRowStaysEmptyWithoutThePopupsStatistics) {
