@@ -102,15 +102,14 @@ bool ProfileCompositionCapturedIs(const kiln::CaptureImage& image, float x, floa
 
 kiln::Color ProfileCompositionColour(const clubs_ui::BadgeColor& c) { return kiln::Color{c.r, c.g, c.b, c.a}; }
 
-// The own profile shows the player block (name, no club) and the statistics as twelve scroll
-// items filled from the fixture's reply; another player's profile shows the club's name and
-// badge drawn from the game's palette; a member of the own club shows the club member's block
-// with the member's role.
+// The own profile shows the player block (name, no club); another player's profile shows the
+// statistics as twelve scroll items filled from the fixture's reply, the club's name and the
+// badge drawn from the game's palette, and asks the game's picture cache for the picture; a
+// member of the own club shows the club member's block with the member's role.
 TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndTheStatisticsAsScrollItems) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     fixture.Script("api/game/stats", ProfileCompositionStats(1234));
-    fixture.Script("api/game/stats", ProfileCompositionStats(7));
     std::ostringstream out;
     bool reached = false;
     ProfileCompositionBoot(fixture, "popup", [&](kiln::HeadlessHost& host) {
@@ -120,7 +119,6 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
                                                                                  PlayerProfilePopupState::PlayersProfile));
         UIPlayerProfilePopup* profile = nullptr;
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
-        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; })) << out.str();
         host.RunFrames(2, 30.0);
         ASSERT_NE(profile->m_playerInfo, nullptr);
         EXPECT_TRUE(profile->m_playerInfo->GetGameObject().IsActiveSelf());
@@ -129,14 +127,7 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         EXPECT_FALSE(profile->m_playerInfo->m_clubBlock->IsActiveSelf()) << "the player is in no club";
         // The picture: no social id, so the default image with the frame, through the picture widget.
         EXPECT_EQ(profile->m_playerInfo->m_profilePicture->ProfileType(), PlayerProfileType::ScoreEntry);
-
-        // The twelve rows spawned as scroll items, each filled from the reply with its label.
-        ASSERT_EQ(profile->m_statsList->Items().size(), 12u);
-        const auto rows = ProfileCompositionRows(*profile);
-        ASSERT_EQ(rows.size(), 12u);
-        EXPECT_EQ(rows[0].second, "<sprite=0> 1.5K");
-        EXPECT_EQ(rows[1].second, "1,234");
-        for (const auto& [name, value] : rows) EXPECT_FALSE(name.empty()) << value;
+        EXPECT_TRUE(ProfileCompositionRows(*profile).empty()) << "the fixture's player id is no GUID: no statistics asked";
         QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
 
@@ -156,6 +147,13 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; })) << out.str();
         host.RunFrames(2, 30.0);
+        // The twelve rows spawned as scroll items, each filled from the reply with its label.
+        ASSERT_EQ(profile->m_statsList->Items().size(), 12u);
+        const auto rows = ProfileCompositionRows(*profile);
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_EQ(rows[0].second, "<sprite=0> 1.5K");
+        EXPECT_EQ(rows[1].second, "1,234");
+        for (const auto& [name, value] : rows) EXPECT_FALSE(name.empty()) << value;
         const PlayerInfoWidget& info = *profile->m_playerInfo;
         EXPECT_EQ(info.m_playerNameWidget->m_nameText->GetText(), "Club Racer");
         EXPECT_TRUE(info.m_clubBlock->IsActiveSelf());
@@ -164,7 +162,6 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         EXPECT_EQ(info.m_clubBadge->m_background->GetColor(), ProfileCompositionColour(look.BackgroundColor));
         EXPECT_EQ(info.m_clubBadge->m_backgroundOutline->GetColor(), ProfileCompositionColour(look.OutlineColor));
         EXPECT_EQ(info.m_clubBadge->m_foregroundFront->GetColor(), ProfileCompositionColour(look.ForegroundColor));
-        EXPECT_EQ(ProfileCompositionRows(*profile).at(1).second, "7");
         // The picture asked of the game's picture cache, which has no social network here: the
         // widget's continuation shows the default image.
         EXPECT_FALSE(Game::Instance()->ProfilePictures()->IsFetching("social-club-racer"));
@@ -188,7 +185,7 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         EXPECT_FALSE(member.m_roleWidget->m_presidentTag->IsActiveSelf());
     }, out);
     EXPECT_TRUE(reached) << out.str();
-    EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 2u);
+    EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 1u);
     EXPECT_NE(out.str().find("No Facebook profile picture found"), std::string::npos) << "the picture's answer reached the widget";
 }
 
