@@ -479,8 +479,6 @@ void BuildSocialLoginPopup(kiln::GameObject& root) {
 // ---- the account-deletion popup ----
 
 constexpr int kHpCodeDigits = 4;
-// The privacy portal's data-deletion form (a deployment setting of this template).
-constexpr const char* kHpDataDeletionForm = "https://pitlune.example/privacy/delete-my-data";
 
 void BuildAccountDeletionPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::AccountDeletion);
@@ -500,7 +498,6 @@ void BuildAccountDeletionPopup(kiln::GameObject& root) {
     popup.m_dataDeletionButton = &template_boxes::ButtonPanel(canvas, "DataDeletionButton", {0.2f, 0.25f, 0.6f, 0.06f}, kHpButtonColour);
     popup.m_restartButton = &template_boxes::ButtonPanel(canvas, "RestartButton", {0.2f, 0.15f, 0.6f, 0.07f}, kHpButtonColour);
     popup.m_appleSignInText = &template_boxes::LiteralWhiteLabel(canvas, "AppleSignInText", {0.1f, 0.8f, 0.8f, 0.05f}).GetGameObject();
-    popup.m_dataDeletionFormUrl = kHpDataDeletionForm;
 }
 
 // ---- the rate-the-game and new-content popups ----
@@ -1660,6 +1657,8 @@ void UIAccountDeletionPopup::Awake() {
     s.RestartAfterDeletion = [] { Game::Restart(); };
     s.RestartSession = [] { Game::Restart(); };
     s.OpenBrowser = HpOpenBrowser;
+    // The privacy portal's form is a deployment setting (data/client/game.json "links").
+    if (m_dataDeletionFormUrl.empty()) m_dataDeletionFormUrl = Game::Setup().designers.links.dataDeletionFormURL;
     m_flow = std::make_unique<AccountDeletionFlow>(std::move(s), HomePlatformCalls::Get().numberPads, m_random,
                                                    static_cast<int32_t>(m_codeDigits.size()), m_dataDeletionFormUrl);
     const auto act = [this](void (AccountDeletionFlow::*step)()) {

@@ -390,7 +390,8 @@ public:
     AccountDeletionFlow* Behaviour() { return m_flow.get(); }
     void Draw();
 
-    // Designer data: one label per code digit, the controls, the Apple note, the form address.
+    // Designer data: one label per code digit, the controls, the Apple note, the form address
+    // (the designers' setting when left empty).
     std::vector<QuarnText*> m_codeDigits;
     kiln::Button* m_warningYesButton = nullptr;
     kiln::Button* m_confirmButton = nullptr;

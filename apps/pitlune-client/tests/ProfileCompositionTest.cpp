@@ -3,6 +3,7 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "app/game/GameSetup.h"
 #include "app/game/ProfilePictureCache.h"
 #include "apps/pitlune-client/AccountSettingsPopup.h"
 #include "apps/pitlune-client/ClientRun.h"
@@ -11,6 +12,8 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnSocial.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/Selectable.h"
@@ -210,10 +213,11 @@ private:
     bool m_signedIn = false;
 };
 
-// The account settings popup's connect button starts the linking flow on the fixture's
-// association route; the social sign-in belongs to another account, so the social-login popup
-// opens in its conflict state. Cancelling keeps the device's account; the other account's token
-// is in no output line.
+// The account settings popup: its links open the designers' settings; its connect button starts
+// the linking flow on the fixture's association route; the social sign-in belongs to another
+// account, so the social-login popup opens in its conflict state. Cancelling keeps the device's
+// account; the other account's token is in no output line. The deletion popup's data-deletion
+// form is the deployment's setting.
 TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndAConflictAsksBeforeTakingOver) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -247,6 +251,17 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
         captureError = error;
         EXPECT_TRUE(settings->m_connectButton->IsInteractable());
 
+        // The page and privacy links open the designers' settings in the browser.
+        kiln::Application& application = host.GetEngine().GetApplication();
+        const std::size_t opened = application.GetOpenedUrls().size();
+        settings->m_pageButton->onClick.Invoke();
+        settings->m_privacyButton->onClick.Invoke();
+        const GameLinks& links = Game::Setup().designers.links;
+        ASSERT_EQ(application.GetOpenedUrls().size(), opened + 2);
+        EXPECT_EQ(application.GetOpenedUrls()[opened], links.facebookURL);
+        EXPECT_EQ(application.GetOpenedUrls()[opened + 1], links.privacyPolicyURL);
+        EXPECT_FALSE(links.facebookURL.empty());
+
         settings->m_connectButton->onClick.Invoke();
         UISocialLoginPopup* conflict = nullptr;
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
@@ -263,6 +278,16 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
         host.RunFrames(2, 30.0);
         playerAfter = SaveManager::Current()->m_quarnId;
         EXPECT_FALSE(settings->Linked());
+
+        // The account deletion popup's data-deletion form: the deployment's setting.
+        QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup);
+        UIAccountDeletionPopup* deletion = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (deletion = ProfileCompositionOpen<UIAccountDeletionPopup>(PopupNames::AccountDeletionPopup)) != nullptr;
+        }));
+        deletion->m_dataDeletionButton->onClick.Invoke();
+        ASSERT_FALSE(application.GetOpenedUrls().empty());
+        EXPECT_EQ(application.GetOpenedUrls().back(), "https://pitlune.example/privacy/delete-my-data");
     }, out);
     ASSERT_TRUE(reached) << out.str();
     EXPECT_EQ(playerAfter, playerBefore);
