@@ -107,6 +107,7 @@ const std::pair<const char*, std::string GameLinks::*> k_links[] = {
     PITLUNE_LINK(termsOfServiceURL), PITLUNE_LINK(privacyPolicyURL), PITLUNE_LINK(creditsAndLegalURL),
     PITLUNE_LINK(forumsURL), PITLUNE_LINK(instagramURL), PITLUNE_LINK(youTubeURL), PITLUNE_LINK(twitterURL),
     PITLUNE_LINK(facebookURL), PITLUNE_LINK(discordURL), PITLUNE_LINK(communityTrelloBoardURL),
+    PITLUNE_LINK(dataDeletionFormURL),
 };
 #undef PITLUNE_LINK
 

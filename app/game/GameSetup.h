@@ -50,6 +50,8 @@ struct GameLinks {
     std::string facebookURL;
     std::string discordURL;
     std::string communityTrelloBoardURL;
+    // The privacy portal's data-deletion web form, which the account deletion popup opens.
+    std::string dataDeletionFormURL;
 };
 
 struct GameDesignerValues {

@@ -1,5 +1,6 @@
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeOfferPopups.h"
+#include "apps/pitlune-client/AccountSettingsPopup.h"
 
 #include "app/QZEventCode.h"
 #include "app/boot/BootSetup.h"
@@ -47,6 +48,7 @@
 #include "features/ftue/IFtueServices.h"
 #include "features/home/popups/WhatsNewPopups.h"
 #include "features/home/screen/HomePopupButtons.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "features/season/ISeasonServices.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -73,6 +75,8 @@
 #include "ui/widgets/QuarnToggle.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIYesNoPopup.h"
+#include "ui/scroll/QZScrollRect.h"
+#include "engine/ui/Layout.h"
 
 #include <algorithm>
 #include <array>
@@ -302,13 +306,115 @@ void BuildSettingsPopup(kiln::GameObject& root) {
 
 // ---- the profile popup ----
 
+// A picture widget fed directly (a social id and a frame): the picture box with its frame.
+UIShowPlayerProfilePicture& HpProfilePicture(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& box = template_boxes::Panel(parent, "Picture", anchors, {0.35f, 0.35f, 0.40f, 1.0f});
+    auto& picture = box.AddComponent<UIShowPlayerProfilePicture>();
+    picture.m_profileType = PlayerProfileType::ScoreEntry;
+    picture.m_image = kiln::Ref<kiln::Image>(box.GetComponent<kiln::Image>());
+    kiln::GameObject& frame = template_boxes::Panel(box, "Frame", {0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    picture.m_frame = kiln::Ref<kiln::Image>(frame.GetComponent<kiln::Image>());
+    return picture;
+}
+
+// A name label with its colour styles.
+PlayerNameWidget& HpPlayerName(kiln::GameObject& parent, kiln::Rect anchors) {
+    QuarnText& label = template_boxes::LiteralWhiteLabel(parent, "Name", anchors);
+    HpAnimated(label.GetGameObject());
+    auto& name = label.GetGameObject().AddComponent<PlayerNameWidget>();
+    name.m_nameText = kiln::Ref<QuarnText>(&label);
+    name.m_nameAnimator = kiln::Ref<QuarnAnimatedUI>(label.GetGameObject().GetComponent<QuarnAnimatedUI>());
+    return name;
+}
+
+// The name-and-picture block with the club's name and badge (the own profile, other players),
+// and the club member's block with reputation and role (members of the own club), one over the
+// other; the popup shows one of them.
+void BuildProfilePopupPlayerBlocks(kiln::GameObject& canvas, UIPlayerProfilePopup& popup) {
+    const kiln::Rect anchors{0.18f, 0.72f, 0.64f, 0.11f};
+    kiln::GameObject& infoObject = template_boxes::Box(canvas, "PlayerInfo", anchors);
+    auto& info = infoObject.AddComponent<PlayerInfoWidget>();
+    info.m_profilePicture = kiln::Ref<UIShowPlayerProfilePicture>(&HpProfilePicture(infoObject, {0.0f, 0.0f, 0.2f, 1.0f}));
+    PlayerNameWidget& name = HpPlayerName(infoObject, {0.22f, 0.5f, 0.78f, 0.5f});
+    info.m_playerNameWidget = kiln::Ref<PlayerNameWidget>(&name);
+    popup.m_playerName = name.m_nameText.Get();
+    kiln::GameObject& club = template_boxes::Box(infoObject, "Club", {0.22f, 0.0f, 0.78f, 0.5f});
+    info.m_clubBlock = kiln::Ref<kiln::GameObject>(&club);
+    kiln::GameObject& badgeObject = template_boxes::Box(club, "ClubBadge", {0.0f, 0.0f, 0.2f, 1.0f});
+    auto& badge = badgeObject.AddComponent<ClubBadgeWidget>();
+    kiln::Ref<kiln::Image>* layers[] = {&badge.m_backgroundShadow, &badge.m_backgroundOutlineBorder, &badge.m_backgroundOutline,
+                                        &badge.m_background, &badge.m_foregroundBack, &badge.m_foregroundFront};
+    const char* layerNames[] = {"BackgroundShadow", "BackgroundOutlineBorder", "BackgroundOutline", "Background", "ForegroundBack", "ForegroundFront"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const float inset = i < 3 ? 0.0f : 0.08f;
+        kiln::GameObject& layer = template_boxes::Panel(badgeObject, layerNames[i], {inset, inset, 1.0f - 2 * inset, 1.0f - 2 * inset}, {1.0f, 1.0f, 1.0f, 1.0f});
+        *layers[i] = kiln::Ref<kiln::Image>(layer.GetComponent<kiln::Image>());
+    }
+    info.m_clubBadge = kiln::Ref<ClubBadgeWidget>(&badge);
+    info.m_clubName = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(club, "ClubName", {0.24f, 0.0f, 0.76f, 1.0f}));
+    popup.m_playerInfo = &info;
+
+    kiln::GameObject& memberObject = template_boxes::Box(canvas, "ClubMemberInfo", anchors);
+    auto& member = memberObject.AddComponent<ClubMemberInfoWidget>();
+    member.m_nameTextColour = PlayerNameWidget::TextColour::White;
+    member.m_profilePicture = kiln::Ref<UIShowPlayerProfilePicture>(&HpProfilePicture(memberObject, {0.0f, 0.0f, 0.2f, 1.0f}));
+    member.m_playerNameWidget = kiln::Ref<PlayerNameWidget>(&HpPlayerName(memberObject, {0.22f, 0.5f, 0.78f, 0.5f}));
+    member.m_rep = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(memberObject, "Reputation", {0.22f, 0.0f, 0.38f, 0.5f}));
+    kiln::GameObject& roleObject = template_boxes::Box(memberObject, "Role", {0.62f, 0.0f, 0.38f, 0.5f});
+    auto& role = roleObject.AddComponent<ClubRoleWidget>();
+    kiln::Ref<kiln::GameObject>* tags[] = {&role.m_memberTag, &role.m_viceCaptainTag, &role.m_captainTag, &role.m_presidentTag};
+    const char* tagNames[] = {"MemberTag", "ViceCaptainTag", "CaptainTag", "PresidentTag"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        QuarnText& tag = template_boxes::LiteralWhiteLabel(roleObject, tagNames[i], {0.0f, 0.0f, 1.0f, 1.0f});
+        tag.SetText(tagNames[i]);
+        tag.GetGameObject().SetActive(false);
+        *tags[i] = kiln::Ref<kiln::GameObject>(&tag.GetGameObject());
+    }
+    member.m_roleWidget = kiln::Ref<ClubRoleWidget>(&role);
+    memberObject.SetActive(false);
+    popup.m_clubMemberInfo = &member;
+}
+
+// The statistics list in the block: a vertical scroller over the block, its content laid out top
+// to bottom, and the row template (kept inactive beside the list) with its two labels.
+QZScrollRect& BuildProfileStatsList(kiln::GameObject& canvas, kiln::GameObject& block) {
+    kiln::Engine& engine = canvas.GetEngine();
+    kiln::GameObject& content = engine.CreateGameObject("Content", &block);
+    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
+    contentRect.SetLayout({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+    auto& layout = content.AddComponent<kiln::VerticalLayoutGroup>();
+    content.AddComponent<kiln::ContentSizeFitter>().SetVerticalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
+    layout.SetChildControl(false, false);
+    layout.SetChildForceExpand(false, false);
+    layout.SetSpacing(4);
+    kiln::GameObject& row = engine.CreateGameObject("StatRow", &canvas);
+    kiln::EnsureRectTransform(row).SetSizeDelta({540.0f, 56.0f});
+    auto& item = row.AddComponent<UIPlayerProfileStatScrollItem>();
+    item.m_nameLabel = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(row, "Name", {0.02f, 0.0f, 0.6f, 1.0f}));
+    item.m_valueLabel = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(row, "Value", {0.62f, 0.0f, 0.36f, 1.0f}));
+    row.SetActive(false);
+    auto& scroll = block.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(&contentRect);
+    scroll.SetHorizontal(false);
+    scroll.SetVertical(true);
+    kiln::GameObject& listObject = engine.CreateGameObject("StatsList", &block);
+    listObject.SetActive(false);
+    auto& list = listObject.AddComponent<QZScrollRect>();
+    list.m_scrollRect = &scroll;
+    list.m_layoutGroup = &layout;
+    list.m_templateItem = &row;
+    list.m_alignment = ScrollRectAlignment::Vertical;
+    listObject.SetActive(true);
+    return list;
+}
+
 void BuildProfilePopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::Profile);
     auto& popup = root.AddComponent<UIPlayerProfilePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::PlayerProfilePopup);
     popup.m_title = &template_boxes::LiteralWhiteLabel(canvas, "Title", {0.1f, 0.84f, 0.8f, 0.05f});
-    popup.m_playerName = &template_boxes::LiteralWhiteLabel(canvas, "PlayerName", {0.1f, 0.76f, 0.8f, 0.06f});
+    BuildProfilePopupPlayerBlocks(canvas, popup);
     popup.m_previousButton = &template_boxes::ButtonPanel(canvas, "PreviousButton", {0.06f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
     popup.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.84f, 0.76f, 0.1f, 0.06f}, kHpButtonColour);
     popup.m_editNameButton = &template_boxes::ButtonPanel(canvas, "EditNameButton", {0.1f, 0.69f, 0.3f, 0.05f}, kHpButtonColour);
@@ -328,9 +434,7 @@ void BuildProfilePopup(kiln::GameObject& root) {
     popup.m_carImage = &template_boxes::Box(area, "CarImage", {0.64f, 0.70f, 0.34f, 0.2f}).AddComponent<QuarnImage>();
     kiln::GameObject& rows = template_boxes::Panel(area, "StatsRows", {0.0f, 0.0f, 0.62f, 0.9f}, {0.08f, 0.08f, 0.12f, 1.0f});
     popup.m_statsBlock = &rows;
-    for (int i = 0; i < 12; ++i) {
-        popup.m_rows.push_back(&template_boxes::LiteralWhiteLabel(rows, "Row" + std::to_string(i), {0.04f, 0.92f - 0.08f * static_cast<float>(i), 0.92f, 0.07f}));
-    }
+    popup.m_statsList = &BuildProfileStatsList(canvas, rows);
     popup.m_medalsBlock = &template_boxes::Panel(area, "MedalsList", {0.0f, 0.0f, 0.62f, 0.9f}, {0.10f, 0.08f, 0.04f, 1.0f});
     popup.m_scoresBlock = &template_boxes::Panel(area, "Scoreboard", {0.0f, 0.0f, 0.62f, 0.9f}, {0.04f, 0.10f, 0.08f, 1.0f});
     popup.m_scoreboardLine = &template_boxes::LiteralWhiteLabel(*popup.m_scoresBlock, "Rounds", {0.04f, 0.84f, 0.92f, 0.1f});
@@ -375,8 +479,6 @@ void BuildSocialLoginPopup(kiln::GameObject& root) {
 // ---- the account-deletion popup ----
 
 constexpr int kHpCodeDigits = 4;
-// The privacy portal's data-deletion form (a deployment setting of this template).
-constexpr const char* kHpDataDeletionForm = "https://pitlune.example/privacy/delete-my-data";
 
 void BuildAccountDeletionPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::AccountDeletion);
@@ -396,7 +498,6 @@ void BuildAccountDeletionPopup(kiln::GameObject& root) {
     popup.m_dataDeletionButton = &template_boxes::ButtonPanel(canvas, "DataDeletionButton", {0.2f, 0.25f, 0.6f, 0.06f}, kHpButtonColour);
     popup.m_restartButton = &template_boxes::ButtonPanel(canvas, "RestartButton", {0.2f, 0.15f, 0.6f, 0.07f}, kHpButtonColour);
     popup.m_appleSignInText = &template_boxes::LiteralWhiteLabel(canvas, "AppleSignInText", {0.1f, 0.8f, 0.8f, 0.05f}).GetGameObject();
-    popup.m_dataDeletionFormUrl = kHpDataDeletionForm;
 }
 
 // ---- the rate-the-game and new-content popups ----
@@ -1098,6 +1199,8 @@ std::string UISettingsPopup::DebugLine() const {
 UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
     : QuarnPopupBase(other),
       m_title(other.m_title),
+      m_playerInfo(other.m_playerInfo),
+      m_clubMemberInfo(other.m_clubMemberInfo),
       m_playerName(other.m_playerName),
       m_previousButton(other.m_previousButton),
       m_nextButton(other.m_nextButton),
@@ -1107,7 +1210,7 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_demoteButton(other.m_demoteButton),
       m_inviteButton(other.m_inviteButton),
       m_closeButton(other.m_closeButton),
-      m_rows(other.m_rows),
+      m_statsList(other.m_statsList),
       m_signInBlock(other.m_signInBlock),
       m_allMethodsGroup(other.m_allMethodsGroup),
       m_facebookOnlyGroup(other.m_facebookOnlyGroup),
@@ -1133,12 +1236,14 @@ UIPlayerProfilePopup::~UIPlayerProfilePopup() = default;
 void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase::RemapReferences(remap);
     remap(m_title);
+    remap(m_playerInfo);
+    remap(m_clubMemberInfo);
     remap(m_playerName);
     for (kiln::Button** button : {&m_previousButton, &m_nextButton, &m_editNameButton, &m_kickButton, &m_promoteButton,
                                   &m_demoteButton, &m_inviteButton, &m_closeButton}) {
         remap(*button);
     }
-    for (QuarnText*& row : m_rows) remap(row);
+    remap(m_statsList);
     remap(m_signInBlock);
     remap(m_allMethodsGroup);
     remap(m_facebookOnlyGroup);
@@ -1202,9 +1307,18 @@ void UIPlayerProfilePopup::Awake() {
         const kiln::Coroutine routine = QZStaticCoroutine::Start(task(std::move(step)));
         return [routine] { QZStaticCoroutine::Stop(routine); };
     };
-    // The rows are laid out from the first one: putting the list back at its top is all a snap does.
-    s.SnapStatsToTop = [this] { ++m_statsListSnaps; };
+    s.SnapStatsToTop = [this] {
+        ++m_statsListSnaps;
+        if (m_statsList != nullptr) m_statsList->SnapToIndex(0, ScrollSnapAlignment::SnapToTop);
+    };
+    s.SpawnStatRows = [this](int32_t count) {
+        if (m_statsList != nullptr) m_statsList->SpawnItems(count);
+    };
     m_popup = std::make_unique<PlayerProfilePopup>(std::move(s));
+    // Every row made from the list's template shows this popup's statistics.
+    if (kiln::GameObject* row = m_statsList != nullptr ? m_statsList->TemplateItem() : nullptr) {
+        if (auto* item = row->GetComponent<UIPlayerProfileStatScrollItem>()) item->m_popup = m_popup.get();
+    }
     const auto act = [this](void (PlayerProfilePopup::*step)()) {
         return [this, step] {
             (m_popup.get()->*step)();
@@ -1311,10 +1425,17 @@ void UIPlayerProfilePopup::Update() {
 void UIPlayerProfilePopup::Draw() {
     const PlayerProfilePopup::View& view = m_popup->CurrentView();
     HpSetText(m_title, view.title);
-    const std::vector<PlayerProfileData>* profiles = HasData() ? &Data()->PlayerProfiles : nullptr;
-    const int32_t selected = m_popup->SelectedIndex();
-    const bool known = profiles != nullptr && selected >= 0 && selected < static_cast<int32_t>(profiles->size());
-    HpSetText(m_playerName, known ? (*profiles)[static_cast<std::size_t>(selected)].m_displayName : std::string());
+    // The selected player's block, drawn again only after the behaviour refreshed (a picture
+    // load each frame would keep the picture at its default).
+    if (m_playerInfo != nullptr) m_playerInfo->GetGameObject().SetActive(view.playerInfo);
+    if (m_clubMemberInfo != nullptr) m_clubMemberInfo->GetGameObject().SetActive(view.clubMemberInfo);
+    if (view.refreshes != m_drawnRefreshes) {
+        m_drawnRefreshes = view.refreshes;
+        if (const PlayerProfileData* selected = m_popup->SelectedProfile()) {
+            if (view.playerInfo && m_playerInfo != nullptr) m_playerInfo->Refresh(*selected);
+            if (view.clubMemberInfo && m_clubMemberInfo != nullptr) m_clubMemberInfo->Refresh(*selected);
+        }
+    }
     HpShowButton(m_previousButton, view.previousNext);
     HpShowButton(m_nextButton, view.previousNext);
     HpShowButton(m_editNameButton, view.editName);
@@ -1325,10 +1446,6 @@ void UIPlayerProfilePopup::Draw() {
     // The sign-in block belongs to the own profile, the one that offers the name change.
     HpShow(m_signInBlock, view.editName);
     if (view.editName) RefreshAssociatedState();
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const bool filled = i < view.rows.size();
-        HpSetText(m_rows[i], filled ? Game::Localise(view.rows[i].first) + " " + view.rows[i].second : std::string());
-    }
     DrawStatistics(view);
 }
 
@@ -1540,6 +1657,8 @@ void UIAccountDeletionPopup::Awake() {
     s.RestartAfterDeletion = [] { Game::Restart(); };
     s.RestartSession = [] { Game::Restart(); };
     s.OpenBrowser = HpOpenBrowser;
+    // The privacy portal's form is a deployment setting (data/client/game.json "links").
+    if (m_dataDeletionFormUrl.empty()) m_dataDeletionFormUrl = Game::Setup().designers.links.dataDeletionFormURL;
     m_flow = std::make_unique<AccountDeletionFlow>(std::move(s), HomePlatformCalls::Get().numberPads, m_random,
                                                    static_cast<int32_t>(m_codeDigits.size()), m_dataDeletionFormUrl);
     const auto act = [this](void (AccountDeletionFlow::*step)()) {
@@ -2030,6 +2149,7 @@ void UseHomePopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
     UseHomeOfferPopups();
+    UseAccountSettingsPopup();
     HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };
     HomePopupButtonHooks::Hooks().playerBar = [] {
         PlayerBarState state;

@@ -48,6 +48,9 @@ class Slider;
 }  // namespace kiln
 
 namespace pitlune {
+class ClubMemberInfoWidget;
+class PlayerInfoWidget;
+class QZScrollRect;
 class QuarnAnimatedUI;
 class QuarnImage;
 class UIPopupSettings;
@@ -282,6 +285,10 @@ public:
 
     // Designer data.
     QuarnText* m_title = nullptr;
+    // The name-and-picture block (the own profile, other players) and the club member's block
+    // (members of the own club); m_playerName is the first one's name label.
+    PlayerInfoWidget* m_playerInfo = nullptr;
+    ClubMemberInfoWidget* m_clubMemberInfo = nullptr;
     QuarnText* m_playerName = nullptr;
     kiln::Button* m_previousButton = nullptr;
     kiln::Button* m_nextButton = nullptr;
@@ -291,7 +298,8 @@ public:
     kiln::Button* m_demoteButton = nullptr;
     kiln::Button* m_inviteButton = nullptr;
     kiln::Button* m_closeButton = nullptr;
-    std::vector<QuarnText*> m_rows;
+    // The statistics list: one scroll item per statistics field, each filling itself.
+    QZScrollRect* m_statsList = nullptr;
     // The own profile's sign-in block: the group with every sign-in method (Facebook and Apple)
     // or the Facebook-only group, each Facebook button with its label and free-crate marker.
     kiln::GameObject* m_signInBlock = nullptr;
@@ -332,6 +340,8 @@ private:
     std::unique_ptr<PlayerProfilePopup> m_popup;
     bool m_initialisedMaterial = false;
     int32_t m_statsListSnaps = 0;
+    // The behaviour's refresh the player blocks were last drawn for.
+    int32_t m_drawnRefreshes = -1;
     // The scoreboard as last handed over: rounds scored, whether the leaderboard entry came.
     std::size_t m_scoreboardRounds = 0;
     bool m_scoreboardEntry = false;
@@ -380,7 +390,8 @@ public:
     AccountDeletionFlow* Behaviour() { return m_flow.get(); }
     void Draw();
 
-    // Designer data: one label per code digit, the controls, the Apple note, the form address.
+    // Designer data: one label per code digit, the controls, the Apple note, the form address
+    // (the designers' setting when left empty).
     std::vector<QuarnText*> m_codeDigits;
     kiln::Button* m_warningYesButton = nullptr;
     kiln::Button* m_confirmButton = nullptr;

@@ -3,6 +3,13 @@
 #include "app/game/Game.h"
 #include "backend/remote_config/RemoteConfigData.h"
 #include "features/home/widgets/PlayerWidgets.h"
+#include "features/home/widgets/ProfileWidgets.h"
+#include "app/game/ProfilePictureCache.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/IClubServices.h"
+#include "wire/core/messages/PitPassRecords.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -27,6 +34,43 @@ void UseHomeWidgets() {
             case PlayerProfileType::ScoreEntry: break;  // fed directly by its row
         }
         return nullptr;
+    };
+    PlayerWidgetProfiles::Hooks().currentPitPassId = []() -> std::string {
+        std::shared_ptr<PitPassDTO> pass;
+        if (!Game::TryGetCurrentPitPass(pass) || !pass || !pass->pitPassEvent) return {};
+        return pass->pitPassEvent->id.ToString();
+    };
+    PlayerWidgetProfiles::Hooks().ownQuarnId = []() -> base::Guid {
+        const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        return save != nullptr ? base::Guid::TryParse(save->m_quarnId).value_or(base::Guid()) : base::Guid();
+    };
+    // Social-network pictures through the composition root's shared cache: each id is fetched
+    // once; the widget's continuation holds the widget weakly.
+    PlayerProfile::Hooks().fetchPicture = [](const std::string& socialId, std::function<void(PlayerProfile::Picture)> done) {
+        Game* game = Game::Instance();
+        ProfilePictureCache* pictures = game != nullptr ? game->ProfilePictures() : nullptr;
+        if (pictures == nullptr) {
+            if (done) done(nullptr);
+            return;
+        }
+        pictures->GetFacebookProfilePic(socialId, std::move(done));
+    };
+    ClubMemberInfoWidget::PlayerIsInClub() = [] {
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        return clubs != nullptr && clubs->IsUserInClub();
+    };
+    // Badges from the clubs' palette (data/client/club_badge_palette.json, read with the club screens).
+    ClubBadgeWidget::Drawing() = [](const QZ::Clubs::QZClubBadge& badge) -> std::optional<ClubBadgeLayers> {
+        const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette();
+        if (palette == nullptr) return std::nullopt;
+        const clubs_ui::ClubBadgeWidgetView view = clubs_ui::ClubBadgeWidgetView::Set(*palette, badge);
+        const auto layer = [](const clubs_ui::ClubBadgeWidgetView::Layer& drawn) {
+            ClubBadgeLayer out{drawn.sprite, std::nullopt};
+            if (drawn.tint) out.tint = kiln::Color{drawn.tint->r, drawn.tint->g, drawn.tint->b, drawn.tint->a};
+            return out;
+        };
+        return ClubBadgeLayers{layer(view.m_backgroundShadow), layer(view.m_backgroundOutlineBorder), layer(view.m_backgroundOutline),
+                               layer(view.m_background),       layer(view.m_foregroundBack),          layer(view.m_foregroundFront)};
     };
 }
 

@@ -287,7 +287,7 @@ TEST(GameDesignerValuesTest, TheConfigurationAssetReadsAndBadValuesAreRefused) {
     for (const std::string* link : {&values.links.termsOfServiceURL, &values.links.privacyPolicyURL, &values.links.creditsAndLegalURL,
                                     &values.links.forumsURL, &values.links.instagramURL, &values.links.youTubeURL,
                                     &values.links.twitterURL, &values.links.facebookURL, &values.links.discordURL,
-                                    &values.links.communityTrelloBoardURL}) {
+                                    &values.links.communityTrelloBoardURL, &values.links.dataDeletionFormURL}) {
         EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
     }
     EXPECT_EQ(values.cratesPaletteAddress, "CratesAddressables");

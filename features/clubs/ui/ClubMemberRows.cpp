@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "features/clubs/game/QZClubDisplayNames.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -21,6 +22,8 @@ QuarnText& Label(kiln::GameObject& row, const char* name, float left, float widt
     text.SetRaycastTarget(false);
     return text;
 }
+
+const QZClubManager::MemberPtr kNoClubMemberRow;
 
 }  // namespace
 
@@ -50,14 +53,25 @@ ClubMemberRows::RowParts ClubMemberRows::MakeRow(std::size_t index) {
     row.name = &Label(object, "Name", 0.14f, 0.46f);
     row.reputation = &Label(object, "Reputation", 0.62f, 0.18f);
     row.role = &Label(object, "Role", 0.82f, 0.16f);
+    auto& name = row.name->GetGameObject().AddComponent<PlayerNameWidget>();
+    name.m_nameText = row.name;
+    auto& info = object.AddComponent<ClubMemberInfoWidget>();
+    info.m_playerNameWidget = &name;
+    info.m_nameTextColour = PlayerNameWidget::TextColour::White;
+    info.m_rep = row.reputation;
+    row.info = &info;
     return row;
 }
 
-void ClubMemberRows::Write(RowParts& row, const ClubMemberRowText& text) {
+void ClubMemberRows::Write(RowParts& row, const ClubMemberRowText& text, const QZClubManager::MemberPtr& member) {
     if (row.written && row.text == text) return;
     if (!row.written || row.text.position != text.position) row.position->SetText(text.position);
-    if (!row.written || row.text.name != text.name) row.name->SetText(text.name);
-    if (!row.written || row.text.reputation != text.reputation) row.reputation->SetText(text.reputation);
+    if (member && (!row.written || row.text.name != text.name || row.text.reputation != text.reputation)) {
+        row.info->Refresh(*member, {});  // the member's name in its colour style and reputation
+    } else if (!member) {
+        row.name->SetText(text.name);
+        row.reputation->SetText(text.reputation);
+    }
     if (!row.written || row.text.role != text.role) row.role->SetText(text.role);
     if (!row.written || row.text.own != text.own || row.text.empty != text.empty) {
         row.background->SetColor(text.empty ? ClubMemberRowColours::EmptyRow
@@ -77,7 +91,8 @@ void ClubMemberRows::Show(const std::vector<QZClubManager::MemberPtr>& sorted, i
         const bool shown = i < wanted;
         if (row.object->IsActiveSelf() != shown) row.object->SetActive(shown);
         if (!shown) continue;
-        Write(row, ClubMemberRowFor(static_cast<int32_t>(i), i < sorted.size() ? sorted[i] : nullptr, own, m_localise));
+        const QZClubManager::MemberPtr& member = i < sorted.size() ? sorted[i] : kNoClubMemberRow;
+        Write(row, ClubMemberRowFor(static_cast<int32_t>(i), member, own, m_localise), member);
     }
     m_shown = wanted;
 }

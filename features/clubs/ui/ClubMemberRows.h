@@ -20,6 +20,7 @@ class GameObject;
 }
 
 namespace pitlune {
+class ClubMemberInfoWidget;
 class QuarnImage;
 class QuarnText;
 }  // namespace pitlune
@@ -69,11 +70,13 @@ private:
         pitlune::QuarnText* name = nullptr;
         pitlune::QuarnText* reputation = nullptr;
         pitlune::QuarnText* role = nullptr;
+        // The member's name (in its colour style) and reputation.
+        pitlune::ClubMemberInfoWidget* info = nullptr;
         ClubMemberRowText text;
         bool written = false;
     };
     RowParts MakeRow(std::size_t index);
-    void Write(RowParts& row, const ClubMemberRowText& text);
+    void Write(RowParts& row, const ClubMemberRowText& text, const QZ::Clubs::QZClubManager::MemberPtr& member);
 
     kiln::GameObject& m_content;
     Localise m_localise;

@@ -117,6 +117,18 @@ std::string ProfileStatValueText(PlayerStatField field, const std::optional<Play
     }
 }
 
+std::optional<ProfileStatRow> ProfileStatRowAt(const PlayerStatsDTO* stats, int32_t index,
+                                               const std::function<std::string(std::string_view key)>& localise,
+                                               const std::function<void(const std::string&)>& logError) {
+    if (stats == nullptr || index < 0 || index >= kProfileStatFieldCount) return std::nullopt;
+    const auto field = static_cast<PlayerStatField>(index);
+    const std::string_view key = GetLocalisationKey(field, logError);
+    if (key == "None") return std::nullopt;
+    std::string name = localise ? localise(key) : std::string(key);
+    if (name.empty()) return std::nullopt;
+    return ProfileStatRow{std::move(name), ProfileStatValueText(field, GetStatValueForField(*stats, field, logError), logError)};
+}
+
 void PlayerProfilePopup::OnDataReceived(int32_t startingPlayerIndex, std::vector<PlayerProfileData> profiles,
                                         PlayerProfilePopupState state) {
     m_selectedPlayerIndex = startingPlayerIndex;
@@ -153,6 +165,7 @@ void PlayerProfilePopup::Refresh() {
     if (m_selectedPlayerIndex >= static_cast<int32_t>(m_playerProfiles.size()) || m_selectedPlayerIndex < 0) m_selectedPlayerIndex = 0;
     // The buttons and blocks of the selected profile start hidden; the statistics on show stay
     // until new ones arrive.
+    ++m_view.refreshes;
     m_view.editName = m_view.playerInfo = m_view.clubMemberInfo = false;
     m_view.kick = m_view.promote = m_view.demote = m_view.invite = m_view.isAdmin = false;
     m_view.tab = m_currentPlayerStatsTab;
@@ -241,17 +254,9 @@ void PlayerProfilePopup::RefreshPlayerStatsUi(std::shared_ptr<const PlayerStatsD
         m_twoTabsToggleOn = m_currentPlayerStatsTab == PlayerStatsTab::Medals;
         m_currentPlayerStatsTab = m_twoTabsToggleOn ? PlayerStatsTab::Medals : PlayerStatsTab::Stats;
     }
-    m_view.rows.clear();
     m_view.medals.clear();
+    if (m_services.SpawnStatRows) m_services.SpawnStatRows(kProfileStatFieldCount);
     if (m_playerStats) {
-        for (int32_t f = 0; f < 12; ++f) {
-            const auto field = static_cast<PlayerStatField>(f);
-            const std::string_view key = GetLocalisationKey(field, m_services.LogError);
-            if (key == "None") continue;
-            m_view.rows.emplace_back(std::string(key),
-                                     ProfileStatValueText(field, GetStatValueForField(*m_playerStats, field, m_services.LogError),
-                                                          m_services.LogError));
-        }
         m_view.currentFlags = std::to_string(m_playerStats->flags.currentFlags);
         m_view.highestFlags = std::to_string(m_playerStats->flags.highestFlags);
         if (m_playerStats->medals) {

@@ -9,6 +9,7 @@
 #include "features/clubs/game/QZClubPermissions.h"
 #include "features/home/profile/ClubInviteFlow.h"
 #include "features/home/profile/PlayerStatsCache.h"
+#include "wire/core/messages/ClubRecords.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,7 @@ struct PlayerProfileData {
         std::string m_clubName;
         QZClubRole m_role = QZClubRole::None;
         ClubMemberOnlineStateObject m_onlineState = ClubMemberOnlineStateObject::Unknown;
-        int32_t m_clubBadge = 0;
+        QZ::Clubs::QZClubBadge m_clubBadge;
     };
 
     base::Guid m_quarnId;
@@ -102,6 +103,18 @@ ProfileCarPicture ProfileCarPictureOf(const ProfileLiveryLook& look);
 std::string ProfileStatValueText(PlayerStatField field, const std::optional<PlayerStatValue>& value,
                                  const std::function<void(const std::string&)>& logError = {});
 
+// One row of the statistics list as its scroll item fills it: the localised label and the value
+// text of the field at the row's index. None (the row stays empty) without statistics, past the
+// twelve fields, for a field without a label key or whose label localises to nothing.
+struct ProfileStatRow {
+    std::string name, value;
+    bool operator==(const ProfileStatRow&) const = default;
+};
+inline constexpr int32_t kProfileStatFieldCount = 12;
+std::optional<ProfileStatRow> ProfileStatRowAt(const PlayerStatsDTO* stats, int32_t index,
+                                               const std::function<std::string(std::string_view key)>& localise,
+                                               const std::function<void(const std::string&)>& logError = {});
+
 class PlayerProfilePopup {
 public:
     static constexpr const char* k_logSectionName = "UIPlayerProfilePopup";
@@ -136,6 +149,9 @@ public:
         std::function<std::function<void()>(std::function<void()>)> RunNextFrame;
         // Snaps the statistics list to its first row, aligned to the top.
         std::function<void()> SnapStatsToTop;
+        // Spawns the statistics list's rows (one per statistics field); each row fills itself
+        // from PlayerStats().
+        std::function<void(int32_t count)> SpawnStatRows;
     };
 
     // What the screen shows for the selected profile.
@@ -145,8 +161,6 @@ public:
         bool kick = false, promote = false, demote = false, invite = false, isAdmin = false;
         int32_t tabCount = 2;
         PlayerStatsTab tab = PlayerStatsTab::GpScores;
-        // The rows that fill: label key and value text.
-        std::vector<std::pair<std::string, std::string>> rows;
         // The block on show: statistics, medals or scores (the club log replaces the statistics
         // block while open); the two-tab toggle's state.
         bool statsBlock = false, medalsBlock = false, scoresBlock = false, clubLog = false;
@@ -160,6 +174,8 @@ public:
         std::optional<ProfileCarPicture> car;
         // The scoreboard's round tab chosen by the scores tab, if any.
         std::optional<int32_t> scoreboardRound;
+        // Counts the refreshes of the selected profile (its blocks are drawn again after each).
+        int32_t refreshes = 0;
     };
 
     // invite: the popup's invitation flow (may be none where clubs are not composed).
@@ -200,6 +216,8 @@ public:
 
     const View& CurrentView() const { return m_view; }
     int32_t SelectedIndex() const { return m_selectedPlayerIndex; }
+    // The profile on show (the club's members as last received); none without profiles.
+    const PlayerProfileData* SelectedProfile() const { return Selected(); }
     const std::shared_ptr<const PlayerStatsDTO>& PlayerStats() const { return m_playerStats; }
     const PlayerStatsCache& Cache() const { return m_playerStatsCache; }
 

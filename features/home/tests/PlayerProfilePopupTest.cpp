@@ -89,12 +89,25 @@ TEST(PlayerProfileRows, ValueTextsByField) {
     EXPECT_EQ(errors, std::vector<std::string>{"Can't convert 6 to string. Reason: no value provided."});
 }
 
+// A row of the statistics list fills only with statistics, within the twelve fields, and with a
+// label that localises to some text.
+TEST(PlayerProfileRows, ARowFillsOnlyWithStatisticsAndALocalisedLabel) {
+    PlayerStatsDTO stats;
+    stats.racesCompleted = 1234;
+    const auto english = [](std::string_view key) { return key == "PLAYER_STATS_RACES_COMPLETED" ? std::string("Races") : std::string(); };
+    EXPECT_EQ(ProfileStatRowAt(&stats, 1, english), (ProfileStatRow{"Races", "1,234"}));
+    EXPECT_EQ(ProfileStatRowAt(nullptr, 1, english), std::nullopt) << "no statistics";
+    EXPECT_EQ(ProfileStatRowAt(&stats, 2, english), std::nullopt) << "a label without text";
+    EXPECT_EQ(ProfileStatRowAt(&stats, kProfileStatFieldCount, english), std::nullopt);
+    EXPECT_EQ(ProfileStatRowAt(&stats, -1, english), std::nullopt);
+}
+
 PlayerProfileData ClubMemberProfile(int n, ProfileRole role) {
     PlayerProfileData p;
     p.m_quarnId = base::Guid::Parse("00000000-0000-0000-0000-00000000000" + std::to_string(n));
     p.m_displayName = "Member " + std::to_string(n);
     p.m_region = "eu";
-    p.m_clubData = PlayerProfileData::ClubData{"Club", role, ClubMemberOnlineStateObject::Unknown, 2};
+    p.m_clubData = PlayerProfileData::ClubData{"Club", role, ClubMemberOnlineStateObject::Unknown, QZ::Clubs::QZClubBadge(2, 0, 0, 0, 0)};
     return p;
 }
 
@@ -411,6 +424,7 @@ protected:
         s.OpenLoadingPopup = [this] { ++loading; };
         s.CloseLoadingPopup = [this] { --loading; };
         s.LogError = [this](const std::string& e) { errors.push_back(e); };
+        s.SpawnStatRows = [this](int32_t count) { spawned.push_back(count); };
         return s;
     }
     // Waits for every statistics request in flight to be answered.
@@ -424,6 +438,7 @@ protected:
     PlayerProfileData own, stranger;
     int loading = 0;
     std::vector<std::string> errors;
+    std::vector<int32_t> spawned;
 };
 
 TEST_F(PlayerProfileOnFixtureTest, StatisticsAreFetchedOncePerPlayerAndRaceWeekendWhileOpen) {
@@ -435,11 +450,12 @@ TEST_F(PlayerProfileOnFixtureTest, StatisticsAreFetchedOncePerPlayerAndRaceWeeke
     ASSERT_EQ(Asked(), 1u);
     ASSERT_NE(popup.PlayerStats(), nullptr);
     EXPECT_EQ(popup.PlayerStats()->skillPoints, 1200);
-    // The server's figures as rows: no race yet, so no wins and a ratio of 0.
-    const auto& rows = popup.CurrentView().rows;
-    ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"PLAYER_STATS_RACES_COMPLETED", "0"}));
-    EXPECT_EQ(rows[4], (std::pair<std::string, std::string>{"PLAYER_STATS_WIN_RATIO", "0%"}));
+    // The server's figures as the list's rows: no race yet, so no wins and a ratio of 0; each of
+    // the twelve rows is spawned once per statistics shown.
+    EXPECT_EQ(spawned, std::vector<int32_t>{12});
+    const auto key = [](std::string_view k) { return std::string(k); };
+    EXPECT_EQ(ProfileStatRowAt(popup.PlayerStats().get(), 1, key), (ProfileStatRow{"PLAYER_STATS_RACES_COMPLETED", "0"}));
+    EXPECT_EQ(ProfileStatRowAt(popup.PlayerStats().get(), 4, key), (ProfileStatRow{"PLAYER_STATS_WIN_RATIO", "0%"}));
     // No scores: two tabs, the statistics tab.
     EXPECT_EQ(popup.CurrentView().tabCount, 2);
     EXPECT_EQ(popup.CurrentView().tab, PlayerStatsTab::Stats);

@@ -7,6 +7,7 @@
 // detaches it from the profile events until it is bound again.
 
 #include "app/QZEventCode.h"
+#include "base/Guid.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/EventSystem.h"
@@ -35,6 +36,11 @@ enum class PlayerProfileType : int32_t { Player = 0, Rival = 1, ScoreEntry = 2 }
 // without a root, or before a rival exists). The program binds it; tests set it.
 struct PlayerWidgetProfiles {
     std::function<std::shared_ptr<PlayerProfile>(PlayerProfileType)> profile;
+    // The id of the current pit pass's event as GUID text (empty when none runs) and the
+    // player's own id from the save (empty without a save): a name is golden for the holder of
+    // the current premium pass.
+    std::function<std::string()> currentPitPassId;
+    std::function<base::Guid()> ownQuarnId;
     static PlayerWidgetProfiles& Hooks() {
         static PlayerWidgetProfiles hooks;
         return hooks;

@@ -1,0 +1,302 @@
+// The profile popup's player blocks and statistics list, and the social-network account settings
+// popup's linking, in the booted program on the virtual clock against the fixture backend.
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "app/game/GameSetup.h"
+#include "app/game/ProfilePictureCache.h"
+#include "apps/pitlune-client/AccountSettingsPopup.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnSocial.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/Selectable.h"
+#include "features/club_rows/ClubUiRow.h"
+#include "features/home/widgets/ProfileWidgets.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+// One boot of the program on the fixture with its data in a fresh folder; `play` runs at the
+// first screen on the virtual clock.
+void ProfileCompositionBoot(testing::FixtureBackend& fixture, const std::string& name,
+                            const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-profile-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream err;
+    RunComposedClient(options.client, parties, out, err);
+    out << err.str();
+    std::filesystem::remove_all(data);
+}
+
+boot_rig::FramesRun ProfileCompositionRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done) {
+    return boot_rig::RunUntil(host, done, {.gameSeconds = 20.0});
+}
+
+template <typename T>
+T* ProfileCompositionOpen(PopupNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr || !screens->IsPopupOpen(name)) return nullptr;
+    auto* popup = dynamic_cast<T*>(screens->GetPopup(name));
+    return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+testing::ScriptedReply ProfileCompositionStats(int32_t racesCompleted) {
+    nlohmann::ordered_json stats{{"racesCompleted", racesCompleted}, {"racesWon", 1}, {"collectedSoftCurrency", 1500},
+                                 {"flags", {{"highestFlags", 40}, {"currentFlags", 12}}}};
+    testing::ScriptedReply reply;
+    reply.body = nlohmann::ordered_json{{"stats", stats}}.dump();
+    return reply;
+}
+
+// The shown rows of the statistics list: label and value of each active row, top to bottom.
+std::vector<std::pair<std::string, std::string>> ProfileCompositionRows(const UIPlayerProfilePopup& popup) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (popup.m_statsList == nullptr) return rows;
+    for (QZScrollRectItem* item : popup.m_statsList->Items()) {
+        auto* row = dynamic_cast<UIPlayerProfileStatScrollItem*>(item);
+        if (row == nullptr || !row->GetGameObject().IsActiveSelf()) continue;
+        rows.emplace_back(row->m_nameLabel->GetText(), row->m_valueLabel->GetText());
+    }
+    return rows;
+}
+
+// The captured pixel at (x, y), fractions of the screen from the bottom left, is `colour`.
+bool ProfileCompositionCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Color colour) {
+    const kiln::Color32 at = image.At(static_cast<int>(x * static_cast<float>(image.width)),
+                                      static_cast<int>((1.0f - y) * static_cast<float>(image.height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+}
+
+kiln::Color ProfileCompositionColour(const clubs_ui::BadgeColor& c) { return kiln::Color{c.r, c.g, c.b, c.a}; }
+
+// The own profile shows the player block (name, no club); another player's profile shows the
+// statistics as twelve scroll items filled from the fixture's reply, the club's name and the
+// badge drawn from the game's palette, and asks the game's picture cache for the picture; a
+// member of the own club shows the club member's block with the member's role.
+TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndTheStatisticsAsScrollItems) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/stats", ProfileCompositionStats(1234));
+    std::ostringstream out;
+    bool reached = false;
+    ProfileCompositionBoot(fixture, "popup", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{OwnPlayerProfileData()},
+                                                                                 PlayerProfilePopupState::PlayersProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(profile->m_playerInfo, nullptr);
+        EXPECT_TRUE(profile->m_playerInfo->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(profile->m_clubMemberInfo->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(profile->m_playerInfo->m_playerNameWidget->m_nameText->GetText(), Game::PlayerProfile()->UserName());
+        EXPECT_FALSE(profile->m_playerInfo->m_clubBlock->IsActiveSelf()) << "the player is in no club";
+        // The picture: no social id, so the default image with the frame, through the picture widget.
+        EXPECT_EQ(profile->m_playerInfo->m_profilePicture->ProfileType(), PlayerProfileType::ScoreEntry);
+        EXPECT_TRUE(ProfileCompositionRows(*profile).empty()) << "the fixture's player id is no GUID: no statistics asked";
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+
+        // Another player in a club: the club's name and its badge in the palette's colours.
+        const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette();
+        ASSERT_NE(palette, nullptr) << "the program reads the club badge palette";
+        PlayerProfileData other;
+        other.m_quarnId = base::Guid::Parse("1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f");
+        other.m_displayName = "Club Racer";
+        other.m_socialId = "social-club-racer";
+        other.m_region = "eu";
+        const QZ::Clubs::QZClubBadge badge(1, 2, 0, 1, 1);
+        other.m_clubData = PlayerProfileData::ClubData{"The Pit Crew", QZClubRole::Captain, ClubMemberOnlineStateObject::Unknown, badge};
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{other},
+                                                                                 PlayerProfilePopupState::OtherProfile));
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; })) << out.str();
+        host.RunFrames(2, 30.0);
+        // The twelve rows spawned as scroll items, each filled from the reply with its label.
+        ASSERT_EQ(profile->m_statsList->Items().size(), 12u);
+        const auto rows = ProfileCompositionRows(*profile);
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_EQ(rows[0].second, "<sprite=0> 1.5K");
+        EXPECT_EQ(rows[1].second, "1,234");
+        for (const auto& [name, value] : rows) EXPECT_FALSE(name.empty()) << value;
+        const PlayerInfoWidget& info = *profile->m_playerInfo;
+        EXPECT_EQ(info.m_playerNameWidget->m_nameText->GetText(), "Club Racer");
+        EXPECT_TRUE(info.m_clubBlock->IsActiveSelf());
+        EXPECT_EQ(info.m_clubName->GetText(), "The Pit Crew");
+        const clubs_ui::ClubBadgePalette::BadgeDisplayData look = palette->GetDisplayData(badge);
+        EXPECT_EQ(info.m_clubBadge->m_background->GetColor(), ProfileCompositionColour(look.BackgroundColor));
+        EXPECT_EQ(info.m_clubBadge->m_backgroundOutline->GetColor(), ProfileCompositionColour(look.OutlineColor));
+        EXPECT_EQ(info.m_clubBadge->m_foregroundFront->GetColor(), ProfileCompositionColour(look.ForegroundColor));
+        // The picture asked of the game's picture cache, which has no social network here: the
+        // widget's continuation shows the default image.
+        EXPECT_FALSE(Game::Instance()->ProfilePictures()->IsFetching("social-club-racer"));
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+
+        // A member of the own club (no region: no statistics asked): the club member's block with
+        // the captain's tag alone.
+        other.m_region.clear();
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{other},
+                                                                                 PlayerProfilePopupState::PlayersClubMembers));
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] { return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        host.RunFrames(2, 30.0);
+        const ClubMemberInfoWidget& member = *profile->m_clubMemberInfo;
+        EXPECT_TRUE(member.GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(profile->m_playerInfo->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(member.m_playerNameWidget->m_nameText->GetText(), "Club Racer");
+        EXPECT_TRUE(member.m_roleWidget->m_captainTag->IsActiveSelf());
+        EXPECT_FALSE(member.m_roleWidget->m_memberTag->IsActiveSelf());
+        EXPECT_FALSE(member.m_roleWidget->m_presidentTag->IsActiveSelf());
+    }, out);
+    EXPECT_TRUE(reached) << out.str();
+    EXPECT_EQ(fixture.RequestsTo("api/game/stats").size(), 1u);
+    EXPECT_NE(out.str().find("No Facebook profile picture found"), std::string::npos) << "the picture's answer reached the widget";
+}
+
+// A social sign-in whose token answers for another account.
+class ProfileCompositionSocialNetwork final : public QuarnSocial::ISocialProvider {
+public:
+    explicit ProfileCompositionSocialNetwork(std::string token) : m_token(std::move(token)) {}
+    QuarnSocial::ESocialProvider Provider() const override { return QuarnSocial::ESocialProvider::k_eFacebook; }
+    bool IsLoggedIn() const override { return m_signedIn; }
+    void LogIn(bool, Completion done) override {
+        ++logIns;
+        m_signedIn = true;
+        done(true);
+    }
+    void LogOut() override { m_signedIn = false; }
+    std::optional<std::string> AccessToken() const override { return m_signedIn ? std::optional<std::string>(m_token) : std::nullopt; }
+    std::optional<std::string> SocialId() const override { return std::string("social-id-profile"); }
+    int logIns = 0;
+
+private:
+    std::string m_token;
+    bool m_signedIn = false;
+};
+
+// The account settings popup: its links open the designers' settings; its connect button starts
+// the linking flow on the fixture's association route; the social sign-in belongs to another
+// account, so the social-login popup opens in its conflict state. Cancelling keeps the device's
+// account; the other account's token is in no output line. The deletion popup's data-deletion
+// form is the deployment's setting.
+TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndAConflictAsksBeforeTakingOver) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string otherToken = fixture.AccessTokenOf("player-9");
+    testing::ScriptedReply associate;
+    associate.body = nlohmann::json{{"accessToken", otherToken}, {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}.dump();
+    fixture.Script("api/game/associate", associate);
+    const std::string socialToken = "social-token-of-player-nine";
+    auto network = std::make_shared<ProfileCompositionSocialNetwork>(socialToken);
+    std::ostringstream out;
+    bool reached = false;
+    std::string playerBefore, playerAfter, captureError;
+    std::optional<kiln::CaptureImage> captured;
+    ProfileCompositionBoot(fixture, "account", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        playerBefore = SaveManager::Current()->m_quarnId;
+        QuarnSocial::SocialFacade::Get().AddProvider(network);
+        QuarnScreenManager::OpenPopup(PopupNames::FacebookAccountSettingsPopup);
+        UIFacebookAccountSettingsPopup* settings = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (settings = ProfileCompositionOpen<UIFacebookAccountSettingsPopup>(PopupNames::FacebookAccountSettingsPopup)) != nullptr;
+        }));
+        host.RunFrames(1, 30.0);
+        EXPECT_FALSE(settings->Linked());
+        EXPECT_EQ(settings->m_connectLabel->GetText(), "Sign in with Facebook");
+        // Captured as a PNG and read back: the backdrop and the connect button where the template puts them.
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / ("pitlune-account-settings-" + std::to_string(::getpid()) + ".png");
+        std::string error;
+        if (kiln::WritePng(host.Capture(), file.string(), &error)) captured = kiln::ReadPng(file.string(), &error);
+        std::filesystem::remove(file);
+        captureError = error;
+        EXPECT_TRUE(settings->m_connectButton->IsInteractable());
+
+        // The page and privacy links open the designers' settings in the browser.
+        kiln::Application& application = host.GetEngine().GetApplication();
+        const std::size_t opened = application.GetOpenedUrls().size();
+        settings->m_pageButton->onClick.Invoke();
+        settings->m_privacyButton->onClick.Invoke();
+        const GameLinks& links = Game::Setup().designers.links;
+        ASSERT_EQ(application.GetOpenedUrls().size(), opened + 2);
+        EXPECT_EQ(application.GetOpenedUrls()[opened], links.facebookURL);
+        EXPECT_EQ(application.GetOpenedUrls()[opened + 1], links.privacyPolicyURL);
+        EXPECT_FALSE(links.facebookURL.empty());
+
+        settings->m_connectButton->onClick.Invoke();
+        UISocialLoginPopup* conflict = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (conflict = ProfileCompositionOpen<UISocialLoginPopup>(PopupNames::SocialLoginPopup)) != nullptr;
+        })) << out.str();
+        ASSERT_NE(conflict->Behaviour(), nullptr);
+        EXPECT_EQ(conflict->Behaviour()->CurrentState(), SocialLoginPopupData::ELoginState::Conflict);
+        EXPECT_EQ(network->logIns, 1);
+        EXPECT_EQ(fixture.RequestsTo("api/game/associate").size(), 1u);
+
+        // Cancel: the device keeps its account and the settings still show it unlinked.
+        conflict->m_cancelButton->onClick.Invoke();
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UISocialLoginPopup>(PopupNames::SocialLoginPopup) == nullptr; }));
+        host.RunFrames(2, 30.0);
+        playerAfter = SaveManager::Current()->m_quarnId;
+        EXPECT_FALSE(settings->Linked());
+
+        // The account deletion popup's data-deletion form: the deployment's setting.
+        QuarnScreenManager::OpenPopup(PopupNames::AccountDeletionPopup);
+        UIAccountDeletionPopup* deletion = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (deletion = ProfileCompositionOpen<UIAccountDeletionPopup>(PopupNames::AccountDeletionPopup)) != nullptr;
+        }));
+        deletion->m_dataDeletionButton->onClick.Invoke();
+        ASSERT_FALSE(application.GetOpenedUrls().empty());
+        EXPECT_EQ(application.GetOpenedUrls().back(), "https://pitlune.example/privacy/delete-my-data");
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(playerAfter, playerBefore);
+    ASSERT_TRUE(captured) << captureError;
+    EXPECT_TRUE(ProfileCompositionCapturedIs(*captured, 0.07f, 0.5f, AccountSettingsPopupColours::Backdrop)) << "the backdrop";
+    EXPECT_TRUE(ProfileCompositionCapturedIs(*captured, 0.23f, 0.57f, AccountSettingsPopupColours::Button)) << "the connect button";
+    EXPECT_EQ(out.str().find(otherToken), std::string::npos);
+    EXPECT_EQ(out.str().find(socialToken), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pitlune::client
