@@ -249,6 +249,12 @@ void Game::BuildParts() {
     targets.createWhatsNewDynamicConfig = [](const RemoteConfigData& data) {
         if (Game::Setup().hooks.createWhatsNewDynamicConfig) Game::Setup().hooks.createWhatsNewDynamicConfig(data);
     };
+    // The grand slam's keys (enabled, results and their poll) go to its manager.
+    targets.setGrandSlamRemoteConfigValues = [](const RemoteConfigData& data) {
+        if (IChampionsGrandSlamManager* grandSlam = Game::ChampionsGrandSlamManager()) {
+            grandSlam->SetRemoteConfigValues(nlohmann::ordered_json::parse(data.ToString(), nullptr, false));
+        }
+    };
     parts->remoteConfigApplier = std::make_unique<GameRemoteConfigApplier>(std::move(targets));
 
     SeasonRefreshHandler::Services season;

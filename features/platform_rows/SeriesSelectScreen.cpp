@@ -19,7 +19,26 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "analytics/GameAnalyticsCollector.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "foundation/localisation/LocalisationUtils.h"
+#include "race/live/SimDataManager.h"
+#include "sim/cars/WeatherSystem.h"
+#include "features/home/chains/HomeChainNeighbours.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/TutorialsComposition.h"
+#include "features/progression/IProgressionServices.h"
+#include "features/race_events/IRaceEventServices.h"
+#include "features/store/offers/OffersManager.h"
+#include "platform/data/IPlatformDataServices.h"
+#include "platform/social/support/AppRating.h"
+#include "ui/widgets/CountdownTimer.h"
 #include "features/season/SeriesList.h"
 #include "features/store/store/StoreItem.h"
 #include "foundation/EventRouter.h"
@@ -35,6 +54,7 @@
 #include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace pitlune {
@@ -63,6 +83,103 @@ const Series* SeriesSelectSeriesAt(const SeriesList& list, int32_t fullIndex) {
     return fullIndex >= 0 && static_cast<size_t>(fullIndex) < all.size() ? &all[static_cast<size_t>(fullIndex)] : nullptr;
 }
 
+ChampionsGrandSlamManager* SeriesSelectGrandSlam() {
+    return dynamic_cast<ChampionsGrandSlamManager*>(Game::ChampionsGrandSlamManager());
+}
+
+// The announced series' panel over the game's grand slam.
+GrandSlamPanel::Services UpcomingSeriesPanelServices() {
+    GrandSlamPanel::Services services;
+    services.state = [] {
+        const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+        return grandSlam != nullptr ? grandSlam->GetCurrentState() : ChampionsGrandSlamState::ComingSoon;
+    };
+    services.haveResultsBeenSet = [] {
+        const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+        return grandSlam != nullptr && grandSlam->HaveResultsBeenSet;
+    };
+    services.refreshRemoteConfig = [] { Game::RefreshKilnRemoteConfig(); };
+    services.pollingInterval = [] {
+        const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+        return grandSlam != nullptr ? grandSlam->KrcPollingInterval : 0.0f;
+    };
+    return services;
+}
+
+bool SeriesSelectFlag(FeatureFlagKey key) {
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    return flags != nullptr && flags->IsFeatureEnabled(key);
+}
+
+// A value after the power-up of that type (unchanged without one running).
+int64_t SeriesSelectBuffed(PowerUpType type, int64_t value) {
+    const auto* powerUps = dynamic_cast<const PowerUpsManager*>(Game::PowerUpsManager());
+    int64_t buffed = value;
+    if (powerUps != nullptr && powerUps->TryBuff(type, value, buffed)) return buffed;
+    return value;
+}
+
+// The recommended team score per series: the designers' default table (the remote
+// configuration's table is not applied in the program yet).
+const RecommendedTeamScoreSettings& SeriesSelectRecommendedTeamScores() {
+    static const RecommendedTeamScoreSettings settings;
+    return settings;
+}
+
+// The current pit pass event, none without a current pit pass.
+std::shared_ptr<PitPassEventDTO> SeriesSelectPitPassEvent() {
+    std::shared_ptr<PitPassDTO> pass;
+    if (!Game::TryGetCurrentPitPass(pass) || pass == nullptr) return nullptr;
+    return pass->pitPassEvent;
+}
+
+bool SeriesSelectPitPassOpen() {
+    const IPitPassManager* pitPass = Game::PitPassManager();
+    return pitPass != nullptr && pitPass->IsFeatureEnabledAndUnlocked();
+}
+
+bool SeriesSelectSprintParticipates() {
+    const ISprintRacesManagerWrapper* sprint = Game::SprintRacesManager();
+    return sprint != nullptr && sprint->CanParticipate();
+}
+
+// A car stat by the name the track data gives it.
+std::optional<ECarStat> SeriesSelectStat(const std::string& name) {
+    static const std::pair<const char*, ECarStat> stats[] = {
+        {"Speed", ECarStat::Speed},           {"Cornering", ECarStat::Cornering}, {"PowerUnit", ECarStat::PowerUnit},
+        {"PitStopTime", ECarStat::PitStopTime}, {"Qualifying", ECarStat::Qualifying}, {"Overtaking", ECarStat::Overtaking},
+        {"Blocking", ECarStat::Blocking},     {"TyreUse", ECarStat::TyreUse},     {"RaceStart", ECarStat::RaceStart},
+        {"Drs", ECarStat::Drs}};
+    for (const auto& [text, stat] : stats) {
+        if (name == text) return stat;
+    }
+    return std::nullopt;
+}
+
+// The series' tracks from the game's simulation data, with their strong stats; a track the data
+// does not know is none (the series skips it).
+SeriesTrackLookup SeriesSelectTrackLookup() {
+    SeriesTrackLookup lookup;
+    lookup.strongStats = [](const std::string& trackId) -> std::optional<std::vector<ECarStat>> {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        std::shared_ptr<QZSimulation::ClientTrackData> track;
+        if (simData == nullptr || !simData->TryGetTrackData(trackId, track) || track == nullptr || track->ServerTrackData == nullptr) {
+            return std::nullopt;
+        }
+        std::vector<ECarStat> stats;
+        for (const std::string* text : {&track->ServerTrackData->strongStatA, &track->ServerTrackData->strongStatB}) {
+            if (const auto stat = SeriesSelectStat(*text)) stats.push_back(*stat);
+        }
+        return stats;
+    };
+    return lookup;
+}
+
+// The grand slam's requirement thresholds: drivers and car parts counted at this level or above.
+constexpr int32_t kUpcomingSeriesRequiredLevel = 7;
+constexpr int32_t kUpcomingSeriesFlagsSeries = 11;
+constexpr int32_t kUpcomingSeriesTopDivision = 12;
+
 }  // namespace
 
 std::shared_ptr<const ISeriesList> ReadProgramSeriesList(const std::string& path, std::string& error) {
@@ -77,7 +194,17 @@ std::shared_ptr<const ISeriesList> ReadProgramSeriesList(const std::string& path
         log.log = [](const std::string& line) { QZLogUtil::Log(SeriesList::kLogSectionName, line); };
         log.error = [](const std::string& line) { QZLogUtil::LogError(SeriesList::kLogSectionName, line); };
         std::vector<Series> series = file.ToSeries();
-        // Until content sets the values in force, the designers' values stand for them.
+        // Until content sets the values in force, the designers' values stand for them: their
+        // tracks too, each with its strong stats when the simulation data already knows it.
+        const std::vector<std::vector<std::string>> trackIds = file.TrackIds();
+        const SeriesTrackLookup lookup = SeriesSelectTrackLookup();
+        for (size_t i = 0; i < series.size() && i < trackIds.size(); ++i) {
+            std::vector<Series::Track> tracks;
+            for (const std::string& id : trackIds[i]) {
+                if (!id.empty()) tracks.push_back({id, lookup.strongStats(id).value_or(std::vector<ECarStat>{})});
+            }
+            series[i].m_trackDatas = std::move(tracks);
+        }
         for (Series& s : series) {
             s.FlagsGainedOnWin = s.m_flagsGainedOnWin;
             s.FlagsLostOnLoss = s.m_flagsLostOnLoss;
@@ -86,7 +213,7 @@ std::shared_ptr<const ISeriesList> ReadProgramSeriesList(const std::string& path
             s.WinRep = s.m_winRep;
             s.FlagRequirement = s.m_flagRequirement;
         }
-        return std::make_shared<SeriesList>(std::move(series), SeriesTrackLookup{}, std::move(log));
+        return std::make_shared<SeriesList>(std::move(series), SeriesSelectTrackLookup(), std::move(log));
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
@@ -94,6 +221,236 @@ std::shared_ptr<const ISeriesList> ReadProgramSeriesList(const std::string& path
 }
 
 SeriesList* GameSeriesList() { return dynamic_cast<SeriesList*>(Game::SeriesList()); }
+
+// --- the announced series' panel ----------------------------------------------------------------
+
+UIUpcomingSeriesItem::UIUpcomingSeriesItem() : m_panel(UpcomingSeriesPanelServices()) {}
+
+UIUpcomingSeriesItem::UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other)
+    : kiln::Component(other),
+      m_mainStatesContainer(other.m_mainStatesContainer),
+      m_comingSoonStateRoot(other.m_comingSoonStateRoot),
+      m_qualifyingStateRoot(other.m_qualifyingStateRoot),
+      m_qualifyingCompleteStateRoot(other.m_qualifyingCompleteStateRoot),
+      m_activeStateRoot(other.m_activeStateRoot),
+      m_completeStateRoot(other.m_completeStateRoot),
+      m_comingSoonButtonRoot(other.m_comingSoonButtonRoot),
+      m_qualifyingButtonRoot(other.m_qualifyingButtonRoot),
+      m_qualifyingCompleteButtonRoot(other.m_qualifyingCompleteButtonRoot),
+      m_activeButtonRoot(other.m_activeButtonRoot),
+      m_completeButtonRoot(other.m_completeButtonRoot),
+      m_eventLeaderboardRoot(other.m_eventLeaderboardRoot),
+      m_waitingForResultsRoot(other.m_waitingForResultsRoot),
+      m_qualifyingEndsTimer(other.m_qualifyingEndsTimer),
+      m_eventBeginsTimer(other.m_eventBeginsTimer),
+      m_eventEndsTimer(other.m_eventEndsTimer),
+      m_qualifyingStatusRoot(other.m_qualifyingStatusRoot),
+      m_waitingForQualificationResultText(other.m_waitingForQualificationResultText),
+      m_qualifiedText(other.m_qualifiedText),
+      m_didNotQualifyText(other.m_didNotQualifyText),
+      m_requirementTexts(other.m_requirementTexts),
+      m_requirementProgress(other.m_requirementProgress),
+      m_leaderboardRows(other.m_leaderboardRows),
+      m_panel(UpcomingSeriesPanelServices()) {}
+
+UIUpcomingSeriesItem::~UIUpcomingSeriesItem() {
+    *m_alive = false;
+    Stop();
+}
+
+void UIUpcomingSeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    for (kiln::GameObject** object :
+         {&m_mainStatesContainer, &m_comingSoonStateRoot, &m_qualifyingStateRoot, &m_qualifyingCompleteStateRoot, &m_activeStateRoot,
+          &m_completeStateRoot, &m_comingSoonButtonRoot, &m_qualifyingButtonRoot, &m_qualifyingCompleteButtonRoot, &m_activeButtonRoot,
+          &m_completeButtonRoot, &m_eventLeaderboardRoot, &m_waitingForResultsRoot, &m_qualifyingStatusRoot,
+          &m_waitingForQualificationResultText, &m_qualifiedText, &m_didNotQualifyText}) {
+        remap(*object);
+    }
+    remap(m_qualifyingEndsTimer);
+    remap(m_eventBeginsTimer);
+    remap(m_eventEndsTimer);
+    for (QuarnText*& label : m_requirementTexts) remap(label);
+    for (QuarnText*& label : m_requirementProgress) remap(label);
+    for (QuarnText*& label : m_leaderboardRows) remap(label);
+}
+
+bool UIUpcomingSeriesItem::SetIndex(int32_t index) {
+    Refresh();
+    // A screen shown over this one ends the panel's tasks, unless it is the series screen itself.
+    m_transitionInSubscription = std::make_unique<RouterSubscription>(
+        EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter&) {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+            if (current == nullptr || current->ScreenName() != ScreenNames::SeriesScreen) Stop();
+        }),
+        std::vector<EventValue>{QuarnUIEventCode::OnWillTransitionIn});
+    m_shown.index = index;
+    return true;
+}
+
+void UIUpcomingSeriesItem::OnDisable() { Stop(); }
+
+void UIUpcomingSeriesItem::Stop() {
+    m_panel.Stop();
+    m_shown.polling = false;
+    if (m_remoteConfigCallback >= 0) {
+        if (IRemoteConfigManager* remoteConfig = Game::RemoteConfigManager()) remoteConfig->RemoveOnDataFetchedCallback(m_remoteConfigCallback);
+        m_remoteConfigCallback = -1;
+    }
+    for (CountdownTimer* timer : {m_qualifyingEndsTimer, m_eventBeginsTimer, m_eventEndsTimer}) {
+        if (timer != nullptr) timer->UnregisterTimerHitZeroCallback();
+    }
+    m_transitionInSubscription.reset();
+}
+
+void UIUpcomingSeriesItem::Refresh() {
+    m_panel.Refresh();
+    ++m_shown.refreshes;
+    ShowView();
+}
+
+void UIUpcomingSeriesItem::ShowView() {
+    const GrandSlamPanel::View& view = m_panel.Current();
+    using State = ChampionsGrandSlamState;
+    m_shown.view = view;
+    const auto show = [](kiln::GameObject* object, bool active) {
+        if (object != nullptr) object->SetActive(active);
+    };
+    show(m_mainStatesContainer, view.statesContainer);
+    show(m_comingSoonStateRoot, view.state == State::ComingSoon);
+    show(m_qualifyingStateRoot, view.state == State::Qualifying);
+    show(m_qualifyingCompleteStateRoot, view.state == State::QualifyingComplete);
+    show(m_activeStateRoot, view.state == State::Active);
+    show(m_completeStateRoot, view.state == State::Completed);
+    show(m_comingSoonButtonRoot, view.state == State::ComingSoon);
+    show(m_qualifyingButtonRoot, view.state == State::Qualifying);
+    show(m_qualifyingCompleteButtonRoot, view.state == State::QualifyingComplete);
+    show(m_activeButtonRoot, view.state == State::Active);
+    show(m_completeButtonRoot, view.state == State::Completed);
+    show(m_eventLeaderboardRoot, view.leaderboard);
+    show(m_waitingForResultsRoot, view.waitingForResults);
+    show(m_qualifyingStatusRoot, view.qualificationStatus);
+
+    const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+    m_shown.countdownTarget.reset();
+    CountdownTimer* timer = nullptr;
+    base::DateTime target;
+    if (grandSlam != nullptr) {
+        switch (view.countdown) {
+            case GrandSlamPanel::Countdown::QualifyingEnds: timer = m_qualifyingEndsTimer, target = grandSlam->QualifyingEndTime; break;
+            case GrandSlamPanel::Countdown::EventBegins: timer = m_eventBeginsTimer, target = grandSlam->EventStartTime; break;
+            case GrandSlamPanel::Countdown::EventEnds: timer = m_eventEndsTimer, target = grandSlam->EventEndTime; break;
+            case GrandSlamPanel::Countdown::None: break;
+        }
+    }
+    if (view.countdown != GrandSlamPanel::Countdown::None) {
+        m_shown.countdownTarget = target;
+        if (timer != nullptr) {
+            timer->SetTargetDate(target, [this, alive = m_alive] {
+                if (*alive) Refresh();
+            });
+        }
+    }
+
+    m_shown.qualification.clear();
+    if (view.qualificationStatus && grandSlam != nullptr) {
+        const auto qualified = grandSlam->HasQualified;
+        show(m_waitingForQualificationResultText, qualified == ChampionsGrandSlamQualificationResult::NotSet);
+        show(m_qualifiedText, qualified == ChampionsGrandSlamQualificationResult::Qualified);
+        show(m_didNotQualifyText, qualified == ChampionsGrandSlamQualificationResult::NotQualified);
+        m_shown.qualification = qualified == ChampionsGrandSlamQualificationResult::Qualified      ? "qualified"
+                                : qualified == ChampionsGrandSlamQualificationResult::NotQualified ? "not qualified"
+                                                                                                    : "waiting";
+    }
+    if (view.requirements) FillRequirements();
+    if (view.leaderboard) FillLeaderboard();
+
+    // The results poll asks the remote configuration again; a fetch that brings them refreshes.
+    m_shown.polling = m_panel.Polling();
+    if (m_panel.Polling() && m_remoteConfigCallback < 0) {
+        if (IRemoteConfigManager* remoteConfig = Game::RemoteConfigManager()) {
+            m_remoteConfigCallback = remoteConfig->AddOnDataFetchedCallback([this, alive = m_alive](const RemoteConfigData& data) {
+                if (!*alive) return;
+                const bool results = data.IsValid() && data.GetBool(ChampionsGrandSlamManager::CGSHaveResultsBeenSetRemoteConfigKey, false);
+                if (data.IsValid() && results) Refresh();
+            });
+        }
+    }
+    if (!m_panel.Polling() && m_remoteConfigCallback >= 0) {
+        if (IRemoteConfigManager* remoteConfig = Game::RemoteConfigManager()) remoteConfig->RemoveOnDataFetchedCallback(m_remoteConfigCallback);
+        m_remoteConfigCallback = -1;
+    }
+}
+
+void UIUpcomingSeriesItem::FillRequirements() {
+    const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    const SessionState* session = Game::BackendSessionState();
+    if (grandSlam == nullptr) return;
+    const ChampionsGrandSlamRequirementsData& required = grandSlam->RequirementsData;
+    struct Row {
+        const char* key;
+        int32_t count;
+        int32_t required;
+    };
+    const Row rows[] = {
+        {"CGS_REQUIREMENT_1", cards != nullptr ? cards->GetNumCardsWithPropertiesCurrentSeason(Card::Type::Driver, Rarity::Epic, kUpcomingSeriesRequiredLevel) : 0,
+         required.NumMaxLevelDrivers},
+        {"CGS_REQUIREMENT_2", cards != nullptr ? cards->GetNumCardsWithPropertiesCurrentSeason(Card::Type::CarPart, Rarity::Epic, kUpcomingSeriesRequiredLevel) : 0,
+         required.NumMaxLevelComponents},
+        {"CGS_REQUIREMENT_3", cards != nullptr ? cards->GetNumMaxLevelLegendaryDriversCurrentSeason() : 0, required.NumMaxLevelLegendaryDrivers},
+        {"CGS_REQUIREMENT_4", session != nullptr ? session->GetSeriesFlags(kUpcomingSeriesFlagsSeries) : 0, required.NumTeamFlags},
+    };
+    m_shown.requirementProgress.clear();
+    m_shown.requirementMet.clear();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        std::string progress = std::to_string(row.count) + "/" + std::to_string(row.required);
+        if (i < m_requirementTexts.size() && m_requirementTexts[i] != nullptr) {
+            m_requirementTexts[i]->SetText(Game::Localise(row.key, {std::to_string(row.required)}));
+        }
+        if (i < m_requirementProgress.size() && m_requirementProgress[i] != nullptr) m_requirementProgress[i]->SetText(progress);
+        m_shown.requirementProgress.push_back(std::move(progress));
+        m_shown.requirementMet.push_back(row.count >= row.required);
+    }
+    // The top division: no count.
+    if (m_requirementTexts.size() > 4 && m_requirementTexts[4] != nullptr) m_requirementTexts[4]->SetText(Game::Localise("CGS_REQUIREMENT_5"));
+    if (m_requirementProgress.size() > 4 && m_requirementProgress[4] != nullptr) m_requirementProgress[4]->SetText("");
+    m_shown.requirementProgress.emplace_back();
+    m_shown.requirementMet.push_back(session != nullptr && session->CurrentDivision == kUpcomingSeriesTopDivision);
+}
+
+void UIUpcomingSeriesItem::FillLeaderboard() {
+    const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+    m_shown.leaderboard.clear();
+    if (grandSlam == nullptr) return;
+    for (const CGSTopPlayerData& player : grandSlam->FinalResultsData.TopPlayers) {
+        if (grandSlam->HideBannedPlayers && player.IsBanned) continue;
+        m_shown.leaderboard.push_back(player.SocialName);
+    }
+    // The rows from the top: one per player while the template has rows, the rest hidden.
+    for (size_t i = 0; i < m_leaderboardRows.size(); ++i) {
+        QuarnText* row = m_leaderboardRows[i];
+        if (row == nullptr) continue;
+        const bool used = i < m_shown.leaderboard.size();
+        row->GetGameObject().SetActive(used);
+        if (used) row->SetText(std::to_string(i + 1) + ". " + m_shown.leaderboard[i]);
+    }
+}
+
+void UIUpcomingSeriesItem::Update() {
+    const int32_t before = m_panel.Fetches();
+    const GrandSlamPanel::View previous = m_panel.Current();
+    m_panel.Update(GetEngine().GetTime().GetUnscaledDeltaTime());
+    m_shown.fetches += m_panel.Fetches() - before;
+    // The coming-soon check refreshed the panel inside the update.
+    if (m_panel.Current().state != previous.state) {
+        ++m_shown.refreshes;
+        ShowView();
+    }
+    m_shown.polling = m_panel.Polling();
+}
 
 // --- a series panel -----------------------------------------------------------------------------
 
@@ -111,7 +468,16 @@ UISeriesItem::UISeriesItem(const UISeriesItem& other)
       m_winFlagsLabel(other.m_winFlagsLabel),
       m_loseFlagsLabel(other.m_loseFlagsLabel),
       m_maxFlags(other.m_maxFlags),
-      m_flagRequirementLabel(other.m_flagRequirementLabel) {}
+      m_flagRequirementLabel(other.m_flagRequirementLabel),
+      m_trackCountLabel(other.m_trackCountLabel),
+      m_recommendedTeamScoreRoot(other.m_recommendedTeamScoreRoot),
+      m_recommendedTeamScoreLabel(other.m_recommendedTeamScoreLabel),
+      m_prizeReputationLabel(other.m_prizeReputationLabel),
+      m_bannerAnimator(other.m_bannerAnimator),
+      m_winTrophiesLabel(other.m_winTrophiesLabel),
+      m_loseTrophiesLabel(other.m_loseTrophiesLabel),
+      m_upcoming(other.m_upcoming),
+      m_trackPreview(other.m_trackPreview) {}
 
 UISeriesItem::~UISeriesItem() = default;
 
@@ -130,6 +496,15 @@ void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_loseFlagsLabel);
     remap(m_maxFlags);
     remap(m_flagRequirementLabel);
+    remap(m_trackCountLabel);
+    remap(m_recommendedTeamScoreRoot);
+    remap(m_recommendedTeamScoreLabel);
+    remap(m_prizeReputationLabel);
+    remap(m_bannerAnimator);
+    remap(m_winTrophiesLabel);
+    remap(m_loseTrophiesLabel);
+    remap(m_upcoming);
+    remap(m_trackPreview);
 }
 
 void UISeriesItem::Awake() {
@@ -142,10 +517,14 @@ void UISeriesItem::Awake() {
 
 void UISeriesItem::OnEnable() {
     m_unlockSubscription = std::make_unique<RouterSubscription>(
-        EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        EventRouter::Global(), EventRouter::Handler2([this](EventValue code, const EventParameter& payload) {
+            if (code == EventValue(QZEventCode::TrackStrongStatsDisplayStateChanged)) {
+                if (m_trackPreview != nullptr && !m_shown.announced) m_trackPreview->UpdateTrackStrongStatsDisplayStates();
+                return;
+            }
             if (const auto* series = std::any_cast<int32_t>(&payload)) OnSeriesUnlocked(*series);
         }),
-        std::vector<EventValue>{QZEventCode::SeriesUnlocked});
+        std::vector<EventValue>{QZEventCode::SeriesUnlocked, QZEventCode::TrackStrongStatsDisplayStateChanged});
 }
 
 void UISeriesItem::OnDisable() { m_unlockSubscription.reset(); }
@@ -168,8 +547,14 @@ bool UISeriesItem::SetIndex(int index) {
     if (m_announcedRoot != nullptr) m_announcedRoot->SetActive(cell->announced);
     if (cell->announced) {
         if (m_button != nullptr) m_button->SetInteractable(false);
-        return true;
+        if (m_upcoming == nullptr) {
+            QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "Expected UpcomingSeriesItem not found.");
+            return false;
+        }
+        return m_upcoming->SetIndex(cell->index);
     }
+    // A series cell reused from an announced one: its panel's tasks end.
+    if (m_upcoming != nullptr) m_upcoming->Stop();
     return SetSeries(cell->index);
 }
 
@@ -178,9 +563,24 @@ bool UISeriesItem::SetSeries(int32_t index) {
     const Save* save = SeriesSelectSave();
     const Series* series = list != nullptr ? SeriesSelectSeriesAt(*list, index) : nullptr;
     if (series == nullptr || save == nullptr) return false;
-    SetText(m_entryFee, store::FormatN0(series->Wager), m_shown.entryFee);
-    SetText(m_prizeLabel, store::FormatN0(series->Prize()), m_shown.prize);
-    SetText(m_winFlagsLabel, "+" + std::to_string(series->FlagsGainedOnWin), m_shown.winFlags);
+    SetText(m_trackCountLabel, Game::Localise("SERIES_POSSIBLECOURSES", {std::to_string(series->GetTotalTrackCount())}), m_shown.trackCount);
+    SetText(m_entryFee, Game::Localise("SERIES_ENTRY", {store::FormatN0(series->Wager)}), m_shown.entryFee);
+    SetText(m_prizeLabel, store::FormatN0(SeriesSelectBuffed(PowerUpType::PowerUpCoins, series->Prize())), m_shown.prize);
+    // The recommended team score range, with its feature flag.
+    m_shown.recommendedTeamScoreShown = SeriesSelectFlag(FeatureFlagKey::RecommendedTeamScoreEnabled);
+    if (m_recommendedTeamScoreRoot != nullptr) m_recommendedTeamScoreRoot->SetActive(m_shown.recommendedTeamScoreShown);
+    const auto& scores = SeriesSelectRecommendedTeamScores().Data();
+    if (index >= 0 && static_cast<size_t>(index) < scores.size()) {
+        const RecommendedTeamScoreData& row = scores[static_cast<size_t>(index)];
+        SetText(m_recommendedTeamScoreLabel, std::to_string(row.MinTeamScore) + " - " + std::to_string(row.MaxTeamScore),
+                m_shown.recommendedTeamScore);
+    }
+    // The reputation a win brings, while the clubs run an exhibition.
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    m_shown.reputationShown = SeriesSelectFlag(FeatureFlagKey::ClubsEnabled) && clubs != nullptr && clubs->IsExhibitionRunning();
+    if (m_prizeReputationLabel != nullptr) m_prizeReputationLabel->GetGameObject().SetActive(m_shown.reputationShown);
+    SetText(m_prizeReputationLabel, store::FormatN0(SeriesSelectBuffed(PowerUpType::PowerUpReputation, series->WinRep)), m_shown.reputation);
+    SetText(m_winFlagsLabel, "+" + std::to_string(SeriesSelectBuffed(PowerUpType::PowerUpFlags, series->FlagsGainedOnWin)), m_shown.winFlags);
     SetText(m_loseFlagsLabel, store::FormatN0(series->FlagsLostOnLoss), m_shown.loseFlags);
     SetText(m_seriesNumber, series->m_seriesNumber, m_shown.number);
     const SessionState* session = Game::BackendSessionState();
@@ -194,18 +594,234 @@ bool UISeriesItem::SetSeries(int32_t index) {
     SetText(m_flagRequirementLabel, store::FormatN0(series->FlagRequirement - totalFlags), m_shown.flagRequirement);
     // The new series stays locked until its unlock plays.
     const int32_t highest = SeriesPanelHighest(SeriesSelectNewSeries(), save->GetCurrentSeries());
+    SetBanners(highest, true);
+    if (m_trackPreview != nullptr) {
+        m_trackPreview->Setup(index);
+        m_trackPreview->UpdateTrackStrongStatsDisplayStates();
+    }
     m_shown.interactable = highest >= index;
     if (m_button != nullptr) m_button->SetInteractable(m_shown.interactable);
     if (!m_shown.interactable && m_anim != nullptr) m_anim->ResetTrigger(kSeriesSelectUnlock);
     return true;
 }
 
+// The pit pass banner (with its trophies against the highest series) and the sprint race banner
+// (on the highest series reached while the player can race sprints).
+void UISeriesItem::SetBanners(int32_t highest, bool pitPassAgainstHighest) {
+    m_shown.pitPassBanner = false;
+    m_shown.sprintBanner = false;
+    const int32_t index = m_shown.series;
+    if (pitPassAgainstHighest) {
+        const std::shared_ptr<PitPassEventDTO> event = SeriesSelectPitPassEvent();
+        if (event != nullptr && SeriesSelectPitPassOpen()) {
+            const SeriesTrophies trophies = SeriesTrophiesFor(index, highest, event->trophiesWinReward, event->trophiesLossReward,
+                                                              event->trophiesWinSecondHighestSeriesReward.value_or(0));
+            if (trophies.eligible) {
+                m_shown.pitPassBanner = true;
+                SetText(m_winTrophiesLabel, "+" + std::to_string(trophies.win), m_shown.bannerWin);
+                SetText(m_loseTrophiesLabel, LossTrophyText(trophies.loss), m_shown.bannerLoss);
+                if (m_loseTrophiesLabel != nullptr) m_loseTrophiesLabel->GetGameObject().SetActive(trophies.showLoss);
+            }
+        }
+    }
+    const Save* save = SeriesSelectSave();
+    m_shown.sprintBanner = SeriesSelectSprintParticipates() && save != nullptr && index == save->GetCurrentSeries();
+    if (m_bannerAnimator != nullptr) {
+        m_bannerAnimator->SetBool("PitPass", m_shown.pitPassBanner);
+        m_bannerAnimator->SetBool("SprintRace", m_shown.sprintBanner);
+    }
+}
+
 void UISeriesItem::OnSeriesUnlocked(int32_t series) {
-    if (m_shown.announced || series != m_shown.series) return;
+    if (m_shown.announced) return;
+    // Every panel: the banners again, the pit pass one against the unlocked series for it and the one below.
+    SetBanners(series, series == m_shown.series || series == m_shown.series + 1);
+    if (series != m_shown.series) return;
     if (m_anim != nullptr) m_anim->SetTrigger(kSeriesSelectUnlock);
     ++m_shown.unlockTriggers;
     m_shown.interactable = true;
     if (m_button != nullptr) m_button->SetInteractable(true);
+}
+
+// --- a series panel's track preview ---------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<QZSimulation::ClientTrackData> SeriesPreviewTrack(const std::string& trackId) {
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    std::shared_ptr<QZSimulation::ClientTrackData> track;
+    if (simData == nullptr || !simData->TryGetTrackData(trackId, track)) return nullptr;
+    return track;
+}
+
+// A strong stat's name as the track data writes it; none for a text that names no stat.
+std::optional<std::string> SeriesPreviewStatName(const std::string& text) {
+    if (SeriesSelectStat(text)) return text;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void UISeriesItemTrackPreviewElement::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_countryName);
+    remap(m_trackName);
+    remap(m_numberOfLaps);
+    remap(m_temperature);
+    remap(m_rainChance);
+    remap(m_strongStatsDisplay);
+    remap(m_strongStatA);
+    remap(m_strongStatB);
+}
+
+void UISeriesItemTrackPreviewElement::SetTrackData(const std::string& trackId, bool comingSoon, bool isPreviewTrack) {
+    const bool wasVisible = m_shown.strongStatsVisible;
+    m_shown = TrackPreviewCardShown{};
+    m_shown.strongStatsVisible = wasVisible;
+    m_shown.trackId = trackId;
+    m_shown.comingSoon = comingSoon;
+    m_shown.isPreview = isPreviewTrack;
+    const auto track = SeriesPreviewTrack(trackId);
+    const QZSimulation::TrackDataPalette* palette = track != nullptr ? track->Palette.get() : nullptr;
+    if (palette != nullptr) m_shown.countryName = Game::Localise(palette->m_countryNameKey);
+    m_shown.trackName = comingSoon ? Game::Localise("COMING_SOON") : palette != nullptr ? Game::Localise(palette->m_nameLocalisationKey) : std::string();
+    if (track != nullptr && track->ServerTrackData != nullptr) {
+        m_shown.laps = std::to_string(track->NumberOfLaps());
+        if (const auto& weather = track->Weather()) {
+            // Whole degrees, halves to the even neighbour, then the player's unit.
+            const auto low = static_cast<int32_t>(std::nearbyint(weather->MinTemperature));
+            const auto high = static_cast<int32_t>(std::nearbyint(weather->MaxTemperature));
+            m_shown.temperature = std::to_string(LocalisationUtils::LocaliseTemperature(low)) + "-" +
+                                  LocalisationUtils::GetLocalisedTemperatureTextWithSymbol(high);
+            std::string chance = "??";
+            if (weather->MinWeatherFactor <= weather->MaxWeatherFactor) {
+                chance = std::to_string(static_cast<int32_t>(QZSimulation::WeatherSystem::GetChanceOfRain(weather->MinWeatherFactor,
+                                                                                                          weather->MaxWeatherFactor) *
+                                                             100.0f));
+            } else {
+                QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "Inverted weather factors on track " + trackId);
+            }
+            m_shown.rainChance = Game::Localise("RACE_HUD_TYRE_BAR", {chance});
+        }
+        // A stat text that names no stat leaves that half as it was.
+        if (const auto stat = SeriesPreviewStatName(track->ServerTrackData->strongStatA)) m_shown.strongStatA = *stat;
+        if (const auto stat = SeriesPreviewStatName(track->ServerTrackData->strongStatB)) m_shown.strongStatB = *stat;
+    }
+    const auto set = [](QuarnText* label, const std::string& text) {
+        if (label != nullptr) label->SetText(text);
+    };
+    set(m_countryName, m_shown.countryName);
+    set(m_trackName, m_shown.trackName);
+    set(m_numberOfLaps, m_shown.laps);
+    set(m_temperature, m_shown.temperature);
+    set(m_rainChance, m_shown.rainChance);
+    if (!m_shown.strongStatA.empty()) set(m_strongStatA, m_shown.strongStatA);
+    if (!m_shown.strongStatB.empty()) set(m_strongStatB, m_shown.strongStatB);
+}
+
+void UISeriesItemTrackPreviewElement::ClearTrackData() {
+    const bool visible = m_shown.strongStatsVisible;
+    m_shown = TrackPreviewCardShown{};
+    m_shown.strongStatsVisible = visible;
+    for (QuarnText* label : {m_countryName, m_trackName, m_temperature, m_rainChance}) {
+        if (label != nullptr) label->SetText("");
+    }
+}
+
+void UISeriesItemTrackPreviewElement::UpdateTrackStrongStatsDisplayState(int32_t seriesIndex) {
+    // New players see no strong stats on the first series until they reach the second.
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    m_shown.strongStatsVisible = (cards != nullptr && cards->HasCardsFromPreviousSeason()) || SeriesSelectHighestReached() >= 1 ||
+                                 seriesIndex >= FTUEManager::k_seriesIndexToBeUnlockedToShowNewUsersTPOnboarding;
+    if (m_strongStatsDisplay != nullptr) m_strongStatsDisplay->SetActive(m_shown.strongStatsVisible);
+}
+
+void UISeriesItemTrackPreview::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_animator);
+    for (QuarnText*& flag : m_countryFlags) remap(flag);
+    remap(m_trackPreviewElement);
+    remap(m_transitioningTrackPreviewElement);
+}
+
+void UISeriesItemTrackPreview::Setup(int32_t seriesIndex) {
+    const SeriesList* list = GameSeriesList();
+    const Series* series = list != nullptr ? SeriesSelectSeriesAt(*list, seriesIndex) : nullptr;
+    if (series == nullptr) {
+        QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "No series " + std::to_string(seriesIndex) + " for the track preview");
+        return;
+    }
+    m_seriesIndex = seriesIndex;
+    m_fullTrackList.clear();
+    if (series->m_trackDatas) {
+        for (const Series::Track& track : *series->m_trackDatas) {
+            if (track.Id.empty()) {
+                QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "Null track in series " + series->m_seriesNumber);
+                continue;
+            }
+            m_fullTrackList.push_back({track.Id, series->IsTrackComingSoon(track.Id)});
+        }
+    }
+    m_cycle = TrackPreviewCycle(static_cast<int32_t>(m_fullTrackList.size()));
+    m_cycleClock = 0.0f;
+    for (size_t i = 0; i < m_countryFlags.size(); ++i) {
+        if (m_countryFlags[i] == nullptr) continue;
+        const bool used = i < m_fullTrackList.size();
+        m_countryFlags[i]->GetGameObject().SetActive(used);
+        const auto track = used ? SeriesPreviewTrack(m_fullTrackList[i].trackId) : nullptr;
+        m_countryFlags[i]->SetText(track != nullptr && track->Palette != nullptr ? track->Palette->m_countryCode : std::string());
+    }
+    m_selectedFlag = m_fullTrackList.empty() ? -1 : 0;
+    Refresh();
+}
+
+void UISeriesItemTrackPreview::Refresh() {
+    if (m_trackPreviewElement != nullptr) m_trackPreviewElement->ClearTrackData();
+    if (m_transitioningTrackPreviewElement != nullptr) m_transitioningTrackPreviewElement->ClearTrackData();
+    if (m_fullTrackList.empty()) {
+        QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "No tracks to display");
+        return;
+    }
+    const PreviewTrack& current = m_fullTrackList[static_cast<size_t>(m_cycle.Current())];
+    const PreviewTrack& next = m_fullTrackList[static_cast<size_t>(m_cycle.Next())];
+    if (m_trackPreviewElement != nullptr) m_trackPreviewElement->SetTrackData(current.trackId, current.isComingSoon, current.isComingSoon);
+    if (m_transitioningTrackPreviewElement != nullptr) {
+        m_transitioningTrackPreviewElement->SetTrackData(next.trackId, next.isComingSoon, next.isComingSoon);
+    }
+}
+
+void UISeriesItemTrackPreview::SetCanAnimate(bool canAnimate) {
+    if (m_canAnimate != canAnimate) m_cycleClock = 0.0f;
+    m_canAnimate = canAnimate;
+    if (m_animator != nullptr) m_animator->SetBool("CanAnimate", canAnimate);
+}
+
+void UISeriesItemTrackPreview::SelectTrack(int32_t index) {
+    if (m_animator != nullptr) m_animator->SetTrigger("NextTrack");
+    m_cycle.SelectTrack(index);
+}
+
+void UISeriesItemTrackPreview::NextTrackTransitionStarted() { m_selectedFlag = m_cycle.SelectedFlag(); }
+
+void UISeriesItemTrackPreview::NextTrackTransitionFinished() {
+    m_cycle.TransitionEnd();
+    Refresh();
+}
+
+void UISeriesItemTrackPreview::UpdateTrackStrongStatsDisplayStates() {
+    for (UISeriesItemTrackPreviewElement* card : {m_trackPreviewElement, m_transitioningTrackPreviewElement}) {
+        if (card != nullptr) card->UpdateTrackStrongStatsDisplayState(m_seriesIndex);
+    }
+}
+
+void UISeriesItemTrackPreview::Update() {
+    // The template has no cycling clip: while the panel is focused, one transition per period.
+    if (!m_canAnimate || m_fullTrackList.size() < 2 || m_cycleSeconds <= 0.0f) return;
+    m_cycleClock += GetEngine().GetTime().GetDeltaTime();
+    if (m_cycleClock < m_cycleSeconds) return;
+    m_cycleClock = 0.0f;
+    NextTrackTransitionStarted();
+    NextTrackTransitionFinished();
 }
 
 // --- the screen ---------------------------------------------------------------------------------
@@ -220,6 +836,7 @@ UISeriesSelectScreen::UISeriesSelectScreen(const UISeriesSelectScreen& other)
       m_parallaxObject(other.m_parallaxObject),
       m_backButton(other.m_backButton),
       m_homeButton(other.m_homeButton),
+      m_comingSoonSeries(other.m_comingSoonSeries),
       m_unlock(SeriesUnlockSequence::Hooks{}) {}
 
 UISeriesSelectScreen::~UISeriesSelectScreen() { *m_alive = false; }
@@ -250,6 +867,8 @@ void UISeriesSelectScreen::Awake() {
         [this] {
             ++m_shown.seenMarked;
             if (Save* save = SeriesSelectSave()) save->SetSeenNewSeries();
+            // No track-profile onboarding is composed: the follow-ups run at once.
+            RunUnlockFollowUps();
         }});
 }
 
@@ -289,6 +908,15 @@ void UISeriesSelectScreen::TriggerPanels(const char* trigger) {
 
 void UISeriesSelectScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
+    // Fewer loadout slots this session than the save counts: back to the first slot.
+    const SessionState* sessionState = Game::BackendSessionState();
+    const Save* slotsSave = SeriesSelectSave();
+    if (sessionState != nullptr && slotsSave != nullptr && sessionState->LoadoutSlotsUnlocked < slotsSave->m_numLoadoutSlotsUnlocked) {
+        if (auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager())) {
+            loadouts->Manager().SwitchActiveLoadoutSlot(0);
+            ++m_shown.loadoutSlotResets;
+        }
+    }
     const QuarnScreenManager* screens = Game::ScreenManager();
     const QuarnScreenBase* previous = screens != nullptr ? screens->PreviousScreen() : nullptr;
     SetGameMode(previous != nullptr && previous->ScreenName() == ScreenNames::GameModeScreen);
@@ -296,8 +924,9 @@ void UISeriesSelectScreen::OnWillTransitionIn() {
     if (const SeriesList* list = GameSeriesList()) {
         for (const Series& series : list->AllSeries()) listed.push_back(series.m_showInList);
     }
-    // The announced series' panel is not composed in the program: no announced cells.
-    m_cells = SeriesCells::Build(listed, {}, false, false);
+    // The announced series follow the listed ones while the grand slam is on.
+    const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+    m_cells = SeriesCells::Build(listed, m_comingSoonSeries, !m_comingSoonSeries.empty(), grandSlam != nullptr && grandSlam->IsEnabled);
     m_shown.cells = m_cells.Cells();
     if (m_scrollRect != nullptr) m_scrollRect->SpawnItems(static_cast<int>(m_cells.Cells().size()));
     TriggerPanels(kSeriesSelectTransitionIn);
@@ -307,6 +936,7 @@ void UISeriesSelectScreen::OnWillTransitionIn() {
     m_shown.snappedItem.reset();
     m_snapFramesLeft = 1;
     m_unlockAfterSnap = false;
+    m_lastScrollPosition.reset();
     if (m_parallaxObject != nullptr) m_parallaxObject->SetActive(true);
 }
 
@@ -320,6 +950,34 @@ void UISeriesSelectScreen::OnHasTransitionedIn() {
         return;
     }
     StartUnlock(newSeries);
+}
+
+// After a new series is seen: the rate-the-game prompt, the newest offer, the tutorial trigger
+// and the data platform's progress report.
+void UISeriesSelectScreen::RunUnlockFollowUps() {
+    SeriesUnlockFollowUps& done = m_shown.followUps;
+    if (auto* rating = dynamic_cast<AppRatingRow*>(Game::AppRating())) {
+        rating->Get().SetToShowRatingPopup(support::AppRating::TriggerType::NewSeriesUnlock);
+        rating->Get().TryToShowRatePopup();
+        ++done.ratingArmed;
+    }
+    if (const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager())) {
+        const std::string offer = offers->GetNewestOfferID();
+        if (!offer.empty()) {
+            done.offerPopups.push_back(offer);
+            EventRouter::Global().RouteEvent(
+                QuarnUIEventCode::OpenPopup,
+                EventParameter(EventParameterArray{EventParameter(PopupNames::NewSpecialOfferPopup),
+                                                   EventParameter(NewSpecialOfferData{offer, false, "SeriesItem:Popup"})}));
+        }
+    }
+    RouteTutorialTrigger(Tutorials::TutorialTrigger::OnSeriesItemUnlock);
+    ++done.tutorialTriggers;
+    if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
+        collector->KDPProgressFinished(Quarn::Analytics::KDPProgressType::Claim, Quarn::Analytics::KDPProgressCategoryID::LevelUpdate,
+                                       Quarn::Analytics::KDPProgressCategorySubtypeID::SeriesUpdate, std::nullopt, std::nullopt);
+        ++done.progressReports;
+    }
 }
 
 void UISeriesSelectScreen::StartUnlock(int32_t newSeries) {
@@ -350,6 +1008,31 @@ void UISeriesSelectScreen::Update() {
     }
     const kiln::Time& time = GetEngine().GetTime();
     m_unlock.Update(time.GetUnscaledDeltaTime(), time.GetDeltaTime());
+    // The scroller moved: only the focused panel's track preview may animate.
+    kiln::ScrollRect* scroll = m_scrollRect != nullptr ? m_scrollRect->KilnScrollRect() : nullptr;
+    kiln::RectTransform* content = scroll != nullptr ? scroll->GetContent() : nullptr;
+    if (content != nullptr && (!m_lastScrollPosition || content->GetAnchoredPosition().x != m_lastScrollPosition->x ||
+                               content->GetAnchoredPosition().y != m_lastScrollPosition->y)) {
+        m_lastScrollPosition = content->GetAnchoredPosition();
+        FocusTrackPreviews();
+    }
+}
+
+void UISeriesSelectScreen::FocusTrackPreviews() {
+    kiln::ScrollRect* scroll = m_scrollRect != nullptr ? m_scrollRect->KilnScrollRect() : nullptr;
+    if (scroll == nullptr) return;
+    const kiln::Rect view = scroll->GetViewRect().GetRect();
+    const kiln::Vector3 viewCentre = scroll->GetViewRect().GetGameObject().GetTransform().GetPosition();
+    const float viewLeft = viewCentre.x - view.width / 2.0f;
+    for (UISeriesItem* panel : Panels()) {
+        if (panel->m_trackPreview == nullptr || panel->Shown().announced) continue;
+        panel->m_trackPreview->SetCanAnimate(false);
+        // The scroller rests a panel at its left edge (the snap's alignment): the panel within
+        // half its width of that place is the focused one.
+        const float width = panel->RectTransform().GetSizeDelta().x;
+        const float fromRest = panel->GetTransform().GetPosition().x - viewLeft - width / 2.0f;
+        if (std::fabs(fromRest) < width / 2.0f) panel->m_trackPreview->SetCanAnimate(true);
+    }
 }
 
 void UISeriesSelectScreen::LateUpdate() { m_unlock.EndOfFrame(); }
@@ -423,6 +1106,98 @@ std::shared_ptr<kiln::AnimatorController> SeriesSelectPanelController() {
     return controller;
 }
 
+std::shared_ptr<kiln::AnimatorController> SeriesSelectBannerController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("SeriesItemBanner");
+    for (const char* name : {"PitPass", "SprintRace"}) controller->AddParameter(name, kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+constexpr int kUpcomingSeriesLeaderboardRows = 10;
+constexpr int kSeriesPreviewFlags = 8;
+
+std::shared_ptr<kiln::AnimatorController> SeriesSelectPreviewController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("SeriesItemTrackPreview");
+    controller->AddParameter("NextTrack", kiln::AnimatorControllerParameterType::Trigger);
+    controller->AddParameter("CanAnimate", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+UISeriesItemTrackPreviewElement& BuildSeriesPreviewCard(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, name, anchors);
+    auto& card = root.AddComponent<UISeriesItemTrackPreviewElement>();
+    card.m_countryName = &template_boxes::LiteralWhiteLabel(root, "CountryName", {0.0f, 0.8f, 1.0f, 0.2f});
+    card.m_trackName = &template_boxes::LiteralWhiteLabel(root, "TrackName", {0.0f, 0.6f, 1.0f, 0.2f});
+    card.m_numberOfLaps = &template_boxes::LiteralWhiteLabel(root, "Laps", {0.0f, 0.4f, 0.3f, 0.2f});
+    card.m_temperature = &template_boxes::LiteralWhiteLabel(root, "Temperature", {0.35f, 0.4f, 0.3f, 0.2f});
+    card.m_rainChance = &template_boxes::LiteralWhiteLabel(root, "RainChance", {0.7f, 0.4f, 0.3f, 0.2f});
+    card.m_strongStatsDisplay = &template_boxes::Box(root, "StrongStats", {0.0f, 0.0f, 1.0f, 0.35f});
+    card.m_strongStatA = &template_boxes::LiteralWhiteLabel(*card.m_strongStatsDisplay, "StatA", {0.0f, 0.0f, 0.5f, 1.0f});
+    card.m_strongStatB = &template_boxes::LiteralWhiteLabel(*card.m_strongStatsDisplay, "StatB", {0.5f, 0.0f, 0.5f, 1.0f});
+    return card;
+}
+
+UISeriesItemTrackPreview& BuildSeriesTrackPreview(kiln::GameObject& seriesRoot) {
+    kiln::GameObject& root = template_boxes::Box(seriesRoot, "TrackPreview", {0.05f, 0.26f, 0.9f, 0.06f});
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectPreviewController());
+    auto& preview = root.AddComponent<UISeriesItemTrackPreview>();
+    preview.m_animator = &root.AddComponent<QuarnAnimatedUI>();
+    preview.m_trackPreviewElement = &BuildSeriesPreviewCard(root, "Shown", {0.0f, 0.0f, 1.0f, 1.0f});
+    preview.m_transitioningTrackPreviewElement = &BuildSeriesPreviewCard(root, "Incoming", {1.0f, 0.0f, 1.0f, 1.0f});
+    for (int flag = 0; flag < kSeriesPreviewFlags; ++flag) {
+        preview.m_countryFlags.push_back(&template_boxes::LiteralWhiteLabel(
+            root, "Flag" + std::to_string(flag), {0.125f * static_cast<float>(flag), -0.1f, 0.12f, 0.1f}));
+    }
+    return preview;
+}
+
+// The announced series' panel: the state roots with their countdowns, the qualification status,
+// the five requirement rows and the final top players' rows.
+void BuildUpcomingSeriesItem(kiln::GameObject& announced) {
+    auto& upcoming = announced.AddComponent<UIUpcomingSeriesItem>();
+    upcoming.m_comingSoonStateRoot = &template_boxes::Box(announced, "ComingSoonState", {0.0f, 0.0f, 1.0f, 1.0f});
+    template_boxes::LiteralWhiteLabel(*upcoming.m_comingSoonStateRoot, "ComingSoon", {0.1f, 0.45f, 0.8f, 0.1f}).SetText("Coming soon");
+    kiln::GameObject& states = template_boxes::Box(announced, "MainStates", {0.0f, 0.0f, 1.0f, 1.0f});
+    upcoming.m_mainStatesContainer = &states;
+    const auto timerIn = [](kiln::GameObject& root) -> CountdownTimer& {
+        QuarnText& label = template_boxes::LiteralWhiteLabel(root, "Countdown", {0.1f, 0.85f, 0.8f, 0.08f});
+        return label.GetGameObject().AddComponent<CountdownTimer>();
+    };
+    upcoming.m_qualifyingStateRoot = &template_boxes::Box(states, "QualifyingState", {0.0f, 0.0f, 1.0f, 1.0f});
+    upcoming.m_qualifyingEndsTimer = &timerIn(*upcoming.m_qualifyingStateRoot);
+    for (int row = 0; row < 5; ++row) {
+        const float y = 0.7f - 0.1f * static_cast<float>(row);
+        upcoming.m_requirementTexts.push_back(&template_boxes::LiteralWhiteLabel(
+            *upcoming.m_qualifyingStateRoot, "Requirement" + std::to_string(row), {0.05f, y, 0.65f, 0.08f}));
+        upcoming.m_requirementProgress.push_back(&template_boxes::LiteralWhiteLabel(
+            *upcoming.m_qualifyingStateRoot, "RequirementProgress" + std::to_string(row), {0.72f, y, 0.23f, 0.08f}));
+    }
+    upcoming.m_qualifyingCompleteStateRoot = &template_boxes::Box(states, "QualifyingCompleteState", {0.0f, 0.0f, 1.0f, 1.0f});
+    upcoming.m_eventBeginsTimer = &timerIn(*upcoming.m_qualifyingCompleteStateRoot);
+    upcoming.m_activeStateRoot = &template_boxes::Box(states, "ActiveState", {0.0f, 0.0f, 1.0f, 1.0f});
+    upcoming.m_eventEndsTimer = &timerIn(*upcoming.m_activeStateRoot);
+    upcoming.m_completeStateRoot = &template_boxes::Box(states, "CompleteState", {0.0f, 0.0f, 1.0f, 1.0f});
+    upcoming.m_eventLeaderboardRoot = &template_boxes::Box(*upcoming.m_completeStateRoot, "EventLeaderboard", {0.0f, 0.0f, 1.0f, 0.8f});
+    for (int row = 0; row < kUpcomingSeriesLeaderboardRows; ++row) {
+        upcoming.m_leaderboardRows.push_back(&template_boxes::LiteralWhiteLabel(
+            *upcoming.m_eventLeaderboardRoot, "Row" + std::to_string(row), {0.05f, 0.9f - 0.09f * static_cast<float>(row), 0.9f, 0.08f}));
+    }
+    upcoming.m_waitingForResultsRoot = &template_boxes::Box(*upcoming.m_completeStateRoot, "WaitingForResults", {0.0f, 0.4f, 1.0f, 0.2f});
+    template_boxes::LiteralWhiteLabel(*upcoming.m_waitingForResultsRoot, "Text", {0.1f, 0.0f, 0.8f, 1.0f}).SetText("Waiting for results");
+    kiln::GameObject& status = template_boxes::Box(states, "QualifyingStatus", {0.0f, 0.5f, 1.0f, 0.2f});
+    upcoming.m_qualifyingStatusRoot = &status;
+    upcoming.m_waitingForQualificationResultText = &template_boxes::LiteralWhiteLabel(status, "Waiting", {0.1f, 0.0f, 0.8f, 1.0f}).GetGameObject();
+    upcoming.m_qualifiedText = &template_boxes::LiteralWhiteLabel(status, "Qualified", {0.1f, 0.0f, 0.8f, 1.0f}).GetGameObject();
+    upcoming.m_didNotQualifyText = &template_boxes::LiteralWhiteLabel(status, "NotQualified", {0.1f, 0.0f, 0.8f, 1.0f}).GetGameObject();
+    // One button root per state (the website and the details the designers bind).
+    upcoming.m_comingSoonButtonRoot = &template_boxes::Box(announced, "ComingSoonButton", {0.1f, 0.04f, 0.8f, 0.1f});
+    upcoming.m_qualifyingButtonRoot = &template_boxes::Box(announced, "QualifyingButton", {0.1f, 0.04f, 0.8f, 0.1f});
+    upcoming.m_qualifyingCompleteButtonRoot = &template_boxes::Box(announced, "QualifyingCompleteButton", {0.1f, 0.04f, 0.8f, 0.1f});
+    upcoming.m_activeButtonRoot = &template_boxes::Box(announced, "ActiveButton", {0.1f, 0.04f, 0.8f, 0.1f});
+    upcoming.m_completeButtonRoot = &template_boxes::Box(announced, "CompleteButton", {0.1f, 0.04f, 0.8f, 0.1f});
+}
+
 std::shared_ptr<kiln::AnimatorController> SeriesSelectScreenController() {
     auto controller = std::make_shared<kiln::AnimatorController>("SeriesSelectScreen");
     controller->AddParameter("GameMode", kiln::AnimatorControllerParameterType::Bool);
@@ -442,8 +1217,10 @@ kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelect
     auto& animator = item.AddComponent<QuarnAnimatedUI>();
     kiln::GameObject& seriesRoot = template_boxes::Panel(item, "Series", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Panel);
     kiln::GameObject& announced = template_boxes::Panel(item, "Announced", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Announced);
+    BuildUpcomingSeriesItem(announced);
     announced.SetActive(false);
     auto& panel = item.AddComponent<UISeriesItem>();
+    panel.m_upcoming = announced.GetComponent<UIUpcomingSeriesItem>();
     panel.m_screen = &screen;
     panel.m_seriesRoot = &seriesRoot;
     panel.m_announcedRoot = &announced;
@@ -457,6 +1234,16 @@ kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelect
     panel.m_maxFlags = &template_boxes::LiteralWhiteLabel(seriesRoot, "FlagProgress", {0.1f, 0.34f, 0.8f, 0.1f});
     panel.m_flagRequirementLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "FlagRequirement", {0.1f, 0.22f, 0.8f, 0.1f});
     panel.m_button = &template_boxes::ButtonPanel(seriesRoot, "Button", {0.1f, 0.04f, 0.8f, 0.14f}, SeriesSelectColours::Button);
+    panel.m_trackCountLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "TrackCount", {0.1f, 0.94f, 0.8f, 0.05f});
+    panel.m_prizeReputationLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "PrizeReputation", {0.55f, 0.7f, 0.35f, 0.1f});
+    panel.m_recommendedTeamScoreRoot = &template_boxes::Box(seriesRoot, "RecommendedTeamScore", {0.1f, 0.18f, 0.8f, 0.04f});
+    panel.m_recommendedTeamScoreLabel = &template_boxes::LiteralWhiteLabel(*panel.m_recommendedTeamScoreRoot, "Range", {0.0f, 0.0f, 1.0f, 1.0f});
+    kiln::GameObject& banner = template_boxes::Box(seriesRoot, "Banner", {0.6f, 0.85f, 0.35f, 0.1f});
+    banner.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectBannerController());
+    panel.m_bannerAnimator = &banner.AddComponent<QuarnAnimatedUI>();
+    panel.m_winTrophiesLabel = &template_boxes::LiteralWhiteLabel(banner, "WinTrophies", {0.0f, 0.0f, 0.5f, 1.0f});
+    panel.m_loseTrophiesLabel = &template_boxes::LiteralWhiteLabel(banner, "LoseTrophies", {0.5f, 0.0f, 0.5f, 1.0f});
+    panel.m_trackPreview = &BuildSeriesTrackPreview(seriesRoot);
     return item;
 }
 
@@ -473,6 +1260,8 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
     auto& screen = root.AddComponent<UISeriesSelectScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::SeriesScreen);
+    // The designers' announced series: the grand slam, after the twelve series.
+    screen.m_comingSoonSeries = {SeriesCells::Announced{12, "2027-03-01T00:00:00Z"}};
 
     kiln::GameObject& parallax = template_boxes::Box(canvas, "Parallax", {0.0f, 0.0f, 1.0f, 1.0f});
     parallax.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectScreenController());

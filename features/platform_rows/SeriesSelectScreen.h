@@ -13,7 +13,9 @@
 //     UseSeriesSelectScreen();   // once, before the game's scene is built
 //     QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
 
+#include "base/DateTime.h"
 #include "engine/Math.h"
+#include "features/season/ui/GrandSlamPanel.h"
 #include "features/season/ui/SeriesSelectFlow.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
@@ -32,11 +34,13 @@ class GameObject;
 
 namespace pitlune {
 
+class CountdownTimer;
 class ISeriesList;
 class QuarnAnimatedUI;
 class QuarnText;
 class SeriesList;
 class UISeriesSelectScreen;
+class UIUpcomingSeriesItem;
 
 // The series list the program ships (data/client/series_list.json), as the game's designers'
 // asset: the game wakes with a copy of it and content sets the values in force. None (logged by
@@ -52,7 +56,36 @@ struct SeriesPanelShown {
     bool announced = false;  // an announced series' cell
     bool interactable = false;
     std::string number, entryFee, prize, winFlags, loseFlags, flagProgress, flagRequirement;
+    std::string trackCount;
+    bool recommendedTeamScoreShown = false;
+    std::string recommendedTeamScore;  // "{min} - {max}"
+    bool reputationShown = false;
+    std::string reputation;
+    bool pitPassBanner = false, sprintBanner = false;
+    std::string bannerWin, bannerLoss;  // the pit pass banner's trophies
     int32_t unlockTriggers = 0;  // "SeriesUnlock" fired on its unlock animator
+};
+
+// What the announced series' panel shows, for the program's tests.
+struct UpcomingSeriesShown {
+    int32_t index = -1;
+    GrandSlamPanel::View view;
+    std::optional<base::DateTime> countdownTarget;  // the running countdown's target
+    int32_t refreshes = 0;
+    int32_t fetches = 0;  // remote configuration fetches asked for by the results poll
+    bool polling = false;
+    std::string qualification;  // "waiting", "qualified" or "not qualified" while the status shows
+    std::vector<std::string> requirementProgress;  // rows 0 to 4: "{count}/{required}" (row 4 empty)
+    std::vector<bool> requirementMet;
+    std::vector<std::string> leaderboard;  // the final top players' names, in order
+};
+
+// The unlock's follow-ups, for the program's tests.
+struct SeriesUnlockFollowUps {
+    int32_t ratingArmed = 0;               // the rate-the-game popup armed with NewSeriesUnlock and tried
+    std::vector<std::string> offerPopups;  // NewSpecialOfferPopup opened with these offers
+    int32_t tutorialTriggers = 0;          // OnSeriesItemUnlock routed
+    int32_t progressReports = 0;           // the data platform's series update
 };
 
 // What the screen did, for the program's tests.
@@ -65,6 +98,8 @@ struct SeriesSelectShown {
     int32_t seenMarked = 0;                // the save's new series marked seen
     int32_t tooQuick = 0, crateSlotsFullNotices = 0, miniStores = 0, matchmakings = 0;
     int32_t lastSelectedSeries = -1;
+    int32_t loadoutSlotResets = 0;  // the active loadout switched to slot 0 on showing
+    SeriesUnlockFollowUps followUps;
 };
 
 // The flat colours of the screen's template, which captures read back.
@@ -73,6 +108,138 @@ struct SeriesSelectColours {
     static constexpr kiln::Color Panel{0.85f, 0.55f, 0.15f, 1.0f};
     static constexpr kiln::Color Announced{0.35f, 0.35f, 0.45f, 1.0f};
     static constexpr kiln::Color Button{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// The panel of an announced series: the champions grand slam through its states (coming soon,
+// qualifying with the player's requirements, qualifying complete and active with the player's
+// qualification, completed with the final top players or a wait for them). Each state boundary
+// refreshes it through its countdowns (coming soon: a check every second of real time); while
+// the results are not set it asks for the remote configuration every polling interval of real
+// time, and a fetch that brings them refreshes it. Disabled, or the series screen left, it stops.
+class UIUpcomingSeriesItem : public kiln::Component {
+public:
+    UIUpcomingSeriesItem();
+    UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other);
+    ~UIUpcomingSeriesItem() override;
+
+    // Editor values.
+    kiln::GameObject* m_mainStatesContainer = nullptr;
+    kiln::GameObject* m_comingSoonStateRoot = nullptr;
+    kiln::GameObject* m_qualifyingStateRoot = nullptr;
+    kiln::GameObject* m_qualifyingCompleteStateRoot = nullptr;
+    kiln::GameObject* m_activeStateRoot = nullptr;
+    kiln::GameObject* m_completeStateRoot = nullptr;
+    kiln::GameObject* m_comingSoonButtonRoot = nullptr;
+    kiln::GameObject* m_qualifyingButtonRoot = nullptr;
+    kiln::GameObject* m_qualifyingCompleteButtonRoot = nullptr;
+    kiln::GameObject* m_activeButtonRoot = nullptr;
+    kiln::GameObject* m_completeButtonRoot = nullptr;
+    kiln::GameObject* m_eventLeaderboardRoot = nullptr;
+    kiln::GameObject* m_waitingForResultsRoot = nullptr;
+    CountdownTimer* m_qualifyingEndsTimer = nullptr;
+    CountdownTimer* m_eventBeginsTimer = nullptr;
+    CountdownTimer* m_eventEndsTimer = nullptr;
+    kiln::GameObject* m_qualifyingStatusRoot = nullptr;
+    kiln::GameObject* m_waitingForQualificationResultText = nullptr;
+    kiln::GameObject* m_qualifiedText = nullptr;
+    kiln::GameObject* m_didNotQualifyText = nullptr;
+    std::vector<QuarnText*> m_requirementTexts;     // five rows
+    std::vector<QuarnText*> m_requirementProgress;  // five rows
+    std::vector<QuarnText*> m_leaderboardRows;      // the top players' rows, in order
+
+    void OnDisable() override;
+    void Update() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    bool SetIndex(int32_t index);
+    void Refresh();
+    // Every task, the poll, the remote configuration callback and the subscription end.
+    void Stop();
+
+    const UpcomingSeriesShown& Shown() const { return m_shown; }
+
+private:
+    void ShowView();
+    void FillRequirements();
+    void FillLeaderboard();
+
+    GrandSlamPanel m_panel;
+    std::unique_ptr<RouterSubscription> m_transitionInSubscription;
+    int m_remoteConfigCallback = -1;
+    UpcomingSeriesShown m_shown;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// One track card of a series panel's preview: country, grand prix name (the coming-soon text for
+// an announced track), laps, temperature range, chance of rain and the track's two strong stats.
+struct TrackPreviewCardShown {
+    std::string trackId, countryName, trackName, laps, temperature, rainChance, strongStatA, strongStatB;
+    bool comingSoon = false;
+    bool isPreview = false;
+    bool strongStatsVisible = false;
+};
+
+class UISeriesItemTrackPreviewElement : public kiln::Component {
+public:
+    // Editor values.
+    QuarnText* m_countryName = nullptr;
+    QuarnText* m_trackName = nullptr;
+    QuarnText* m_numberOfLaps = nullptr;
+    QuarnText* m_temperature = nullptr;
+    QuarnText* m_rainChance = nullptr;
+    kiln::GameObject* m_strongStatsDisplay = nullptr;
+    QuarnText* m_strongStatA = nullptr;
+    QuarnText* m_strongStatB = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void SetTrackData(const std::string& trackId, bool comingSoon, bool isPreviewTrack);
+    void ClearTrackData();
+    void UpdateTrackStrongStatsDisplayState(int32_t seriesIndex);
+    const TrackPreviewCardShown& Shown() const { return m_shown; }
+
+private:
+    TrackPreviewCardShown m_shown;
+};
+
+// The series panel's track preview: it cycles through the series' tracks while its panel is the
+// focused one, a flag per track marking the one coming in.
+class UISeriesItemTrackPreview : public kiln::Component {
+public:
+    // Editor values.
+    QuarnAnimatedUI* m_animator = nullptr;  // "NextTrack" trigger, "CanAnimate" bool
+    std::vector<QuarnText*> m_countryFlags;
+    UISeriesItemTrackPreviewElement* m_trackPreviewElement = nullptr;
+    UISeriesItemTrackPreviewElement* m_transitioningTrackPreviewElement = nullptr;
+    // The template's stand-in for the designers' cycling clip: seconds of game time per track.
+    float m_cycleSeconds = 3.0f;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Update() override;
+
+    void Setup(int32_t seriesIndex);
+    void Refresh();
+    void SetCanAnimate(bool canAnimate);
+    void SelectTrack(int32_t index);
+    void NextTrackTransitionStarted();
+    void NextTrackTransitionFinished();
+    void UpdateTrackStrongStatsDisplayStates();
+
+    bool CanAnimate() const { return m_canAnimate; }
+    const TrackPreviewCycle& Cycle() const { return m_cycle; }
+    int32_t SelectedFlag() const { return m_selectedFlag; }
+    size_t TrackCount() const { return m_fullTrackList.size(); }
+
+private:
+    struct PreviewTrack {
+        std::string trackId;
+        bool isComingSoon = false;
+    };
+    std::vector<PreviewTrack> m_fullTrackList;
+    TrackPreviewCycle m_cycle{0};
+    int32_t m_seriesIndex = -1;
+    int32_t m_selectedFlag = -1;
+    bool m_canAnimate = false;
+    float m_cycleClock = 0.0f;
 };
 
 // A scroller cell: a series panel, or for an announced series its own plain look.
@@ -96,6 +263,15 @@ public:
     QuarnText* m_loseFlagsLabel = nullptr;
     QuarnText* m_maxFlags = nullptr;
     QuarnText* m_flagRequirementLabel = nullptr;
+    QuarnText* m_trackCountLabel = nullptr;
+    kiln::GameObject* m_recommendedTeamScoreRoot = nullptr;
+    QuarnText* m_recommendedTeamScoreLabel = nullptr;
+    QuarnText* m_prizeReputationLabel = nullptr;
+    QuarnAnimatedUI* m_bannerAnimator = nullptr;  // "PitPass" and "SprintRace"
+    QuarnText* m_winTrophiesLabel = nullptr;
+    QuarnText* m_loseTrophiesLabel = nullptr;
+    UIUpcomingSeriesItem* m_upcoming = nullptr;  // on the announced root
+    UISeriesItemTrackPreview* m_trackPreview = nullptr;
 
     void Awake() override;
     void OnEnable() override;
@@ -108,6 +284,7 @@ public:
 
 private:
     bool SetSeries(int32_t series);
+    void SetBanners(int32_t highest, bool pitPassAgainstHighest);
     void OnSeriesUnlocked(int32_t series);
     void SetText(QuarnText* label, std::string text, std::string& shown);
 
@@ -129,6 +306,8 @@ public:
     kiln::GameObject* m_parallaxObject = nullptr;
     kiln::Button* m_backButton = nullptr;
     kiln::Button* m_homeButton = nullptr;
+    // The designers' announced series, placed after the last series while the grand slam is on.
+    std::vector<SeriesCells::Announced> m_comingSoonSeries;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -156,12 +335,15 @@ private:
     void CheckFee(int32_t series);
     void SetGameMode(bool value);
     void StartUnlock(int32_t newSeries);
+    void RunUnlockFollowUps();
+    void FocusTrackPreviews();
 
     SeriesCells m_cells;
     SeriesUnlockSequence m_unlock;
     int32_t m_snapFramesLeft = -1;
     int32_t m_snapTarget = 0;
     bool m_unlockAfterSnap = false;
+    std::optional<kiln::Vector2> m_lastScrollPosition;
     SeriesSelectShown m_shown;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -36,10 +36,14 @@
 #include "features/platform_rows/SprintRewardsPopup.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/season/SeriesList.h"
+#include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
+#include "features/store/offers/OffersManager.h"
 #include "features/store/store/StoreItem.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "platform/data/DataManagers.h"
 #include "platform/data/FeatureFlagsManager.h"
+#include "platform/data/KilnRemoteConfig.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureEventRoutes.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -56,6 +60,7 @@
 
 #include <algorithm>
 #include <any>
+#include <atomic>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -114,6 +119,8 @@ public:
     }
 
     testing::FixtureBackend backend;
+    // Set before the boot: the parties as the test wants them (a scripted vendor configuration).
+    std::function<void(ClientParties&)> configure;
     const std::string& Player() const { return m_player; }
 
     int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
@@ -123,6 +130,7 @@ public:
         ClientPlatform platform(backend.BaseUrl(), options);
         ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
         parties.clock = kiln::ClockMode::Virtual;
+        if (configure) configure(parties);
         parties.playAtFirstScreen = [&play, this](kiln::HeadlessHost& host) {
             m_host = &host;
             QuarnBackend* quarn = Game::Setup().backend ? Game::Setup().backend() : nullptr;
@@ -596,11 +604,27 @@ struct EscSeriesRun {
     EscPanelAt newAtShowing, newAt900ms, newAt1100ms, belowAt1100ms, aboveAt1100ms;
     std::vector<int32_t> routedAt900ms, routedAt1100ms, heardUnlocked;
     int32_t seenAt2400ms = -1, seenAt2700ms = -1, lastSeenAfter = -1;
+    SeriesUnlockFollowUps followUpsAt2400ms, followUpsAt2700ms;
+    std::string newestOffer;
+    bool offerPopupAsked = false;
+    std::vector<PopupNames> popupsAfterUnlock;
     // The second showing: highest 4, seen 4.
     std::optional<int32_t> snappedAgain;
     std::vector<int32_t> scrolledAgain;
     EscPanelAt newAgain, aboveAgain;
     bool gameModeFromHome = true;
+    int32_t slotResetsFirst = -1, slotResetsAgain = -1;
+    // The panels' extras on the second showing: the recommended team score with its flag on,
+    // the sprint banner's absence without sprint races, and the focused panel's track preview.
+    bool scoreShownFirst = true, scoreShownAgain = false;
+    std::string elevenScore;
+    std::vector<std::string> fourTracks;
+    std::vector<size_t> fourStrongStats;
+    size_t fourPreviewTracks = 0;
+    TrackPreviewCardShown fourShown;
+    std::string fourIncoming, fourShownAfterCycle;
+    int32_t flagAfterCycle = -1;
+    bool fourAnimates = false, fiveAnimatesBefore = true, fourAnimatesAfterScroll = true, fiveAnimates = false;
     // The gates.
     std::string entryFee;
     int32_t wager = -1;
@@ -615,8 +639,29 @@ struct EscSeriesRun {
     int32_t matchmakingsAfterTooQuick = -1;
 };
 
+// Four tracks the simulation data ships, in content order.
+const std::vector<std::string>& EscShippedTracks() {
+    static const std::vector<std::string> tracks{"9904b912-613f-4009-8d19-a506d02c8594", "dde50d08-0afe-9422-99ee-2e200ecf2191",
+                                                 "0bed1df1-73a0-4234-8118-aafbc343bfe6", "3de4de68-210d-4893-ba72-0d4606caa787"};
+    return tracks;
+}
+
+// The sample content with series 4's tracks the shipped ones (the sample names none it knows).
+std::string EscContentWithSeriesFourTracks() {
+    auto content = nlohmann::ordered_json::parse(testing::FixtureBackend::SampleReply("content_latest.json"), nullptr, false);
+    if (!content.is_object() || !content.contains("series") || !content["series"].is_array()) return {};
+    for (auto& series : content["series"]) {
+        if (series.is_object() && series.value("index", -1) == 4) series["trackIds"] = EscShippedTracks();
+    }
+    return content.dump();
+}
+
 EscSeriesRun PlaySeriesScreen() {
+    const boot_rig::ProgramRows programRows;  // the simulation data row: the series' tracks
     EscRig rig("series-screen-player");
+    testing::ScriptedReply contentReply;
+    contentReply.body = EscContentWithSeriesFourTracks();
+    rig.backend.ScriptTimes("api/content/latest_v2", 3, contentReply);
     EscSeriesRun run;
     std::string text;
     const int exitCode = rig.Boot(
@@ -698,16 +743,69 @@ EscSeriesRun PlaySeriesScreen() {
             // 1.5 s of game time after the unlock: the series is marked seen.
             runTo(2.4);
             run.seenAt2400ms = screen->Shown().seenMarked;
+            run.followUpsAt2400ms = screen->Shown().followUps;
+            if (const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager())) run.newestOffer = offers->GetNewestOfferID();
+            popupsAsked.clear();
             runTo(2.7);
             run.seenAt2700ms = screen->Shown().seenMarked;
+            run.followUpsAt2700ms = screen->Shown().followUps;
+            run.offerPopupAsked = std::find(popupsAsked.begin(), popupsAsked.end(), PopupNames::NewSpecialOfferPopup) != popupsAsked.end();
+            run.popupsAfterUnlock = popupsAsked;
+            // What the follow-ups opened is closed before the next taps.
+            Game::ScreenManager()->CloseAllPopups();
             run.lastSeenAfter = save->GetLastSeenHighestSeries();
 
-            // Home and straight back: highest 4, seen 4.
+            // Home and straight back: highest 4, seen 4; a loadout slot fewer this session than the
+            // save counts, and the recommended team score's flag on.
+            run.slotResetsFirst = screen->Shown().loadoutSlotResets;
+            if (UISeriesItem* eleven = EscSeriesPanel(11)) run.scoreShownFirst = eleven->Shown().recommendedTeamScoreShown;
             screen->GoHome();
             boot_rig::RunUntil(host, [] { return EscScreenNow() == "HomeScreen"; });
+            SessionState* slots = Game::BackendSessionState();
+            const int32_t savedSlots = save->m_numLoadoutSlotsUnlocked;
+            if (slots != nullptr) save->m_numLoadoutSlotsUnlocked = slots->LoadoutSlotsUnlocked + 1;
+            if (auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager())) {
+                flags->Debug_SetFeatureFlagValue(FeatureFlagKey::RecommendedTeamScoreEnabled, true);
+            }
             QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
             boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
             boot_rig::RunFor(host, 1.5);
+            save->m_numLoadoutSlotsUnlocked = savedSlots;
+            run.slotResetsAgain = screen->Shown().loadoutSlotResets;
+            if (UISeriesItem* eleven = EscSeriesPanel(11)) {
+                run.scoreShownAgain = eleven->Shown().recommendedTeamScoreShown;
+                run.elevenScore = eleven->Shown().recommendedTeamScore;
+            }
+            // The track previews: series 4's panel, the focused one, cycles through content's
+            // tracks; scrolled to series 5, that one animates instead.
+            UISeriesItem* fourPanel = EscSeriesPanel(4);
+            UISeriesItem* fivePanel = EscSeriesPanel(5);
+            const Series* fourSeries = GameSeriesList() != nullptr ? &GameSeriesList()->AllSeries().at(4) : nullptr;
+            if (fourPanel != nullptr && fivePanel != nullptr && fourPanel->m_trackPreview != nullptr && fivePanel->m_trackPreview != nullptr &&
+                fourSeries != nullptr && fourSeries->m_trackDatas) {
+                for (const Series::Track& track : *fourSeries->m_trackDatas) {
+                    run.fourTracks.push_back(track.Id);
+                    run.fourStrongStats.push_back(track.StrongStats.size());
+                }
+                run.fourAnimates = fourPanel->m_trackPreview->CanAnimate();
+                run.fiveAnimatesBefore = fivePanel->m_trackPreview->CanAnimate();
+                run.fourPreviewTracks = fourPanel->m_trackPreview->TrackCount();
+                UISeriesItemTrackPreviewElement* card = fourPanel->m_trackPreview->m_trackPreviewElement;
+                if (card != nullptr) run.fourShown = card->Shown();
+                if (fourPanel->m_trackPreview->m_transitioningTrackPreviewElement != nullptr) {
+                    run.fourIncoming = fourPanel->m_trackPreview->m_transitioningTrackPreviewElement->Shown().trackId;
+                }
+                // One period of the template's stand-in clip later, the second track shows.
+                boot_rig::RunFor(host, fourPanel->m_trackPreview->m_cycleSeconds + 0.2);
+                if (card != nullptr) run.fourShownAfterCycle = card->Shown().trackId;
+                run.flagAfterCycle = fourPanel->m_trackPreview->SelectedFlag();
+                screen->m_scrollRect->SnapToIndex(5, ScrollSnapAlignment::SnapToTop);
+                boot_rig::RunFor(host, 0.3);
+                run.fourAnimatesAfterScroll = fourPanel->m_trackPreview->CanAnimate();
+                run.fiveAnimates = fivePanel->m_trackPreview->CanAnimate();
+                screen->m_scrollRect->SnapToIndex(4, ScrollSnapAlignment::SnapToTop);
+                boot_rig::RunFor(host, 0.3);
+            }
             run.gameModeFromHome = screen->Shown().gameMode;
             run.snappedAgain = screen->Shown().snappedItem;
             run.scrolledAgain = screen->Shown().scrolledToItems;
@@ -814,6 +912,18 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_EQ(run.seenAt2400ms, 0);
     EXPECT_EQ(run.seenAt2700ms, 1);
     EXPECT_EQ(run.lastSeenAfter, 4);
+    // The follow-ups run with the seen mark, once.
+    EXPECT_EQ(run.followUpsAt2400ms.ratingArmed + run.followUpsAt2400ms.tutorialTriggers + run.followUpsAt2400ms.progressReports, 0);
+    EXPECT_EQ(run.followUpsAt2700ms.ratingArmed, 1);
+    EXPECT_EQ(run.followUpsAt2700ms.tutorialTriggers, 1);
+    EXPECT_EQ(run.followUpsAt2700ms.progressReports, 1);
+    if (run.newestOffer.empty()) {
+        EXPECT_TRUE(run.followUpsAt2700ms.offerPopups.empty());
+        EXPECT_FALSE(run.offerPopupAsked);
+    } else {
+        EXPECT_EQ(run.followUpsAt2700ms.offerPopups, std::vector<std::string>{run.newestOffer});
+        EXPECT_TRUE(run.offerPopupAsked);
+    }
 
     // Shown again: the highest series, no unlock.
     EXPECT_FALSE(run.gameModeFromHome);
@@ -823,10 +933,35 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_EQ(run.newAgain.unlockTriggers, 0);
     EXPECT_TRUE(run.aboveAgain.found);
     EXPECT_FALSE(run.aboveAgain.buttonInteractable);
+    EXPECT_EQ(run.slotResetsFirst, 0);
+    EXPECT_EQ(run.slotResetsAgain, 1) << "fewer slots this session: back to the first";
+    EXPECT_FALSE(run.scoreShownFirst);
+    EXPECT_TRUE(run.scoreShownAgain);
+    EXPECT_EQ(run.elevenScore, "1450 - 1799");
+    // The track previews: content's tracks for series 4, each with its two strong stats from the
+    // simulation data; the focused panel's preview shows the first with its laps, temperatures and
+    // rain, the second coming in, and cycles; scrolled on, the next panel's animates instead.
+    EXPECT_EQ(run.fourTracks, EscShippedTracks());
+    EXPECT_EQ(run.fourStrongStats, std::vector<size_t>(EscShippedTracks().size(), 2u));
+    EXPECT_EQ(run.fourPreviewTracks, EscShippedTracks().size());
+    EXPECT_TRUE(run.fourAnimates);
+    EXPECT_FALSE(run.fiveAnimatesBefore);
+    EXPECT_EQ(run.fourShown.trackId, EscShippedTracks()[0]);
+    EXPECT_FALSE(run.fourShown.trackName.empty());
+    EXPECT_FALSE(run.fourShown.laps.empty());
+    EXPECT_NE(run.fourShown.temperature.find('-'), std::string::npos) << run.fourShown.temperature;
+    EXPECT_FALSE(run.fourShown.rainChance.empty());
+    EXPECT_FALSE(run.fourShown.strongStatA.empty());
+    EXPECT_TRUE(run.fourShown.strongStatsVisible);
+    EXPECT_EQ(run.fourIncoming, EscShippedTracks()[1]);
+    EXPECT_EQ(run.fourShownAfterCycle, EscShippedTracks()[1]);
+    EXPECT_EQ(run.flagAfterCycle, 1);
+    EXPECT_FALSE(run.fourAnimatesAfterScroll);
+    EXPECT_TRUE(run.fiveAnimates);
 
     // The gates in order.
     ASSERT_GT(run.wager, 0);
-    EXPECT_EQ(run.entryFee, store::FormatN0(run.wager));
+    EXPECT_NE(run.entryFee.find(store::FormatN0(run.wager)), std::string::npos) << run.entryFee;
     EXPECT_EQ(run.crateNotices, 1);
     EXPECT_TRUE(run.noticeOpen);
     EXPECT_EQ(run.miniStoresAfterNotice, 0) << "the fee waits for the notice's yes";
@@ -842,6 +977,233 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_EQ(run.haptics, std::vector<HapticFeedbackType>{HapticFeedbackType::ImpactLight});
     EXPECT_EQ(run.tooQuick, 1);
     EXPECT_EQ(run.matchmakingsAfterTooQuick, 1);
+}
+
+
+// ---- the announced series' panel: the grand slam --------------------------------------------------
+
+// The engine vendor's configuration service as the test scripts it: every fetch answers at once
+// with the configuration text of the moment.
+class EscVendorConfig final : public IKilnServices {
+public:
+    void Initialize(Done done) override { done(""); }
+    bool IsSignedIn() const override { return true; }
+    void SignInAnonymously(Done done) override { done(""); }
+    void SetCustomUserId(const std::string&) override {}
+    void SetEnvironmentId(const std::string&) override {}
+    void FetchConfigs(const std::map<std::string, int32_t>&, Done requested) override {
+        ++fetches;
+        requested("");
+        FetchCompleted.Invoke("Remote");
+    }
+    std::string AppConfigJson() const override { return config; }
+
+    std::string config = "{}";
+    int fetches = 0;
+};
+
+// Keeps the fixture's clock on the game's server clock, read by the fixture's thread: each reply
+// is stamped with the time the game already holds, so no reply moves a grand slam boundary.
+class EscServerClockMirror final : public kiln::EngineExtension {
+public:
+    explicit EscServerClockMirror(kiln::Engine&) {}
+    void OnAfterUpdate() override { now.store(Game::ServerTime().ToUnixTimeSeconds()); }
+    static inline std::atomic<int64_t> now{0};
+};
+
+struct EscGrandSlamAt {
+    ChampionsGrandSlamState managerState = ChampionsGrandSlamState::ComingSoon;
+    UpcomingSeriesShown shown;
+    bool containerActive = false, comingSoonRootActive = false, leaderboardActive = false, waitingActive = false;
+};
+
+struct EscGrandSlamRun {
+    bool enabled = false;
+    std::vector<int32_t> cells;
+    bool announcedFound = false;
+    std::string announcedName;
+    // Each state as the panel first showed it, and the game time that took past the boundary.
+    std::vector<EscGrandSlamAt> states;
+    std::vector<double> lateBy;  // seconds of server time past each boundary when the panel showed it
+    std::vector<int32_t> fetchesAt;    // the poll's fetches at 1 s, 5 s and 9 s of waiting for results
+    int vendorFetchesBeforeResults = 0;
+    EscGrandSlamAt afterResults;
+    int32_t fetchesAfterResults = -1, fetchesLater = -1;
+    bool stoppedWhenLeft = false;
+    int32_t fetchesAfterLeaving = -1, fetchesWhileAway = -1;
+};
+
+EscGrandSlamAt EscGrandSlamNow(UIUpcomingSeriesItem* panel) {
+    EscGrandSlamAt at;
+    if (const ChampionsGrandSlamManager* grandSlam = dynamic_cast<ChampionsGrandSlamManager*>(Game::ChampionsGrandSlamManager())) {
+        at.managerState = grandSlam->GetCurrentState();
+    }
+    if (panel == nullptr) return at;
+    at.shown = panel->Shown();
+    at.containerActive = panel->m_mainStatesContainer != nullptr && panel->m_mainStatesContainer->IsActiveSelf();
+    at.comingSoonRootActive = panel->m_comingSoonStateRoot != nullptr && panel->m_comingSoonStateRoot->IsActiveSelf();
+    at.leaderboardActive = panel->m_eventLeaderboardRoot != nullptr && panel->m_eventLeaderboardRoot->IsActiveSelf();
+    at.waitingActive = panel->m_waitingForResultsRoot != nullptr && panel->m_waitingForResultsRoot->IsActiveSelf();
+    return at;
+}
+
+EscGrandSlamRun PlayGrandSlamPanel() {
+    EscRig rig("grand-slam-player");
+    auto vendor = std::make_shared<EscVendorConfig>();
+    const std::string requirements = R"("CGSRequirements":{"NumMaxLevelDrivers":2,"NumMaxLevelComponents":3,"NumMaxLevelLegendaryDrivers":1,"NumTeamFlags":40})";
+    vendor->config = std::string(R"({"CGSEnabled":true,"CGSHaveResultsBeenSet":false,"CGSPollingInterval":4,)") + requirements + "}";
+    rig.configure = [vendor](ClientParties& parties) {
+        parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<EscServerClockMirror>(); };
+        auto manager = parties.data != nullptr ? std::dynamic_pointer_cast<RemoteConfigManager>(parties.data->RemoteConfig()) : nullptr;
+        if (manager != nullptr) manager->SetImpl(std::make_shared<KilnRemoteConfig>(vendor, KilnRemoteConfigSettings{}));
+    };
+    rig.backend.SetClock([] { return EscServerClockMirror::now.load(); });
+    EscGrandSlamRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* grandSlam = dynamic_cast<ChampionsGrandSlamManager*>(Game::ChampionsGrandSlamManager());
+            ISyncManager* sync = Game::SyncManager();
+            if (grandSlam == nullptr || sync == nullptr) return;
+            run.enabled = grandSlam->IsEnabled;
+            // The boundaries come with the sync's configuration, 20, 30, 40 and 50 s ahead.
+            const int64_t start = Game::ServerTime().ToUnixTimeSeconds();
+            base::DateTime boundaries[4];
+            for (int i = 0; i < 4; ++i) boundaries[i] = base::DateTime::FromUnixTimeSeconds(start + 20 + 10 * i);
+            std::string configVars =
+                testing::FixtureBackend::TopLevelText(testing::FixtureBackend::SampleReply("sync_heavy_player.json"), "configVars").value_or("{}");
+            const char* keys[] = {"GrandSlamQualifyingStartTime", "GrandSlamQualifyingEndTime", "GrandSlamEventStartTime", "GrandSlamEventEndTime"};
+            for (int i = 0; i < 4; ++i) {
+                configVars = testing::FixtureBackend::WithTopLevelValue(configVars, keys[i], "\"" + boundaries[i].ToIsoString() + "\"");
+            }
+            rig.backend.SetSyncSection("configVars", configVars);
+            sync->SyncServer();
+            boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            boot_rig::RunFor(host, 0.5);
+            UISeriesSelectScreen* screen = EscSeriesScreen();
+            if (screen == nullptr) return;
+            for (const SeriesCell& cell : screen->Shown().cells) run.cells.push_back(cell.index);
+            UIUpcomingSeriesItem* panel = nullptr;
+            for (UISeriesItem* item : screen->Panels()) {
+                if (item->Shown().announced) {
+                    panel = item->m_upcoming;
+                    run.announcedName = item->GetGameObject().GetName();
+                }
+            }
+            run.announcedFound = panel != nullptr;
+            if (panel == nullptr) return;
+            run.states.push_back(EscGrandSlamNow(panel));
+            // Each boundary: the panel shows the next state by itself, at most a second of real time late.
+            for (int i = 0; i < 4; ++i) {
+                const auto expected = static_cast<ChampionsGrandSlamState>(i + 1);
+                boot_rig::RunUntil(host, [&] { return panel->Shown().view.state == expected; }, boot_rig::FrameBudget{30.0});
+                run.states.push_back(EscGrandSlamNow(panel));
+                run.lateBy.push_back((Game::ServerTime() - boundaries[i]).TotalSeconds());
+            }
+            // Completed without results: the poll fetches every 4 s of real time.
+            const int32_t pollStart = panel->Shown().fetches;
+            run.vendorFetchesBeforeResults = vendor->fetches;
+            for (const double wait : {1.0, 4.0, 4.0}) {  // at 1, 5 and 9 s
+                boot_rig::RunFor(host, wait);
+                run.fetchesAt.push_back(panel->Shown().fetches - pollStart);
+            }
+            // The results arrive with the next fetch: the leaderboard, without the banned player.
+            vendor->config = std::string(R"({"CGSEnabled":true,"CGSHaveResultsBeenSet":true,"CGSPollingInterval":4,"CGSHideBannedPlayers":true,)") +
+                             requirements +
+                             R"(,"CGSFinalResults":{"TopPlayers":[{"SocialName":"Ada","Score":90},{"SocialName":"Cheat","Score":80,"IsBanned":true},{"SocialName":"Ben","Score":70}]}})";
+            boot_rig::RunUntil(host, [&] { return panel->Shown().view.leaderboard; }, boot_rig::FrameBudget{10.0});
+            run.afterResults = EscGrandSlamNow(panel);
+            run.fetchesAfterResults = panel->Shown().fetches - pollStart;
+            boot_rig::RunFor(host, 10.0);
+            run.fetchesLater = panel->Shown().fetches - pollStart;
+
+            // Results withdrawn and the screen left for home: the panel's poll stops with it.
+            vendor->config = std::string(R"({"CGSEnabled":true,"CGSHaveResultsBeenSet":false,"CGSPollingInterval":4,)") + requirements + "}";
+            Game::RefreshKilnRemoteConfig();
+            panel->Refresh();
+            boot_rig::RunFor(host, 0.5);
+            run.fetchesAfterLeaving = vendor->fetches;
+            screen->GoHome();
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "HomeScreen"; });
+            run.stoppedWhenLeft = !panel->Shown().polling;
+            boot_rig::RunFor(host, 10.0);
+            run.fetchesWhileAway = vendor->fetches - run.fetchesAfterLeaving;
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with the grand slam on in the vendor's configuration and its boundaries in the
+// sync's: the series screen places the announced series' panel after the twelve series; it shows
+// coming soon, then qualifying (the requirements' progress), qualifying complete and active (the
+// player's qualification, each with the countdown to the next boundary), each by itself at its
+// boundary on the server clock; completed without results it waits and fetches the configuration
+// every polling interval of real time, the fetch that brings the results shows the top players
+// without the banned one and ends the poll; leaving the screen stops a poll that runs again.
+TEST(ProgramSeriesScreen, TheGrandSlamPanelCrossesItsBoundariesAndPollsUntilResults) {
+    const EscGrandSlamRun run = PlayGrandSlamPanel();
+    ASSERT_TRUE(run.enabled) << "the vendor's configuration reaches the grand slam";
+    EXPECT_EQ(run.cells, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    ASSERT_TRUE(run.announcedFound);
+    EXPECT_EQ(run.announcedName, "AnnouncedSeriesItem12");
+    ASSERT_EQ(run.states.size(), 5u);
+    using State = ChampionsGrandSlamState;
+    using Countdown = GrandSlamPanel::Countdown;
+    const EscGrandSlamAt& soon = run.states[0];
+    EXPECT_EQ(soon.managerState, State::ComingSoon);
+    EXPECT_EQ(soon.shown.view.state, State::ComingSoon);
+    EXPECT_FALSE(soon.containerActive);
+    EXPECT_TRUE(soon.comingSoonRootActive);
+    struct Expected {
+        State state;
+        Countdown countdown;
+        bool requirements, status;
+    };
+    const Expected expected[] = {{State::Qualifying, Countdown::QualifyingEnds, true, false},
+                                 {State::QualifyingComplete, Countdown::EventBegins, false, true},
+                                 {State::Active, Countdown::EventEnds, false, true},
+                                 {State::Completed, Countdown::None, false, false}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(static_cast<int>(expected[i].state));
+        const EscGrandSlamAt& at = run.states[i + 1];
+        EXPECT_EQ(at.managerState, expected[i].state);
+        EXPECT_EQ(at.shown.view.state, expected[i].state);
+        EXPECT_TRUE(at.containerActive);
+        EXPECT_FALSE(at.comingSoonRootActive);
+        EXPECT_EQ(at.shown.view.countdown, expected[i].countdown);
+        EXPECT_EQ(at.shown.countdownTarget.has_value(), expected[i].countdown != Countdown::None);
+        EXPECT_EQ(at.shown.view.requirements, expected[i].requirements);
+        EXPECT_EQ(at.shown.qualification, expected[i].status ? "qualified" : "");
+        EXPECT_GE(run.lateBy[i], 0.0);
+        EXPECT_LE(run.lateBy[i], 1.6) << "the boundary shows within the countdown's second";
+    }
+    // The qualifying requirements: four counted rows over the configuration's numbers and the division row.
+    const UpcomingSeriesShown& qualifying = run.states[1].shown;
+    ASSERT_EQ(qualifying.requirementProgress.size(), 5u);
+    EXPECT_EQ(qualifying.requirementProgress[0].substr(qualifying.requirementProgress[0].find('/')), "/2");
+    EXPECT_EQ(qualifying.requirementProgress[1].substr(qualifying.requirementProgress[1].find('/')), "/3");
+    EXPECT_EQ(qualifying.requirementProgress[2].substr(qualifying.requirementProgress[2].find('/')), "/1");
+    EXPECT_EQ(qualifying.requirementProgress[3].substr(qualifying.requirementProgress[3].find('/')), "/40");
+    EXPECT_EQ(qualifying.requirementProgress[4], "");
+    // Completed, waiting for the results: one fetch at once, then one per 4 s.
+    const EscGrandSlamAt& completed = run.states[4];
+    EXPECT_TRUE(completed.waitingActive);
+    EXPECT_FALSE(completed.leaderboardActive);
+    EXPECT_TRUE(completed.shown.polling);
+    EXPECT_EQ(run.fetchesAt, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(run.afterResults.leaderboardActive);
+    EXPECT_FALSE(run.afterResults.waitingActive);
+    EXPECT_EQ(run.afterResults.shown.leaderboard, (std::vector<std::string>{"Ada", "Ben"}));
+    EXPECT_FALSE(run.afterResults.shown.polling);
+    EXPECT_EQ(run.fetchesLater, run.fetchesAfterResults) << "no fetch once the results are set";
+    EXPECT_TRUE(run.stoppedWhenLeft);
+    EXPECT_EQ(run.fetchesWhileAway, 0);
 }
 
 
