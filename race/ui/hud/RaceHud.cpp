@@ -24,9 +24,8 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     const ClientRace& race = *frame.race;
     const float tyre = std::clamp(car->TyreConditionUI, 0.0f, 1.0f);
     const float battery = std::clamp(car->PowerUnitBatteryUI, 0.0f, 1.0f);
-    // A bar's text is looked up only when its value changed (equal values read the same text).
-    if (!m_tyreText || tyre != m_tyre) m_tyreText = &m_texts.Get(tyre);
-    if (!m_batteryText || battery != m_battery) m_batteryText = &m_texts.Get(battery);
+    m_tyreText = BarText(m_tyreText, tyre, m_tyre);
+    m_batteryText = BarText(m_batteryText, battery, m_battery);
     m_tyre = tyre;
     m_battery = battery;
     const bool batteryRising = m_lastBattery >= 0.0f && m_battery > m_lastBattery;
@@ -36,6 +35,12 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     m_tyreType = car->CurrentTyres;
     m_rank = car->RaceRank();
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
+}
+
+// A bar's text is looked up only when its value changed (equal values read the same text). One
+// out-of-line copy serves both bars, so the refresh's own code stays short.
+[[gnu::noinline]] const std::string* DriverWidget::BarText(const std::string* text, float value, float shownValue) {
+    return !text || value != shownValue ? &m_texts.Get(value) : text;
 }
 
 [[gnu::hot]] void DriverWidget::FrameUpdate(const HudFrame& frame) {
@@ -119,8 +124,11 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
         // The same cars hold the window's ranks and the lead: the rows change only with theirs.
         bool same = true;
         if (standings != m_lastStandings) {
-            for (std::size_t i = 0; i < m_readCars.size() && same; ++i)
-                same = !m_readCars[i] || m_readCars[i]->StandingsVersion() == m_readVersions[i];
+            // The four rows' cars' counts, from the counters' one array, compared without a branch.
+            uint64_t moved = 0;
+            for (std::size_t i = 0; i < m_readSlots.size(); ++i)
+                moved |= m_counters->StandingsOf(m_readSlots[i]) ^ m_readVersions[i];
+            same = moved == 0;
         }
         m_lastStandings = standings;
         if (same) {
@@ -138,7 +146,8 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
     m_lastInputs = inputs;
     m_lastStandings = standings;
     m_haveInputs = true;
-    m_readCars = {};
+    m_readSlots.fill(k_noSlot);
+    m_readVersions = {};
     ClientCar* sel = frame.selectedCar;
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
@@ -147,11 +156,14 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
     ClientCar* leader = nullptr;
     race.Cars.GetCarsAtRaceRanksNonAlloc((*window)[0], atRank, leader);
     // What this refresh reads, for the next one to compare (a row past the cars reads no car).
-    for (std::size_t i = 0; i < 3; ++i)
-        m_readCars[i] = (*window)[i] <= race.Cars.NumCarsExceptSafety() ? atRank[i] : nullptr;
-    m_readCars[3] = leader;
-    for (std::size_t i = 0; i < m_readCars.size(); ++i)
-        m_readVersions[i] = m_readCars[i] ? m_readCars[i]->StandingsVersion() : 0;
+    std::array<const ClientCar*, 4> read{};
+    for (std::size_t i = 0; i < 3; ++i) read[i] = (*window)[i] <= race.Cars.NumCarsExceptSafety() ? atRank[i] : nullptr;
+    read[3] = leader;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!read[i]) continue;
+        m_readSlots[i] = QZSimulation::ClientCarChangeCounters::StandingsSlot(read[i]->CarIndex());
+        m_readVersions[i] = m_counters->StandingsOf(m_readSlots[i]);
+    }
     const uint64_t identities = m_counters->identities;
     for (std::size_t i = 0; i < 3; ++i) {
         Row& row = m_rows[i];
