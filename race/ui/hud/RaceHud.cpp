@@ -24,8 +24,9 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     const ClientRace& race = *frame.race;
     const float tyre = std::clamp(car->TyreConditionUI, 0.0f, 1.0f);
     const float battery = std::clamp(car->PowerUnitBatteryUI, 0.0f, 1.0f);
-    m_tyreText = BarText(m_tyreText, tyre, m_tyre);
-    m_batteryText = BarText(m_batteryText, battery, m_battery);
+    // A bar's text is looked up only when its value changed (equal values read the same text).
+    if (!m_tyreText || tyre != m_tyre) m_tyreText = &m_texts.Get(tyre);
+    if (!m_batteryText || battery != m_battery) m_batteryText = &m_texts.Get(battery);
     m_tyre = tyre;
     m_battery = battery;
     const bool batteryRising = m_lastBattery >= 0.0f && m_battery > m_lastBattery;
@@ -35,12 +36,6 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     m_tyreType = car->CurrentTyres;
     m_rank = car->RaceRank();
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
-}
-
-// A bar's text is looked up only when its value changed (equal values read the same text). One
-// out-of-line copy serves both bars, so the refresh's own code stays short.
-[[gnu::noinline]] const std::string* DriverWidget::BarText(const std::string* text, float value, float shownValue) {
-    return !text || value != shownValue ? &m_texts.Get(value) : text;
 }
 
 [[gnu::hot]] void DriverWidget::FrameUpdate(const HudFrame& frame) {

@@ -80,9 +80,6 @@ protected:
     void Refresh(const HudFrame& frame) override;
 
 private:
-    // The bar's text for `value`: `text` while the bar still shows `shownValue`, else looked up.
-    const std::string* BarText(const std::string* text, float value, float shownValue);
-
     int32_t m_driverIndex;
     PercentageTexts& m_texts;
     float m_tyre = 1.0f;
