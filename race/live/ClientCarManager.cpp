@@ -25,10 +25,8 @@ ClientCar* ClientCarManager::TryGetCar(int32_t carIndex) const {
     return m_cars[static_cast<std::size_t>(carIndex)].get();
 }
 
-// Hot code (the HUD's frame asks for the player's cars every frame).
-[[gnu::hot]] void ClientCarManager::KeepPlayerAndRivalCars() const {
-    // The car count too: a car registered through the core collection's own call is not counted.
-    if (m_kept && m_keptAtIdentities == m_changes->identities && m_keptForCars == m_cars.size()) return;
+// Out of line: the kept answers change only when a car is registered, set up or initialised again.
+[[gnu::noinline]] void ClientCarManager::RefillPlayerAndRivalCars() const {
     m_localPlayerCars.fill(nullptr);
     m_rivalCars.fill(nullptr);
     for (const auto& car : m_cars) {

@@ -30,6 +30,12 @@ public:
     // registered, set up or initialised again.
     ClientCar* GetLocalPlayerCar(int32_t driverIndex) const;
     ClientCar* GetRivalCar(int32_t driverIndex) const;
+    // GetLocalPlayerCar of driver indexes 0 and 1 together, after one check of the kept answers:
+    // the HUD's frame reads both every frame.
+    std::array<ClientCar*, 2> GetLocalPlayerCars() const {
+        KeepPlayerAndRivalCars();
+        return {m_localPlayerCars[0], m_localPlayerCars[1]};
+    }
     // What changed since a caller last looked: every car's track distance and race rank
     // (`places`), the cars' identities and list (`identities`).
     const ClientCarChangeCounters& Changes() const { return *m_changes; }
@@ -66,7 +72,14 @@ public:
 private:
     static constexpr std::size_t k_keptDrivers = 4;
     // Refills the kept answers when a car was registered, set up or initialised again since.
-    void KeepPlayerAndRivalCars() const;
+    // The check is inline (the HUD's frame makes it every frame); the refill is not.
+    void KeepPlayerAndRivalCars() const {
+        // The car count too: a car registered through the core collection's own call is not counted.
+        if (m_kept && m_keptAtIdentities == m_changes->identities && m_keptForCars == m_cars.size()) [[likely]]
+            return;
+        RefillPlayerAndRivalCars();
+    }
+    void RefillPlayerAndRivalCars() const;
 
     // Refreshes the places when a place changed since they were taken.
     void KeepPlaces() const;

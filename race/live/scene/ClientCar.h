@@ -64,6 +64,20 @@ struct ClientCarChangeCounters {
     // and `identities` stay, the cars holding each rank stay, and the live rankings need only
     // look at their own rows' cars' `StandingsVersion`.
     uint64_t ranks = 0;
+    // Each car's count of `standings` changes since it joined the manager, by its slot (its car
+    // index; cars that share an index share a slot, so a change of either moves it), in one
+    // contiguous array: the live rankings compare their rows' cars here instead of reading each
+    // car. A slot past the end has counted nothing yet.
+    std::vector<uint64_t> standingsOfCar;
+    static std::size_t StandingsSlot(int32_t carIndex) { return carIndex < 0 ? 0 : static_cast<std::size_t>(carIndex); }
+    uint64_t StandingsOf(std::size_t slot) const { return slot < standingsOfCar.size() ? standingsOfCar[slot] : 0; }
+    void CountStandingsChange(int32_t carIndex) {
+        ++standings;
+        const std::size_t slot = StandingsSlot(carIndex);
+        if (slot >= standingsOfCar.size()) [[unlikely]]
+            standingsOfCar.resize(slot + 1, 0);
+        ++standingsOfCar[slot];
+    }
 };
 
 // What a car asks of the race it is in (the current client race).
@@ -349,7 +363,7 @@ private:
     // Counts a change of what the live rankings show of the car.
     void CountStandingsChange() {
         ++m_standingsVersion;
-        if (m_changes) ++m_changes->standings;
+        if (m_changes) m_changes->CountStandingsChange(m_carIndex);
     }
     // Counts a change of one of the car's ranks (with the standings change that goes with it).
     void CountRankChange() {

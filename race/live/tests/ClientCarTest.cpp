@@ -254,6 +254,10 @@ TEST(ClientCarManagerTest, ThePlayerAndRivalCarsFollowEveryReinitialisationAndRe
         return nullptr;
     };
     auto expectAnswersOfAScan = [&](const std::string& where) {
+        // Both player cars in one call, asked first so that its own check of the kept answers counts.
+        const auto both = cars.GetLocalPlayerCars();
+        EXPECT_EQ(both[0], scan(pitlune::Team::Player, 0)) << where << ", both cars";
+        EXPECT_EQ(both[1], scan(pitlune::Team::Player, 1)) << where << ", both cars";
         for (int32_t driver = -1; driver <= 5; ++driver) {
             EXPECT_EQ(cars.GetLocalPlayerCar(driver), scan(pitlune::Team::Player, driver)) << where << ", driver " << driver;
             EXPECT_EQ(cars.GetRivalCar(driver), scan(pitlune::Team::Rival, driver)) << where << ", driver " << driver;

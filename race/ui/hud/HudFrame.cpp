@@ -14,15 +14,14 @@ namespace pitlune::hud {
     QZSimulation::ClientRace* race = frame.race;
     if (!race) return frame;
     frame.mode = race->GetRaceMode();
-    frame.playerCars = {race->Cars.GetLocalPlayerCar(0), race->Cars.GetLocalPlayerCar(1)};
+    frame.playerCars = race->Cars.GetLocalPlayerCars();
     frame.selectedCar = frame.PlayerCar(frame.selectedDriver);
     const auto& track = race->Track();
     frame.lapLength = track && track->Layout() ? track->Layout()->TrackDistance : 0.0f;
     return frame;
 }
 
-[[gnu::hot]] QZSimulation::ClientCar* HudFrame::PlayerCar(int32_t driverIndex) const {
-    if (driverIndex == 0 || driverIndex == 1) return playerCars[static_cast<std::size_t>(driverIndex)];
+QZSimulation::ClientCar* HudFrame::OtherPlayerCar(int32_t driverIndex) const {
     return race ? race->Cars.GetLocalPlayerCar(driverIndex) : nullptr;
 }
 

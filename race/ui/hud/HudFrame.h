@@ -42,7 +42,14 @@ struct HudFrame {
     bool entireTrackCamera = false;
 
     // The local player's car of the driver index: the frame's for 0 and 1, else the race's.
-    QZSimulation::ClientCar* PlayerCar(int32_t driverIndex) const;
+    QZSimulation::ClientCar* PlayerCar(int32_t driverIndex) const {
+        if (static_cast<uint32_t>(driverIndex) < playerCars.size()) [[likely]]
+            return playerCars[static_cast<std::size_t>(driverIndex)];
+        return OtherPlayerCar(driverIndex);
+    }
+
+private:
+    QZSimulation::ClientCar* OtherPlayerCar(int32_t driverIndex) const;
 };
 
 // The frame as the services give it now: each service asked once.

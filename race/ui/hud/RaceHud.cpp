@@ -119,8 +119,11 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
         // The same cars hold the window's ranks and the lead: the rows change only with theirs.
         bool same = true;
         if (standings != m_lastStandings) {
-            for (std::size_t i = 0; i < m_readCars.size() && same; ++i)
-                same = !m_readCars[i] || m_readCars[i]->StandingsVersion() == m_readVersions[i];
+            // The four rows' cars' counts, from the counters' one array, compared without a branch.
+            uint64_t moved = 0;
+            for (std::size_t i = 0; i < m_readSlots.size(); ++i)
+                moved |= m_counters->StandingsOf(m_readSlots[i]) ^ m_readVersions[i];
+            same = moved == 0;
         }
         m_lastStandings = standings;
         if (same) {
@@ -138,7 +141,8 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
     m_lastInputs = inputs;
     m_lastStandings = standings;
     m_haveInputs = true;
-    m_readCars = {};
+    m_readSlots.fill(k_noSlot);
+    m_readVersions = {};
     ClientCar* sel = frame.selectedCar;
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
@@ -147,11 +151,14 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
     ClientCar* leader = nullptr;
     race.Cars.GetCarsAtRaceRanksNonAlloc((*window)[0], atRank, leader);
     // What this refresh reads, for the next one to compare (a row past the cars reads no car).
-    for (std::size_t i = 0; i < 3; ++i)
-        m_readCars[i] = (*window)[i] <= race.Cars.NumCarsExceptSafety() ? atRank[i] : nullptr;
-    m_readCars[3] = leader;
-    for (std::size_t i = 0; i < m_readCars.size(); ++i)
-        m_readVersions[i] = m_readCars[i] ? m_readCars[i]->StandingsVersion() : 0;
+    std::array<const ClientCar*, 4> read{};
+    for (std::size_t i = 0; i < 3; ++i) read[i] = (*window)[i] <= race.Cars.NumCarsExceptSafety() ? atRank[i] : nullptr;
+    read[3] = leader;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!read[i]) continue;
+        m_readSlots[i] = QZSimulation::ClientCarChangeCounters::StandingsSlot(read[i]->CarIndex());
+        m_readVersions[i] = m_counters->StandingsOf(m_readSlots[i]);
+    }
     const uint64_t identities = m_counters->identities;
     for (std::size_t i = 0; i < 3; ++i) {
         Row& row = m_rows[i];

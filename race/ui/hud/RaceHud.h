@@ -135,7 +135,7 @@ private:
 // read changed leaves the rows as they are: the car manager's `standings` counter unchanged, or
 // only other cars' standings changed (its `ranks` and `identities` counters, the selected driver,
 // the race mode and the car count unchanged, so the same cars hold the window's ranks and the
-// lead, and none of those cars' `StandingsVersion` moved).
+// lead, and none of those cars' counts in the counters' `standingsOfCar` moved).
 class UILiveRankings final : public UpdateDuringRace {
 public:
     struct Row {
@@ -193,9 +193,10 @@ private:
     Inputs m_lastInputs;
     uint64_t m_lastStandings = 0;
     bool m_haveInputs = false;
-    // The cars the last full refresh read (the window's three and the leader; none: empty) and
-    // their standings versions then.
-    std::array<const QZSimulation::ClientCar*, 4> m_readCars{};
+    // The counters' standings slots of the cars the last full refresh read (the window's three and
+    // the leader; none: a slot past any array, which reads 0) and their counts then.
+    static constexpr std::size_t k_noSlot = ~std::size_t{0};
+    std::array<std::size_t, 4> m_readSlots{k_noSlot, k_noSlot, k_noSlot, k_noSlot};
     std::array<uint64_t, 4> m_readVersions{};
     int64_t m_unchanged = 0;
     // The rows and what they were written from, after the state a refresh that changes nothing
