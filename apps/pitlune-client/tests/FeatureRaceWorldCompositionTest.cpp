@@ -44,6 +44,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -60,6 +62,8 @@ using Tier = FeatureRaceDifficultyType;
 using CT = QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeType;
 
 constexpr double kFrwFps = 30.0;
+// How far ahead of the server clock a race is made to end.
+constexpr double kFrwEndsIn = 2.0;
 // Shipped tracks in three countries: VS, HO and CP on the program's globe, in that order of
 // longitude.
 constexpr const char* kFrwTrackVs = "0bed1df1-73a0-4234-8118-aafbc343bfe6";
@@ -184,15 +188,20 @@ std::string FrwTopHit(kiln::HeadlessHost& host, const std::string& path) {
 }
 
 // Frames with game time held until the server clock (which follows real time) has passed
-// `end`, then a second of game time: the countdowns look at the clock once a second.
-boot_rig::FramesRun FrwPastServerTime(kiln::HeadlessHost& host, base::DateTime end) {
+// `end`; then, until `done` holds, a tenth of a second of game time at a time with a short real
+// pause between, bounded by a real deadline: the countdowns look at the clock once a second.
+bool FrwPastServerTime(kiln::HeadlessHost& host, base::DateTime end, const std::function<bool()>& done) {
     boot_rig::FrameBudget budget;
     budget.realSeconds = 20.0;
     budget.holdSeconds = 10.0;
     budget.waiting = [end] { return Game::ServerTime() <= end; };
-    boot_rig::FramesRun run = boot_rig::RunUntil(host, [end] { return Game::ServerTime() > end; }, budget);
-    boot_rig::RunFor(host, 1.2);
-    return run;
+    boot_rig::RunUntil(host, [end] { return Game::ServerTime() > end; }, budget);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        boot_rig::RunFor(host, 0.1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 struct FrwPanelLook {
@@ -342,15 +351,17 @@ FrwDetailsRun PlayDetailsPanel() {
 
             // CP's race ends a second from now: shown again (away and back) so that the panel
             // and its pin count down to the new end.
-            FrwEndsIn(*high, 1.0);
-            const base::DateTime end = Game::ServerTime() + base::TimeSpan::FromSeconds(1);
-            tap("DetailsPanel/CloseButton");
-            tap("PreviousButton");
-            tap("SelectButton");  // HO in the panel, so that CP's is built anew
-            tap("DetailsPanel/CloseButton");
-            tap("NextButton");
-            tap("SelectButton");
-            FrwPastServerTime(host, end);
+            // (The buttons are pressed directly here: the end must not come before they are.)
+            FrwEndsIn(*high, kFrwEndsIn);
+            const base::DateTime end = Game::ServerTime() + base::TimeSpan::FromSeconds(kFrwEndsIn);
+            panel.m_closeButton->onClick.Invoke();
+            screen->m_previousButton->onClick.Invoke();
+            screen->m_selectButton->onClick.Invoke();  // HO in the panel, so that CP's is built anew
+            panel.m_closeButton->onClick.Invoke();
+            screen->m_nextButton->onClick.Invoke();
+            screen->m_selectButton->onClick.Invoke();
+            FrwPastServerTime(host, end, [&panel] { return FrwNotice() != nullptr && !panel.IsVisible(); });
+            boot_rig::RunFor(host, 0.5);
             run.noticeShown = FrwNotice() != nullptr;
             run.noticeTitle = FrwNotice() != nullptr ? FrwNotice()->m_settings.Title.Value() : std::string();
             run.panelHiddenAtEnd = !panel.IsVisible();
@@ -363,11 +374,11 @@ FrwDetailsRun PlayDetailsPanel() {
                 if (pin->IsFocused()) run.focusedAfterYes = pin->RaceId();
 
             // HO's race ends while VS's is shown: it leaves at once, VS stays selected.
-            FrwEndsIn(*three, 1.0);
-            const base::DateTime otherEnd = Game::ServerTime() + base::TimeSpan::FromSeconds(1);
-            tap("NextButton");
-            tap("PreviousButton");
-            FrwPastServerTime(host, otherEnd);
+            FrwEndsIn(*three, kFrwEndsIn);
+            const base::DateTime otherEnd = Game::ServerTime() + base::TimeSpan::FromSeconds(kFrwEndsIn);
+            screen->m_nextButton->onClick.Invoke();
+            screen->m_previousButton->onClick.Invoke();
+            FrwPastServerTime(host, otherEnd, [screen] { return screen->Shown().raceIds.size() < 2; });
             boot_rig::RunFor(host, 2.0);
             run.noticesAfterOther = screen->Shown().expiredNotices;
             run.orderAfterOther = screen->Shown().raceIds;
@@ -376,10 +387,10 @@ FrwDetailsRun PlayDetailsPanel() {
                 if (pin->IsFocused()) run.focusedAfterOther = pin->RaceId();
 
             // The last race ends: its notice's button leaves the screen.
-            FrwEndsIn(*five, 1.0);
-            const base::DateTime lastEnd = Game::ServerTime() + base::TimeSpan::FromSeconds(1);
-            tap("NextButton");
-            FrwPastServerTime(host, lastEnd);
+            FrwEndsIn(*five, kFrwEndsIn);
+            const base::DateTime lastEnd = Game::ServerTime() + base::TimeSpan::FromSeconds(kFrwEndsIn);
+            screen->m_nextButton->onClick.Invoke();
+            FrwPastServerTime(host, lastEnd, [] { return FrwNotice() != nullptr; });
             run.lastNotice = FrwPressNoticeYes();
             boot_rig::RunFor(host, 0.5);
             run.leftOnExpiry = screen->Shown().leftOnExpiry;
