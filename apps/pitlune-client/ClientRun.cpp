@@ -19,6 +19,8 @@
 #include "features/platform_rows/SprintPreEnrolmentPopup.h"
 #include "features/platform_rows/SprintRacesHomeButton.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "features/platform_rows/FeatureRaceCardScreen.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
@@ -206,6 +208,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSprintPreEnrolmentPopup();  // the open sprint race event's crates, time left and goal before the entry
     UseSeriesSelectScreen();  // the series panels, their gates before matchmaking and a new series' unlock
     UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
+    UseFeatureRaceCardScreen();   // a feature race's own loadout, its tabs and badges, back and race
+    SetFeatureRaceTrackLayouts(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/");  // the started feature race's track
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups

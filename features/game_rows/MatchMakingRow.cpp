@@ -14,6 +14,8 @@
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Engine.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/FeatureRaceRacePanels.h"
@@ -163,6 +165,18 @@ bool DriversOwned(const CardManager& cards, const TeamLoadoutData& loadout) {
     return !loadout.m_driver1Component.Guid.empty();
 }
 
+// A feature race's loadout: the race's own (the feature race card screen loads it from the race's
+// save record) once it holds owned drivers; until then the active one.
+TeamLoadoutData MatchMakingFeatureRaceLoadout() {
+    auto* loadouts = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    CardManager* cards = Cards();
+    if (loadouts != nullptr && cards != nullptr) {
+        TeamLoadoutData loadout = loadouts->Manager().GetFeatureRaceLoadoutData();
+        if (DriversOwned(*cards, loadout)) return loadout;
+    }
+    return ActiveLoadout();
+}
+
 // The race weekend tier the player entered, none outside a race weekend.
 std::shared_ptr<RaceWeekendDifficultyTier> CurrentTier() {
     auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
@@ -193,7 +207,7 @@ QZSimulation::ServerRaceTeamsServices Teams() {
     teams.activeLoadout = ActiveLoadout;
     // A feature race is searched for and raced with the same loadout its challenges are made
     // for (makeFeatureRace below); without it the search sent no cards.
-    teams.featureRaceLoadout = ActiveLoadout;
+    teams.featureRaceLoadout = MatchMakingFeatureRaceLoadout;
     teams.raceWeekendTier = []() -> std::optional<QZSimulation::RaceWeekendEventDifficultyTierIndex> {
         const auto tier = CurrentTier();
         if (!tier || tier->DifficultyIndex < 0 || tier->DifficultyIndex > 3) return std::nullopt;
@@ -324,7 +338,7 @@ QZSimulation::MatchMakingServices Services() {
         -> std::shared_ptr<QZSimulation::IClientRaceFeatureRace> {
         // The race's and the feature races' difficulty enumerations hold the same numbers.
         return MakeFeatureRaceInRace(race, dynamic_cast<const FeatureRacesDataManager*>(Game::FeatureRacesDataManager()),
-                                     featureRace.id, static_cast<FeatureRaceDifficultyType>(difficulty), ActiveLoadout());
+                                     featureRace.id, static_cast<FeatureRaceDifficultyType>(difficulty), MatchMakingFeatureRaceLoadout());
     };
     services.unloadTrack = settings.unloadTrack;
     services.raceServices.log = Log;

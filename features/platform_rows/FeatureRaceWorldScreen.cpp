@@ -4,6 +4,9 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "app/game/IGamePopups.h"
+#include "engine/ui/Camera.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -22,6 +25,7 @@
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/core/UIPopupSettings.h"
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <algorithm>
@@ -228,13 +232,15 @@ UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
       m_canvasGroup(other.m_canvasGroup),
       m_title(other.m_title),
       m_countdownTimer(other.m_countdownTimer),
-      m_focusedAlphaThreshold(other.m_focusedAlphaThreshold) {}
+      m_focusedAlphaThreshold(other.m_focusedAlphaThreshold),
+      m_uiCamera(other.m_uiCamera) {}
 
 void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_animator);
     remap(m_canvasGroup);
     remap(m_title);
     remap(m_countdownTimer);
+    remap(m_uiCamera);
 }
 
 void UIFeatureRaceGlobePin::Setup(kiln::Transform* target, kiln::Transform* globe) {
@@ -244,6 +250,13 @@ void UIFeatureRaceGlobePin::Setup(kiln::Transform* target, kiln::Transform* glob
 
 void UIFeatureRaceGlobePin::Update() {
     if (m_target == nullptr || m_globeTransform == nullptr) return;
+    // The pin stands at its country's point on screen.
+    if (m_uiCamera != nullptr && m_uiCamera->GetPixelWidth() > 0 && m_uiCamera->GetPixelHeight() > 0) {
+        const kiln::Vector3 screen = m_uiCamera->WorldToScreenPoint(m_target->GetPosition());
+        const kiln::Vector2 viewport{screen.x / static_cast<float>(m_uiCamera->GetPixelWidth()),
+                                     screen.y / static_cast<float>(m_uiCamera->GetPixelHeight())};
+        if (auto* rect = GetGameObject().GetComponent<kiln::RectTransform>()) rect->SetAnchors(viewport, viewport);
+    }
     const float facing = PinFacing(FeatureRaceWorldVec(m_globeTransform->GetPosition()), FeatureRaceWorldVec(m_target->GetPosition()));
     // The alpha curve is linear over the facing, clamped.
     m_alpha = PinOpacity(facing, m_isFocused, m_focusedAlphaThreshold, {});
@@ -279,7 +292,7 @@ void UIFeatureRaceGlobePin::Dispose() {
 // --- the screen ---------------------------------------------------------------------------------
 
 UIFeatureRaceWorldScreen::UIFeatureRaceWorldScreen(const UIFeatureRaceWorldScreen& other)
-    : QuarnScreenBase(other),
+    : QuarnScreenBaseOf(other),
       m_globe(other.m_globe),
       m_pinTemplate(other.m_pinTemplate),
       m_pinsParent(other.m_pinsParent),
@@ -287,12 +300,14 @@ UIFeatureRaceWorldScreen::UIFeatureRaceWorldScreen(const UIFeatureRaceWorldScree
       m_previousButton(other.m_previousButton),
       m_selectButton(other.m_selectButton),
       m_backButton(other.m_backButton),
+      m_uiCamera(other.m_uiCamera),
+      m_detailsPanel(other.m_detailsPanel),
       m_bottomPanelHiddenGlobePos(other.m_bottomPanelHiddenGlobePos) {}
 
 UIFeatureRaceWorldScreen::~UIFeatureRaceWorldScreen() { *m_alive = false; }
 
 void UIFeatureRaceWorldScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
-    QuarnScreenBase::RemapReferences(remap);
+    QuarnScreenBaseOf::RemapReferences(remap);
     remap(m_globe);
     remap(m_pinTemplate);
     remap(m_pinsParent);
@@ -300,10 +315,13 @@ void UIFeatureRaceWorldScreen::RemapReferences(const kiln::ReferenceRemap& remap
     remap(m_previousButton);
     remap(m_selectButton);
     remap(m_backButton);
+    remap(m_uiCamera);
+    remap(m_detailsPanel);
 }
 
 void UIFeatureRaceWorldScreen::Awake() {
-    QuarnScreenBase::Awake();
+    QuarnScreenBaseOf::Awake();
+    if (m_detailsPanel != nullptr) m_detailsPanel->GetGameObject().SetActive(true);
     if (m_nextButton != nullptr) m_nextButton->onClick.AddListener([this] { OnNextRaceClicked(); });
     if (m_previousButton != nullptr) m_previousButton->onClick.AddListener([this] { OnPreviousRaceClicked(); });
     if (m_selectButton != nullptr) m_selectButton->onClick.AddListener([this] { OnSelectRaceButtonPressed(); });
@@ -312,7 +330,7 @@ void UIFeatureRaceWorldScreen::Awake() {
 }
 
 void UIFeatureRaceWorldScreen::OnWillTransitionIn() {
-    QuarnScreenBase::OnWillTransitionIn();
+    QuarnScreenBaseOf::OnWillTransitionIn();
     // The order by longitude is read with the globe as the last visit left it.
     std::vector<WorldRace> races;
     if (const FeatureRacesDataManager* data = FeatureRaceWorldRaces()) {
@@ -324,22 +342,43 @@ void UIFeatureRaceWorldScreen::OnWillTransitionIn() {
     }
     const int32_t selected = m_list.Selected();
     m_list.SetRaces(std::move(races));
+    m_shown.unwrappedX.clear();
+    for (const WorldRace& race : m_list.Races()) m_shown.unwrappedX.push_back(race.unwrappedX);
     m_list.Select(selected);
     if (m_globe != nullptr) {
         m_globe->Show();
         if (kiln::Transform* pivot = m_globe->Pivot()) pivot->SetLocalPosition(m_bottomPanelHiddenGlobePos);
     }
     QuarnScreenManager::CloseOverlay(OverlayNames::PlayerBar);
+    if (m_data != nullptr && m_data->FeatureRace != nullptr) {
+        ShowRacePanel(m_data->FeatureRace);
+    } else if (m_detailsPanel != nullptr) {
+        m_detailsPanel->ToggleVisible(false);
+    }
     SetupGlobePins();
     FocusOnRace(m_list.Selected(), true);
+    if (m_detailsPanel != nullptr) {
+        m_detailsPanel->CountdownTimerEnded = [this, alive = m_alive](const std::string& id) {
+            if (*alive) OnFeatureRaceUICountdownEnded(id);
+        };
+    }
     UpdatePinsOrdering();
     RefreshShown();
 }
 
 void UIFeatureRaceWorldScreen::OnHasTransitionedOut() {
-    QuarnScreenBase::OnHasTransitionedOut();
+    QuarnScreenBaseOf::OnHasTransitionedOut();
     if (m_globe != nullptr) m_globe->Hide();
     for (UIFeatureRaceGlobePin* pin : m_pool) pin->CountdownTimerEnded = nullptr;
+    if (m_detailsPanel != nullptr) m_detailsPanel->CountdownTimerEnded = nullptr;
+}
+
+void UIFeatureRaceWorldScreen::OnBackButton() {
+    if (m_detailsPanel != nullptr && m_detailsPanel->IsVisible()) {
+        m_detailsPanel->ToggleVisible(false);
+        return;
+    }
+    QuarnScreenBaseOf::OnBackButton();
 }
 
 void UIFeatureRaceWorldScreen::Update() {
@@ -357,7 +396,10 @@ UIFeatureRaceGlobePin* UIFeatureRaceWorldScreen::TakePin() {
     kiln::GameObject& object = GetEngine().Instantiate(*m_pinTemplate, m_pinsParent);
     object.SetActive(true);
     auto* pin = object.GetComponent<UIFeatureRaceGlobePin>();
-    if (pin != nullptr) m_pool.push_back(pin);
+    if (pin != nullptr) {
+        pin->m_uiCamera = m_uiCamera;
+        m_pool.push_back(pin);
+    }
     return pin;
 }
 
@@ -447,26 +489,79 @@ void UIFeatureRaceWorldScreen::OnSelectRaceButtonPressed() {
                                                   "! Cancelling globe focus");
         return;
     }
-    // The details panel is not composed in the program: the choice is recorded.
     m_shown.panelRace = m_list.Races()[static_cast<size_t>(m_list.Selected())].id;
+    const FeatureRacesDataManager* data = FeatureRaceWorldRaces();
+    ShowRacePanel(data != nullptr ? data->TryGetFeatureRace(m_shown.panelRace) : nullptr);
+}
+
+void UIFeatureRaceWorldScreen::ShowRacePanel(const std::shared_ptr<FeatureRace>& race) {
+    if (m_detailsPanel == nullptr) return;
+    m_detailsPanel->Setup(race);
+    m_detailsPanel->ToggleVisible(true);
 }
 
 void UIFeatureRaceWorldScreen::OnFeatureRaceUICountdownEnded(const std::string& endedRaceId) {
     // A copy: the pin that reports the end forgets its race when it is disposed below.
     const std::string featureRaceId = endedRaceId;
     const FeatureRacesDataManager* data = FeatureRaceWorldRaces();
-    if (data == nullptr || data->TryGetFeatureRace(featureRaceId) == nullptr) return;
+    const std::shared_ptr<FeatureRace> race = data != nullptr ? data->TryGetFeatureRace(featureRaceId) : nullptr;
+    if (race == nullptr) return;
     const auto& races = m_list.Races();
     const auto it = std::find_if(races.begin(), races.end(), [&](const WorldRace& r) { return r.id == featureRaceId; });
-    if (it == races.end() || static_cast<int32_t>(it - races.begin()) != m_list.Selected()) return;
-    ++m_shown.expiredNotices;
-    // The expiry notice is not composed in the program: its callback runs at once.
-    const WorldRace expired = *it;
-    if (races.size() < 2) {
-        ++m_shown.leftOnExpiry;
-        QuarnScreenBase::OnBackButton();
+    if (it == races.end()) return;
+    if (static_cast<int32_t>(it - races.begin()) == m_list.Selected()) {
+        // The pin and the details panel both count down to the race's end: one notice.
+        if (m_expiredNoticeRace == featureRaceId) return;
+        m_expiredNoticeRace = featureRaceId;
+        ++m_shown.expiredNotices;
+        // The expired notice: its button takes the race off the screen.
+        Game* game = Game::Instance();
+        IGamePopups* popups = game != nullptr ? game->Popups() : nullptr;
+        if (popups == nullptr) {
+            OnExpiredNoticeClosed(featureRaceId);
+            return;
+        }
+        UIPopupSettings settings;
+        settings.Title = LocalisedString(Game::Localise("FEATURE_RACE_EXPIRED_NOTIFICATION_TITLE"));
+        settings.Content = LocalisedString(Game::Localise("FEATURE_RACE_EXPIRED_NOTIFICATION_BODY"));
+        settings.ShowCloseButton = false;
+        settings.DoesBackButtonBehaveAsNo = false;
+        settings.YesButtonText = LocalisedString(Game::Localise("GENERAL_BUTTON_OK"));
+        popups->ShowYesNo(settings, [this, alive = m_alive, featureRaceId] {
+            if (*alive) OnExpiredNoticeClosed(featureRaceId);
+        }, nullptr, nullptr);
         return;
     }
+    // Another race is selected: the expired one leaves and the selection stays on its race.
+    if (!m_list.HasSelection()) return;
+    RemoveFeatureRace(featureRaceId);
+    FocusOnRace(m_list.Selected(), false);
+    RefreshShown();
+}
+
+void UIFeatureRaceWorldScreen::OnExpiredNoticeClosed(const std::string& raceId) {
+    if (m_expiredNoticeRace == raceId) m_expiredNoticeRace.clear();
+    const auto& races = m_list.Races();
+    if (std::none_of(races.begin(), races.end(), [&](const WorldRace& r) { return r.id == raceId; })) return;
+    if (races.size() < 2) {
+        ++m_shown.leftOnExpiry;
+        QuarnScreenBaseOf::OnBackButton();
+        return;
+    }
+    // A panel still on the race (its own countdown did not end it) goes with it.
+    if (m_detailsPanel != nullptr && m_detailsPanel->IsVisible() && m_detailsPanel->Race() != nullptr && m_detailsPanel->Race()->Id == raceId) {
+        m_detailsPanel->ToggleVisible(false);
+    }
+    RemoveFeatureRace(raceId);
+    FocusOnRace(m_list.Selected(), false);
+    RefreshShown();
+}
+
+void UIFeatureRaceWorldScreen::RemoveFeatureRace(const std::string& raceId) {
+    const auto& races = m_list.Races();
+    const auto it = std::find_if(races.begin(), races.end(), [&](const WorldRace& r) { return r.id == raceId; });
+    if (it == races.end()) return;
+    const WorldRace expired = *it;
     if (m_list.RacesIn(expired.countryCode) <= 1) {
         if (UIFeatureRaceGlobePin* pin = PinOf(expired.countryCode)) {
             pin->Dispose();
@@ -474,9 +569,9 @@ void UIFeatureRaceWorldScreen::OnFeatureRaceUICountdownEnded(const std::string& 
         }
         m_pinsByCountryCode.erase(expired.countryCode);
     }
-    m_list.OnRaceExpired(featureRaceId);
-    FocusOnRace(m_list.Selected(), false);
-    RefreshShown();
+    // The selection follows: the next race at the same index when the selected one left, else
+    // the same race at its new index.
+    m_list.OnRaceExpired(raceId);
 }
 
 void UIFeatureRaceWorldScreen::RefreshShown() {
@@ -509,6 +604,7 @@ void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
     kiln::GameObject& canvas = engine.CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
+    canvas.AddComponent<kiln::GraphicRaycaster>();
     template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, {0.02f, 0.04f, 0.12f, 1.0f});
     auto& screen = root.AddComponent<UIFeatureRaceWorldScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
@@ -534,8 +630,18 @@ void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
     globe.m_countriesParent = &sphere;
     globe.m_countryRotateTarget = &target;
     screen.m_globe = &globe;
+    // The globe's camera, 4 units in front of the globe and looking at it; it draws nothing of
+    // its own (the pins are the canvas's), it places the pins.
+    kiln::GameObject& cameraObject = engine.CreateGameObject("GlobeCamera", &globeObject);
+    cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -4.0f});
+    auto& camera = cameraObject.AddComponent<kiln::Camera>();
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(40.0f);
+    camera.SetCullingMask(0u);
+    screen.m_uiCamera = &camera;
 
-    kiln::GameObject& pins = template_boxes::Box(canvas, "Pins", {0.0f, 0.2f, 1.0f, 0.6f});
+    // The pins' layer covers the canvas, so a pin's anchors are its viewport point.
+    kiln::GameObject& pins = template_boxes::Box(canvas, "Pins", {0.0f, 0.0f, 1.0f, 1.0f});
     screen.m_pinsParent = &pins;
     kiln::GameObject& pinObject = template_boxes::Panel(canvas, "PinTemplate", {0.4f, 0.45f, 0.2f, 0.1f}, {0.9f, 0.7f, 0.2f, 1.0f});
     pinObject.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(FeatureRaceWorldPinController());
@@ -545,12 +651,14 @@ void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
     pin.m_title = &template_boxes::LiteralWhiteLabel(pinObject, "Title", {0.0f, 0.5f, 1.0f, 0.5f});
     QuarnText& timer = template_boxes::WhiteLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
     pin.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    kiln::EnsureRectTransform(pinObject).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 72.0f}, {0.5f, 0.0f});
     screen.m_pinTemplate = &pinObject;
 
     screen.m_previousButton = &template_boxes::ButtonPanel(canvas, "PreviousButton", {0.05f, 0.05f, 0.2f, 0.1f}, kiln::Color::White());
     screen.m_selectButton = &template_boxes::ButtonPanel(canvas, "SelectButton", {0.35f, 0.05f, 0.3f, 0.1f}, kiln::Color::White());
     screen.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.75f, 0.05f, 0.2f, 0.1f}, kiln::Color::White());
     screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kiln::Color::White());
+    screen.m_detailsPanel = &BuildFeatureRaceDetailsPanel(canvas);
 }
 
 }  // namespace

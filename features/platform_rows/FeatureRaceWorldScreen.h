@@ -5,8 +5,12 @@
 // 1.5 s of game time, one pin per country with a race (focused on the selected one, its opacity
 // by how it faces the camera, the most opaque drawn last), and next, previous and select buttons
 // stepping through the active feature races in longitude order with wrap-around. A race whose
-// pin counts down to its end while it is selected is removed and the next one focused; with
-// fewer than two races left the screen goes back.
+// pin or in the details panel runs out is announced by the expired notice, whose button removes
+// it (the next one is focused; with fewer than two races left the screen goes back); a race that
+// runs out while another is selected leaves the list at once. Select opens the details panel
+// (FeatureRaceDetailsPanel.h) of the selected race; the screen's data can name a race whose
+// panel opens with the screen (the card screen's back does). Pins follow their country's point
+// on screen through the globe's camera.
 //
 //     UseFeatureRaceWorldScreen();   // once, before the game's scene is built
 //     QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
@@ -26,6 +30,7 @@
 
 namespace kiln {
 class Button;
+class Camera;
 class CanvasGroup;
 class GameObject;
 class Transform;
@@ -37,6 +42,7 @@ class CountdownTimer;
 class FeatureRace;
 class QuarnAnimatedUI;
 class QuarnText;
+class UIFeatureRaceDetailsPanel;
 
 // Each shipped country's longitude on the program's globe, degrees.
 const std::map<std::string, float>& FeatureRaceGlobeLongitudes();
@@ -117,6 +123,8 @@ public:
     QuarnText* m_title = nullptr;
     CountdownTimer* m_countdownTimer = nullptr;
     float m_focusedAlphaThreshold = 0.8f;
+    // The camera that shows the globe: the pin stands at its country's point on screen.
+    kiln::Camera* m_uiCamera = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Update() override;
@@ -143,14 +151,21 @@ private:
 struct FeatureRaceWorldShown {
     std::vector<std::string> raceIds;  // the listed races, in longitude order
     std::vector<std::string> countries;
+    std::vector<float> unwrappedX;  // each race's place around the globe at the opening, as listed
     int32_t selected = -1;
     std::vector<std::string> focusedCountries;  // each focus, in order
-    int32_t expiredNotices = 0;                 // shown races that ran out while selected
+    int32_t expiredNotices = 0;                 // expired notices shown (the selected race ran out)
     int32_t leftOnExpiry = 0;
     std::string panelRace;  // the race the select button showed
 };
 
-class UIFeatureRaceWorldScreen : public QuarnScreenBase {
+// The screen's data: the race whose details panel opens with the screen, or none.
+class UIFeatureRaceWorldScreenData : public QuarnScreenData {
+public:
+    std::shared_ptr<pitlune::FeatureRace> FeatureRace;
+};
+
+class UIFeatureRaceWorldScreen : public QuarnScreenBaseOf<UIFeatureRaceWorldScreenData> {
 public:
     static constexpr const char* k_logSectionName = "UIFeatureRaceWorldScreen";
 
@@ -166,6 +181,8 @@ public:
     kiln::Button* m_previousButton = nullptr;
     kiln::Button* m_selectButton = nullptr;
     kiln::Button* m_backButton = nullptr;
+    kiln::Camera* m_uiCamera = nullptr;
+    UIFeatureRaceDetailsPanel* m_detailsPanel = nullptr;
     kiln::Vector3 m_bottomPanelHiddenGlobePos{0.0f, 0.0f, 0.0f};
 
     void Awake() override;
@@ -173,12 +190,15 @@ public:
     void OnWillTransitionIn() override;
     void OnHasTransitionedOut() override;
     void Update() override;
+    // Hides the details panel when it shows; otherwise the screen's back.
+    void OnBackButton() override;
 
     void OnNextRaceClicked();
     void OnPreviousRaceClicked();
     void OnSelectRaceButtonPressed();
     void FocusOnRace(int32_t index, bool isImmediate);
     void OnFeatureRaceUICountdownEnded(const std::string& endedRaceId);
+    void ShowRacePanel(const std::shared_ptr<FeatureRace>& race);
 
     std::vector<UIFeatureRaceGlobePin*> Pins() const;
     UIFeatureRaceGlobePin* PinOf(const std::string& countryCode) const;
@@ -189,11 +209,15 @@ private:
     void UpdatePinsOrdering();
     void RefreshShown();
     UIFeatureRaceGlobePin* TakePin();
+    void RemoveFeatureRace(const std::string& raceId);
+    // The expired notice's button: the selected race leaves and the next is focused.
+    void OnExpiredNoticeClosed(const std::string& raceId);
 
     FeatureRaceWorldList m_list;
     std::map<std::string, UIFeatureRaceGlobePin*> m_pinsByCountryCode;
     std::vector<UIFeatureRaceGlobePin*> m_pool;
     FeatureRaceWorldShown m_shown;
+    std::string m_expiredNoticeRace;  // the race whose expired notice is showing
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -1,0 +1,815 @@
+// The feature race world screen's panels in the booted program, on the virtual clock against the
+// fixture backend: the details panel that select opens (tabs per tier, the lock and the series it
+// needs, the challenges with the completed ones last, close and back), the expired notice of the
+// shown race and a race that runs out while another is shown; then, with the race server's host
+// beside the game, the start through the feature race card screen on the race's own loadout.
+
+#include "app/QZEventCode.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "app/game/ScreenManagerPopups.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "features/game_rows/MatchMakingRow.h"
+#include "features/platform_rows/FeatureRaceCardScreen.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
+#include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/race_events/feature_races/FeatureRaceSetups.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "race/live/ClientRace.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/testing/DesignContent.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumTable.h"
+#include "ui/widgets/UINotificationManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+using Tier = FeatureRaceDifficultyType;
+using CT = QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeType;
+
+constexpr double kFrwFps = 30.0;
+// How far ahead of the server clock a race is made to end.
+constexpr double kFrwEndsIn = 2.0;
+// Shipped tracks in three countries: VS, HO and CP on the program's globe, in that order of
+// longitude.
+constexpr const char* kFrwTrackVs = "0bed1df1-73a0-4234-8118-aafbc343bfe6";
+constexpr const char* kFrwTrackHo = "dde50d08-0afe-9422-99ee-2e200ecf2191";
+constexpr const char* kFrwTrackCp = "9904b912-613f-4009-8d19-a506d02c8594";
+
+std::string FrwScreenNow() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
+}
+
+template <class T>
+T* FrwCurrent() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    auto* screen = screens != nullptr ? dynamic_cast<T*>(screens->CurrentScreen()) : nullptr;
+    return screen != nullptr && screen->IsOpen() ? screen : nullptr;
+}
+
+// A race of the given tiers (in the order the source lists them), each titled by its tier and
+// holding the given challenges.
+std::shared_ptr<FeatureRace> FrwRace(const std::string& id, const std::string& track, const std::vector<Tier>& tiers,
+                                     int32_t challengesPerTier = 1) {
+    ClientFeatureRaceSetup setup;
+    setup.Track = track;
+    for (Tier type : tiers) {
+        ClientFeatureRaceSetup::Difficulty tier;
+        tier.DifficultyType = type;
+        tier.RaceTitle = id + " tier " + std::to_string(static_cast<int32_t>(type));
+        for (int32_t i = 0; i < challengesPerTier; ++i) {
+            ClientRaceChallengeSetup goal;
+            goal.RaceChallengeSetup.Type = i % 2 == 0 ? CT::PerformXOvertakes : CT::FinishInTopXPlace;
+            goal.RaceChallengeSetup.Amount = i % 2 == 0 ? 5 + i : 1;
+            goal.RaceChallengeSetup.Target = 3;
+            goal.RewardSetup = {0, "", 100};
+            tier.ClientRaceChallengeSetups.push_back(goal);
+        }
+        setup.DificultyTiersSetup.push_back(tier);
+    }
+    return std::make_shared<FeatureRaceDebug>(id, setup);
+}
+
+void FrwEndsIn(FeatureRace& race, double seconds) {
+    const base::DateTime now = Game::ServerTime();
+    race.AvailabilityWindow = std::make_shared<BoundedAvailabilityWindow>(now - base::TimeSpan::FromHours(1),
+                                                                          now + base::TimeSpan::FromMilliseconds(seconds * 1000.0));
+}
+
+// The yes/no popup's data while it shows; null otherwise.
+std::shared_ptr<YesNoPopupData> FrwNotice() {
+    auto* popup = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup));
+    if (popup == nullptr || !Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup)) return nullptr;
+    return std::dynamic_pointer_cast<YesNoPopupData>(popup->Data());
+}
+
+// The notice's button, as the popup runs it.
+bool FrwPressNoticeYes() {
+    const std::shared_ptr<YesNoPopupData> data = FrwNotice();
+    if (data == nullptr || !data->m_onYes) return false;
+    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+    data->m_onYes();
+    return true;
+}
+
+// The booted program against the fixture; frames on the virtual clock.
+class FrwRig {
+public:
+    FrwRig() {
+        backend.SetClaims(nlohmann::json{{"userId", "7d3e9b21-4a6c-4f08-b5e2-91c0d8a7f364"}});
+        backend.EnableGameSide();
+    }
+
+    testing::FixtureBackend backend;
+
+    int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-feature-race-world");
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.stepTimeoutSeconds = 300.0;
+        ClientPlatform platform(backend.BaseUrl(), options);
+        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
+            play(host);
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        backend.ReleaseHeld();
+        std::filesystem::remove_all(data);
+        text = out.str() + err.str();
+        return outcome.exitCode;
+    }
+};
+
+// Taps on the program's screens; the error text, empty when every tap landed.
+std::string FrwTap(kiln::HeadlessHost& host, const std::string& lines) {
+    std::string error;
+    std::ostringstream taps;
+    const auto script = HeadlessClientScene::ParseTaps(lines, error);
+    if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFrwFps, 10.0, taps);
+    return error.empty() ? std::string() : error + "\n" + taps.str();
+}
+
+// What the tap at a control's centre would reach first.
+std::string FrwTopHit(kiln::HeadlessHost& host, const std::string& path) {
+    QuarnScreenBase* screen = Game::ScreenManager()->CurrentScreen();
+    if (screen == nullptr) return "no screen; ";
+    kiln::GameObject* node = &screen->GetGameObject();
+    std::istringstream parts("Canvas/" + path);
+    for (std::string part; node != nullptr && std::getline(parts, part, '/');) {
+        kiln::GameObject* found = nullptr;
+        for (size_t i = 0; i < node->GetChildCount() && found == nullptr; ++i)
+            if (node->GetChild(i).GetName() == part) found = &node->GetChild(i);
+        node = found;
+    }
+    auto* rect = node != nullptr ? node->GetComponent<kiln::RectTransform>() : nullptr;
+    if (rect == nullptr) return "no control; ";
+    const auto corners = rect->GetWorldCorners();
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f}, hits);
+    return hits.empty() ? "nothing hit; " : "hit " + hits.front().gameObject->GetName() + "; ";
+}
+
+// Frames with game time held until the server clock (which follows real time) has passed
+// `end`; then, until `done` holds, a tenth of a second of game time at a time with a short real
+// pause between, bounded by a real deadline: the countdowns look at the clock once a second.
+bool FrwPastServerTime(kiln::HeadlessHost& host, base::DateTime end, const std::function<bool()>& done) {
+    boot_rig::FrameBudget budget;
+    budget.realSeconds = 20.0;
+    budget.holdSeconds = 10.0;
+    budget.waiting = [end] { return Game::ServerTime() <= end; };
+    boot_rig::RunUntil(host, [end] { return Game::ServerTime() > end; }, budget);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        boot_rig::RunFor(host, 0.1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+struct FrwPanelLook {
+    bool visible = false;
+    FeatureRaceDetailsShown shown;
+    std::vector<bool> tabContainers;
+    std::vector<std::string> rows;  // "description completed"
+    std::string count;
+    bool lockedObject = false, lockedOverlay = false, regularText = false;
+    bool startInteractable = false;
+};
+
+FrwPanelLook FrwLook(const UIFeatureRaceDetailsPanel& panel) {
+    FrwPanelLook look;
+    look.visible = panel.IsVisible();
+    look.shown = panel.Shown();
+    for (const auto& tab : panel.m_difficultyTabs) look.tabContainers.push_back(tab.Container->IsActiveSelf());
+    for (const UIRaceChallengePanelv2Item* row : panel.m_challengesPanel->ActiveRows())
+        look.rows.push_back(row->Description() + (row->IsCompleted() ? " done" : " open"));
+    look.count = panel.m_challengesPanel->CountText();
+    look.lockedObject = panel.m_lockedObject->IsActiveSelf();
+    look.lockedOverlay = panel.m_lockedOverlay->IsActiveSelf();
+    look.regularText = panel.m_regularButtonText->IsActiveSelf();
+    look.startInteractable = panel.m_startRaceButton->IsInteractable();
+    return look;
+}
+
+struct FrwDetailsRun {
+    std::string tapErrors;
+    std::vector<std::string> order;
+    std::string longitudes;
+    std::vector<std::string> tierNames;  // Open, Junior, Challenger, Contender, Champion as the game names them
+    std::string expiredTitle;
+    FrwPanelLook atSelect, champion, championAgain, contender, setupAgain, threeTiers, noTierForPlayer;
+    bool hiddenAtOpening = true;
+    bool selectCovered = false;
+    bool hiddenByClose = false, hiddenByBack = false;
+    std::string screenAfterBack;
+    // The focused pin's place on screen, and another pin's, after the turn to HO.
+    float focusedPinX = -1.0f, otherPinX = -1.0f;
+    // The shown race (CP, in the panel and on its pin) running out.
+    bool noticeShown = false, panelHiddenAtEnd = false;
+    std::string noticeTitle;
+    int32_t noticesAtEnd = 0;
+    std::vector<std::string> orderBeforeYes, orderAfterYes;
+    std::string focusedAfterYes;
+    // HO running out while VS is shown.
+    int32_t noticesAfterOther = 0;
+    std::vector<std::string> orderAfterOther;
+    int32_t selectedAfterOther = -1;
+    std::string focusedAfterOther;
+    // The last race running out.
+    bool lastNotice = false;
+    int32_t leftOnExpiry = 0;
+    std::string screenAfterLast;
+};
+
+FrwDetailsRun PlayDetailsPanel() {
+    FrwRig rig;
+    const boot_rig::ProgramRows programRows;  // the simulation data row: the races' tracks and countries
+    FrwDetailsRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            if (flags == nullptr || races == nullptr || save == nullptr) return;
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::FeatureRacesEnabled, true);
+            save->UpdateProfileFromServer(save->GetQuarnId(), 4);  // Challenger (3) open, Contender (6) and Champion (9) locked
+            // VS: all five tiers, three challenges each, the first done. HO: three tiers listed
+            // out of order. CP: only a tier above the player.
+            auto five = FrwRace("race-five", kFrwTrackVs, {Tier::Champion, Tier::Junior, Tier::Open, Tier::Contender, Tier::Challenger}, 3);
+            for (const auto& tier : five->TiersInAddedOrder()) (*tier->RaceChallenges)[0].SetProgress(100);
+            auto three = FrwRace("race-three", kFrwTrackHo, {Tier::Champion, Tier::Junior, Tier::Open});
+            auto high = FrwRace("race-high", kFrwTrackCp, {Tier::Champion});
+            run.longitudes += Game::SimDataManager() == nullptr ? "no sim data; " : "";
+            if (auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager())) {
+                for (const char* track : {kFrwTrackVs, kFrwTrackHo, kFrwTrackCp}) {
+                    std::shared_ptr<QZSimulation::ClientTrackData> data;
+                    run.longitudes += std::string(track) + (simData->TryGetTrackData(track, data) && data ? " known; " : " unknown; ");
+                }
+            }
+            races->AddRaceEntry(high);
+            races->AddRaceEntry(three);
+            races->AddRaceEntry(five);
+
+            run.tapErrors += FrwTap(host, "HomeScreen HomeScreen/RaceButton\nGameModeScreen GameModeScreen/Canvas/FeatureRacesPanel/FeatureRacesButton");
+            boot_rig::RunUntil(host, [] { return FrwScreenNow() == "FeatureRaceWorldScreen"; });
+            UIFeatureRaceWorldScreen* screen = FrwCurrent<UIFeatureRaceWorldScreen>();
+            if (screen == nullptr || screen->m_detailsPanel == nullptr) return;
+            UIFeatureRaceDetailsPanel& panel = *screen->m_detailsPanel;
+            boot_rig::RunFor(host, 0.2);
+            run.order = screen->Shown().raceIds;
+            for (Tier tier : {Tier::Open, Tier::Junior, Tier::Challenger, Tier::Contender, Tier::Champion})
+                run.tierNames.push_back(Game::Localise(FeatureRaceTierNameKey(tier)));
+            run.expiredTitle = Game::Localise("FEATURE_RACE_EXPIRED_NOTIFICATION_TITLE");
+            for (const char* code : {"VS", "HO", "CP"})
+                run.longitudes += std::string(code) + " " + std::to_string(screen->m_globe->GetCountryUnwrappedX(code)) + "; ";
+            run.longitudes += "yaw " + std::to_string(screen->m_globe->SphereYaw()) + "; at the opening:";
+            for (float x : screen->Shown().unwrappedX) run.longitudes += " " + std::to_string(x);
+            for (const std::string& c : screen->Shown().countries) run.longitudes += " " + c;
+            run.hiddenAtOpening = !panel.IsVisible();
+            int step = 0;
+            const auto tap = [&](const std::string& path) {
+                const std::string error = FrwTap(host, "FeatureRaceWorldScreen FeatureRaceWorldScreen/Canvas/" + path);
+                if (!error.empty()) run.tapErrors += "step " + std::to_string(step) + " " + path + ": " + FrwTopHit(host, path) + error;
+                ++step;
+                boot_rig::RunFor(host, 0.1);
+            };
+
+            tap("SelectButton");
+            run.atSelect = FrwLook(panel);
+            tap("DetailsPanel/Tab4");  // Champion
+            run.champion = FrwLook(panel);
+            tap("DetailsPanel/Tab4");  // the same tab again
+            run.championAgain = FrwLook(panel);
+            tap("DetailsPanel/Tab3");  // Contender
+            run.contender = FrwLook(panel);
+            // The panel covers the world's buttons.
+            run.selectCovered = !FrwTap(host, "FeatureRaceWorldScreen FeatureRaceWorldScreen/Canvas/SelectButton").empty();
+            screen->OnSelectRaceButtonPressed();  // the same race again
+            run.setupAgain = FrwLook(panel);
+            tap("DetailsPanel/CloseButton");
+            run.hiddenByClose = !panel.IsVisible();
+            tap("SelectButton");
+            tap("BackButton");
+            run.hiddenByBack = !panel.IsVisible();
+            run.screenAfterBack = FrwScreenNow();
+
+            tap("NextButton");  // HO
+            boot_rig::RunFor(host, 2.0);
+            tap("SelectButton");
+            run.threeTiers = FrwLook(panel);
+            for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                const float x = pin->GetGameObject().GetComponent<kiln::RectTransform>()->GetAnchorMin().x;
+                if (pin->IsFocused()) run.focusedPinX = x;
+                else if (pin->RaceId() == "race-five") run.otherPinX = x;
+            }
+            tap("DetailsPanel/CloseButton");
+            tap("NextButton");  // CP
+            boot_rig::RunFor(host, 2.0);
+            tap("SelectButton");
+            run.noTierForPlayer = FrwLook(panel);
+
+            // CP's race ends a second from now: shown again (away and back) so that the panel
+            // and its pin count down to the new end.
+            // (The buttons are pressed directly here: the end must not come before they are.)
+            FrwEndsIn(*high, kFrwEndsIn);
+            const base::DateTime end = Game::ServerTime() + base::TimeSpan::FromSeconds(kFrwEndsIn);
+            panel.m_closeButton->onClick.Invoke();
+            screen->m_previousButton->onClick.Invoke();
+            screen->m_selectButton->onClick.Invoke();  // HO in the panel, so that CP's is built anew
+            panel.m_closeButton->onClick.Invoke();
+            screen->m_nextButton->onClick.Invoke();
+            screen->m_selectButton->onClick.Invoke();
+            FrwPastServerTime(host, end, [&panel] { return FrwNotice() != nullptr && !panel.IsVisible(); });
+            boot_rig::RunFor(host, 0.5);
+            run.noticeShown = FrwNotice() != nullptr;
+            run.noticeTitle = FrwNotice() != nullptr ? FrwNotice()->m_settings.Title.Value() : std::string();
+            run.panelHiddenAtEnd = !panel.IsVisible();
+            run.noticesAtEnd = screen->Shown().expiredNotices;
+            run.orderBeforeYes = screen->Shown().raceIds;
+            FrwPressNoticeYes();
+            boot_rig::RunFor(host, 2.0);
+            run.orderAfterYes = screen->Shown().raceIds;
+            for (UIFeatureRaceGlobePin* pin : screen->Pins())
+                if (pin->IsFocused()) run.focusedAfterYes = pin->RaceId();
+
+            // HO's race ends while VS's is shown: it leaves at once, VS stays selected.
+            FrwEndsIn(*three, kFrwEndsIn);
+            const base::DateTime otherEnd = Game::ServerTime() + base::TimeSpan::FromSeconds(kFrwEndsIn);
+            screen->m_nextButton->onClick.Invoke();
+            screen->m_previousButton->onClick.Invoke();
+            FrwPastServerTime(host, otherEnd, [screen] { return screen->Shown().raceIds.size() < 2; });
+            boot_rig::RunFor(host, 2.0);
+            run.noticesAfterOther = screen->Shown().expiredNotices;
+            run.orderAfterOther = screen->Shown().raceIds;
+            run.selectedAfterOther = screen->Shown().selected;
+            for (UIFeatureRaceGlobePin* pin : screen->Pins())
+                if (pin->IsFocused()) run.focusedAfterOther = pin->RaceId();
+
+            // The last race ends: its notice's button leaves the screen.
+            FrwEndsIn(*five, kFrwEndsIn);
+            const base::DateTime lastEnd = Game::ServerTime() + base::TimeSpan::FromSeconds(kFrwEndsIn);
+            screen->m_nextButton->onClick.Invoke();
+            FrwPastServerTime(host, lastEnd, [] { return FrwNotice() != nullptr; });
+            run.lastNotice = FrwPressNoticeYes();
+            boot_rig::RunFor(host, 0.5);
+            run.leftOnExpiry = screen->Shown().leftOnExpiry;
+            run.screenAfterLast = FrwScreenNow();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+std::vector<std::string> FrwTierNames(const FrwDetailsRun& run, const std::vector<Tier>& tiers) {
+    const std::vector<Tier> all{Tier::Open, Tier::Junior, Tier::Challenger, Tier::Contender, Tier::Champion};
+    std::vector<std::string> names;
+    for (Tier tier : tiers) {
+        const size_t at = static_cast<size_t>(std::find(all.begin(), all.end(), tier) - all.begin());
+        names.push_back(at < run.tierNames.size() ? run.tierNames[at] : std::string());
+    }
+    return names;
+}
+
+// The program as it ships with three feature races: select opens the details panel of the
+// shown race with a tab per tier in display order, the highest tier open to the player (series
+// 4: Challenger) chosen, its challenges with the completed one last and the count over the
+// total. A locked tier shows the series it needs (Contender 7, Champion 10) and disables the
+// start; the same tab tapped again changes nothing; the same race set up again is not rebuilt
+// and gets its highest open tier back. Close and back hide the panel. A race with three tiers
+// hides the other two tabs; a race with no tier for the player shows its lowest, locked. The
+// shown race running out (in the panel and on its pin at once) hides the panel and shows one
+// expired notice, whose button drops the race; a race running out while another is shown leaves
+// at once; the last race's notice leaves the screen.
+TEST(ProgramFeatureRaceDetails, SelectOpensTheTiersLockedBySeriesAndTheShownRaceExpiresThroughItsNotice) {
+    const FrwDetailsRun run = PlayDetailsPanel();
+    EXPECT_EQ(run.tapErrors, "");
+    ASSERT_EQ(run.order, (std::vector<std::string>{"race-five", "race-three", "race-high"})) << run.longitudes;
+    EXPECT_TRUE(run.hiddenAtOpening);
+
+    const std::vector<Tier> allFive{Tier::Open, Tier::Junior, Tier::Challenger, Tier::Contender, Tier::Champion};
+    struct Case {
+        const char* name;
+        const FrwPanelLook& look;
+        int32_t tab;
+        Tier tier;
+        bool locked;
+        const char* series;
+    };
+    const Case cases[] = {
+        {"at select", run.atSelect, 2, Tier::Challenger, false, ""},
+        {"champion", run.champion, 4, Tier::Champion, true, "10"},
+        {"champion again", run.championAgain, 4, Tier::Champion, true, "10"},
+        {"contender", run.contender, 3, Tier::Contender, true, "7"},
+        {"set up again", run.setupAgain, 2, Tier::Challenger, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.look.visible);
+        EXPECT_EQ(c.look.shown.raceId, "race-five");
+        EXPECT_EQ(c.look.shown.tabTexts, FrwTierNames(run, allFive));
+        EXPECT_EQ(c.look.tabContainers, std::vector<bool>(5, true));
+        EXPECT_EQ(c.look.shown.selectedTab, c.tab);
+        std::vector<bool> on(5, false);
+        on[static_cast<size_t>(c.tab)] = true;
+        EXPECT_EQ(c.look.shown.tabsOn, on);
+        EXPECT_EQ(c.look.shown.title, "race-five tier " + std::to_string(static_cast<int32_t>(c.tier)));
+        EXPECT_EQ(c.look.shown.locked, c.locked);
+        EXPECT_EQ(c.look.shown.lockedSeries, c.series);
+        EXPECT_EQ(c.look.lockedObject, c.locked);
+        EXPECT_EQ(c.look.lockedOverlay, c.locked);
+        EXPECT_EQ(c.look.regularText, !c.locked);
+        EXPECT_EQ(c.look.startInteractable, !c.locked);
+        EXPECT_EQ(c.look.shown.rebuilds, 1) << "one race, built once";
+        // The done challenge (first in the tier) listed last; one of three done.
+        ASSERT_EQ(c.look.rows.size(), 3u);
+        EXPECT_NE(c.look.rows[0].find(" open"), std::string::npos) << c.look.rows[0];
+        EXPECT_NE(c.look.rows[1].find(" open"), std::string::npos) << c.look.rows[1];
+        EXPECT_NE(c.look.rows[2].find(" done"), std::string::npos) << c.look.rows[2];
+        EXPECT_EQ(c.look.count, "1<color=#B9BBD4>/3");
+        EXPECT_FALSE(c.look.shown.trackName.empty());
+        EXPECT_FALSE(c.look.shown.laps.empty());
+    }
+    EXPECT_EQ(run.championAgain.shown.refreshes, run.champion.shown.refreshes) << "the selected tab tapped again";
+    EXPECT_EQ(run.setupAgain.shown.refreshes, run.contender.shown.refreshes + 1) << "the forced reselection";
+    EXPECT_TRUE(run.selectCovered);
+    EXPECT_TRUE(run.hiddenByClose);
+    EXPECT_TRUE(run.hiddenByBack);
+    EXPECT_EQ(run.screenAfterBack, "FeatureRaceWorldScreen");
+
+    EXPECT_EQ(run.threeTiers.shown.raceId, "race-three");
+    EXPECT_EQ(run.threeTiers.shown.rebuilds, 2);
+    EXPECT_EQ(run.threeTiers.shown.tabTexts, FrwTierNames(run, {Tier::Open, Tier::Junior, Tier::Champion}));
+    EXPECT_EQ(run.threeTiers.tabContainers, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(run.threeTiers.shown.selectedTab, 1) << "Junior: Champion is above series 4";
+    EXPECT_FALSE(run.threeTiers.shown.locked);
+    // The focused country faces the camera in the middle of the screen; VS lies 70° away.
+    EXPECT_NEAR(run.focusedPinX, 0.5f, 0.01f);
+    EXPECT_GT(std::abs(run.otherPinX - 0.5f), 0.05f) << run.otherPinX;
+
+    EXPECT_EQ(run.noTierForPlayer.shown.raceId, "race-high");
+    EXPECT_EQ(run.noTierForPlayer.shown.selectedTab, 0);
+    EXPECT_TRUE(run.noTierForPlayer.shown.locked);
+    EXPECT_EQ(run.noTierForPlayer.shown.lockedSeries, "10");
+    EXPECT_FALSE(run.noTierForPlayer.startInteractable);
+
+    EXPECT_TRUE(run.noticeShown);
+    EXPECT_FALSE(run.expiredTitle.empty());
+    EXPECT_EQ(run.noticeTitle, run.expiredTitle);
+    EXPECT_TRUE(run.panelHiddenAtEnd);
+    EXPECT_EQ(run.noticesAtEnd, 1) << "the panel's and the pin's ends make one notice";
+    EXPECT_EQ(run.orderBeforeYes, (std::vector<std::string>{"race-five", "race-three", "race-high"})) << "kept until the button";
+    EXPECT_EQ(run.orderAfterYes, (std::vector<std::string>{"race-five", "race-three"}));
+    EXPECT_EQ(run.focusedAfterYes, "race-five") << "index 2 mod 2";
+
+    EXPECT_EQ(run.noticesAfterOther, 1) << "no notice for a race not shown";
+    EXPECT_EQ(run.orderAfterOther, (std::vector<std::string>{"race-five"}));
+    EXPECT_EQ(run.selectedAfterOther, 0);
+    EXPECT_EQ(run.focusedAfterOther, "race-five");
+
+    EXPECT_TRUE(run.lastNotice);
+    EXPECT_EQ(run.leftOnExpiry, 1);
+    EXPECT_NE(run.screenAfterLast, "FeatureRaceWorldScreen");
+}
+
+// --- the start through the card screen ----------------------------------------------------------
+
+// The race's challenges, the same on the phone's tier and in the race server's payload.
+std::string FrwRacePayload() {
+    nlohmann::json list = nlohmann::json::array();
+    list.push_back({{"Index", 0}, {"Type", static_cast<int32_t>(CT::FinishInTopXPlace)}, {"Amount", 1}, {"Progress", 0}, {"Target", 20},
+                    {"TargetTeam", 0}, {"TargetDriverIndex", 0}, {"RequiredDrivers", nullptr}, {"SecondDriverId", ""}});
+    return nlohmann::json{{"Challenges", list}, {"IsOneDriverRace", false}}.dump();
+}
+
+boot_rig::MatchedRaceSettings FrwMatchedRace() {
+    boot_rig::MatchedRaceSettings race;
+    race.aiTeams = 9;
+    race.aiField = "GP Junior";
+    race.featureRacePayload = FrwRacePayload();
+    race.cardLevel = [](const std::string&, const std::string&) { return 5; };
+    race.seed = 4321;
+    return race;
+}
+
+// A race as the server lists it: one Contender tier (minimum series 6) on HO's track, open from
+// a day ago to a day ahead.
+std::shared_ptr<FeatureRace> FrwServerRace() {
+    const nlohmann::json challenge = {{"type", static_cast<int32_t>(CT::FinishInTopXPlace)}, {"amount", 1}, {"target", 20}, {"index", 0},
+                                      {"multipleRaces", false}, {"requiredDrivers", nullptr}, {"targetTeam", 0}, {"targetDriverIndex", 0},
+                                      {"rewards", nlohmann::json::array({{{"itemGUID", nullptr}, {"type", 0}, {"amount", 100}, {"displayIcon", nullptr}}})}};
+    const nlohmann::json tier = {{"title", "Contender"}, {"description", ""}, {"characterName", ""}, {"characterType", 0},
+                                 {"raceChallenges", nlohmann::json::array({challenge})}, {"loadoutChallenge", nullptr}, {"minSeries", 6},
+                                 {"entryFee", 0}, {"rewards", nlohmann::json::array()}, {"theme", nullptr}, {"secondDriverId", ""}};
+    const base::DateTime now = base::DateTime::UtcNow();
+    const nlohmann::json race = {{"version", 1}, {"id", "card-race"}, {"difficulties", nlohmann::json::array({tier})},
+                                 {"startDate", now.AddDays(-1).ToIsoString()}, {"endDate", now.AddDays(1).ToIsoString()},
+                                 {"trackId", kFrwTrackHo}, {"isSingleDriver", false}, {"internalName", "card-race"}};
+    std::shared_ptr<FeatureRaceDTO> dto;
+    try {
+        dto = base::ReadWire<FeatureRaceDTO>(race.dump(), "featureRace");
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+        return nullptr;
+    }
+    FeatureRace::BuildServices services;
+    services.trackExists = [](const std::string&) { return true; };
+    services.logError = [](const std::string& line) { ADD_FAILURE() << line; };
+    return FeatureRace::TryCreateFromDto(*dto, nullptr, services);
+}
+
+// Two of the content's drivers and a component of each part, each card held once.
+std::vector<std::string> FrwHoldCards() {
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    if (cards == nullptr) return {};
+    auto deck = std::make_shared<CardDeckDTO>();
+    deck->drivers.emplace();
+    deck->carparts.emplace();
+    auto hold = [](base::WireRecordArray<CardRecordDTO>& records, const std::string& guid) {
+        auto record = std::make_shared<CardRecordDTO>();
+        record->cardId = guid;
+        record->level = 0;
+        record->amount = 1;
+        records->push_back(record);
+    };
+    std::vector<std::string> drivers;
+    for (const auto& driver : cards->Drivers()) {
+        if (drivers.size() < 2 && driver->CardRarity != Rarity::Legendary && cards->IsDriver(driver->GUID) &&
+            std::find(drivers.begin(), drivers.end(), driver->GUID) == drivers.end()) {
+            hold(deck->drivers, driver->GUID);
+            drivers.push_back(driver->GUID);
+        }
+    }
+    std::set<ComponentCard::CarpartType> parts;
+    for (const auto& component : cards->Components())
+        if (cards->IsComponent(component->GUID) && parts.insert(component->ComponentType()).second) hold(deck->carparts, component->GUID);
+    cards->SetDeckFromServer(deck);
+    return drivers;
+}
+
+struct FrwCardRun {
+    bool played = false;
+    std::string stoppedAt;
+    std::vector<std::string> heldDrivers;
+    std::string cardScreen;
+    FeatureRaceCardScreenShown atShowing, afterFrame, afterComponents, afterNewCard;
+    std::string raceOnData;
+    std::string screenAfterBack;
+    bool panelAfterBack = false;
+    std::string panelRaceAfterBack;
+    int32_t selectedBefore = -1, selectedAfterBack = -1;
+    bool loadingWhileSearching = false;
+    std::optional<bool> found;
+    int32_t tracksLoaded = 0;
+    bool loadingAfterTrack = true;
+    bool qualifyingAsked = false;
+    bool qualified = false;
+    std::string playedRace;
+    int32_t playedTier = -1;
+    std::string matchmakeBody;
+    std::string activeDriver1;
+    std::string log;  // the program's lines on matchmaking and feature races
+};
+
+// The fixture's game side and the race server's host beside the booted game: the feature race's
+// card screen from the details panel, its tabs and badges, back to the world, and the race.
+FrwCardRun PlayCardScreen() {
+    boot_rig::MatchedRaceRig rig(FrwMatchedRace());
+    const boot_rig::ProgramRows programRows;
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-feature-race-card-");
+    ProgramOptions options = boot_rig::BootOptions(data);
+    options.client.dumpWiring = true;  // the flow runs where the wiring is described
+    options.client.virtualTransferPacing = 1.0;
+    ClientPlatform platform(rig.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(rig.fixture.BaseUrl(), rig.fixture.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    FrwCardRun run;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+        auto* loadoutsRow = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        LoadoutManager* loadouts = loadoutsRow != nullptr ? &loadoutsRow->Manager() : nullptr;
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        auto* badges = dynamic_cast<UINotificationsRow*>(Game::UINotificationManager());
+        Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (simData == nullptr || flags == nullptr || races == nullptr || loadouts == nullptr || cards == nullptr || badges == nullptr ||
+            save == nullptr) {
+            run.stoppedAt = std::string("rows:") + (simData ? "" : " sim") + (flags ? "" : " flags") + (races ? "" : " races") +
+                            (loadouts ? "" : " loadouts") + (cards ? "" : " cards") + (badges ? "" : " badges") + (save ? "" : " save");
+            return lines;
+        }
+        QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+        simData->IsTrackAILoadoutsEnabled = true;
+        run.heldDrivers = FrwHoldCards();
+        run.stoppedAt = "cards";
+        if (run.heldDrivers.size() != 2u) return lines;
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::FeatureRacesEnabled, true);
+        save->UpdateProfileFromServer(save->GetQuarnId(), 7);
+        std::shared_ptr<FeatureRace> race = FrwServerRace();
+        run.stoppedAt = "race";
+        if (race == nullptr) return lines;
+        races->AddRaceEntry(race);
+        races->AddRaceEntry(FrwRace("race-other", kFrwTrackVs, {Tier::Junior}));
+
+        // The race's own loadout has the held cards with the drivers the other way round.
+        TeamLoadout& feature = loadouts->FeatureRaceLoadout();
+        const TeamLoadoutData held = rows::HeldCardsLoadout(*cards);
+        TeamLoadoutData swapped = held;
+        std::swap(swapped.m_driver1Component, swapped.m_driver2Component);
+        feature.Data = swapped;
+        feature.SaveLoadoutSaveData(race->Id, false);
+        feature.Data = held;
+        run.heldDrivers = {held.m_driver1Component.Guid, held.m_driver2Component.Guid};
+        if (TeamLoadout* active = loadouts->SelectedLoadout()) run.activeDriver1 = active->Data.m_driver1Component.Guid;
+        // New cards: a brake and an engine, and a driver.
+        badges->Get().AddNewNotification(UINotificationGroup::BRAKES, std::string("frw-brake"));
+        badges->Get().AddNewNotification(UINotificationGroup::ENGINE, std::string("frw-engine"));
+        badges->Get().AddNewNotification(UINotificationGroup::DRIVERS, std::string("frw-driver"));
+
+        std::vector<ScreenNames> screensAsked;
+        RouterSubscription screens(EventRouter::Global(), EventRouter::Handler2([&screensAsked](EventValue, const EventParameter& p) {
+            if (const auto* name = std::any_cast<ScreenNames>(&p)) screensAsked.push_back(*name);
+        }), std::vector<EventValue>{QuarnUIEventCode::GoToScreen});
+
+        kiln::HeadlessHost& host = *engine;
+        rig.trackLoaded = true;  // the details panel loads the found race's track
+        const auto frames = [&](int64_t count) { rig.FramesUntil(host, [] { return false; }, count); };
+        Game::ScreenManager()->CloseAllPopups();
+        QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+        rig.FramesUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; }, 300);
+        UIFeatureRaceWorldScreen* world = FrwCurrent<UIFeatureRaceWorldScreen>();
+        run.stoppedAt = "world screen: " + FrwScreenNow();
+        if (world == nullptr) return lines;
+        frames(10);
+        // To the server's race.
+        for (int step = 0; step < 2 && world->Shown().selected >= 0 &&
+                           world->Shown().raceIds[static_cast<size_t>(world->Shown().selected)] != "card-race";
+             ++step) {
+            world->m_nextButton->onClick.Invoke();
+            frames(10);
+        }
+        run.selectedBefore = world->Shown().selected;
+        world->m_selectButton->onClick.Invoke();
+        frames(5);
+        UIFeatureRaceDetailsPanel& panel = *world->m_detailsPanel;
+        panel.m_startRaceButton->onClick.Invoke();
+        rig.FramesUntil(host, [] { return FrwCurrent<UICardScreenFeatureRace>() != nullptr; }, 300);
+        UICardScreenFeatureRace* cardScreen = FrwCurrent<UICardScreenFeatureRace>();
+        run.cardScreen = FrwScreenNow();
+        run.stoppedAt = "card screen";
+        if (cardScreen == nullptr) return lines;
+        run.atShowing = cardScreen->Shown();
+        run.raceOnData = cardScreen->HasData() && cardScreen->Data()->FeatureRace ? cardScreen->Data()->FeatureRace->Id : std::string();
+        frames(2);
+        run.afterFrame = cardScreen->Shown();
+        cardScreen->components.Button->onClick.Invoke();
+        run.afterComponents = cardScreen->Shown();
+        badges->Get().AddNewNotification(UINotificationGroup::GEARBOX, std::string("frw-gearbox"));
+        EventRouter::Global().RouteEvent(QZEventCode::CardsChanged);
+        run.afterNewCard = cardScreen->Shown();
+
+        cardScreen->m_backButton->onClick.Invoke();
+        rig.FramesUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; }, 300);
+        frames(5);
+        run.screenAfterBack = FrwScreenNow();
+        run.panelAfterBack = panel.IsVisible();
+        run.panelRaceAfterBack = panel.Race() != nullptr ? panel.Race()->Id : std::string();
+        run.selectedAfterBack = world->Shown().selected;
+
+        // Start again, and race.
+        panel.m_startRaceButton->onClick.Invoke();
+        rig.FramesUntil(host, [] { return FrwCurrent<UICardScreenFeatureRace>() != nullptr; }, 300);
+        cardScreen = FrwCurrent<UICardScreenFeatureRace>();
+        run.stoppedAt = "card screen again";
+        if (cardScreen == nullptr) return lines;
+        screensAsked.clear();
+        cardScreen->m_raceButton->onClick.Invoke();
+        run.loadingWhileSearching = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+        rig.FramesUntil(host, [&] { return panel.Shown().lastSearchFound.has_value(); }, 3000);
+        run.found = panel.Shown().lastSearchFound;
+        rig.FramesUntil(host, [&] { return panel.Shown().tracksLoaded > 0; }, 3000);
+        run.tracksLoaded = panel.Shown().tracksLoaded;
+        frames(30);
+        run.loadingAfterTrack = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+        run.qualifyingAsked = std::find(screensAsked.begin(), screensAsked.end(), ScreenNames::QualifyingScreen) != screensAsked.end();
+        rig.FramesUntil(host, [&] { return rig.qualified; }, 3000);
+        run.qualified = rig.qualified;
+        std::shared_ptr<FeatureRace> played;
+        std::shared_ptr<FeatureRaceDifficulty> tier;
+        if (races->TryGetPreviouslyPlayedFeatureRace(played, tier)) {
+            run.playedRace = played->Id;
+            run.playedTier = static_cast<int32_t>(tier->Type);
+        }
+        const auto matchmakes = rig.fixture.RequestsTo("api/game/featureraces/matchmake");
+        run.matchmakeBody = matchmakes.empty() ? std::string() : matchmakes.back().body;
+        if (auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) manager->EndMatch({});
+        frames(10);
+        run.played = true;
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(boot.exitCode, 0) << out.str() << err.str();
+    std::istringstream lines(out.str() + err.str());
+    for (std::string line; std::getline(lines, line);)
+        if ((line.find("rror") != std::string::npos || line.find("xception") != std::string::npos) && line.find("[FeatureRows]") == std::string::npos) run.log += line + "\n";
+    return run;
+}
+
+// The details panel's start opens the feature race card screen with the race: it loads the
+// race's own saved loadout (its drivers the other way round from the active loadout), counts the
+// new cards of the six part groups on the components tab and the drivers' on the drivers tab
+// (again when cards change), shows the drivers tab a frame after the showing and the components
+// tab when asked. Back returns to the world screen with the same race's panel and selection.
+// The race button starts the race: matchmaking for the race and its tier on the race's loadout,
+// the found race's track loaded, the race recorded as played, the player ready for qualifying and
+// the qualifying screen asked for, the loading popup gone.
+TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOwnLoadout) {
+    const FrwCardRun run = PlayCardScreen();
+    ASSERT_TRUE(run.played) << run.stoppedAt;
+    ASSERT_EQ(run.heldDrivers.size(), 2u);
+    EXPECT_EQ(run.cardScreen, "CardsScreenFeatureRaces");
+    EXPECT_EQ(run.raceOnData, "card-race");
+    EXPECT_EQ(run.atShowing.raceId, "card-race");
+    EXPECT_EQ(run.atShowing.loadoutsLoaded, 1);
+    EXPECT_FALSE(run.atShowing.singleDriverLoadout);
+    ASSERT_GE(run.atShowing.loadoutCards.size(), 2u);
+    EXPECT_EQ(run.atShowing.loadoutCards[0], run.heldDrivers[1]) << "the race's saved loadout, not the active one";
+    EXPECT_EQ(run.atShowing.loadoutCards[1], run.heldDrivers[0]);
+    EXPECT_EQ(run.atShowing.componentsBadge, 2);
+    EXPECT_EQ(run.atShowing.driversBadge, 1);
+    EXPECT_TRUE(run.atShowing.tabsShown.empty()) << "the drivers tab comes a frame later";
+    EXPECT_EQ(run.afterFrame.tabsShown, (std::vector<std::string>{"Drivers"}));
+    EXPECT_EQ(run.afterComponents.tabsShown, (std::vector<std::string>{"Drivers", "Components"}));
+    EXPECT_EQ(run.afterComponents.notificationRoutes, 2);
+    EXPECT_EQ(run.afterNewCard.componentsBadge, 3);
+    EXPECT_EQ(run.afterNewCard.driversBadge, 1);
+
+    EXPECT_EQ(run.screenAfterBack, "FeatureRaceWorldScreen");
+    EXPECT_TRUE(run.panelAfterBack);
+    EXPECT_EQ(run.panelRaceAfterBack, "card-race");
+    EXPECT_EQ(run.selectedAfterBack, run.selectedBefore);
+
+    EXPECT_TRUE(run.loadingWhileSearching);
+    ASSERT_TRUE(run.found.has_value());
+    EXPECT_TRUE(*run.found) << run.log;
+    EXPECT_EQ(run.tracksLoaded, 1);
+    EXPECT_FALSE(run.loadingAfterTrack);
+    EXPECT_TRUE(run.qualifyingAsked);
+    EXPECT_TRUE(run.qualified) << "the race went past its connection";
+    EXPECT_EQ(run.playedRace, "card-race");
+    EXPECT_EQ(run.playedTier, static_cast<int32_t>(Tier::Contender));
+    EXPECT_NE(run.matchmakeBody.find("\"featureRaceId\":\"card-race\""), std::string::npos) << run.matchmakeBody;
+    EXPECT_NE(run.matchmakeBody.find("\"difficultyIndex\":0"), std::string::npos) << run.matchmakeBody;
+    EXPECT_NE(run.matchmakeBody.find("\"Driver1\":\"" + run.heldDrivers[1] + "\""), std::string::npos)
+        << "the race's own loadout: " << run.matchmakeBody;
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,0 +1,196 @@
+#pragma once
+// The feature race details panel, the bottom panel of the feature race world screen: for one
+// race its track (country, grand prix name, laps, the track's two strong car stats), the time
+// left, one tab per tier, and for the chosen tier its title, its race challenges (completed ones
+// last, with the completed count over the total) and whether it is locked (the series it needs:
+// 4, 7 or 10). Its start button opens the feature race card screen, whose race button starts the
+// race: matchmaking for the race and tier, the track loaded through the game's track loader, the
+// player ready for qualifying and the qualifying screen. A race whose time runs out while the
+// panel shows it hides the panel and is reported to the world screen.
+//
+//     panel.Setup(race);          // rebuilt for another race, the highest open tab reselected for the same one
+//     panel.ToggleVisible(true);
+
+#include "features/race_events/feature_races/FeatureRaceTiers.h"
+#include "engine/Component.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+class CanvasGroup;
+class GameObject;
+}  // namespace kiln
+
+namespace pitlune {
+
+class ClientRaceChallenge;
+class CountdownTimer;
+class FeatureRace;
+class QuarnAnimatedUI;
+class QuarnText;
+
+// A challenge's text at a progress, as the screens outside the race show it (the localised
+// description of its type with the target, progress or amount it needs).
+std::string FeatureRaceChallengeText(const ClientRaceChallenge& challenge, int32_t progress);
+// The localisation key of a tier's name.
+std::string FeatureRaceTierNameKey(FeatureRaceDifficultyType type);
+// The player's highest series reached (0 without a save).
+int32_t FeatureRacePlayerSeries();
+
+// One row of the race challenge list: its description, progress, goal and fill.
+class UIRaceChallengePanelv2Item : public kiln::Component {
+public:
+    UIRaceChallengePanelv2Item() = default;
+    UIRaceChallengePanelv2Item(const UIRaceChallengePanelv2Item& other);
+
+    // Editor values.
+    QuarnAnimatedUI* m_animator = nullptr;
+    kiln::CanvasGroup* m_canvasGroup = nullptr;
+    QuarnText* m_descriptionLabel = nullptr;
+    QuarnText* m_currentProgressLabel = nullptr;
+    QuarnText* m_goalProgressLabel = nullptr;
+    kiln::GameObject* m_progressFill = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Setup(const ClientRaceChallenge& challenge);
+    void ToggleVisible(bool visible);
+
+    const std::string& Description() const { return m_description; }
+    bool IsCompleted() const { return m_completed; }
+    float Fill() const { return m_fill; }
+
+private:
+    std::string m_description;
+    bool m_completed = false;
+    float m_fill = 0.0f;
+};
+
+// The race challenge list of a tier: one row per challenge, surplus rows of an earlier use
+// deactivated, the completed count over the total.
+class UIRaceChallengesPanelv2 : public kiln::Component {
+public:
+    static constexpr const char* k_logSectionName = "UIRaceChallengesPanelv2";
+
+    UIRaceChallengesPanelv2() = default;
+    UIRaceChallengesPanelv2(const UIRaceChallengesPanelv2& other);
+
+    // Editor values.
+    kiln::GameObject* m_rowsParent = nullptr;
+    kiln::GameObject* m_rowTemplate = nullptr;
+    QuarnText* m_challengeDifficultyLabel = nullptr;
+    QuarnText* m_challengeCountLabel = nullptr;
+    std::string m_challengeCountLabelFormat = "{0}<color=#B9BBD4>/{1}";
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    void Init(std::vector<ClientRaceChallenge> challenges, FeatureRaceDifficultyType type, bool isVisible);
+
+    const std::vector<ClientRaceChallenge>& Challenges() const { return m_challenges; }
+    // The rows in use, in order.
+    std::vector<UIRaceChallengePanelv2Item*> ActiveRows() const;
+    const std::string& CountText() const { return m_countText; }
+
+private:
+    std::vector<ClientRaceChallenge> m_challenges;
+    std::vector<UIRaceChallengePanelv2Item*> m_rows;
+    std::string m_countText;
+};
+
+// What the panel shows, for the program's tests.
+struct FeatureRaceDetailsShown {
+    std::string raceId;
+    std::vector<std::string> tabTexts;  // the shown tabs' names
+    std::vector<bool> tabsOn;           // each tab's "On", the hidden ones included
+    int32_t shownTabs = 0;
+    int32_t selectedTab = -1;
+    std::string title;
+    std::string trackName;
+    std::string laps;
+    std::string strongStats;
+    bool locked = false;
+    bool startInteractable = false;
+    std::string lockedSeries;  // the locked label's parameter
+    int32_t rebuilds = 0;      // SetRace calls
+    int32_t refreshes = 0;     // tier contents shown (a tab selected anew or forced)
+    int32_t starts = 0;        // races asked of matchmaking
+    std::optional<bool> lastSearchFound;
+    int32_t tracksLoaded = 0;
+};
+
+class UIFeatureRaceDetailsPanel : public kiln::Component {
+public:
+    static constexpr const char* k_logSectionName = "UIFeatureRaceDetailsPanel";
+
+    struct TabButton {
+        kiln::GameObject* Container = nullptr;
+        QuarnText* Text = nullptr;
+        QuarnAnimatedUI* Animations = nullptr;
+        kiln::Button* Button = nullptr;
+    };
+
+    UIFeatureRaceDetailsPanel() = default;
+    UIFeatureRaceDetailsPanel(const UIFeatureRaceDetailsPanel& other);
+    ~UIFeatureRaceDetailsPanel() override;
+
+    // Editor values.
+    QuarnAnimatedUI* m_animator = nullptr;
+    kiln::CanvasGroup* m_canvasGroup = nullptr;
+    QuarnText* m_trackNameLabel = nullptr;
+    QuarnText* m_countryLabel = nullptr;
+    CountdownTimer* m_timeRemaining = nullptr;
+    QuarnText* m_raceTitleLabel = nullptr;
+    std::vector<TabButton> m_difficultyTabs;
+    UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
+    QuarnText* m_lapCountLabel = nullptr;
+    QuarnText* m_trackTraitsLabel = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+    kiln::Button* m_startRaceButton = nullptr;
+    kiln::GameObject* m_lockedObject = nullptr;
+    QuarnText* m_lockedInfoLabel = nullptr;
+    kiln::GameObject* m_lockedOverlay = nullptr;
+    kiln::GameObject* m_regularButtonText = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+
+    void Setup(const std::shared_ptr<FeatureRace>& race);
+    void ToggleVisible(bool visible);
+    bool IsVisible() const { return m_isVisible; }
+    void SelectTab(int32_t index, bool forceUpdate);
+    void OnClickStartRace();
+    void OnClickClose() { ToggleVisible(false); }
+    // The card screen's race button: matchmaking for the race and the selected tier.
+    void StartRace();
+
+    const std::shared_ptr<FeatureRace>& Race() const { return m_race; }
+    const FeatureRaceDetailsShown& Shown() const { return m_shown; }
+
+    // Raised with the race's id when its time runs out while the panel shows it.
+    std::function<void(const std::string& raceId)> CountdownTimerEnded;
+
+private:
+    void SetRace(const std::shared_ptr<FeatureRace>& race);
+    void SetupDifficultyTabs(const std::vector<FeatureRaceDifficultyType>& types);
+    void SelectHighestAvailableDifficultyTab();
+    void OnTrackReady();
+
+    bool m_isVisible = false;
+    std::shared_ptr<FeatureRace> m_race;
+    int32_t m_selectedDifficultyIndex = -1;
+    FeatureRaceDetailsShown m_shown;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The panel's template under `parent` (the world screen's canvas), hidden.
+UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent);
+// The track layouts the started races load (the design data folder, ending in "/"); none: the
+// race's track is loaded without a layout.
+void SetFeatureRaceTrackLayouts(std::string designFolder);
+
+}  // namespace pitlune
