@@ -1336,6 +1336,16 @@ EscWorldRun PlayWorldScreen() {
             budget.realSeconds = 30.0;
             budget.eachFrame = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
             boot_rig::RunUntil(host, [screen] { return screen->Shown().expiredNotices > 0; }, budget);
+            // The expired notice: its button drops the race.
+            const auto notice = [] {
+                auto* popup = dynamic_cast<QuarnPopupBase<QuarnPopupData>*>(Game::ScreenManager()->GetPopup(PopupNames::YesNoPopup));
+                return popup != nullptr && popup->IsOpen() ? std::dynamic_pointer_cast<YesNoPopupData>(popup->Data()) : nullptr;
+            };
+            boot_rig::RunUntil(host, [&notice] { return notice() != nullptr; });
+            if (const auto data = notice(); data != nullptr && data->m_onYes) {
+                QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+                data->m_onYes();
+            }
             boot_rig::RunFor(host, 2.0);
             run.expiredNotices = screen->Shown().expiredNotices;
             run.orderAfterExpiry = screen->Shown().raceIds;
