@@ -209,7 +209,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSeriesSelectScreen();  // the series panels, their gates before matchmaking and a new series' unlock
     UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
     UseFeatureRaceCardScreen();   // a feature race's own loadout, its tabs and badges, back and race
-    SetFeatureRaceTrackLayouts(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/");  // the started feature race's track
+    SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
