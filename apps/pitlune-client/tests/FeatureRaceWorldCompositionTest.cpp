@@ -187,14 +187,13 @@ std::string FrwTopHit(kiln::HeadlessHost& host, const std::string& path) {
     return hits.empty() ? "nothing hit; " : "hit " + hits.front().gameObject->GetName() + "; ";
 }
 
-// Frames with game time held until the server clock (which follows real time) has passed
+// Frames until the server clock (on the virtual clock, it moves with the frames) has passed
 // `end`; then, until `done` holds, a tenth of a second of game time at a time with a short real
 // pause between, bounded by a real deadline: the countdowns look at the clock once a second.
 bool FrwPastServerTime(kiln::HeadlessHost& host, base::DateTime end, const std::function<bool()>& done) {
     boot_rig::FrameBudget budget;
+    budget.gameSeconds = 60.0;
     budget.realSeconds = 20.0;
-    budget.holdSeconds = 10.0;
-    budget.waiting = [end] { return Game::ServerTime() <= end; };
     boot_rig::RunUntil(host, [end] { return Game::ServerTime() > end; }, budget);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
