@@ -298,8 +298,8 @@ void UIUpcomingSeriesItem::Stop() {
         if (IRemoteConfigManager* remoteConfig = Game::RemoteConfigManager()) remoteConfig->RemoveOnDataFetchedCallback(m_remoteConfigCallback);
         m_remoteConfigCallback = -1;
     }
-    for (CountdownTimer* timer : {m_qualifyingEndsTimer, m_eventBeginsTimer, m_eventEndsTimer}) {
-        if (timer != nullptr) timer->UnregisterTimerHitZeroCallback();
+    for (const kiln::Ref<CountdownTimer>* timer : {&m_qualifyingEndsTimer, &m_eventBeginsTimer, &m_eventEndsTimer}) {
+        if (CountdownTimer* live = timer->Get()) live->UnregisterTimerHitZeroCallback();
     }
     m_transitionInSubscription.reset();
 }
@@ -338,9 +338,9 @@ void UIUpcomingSeriesItem::ShowView() {
     base::DateTime target;
     if (grandSlam != nullptr) {
         switch (view.countdown) {
-            case GrandSlamPanel::Countdown::QualifyingEnds: timer = m_qualifyingEndsTimer, target = grandSlam->QualifyingEndTime; break;
-            case GrandSlamPanel::Countdown::EventBegins: timer = m_eventBeginsTimer, target = grandSlam->EventStartTime; break;
-            case GrandSlamPanel::Countdown::EventEnds: timer = m_eventEndsTimer, target = grandSlam->EventEndTime; break;
+            case GrandSlamPanel::Countdown::QualifyingEnds: timer = m_qualifyingEndsTimer.Get(), target = grandSlam->QualifyingEndTime; break;
+            case GrandSlamPanel::Countdown::EventBegins: timer = m_eventBeginsTimer.Get(), target = grandSlam->EventStartTime; break;
+            case GrandSlamPanel::Countdown::EventEnds: timer = m_eventEndsTimer.Get(), target = grandSlam->EventEndTime; break;
             case GrandSlamPanel::Countdown::None: break;
         }
     }

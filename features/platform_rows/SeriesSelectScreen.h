@@ -136,9 +136,11 @@ public:
     kiln::GameObject* m_completeButtonRoot = nullptr;
     kiln::GameObject* m_eventLeaderboardRoot = nullptr;
     kiln::GameObject* m_waitingForResultsRoot = nullptr;
-    CountdownTimer* m_qualifyingEndsTimer = nullptr;
-    CountdownTimer* m_eventBeginsTimer = nullptr;
-    CountdownTimer* m_eventEndsTimer = nullptr;
+    // On child objects, which a closing screen may destroy before this item: held by references
+    // that know whether the timer still lives.
+    kiln::Ref<CountdownTimer> m_qualifyingEndsTimer;
+    kiln::Ref<CountdownTimer> m_eventBeginsTimer;
+    kiln::Ref<CountdownTimer> m_eventEndsTimer;
     kiln::GameObject* m_qualifyingStatusRoot = nullptr;
     kiln::GameObject* m_waitingForQualificationResultText = nullptr;
     kiln::GameObject* m_qualifiedText = nullptr;
