@@ -5,6 +5,7 @@
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "apps/pitlune-client/HomeWiring.h"
+#include "apps/pitlune-client/MainScreenBarsWiring.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
 #include "apps/pitlune-client/RemoteConfigSyncWiring.h"
@@ -217,6 +218,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseTutorialOverlays(clientfolders::InSource("/data/client/ftue/summary_pages.json"));  // the tutorials' overlays and popups
     UseCardsScreenTemplates();         // the cards screen and its components tab (the tutorials' steps)
     UseHomeWidgets();                  // the player widgets find the live game's profiles
+    UseMainScreenBarHooks();           // the bars' inbox, badges and club badge over the rooms above the features
     UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
     UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions

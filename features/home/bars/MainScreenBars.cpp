@@ -8,13 +8,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/club_chat/chat/ChatEventCode.h"
+#include "features/clubs/IClubServices.h"
+#include "features/crates/CrateManager.h"
 #include "features/home/UiSessionState.h"
 #include "features/home/bars/CurrencyCounters.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UICameraController.h"
 #include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/NotificationBadge.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
@@ -145,6 +150,9 @@ void UITopBar::OnWillTransitionIn() {
     for (EventValue code : {EventValue(QuarnUIEventCode::GoToScreen), EventValue(QuarnUIEventCode::Back),
                             EventValue(QZEventCode::SupportCampaignCountChanged), EventValue(QZEventCode::RefreshCampaignInbox),
                             EventValue(QZEventCode::ViewedInboxMessages)}) {
+        SubscribeToEvent(EventRouter::Handler0(this, &UITopBar::UpdateInboxNotification), code);
+    }
+    for (const EventValue& code : m_services.inboxEvents) {
         SubscribeToEvent(EventRouter::Handler0(this, &UITopBar::UpdateInboxNotification), code);
     }
     SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) { CheckCratePopupOpen(payload); }),
@@ -308,17 +316,42 @@ UIBottomBar::UIBottomBar(const UIBottomBar& other)
       m_barItems(other.m_barItems),
       m_tabButtons(other.m_tabButtons),
       m_initialScreenName(other.m_initialScreenName),
+      m_highlightAnimator(other.m_highlightAnimator),
+      m_freeCrateAnimator(other.m_freeCrateAnimator),
+      m_cardsNotificationBadge(other.m_cardsNotificationBadge),
+      m_objectivesNotificationBadge(other.m_objectivesNotificationBadge),
+      m_clubsNotificationBadge(other.m_clubsNotificationBadge),
+      m_storeNewCardsMessage(other.m_storeNewCardsMessage),
+      m_storeMaxTradeNotification(other.m_storeMaxTradeNotification),
+      m_freeCrateNotification(other.m_freeCrateNotification),
+      m_clubBadgeWidget(other.m_clubBadgeWidget),
+      m_clubsPadlock(other.m_clubsPadlock),
+      m_clubsIcon(other.m_clubsIcon),
+      m_clubsTooltipAnimator(other.m_clubsTooltipAnimator),
       m_clubsPadlockAnimator(other.m_clubsPadlockAnimator) {}
 
 void UIBottomBar::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     for (kiln::Button*& button : m_tabButtons) remap(button);
+    remap(m_highlightAnimator);
+    remap(m_freeCrateAnimator);
+    remap(m_cardsNotificationBadge);
+    remap(m_objectivesNotificationBadge);
+    remap(m_clubsNotificationBadge);
+    remap(m_storeNewCardsMessage);
+    remap(m_storeMaxTradeNotification);
+    remap(m_freeCrateNotification);
+    remap(m_clubBadgeWidget);
+    remap(m_clubsPadlock);
+    remap(m_clubsIcon);
+    remap(m_clubsTooltipAnimator);
     remap(m_clubsPadlockAnimator);
 }
 
 void UIBottomBar::Awake() {
     m_services = m_makeServices ? m_makeServices() : MainScreenBarServices{};
     m_navigator = std::make_unique<BottomBarNavigator>(m_barItems, m_initialScreenName);
+    m_shouldScrollToFreeCrate = true;
     for (int32_t tab = 0; tab < static_cast<int32_t>(m_tabButtons.size()); ++tab) {
         BindMainScreenBarButton(m_tabButtons[static_cast<std::size_t>(tab)], [this, tab] { ClickTab(tab); });
     }
@@ -327,19 +360,87 @@ void UIBottomBar::Awake() {
 
 void UIBottomBar::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
+    RefreshClubsButton();
+    ChangeFreeCrateStoreButtonState(false);
+    for (EventValue code : {EventValue(QZEventCode::CardsChanged), EventValue(QZEventCode::CardsNotificationsChange)}) {
+        SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::UpdateNotificationCount), code);
+    }
+    for (EventValue code : {EventValue(ClubEventCode::Club_UserClubJoined), EventValue(ClubEventCode::Club_UserClubCreated),
+                            EventValue(ClubEventCode::Club_UserClubEdited), EventValue(ClubEventCode::Club_UserClubLeft),
+                            EventValue(QZEventCode::PlayerHighestDivisionChanged)}) {
+        SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::RefreshClubsButton), code);
+    }
     SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::UnlockClubsAnimation), QZEventCode::TriggerClubsUnlockAnimation);
+    for (EventValue code : {EventValue(Quarn::Clubs::Chat::ChatEventCode::Chat_ChatMessageReceived),
+                            EventValue(Quarn::Clubs::Chat::ChatEventCode::Chat_ModeratedChatMessageReceived),
+                            EventValue(QZEventCode::ViewedClubChatMessages)}) {
+        SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::UpdateClubNotificationBadge), code);
+    }
+    SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::UpdateStoreCardsBadge), kFreeCratesStateChanged);
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) { RefreshScrollToFreeCrateFlag(payload); }),
+                     kFreeCratesStateChanged);
+    SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::UpdateObjectivesNotification), QZEventCode::ObjectivesNotificationChanged);
+    m_isStoreCardsBadgeDirty = true;
+    for (kiln::GameObject* notification : {m_storeNewCardsMessage, m_storeMaxTradeNotification, m_freeCrateNotification}) {
+        if (notification != nullptr) notification->SetActive(false);
+    }
+    if (kiln::Button* objectives = TabButton(BottomBarTab::Objectives)) {
+        objectives->GetGameObject().SetActive(AskMainScreenBar(m_services.objectivesActive));
+    }
+}
+
+void UIBottomBar::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    UpdateNotificationCount();
+    UpdateObjectivesNotification();
+}
+
+ScreenNames UIBottomBar::CurrentScreen() const {
+    return m_services.currentScreen ? m_services.currentScreen() : m_initialScreenName;
+}
+
+kiln::Button* UIBottomBar::TabButton(BottomBarTab tab) const {
+    for (std::size_t i = 0; i < m_barItems.size() && i < m_tabButtons.size(); ++i) {
+        if (m_barItems[i].Tab == tab) return m_tabButtons[i];
+    }
+    return nullptr;
 }
 
 void UIBottomBar::ClickTab(int32_t index) {
     if (!m_navigator || index < 0 || index >= static_cast<int32_t>(m_barItems.size())) return;
-    const ScreenNames current = m_services.currentScreen ? m_services.currentScreen() : m_initialScreenName;
-    if (!m_navigator->IsInteractable(static_cast<std::size_t>(index), current)) return;
+    if (!m_navigator->IsInteractable(static_cast<std::size_t>(index), CurrentScreen())) return;
     const BottomBarTab tab = m_barItems[static_cast<std::size_t>(index)].Tab;
-    if (tab == BottomBarTab::Clubs) {
-        if (m_services.openClubs) m_services.openClubs();
-    } else if (m_services.goToTab) {
-        m_services.goToTab(tab);
+    switch (tab) {
+        case BottomBarTab::Clubs: ClickClubsButton(); return;
+        case BottomBarTab::Store: ClickStoreButton(); return;
+        case BottomBarTab::Cards: UpdateNotificationCount(); break;
+        case BottomBarTab::Home:
+        case BottomBarTab::Objectives: break;
     }
+    if (m_services.goToTab) m_services.goToTab(tab);
+}
+
+void UIBottomBar::ClickStoreButton() {
+    const bool scroll = m_shouldScrollToFreeCrate && AskMainScreenBar(m_services.freeCrateAvailableNow);
+    if (scroll) m_shouldScrollToFreeCrate = false;
+    if (m_services.goToStore) {
+        m_services.goToStore(scroll);
+    } else if (m_services.goToTab) {
+        m_services.goToTab(BottomBarTab::Store);
+    }
+}
+
+void UIBottomBar::ClickClubsButton() {
+    const ClubsTabInputs clubs = m_services.clubsTab ? m_services.clubsTab() : ClubsTabInputs{};
+    if (clubs.ClubsOpenedFirstTime || m_clubsUnlockedThisSession) {
+        if (m_services.openClubs) {
+            m_services.openClubs();
+        } else if (m_services.goToTab) {
+            m_services.goToTab(BottomBarTab::Clubs);
+        }
+        return;
+    }
+    if (m_clubsTooltipAnimator != nullptr) m_clubsTooltipAnimator->SetTrigger(k_showClubsLockedTooltipTriggerName);
 }
 
 void UIBottomBar::UnlockClubsAnimation() {
@@ -350,17 +451,87 @@ void UIBottomBar::UnlockClubsAnimation() {
     if (m_clubsPadlockAnimator != nullptr) m_clubsPadlockAnimator->SetTrigger(k_unlockPadlockTriggerName);
 }
 
-// A new current screen: each tab's button takes taps only when it does not list that screen.
+void UIBottomBar::PadlockAnimationFinished() {
+    m_padlockAnimationFinished = true;
+    RefreshClubsButton();
+}
+
+void UIBottomBar::UpdateNotificationCount() {
+    if (m_cardsNotificationBadge != nullptr) m_cardsNotificationBadge->SetCount(m_services.newCardsCount ? m_services.newCardsCount() : 0);
+    UpdateStoreCardsBadge();
+}
+
+void UIBottomBar::UpdateObjectivesNotification() {
+    if (m_objectivesNotificationBadge != nullptr) {
+        m_objectivesNotificationBadge->SetCount(m_services.objectivesBadgeCount ? m_services.objectivesBadgeCount() : 0);
+    }
+}
+
+void UIBottomBar::UpdateClubNotificationBadge() {
+    if (m_clubsNotificationBadge == nullptr) return;
+    const bool inClub = m_services.clubsTab && m_services.clubsTab().InClub;
+    m_clubsNotificationBadge->SetCount(inClub && m_services.unseenClubChatMessages ? m_services.unseenClubChatMessages() : 0);
+}
+
+void UIBottomBar::UpdateStoreCardsBadge() {
+    StoreTabInputs inputs = m_services.storeTab ? m_services.storeTab() : StoreTabInputs{};
+    inputs.CurrentScreenIsStore = CurrentScreen() == ScreenNames::StoreScreen;
+    const StoreTabNotifications shown = DecideStoreTab(inputs, m_isFreeCrateBadgeVisible);
+    if (m_storeNewCardsMessage != nullptr) m_storeNewCardsMessage->SetActive(shown.NewCards);
+    if (m_storeMaxTradeNotification != nullptr) m_storeMaxTradeNotification->SetActive(shown.MaxTrade);
+    if (m_freeCrateNotification != nullptr) m_freeCrateNotification->SetActive(shown.FreeCrate);
+    if (shown.FreeCrateAnimatorVisible && m_freeCrateAnimator != nullptr) {
+        m_freeCrateAnimator->SetBool(k_isFreeCrateAvailableParamName, *shown.FreeCrateAnimatorVisible);
+    }
+}
+
+void UIBottomBar::ChangeFreeCrateStoreButtonState(bool visible) {
+    m_isFreeCrateBadgeVisible = visible;
+    if (m_freeCrateAnimator != nullptr) m_freeCrateAnimator->SetBool(k_isFreeCrateAvailableParamName, visible);
+}
+
+void UIBottomBar::RefreshClubsButton() {
+    UpdateClubNotificationBadge();
+    ClubsTabInputs inputs = m_services.clubsTab ? m_services.clubsTab() : ClubsTabInputs{};
+    inputs.PadlockAnimationFinished = m_padlockAnimationFinished;
+    const ClubsTabLook look = DecideClubsTab(inputs);
+    if (kiln::Button* clubs = TabButton(BottomBarTab::Clubs)) clubs->GetGameObject().SetActive(look.TabVisible);
+    if (m_clubsPadlock != nullptr) m_clubsPadlock->SetActive(look.PadlockVisible);
+    if (m_clubsIcon != nullptr) m_clubsIcon->SetActive(look.IconVisible);
+    if (m_clubBadgeWidget == nullptr) return;
+    m_clubBadgeWidget->GetGameObject().SetActive(look.ClubBadgeVisible);
+    if (!look.ClubBadgeVisible || !m_services.clubBadge) return;
+    if (const QZ::Clubs::QZClubBadge* badge = m_services.clubBadge()) m_clubBadgeWidget->Set(*badge);
+}
+
+void UIBottomBar::RefreshScrollToFreeCrateFlag(const EventParameter& payload) {
+    const auto* change = std::any_cast<std::array<FreeCrateState, 2>>(&payload);
+    if (change == nullptr) return;
+    if ((*change)[0] == FreeCrateState::None && static_cast<int32_t>((*change)[1]) > 0 && !m_shouldScrollToFreeCrate) {
+        m_shouldScrollToFreeCrate = true;
+    }
+}
+
+// A new current screen: each tab's button takes taps only when it does not list that screen,
+// the current tab's highlight plays and the store tab is looked at again.
 void UIBottomBar::OnScreenSeen(ScreenNames current) {
     if (!m_navigator->OnScreen(current)) return;
+    m_isStoreCardsBadgeDirty = true;
     for (std::size_t i = 0; i < m_tabButtons.size() && i < m_barItems.size(); ++i) {
         if (kiln::Button* button = m_tabButtons[i]) button->SetInteractable(m_navigator->IsInteractable(i, current));
+        if (m_barItems[i].Lists(current) && m_highlightAnimator != nullptr && m_barItems[i].TriggerName[0] != '\0') {
+            m_highlightAnimator->SetTrigger(m_barItems[i].TriggerName);
+        }
     }
 }
 
 void UIBottomBar::Update() {
     if (!IsOpen() || !m_navigator) return;
-    OnScreenSeen(m_services.currentScreen ? m_services.currentScreen() : m_initialScreenName);
+    OnScreenSeen(CurrentScreen());
+    if (m_isStoreCardsBadgeDirty && AskMainScreenBar(m_services.storeReady)) {
+        UpdateStoreCardsBadge();
+        m_isStoreCardsBadgeDirty = false;
+    }
     if (!m_services.swipeContext) return;
     const BottomBarTouch touch = m_services.touch ? m_services.touch() : EngineTouch();
     const std::optional<int32_t> tab = m_navigator->UpdateSwipe(touch, m_services.swipeContext());
@@ -385,11 +556,11 @@ BottomBarTouch UIBottomBar::EngineTouch() {
 
 std::vector<BottomBarItem> MainBottomBarItems() {
     return {
-        {BottomBarTab::Home, {ScreenNames::HomeScreen}, false},
-        {BottomBarTab::Cards, {ScreenNames::CardsScreen}, false},
-        {BottomBarTab::Store, {ScreenNames::StoreScreen}, false},
-        {BottomBarTab::Clubs, {ScreenNames::ClubScreen, ScreenNames::ClubJoinCreateScreen}, false},
-        {BottomBarTab::Objectives, {ScreenNames::ObjectivesScreen}, false},
+        {BottomBarTab::Home, {ScreenNames::HomeScreen}, false, "Home"},
+        {BottomBarTab::Cards, {ScreenNames::CardsScreen}, false, "Cards"},
+        {BottomBarTab::Store, {ScreenNames::StoreScreen}, false, "Store"},
+        {BottomBarTab::Clubs, {ScreenNames::ClubScreen, ScreenNames::ClubJoinCreateScreen}, false, "Clubs"},
+        {BottomBarTab::Objectives, {ScreenNames::ObjectivesScreen}, false, "Objectives"},
     };
 }
 
@@ -398,6 +569,11 @@ std::vector<OverlayNames> MainScreenBarOverlays() { return {OverlayNames::TopBar
 bool IsMainScreen(ScreenNames screen) {
     static const std::vector<BottomBarItem> items = MainBottomBarItems();
     return std::any_of(items.begin(), items.end(), [screen](const BottomBarItem& item) { return item.Lists(screen); });
+}
+
+bool IsBarShownOver(OverlayNames bar, ScreenNames screen) {
+    if (IsMainScreen(screen)) return true;
+    return bar == OverlayNames::PlayerBar && screen == ScreenNames::GameModeScreen;
 }
 
 void FollowMainScreensWithBars() {
@@ -409,10 +585,9 @@ void FollowMainScreensWithBars() {
             const auto* opened = std::any_cast<QuarnScreenBase*>(&payload);
             if (opened == nullptr || *opened == nullptr) return;
             const ScreenNames screen = (*opened)->ScreenName();
-            const bool main = IsMainScreen(screen);
             const QuarnScreenManager* manager = QuarnScreenManager::Installed();
             for (OverlayNames bar : MainScreenBarOverlays()) {
-                if (main) {
+                if (IsBarShownOver(bar, screen)) {
                     EventRouter::Global().RouteEvent(
                         QuarnUIEventCode::OpenOverlay,
                         EventParameter(EventParameterArray{EventParameter(bar), EventParameter(screen), EventParameter(false)}));
@@ -467,15 +642,63 @@ void BuildBottomBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices ma
     auto& bar = MainScreenBarComponent<UIBottomBar>(root, std::move(makeServices));
     bar.m_barItems = MainBottomBarItems();
     kiln::GameObject& panel = template_boxes::Panel(canvas, "BottomBar", {0.0f, 0.0f, 1.0f, 0.08f}, MainScreenBarColours::BottomBar);
+    using P = kiln::AnimatorControllerParameterType;
+    bar.m_highlightAnimator = &MainScreenBarAnimator(template_boxes::Box(panel, "Highlight", {0.0f, 0.0f, 0.0f, 0.0f}), "BottomBarHighlight",
+                                                     {{"Home", P::Trigger}, {"Cards", P::Trigger}, {"Store", P::Trigger},
+                                                      {"Clubs", P::Trigger}, {"Objectives", P::Trigger}});
     const char* tabs[] = {"HomeTab", "CardsTab", "StoreTab", "ClubsTab", "ObjectivesTab"};
     for (int i = 0; i < 5; ++i) {
         bar.m_tabButtons.push_back(&template_boxes::TintedButtonPanel(panel, tabs[i], {0.01f + 0.2f * static_cast<float>(i), 0.15f, 0.18f, 0.7f},
                                                                       MainScreenBarColours::Tab));
     }
-    // The clubs tab's padlock: its animator's "UnlockPadlock" plays the unlock.
-    kiln::GameObject& padlock = template_boxes::Box(bar.m_tabButtons[3]->GetGameObject(), "Padlock", {0.3f, 0.3f, 0.4f, 0.4f});
-    bar.m_clubsPadlockAnimator =
-        &MainScreenBarAnimator(padlock, "ClubsTabPadlock", {{"UnlockPadlock", kiln::AnimatorControllerParameterType::Trigger}});
+    kiln::GameObject& cardsTab = bar.m_tabButtons[1]->GetGameObject();
+    kiln::GameObject& storeTab = bar.m_tabButtons[2]->GetGameObject();
+    kiln::GameObject& clubsTab = bar.m_tabButtons[3]->GetGameObject();
+    kiln::GameObject& objectivesTab = bar.m_tabButtons[4]->GetGameObject();
+    // The count badges at each tab's top right, hidden until they count something.
+    const auto badge = [](kiln::GameObject& tab, const char* name) {
+        kiln::GameObject& object = template_boxes::Panel(tab, name, {0.75f, 0.6f, 0.25f, 0.4f}, MainScreenBarColours::Badge);
+        auto& made = object.AddComponent<NotificationBadge>();
+        made.m_label = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(object, "Count", {0.0f, 0.0f, 1.0f, 1.0f}));
+        object.SetActive(false);
+        return &made;
+    };
+    bar.m_cardsNotificationBadge = badge(cardsTab, "CardsBadge");
+    bar.m_clubsNotificationBadge = badge(clubsTab, "ClubsBadge");
+    bar.m_objectivesNotificationBadge = badge(objectivesTab, "ObjectivesBadge");
+    // The store tab's three notifications in one place at its top right (at most one shows) and
+    // the free-crate animation.
+    const auto notification = [&storeTab](const char* name, kiln::Color colour) {
+        kiln::GameObject& object = template_boxes::Panel(storeTab, name, {0.75f, 0.6f, 0.25f, 0.4f}, colour);
+        object.SetActive(false);
+        return &object;
+    };
+    bar.m_storeNewCardsMessage = notification("NewCardsMessage", MainScreenBarColours::NewCards);
+    bar.m_storeMaxTradeNotification = notification("MaxTradeNotification", MainScreenBarColours::MaxTrade);
+    bar.m_freeCrateNotification = notification("FreeCrateNotification", MainScreenBarColours::FreeCrate);
+    bar.m_freeCrateAnimator = &MainScreenBarAnimator(template_boxes::Box(storeTab, "FreeCrateGlow", {0.0f, 0.0f, 1.0f, 1.0f}), "FreeCrateGlow",
+                                                     {{UIBottomBar::k_isFreeCrateAvailableParamName, P::Bool}});
+    // The clubs tab: its icon or the player's club badge, the padlock and the locked tooltip.
+    bar.m_clubsIcon = &template_boxes::Panel(clubsTab, "ClubsIcon", {0.3f, 0.2f, 0.4f, 0.6f}, MainScreenBarColours::ClubsIcon);
+    kiln::GameObject& badgeObject = template_boxes::Box(clubsTab, "ClubBadge", {0.3f, 0.2f, 0.4f, 0.6f});
+    auto& clubBadge = badgeObject.AddComponent<ClubBadgeWidget>();
+    kiln::Ref<kiln::Image>* layers[] = {&clubBadge.m_backgroundShadow, &clubBadge.m_backgroundOutlineBorder, &clubBadge.m_backgroundOutline,
+                                        &clubBadge.m_background,       &clubBadge.m_foregroundBack,          &clubBadge.m_foregroundFront};
+    const char* layerNames[] = {"BackgroundShadow", "BackgroundOutlineBorder", "BackgroundOutline", "Background", "ForegroundBack", "ForegroundFront"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const float inset = i < 3 ? 0.0f : 0.1f;
+        kiln::GameObject& layer =
+            template_boxes::Panel(badgeObject, layerNames[i], {inset, inset, 1.0f - 2 * inset, 1.0f - 2 * inset}, MainScreenBarColours::ClubBadge);
+        *layers[i] = kiln::Ref<kiln::Image>(layer.GetComponent<kiln::Image>());
+    }
+    badgeObject.SetActive(false);
+    bar.m_clubBadgeWidget = &clubBadge;
+    // The padlock's animator's "UnlockPadlock" plays the unlock; the tooltip's "ShowToolTip".
+    kiln::GameObject& padlock = template_boxes::Panel(clubsTab, "Padlock", {0.3f, 0.3f, 0.4f, 0.4f}, MainScreenBarColours::Padlock);
+    bar.m_clubsPadlock = &padlock;
+    bar.m_clubsPadlockAnimator = &MainScreenBarAnimator(padlock, "ClubsTabPadlock", {{UIBottomBar::k_unlockPadlockTriggerName, P::Trigger}});
+    bar.m_clubsTooltipAnimator = &MainScreenBarAnimator(template_boxes::Box(clubsTab, "ClubsTooltip", {0.0f, 1.0f, 1.0f, 0.5f}),
+                                                        "ClubsTooltip", {{UIBottomBar::k_showClubsLockedTooltipTriggerName, P::Trigger}});
 }
 
 }  // namespace pitlune

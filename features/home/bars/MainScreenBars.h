@@ -27,8 +27,14 @@ class Canvas;
 class GameObject;
 }  // namespace kiln
 
+namespace QZ::Clubs {
+class QZClubBadge;
+}
+
 namespace pitlune {
 
+class ClubBadgeWidget;
+class NotificationBadge;
 class QuarnAnimatedUI;
 class QuarnText;
 struct TopBarState;
@@ -44,6 +50,9 @@ struct MainScreenBarServices {
     std::function<void(StoreSection)> getMoreCurrency;
     std::function<void()> openInbox;
     std::function<bool()> inboxHasNews;
+    // Further events after which the inbox icon is looked at again (the clubs inbox's update,
+    // whose room the program reaches).
+    std::vector<EventValue> inboxEvents;
     // The popups the top bar's camera follows: a mini store open (the bar then draws in front of
     // it), and whether the bar goes back to the main camera when a popup closes (no popup of the
     // popup family open, or the crate popup open).
@@ -68,6 +77,26 @@ struct MainScreenBarServices {
     std::function<bool()> anyPopupOpen;
     std::function<void()> showClubsUnlockBlocker;
     std::function<void()> reportClubsUnlocked;
+
+    // The bottom bar's badges and the store tab's notification (each empty: 0, false or none).
+    // The cards badge counts the save's new cards; the objectives badge the new-item marks of the
+    // objectives; the clubs badge the unseen club chat messages (asked only in a club). The store
+    // tab's inputs are read when its badge is dirty and the store is ready (the bar fills in
+    // whether the store is the current screen). The clubs tab's inputs (the bar fills in whether
+    // the padlock's unlock has finished) and the player's club badge, read while in a club.
+    std::function<int32_t()> newCardsCount;
+    std::function<int32_t()> objectivesBadgeCount;
+    std::function<int32_t()> unseenClubChatMessages;
+    std::function<bool()> objectivesActive;
+    std::function<bool()> storeReady;
+    std::function<StoreTabInputs()> storeTab;
+    std::function<ClubsTabInputs()> clubsTab;
+    std::function<const QZ::Clubs::QZClubBadge*()> clubBadge;
+    // Whether a free crate can be opened now (available and allowed by the first-run flow), and
+    // the store tab's move: at the crates with a scroll, or plainly (empty: the store tab's
+    // goToTab).
+    std::function<bool()> freeCrateAvailableNow;
+    std::function<void(bool scrollToFreeCrate)> goToStore;
 };
 
 // A bar's services, made by the template's maker when the instance wakes.
@@ -166,6 +195,8 @@ class UIBottomBar : public QuarnScreenBase {
 public:
     static constexpr const char* k_soundName = "HomescreenTabPress";
     static constexpr const char* k_unlockPadlockTriggerName = "UnlockPadlock";
+    static constexpr const char* k_showClubsLockedTooltipTriggerName = "ShowToolTip";
+    static constexpr const char* k_isFreeCrateAvailableParamName = "isVisible";
 
     UIBottomBar() = default;
     UIBottomBar(const UIBottomBar& other);
@@ -174,30 +205,70 @@ public:
     void Awake() override;
     void Update() override;
     void OnWillTransitionIn() override;
+    void RefreshContent(const EventParameter& payload) override;
 
-    // A tab's tap (and a swipe's move): nothing on the current screen's tab; the clubs tab goes
-    // through its hook, the others through the navigation.
+    // A tab's tap (and a swipe's move): nothing on the current screen's tab. The store tab goes
+    // to the crates once after a free crate came up (ClickStoreButton); the clubs tab goes to
+    // the clubs once they were opened or unlocked this session, else shows its tooltip
+    // (ClickClubsButton); the others go through the navigation.
     void ClickTab(int32_t index);
+    void ClickStoreButton();
+    void ClickClubsButton();
     // Nothing while a popup is open; else the blocker over the tab, the report and the padlock's
     // "UnlockPadlock".
     void UnlockClubsAnimation();
+    // The padlock's unlock animation has ended (its animation event): the padlock may hide.
+    void PadlockAnimationFinished();
     bool ClubsUnlockedThisSession() const { return m_clubsUnlockedThisSession; }
+    bool ShouldScrollToFreeCrate() const { return m_shouldScrollToFreeCrate; }
     const BottomBarNavigator* Navigator() const { return m_navigator.get(); }
+
+    // The badges: the cards badge (then the store tab), the objectives badge, the clubs badge.
+    void UpdateNotificationCount();
+    void UpdateObjectivesNotification();
+    void UpdateClubNotificationBadge();
+    // The store tab's one notification by priority (new cards, max trade, free crate) and the
+    // free-crate animation's "isVisible".
+    void UpdateStoreCardsBadge();
+    // The clubs tab: shown with the clubs flag; the padlock, and the icon or the club's badge.
+    void RefreshClubsButton();
+    // On FreeCratesStateChanged ([old, new] free-crate states): a free crate coming up from none
+    // arms the store tab's scroll to the crates again.
+    void RefreshScrollToFreeCrateFlag(const EventParameter& payload);
 
     // Designer data.
     std::function<MainScreenBarServices()> m_makeServices;
     std::vector<BottomBarItem> m_barItems;
     std::vector<kiln::Button*> m_tabButtons;  // one per item, in bar order
     ScreenNames m_initialScreenName = ScreenNames::HomeScreen;
+    QuarnAnimatedUI* m_highlightAnimator = nullptr;
+    QuarnAnimatedUI* m_freeCrateAnimator = nullptr;
+    NotificationBadge* m_cardsNotificationBadge = nullptr;
+    NotificationBadge* m_objectivesNotificationBadge = nullptr;
+    NotificationBadge* m_clubsNotificationBadge = nullptr;
+    kiln::GameObject* m_storeNewCardsMessage = nullptr;
+    kiln::GameObject* m_storeMaxTradeNotification = nullptr;
+    kiln::GameObject* m_freeCrateNotification = nullptr;
+    ClubBadgeWidget* m_clubBadgeWidget = nullptr;
+    kiln::GameObject* m_clubsPadlock = nullptr;
+    kiln::GameObject* m_clubsIcon = nullptr;
+    QuarnAnimatedUI* m_clubsTooltipAnimator = nullptr;
     QuarnAnimatedUI* m_clubsPadlockAnimator = nullptr;
 
 private:
     BottomBarTouch EngineTouch();
+    ScreenNames CurrentScreen() const;
     void OnScreenSeen(ScreenNames current);
+    void ChangeFreeCrateStoreButtonState(bool visible);
+    kiln::Button* TabButton(BottomBarTab tab) const;
 
     MainScreenBarServices m_services;
     std::unique_ptr<BottomBarNavigator> m_navigator;
     bool m_clubsUnlockedThisSession = false;
+    bool m_padlockAnimationFinished = false;
+    bool m_isStoreCardsBadgeDirty = false;
+    bool m_isFreeCrateBadgeVisible = false;
+    bool m_shouldScrollToFreeCrate = true;
 };
 
 // The overlays' templates under "UI/TopBar", "UI/PlayerBar" and "UI/BottomBar": each a root with
@@ -209,6 +280,15 @@ struct MainScreenBarColours {
     static constexpr kiln::Color TopBar{0.10f, 0.20f, 0.45f, 1.0f};
     static constexpr kiln::Color BottomBar{0.12f, 0.12f, 0.16f, 1.0f};
     static constexpr kiln::Color Tab{0.25f, 0.25f, 0.32f, 1.0f};
+    // On the bottom bar's tabs: the count badges, the store tab's notifications, the clubs
+    // tab's icon, club badge (before the badge palette draws it) and padlock.
+    static constexpr kiln::Color Badge{0.90f, 0.10f, 0.10f, 1.0f};
+    static constexpr kiln::Color NewCards{0.95f, 0.60f, 0.10f, 1.0f};
+    static constexpr kiln::Color MaxTrade{0.55f, 0.20f, 0.85f, 1.0f};
+    static constexpr kiln::Color FreeCrate{0.15f, 0.80f, 0.30f, 1.0f};
+    static constexpr kiln::Color ClubsIcon{0.30f, 0.55f, 0.85f, 1.0f};
+    static constexpr kiln::Color ClubBadge{0.85f, 0.85f, 0.20f, 1.0f};
+    static constexpr kiln::Color Padlock{0.60f, 0.60f, 0.60f, 1.0f};
 };
 inline constexpr int k_mainScreenBarsSorting = 50;
 
@@ -218,9 +298,12 @@ std::vector<BottomBarItem> MainBottomBarItems();
 std::vector<OverlayNames> MainScreenBarOverlays();
 // Whether a screen is a main screen (one a bottom bar tab lists), which shows the bars.
 bool IsMainScreen(ScreenNames screen);
-// From now on, every screen opening (the screen manager's ScreenOpened) opens the three bars
-// over a main screen, with its name as their payload, and closes the open ones over any other
-// screen; other overlays are left as they are. A second call does nothing.
+// Whether a bar shows over a screen: every bar over the main screens; the player bar also over
+// the game modes, where it minifies.
+bool IsBarShownOver(OverlayNames bar, ScreenNames screen);
+// From now on, every screen opening (the screen manager's ScreenOpened) opens each bar shown
+// over that screen, with the screen's name as its payload, and closes the other open bars;
+// other overlays are left as they are. A second call does nothing.
 void FollowMainScreensWithBars();
 
 void BuildTopBarTemplate(kiln::GameObject& root, MakeMainScreenBarServices makeServices);

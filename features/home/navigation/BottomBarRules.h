@@ -20,6 +20,8 @@ struct BottomBarItem {
     std::vector<ScreenNames> Screens;
     // No swipe navigation while this tab is current.
     bool IsSwipeBlocker = false;
+    // The highlight animation's trigger set when this tab becomes the current one.
+    const char* TriggerName = "";
 
     bool Lists(ScreenNames screen) const;
 };

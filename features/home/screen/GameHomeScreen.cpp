@@ -14,7 +14,9 @@
 #include "features/home/screen/GameHomeCrates.h"
 #include "features/home/screen/GameHomePitPass.h"
 #include "features/home/screen/HomeScreenTemplate.h"
+#include "features/clubs/IClubServices.h"
 #include "features/progression/IProgressionServices.h"
+#include "features/progression/objectives/ObjectivesManager.h"
 #include "features/race_events/IRaceEventServices.h"
 #include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/store/offers/OffersManager.h"
@@ -62,6 +64,11 @@ const Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Cur
 bool AnyPopupOpen() {
     const QuarnScreenManager* screens = Game::ScreenManager();
     return screens != nullptr && screens->IsAnyPopupOpen();
+}
+
+bool ObjectivesActive() {
+    auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+    return objectives != nullptr && objectives->HasActiveCampaign();
 }
 
 // A feature's event button: none while its flag is off.
@@ -154,37 +161,32 @@ HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
     return s;
 }
 
-// The bottom bar's tabs through the main screens' navigation. The store tab scrolls to the free
-// crate once per bar when one can be opened.
+// The bottom bar's tabs through the main screens' navigation. The store tab's scroll to the free
+// crate is the bar's own (it arms it again when a free crate comes up).
 void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& parts) {
     auto navigation = parts.navigation;
-    auto canOpenFreeCrate = Gate(parts.ftue, &FTUEManager::CanOpenFreeCrate);
-    auto scrollToFreeCrate = std::make_shared<bool>(true);
-    s.goToTab = [navigation, canOpenFreeCrate, scrollToFreeCrate](BottomBarTab tab) {
+    s.goToTab = [navigation](BottomBarTab tab) {
         MainScreensStateManager* screens = navigation ? navigation() : nullptr;
         if (screens == nullptr) return;
         switch (tab) {
             case BottomBarTab::Home: screens->GoToHomeScreen(); break;
             case BottomBarTab::Cards: screens->GoToCardsScreen(); break;
-            case BottomBarTab::Store: {
-                const CrateManager* crates = Crates();
-                const bool freeCrate = crates != nullptr && crates->IsFreeCrateAvailable() && canOpenFreeCrate();
-                const bool scroll = *scrollToFreeCrate && freeCrate;
-                if (scroll) *scrollToFreeCrate = false;
-                screens->GoToStoreScreen({}, scroll ? StoreSection::Crates : StoreSection::None, -1,
-                                         scroll ? StoreScrollMode::Scroll : StoreScrollMode::JumpToPosition);
-                break;
-            }
+            case BottomBarTab::Store: screens->GoToStoreScreen({}, StoreSection::None, -1, StoreScrollMode::JumpToPosition); break;
             case BottomBarTab::Objectives: screens->GoToObjectivesScreen({}, {}, {}, {}, "navigation_bar", 0, {}); break;
             case BottomBarTab::Clubs: screens->GoToClubsScreen(); break;
         }
     };
-    // The clubs tab's hook: the clubs screen once it was opened for the first time (the unlock
-    // flow opens it first); the club screens' composition may bind its own.
-    s.openClubs = [navigation] {
-        const Save* save = CurrentSave();
+    s.goToStore = [navigation](bool scrollToFreeCrate) {
         MainScreensStateManager* screens = navigation ? navigation() : nullptr;
-        if (screens != nullptr && save != nullptr && save->m_hasOpenedClubsFirstTime) screens->GoToClubsScreen();
+        if (screens == nullptr) return;
+        screens->GoToStoreScreen({}, scrollToFreeCrate ? StoreSection::Crates : StoreSection::None, -1,
+                                 scrollToFreeCrate ? StoreScrollMode::Scroll : StoreScrollMode::JumpToPosition);
+    };
+    s.freeCrateAvailableNow = [] { return Game::IsFreeCrateAvailable(); };
+    // The clubs tab's move once the bar allows it (the clubs were opened before, or unlocked in
+    // this session); the club screens' composition may bind its own.
+    s.openClubs = [navigation] {
+        if (MainScreensStateManager* screens = navigation ? navigation() : nullptr) screens->GoToClubsScreen();
     };
     auto ftue = parts.ftue;
     s.swipeContext = [ftue] {
@@ -192,6 +194,7 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
         const FTUEManager* manager = ftue ? ftue() : nullptr;
         context.FtueInProgress = manager != nullptr && manager->IsFTUEInProgress();
         context.PopupOpen = AnyPopupOpen();
+        context.ObjectivesActive = ObjectivesActive();
         context.ClubsEnabled = FlagOn(FeatureFlagKey::ClubsEnabled);
         const Save* save = CurrentSave();
         context.ClubsOpenedFirstTime = save != nullptr && save->m_hasOpenedClubsFirstTime;
@@ -201,7 +204,65 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
     };
 }
 
+// The bottom bar's badges and notifications over the game's rows; what lives above features
+// comes through the program's hooks.
+void FillBarBadges(MainScreenBarServices& s, const GameHomeScreenParts& parts) {
+    s.newCardsCount = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->GetTotalNewCards() : 0;
+    };
+    s.objectivesBadgeCount = [] {
+        const auto& hook = GameMainScreenBarHooks::Hooks().objectivesBadgeCount;
+        return hook ? hook() : 0;
+    };
+    s.unseenClubChatMessages = [] {
+        const auto& hook = GameMainScreenBarHooks::Hooks().unseenClubChatMessages;
+        return hook ? hook() : 0;
+    };
+    s.clubBadge = []() -> const QZ::Clubs::QZClubBadge* {
+        const auto& hook = GameMainScreenBarHooks::Hooks().clubBadge;
+        return hook ? hook() : nullptr;
+    };
+    s.objectivesActive = ObjectivesActive;
+    s.storeReady = [] {
+        const IStoreManager* store = Game::StoreManager();
+        return store != nullptr && store->IsReady();
+    };
+    auto ftue = parts.ftue;
+    s.storeTab = [ftue] {
+        StoreTabInputs inputs;
+        const FTUEManager* manager = ftue ? ftue() : nullptr;
+        inputs.FtueRunning = manager != nullptr && manager->IsFtueRunning();
+        inputs.FtueInProgress = manager != nullptr && manager->IsFTUEInProgress();
+        inputs.FtueAllowsFreeCrate = manager == nullptr || manager->CanOpenFreeCrate();
+        const CrateManager* crates = Crates();
+        inputs.FreeCrateAvailable = crates != nullptr && crates->IsFreeCrateAvailable();
+        const SessionState* session = Game::BackendSessionState();
+        inputs.TradeTimeReached = session != nullptr && session->NextAssetsTradeTimestamp <= Game::ServerTime();
+        const auto& hooks = GameMainScreenBarHooks::Hooks();
+        inputs.HasMaxedCardToTrade = hooks.hasMaxedCardToTrade && hooks.hasMaxedCardToTrade();
+        inputs.NewCardsInStore = hooks.newCardsInStore && hooks.newCardsInStore();
+        return inputs;
+    };
+    s.clubsTab = [] {
+        ClubsTabInputs inputs;
+        inputs.ClubsEnabled = FlagOn(FeatureFlagKey::ClubsEnabled);
+        const SessionState* session = Game::BackendSessionState();
+        inputs.ReachedLeagueRequirement = session != nullptr && session->HasReachedClubsLeagueRequirement();
+        const Save* save = CurrentSave();
+        inputs.ClubsOpenedFirstTime = save != nullptr && save->m_hasOpenedClubsFirstTime;
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        inputs.InClub = clubs != nullptr && clubs->IsUserInClub();
+        return inputs;
+    };
+}
+
 }  // namespace
+
+GameMainScreenBarHooks& GameMainScreenBarHooks::Hooks() {
+    static GameMainScreenBarHooks hooks;
+    return hooks;
+}
 
 void DoGameRaceWeekendFlow() {
     IRaceWeekendManager* weekends = Game::RaceWeekendManager();
@@ -265,6 +326,11 @@ MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& p
         }
     };
     s.openInbox = [] { QuarnScreenManager::OpenPopup(PopupNames::InboxHub); };
+    s.inboxHasNews = [] {
+        const auto& hook = GameMainScreenBarHooks::Hooks().inboxHasNews;
+        return hook && hook();
+    };
+    s.inboxEvents = GameMainScreenBarHooks::Hooks().inboxEvents;
     s.miniStoreOpen = [] {
         const QuarnScreenManager* screens = Game::ScreenManager();
         return screens != nullptr &&
@@ -286,6 +352,7 @@ MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& p
         return current != nullptr ? current->ScreenName() : ScreenNames::None;
     };
     FillBarNavigation(s, parts);
+    FillBarBadges(s, parts);
     s.anyPopupOpen = AnyPopupOpen;
     s.showClubsUnlockBlocker = parts.showClubsUnlockBlocker;
     s.reportClubsUnlocked = parts.reportClubsUnlocked;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pitlune {
 
@@ -43,6 +44,24 @@ struct GameHomeScreenParts {
     // button), and its state for the left column (none: Open while the player can take part).
     std::function<void(kiln::GameObject& buttonRoot)> decorateSprintRacesButton;
     std::function<std::optional<HomeEventButtonState>()> sprintRacesState;
+};
+
+// What the bars read of rooms above the features, filled by the program (each empty: nothing,
+// 0 or false): whether the inbox holds something new (the clubs inbox's unseen messages, the
+// campaigns not opened, the web store's unclaimed purchases) and the further events after which
+// the top bar looks again; the objectives' new-item marks; the unseen club chat messages; the
+// player's club badge; whether a maxed card can be traded and whether the store shows new cards.
+// The bars take the event list when they wake.
+struct GameMainScreenBarHooks {
+    static GameMainScreenBarHooks& Hooks();
+
+    std::function<bool()> inboxHasNews;
+    std::vector<EventValue> inboxEvents;
+    std::function<int32_t()> objectivesBadgeCount;
+    std::function<int32_t()> unseenClubChatMessages;
+    std::function<const QZ::Clubs::QZClubBadge*()> clubBadge;
+    std::function<bool()> hasMaxedCardToTrade;
+    std::function<bool()> newCardsInStore;
 };
 
 // Every member reads the game at its call, so the services outlive a session restart.

@@ -129,11 +129,11 @@ TEST(UiSessionState, FreshStateStartsFromTheBoot) {
 // Home, cards, store, clubs, objectives, as the designers lay the bar out.
 std::vector<BottomBarItem> Bar(bool objectivesLast = true) {
     std::vector<BottomBarItem> items = {
-        {BottomBarTab::Home, {ScreenNames::HomeScreen}, false},
-        {BottomBarTab::Cards, {ScreenNames::CardsScreen}, false},
-        {BottomBarTab::Store, {ScreenNames::StoreScreen}, false},
-        {BottomBarTab::Clubs, {ScreenNames::ClubScreen, ScreenNames::ClubJoinCreateScreen}, false},
-        {BottomBarTab::Objectives, {ScreenNames::ObjectivesScreen}, false},
+        {BottomBarTab::Home, {ScreenNames::HomeScreen}, false, "Home"},
+        {BottomBarTab::Cards, {ScreenNames::CardsScreen}, false, "Cards"},
+        {BottomBarTab::Store, {ScreenNames::StoreScreen}, false, "Store"},
+        {BottomBarTab::Clubs, {ScreenNames::ClubScreen, ScreenNames::ClubJoinCreateScreen}, false, "Clubs"},
+        {BottomBarTab::Objectives, {ScreenNames::ObjectivesScreen}, false, "Objectives"},
     };
     if (!objectivesLast) std::rotate(items.rbegin(), items.rbegin() + 1, items.rend());
     return items;

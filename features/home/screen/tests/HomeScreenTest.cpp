@@ -9,8 +9,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "features/club_chat/chat/ChatEventCode.h"
+#include "features/clubs/IClubServices.h"
+#include "features/clubs/inbox/ClubsInboxManager.h"
+#include "features/crates/CrateManager.h"
 #include "features/home/UiSessionState.h"
 #include "features/home/screen/HomeScreenTemplate.h"
+#include "features/home/widgets/ProfileWidgets.h"
+#include "ui/widgets/NotificationBadge.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -134,6 +140,13 @@ struct HomeRig {
             context.ObjectivesActive = true;
             context.ScreenWidth = 1080.0f;
             return context;
+        };
+        s.objectivesActive = [] { return true; };
+        s.clubsTab = [] {
+            ClubsTabInputs inputs;
+            inputs.ClubsEnabled = true;
+            inputs.ClubsOpenedFirstTime = true;
+            return inputs;
         };
         if (bars) bars(s);
         return s;
@@ -685,26 +698,236 @@ TEST(MainScreenBars, TheClubsUnlockEventUnlocksThePadlockOnlyWithNoPopupOpen) {
         s.anyPopupOpen = [&popupOpen] { return popupOpen; };
         s.showClubsUnlockBlocker = [&rig] { rig.n.log.push_back("clubs blocker"); };
         s.reportClubsUnlocked = [&rig] { rig.n.log.push_back("clubs unlocked"); };
+        // The clubs screen was never opened: the padlock shows and the tab shows its tooltip.
+        s.clubsTab = [] {
+            ClubsTabInputs inputs;
+            inputs.ClubsEnabled = true;
+            inputs.ReachedLeagueRequirement = true;
+            return inputs;
+        };
     };
     rig.Build();
     rig.world.RunFrames(2, k_fps);
-    const auto padlockSet = [&rig] { return rig.bottomBar->m_clubsPadlockAnimator->GetBool("UnlockPadlock"); };
+    UIBottomBar& bar = *rig.bottomBar;
+    const auto padlockSet = [&bar] { return bar.m_clubsPadlockAnimator->GetBool("UnlockPadlock"); };
+    const auto tooltipSet = [&bar] { return bar.m_clubsTooltipAnimator->GetBool(UIBottomBar::k_showClubsLockedTooltipTriggerName); };
+    EXPECT_TRUE(bar.m_clubsPadlock->IsActiveSelf());
     rig.n.log.clear();
+    rig.Tap("ClubsTab");
+    EXPECT_TRUE(rig.n.log.empty()) << "a locked tab goes nowhere";
+    EXPECT_TRUE(tooltipSet());
+    bar.m_clubsTooltipAnimator->ResetTrigger(UIBottomBar::k_showClubsLockedTooltipTriggerName);
+
     EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
     EXPECT_TRUE(rig.n.log.empty());
-    EXPECT_FALSE(rig.bottomBar->ClubsUnlockedThisSession());
+    EXPECT_FALSE(bar.ClubsUnlockedThisSession());
     EXPECT_FALSE(padlockSet());
 
     popupOpen = false;
     EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
     EXPECT_EQ(rig.n.log, (std::vector<std::string>{"clubs blocker", "clubs unlocked"}));
-    EXPECT_TRUE(rig.bottomBar->ClubsUnlockedThisSession());
+    EXPECT_TRUE(bar.ClubsUnlockedThisSession());
     EXPECT_TRUE(padlockSet());
+    EXPECT_TRUE(bar.m_clubsPadlock->IsActiveSelf()) << "until the unlock animation ends";
+    bar.PadlockAnimationFinished();
+    EXPECT_FALSE(bar.m_clubsPadlock->IsActiveSelf());
+    rig.n.log.clear();
+    rig.Tap("ClubsTab");
+    EXPECT_EQ(rig.n.log, (std::vector<std::string>{"clubs hook"})) << "unlocked in this session";
+    EXPECT_FALSE(tooltipSet());
 
-    rig.bottomBar->CloseImmediate(true);
+    bar.CloseImmediate(true);
     rig.n.log.clear();
     EventRouter::Global().RouteEvent(QZEventCode::TriggerClubsUnlockAnimation);
     EXPECT_TRUE(rig.n.log.empty());
+}
+
+// The bottom bar's badges, each refreshed by its own events while the bar is shown: the cards
+// badge by the card changes, the objectives badge by its notice, the clubs badge by the chat's
+// messages (in a club only); the clubs tab follows the club events (the icon outside a club, the
+// club's badge drawn by the palette inside one, no tab without the clubs flag), and the
+// objectives tab shows only with an active campaign.
+TEST(MainScreenBars, TheBottomBarsBadgesFollowTheirEvents) {
+    HomeRig rig;
+    int32_t newCards = 0, objectives = 0, unseen = 4;
+    bool objectivesActive = false;
+    ClubsTabInputs clubs;
+    clubs.ClubsEnabled = true;
+    clubs.ClubsOpenedFirstTime = true;
+    QZ::Clubs::QZClubBadge badge(1, 2, 3, 4, 5);
+    rig.bars = [&](MainScreenBarServices& s) {
+        s.newCardsCount = [&newCards] { return newCards; };
+        s.objectivesBadgeCount = [&objectives] { return objectives; };
+        s.unseenClubChatMessages = [&unseen] { return unseen; };
+        s.objectivesActive = [&objectivesActive] { return objectivesActive; };
+        s.clubsTab = [&clubs] { return clubs; };
+        s.clubBadge = [&badge] { return &badge; };
+    };
+    const kiln::Color drawn{0.2f, 0.4f, 0.6f, 1.0f};
+    ClubBadgeWidget::Drawing() = [drawn](const QZ::Clubs::QZClubBadge& shown) -> std::optional<ClubBadgeLayers> {
+        ClubBadgeLayers layers;
+        for (ClubBadgeLayer& layer : layers) layer.tint = shown.foregroundIcon == 1 ? drawn : kiln::Color{0, 0, 0, 1};
+        return layers;
+    };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    UIBottomBar& bar = *rig.bottomBar;
+    const auto shown = [](const NotificationBadge* badge) { return badge->GetGameObject().IsActiveSelf(); };
+    EXPECT_FALSE(rig.Find("ObjectivesTab")->IsActiveSelf()) << "no active campaign";
+    EXPECT_TRUE(rig.Find("ClubsTab")->IsActiveSelf());
+
+    newCards = 3;
+    EventRouter::Global().RouteEvent(QZEventCode::CardsChanged);
+    EXPECT_TRUE(shown(bar.m_cardsNotificationBadge));
+    EXPECT_EQ(bar.m_cardsNotificationBadge->m_label->GetText(), "3");
+    newCards = 0;
+    EventRouter::Global().RouteEvent(QZEventCode::CardsNotificationsChange);
+    EXPECT_FALSE(shown(bar.m_cardsNotificationBadge));
+
+    objectives = 2;
+    EventRouter::Global().RouteEvent(QZEventCode::ObjectivesNotificationChanged);
+    EXPECT_TRUE(shown(bar.m_objectivesNotificationBadge));
+    EXPECT_EQ(bar.m_objectivesNotificationBadge->m_label->GetText(), "2");
+
+    EventRouter::Global().RouteEvent(Quarn::Clubs::Chat::ChatEventCode::Chat_ChatMessageReceived);
+    EXPECT_FALSE(shown(bar.m_clubsNotificationBadge)) << "outside a club";
+    EXPECT_TRUE(bar.m_clubsIcon->IsActiveSelf());
+    EXPECT_FALSE(bar.m_clubBadgeWidget->GetGameObject().IsActiveSelf());
+
+    clubs.InClub = true;
+    EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubJoined);
+    EXPECT_TRUE(shown(bar.m_clubsNotificationBadge));
+    EXPECT_EQ(bar.m_clubsNotificationBadge->m_label->GetText(), "4");
+    EXPECT_FALSE(bar.m_clubsIcon->IsActiveSelf());
+    EXPECT_TRUE(bar.m_clubBadgeWidget->GetGameObject().IsActiveSelf());
+    EXPECT_EQ(bar.m_clubBadgeWidget->m_background->GetColor().b, drawn.b) << "drawn from the player's club badge";
+    unseen = 0;
+    EventRouter::Global().RouteEvent(QZEventCode::ViewedClubChatMessages);
+    EXPECT_FALSE(shown(bar.m_clubsNotificationBadge));
+
+    // The next entrance: the objectives tab with a campaign, no clubs tab without the flag.
+    objectivesActive = true;
+    clubs.ClubsEnabled = false;
+    bar.CloseImmediate(true);
+    newCards = 7;
+    EventRouter::Global().RouteEvent(QZEventCode::CardsChanged);
+    EXPECT_FALSE(shown(bar.m_cardsNotificationBadge)) << "not heard while closed";
+    bar.OpenImmediate(true);
+    EXPECT_TRUE(rig.Find("ObjectivesTab")->IsActiveSelf());
+    EXPECT_FALSE(rig.Find("ClubsTab")->IsActiveSelf());
+    ClubBadgeWidget::Drawing() = nullptr;
+}
+
+// The store tab shows at most one notification (new cards, then max trade, then the free crate),
+// looked at when the screen changes and the store is ready, or when the free crates change; the
+// free-crate glow follows the free crate off the store. While the first-run flow runs nothing
+// shows and the glow stays.
+TEST(MainScreenBars, TheStoreTabShowsOneNotificationByPriority) {
+    struct Case {
+        const char* name;
+        StoreTabInputs inputs;
+        ScreenNames screen;
+        const char* shown;  // nullptr: none
+        bool glow;
+    };
+    const auto in = [](bool newCards, bool maxTrade, bool freeCrate, bool ftueRunning = false) {
+        StoreTabInputs inputs;
+        inputs.NewCardsInStore = newCards;
+        inputs.TradeTimeReached = maxTrade;
+        inputs.HasMaxedCardToTrade = maxTrade;
+        inputs.FreeCrateAvailable = freeCrate;
+        inputs.FtueRunning = ftueRunning;
+        return inputs;
+    };
+    const Case cases[] = {
+        {"all three", in(true, true, true), ScreenNames::CardsScreen, "NewCardsMessage", true},
+        {"max trade and the free crate", in(false, true, true), ScreenNames::CardsScreen, "MaxTradeNotification", true},
+        {"the free crate alone", in(false, false, true), ScreenNames::CardsScreen, "FreeCrateNotification", true},
+        {"the free crate on the store", in(false, false, true), ScreenNames::StoreScreen, nullptr, false},
+        {"nothing", in(false, false, false), ScreenNames::CardsScreen, nullptr, false},
+        {"the first run", in(true, true, true, true), ScreenNames::CardsScreen, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeRig rig;
+        bool ready = false;
+        StoreTabInputs inputs = c.inputs;
+        rig.bars = [&](MainScreenBarServices& s) {
+            s.storeReady = [&ready] { return ready; };
+            s.storeTab = [&inputs] { return inputs; };
+        };
+        rig.Build();
+        rig.world.RunFrames(2, k_fps);
+        UIBottomBar& bar = *rig.bottomBar;
+        const auto showing = [&bar]() -> std::string {
+            std::string names;
+            for (kiln::GameObject* notice : {bar.m_storeNewCardsMessage, bar.m_storeMaxTradeNotification, bar.m_freeCrateNotification}) {
+                if (notice->IsActiveSelf()) names += notice->GetName();
+            }
+            return names;
+        };
+        EXPECT_EQ(showing(), "") << "nothing before the store is ready";
+        ready = true;
+        rig.currentScreen = c.screen;
+        rig.world.RunFrames(2, k_fps);
+        EXPECT_EQ(showing(), c.shown != nullptr ? c.shown : "");
+        EXPECT_EQ(bar.m_freeCrateAnimator->GetBool(UIBottomBar::k_isFreeCrateAvailableParamName), c.glow);
+        // The crates change: the tab is looked at again at once.
+        inputs.NewCardsInStore = inputs.TradeTimeReached = false;
+        inputs.FreeCrateAvailable = false;
+        EventRouter::Global().RouteEvent(kFreeCratesStateChanged,
+                                         EventParameter(std::array<FreeCrateState, 2>{FreeCrateState::One, FreeCrateState::None}));
+        EXPECT_EQ(showing(), "");
+        EXPECT_EQ(bar.m_freeCrateAnimator->GetBool(UIBottomBar::k_isFreeCrateAvailableParamName), false);
+    }
+}
+
+// The store tab scrolls to the crates on the first tap that finds a free crate to open; later
+// taps jump plainly until a free crate comes up again from none.
+TEST(MainScreenBars, TheStoreTabScrollsToTheFreeCrateOnceUntilOneComesUpAgain) {
+    HomeRig rig;
+    bool freeCrate = false;
+    rig.bars = [&](MainScreenBarServices& s) {
+        s.freeCrateAvailableNow = [&freeCrate] { return freeCrate; };
+        s.goToStore = [&rig](bool scroll) { rig.n.log.push_back(scroll ? "store scroll" : "store plain"); };
+    };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    const auto change = [](FreeCrateState from, FreeCrateState to) {
+        EventRouter::Global().RouteEvent(kFreeCratesStateChanged, EventParameter(std::array<FreeCrateState, 2>{from, to}));
+    };
+    rig.n.log.clear();
+    rig.Tap("StoreTab");  // no free crate: the flag stays armed
+    freeCrate = true;
+    rig.Tap("StoreTab");
+    rig.Tap("StoreTab");
+    change(FreeCrateState::One, FreeCrateState::Two);  // not from none
+    rig.Tap("StoreTab");
+    change(FreeCrateState::None, FreeCrateState::One);
+    rig.Tap("StoreTab");
+    EXPECT_EQ(rig.n.log, (std::vector<std::string>{"store plain", "store scroll", "store plain", "store plain", "store scroll"}));
+}
+
+// The top bar's inbox icon shows while the inbox holds news, looked at on its entrance and on
+// each inbox event, the program's own ones included; the support icon stays hidden.
+TEST(MainScreenBars, TheTopBarsInboxIconFollowsTheNewsOnTheInboxEvents) {
+    HomeRig rig;
+    bool news = true;
+    rig.bars = [&](MainScreenBarServices& s) {
+        s.inboxHasNews = [&news] { return news; };
+        s.inboxEvents = {EventValue(QuarnClubsInbox::ClubInboxEventCode::InboxMessagesUpdated)};
+    };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    const auto icon = [&rig] { return rig.topBar->m_inboxNotificationIcon->IsActiveSelf(); };
+    EXPECT_TRUE(icon());
+    EXPECT_FALSE(rig.topBar->m_supportNotificationIcon->IsActiveSelf());
+    news = false;
+    EventRouter::Global().RouteEvent(QuarnClubsInbox::ClubInboxEventCode::InboxMessagesUpdated);
+    EXPECT_FALSE(icon());
+    news = true;
+    EventRouter::Global().RouteEvent(QZEventCode::ViewedInboxMessages);
+    EXPECT_TRUE(icon());
 }
 
 TEST(HomeScreenModel, LeftSideContainerShowsTheHighestEventButton) {

@@ -1,0 +1,68 @@
+#include "apps/pitlune-client/MainScreenBarsWiring.h"
+
+#include "app/game/Game.h"
+#include "features/club_chat/chat/ClubChatManager.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/inbox/ClubsInboxManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/home/screen/GameHomeScreen.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+#include "platform/data/DataManagers.h"
+#include "platform/data/marketing/QZCampaignManager.h"
+#include "ui/widgets/UINotificationManager.h"
+
+namespace pitlune::client {
+
+namespace {
+
+QZ::Clubs::QZClubManager* MainScreenBarsClubs() { return dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()); }
+
+QZ::Clubs::QZClubsInboxManager* MainScreenBarsClubsInbox() {
+    QZ::Clubs::QZClubManager* clubs = MainScreenBarsClubs();
+    return clubs != nullptr ? QZ::Clubs::InboxManager(*clubs) : nullptr;
+}
+
+int32_t MainScreenBarsUnopenedCampaigns() {
+    auto* campaigns = dynamic_cast<CampaignManager*>(Game::QZCampaignManager());
+    const marketing::QZCampaignManager* manager = campaigns != nullptr ? campaigns->Manager() : nullptr;
+    return manager != nullptr ? manager->ViewableUnopenedCampaignCount() : 0;
+}
+
+}  // namespace
+
+void UseMainScreenBarHooks() {
+    GameMainScreenBarHooks& hooks = GameMainScreenBarHooks::Hooks();
+    // Each look at the inbox icon also lets the clubs inbox report the invitations it has not
+    // reported yet (each once, by the save's seen list).
+    hooks.inboxHasNews = [] {
+        bool news = false;
+        if (QZ::Clubs::QZClubsInboxManager* inbox = MainScreenBarsClubsInbox()) {
+            news = inbox->GetUnseenClubsMessages() > 0;
+            inbox->SendUnseenInviteAnalytics();
+        }
+        if (MainScreenBarsUnopenedCampaigns() > 0) news = true;
+        const IWebStoreManager* webStore = Game::WebStoreManager();
+        if (webStore != nullptr && webStore->HasUnclaimedPurchases()) news = true;
+        return news;
+    };
+    hooks.inboxEvents = {EventValue(QuarnClubsInbox::ClubInboxEventCode::InboxMessagesUpdated)};
+    hooks.objectivesBadgeCount = [] {
+        auto* row = dynamic_cast<UINotificationsRow*>(Game::UINotificationManager());
+        return row != nullptr ? row->Get().GetBadgeCountByGroup(UINotificationGroup::OBJECTIVES) : 0;
+    };
+    hooks.unseenClubChatMessages = []() -> int32_t {
+        const auto* chat = dynamic_cast<const Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
+        return chat != nullptr ? chat->GetUnseenChatMessagesCount() : 0;
+    };
+    hooks.clubBadge = []() -> const QZ::Clubs::QZClubBadge* {
+        const QZ::Clubs::QZClubManager* clubs = MainScreenBarsClubs();
+        const auto& user = clubs != nullptr ? clubs->UserClub() : nullptr;
+        return user != nullptr && user->Club != nullptr ? &user->Club->ClubBadge : nullptr;
+    };
+    hooks.hasMaxedCardToTrade = [] {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        return cards != nullptr && cards->HasMaxedCardToTrade();
+    };
+}
+
+}  // namespace pitlune::client
