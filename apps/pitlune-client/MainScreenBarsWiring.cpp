@@ -22,6 +22,11 @@ QZ::Clubs::QZClubsInboxManager* MainScreenBarsClubsInbox() {
     return clubs != nullptr ? QZ::Clubs::InboxManager(*clubs) : nullptr;
 }
 
+UINotificationManager* MainScreenBarsMarks() {
+    auto* row = dynamic_cast<UINotificationsRow*>(Game::UINotificationManager());
+    return row != nullptr ? &row->Get() : nullptr;
+}
+
 int32_t MainScreenBarsUnopenedCampaigns() {
     auto* campaigns = dynamic_cast<CampaignManager*>(Game::QZCampaignManager());
     const marketing::QZCampaignManager* manager = campaigns != nullptr ? campaigns->Manager() : nullptr;
@@ -46,9 +51,22 @@ void UseMainScreenBarHooks() {
         return news;
     };
     hooks.inboxEvents = {EventValue(QuarnClubsInbox::ClubInboxEventCode::InboxMessagesUpdated)};
+    // The game installs the save's services without the badge count, so the cards badge counts
+    // the component and driver groups' marks here, as the save would.
+    hooks.newCardsCount = [] {
+        UINotificationManager* marks = MainScreenBarsMarks();
+        if (marks == nullptr) return 0;
+        int32_t total = 0;
+        for (UINotificationGroup group : {UINotificationGroup::GEARBOX, UINotificationGroup::BRAKES, UINotificationGroup::ENGINE,
+                                          UINotificationGroup::SUSPENSION, UINotificationGroup::FRONTWING, UINotificationGroup::REARWING,
+                                          UINotificationGroup::DRIVERS}) {
+            total += marks->GetBadgeCountByGroup(group);
+        }
+        return total;
+    };
     hooks.objectivesBadgeCount = [] {
-        auto* row = dynamic_cast<UINotificationsRow*>(Game::UINotificationManager());
-        return row != nullptr ? row->Get().GetBadgeCountByGroup(UINotificationGroup::OBJECTIVES) : 0;
+        UINotificationManager* marks = MainScreenBarsMarks();
+        return marks != nullptr ? marks->GetBadgeCountByGroup(UINotificationGroup::OBJECTIVES) : 0;
     };
     hooks.unseenClubChatMessages = []() -> int32_t {
         const auto* chat = dynamic_cast<const Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());

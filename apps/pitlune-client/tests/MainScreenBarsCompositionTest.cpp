@@ -12,14 +12,24 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "features/clubs/IClubServices.h"
 #include "features/home/bars/MainScreenBars.h"
+#include "features/home/widgets/ProfileWidgets.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/progression/objectives/ObjectivesManager.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubLeague.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/NotificationBadge.h"
+#include "ui/widgets/UINotificationManager.h"
+#include "wire/clubs/ClubInboxRecords.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,11 +112,19 @@ struct MsbStep {
     std::vector<bool> barsOpen;
     bool topBarDrawn = false;
     bool bottomBarDrawn = false;
+    bool playerBarMinified = false;
 };
+
+bool MsbPlayerBarMinified() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const auto* bar = dynamic_cast<const UIPlayerBar*>(screens != nullptr ? screens->GetOverlay(OverlayNames::PlayerBar) : nullptr);
+    return bar != nullptr && bar->m_barAnimator != nullptr && bar->m_barAnimator->GetBool("IsMinified");
+}
 
 // Boots to the home screen, then walks the main screens by the bottom bar's swipes (40 % of the
 // width with 10 px up moves; 60 px up does not; a long downward drag does; the locked clubs tab
-// stops a move off the store), leaves for the game modes and comes back home.
+// stops a move off the store), leaves for the game modes (where only the player bar stays,
+// minified) and comes back home.
 TEST(MainScreenBarsCompositionTest, TheBarsShowOverHomeCardsAndStoreAndTheBottomBarsSwipesMoveBetweenThem) {
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
@@ -134,6 +152,7 @@ TEST(MainScreenBarsCompositionTest, TheBarsShowOverHomeCardsAndStoreAndTheBottom
             step.topBarDrawn = MsbCapturedIs(image, 0.005f, 0.995f, MainScreenBarColours::TopBar) &&
                                MsbCapturedIs(image, 0.995f, 0.995f, MainScreenBarColours::TopBar);
             step.bottomBarDrawn = MsbCapturedIs(image, 0.005f, 0.002f, MainScreenBarColours::BottomBar);
+            step.playerBarMinified = MsbPlayerBarMinified();
             steps.push_back(step);
         };
         record("home", ScreenNames::HomeScreen);
@@ -159,7 +178,7 @@ TEST(MainScreenBarsCompositionTest, TheBarsShowOverHomeCardsAndStoreAndTheBottom
     ASSERT_TRUE(reached) << out.str();
     struct Expected {
         ScreenNames screen;
-        bool bars;
+        bool bars;  // all three; else the player bar alone
     };
     const std::vector<Expected> expected = {
         {ScreenNames::HomeScreen, true},  {ScreenNames::CardsScreen, true},    {ScreenNames::StoreScreen, true},
@@ -171,12 +190,95 @@ TEST(MainScreenBarsCompositionTest, TheBarsShowOverHomeCardsAndStoreAndTheBottom
         const MsbStep& step = steps[i];
         SCOPED_TRACE(step.name);
         EXPECT_EQ(step.screen, expected[i].screen) << UIEnumName(step.screen);
-        EXPECT_EQ(step.barsOpen, std::vector<bool>(3, expected[i].bars));
+        EXPECT_EQ(step.barsOpen, expected[i].bars ? std::vector<bool>(3, true) : (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(step.playerBarMinified, !expected[i].bars) << "minified over the game modes only";
         if (expected[i].bars) {
             EXPECT_TRUE(step.topBarDrawn) << "the top bar across the top";
             EXPECT_TRUE(step.bottomBarDrawn) << "the bottom bar across the bottom";
         }
     }
+}
+
+// The bars over the game's rooms in the booted program: a club message on the fixture reaches
+// the clubs inbox by its sync and lights the top bar's inbox icon (the program's news hook and
+// the clubs inbox's update event); new-item marks of a driver and of an objective count on the
+// cards and objectives badges; the objectives tab shows only with an active campaign and the
+// clubs tab shows the badge of the player's club in place of its icon.
+TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRooms) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-bar-badges-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, iconBefore = true, iconAfter = false, objectivesTabShown = true, objectivesActive = false;
+    bool clubsIcon = false, clubBadge = true;
+    std::string cardsCount, objectivesCount;
+    bool cardsShown = false, objectivesShown = false;
+    int32_t totalNewCards = 0;
+    bool inClub = false;
+    MsbBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }, {.gameSeconds = 20.0}));
+        auto* top = dynamic_cast<UITopBar*>(screens->GetOverlay(OverlayNames::TopBar));
+        auto* bottom = dynamic_cast<UIBottomBar*>(screens->GetOverlay(OverlayNames::BottomBar));
+        ASSERT_TRUE(top != nullptr && bottom != nullptr && top->IsOpen() && bottom->IsOpen());
+        reached = true;
+        iconBefore = top->m_inboxNotificationIcon->IsActiveSelf();
+
+        const Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+        const std::shared_ptr<testing::FixtureClubLeague> league = testing::FixtureClubLeague::Current();
+        ASSERT_NE(league, nullptr);
+        {
+            std::lock_guard lock(league->mutex);
+            league->AddMessage(save->m_quarnId, static_cast<int>(QuarnClubsInbox::MessageType::ClubWideMessage), 60, 3600);
+        }
+        IQZClubManager* clubs = Game::QZClubManager();
+        IClubsInboxManager* inbox = clubs != nullptr ? clubs->ClubsInboxManager() : nullptr;
+        ASSERT_NE(inbox, nullptr);
+        inbox->SyncInbox();
+        iconAfter = boot_rig::RunUntil(host, [&] { return top->m_inboxNotificationIcon->IsActiveSelf(); }, {.gameSeconds = 5.0});
+
+        auto* marks = dynamic_cast<UINotificationsRow*>(Game::UINotificationManager());
+        ASSERT_NE(marks, nullptr);
+        marks->Get().AddNewNotification(UINotificationGroup::DRIVERS, "bar-badges-driver");
+        marks->Get().AddNewNotification(UINotificationGroup::OBJECTIVES, "bar-badges-objective");
+        EventRouter::Global().RouteEvent(QZEventCode::CardsNotificationsChange);
+        EventRouter::Global().RouteEvent(QZEventCode::ObjectivesNotificationChanged);
+        host.RunFrames(2, 30.0);
+        for (UINotificationGroup group : {UINotificationGroup::GEARBOX, UINotificationGroup::BRAKES, UINotificationGroup::ENGINE,
+                                          UINotificationGroup::SUSPENSION, UINotificationGroup::FRONTWING,
+                                          UINotificationGroup::REARWING, UINotificationGroup::DRIVERS}) {
+            totalNewCards += marks->Get().GetBadgeCountByGroup(group);
+        }
+        const auto* member = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        inClub = member != nullptr && member->IsUserInClub();
+        cardsShown = bottom->m_cardsNotificationBadge->GetGameObject().IsActiveSelf();
+        cardsCount = bottom->m_cardsNotificationBadge->m_label->GetText();
+        objectivesShown = bottom->m_objectivesNotificationBadge->GetGameObject().IsActiveSelf();
+        objectivesCount = bottom->m_objectivesNotificationBadge->m_label->GetText();
+        auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+        objectivesActive = objectives != nullptr && objectives->HasActiveCampaign();
+        objectivesTabShown = bottom->m_tabButtons[4]->GetGameObject().IsActiveSelf();
+        clubsIcon = bottom->m_clubsIcon->IsActiveSelf();
+        clubBadge = bottom->m_clubBadgeWidget->GetGameObject().IsActiveSelf();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_FALSE(iconBefore) << "nothing new in the inbox at first";
+    EXPECT_TRUE(iconAfter) << "the club message lights the inbox icon";
+    EXPECT_GE(totalNewCards, 1) << "the driver's mark counts among the new cards";
+    EXPECT_TRUE(cardsShown);
+    EXPECT_EQ(cardsCount, std::to_string(totalNewCards));
+    EXPECT_TRUE(objectivesShown);
+    EXPECT_EQ(objectivesCount, "1");
+    EXPECT_EQ(objectivesTabShown, objectivesActive);
+    EXPECT_TRUE(inClub) << "the fixture's player starts in a club";
+    EXPECT_FALSE(clubsIcon) << "in a club";
+    EXPECT_TRUE(clubBadge);
 }
 
 }  // namespace

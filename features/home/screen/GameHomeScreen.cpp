@@ -3,6 +3,7 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
+#include "backend/rest/QuarnBackend.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
@@ -29,6 +30,9 @@
 namespace pitlune {
 
 namespace {
+
+// The clubs inbox's one request (the inbox's own path).
+constexpr std::string_view kGameHomeClubInboxPath = "api/game/clubs/inbox";
 
 CrateManager* Crates() { return dynamic_cast<CrateManager*>(Game::CrateManager()); }
 
@@ -147,6 +151,16 @@ HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
     };
     s.hasActiveCrateTimeReduction = [] { return Game::HasActiveCrateTimeReduction(); };
     s.clubsEnabled = [] { return FlagOn(FeatureFlagKey::ClubsEnabled); };
+    // The clubs inbox's sync on arrival (at most every five minutes, never beside one on its way).
+    s.clubInboxRequestActive = [] {
+        const GameSetup& setup = Game::Setup();
+        const QuarnBackend* backend = setup.backend ? setup.backend() : nullptr;
+        return backend != nullptr && backend->IsRequestActiveOrQueued(std::string(kGameHomeClubInboxPath));
+    };
+    s.syncClubInbox = [] {
+        IQZClubManager* clubs = Game::QZClubManager();
+        if (IClubsInboxManager* inbox = clubs != nullptr ? clubs->ClubsInboxManager() : nullptr) inbox->SyncInbox();
+    };
     s.serverTime = [] { return Game::ServerTime(); };
     s.goToScreen = [](ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); };
     s.openPopup = [](PopupNames popup) { QuarnScreenManager::OpenPopup(popup); };
@@ -208,6 +222,7 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
 // comes through the program's hooks.
 void FillBarBadges(MainScreenBarServices& s, const GameHomeScreenParts& parts) {
     s.newCardsCount = [] {
+        if (const auto& hook = GameMainScreenBarHooks::Hooks().newCardsCount) return hook();
         const Save* save = CurrentSave();
         return save != nullptr ? save->GetTotalNewCards() : 0;
     };
