@@ -5,7 +5,9 @@
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/ftue/FTUEUI.h"
 #include "features/home/screen/GameHomeScreen.h"
+#include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/marketing/QZCampaignManager.h"
@@ -76,6 +78,11 @@ void UseMainScreenBarHooks() {
         const QZ::Clubs::QZClubManager* clubs = MainScreenBarsClubs();
         const auto& user = clubs != nullptr ? clubs->UserClub() : nullptr;
         return user != nullptr && user->Club != nullptr ? &user->Club->ClubBadge : nullptr;
+    };
+    hooks.inputBlockerOutsideFtue = [] {
+        FirstRunRow* firstRun = ComposedFirstRun();
+        const FTUEUI* overlay = firstRun != nullptr ? firstRun->Overlay() : nullptr;
+        return overlay != nullptr && overlay->IsShowingInputBlockerOutsideFTUE;
     };
     hooks.hasMaxedCardToTrade = [] {
         const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());

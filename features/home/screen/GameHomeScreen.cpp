@@ -208,6 +208,8 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
         const FTUEManager* manager = ftue ? ftue() : nullptr;
         context.FtueInProgress = manager != nullptr && manager->IsFTUEInProgress();
         context.PopupOpen = AnyPopupOpen();
+        const auto& blocker = GameMainScreenBarHooks::Hooks().inputBlockerOutsideFtue;
+        context.InputBlockerOutsideFtue = blocker && blocker();
         context.ObjectivesActive = ObjectivesActive();
         context.ClubsEnabled = FlagOn(FeatureFlagKey::ClubsEnabled);
         const Save* save = CurrentSave();

@@ -65,6 +65,8 @@ struct GameMainScreenBarHooks {
     std::function<const QZ::Clubs::QZClubBadge*()> clubBadge;
     std::function<bool()> hasMaxedCardToTrade;
     std::function<bool()> newCardsInStore;
+    // The first-run overlay shows its input blocker outside the first run (no swipes then).
+    std::function<bool()> inputBlockerOutsideFtue;
 };
 
 // Every member reads the game at its call, so the services outlive a session restart.

@@ -872,6 +872,17 @@ TEST(MainScreenBars, TheStoreTabShowsOneNotificationByPriority) {
         rig.world.RunFrames(2, k_fps);
         EXPECT_EQ(showing(), c.shown != nullptr ? c.shown : "");
         EXPECT_EQ(bar.m_freeCrateAnimator->GetBool(UIBottomBar::k_isFreeCrateAvailableParamName), c.glow);
+        if (c.shown != nullptr) {
+            // Drawn at the store tab's top right, in its own colour.
+            const kiln::Color colour = std::string(c.shown) == "NewCardsMessage"    ? MainScreenBarColours::NewCards
+                                       : std::string(c.shown) == "MaxTradeNotification" ? MainScreenBarColours::MaxTrade
+                                                                                         : MainScreenBarColours::FreeCrate;
+            const kiln::Color32 at = rig.world.Host().Capture().At(613, 1811);
+            const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+            EXPECT_TRUE(std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 &&
+                        std::abs(at.b - channel(colour.b)) <= 2)
+                << int(at.r) << "," << int(at.g) << "," << int(at.b);
+        }
         // The crates change: the tab is looked at again at once.
         inputs.NewCardsInStore = inputs.TradeTimeReached = false;
         inputs.FreeCrateAvailable = false;
@@ -879,6 +890,14 @@ TEST(MainScreenBars, TheStoreTabShowsOneNotificationByPriority) {
                                          EventParameter(std::array<FreeCrateState, 2>{FreeCrateState::One, FreeCrateState::None}));
         EXPECT_EQ(showing(), "");
         EXPECT_EQ(bar.m_freeCrateAnimator->GetBool(UIBottomBar::k_isFreeCrateAvailableParamName), false);
+        // Back as they were: looked at again only when the screen changes.
+        if (c.screen != ScreenNames::CardsScreen) continue;
+        inputs = c.inputs;
+        rig.world.RunFrames(2, k_fps);
+        EXPECT_EQ(showing(), "");
+        rig.currentScreen = ScreenNames::HomeScreen;
+        rig.world.RunFrames(2, k_fps);
+        EXPECT_EQ(showing(), c.shown != nullptr ? c.shown : "");
     }
 }
 
