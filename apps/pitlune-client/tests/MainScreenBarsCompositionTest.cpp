@@ -9,10 +9,12 @@
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "features/clubs/IClubServices.h"
+#include "features/home/UiSessionState.h"
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -279,6 +281,59 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
     EXPECT_TRUE(inClub) << "the fixture's player starts in a club";
     EXPECT_FALSE(clubsIcon) << "in a club";
     EXPECT_TRUE(clubBadge);
+}
+
+// A session restart in the booted program starts a fresh session state for the bars: the top
+// bar over the new home screen shows the balances as they stand, without counting from what the
+// last session showed (here a stale zero) and without "Collect".
+TEST(MainScreenBarsCompositionTest, ARestartShowsTheBalancesWithoutACountFromTheLastSession) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-bar-restart-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, backHome = false, freshState = false, collect = true, fromBootAfter = true;
+    std::string shownSoft;
+    int64_t soft = -1;
+    MsbBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }, {.gameSeconds = 20.0}));
+        reached = true;
+        const std::shared_ptr<UiSessionState> before = Game::UiSessionState();
+        ASSERT_NE(before, nullptr);
+        ASSERT_FALSE(before->UiTopBarState.m_fromBoot);
+        // What the last session would count from, were its state kept.
+        before->UiTopBarState.PreviousSoftCurrency = before->UiTopBarState.CurrentSoftCurrency = 0;
+        Game::Restart();
+        const auto topBar = [] {
+            const QuarnScreenManager* now = Game::ScreenManager();
+            auto* bar = dynamic_cast<UITopBar*>(now != nullptr ? now->GetOverlay(OverlayNames::TopBar) : nullptr);
+            return bar != nullptr && bar->IsOpen() ? bar : nullptr;
+        };
+        backHome = boot_rig::RunUntil(host, [&] {
+            return Game::Instance() != nullptr && !Game::RestartPending() && MsbCurrentScreen() == ScreenNames::HomeScreen &&
+                   topBar() != nullptr;
+        }, {.gameSeconds = 60.0});
+        host.RunFrames(3, 30.0);
+        freshState = Game::UiSessionState() != before;
+        if (UITopBar* bar = topBar()) {
+            collect = bar->m_softAnimator->GetBool(UITopBar::k_collectTrigger);
+            shownSoft = bar->m_softAnimatedNumber->GetText();
+        }
+        if (const SessionState* session = Game::BackendSessionState()) soft = session->SoftCurrency;
+        fromBootAfter = Game::UiSessionState()->UiTopBarState.m_fromBoot;
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(backHome) << out.str();
+    EXPECT_TRUE(freshState);
+    EXPECT_FALSE(fromBootAfter) << "the new home's top bar took the balances";
+    EXPECT_GT(soft, 0);
+    EXPECT_EQ(shownSoft, std::to_string(soft));
+    EXPECT_FALSE(collect) << "no count from the last session's zero";
 }
 
 }  // namespace

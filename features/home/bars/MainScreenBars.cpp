@@ -158,8 +158,14 @@ void UITopBar::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) { CheckCratePopupOpen(payload); }),
                      QuarnUIEventCode::OpenPopup);
     // Both counters without a count: the balances last shown, so that a change since then counts
-    // at the end of the entrance.
-    if (const TopBarState* state = State()) {
+    // at the end of the entrance. Until the first refresh after the boot they are the session's
+    // as they stand now (a bar made before the session's balances arrived would show zeros).
+    if (TopBarState* state = State()) {
+        if (state->m_fromBoot && m_services.currencies) {
+            const auto [soft, premium] = m_services.currencies();
+            state->PreviousSoftCurrency = state->CurrentSoftCurrency = soft;
+            state->PreviousPremiumCurrency = state->CurrentPremiumCurrency = premium;
+        }
         const TopBarEntranceValues shown = TopBarEntrance(*state);
         ShowCounters(shown.Soft, shown.Premium);
     }
@@ -195,16 +201,17 @@ void UITopBar::RefreshCurrency() {
     TopBarState* state = State();
     if (state == nullptr || !m_services.currencies) return;
     const auto [soft, premium] = m_services.currencies();
-    const TopBarRefresh refresh =
-        RefreshTopBarCurrency(*state, soft, premium, IsOpen(), AskMainScreenBar(m_services.fakeNoCurrencies));
-    const auto play = [](const std::optional<CounterMove>& move, QuarnText* number, QuarnAnimatedUI* animator) {
-        if (!move) return;
-        // The code-built counter shows the balance it counts to.
-        if (number != nullptr) number->SetText(std::to_string(move->To));
-        if (move->Collect && animator != nullptr) animator->SetTrigger(k_collectTrigger);
+    const bool fake = AskMainScreenBar(m_services.fakeNoCurrencies);
+    const TopBarRefresh refresh = RefreshTopBarCurrency(*state, soft, premium, IsOpen(), fake);
+    if (fake) return;
+    // The code-built counter shows the balance it counts to, and the balance as it is when
+    // nothing counts (the first refresh after the boot takes the balances without a count).
+    const auto play = [](const std::optional<CounterMove>& move, int64_t balance, QuarnText* number, QuarnAnimatedUI* animator) {
+        if (number != nullptr) number->SetText(std::to_string(balance));
+        if (move && move->Collect && animator != nullptr) animator->SetTrigger(k_collectTrigger);
     };
-    play(refresh.Soft, m_softAnimatedNumber, m_softAnimator);
-    play(refresh.Premium, m_premiumAnimatedNumber, m_premiumAnimator);
+    play(refresh.Soft, soft, m_softAnimatedNumber, m_softAnimator);
+    play(refresh.Premium, premium, m_premiumAnimatedNumber, m_premiumAnimator);
 }
 
 void UITopBar::ShowCounters(int64_t soft, int64_t premium) {

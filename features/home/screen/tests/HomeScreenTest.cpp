@@ -366,8 +366,10 @@ TEST(MainScreenBars, TheTopBarCountsFromTheLastShownBalanceAndFollowsThePopups) 
         s.miniStoreOpen = [&miniStore] { return miniStore; };
         s.backToMainCamera = [&backToMain] { return backToMain; };
     };
-    rig.currencies = {100, 5};
+    // The bar is made before the session's balances arrive; it shows them, uncounted, once open.
+    rig.currencies = {0, 0};
     rig.Build();
+    rig.currencies = {100, 5};
     rig.world.RunFrames(2, k_fps);
     UITopBar& bar = *rig.topBar;
     EXPECT_FALSE(rig.topBarState.m_fromBoot);
