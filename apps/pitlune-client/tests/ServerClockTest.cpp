@@ -746,7 +746,10 @@ void SeasonCoinsPopupPlay(kiln::HeadlessHost& host, SeasonCoinsPopupSeen& seen) 
         auto* table = tableObject != nullptr ? tableObject->GetComponent<UIFTUESeasonScoreCoinsCCTable>() : nullptr;
         if (dialog == nullptr || table == nullptr) return void(seen.failure = "the popup has no dialog or table");
         const UIAnimatedText* words = dialog->m_animatedText.Get();
-        const std::string message = words != nullptr ? words->FullText() : std::string("<no text>");
+        // The message as the player sees it: the popup's own text widget shows it whole.
+        const QuarnText* shownText = words != nullptr ? words->GetGameObject().GetComponent<QuarnText>() : nullptr;
+        const std::string message = shownText != nullptr && words->GetGameObject().IsActiveInHierarchy() ? shownText->GetText()
+                                                                                                         : std::string("<not shown>");
         if (seen.messages.empty() || seen.messages.back() != message) seen.messages.push_back(message);
         if (seen.messages.size() == 1) {
             seen.tableShownWithCoinsMessage = tableObject->IsActiveInHierarchy();
