@@ -142,6 +142,13 @@ void UIFTUEDialog::HideDialogueCharacter() {
     if (QuarnAnimatedUI* animator = m_animator.Get()) animator->SetTrigger(AnimationStrings::CharacterOutside);
 }
 
+void UIFTUEDialog::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_animator);
+    remap(m_animatedText);
+    remap(m_tapToContinue);
+    remap(m_interactionBlocker);
+}
+
 void UIFTUEDialog::UpdateText() {
     if (UIAnimatedText* text = m_animatedText.Get()) text->Display();
 }

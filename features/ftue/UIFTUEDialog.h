@@ -69,6 +69,9 @@ public:
     std::function<bool()> isFlowReadyForNext;
     std::function<void()> moveFlowOn;
 
+    // A copy of a template points at its own animator, text, indicator and blocker.
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
     // Starts a sequence with the steps now held (the empty ones left out).
     void Show() override;
     // The player's tap.

@@ -16,6 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "features/ftue/FTUEDialogHandlers.h"
+#include "features/ftue/UIFTUEDialog.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
 #include "features/season/ui/SeasonScreenRules.h"
@@ -24,6 +26,8 @@
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UIAnimatedText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -127,6 +131,149 @@ public:
 private:
     std::function<void()> m_onGone;
 };
+
+// The season-change coins popup: the guide's dialog (last season's coins and the points they
+// gave, the crate of the new season, the collect prompt) over the season's coins-to-points table,
+// which is up while the coins message is. A tap moves the dialog on; the tap after its last
+// message closes the popup, which moves the narrator chain on.
+class SeasonRefreshCCTablePopup final : public QuarnPopupBase<QuarnPopupData> {
+public:
+    kiln::Ref<UIFTUEDialogCCTableHandler> m_handler;
+    kiln::Ref<UIFTUESeasonScoreCoinsCCTable> m_table;
+    kiln::Ref<kiln::Button> m_tap;
+
+    SeasonRefreshCCTablePopup() = default;
+    SeasonRefreshCCTablePopup(const SeasonRefreshCCTablePopup& other)
+        : QuarnPopupBase<QuarnPopupData>(other), m_handler(other.m_handler), m_table(other.m_table), m_tap(other.m_tap) {}
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        QuarnPopupBase::RemapReferences(remap);
+        remap(m_handler);
+        remap(m_table);
+        remap(m_tap);
+    }
+
+    void Awake() override {
+        QuarnPopupBase::Awake();
+        const kiln::Ref<SeasonRefreshCCTablePopup> self(this);
+        if (kiln::Button* tap = m_tap.Get()) {
+            tap->onClick.AddListener([self] {
+                if (SeasonRefreshCCTablePopup* popup = self.Get()) popup->OnTap();
+            });
+        }
+        UIFTUEDialogCCTableHandler* handler = m_handler.Get();
+        if (UIFTUEDialog* dialog = handler != nullptr ? handler->m_dialog.Get() : nullptr) {
+            dialog->m_OnFinished.push_back([self] {
+                if (SeasonRefreshCCTablePopup* popup = self.Get()) popup->m_allTaken = true;
+            });
+            // The template has no reveal clip: each message is shown whole as it is written.
+            dialog->messageWritten = [talk = m_handler] {
+                if (UIFTUEDialogCCTableHandler* speaking = talk.Get()) {
+                    speaking->UpdateText();
+                    speaking->MessageFinished();
+                }
+            };
+        }
+    }
+
+    void OnWillTransitionIn() override {
+        QuarnPopupBase::OnWillTransitionIn();
+        m_allTaken = false;
+        UIFTUESeasonScoreCoinsCCTable* table = m_table.Get();
+        // A popup shown again (the next season) starts without the last highlight.
+        if (table != nullptr) {
+            for (auto* cells : {&table->m_coinCells, &table->m_ccPointsCells})
+                for (UIFTUESeasonScoreCoinsCCTableCell& cell : *cells) cell.Restore();
+        }
+        if (UIFTUEDialogCCTableHandler* handler = m_handler.Get()) handler->Setup(table);
+    }
+    void OnHasTransitionedIn() override {
+        QuarnPopupBase::OnHasTransitionedIn();
+        if (UIFTUEDialogCCTableHandler* handler = m_handler.Get()) handler->Show();
+    }
+
+    void OnTap() {
+        if (m_allTaken) {
+            Close();
+            return;
+        }
+        if (UIFTUEDialogCCTableHandler* handler = m_handler.Get()) handler->NextText();
+    }
+
+private:
+    bool m_allTaken = false;
+};
+
+// The rows the coins table has room for: more than any season's table holds.
+constexpr int kSeasonRefreshCoinsTableRows = 8;
+
+kiln::GameObject& SeasonRefreshBox(kiln::GameObject& parent, const std::string& name, kiln::Vector2 min, kiln::Vector2 max) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).SetLayout(min, max, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    return child;
+}
+
+UIFTUESeasonScoreCoinsCCTableCell SeasonRefreshCoinsCell(kiln::GameObject& parent, const std::string& name, kiln::Vector2 min,
+                                                         kiln::Vector2 max) {
+    kiln::GameObject& object = SeasonRefreshBox(parent, name, min, max);
+    UIFTUESeasonScoreCoinsCCTableCell cell;
+    cell.BaseBackgroundColor = kiln::Color{0.12f, 0.14f, 0.2f, 1.0f};
+    cell.BaseTextColor = kiln::Color::White();
+    cell.HighlightBackgroundColor = kiln::Color{0.9f, 0.75f, 0.2f, 1.0f};
+    cell.HighlightTextColor = kiln::Color::Black();
+    QuarnImage& background = object.AddComponent<QuarnImage>();
+    background.SetColor(cell.BaseBackgroundColor);
+    cell.Background = &background;
+    QuarnText& text = SeasonRefreshBox(object, "Text", {0, 0}, {1, 1}).AddComponent<QuarnText>();
+    text.SetColor(cell.BaseTextColor);
+    cell.Text = &text;
+    return cell;
+}
+
+void BuildCCTablePopupTemplate(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    canvas.AddComponent<kiln::GraphicRaycaster>();
+    canvas.AddComponent<QuarnImage>().SetColor(kiln::Color{0.05f, 0.07f, 0.12f, 0.85f});
+
+    // The table: a column of coins thresholds beside a column of the points each gives.
+    kiln::GameObject& tableObject = SeasonRefreshBox(canvas, "CoinsTable", {0.15f, 0.4f}, {0.85f, 0.9f});
+    auto& table = tableObject.AddComponent<UIFTUESeasonScoreCoinsCCTable>();
+    for (int row = 0; row < kSeasonRefreshCoinsTableRows; ++row) {
+        const float top = 1.0f - static_cast<float>(row) / kSeasonRefreshCoinsTableRows;
+        const float bottom = 1.0f - static_cast<float>(row + 1) / kSeasonRefreshCoinsTableRows;
+        table.m_coinCells.push_back(SeasonRefreshCoinsCell(tableObject, "Coins" + std::to_string(row), {0.0f, bottom}, {0.49f, top}));
+        table.m_ccPointsCells.push_back(SeasonRefreshCoinsCell(tableObject, "Points" + std::to_string(row), {0.51f, bottom}, {1.0f, top}));
+    }
+    tableObject.SetActive(false);
+
+    // The tap area under the dialog, over the whole popup.
+    kiln::GameObject& tapArea = SeasonRefreshBox(canvas, "TapArea", {0, 0}, {1, 1});
+    tapArea.AddComponent<QuarnImage>().SetColor(kiln::Color{0, 0, 0, 0});
+    kiln::Button& tap = tapArea.AddComponent<kiln::Button>();
+    tap.SetTransition(kiln::Selectable::Transition::None);
+
+    kiln::GameObject& box = SeasonRefreshBox(canvas, "Dialog", {0.05f, 0.05f}, {0.95f, 0.3f});
+    kiln::GameObject& words = SeasonRefreshBox(box, "Text", {0, 0}, {1, 1});
+    words.AddComponent<QuarnText>();
+    auto& animatedText = words.AddComponent<UIAnimatedText>();
+    auto& dialog = box.AddComponent<UIFTUEDialog>();
+    dialog.m_animatedText = &animatedText;
+
+    auto& handler = root.AddComponent<UIFTUEDialogCCTableHandler>();
+    handler.m_dialog = &dialog;
+    handler.m_seasonChangeTable = &tableObject;
+    auto& popup = root.AddComponent<SeasonRefreshCCTablePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::SeasonScoreCCTableNadiraPopup);
+    popup.m_handler = &handler;
+    popup.m_table = &table;
+    popup.m_tap = &tap;
+}
 
 void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
     kiln::EnsureRectTransform(root).Stretch();
@@ -238,8 +385,8 @@ void UseSeasonRefreshScreens() {
                                                              &UIGameSeasonRefreshRewardScreen::m_continueButton,
                                                              EventScreenBackdrops::SeasonRefreshReward);
     });
-    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup,
-                             PopupNames::SeasonScoreCCTableNadiraPopup, PopupNames::OpenCratePopup,
+    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
+    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::OpenCratePopup,
                              PopupNames::SeasonScoreCrateNadiraPopup}) {
         HeadlessClientScene::UsePopupTemplate(popup, [popup](kiln::GameObject& root) { BuildPopupTemplate(root, popup); });
     }

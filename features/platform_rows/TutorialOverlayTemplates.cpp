@@ -12,6 +12,7 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
 #include "features/ftue/FTUEDialogHandlers.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/FTUESummaryPopup.h"
@@ -20,6 +21,7 @@
 #include "features/ftue/UIFTUEDialog.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/TutorialsComposition.h"
+#include "features/season/SeasonScoreCalculator.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -27,6 +29,8 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/UIAnimatedText.h"
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -304,6 +308,29 @@ void UseTutorialOverlays(const std::string& summaryPagesFile) {
     };
     onboarding.trackProfileOnboardingCompleted = [] {
         if (FTUEManager* flow = ComposedFtueManager()) flow->SetTrackProfileOnboardingFlagCompleted();
+    };
+    // The season-change coins dialog and its table: the player's season, last season's coins as
+    // the change-over stored them in the save, and the season's tables in force.
+    onboarding.userSeasonFullYear = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? SeasonScoreCalculator::FullYearFromSeason(session->UserSeason) : std::string();
+    };
+    onboarding.lastSeasonCoins = []() -> int64_t {
+        const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (save == nullptr || save->LastSeasonProgress.IsNull()) return 0;
+        const nlohmann::json progress = nlohmann::json::parse(save->LastSeasonProgress.Text(), nullptr, false);
+        const auto coins = progress.is_object() ? progress.find("SoftCurrency") : progress.end();
+        return progress.is_object() && coins != progress.end() && coins->is_number_integer() ? coins->get<int64_t>() : 0;
+    };
+    onboarding.coinsToCCPoints = [] {
+        std::map<int64_t, int64_t> table;
+        if (const auto* calculator = dynamic_cast<const SeasonScoreCalculator*>(Game::SeasonScoreCalculator()))
+            for (const auto& [coins, points] : calculator->RuntimeConfig().CoinsToCCPointsMap) table.emplace(coins, points);
+        return table;
+    };
+    onboarding.coinsToCCPointsStrings = [] {
+        const auto* calculator = dynamic_cast<const SeasonScoreCalculator*>(Game::SeasonScoreCalculator());
+        return calculator != nullptr ? calculator->RuntimeConfig().CoinsToCCPointsStringsMap : CoinsToPointsStringsMap{};
     };
     onboarding.seasonChangeStep = [](int32_t step, const std::string& name) {
         auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());

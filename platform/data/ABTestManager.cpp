@@ -10,8 +10,23 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 
 namespace pitlune {
+
+namespace {
+
+// The boot's first step initialises the tests before the platform wakes the player-preferences
+// component, whose local store is none until then: the cases the override stored in the last run
+// would read as their defaults. Until the component exists they are read from the local store as
+// it lies on disk (a cloud store installs itself only when the component wakes, so there is no
+// other place they can be). None once the component exists: it is read as every other value.
+std::unique_ptr<const Prefs> ABTestManagerStoreOnDisk() {
+    if (QuarnPlayerPrefs::Exists() && QuarnPlayerPrefs::LocalPrefs() != nullptr) return nullptr;
+    return std::make_unique<const Prefs>(QuarnPlayerPrefs::k_sLocalPrefsName, false);
+}
+
+}  // namespace
 
 ScriptableObjectABTest::ScriptableObjectABTest(std::string identifier, int32_t defaultCase, std::vector<int32_t> possibleCases)
     : m_identifier(std::move(identifier)), m_defaultCase(defaultCase), m_possibleCases(std::move(possibleCases)) {}
@@ -96,13 +111,16 @@ std::vector<const IReadOnlyABTest*> ABTestManager::ABTests() const {
 
 void ABTestManager::Init() {
     m_abTestLookup.clear();
-    m_ignoreRemoteValues = QuarnPlayerPrefs::GetBool(k_ignoreRemoteValuesPrefsKey, false, true);
+    const std::unique_ptr<const Prefs> onDisk = ABTestManagerStoreOnDisk();
+    m_ignoreRemoteValues = onDisk ? onDisk->GetBool(k_ignoreRemoteValuesPrefsKey, false)
+                                  : QuarnPlayerPrefs::GetBool(k_ignoreRemoteValuesPrefsKey, false, true);
     for (IABTest* test : m_abTestCatalogue->ABTests()) {
         const std::string& name = test->Identifier().Name();
         if (m_abTestLookup.count(name) > 0) {
             throw base::ArgumentException("An item with the same key has already been added. Key: " + name);
         }
-        const int32_t value = ReadABTestValueFromPrefs(*test);
+        const int32_t value = onDisk ? onDisk->GetInt(CreateABTestPrefsKey(test->Identifier()), test->DefaultCase())
+                                     : ReadABTestValueFromPrefs(*test);
         m_logger.Log(fmt::format("Initializing ABTest {0} with initial value {1}.", name, value));
         test->Init(value);
         m_abTestLookup.emplace(name, test);

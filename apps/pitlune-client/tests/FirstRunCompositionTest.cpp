@@ -597,8 +597,8 @@ namespace pitlune::client {
 namespace {
 
 // The practice race's first run with every step reporting its analytics step: the intro, the
-// grid held while the guide talks, the start, a pause, the finish, then the steps that write the
-// server flags, "FTUE_END" last.
+// grid held while the guide talks, the start, a pause, the finish, the summary popup (whose pages
+// report theirs), then the steps that write the server flags, "FTUE_END" last.
 std::string WholeRunTestFirstRun() {
     return R"({"name": "WholeRunCheck", "practiceRaceLaps": 1,
       "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
@@ -611,8 +611,10 @@ std::string WholeRunTestFirstRun() {
         {"id": "Race Start", "nextStep": "Race Pause", "localFlag": 8, "analyticsEvent": "RaceStart", "analyticsIndex": 3},
         {"id": "Race Pause", "nextStep": "Race Finish", "delay": 2.0, "pauseRace": true,
          "userHasActionToPerform": true, "unblockEvent": 35, "analyticsEvent": "RacePause", "analyticsIndex": 4},
-        {"id": "Race Finish", "nextStep": "BackFromTraining", "userHasActionToPerform": true, "unblockEvent": 7,
+        {"id": "Race Finish", "nextStep": "Show Summary Panel", "userHasActionToPerform": true, "unblockEvent": 7,
          "analyticsEvent": "RaceFinish", "analyticsIndex": 5},
+        {"id": "Show Summary Panel", "nextStep": "BackFromTraining", "openPopup": "FTUESummaryPopup",
+         "userHasActionToPerform": true, "unblockEvent": 57},
         {"id": "BackFromTraining", "nextStep": "Crate Opened", "resumeStep": "BackFromTraining", "localFlag": 9,
          "setServerFlag": true, "serverFlag": "TrainingRaceReward", "serverFlagState": 2,
          "analyticsEvent": "BackFromTraining", "analyticsIndex": 6},
@@ -627,6 +629,7 @@ struct WholeRunTestSeen {
     bool introShown = false, acceptTapped = false;
     std::vector<std::string> steps;  // each step id once, in the order the flow loaded them
     bool flowDone = false;
+    int summaryTaps = 0;  // the Continue taps the summary popup took
     std::map<std::string, int> flagsAtFlowEnd;  // the fixture's flags once the flow's writes are done
     int easyStarted = 0, easyEnded = 0;
     bool easyActiveAtStart = false, easyActiveAtEnd = true;
@@ -743,7 +746,25 @@ void WholeRunTestPlay(kiln::HeadlessHost& host, testing::FixtureBackend& fixture
         return race != nullptr && race->Speed() == 0.0f;
     }, {.gameSeconds = 20.0});
     EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
-    // The race to its finish, then the steps after it.
+    // The race to its finish; the summary's pages, each taken by the player's Continue, the last
+    // closing it; then the steps after it.
+    const auto summary = [] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsPopupOpen(PopupNames::FTUESummaryPopup) ? screens->GetPopupIfOpen(PopupNames::FTUESummaryPopup)
+                                                                                        : nullptr;
+    };
+    if (!boot_rig::RunUntil(host, [&] { return shown("Show Summary Panel") && summary() != nullptr; },
+                            {.gameSeconds = 3000.0, .realSeconds = 240.0}))
+        return void(seen.failure = "the summary step never showed its popup");
+    for (int page = 0; page < 3 && summary() != nullptr; ++page) {
+        boot_rig::RunFor(host, 0.2);
+        kiln::GameObject* next = nullptr;
+        if (QuarnScreenBase* popup = summary())
+            for (kiln::Button* button : popup->GetGameObject().GetComponentsInChildren<kiln::Button>())
+                if (button->GetGameObject().GetName() == "Continue") next = &button->GetGameObject();
+        if (next == nullptr || !SignInTestTap(host, *next)) return void(seen.failure = "the summary's Continue did not take the tap");
+        ++seen.summaryTaps;
+    }
     seen.flowDone = boot_rig::RunUntil(host, [&] {
         note();
         return !flow->IsFtueRunning();
@@ -819,10 +840,14 @@ TEST(FirstRunCompositionTest, ANewPlayersWholeRunWritesItsFlagsAndReportsItsStep
     EXPECT_TRUE(seen.acceptTapped) << "something covers the accept button";
     ASSERT_TRUE(seen.flowDone) << seen.failure << "\n" << out.str();
     EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Race Finish",
-                                                    "BackFromTraining", "Crate Opened", "FTUE_END"}));
+                                                    "Show Summary Panel", "BackFromTraining", "Crate Opened", "FTUE_END"}));
+    EXPECT_EQ(seen.summaryTaps, 3) << "one Continue per page, the third closing the popup";
+    // The summary's pages report theirs while the flow is at its step, between the finish and the
+    // return from training.
     const std::vector<std::pair<int, std::string>> expectedEvents{
-        {1, "FTUE_START"}, {2, "RaceSetup"},        {3, "RaceStart"},   {4, "RacePause"},
-        {5, "RaceFinish"}, {6, "BackFromTraining"}, {7, "CrateOpened"}, {8, "FTUE_END"}};
+        {1, "FTUE_START"},       {2, "RaceSetup"},   {3, "RaceStart"},       {4, "RacePause"},   {5, "RaceFinish"},
+        {1, "SummaryRace"},      {2, "SummaryPitStop"}, {3, "SummaryCards"},
+        {6, "BackFromTraining"}, {7, "CrateOpened"}, {8, "FTUE_END"}};
     EXPECT_EQ(stepEvents, expectedEvents);
 
     // The flags as the steps wrote them: the first write of each, in order (a write whose reply
@@ -973,6 +998,80 @@ TEST(FirstRunCompositionTest, APlayerInTheSecondCaseOfTheFirstRunsTestPlaysThatC
     EXPECT_EQ(seen.lapsAtIntro, caseLaps);
     EXPECT_EQ(seen.lapsAfterLaterChange, caseLaps) << "a running flow keeps its configuration";
     EXPECT_EQ(seen.hostRaceLaps, caseLaps);
+}
+
+// The A/B override the debug tools set (the override on, then the case) outlives a restart: the
+// next boot on the same data folder starts the test in that case before the first-run flow reads
+// it, so the intro shows case 2's configuration, and the remote configuration's case is not taken.
+TEST(FirstRunCompositionTest, TheDebugToolsOverrideOfTheFirstRunsCaseHoldsAfterARestart) {
+    const auto laps = [](const char* file) {
+        std::ifstream in(boot_rig::SourceFolder() + "/data/client/" + file);
+        return nlohmann::json::parse(in).at("practiceRaceLaps").get<int>();
+    };
+    const int caseLaps = laps("ftue/first_run_case2.json");
+    ASSERT_NE(laps("first_run.json"), caseLaps);
+    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-first-run-override-");
+    struct Clear {
+        std::filesystem::path data;
+        ~Clear() { std::filesystem::remove_all(data); }
+    } clear{data};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.Script("api/game/sync_v2", SignInTestNewPlayerSync());
+    const ABTestName test("FTUEConfigABTest");
+
+    struct BootSeen {
+        int caseAtFirstScreen = -1;
+        bool ignoreRemote = false;
+        int lapsAtIntro = -1;
+        int caseAfterRemote = -1;
+    };
+    const auto boot = [&](const std::function<void(kiln::HeadlessHost&, BootSeen&)>& play, BootSeen& seen) {
+        ProgramOptions options = boot_rig::BootOptions(data);
+        ClientPlatform platform(fixture.BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            if (IABTestManager* abTests = Game::ABTestManager()) {
+                seen.caseAtFirstScreen = abTests->GetABTestCase(&test);
+                seen.ignoreRemote = abTests->IgnoreRemoteValues();
+            }
+            play(host, seen);
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        fixture.ReleaseHeld();
+        return std::make_pair(outcome, out.str());
+    };
+
+    // The first boot: the debug tools put the player in case 2 and keep it.
+    BootSeen first;
+    const auto [one, oneText] = boot([&](kiln::HeadlessHost& host, BootSeen&) {
+        IABTestManager* abTests = Game::ABTestManager();
+        if (abTests == nullptr) return;
+        abTests->SetIgnoreRemoteValues(true);
+        abTests->SetABTestCase(&test, 2);
+        boot_rig::RunFor(host, 0.2);
+    }, first);
+    ASSERT_EQ(one.exitCode, 0) << oneText;
+    EXPECT_EQ(first.caseAtFirstScreen, 0) << "a new player starts in the default case";
+
+    // The restart: the case is there before the flow reads its configuration.
+    BootSeen second;
+    const auto [two, twoText] = boot([&](kiln::HeadlessHost& host, BootSeen& seen) {
+        const FTUEManager* flow = ComposedFtueManager();
+        if (flow != nullptr) seen.lapsAtIntro = flow->FTUEPracticeRaceLaps();
+        if (Game* game = Game::Instance(); game != nullptr && game->RemoteConfigApplier() != nullptr)
+            game->RemoteConfigApplier()->OnRemoteConfigReady(RemoteConfigData::Parse(R"({"FTUEConfigABTest": 1})"));
+        boot_rig::RunFor(host, 0.2);
+        if (IABTestManager* abTests = Game::ABTestManager()) seen.caseAfterRemote = abTests->GetABTestCase(&test);
+    }, second);
+    ASSERT_EQ(two.exitCode, 0) << twoText;
+    EXPECT_EQ(second.caseAtFirstScreen, 2) << twoText;
+    EXPECT_TRUE(second.ignoreRemote);
+    EXPECT_EQ(second.lapsAtIntro, caseLaps) << "the flow runs case 2's configuration";
+    EXPECT_EQ(second.caseAfterRemote, 2) << "the override holds against the remote configuration";
 }
 
 }  // namespace

@@ -625,6 +625,152 @@ bool RewardsCached() {
     return save != nullptr && !save->CachedSeasonRewards.IsNull() && !save->CachedSeasonRewards.Text().empty();
 }
 
+}  // namespace
+}  // namespace pitlune::client
+
+#include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/ftue/FTUEDialogCoins.h"
+#include "features/ftue/FTUEDialogHandlers.h"
+#include "features/ftue/UIFTUEDialog.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UIAnimatedText.h"
+
+#include <map>
+
+namespace pitlune::client {
+namespace {
+
+// What the season-change coins popup showed the player: the dialog's message after each tap,
+// the table's rows (coins and points) while the coins message was up, and its highlighted row.
+struct SeasonCoinsPopupSeen {
+    std::vector<std::string> messages;
+    std::vector<std::string> rows;
+    int highlightedRow = -1;
+    bool tableShownWithCoinsMessage = false;
+    bool tableHiddenAfter = false;
+    int taps = 0;  // the taps the popup took before it closed
+    std::string failure;
+};
+
+bool SeasonCoinsCellHighlighted(const UIFTUESeasonScoreCoinsCCTableCell& cell) {
+    const QuarnImage* background = cell.Background.Get();
+    return background != nullptr && background->GetColor() == cell.HighlightBackgroundColor;
+}
+
+// A touch at the control's middle through the engine's input, when nothing lies over it.
+bool SeasonCoinsTap(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    for (kiln::TouchPhase phase : {kiln::TouchPhase::Began, kiln::TouchPhase::Ended}) {
+        touch.phase = phase;
+        host.GetEngine().GetInput().SetTouches({touch});
+        host.RunFrames(1, kFps);
+    }
+    host.GetEngine().GetInput().SetTouches({});
+    host.RunFrames(1, kFps);
+    return true;
+}
+
+// Last season's coins as the change-over stored them; -1 when the save holds none.
+int64_t SeasonCoinsInSave() {
+    const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    if (save == nullptr || save->LastSeasonProgress.IsNull()) return -1;
+    const nlohmann::json progress = nlohmann::json::parse(save->LastSeasonProgress.Text(), nullptr, false);
+    return progress.is_object() ? progress.value("SoftCurrency", int64_t{-1}) : -1;
+}
+
+// The season's coins thresholds and the points each gives, as the test's content has them; 0 is
+// a threshold, so a player without coins still has a row.
+const std::map<int64_t, int64_t>& SeasonCoinsFixtureTable() {
+    static const std::map<int64_t, int64_t> table = {{0, 5}, {1000, 10}, {5000, 40}, {20000, 120}};
+    return table;
+}
+
+// The fixture's content with a season configuration that reads (the sample's own tables have
+// null rows, which the client refuses whole).
+std::string SeasonCoinsContent() {
+    const nlohmann::ordered_json config = {
+        {"CoinsToCCPointsMap", {{"0", 5}, {"1000", 10}, {"5000", 40}, {"20000", 120}}},
+        {"CoinsToCCPointsStringsMap", {{"0", 5}, {"1K", 10}, {"5K", 40}, {"20K", 120}}},
+        {"MedalValues", {{1.0, 2.0}, {3.0, 4.0}}},
+        {"HighestGrandPrixEventPositionValues", {{1.0, 2.0}}},
+        {"WinsLadderSteps", {1, 2}},
+        {"RacesLadderSteps", {1, 2}},
+        {"SeasonMilestoneList", nullptr}};
+    return testing::FixtureBackend::WithTopLevelValue(testing::FixtureBackend::SampleReply("content_latest.json"),
+                                                      "seasonRefreshConfig", config.dump());
+}
+
+// The row of the last threshold at or below the coins (in the table's order); none (-1) when
+// the coins reach no threshold.
+int SeasonCoinsExpectedRow(int64_t coins) {
+    int row = -1, index = 0;
+    for (const auto& [threshold, points] : SeasonCoinsFixtureTable()) {
+        if (threshold <= coins) row = index;
+        ++index;
+    }
+    return row;
+}
+
+std::string SeasonCoinsExpectedMessage(int64_t coins) {
+    const CoinsStepParameters parameters = BuildCoinsStepParameters(coins, SeasonCoinsFixtureTable());
+    return "Your " + parameters.coins + " coins of last season became " + parameters.points + " CC points.";
+}
+
+// The player taps through the coins popup's dialog until it closes.
+void SeasonCoinsPopupPlay(kiln::HeadlessHost& host, SeasonCoinsPopupSeen& seen) {
+    for (int tap = 0; tap < 8; ++tap) {
+        boot_rig::RunFor(host, 0.3);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        QuarnScreenBase* popup = screens != nullptr && screens->IsPopupOpen(PopupNames::SeasonScoreCCTableNadiraPopup)
+                                     ? screens->GetPopupIfOpen(PopupNames::SeasonScoreCCTableNadiraPopup)
+                                     : nullptr;
+        if (popup == nullptr) return;
+        ++seen.taps;
+        auto* handler = popup->GetGameObject().GetComponent<UIFTUEDialogCCTableHandler>();
+        UIFTUEDialog* dialog = handler != nullptr ? handler->m_dialog.Get() : nullptr;
+        kiln::GameObject* tableObject = handler != nullptr ? handler->m_seasonChangeTable.Get() : nullptr;
+        auto* table = tableObject != nullptr ? tableObject->GetComponent<UIFTUESeasonScoreCoinsCCTable>() : nullptr;
+        if (dialog == nullptr || table == nullptr) return void(seen.failure = "the popup has no dialog or table");
+        const UIAnimatedText* words = dialog->m_animatedText.Get();
+        // The message as the player sees it: the popup's own text widget shows it whole.
+        const QuarnText* shownText = words != nullptr ? words->GetGameObject().GetComponent<QuarnText>() : nullptr;
+        const std::string message = shownText != nullptr && words->GetGameObject().IsActiveInHierarchy() ? shownText->GetText()
+                                                                                                         : std::string("<not shown>");
+        if (seen.messages.empty() || seen.messages.back() != message) seen.messages.push_back(message);
+        if (seen.messages.size() == 1) {
+            seen.tableShownWithCoinsMessage = tableObject->IsActiveInHierarchy();
+            for (std::size_t row = 0; row < table->m_coinCells.size() && row < table->m_ccPointsCells.size(); ++row) {
+                const QuarnText* coins = table->m_coinCells[row].Text.Get();
+                const QuarnText* points = table->m_ccPointsCells[row].Text.Get();
+                if (coins == nullptr || points == nullptr || !coins->GetGameObject().IsActiveInHierarchy()) continue;
+                seen.rows.push_back(coins->GetText() + " = " + points->GetText());
+                if (SeasonCoinsCellHighlighted(table->m_coinCells[row]) && SeasonCoinsCellHighlighted(table->m_ccPointsCells[row]))
+                    seen.highlightedRow = static_cast<int>(row);
+            }
+        } else if (seen.messages.size() == 2) {
+            seen.tableHiddenAfter = !tableObject->IsActiveInHierarchy();
+        }
+        kiln::GameObject* area = nullptr;
+        for (kiln::Button* button : popup->GetGameObject().GetComponentsInChildren<kiln::Button>())
+            if (button->GetGameObject().GetName() == "TapArea") area = &button->GetGameObject();
+        if (area == nullptr || !SeasonCoinsTap(host, *area)) return void(seen.failure = "the popup's tap area did not take the tap");
+    }
+}
+
 // The season ends at the fixture with a milestone reached (its crate pays 300 coins; the new
 // season starts the player at the 700-coin reward plus them). The restart's boot opens the
 // results screen; its confirm (a tap) shows the reward screen, whose continue (a tap) goes home
@@ -639,6 +785,9 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     } clearSettings;
     ServerClockRig rig(serverStart, 0, "season-screens-player");
     rig.keepData = true;
+    testing::ScriptedReply content;
+    content.body = SeasonCoinsContent();
+    rig.backend.ScriptTimes("api/content/latest_v2", 8, content);
     rig.backend.ScheduleSeasonRollover(serverStart + kHour, 423, 300);
     rig.backend.SetSyncSection("currentSeason", nlohmann::ordered_json{{"index", 422}, {"startDate", "2026-11-02T00:00:00Z"},
                                                                        {"seasonStage", 0}}.dump());
@@ -647,6 +796,8 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     std::vector<std::string> tapErrors;
     std::vector<NarratorStepSeen> steps;
     std::vector<NarratorReward> starterCrate;
+    SeasonCoinsPopupSeen coinsPopup;
+    int64_t lastSeasonCoins = -1;  // as the save held them while the coins popup was up
     std::string pictureFaults;
     std::ostringstream taps;
     std::string text;
@@ -686,7 +837,13 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
                 const int step = static_cast<int>(state->step);
                 if (state->step == SeasonNarratorChain::Step::StarterCrate) starterCrate = state->starterCrate;
                 if (!rig.RunUntil(host, [&] { return Game::ScreenManager()->IsPopupOpen(popup); }, 5.0)) break;
-                QuarnScreenManager::ClosePopup(popup);
+                // The coins popup closes by the player's taps through its dialog; the others by name.
+                if (state->step == SeasonNarratorChain::Step::CCTable) {
+                    lastSeasonCoins = SeasonCoinsInSave();
+                    SeasonCoinsPopupPlay(host, coinsPopup);
+                } else {
+                    QuarnScreenManager::ClosePopup(popup);
+                }
                 rig.RunUntil(host, [&] {
                     const std::optional<SeasonNarratorState> now = CurrentSeasonNarrator();
                     return now && static_cast<int>(now->step) != step;
@@ -714,6 +871,18 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
         {static_cast<int>(S::Done), "", false},
     };
     EXPECT_EQ(steps, expectedSteps) << text;
+    // The coins popup: the season's table as the content gives it, the row of the highest
+    // threshold last season's coins reached, and the dialog's three messages with their
+    // parameters.
+    EXPECT_EQ(coinsPopup.failure, "");
+    EXPECT_EQ(coinsPopup.rows, (std::vector<std::string>{"0 = 5", "1K = 10", "5K = 40", "20K = 120"}));
+    EXPECT_EQ(coinsPopup.taps, 3) << "one tap per message, the one after the last closing the popup";
+    EXPECT_TRUE(coinsPopup.tableShownWithCoinsMessage);
+    EXPECT_TRUE(coinsPopup.tableHiddenAfter) << "the table goes with the coins message";
+    ASSERT_GE(lastSeasonCoins, 0);
+    EXPECT_EQ(coinsPopup.highlightedRow, SeasonCoinsExpectedRow(lastSeasonCoins)) << lastSeasonCoins << " coins";
+    EXPECT_EQ(coinsPopup.messages, (std::vector<std::string>{SeasonCoinsExpectedMessage(lastSeasonCoins),
+                                                             "Here is your starter crate for 2442.", "Collect now"}));
     ASSERT_EQ(starterCrate.size(), 1u);
     EXPECT_EQ(starterCrate[0].type, 0);
     EXPECT_EQ(starterCrate[0].amount, 700) << "the new season's 1,000 coins less the milestone crate's 300";

@@ -60,12 +60,14 @@ protected:
         m_seen = calls.size();
         return lines;
     }
-    // A new start: the preferences reloaded from their file and a fresh manager.
-    std::unique_ptr<ABTestManager> Restart() {
+    // A new start: the preferences reloaded from their file and a fresh manager. In the boot's
+    // order the manager is initialised before the preferences' component wakes.
+    std::unique_ptr<ABTestManager> Restart(bool bootOrder = false) {
         QuarnPlayerPrefs::Destroy();
-        QuarnPlayerPrefs::Create();
+        if (!bootOrder) QuarnPlayerPrefs::Create();
         auto manager = std::make_unique<ABTestManager>(catalogue);
         manager->Init();
+        if (bootOrder) QuarnPlayerPrefs::Create();
         return manager;
     }
 
@@ -181,16 +183,17 @@ TEST_F(ABTestManagerTest, AnOverrideIsKeptAcrossTwoStartsAndSwitchingItOffLeaves
         manager.SetIgnoreRemoteValues(true);
         manager.SetABTestCase(&k_second, 2);
     }
+    // The first start in the boot's order (the tests before the preferences), the second after them.
     for (int start = 0; start < 2; ++start) {
-        auto manager = Restart();
+        auto manager = Restart(start == 0);
         EXPECT_TRUE(manager->IgnoreRemoteValues()) << start;
         EXPECT_EQ(manager->GetABTestCase(&k_first), 1) << start;
         EXPECT_EQ(manager->GetABTestCase(&k_second), 2) << start;
         QZABTestingExtensions::SetABTestsFromRemoteConfigData(*manager, RemoteConfigData::Parse(R"({"FTUEConfigABTest": 2})"));
         EXPECT_EQ(manager->GetABTestCase(&k_first), 1) << start;
     }
-    Restart()->SetIgnoreRemoteValues(false);
-    auto manager = Restart();
+    Restart(true)->SetIgnoreRemoteValues(false);
+    auto manager = Restart(true);
     EXPECT_FALSE(manager->IgnoreRemoteValues());
     EXPECT_EQ(manager->GetABTestCase(&k_first), 0);
     EXPECT_EQ(manager->GetABTestCase(&k_second), 1);
