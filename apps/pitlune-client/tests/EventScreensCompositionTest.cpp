@@ -24,6 +24,13 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/platform_rows/FirstRunRow.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+#include "ui/extras/UITag.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/Input.h"
 #include "features/home/screen/UIHomeScreen.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
@@ -1204,6 +1211,311 @@ TEST(ProgramSeriesScreen, TheGrandSlamPanelCrossesItsBoundariesAndPollsUntilResu
     EXPECT_EQ(run.fetchesLater, run.fetchesAfterResults) << "no fetch once the results are set";
     EXPECT_TRUE(run.stoppedWhenLeft);
     EXPECT_EQ(run.fetchesWhileAway, 0);
+}
+
+// ---- the series screen's track-profile onboarding, remote team scores, website and banners ------
+
+// A touch at the control's middle, through the engine's input (false when something else is in front).
+bool EscTouch(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kEscFps);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kEscFps);
+    host.GetEngine().GetInput().SetTouches({});
+    return true;
+}
+
+QuarnScreenBase* EscOpenPopup(PopupNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(name) ? screens->GetPopupIfOpen(name) : nullptr;
+}
+
+// Answers a FindUITag search with the rectangle of the element that carries the tag.
+class EscTagSearch final : public ITagSearcher {
+public:
+    void OnFoundTarget(kiln::RectTransform* target, const std::string&, kiln::Camera*) override { found.push_back(target); }
+    std::vector<kiln::RectTransform*> found;
+};
+
+// The remote configuration's table for the series panels: series n ranges n*100 .. n*100+50.
+std::string EscRemoteTeamScores() {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int series = 0; series < 12; ++series) rows.push_back({{"MinTeamScore", series * 100}, {"MaxTeamScore", series * 100 + 50}});
+    return nlohmann::json{{"RecommendedTeamScorePerSeriesData", rows}}.dump();
+}
+
+struct EscOnboardingRun {
+    bool due = false;
+    int32_t newSeriesBefore = -1;
+    bool holdingAtShowing = false, backInteractableWhileHeld = true;
+    int32_t seen = -1;
+    SeriesUnlockFollowUps atSeen, beforeDelay, afterDelay;
+    bool popupOpen = false, tagShown = false, otherTagShown = true;
+    std::vector<std::string> tagFoundOn;
+    std::string screenAfterHeldBack;
+    int32_t backIgnored = -1;
+    int32_t taps = 0;
+    bool closed = false, onboardingSeen = false;
+    bool holdingAfterClose = true, backInteractableAfterClose = false;
+    std::string screenAfterBack;
+    // The remote table and the website.
+    std::string elevenScore, fourScore;
+    bool announced = false;
+    std::vector<std::string> opened;
+    int32_t websiteOpened = -1;
+};
+
+EscOnboardingRun PlayTrackProfileOnboarding() {
+    EscRig rig("onboarding-player");
+    auto vendor = std::make_shared<EscVendorConfig>();
+    vendor->config = R"({"CGSEnabled":true,"CGSWebsiteUrl":"https://grand-slam.pitlune.test/results","RecommendedTeamScoreSettings":)" +
+                     EscRemoteTeamScores() + "}";
+    rig.configure = [vendor](ClientParties& parties) {
+        auto manager = parties.data != nullptr ? std::dynamic_pointer_cast<RemoteConfigManager>(parties.data->RemoteConfig()) : nullptr;
+        if (manager != nullptr) manager->SetImpl(std::make_shared<KilnRemoteConfig>(vendor, KilnRemoteConfigSettings{}));
+    };
+    EscOnboardingRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            ISyncManager* sync = Game::SyncManager();
+            if (save == nullptr || sync == nullptr) return;
+            const auto syncWith = [&](int32_t series) {
+                rig.backend.SetProfileValue(rig.Player(), "currentSeries", series);
+                sync->SyncServer();
+                boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+            };
+            // Series 0 seen, then series 1 reached: its unlock ends in the track-profile onboarding.
+            syncWith(0);
+            save->SetSeenNewSeries();
+            syncWith(1);
+            save->m_hasSeenTrackProfilesOnboarding = false;
+            if (auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager())) {
+                flags->Debug_SetFeatureFlagValue(FeatureFlagKey::RecommendedTeamScoreEnabled, true);
+            }
+            const FTUEManager* flow = ComposedFtueManager();
+            run.due = flow != nullptr && flow->ShouldShowTrackProfileOnboarding();
+            run.newSeriesBefore = GameSeriesList() != nullptr ? SeriesList::NewSeriesUnlocked(save->GetCurrentSeries(), save->GetLastSeenHighestSeries()) : -1;
+
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            UISeriesSelectScreen* screen = EscSeriesScreen();
+            if (screen == nullptr || screen->m_backButton == nullptr) return;
+            boot_rig::RunFor(host, 0.2);
+            run.holdingAtShowing = screen->Shown().displayingTrackProfileFtue;
+            run.backInteractableWhileHeld = screen->m_backButton->GetInteractable();
+            // The unlock's seen mark, 1 s of real time and 1.5 s of game time after the scroll.
+            boot_rig::RunUntil(host, [screen] { return screen->Shown().seenMarked > 0; }, boot_rig::FrameBudget{10.0});
+            run.seen = screen->Shown().seenMarked;
+            run.atSeen = screen->Shown().followUps;
+            boot_rig::RunUntil(host, [] { return EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr; });
+            run.popupOpen = EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr;
+            if (UISeriesItem* one = EscSeriesPanel(1)) run.tagShown = one->Shown().onboardingTag;
+            if (UISeriesItem* two = EscSeriesPanel(2)) run.otherTagShown = two->Shown().onboardingTag;
+            // The onboarding's highlight finds the unlocked panel's strong stats by their tag.
+            EscTagSearch search;
+            EventRouter::Global().RouteEvent(QuarnUIEventCode::FindUITag, MakeTagSearch("TrackStrongStats", &search));
+            for (kiln::RectTransform* found : search.found) {
+                for (kiln::Transform* up = &found->GetGameObject().GetTransform(); up != nullptr; up = up->GetParent()) {
+                    if (const auto* panel = up->GetGameObject().GetComponent<UISeriesItem>()) {
+                        run.tagFoundOn.push_back(panel->GetGameObject().GetName());
+                        break;
+                    }
+                }
+            }
+            // The back key while the onboarding shows: nothing.
+            screen->OnBackButton();
+            boot_rig::RunFor(host, 0.2);
+            run.screenAfterHeldBack = EscScreenNow();
+            run.backIgnored = screen->Shown().backIgnored;
+            // The player's taps take the onboarding's messages to its end.
+            for (int tap = 0; tap < 12 && EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr; ++tap) {
+                boot_rig::RunFor(host, 0.5);
+                QuarnScreenBase* popup = EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup);
+                if (popup == nullptr) break;
+                kiln::GameObject* area = nullptr;
+                for (kiln::Button* button : popup->GetGameObject().GetComponentsInChildren<kiln::Button>()) {
+                    if (button->GetGameObject().GetName() == "TapArea") area = &button->GetGameObject();
+                }
+                if (area == nullptr || !EscTouch(host, *area)) break;
+                ++run.taps;
+            }
+            run.closed = boot_rig::RunUntil(host, [] { return EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) == nullptr; });
+            run.onboardingSeen = save->m_hasSeenTrackProfilesOnboarding;
+            boot_rig::RunFor(host, 1.2);
+            run.beforeDelay = screen->Shown().followUps;
+            run.holdingAfterClose = screen->Shown().displayingTrackProfileFtue;
+            run.backInteractableAfterClose = screen->m_backButton->GetInteractable();
+            boot_rig::RunFor(host, 0.5);
+            run.afterDelay = screen->Shown().followUps;
+            Game::ScreenManager()->CloseAllPopups();
+            boot_rig::RunFor(host, 0.2);
+
+            // The remote configuration's table on the panels, and the grand slam's website.
+            if (UISeriesItem* eleven = EscSeriesPanel(11)) run.elevenScore = eleven->Shown().recommendedTeamScore;
+            if (UISeriesItem* four = EscSeriesPanel(4)) run.fourScore = four->Shown().recommendedTeamScore;
+            for (UISeriesItem* item : screen->Panels()) {
+                if (!item->Shown().announced || item->m_upcoming == nullptr || item->m_upcoming->m_websiteButtons.empty()) continue;
+                run.announced = true;
+                item->m_upcoming->m_websiteButtons.front()->onClick.Invoke();
+                run.websiteOpened = item->m_upcoming->Shown().websiteOpened;
+            }
+            run.opened = host.GetEngine().GetApplication().GetOpenedUrls();
+
+            // Back now leaves the screen.
+            screen->OnBackButton();
+            boot_rig::RunUntil(host, [] { return EscScreenNow() != "SeriesScreen"; }, boot_rig::FrameBudget{3.0});
+            run.screenAfterBack = EscScreenNow();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program, a player who reaches series 1 with the track-profile onboarding not seen: the
+// unlock holds the back button (button and key) from its start; after the seen mark the
+// onboarding opens over series 1's panel, whose strong stats carry the onboarding's tag, and the
+// unlock's follow-ups wait (the progress report does not); the player's taps take it to its end,
+// which records it seen, releases the back button and runs the follow-ups 1.5 s later. The
+// vendor's remote configuration's team score table is what the panels show, and the grand slam
+// panel's website button opens the configured address.
+TEST(ProgramSeriesScreen, TheTrackProfileOnboardingHoldsBackAndTheFollowUpsUntilItsEnd) {
+    const EscOnboardingRun run = PlayTrackProfileOnboarding();
+    ASSERT_TRUE(run.due) << "series 1 reached and the onboarding not seen";
+    EXPECT_EQ(run.newSeriesBefore, 1);
+    EXPECT_TRUE(run.holdingAtShowing);
+    EXPECT_FALSE(run.backInteractableWhileHeld);
+    EXPECT_EQ(run.seen, 1);
+    EXPECT_EQ(run.atSeen.onboardingPopups, 1);
+    EXPECT_EQ(run.atSeen.progressReports, 1);
+    EXPECT_EQ(run.atSeen.ratingArmed, 0) << "the follow-ups wait for the onboarding";
+    EXPECT_EQ(run.atSeen.tutorialTriggers, 0);
+    EXPECT_TRUE(run.popupOpen);
+    EXPECT_TRUE(run.tagShown);
+    EXPECT_FALSE(run.otherTagShown);
+    EXPECT_EQ(run.tagFoundOn, (std::vector<std::string>{"SeriesItem1"}));
+    EXPECT_EQ(run.screenAfterHeldBack, "SeriesScreen");
+    EXPECT_EQ(run.backIgnored, 1);
+    EXPECT_GE(run.taps, 1);
+    EXPECT_TRUE(run.closed);
+    EXPECT_TRUE(run.onboardingSeen);
+    EXPECT_EQ(run.beforeDelay.strongStatsChanged, 1) << "routed at the close";
+    EXPECT_EQ(run.beforeDelay.tutorialTriggers, 0) << "1.2 s after the close";
+    EXPECT_FALSE(run.holdingAfterClose);
+    EXPECT_TRUE(run.backInteractableAfterClose);
+    EXPECT_EQ(run.afterDelay.tutorialTriggers, 1) << "1.7 s after the close";
+    EXPECT_EQ(run.afterDelay.progressReports, 1);
+    EXPECT_EQ(run.afterDelay.onboardingPopups, 1);
+    EXPECT_EQ(run.elevenScore, "1100 - 1150");
+    EXPECT_EQ(run.fourScore, "400 - 450");
+    ASSERT_TRUE(run.announced);
+    EXPECT_EQ(run.websiteOpened, 1);
+    EXPECT_EQ(run.opened, (std::vector<std::string>{"https://grand-slam.pitlune.test/results"}));
+    EXPECT_EQ(run.screenAfterBack, "HomeScreen");
+}
+
+struct EscBannersRun {
+    bool passSynced = false, sprintParticipates = false;
+    int32_t highest = -1;
+    SeriesPanelShown top, below, above;
+    bool pitPassBool = false, sprintBool = false, belowPitPassBool = true;
+};
+
+EscBannersRun PlaySeriesBanners() {
+    EscRig rig("banners-player");
+    // The sample content leaves the pit pass off; this content turns it on.
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = name == std::string::npos ? std::string::npos : content.rfind(off, name);
+    if (flag != std::string::npos) content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    rig.backend.ScriptTimes("api/content/latest_v2", 3, contentReply);
+    EscBannersRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            ISyncManager* sync = Game::SyncManager();
+            auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+            if (save == nullptr || sync == nullptr || pass == nullptr || flags == nullptr || sprint == nullptr) return;
+            // The sprint races' bucket series reached and seen: no unlock plays.
+            rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
+            sync->SyncServer();
+            boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+            save->SetSeenNewSeries();
+            save->m_hasSeenTrackProfilesOnboarding = true;
+            run.highest = save->GetCurrentSeries();
+            save->m_pitPassFeatureUnlocked = true;  // the first run's doing
+            pass->PitPassSync();
+            run.passSynced = boot_rig::RunUntil(host, [pass] { return pass->Current() != nullptr; }, boot_rig::FrameBudget{10.0});
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SprintRacesEnabled, true);
+            bool answered = false;
+            sprint->RequestSync([&] { answered = true; }, [&] { answered = true; });
+            boot_rig::RunUntil(host, [&] { return answered; }, boot_rig::FrameBudget{10.0});
+            run.sprintParticipates = sprint->CanParticipate();
+
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            boot_rig::RunFor(host, 0.5);
+            if (UISeriesItem* top = EscSeriesPanel(run.highest)) {
+                run.top = top->Shown();
+                if (top->m_bannerAnimator != nullptr) {
+                    run.pitPassBool = top->m_bannerAnimator->GetBool("PitPass");
+                    run.sprintBool = top->m_bannerAnimator->GetBool("SprintRace");
+                }
+            }
+            if (UISeriesItem* below = EscSeriesPanel(run.highest - 1)) {
+                run.below = below->Shown();
+                if (below->m_bannerAnimator != nullptr) run.belowPitPassBool = below->m_bannerAnimator->GetBool("PitPass");
+            }
+            if (UISeriesItem* above = EscSeriesPanel(run.highest + 1)) run.above = above->Shown();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with the fixture's pit pass and sprint races: the highest series' panel carries
+// the pit pass banner with the pass's win and loss trophies and the sprint race banner; the
+// series below (the fixture's pass gives no second-highest reward) and the one above carry none.
+TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners) {
+    const EscBannersRun run = PlaySeriesBanners();
+    ASSERT_TRUE(run.passSynced);
+    ASSERT_TRUE(run.sprintParticipates);
+    EXPECT_EQ(run.highest, testing::kFixtureSprintBucketSeries);
+    EXPECT_TRUE(run.top.pitPassBanner);
+    EXPECT_EQ(run.top.bannerWin, "+" + std::to_string(testing::kFixturePitPassRaceWinTrophies));
+    EXPECT_EQ(run.top.bannerLoss, "+" + std::to_string(testing::kFixturePitPassRaceLossTrophies));
+    EXPECT_TRUE(run.top.sprintBanner);
+    EXPECT_TRUE(run.pitPassBool);
+    EXPECT_TRUE(run.sprintBool);
+    EXPECT_EQ(run.below.series, run.highest - 1);
+    EXPECT_FALSE(run.below.pitPassBanner);
+    EXPECT_FALSE(run.below.sprintBanner);
+    EXPECT_FALSE(run.belowPitPassBool);
+    EXPECT_EQ(run.above.series, run.highest + 1);
+    EXPECT_FALSE(run.above.pitPassBanner);
+    EXPECT_FALSE(run.above.sprintBanner);
 }
 
 
