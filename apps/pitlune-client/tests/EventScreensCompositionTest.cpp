@@ -33,6 +33,9 @@
 #include "engine/Input.h"
 #include "features/home/screen/UIHomeScreen.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "features/platform_rows/RaceWeekendScoreboardPopup.h"
+#include "features/platform_rows/RaceWeekendScreens.h"
+#include "testing/backend/FixtureRaceWeekends.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
@@ -1516,6 +1519,159 @@ TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners
     EXPECT_EQ(run.above.series, run.highest + 1);
     EXPECT_FALSE(run.above.pitPassBanner);
     EXPECT_FALSE(run.above.sprintBanner);
+}
+
+// ---- the race weekend scoreboard popup -----------------------------------------------------------
+
+// What the scoreboard popup shows at one moment.
+struct EscScoreboardAt {
+    bool open = false;
+    std::string name, total;
+    std::array<bool, 3> tabsEnabled{}, tabsOn{};
+    bool spinner = false, scores = false;
+    float spinnerHeight = 0.0f;
+    std::vector<std::string> cells;  // the shown cells of the shown rows: "number:score", "*" when lit
+};
+
+UIGameRaceWeekendScoreboardPopup* EscScoreboard() {
+    return dynamic_cast<UIGameRaceWeekendScoreboardPopup*>(EscOpenPopup(PopupNames::RaceWeekendScoreboardPopup));
+}
+
+EscScoreboardAt EscScoreboardNow() {
+    EscScoreboardAt at;
+    UIGameRaceWeekendScoreboardPopup* popup = EscScoreboard();
+    if (popup == nullptr) return at;
+    at.open = true;
+    if (popup->m_playerName != nullptr) at.name = popup->m_playerName->GetText();
+    if (popup->m_scoreLabel != nullptr) at.total = popup->m_scoreLabel->GetText();
+    const RaceWeekendScoreboardTab* tabs[] = {&popup->m_qualifyingTab, &popup->m_openingTab, &popup->m_allOutTab};
+    for (size_t t = 0; t < 3; ++t) {
+        at.tabsEnabled[t] = tabs[t]->m_button != nullptr && tabs[t]->m_button->GetInteractable();
+        at.tabsOn[t] = tabs[t]->m_animator != nullptr && tabs[t]->m_animator->GetBool("On");
+    }
+    at.spinner = popup->m_requestSpinner != nullptr && popup->m_requestSpinner->IsActiveSelf();
+    at.spinnerHeight = popup->SpinnerHeight();
+    at.scores = popup->m_scoreObject != nullptr && popup->m_scoreObject->IsActiveSelf();
+    for (const RaceScoreElementCollection& row : popup->m_raceScoreElementCollections) {
+        if (row.m_parentElement == nullptr || !row.m_parentElement->IsActiveSelf()) continue;
+        for (const RaceScoreElement& cell : row.m_childElements) {
+            if (cell.m_elementRoot == nullptr || !cell.m_elementRoot->IsActiveSelf()) continue;
+            std::string shown = cell.m_raceNumberText->GetText() + ":" + cell.m_scoreText->GetText();
+            if (cell.m_animatedUi != nullptr && cell.m_animatedUi->GetBool("On")) shown += "*";
+            at.cells.push_back(shown);
+        }
+    }
+    return at;
+}
+
+struct EscScoreboardRun {
+    bool entered = false;
+    size_t rows = 0;
+    EscScoreboardAt opened, awaiting, past, backToOwn, pastAgain;
+    bool tapsLanded = false;
+    size_t historyRequests = 0, historyRequestsAfter = 0;
+    bool passLineOpenedNothing = false;
+};
+
+EscScoreboardRun PlayScoreboardPopup() {
+    EscRig rig("scoreboard-player");
+    // An event in its opening round (the fourth of five, rounds of two hours), the player in it.
+    testing::FixtureRaceWeekends& weekends = rig.backend.RaceWeekends();
+    const std::string eventId = weekends.AddEvent(7 * 3600);
+    testing::FixtureRaceWeekends::Entry entry;
+    entry.quarnId = rig.Player();
+    entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+    entry.buckets[0] = eventId + "-bucket-0";
+    entry.buckets[3] = eventId + "-bucket-3";
+    entry.status = 1;
+    entry.lastRefreshedRound = 2;
+    weekends.entries[eventId][rig.Player()] = entry;
+    weekends.playerPositions[rig.Player()] = 3;
+    EscScoreboardRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{5.0});
+            auto* screen = dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
+            if (screen == nullptr || EscScreenNow() != "RaceWeekendScreen") return;
+            run.entered = true;
+            boot_rig::RunUntil(host, [screen] { return !screen->BoardRows().empty(); }, boot_rig::FrameBudget{5.0});
+            run.rows = screen->BoardRows().size();
+            size_t botRow = run.rows, passLineRow = run.rows;
+            for (size_t r = 0; r < run.rows; ++r) {
+                if (screen->BoardRows()[r].passLine) passLineRow = r;
+                if (!screen->BoardRows()[r].passLine && screen->BoardRows()[r].texts.name == "Bot 0") botRow = r;
+            }
+            // The pass line has no entry: nothing opens.
+            screen->OpenScoreboardPopup(passLineRow);
+            boot_rig::RunFor(host, 0.3);
+            run.passLineOpenedNothing = EscScoreboard() == nullptr;
+            screen->OpenScoreboardPopup(botRow);
+            boot_rig::RunUntil(host, [] { return EscScoreboard() != nullptr; }, boot_rig::FrameBudget{2.0});
+            boot_rig::RunFor(host, 0.2);
+            run.opened = EscScoreboardNow();
+            const auto historyRequests = [&] {
+                size_t count = 0;
+                for (const testing::RecordedRequest& request : rig.backend.Requests()) {
+                    if (request.path.rfind("api/game/gpevents/scorehistory/", 0) == 0) ++count;
+                }
+                return count;
+            };
+            UIGameRaceWeekendScoreboardPopup* popup = EscScoreboard();
+            if (popup == nullptr || popup->m_qualifyingTab.m_button == nullptr || popup->m_openingTab.m_button == nullptr) return;
+            // The qualifying tab, an earlier stage: the spinner, then the past scores.
+            run.tapsLanded = EscTouch(host, popup->m_qualifyingTab.m_button->GetGameObject());
+            run.awaiting = EscScoreboardNow();
+            boot_rig::RunUntil(host, [popup] { return popup->Model().ScoresShown(); }, boot_rig::FrameBudget{5.0});
+            run.past = EscScoreboardNow();
+            run.historyRequests = historyRequests();
+            // Back to the entry's own stage, and to the earlier one again: no second request.
+            run.tapsLanded = EscTouch(host, popup->m_openingTab.m_button->GetGameObject()) && run.tapsLanded;
+            run.backToOwn = EscScoreboardNow();
+            run.tapsLanded = EscTouch(host, popup->m_qualifyingTab.m_button->GetGameObject()) && run.tapsLanded;
+            boot_rig::RunFor(host, 0.5);
+            run.pastAgain = EscScoreboardNow();
+            run.historyRequestsAfter = historyRequests();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in a race weekend's opening round: a board row of the race weekend
+// screen opens the scoreboard popup for that row's entry and the opening round. It shows the
+// entry's name, its own scores of the round's three races (the last raced one lit) and their
+// total, with the all-out tab disabled. The qualifying tab shows the spinner sized for one row,
+// then the entry's past qualifying scores from the fixture; the opening tab shows its own again,
+// and the qualifying tab once more needs no second request. The pass line opens nothing.
+TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageOnce) {
+    const EscScoreboardRun run = PlayScoreboardPopup();
+    ASSERT_TRUE(run.entered) << "the race weekend screen stays for a player in the opening round";
+    ASSERT_GT(run.rows, 0u);
+    EXPECT_TRUE(run.passLineOpenedNothing);
+    ASSERT_TRUE(run.opened.open);
+    EXPECT_EQ(run.opened.name, "Bot 0");
+    EXPECT_EQ(run.opened.tabsEnabled, (std::array<bool, 3>{true, true, false}));
+    EXPECT_EQ(run.opened.tabsOn, (std::array<bool, 3>{false, true, false}));
+    EXPECT_TRUE(run.opened.scores);
+    EXPECT_FALSE(run.opened.spinner);
+    EXPECT_EQ(run.opened.cells, (std::vector<std::string>{"1:90", "2:5*", "3:-"}));
+    EXPECT_EQ(run.opened.total, "95 PTS");
+    EXPECT_TRUE(run.tapsLanded);
+    EXPECT_TRUE(run.awaiting.spinner);
+    EXPECT_FALSE(run.awaiting.scores);
+    EXPECT_FLOAT_EQ(run.awaiting.spinnerHeight, 210.0f);
+    EXPECT_EQ(run.awaiting.tabsOn, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(run.past.cells, (std::vector<std::string>{"1:40", "2:40", "3:40*"}));
+    EXPECT_EQ(run.past.total, "120 PTS");
+    EXPECT_FALSE(run.past.spinner);
+    EXPECT_EQ(run.historyRequests, 1u);
+    EXPECT_EQ(run.backToOwn.cells, run.opened.cells);
+    EXPECT_EQ(run.pastAgain.cells, run.past.cells);
+    EXPECT_EQ(run.historyRequestsAfter, 1u);
 }
 
 
