@@ -33,6 +33,9 @@
 #include "engine/Input.h"
 #include "features/home/screen/UIHomeScreen.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "features/platform_rows/LeagueScreens.h"
+#include "features/season/LeaderboardManager.h"
+#include "testing/backend/FixtureLeagueRoutes.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "testing/backend/FixtureRaceWeekends.h"
@@ -73,6 +76,7 @@
 #include <atomic>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -1672,6 +1676,113 @@ TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageO
     EXPECT_EQ(run.backToOwn.cells, run.opened.cells);
     EXPECT_EQ(run.pastAgain.cells, run.past.cells);
     EXPECT_EQ(run.historyRequestsAfter, 1u);
+}
+
+// ---- the league position updated screen ----------------------------------------------------------
+
+struct EscPositionRun {
+    bool boardLoaded = false, shown = false;
+    int32_t entries = -1, position = -1;
+    PositionUpdatedShown at;
+    std::vector<bool> labelsActive;
+    std::string playerLabel;
+    std::string tapError, screenAfterContinue;
+    bool topBar = false, playerBar = false;  // the bars asked for by continue
+};
+
+EscPositionRun PlayPositionUpdated() {
+    EscRig rig("position-updated-player");
+    testing::FixtureLeague::Setup league;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    league.start = now - 3 * 86400;
+    league.end = now + 2 * 86400;
+    rig.backend.League().SetUp(league);
+    EscPositionRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* leagues = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager());
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            ISyncManager* sync = Game::SyncManager();
+            if (leagues == nullptr || save == nullptr || sync == nullptr) return;
+            // Series 3 reached since series 2 was seen: continue leads to the series screen.
+            const auto syncWith = [&](int32_t series) {
+                rig.backend.SetProfileValue(rig.Player(), "currentSeries", series);
+                sync->SyncServer();
+                boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+            };
+            syncWith(2);
+            save->SetSeenNewSeries();
+            syncWith(3);
+            save->m_hasSeenTrackProfilesOnboarding = true;
+            // The league's state and board, as the leaderboard screen asks for them.
+            leagues->UpdateLeagueStatusAndRegistration();
+            boot_rig::RunFor(host, 1.0);
+            leagues->GetWeeklyLeagueLeaderboardData();
+            run.boardLoaded = boot_rig::RunUntil(
+                host, [leagues] { return leagues->GetLeaderboardNumEntries(ELeaderboardType::League) >= 20; }, boot_rig::FrameBudget{10.0});
+            run.entries = leagues->GetLeaderboardNumEntries(ELeaderboardType::League);
+            run.position = leagues->GetPlayerPosition(ELeaderboardType::League);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardPositionUpdatedScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "LeaderboardPositionUpdatedScreen"; }, boot_rig::FrameBudget{3.0});
+            auto* screen = dynamic_cast<UIGameLeaderboardPositionUpdatedScreen*>(
+                Game::ScreenManager()->GetScreen(ScreenNames::LeaderboardPositionUpdatedScreen));
+            if (screen == nullptr || EscScreenNow() != "LeaderboardPositionUpdatedScreen") return;
+            run.shown = true;
+            boot_rig::RunFor(host, 0.3);
+            run.at = screen->Shown();
+            for (QuarnText* item : screen->m_leaderboardItems) run.labelsActive.push_back(item != nullptr && item->GetGameObject().IsActiveSelf());
+            if (screen->m_playerItem != nullptr) run.playerLabel = screen->m_playerItem->GetText();
+            std::vector<OverlayNames> overlaysAsked;
+            RouterSubscription overlays(EventRouter::Global(), EventRouter::Handler2([&overlaysAsked](EventValue, const EventParameter& p) {
+                if (const auto* name = std::any_cast<OverlayNames>(&p)) overlaysAsked.push_back(*name);
+            }), std::vector<EventValue>{QuarnUIEventCode::OpenOverlay});
+            std::ostringstream out;
+            const auto tap = HeadlessClientScene::ParseTaps(
+                "LeaderboardPositionUpdatedScreen LeaderboardPositionUpdatedScreen/Canvas/ContinueButton", run.tapError);
+            if (tap) run.tapError = HeadlessClientScene::PlayTaps(host, *tap, kEscFps, 5.0, out);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() != "LeaderboardPositionUpdatedScreen"; }, boot_rig::FrameBudget{3.0});
+            run.screenAfterContinue = EscScreenNow();
+            run.at.next = screen->Shown().next;
+            run.topBar = std::find(overlaysAsked.begin(), overlaysAsked.end(), OverlayNames::TopBar) != overlaysAsked.end();
+            run.playerBar = std::find(overlaysAsked.begin(), overlaysAsked.end(), OverlayNames::PlayerBar) != overlaysAsked.end();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with the fixture's running league, the player second of twenty: the position
+// updated screen (where the race flow goes after a race while a league runs) fires "2nd", shows
+// the player's row, the first entry above it and the next four below, the division's name and the
+// countdown to the league's end; with a new series reached, continue opens the bars and the
+// series screen.
+TEST(ProgramLeaderboardPositionUpdated, TheRowsAroundThePlayerAndContinueToTheNewSeries) {
+    const EscPositionRun run = PlayPositionUpdated();
+    ASSERT_TRUE(run.boardLoaded);
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.entries, 20);
+    EXPECT_EQ(run.position, 2);
+    EXPECT_EQ(run.at.trigger, "2nd");
+    EXPECT_TRUE(run.at.playerRow.shown);
+    EXPECT_TRUE(run.at.playerRow.isPlayer);
+    EXPECT_EQ(run.at.playerRow.entryIndex, 1);
+    std::vector<int32_t> rows;
+    for (const LeagueListRow& row : run.at.rows) rows.push_back(row.shown ? row.entryIndex : -1);
+    EXPECT_EQ(rows, (std::vector<int32_t>{0, 2, 3, 4, 5}));
+    EXPECT_EQ(run.labelsActive, (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(run.playerLabel.rfind("2. ", 0), 0u) << run.playerLabel;
+    EXPECT_FALSE(run.at.divisionName.empty());
+    ASSERT_TRUE(run.at.countdownTarget.has_value());
+    EXPECT_GT(run.at.countdownTarget->ToUnixTimeSeconds(), static_cast<int64_t>(std::time(nullptr)) + 86400);
+    EXPECT_EQ(run.tapError, "");
+    EXPECT_EQ(run.at.next, PositionUpdatedNext::SeriesScreen);
+    EXPECT_EQ(run.screenAfterContinue, "SeriesScreen");
+    EXPECT_TRUE(run.topBar);
+    EXPECT_TRUE(run.playerBar);
 }
 
 
