@@ -502,6 +502,7 @@ UISeriesItem::UISeriesItem(const UISeriesItem& other)
       m_animator(other.m_animator),
       m_anim(other.m_anim),
       m_seriesNumber(other.m_seriesNumber),
+      m_seriesDifficulty(other.m_seriesDifficulty),
       m_entryFee(other.m_entryFee),
       m_prizeLabel(other.m_prizeLabel),
       m_winFlagsLabel(other.m_winFlagsLabel),
@@ -530,6 +531,7 @@ void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_animator);
     remap(m_anim);
     remap(m_seriesNumber);
+    remap(m_seriesDifficulty);
     remap(m_entryFee);
     remap(m_prizeLabel);
     remap(m_winFlagsLabel);
@@ -629,6 +631,7 @@ bool UISeriesItem::SetSeries(int32_t index) {
     SetText(m_winFlagsLabel, "+" + std::to_string(SeriesSelectBuffed(PowerUpType::PowerUpFlags, series->FlagsGainedOnWin)), m_shown.winFlags);
     SetText(m_loseFlagsLabel, store::FormatN0(series->FlagsLostOnLoss), m_shown.loseFlags);
     SetText(m_seriesNumber, series->m_seriesNumber, m_shown.number);
+    SetText(m_seriesDifficulty, Game::Localise(series->m_seriesTitleKey), m_shown.difficulty);
     const SessionState* session = Game::BackendSessionState();
     int32_t flags = 0;
     int32_t totalFlags = 0;
@@ -1345,6 +1348,7 @@ kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelect
     panel.m_animator = &animator;
     panel.m_anim = &animator;
     panel.m_seriesNumber = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesNumber", {0.1f, 0.85f, 0.8f, 0.1f});
+    panel.m_seriesDifficulty = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesDifficulty", {0.1f, 0.8f, 0.45f, 0.05f});
     panel.m_prizeLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "Prize", {0.1f, 0.7f, 0.8f, 0.1f});
     panel.m_entryFee = &template_boxes::LiteralWhiteLabel(seriesRoot, "EntryFee", {0.1f, 0.58f, 0.8f, 0.1f});
     panel.m_winFlagsLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "WinFlags", {0.1f, 0.46f, 0.35f, 0.1f});

@@ -57,6 +57,7 @@ struct SeriesPanelShown {
     bool interactable = false;
     std::string number, entryFee, prize, winFlags, loseFlags, flagProgress, flagRequirement;
     std::string trackCount;
+    std::string difficulty;  // the localised series title
     bool recommendedTeamScoreShown = false;
     std::string recommendedTeamScore;  // "{min} - {max}"
     bool reputationShown = false;
@@ -270,6 +271,7 @@ public:
     QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
     QuarnAnimatedUI* m_anim = nullptr;      // the unlock
     QuarnText* m_seriesNumber = nullptr;
+    QuarnText* m_seriesDifficulty = nullptr;
     QuarnText* m_entryFee = nullptr;
     QuarnText* m_prizeLabel = nullptr;
     QuarnText* m_winFlagsLabel = nullptr;
