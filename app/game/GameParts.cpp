@@ -249,6 +249,9 @@ void Game::BuildParts() {
     targets.createWhatsNewDynamicConfig = [](const RemoteConfigData& data) {
         if (Game::Setup().hooks.createWhatsNewDynamicConfig) Game::Setup().hooks.createWhatsNewDynamicConfig(data);
     };
+    targets.setRecommendedTeamScoreConfig = [](const RemoteConfigData& data) {
+        if (Game::Setup().hooks.setRecommendedTeamScoreConfig) Game::Setup().hooks.setRecommendedTeamScoreConfig(data);
+    };
     // The grand slam's keys (enabled, results and their poll) go to its manager.
     targets.setGrandSlamRemoteConfigValues = [](const RemoteConfigData& data) {
         if (IChampionsGrandSlamManager* grandSlam = Game::ChampionsGrandSlamManager()) {

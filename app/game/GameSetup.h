@@ -138,6 +138,9 @@ struct GameHooks {
     // The remote configuration's "AutomaticPitStopSettings" object, handed on to the race's
     // automatic pit stop settings by the program that composes them (dropped when empty).
     std::function<void(const RemoteConfigData&)> setAutomaticPitStopConfig;
+    // The remote configuration's "RecommendedTeamScoreSettings" object, handed on to the series
+    // panels' recommended team score table by the program that composes them (dropped when empty).
+    std::function<void(const RemoteConfigData&)> setRecommendedTeamScoreConfig;
 };
 
 struct GameSetup {

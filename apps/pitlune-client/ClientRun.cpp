@@ -235,6 +235,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
         UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
         UseAutomaticPitStopRemoteSettings();  // the easy races' automatic pit stop, by its remote key
+        UseRecommendedTeamScoreRemoteSettings();  // the series panels' recommended team scores, by their remote key
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());

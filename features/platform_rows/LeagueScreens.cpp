@@ -22,6 +22,16 @@
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/season/LeaderboardManager.h"
+#include "features/season/SeriesList.h"
+#include "features/race_events/IRaceEventServices.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "features/platform_rows/SprintRaceEventScreen.h"
+#include "features/platform_rows/SprintRewardsPopup.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -396,6 +406,122 @@ void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
     if (m_driver) m_driver->SetLeagueSnapIndex(snapRow);
 }
 
+// --- the league position updated screen ---------------------------------------------------------
+
+namespace {
+
+constexpr const char* kPositionUpdatedTriggers[] = {"1st", "2nd", "3rd", "4th", "5th"};
+
+void ShowPositionRow(QuarnText* label, const LeagueListRow& row) {
+    if (label == nullptr) return;
+    label->GetGameObject().SetActive(row.shown);
+    if (row.shown) label->SetText(std::to_string(row.rank) + ". " + row.name + " " + std::to_string(row.score));
+}
+
+}  // namespace
+
+UIGameLeaderboardPositionUpdatedScreen::UIGameLeaderboardPositionUpdatedScreen(const UIGameLeaderboardPositionUpdatedScreen& other)
+    : QuarnScreenBase(other),
+      m_continueButton(other.m_continueButton),
+      m_countdownTimer(other.m_countdownTimer),
+      m_leagueTitle(other.m_leagueTitle),
+      m_playerItem(other.m_playerItem),
+      m_leaderboardItems(other.m_leaderboardItems),
+      m_awardedRaceWeekendCrateType(other.m_awardedRaceWeekendCrateType) {}
+
+void UIGameLeaderboardPositionUpdatedScreen::Awake() {
+    if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { ClickContinue(); });
+    QuarnScreenBase::Awake();
+}
+
+void UIGameLeaderboardPositionUpdatedScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_continueButton);
+    remap(m_countdownTimer);
+    remap(m_leagueTitle);
+    remap(m_playerItem);
+    for (QuarnText*& item : m_leaderboardItems) remap(item);
+}
+
+void UIGameLeaderboardPositionUpdatedScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_shown = PositionUpdatedShown{};
+    const LeaderboardManager* leagues = Leagues();
+    if (leagues == nullptr) return;
+    const std::shared_ptr<WeeklyLeague>& league = leagues->GetWeeklyLeague();
+    if (league != nullptr) {
+        m_shown.countdownTarget = league->EndDate;
+        if (m_countdownTimer != nullptr) m_countdownTimer->SetTargetDate(league->EndDate, nullptr);
+    }
+    m_shown.divisionName = DivisionExtensions::LocalizedName(leagues->CurrentDivision());
+    if (m_leagueTitle != nullptr) m_leagueTitle->SetText(m_shown.divisionName);
+    const int32_t position = leagues->GetPlayerPosition(ELeaderboardType::League);
+    const int32_t entries = leagues->GetLeaderboardNumEntries(ELeaderboardType::League);
+    const PositionUpdatedRows layout = LayoutPositionUpdated(position, entries);
+    if (layout.trigger.empty()) {
+        QZLogUtil::LogError("UILeaderboardPositionUpdatedScreen invalid player pos. " + std::to_string(position - 1) + "/" +
+                            std::to_string(std::max(entries, 5)));
+    } else if (QuarnAnimatedUI* animator = GetGameObject().GetComponent<QuarnAnimatedUI>()) {
+        animator->SetTrigger(std::string_view(layout.trigger));
+    }
+    m_shown.trigger = layout.trigger;
+    const auto rowOf = [leagues](const std::optional<int32_t>& index) {
+        const LeaderboardEntry* entry = index ? leagues->GetLeaderboardEntry(ELeaderboardType::League, *index) : nullptr;
+        return entry != nullptr ? ShowEntry(LeagueRowKind::Entry, *index, *entry, nullptr) : LeagueListRow{};
+    };
+    m_shown.playerRow = rowOf(layout.playerEntry);
+    ShowPositionRow(m_playerItem, m_shown.playerRow);
+    for (size_t k = 0; k < m_shown.rows.size(); ++k) {
+        m_shown.rows[k] = rowOf(layout.rows[k]);
+        ShowPositionRow(m_leaderboardItems[k], m_shown.rows[k]);
+    }
+}
+
+void UIGameLeaderboardPositionUpdatedScreen::OnHasTransitionedOut() {
+    QuarnScreenBase::OnHasTransitionedOut();
+    if (QuarnAnimatedUI* animator = GetGameObject().GetComponent<QuarnAnimatedUI>()) {
+        for (const char* trigger : kPositionUpdatedTriggers) animator->ResetTrigger(trigger);
+    }
+}
+
+void UIGameLeaderboardPositionUpdatedScreen::ClickContinue() {
+    const auto* series = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    const ISprintRacesManagerWrapper* sprint = Game::SprintRacesManager();
+    const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    PositionUpdatedFacts facts;
+    facts.raceWeekendSeries = series != nullptr && series->IsRaceWeekend();
+    facts.awardedRaceWeekendCrate = m_awardedRaceWeekendCrateType != -1;
+    const auto* sprintRows = dynamic_cast<const SprintRacesManagerWrapper*>(sprint);
+    facts.sprintPendingRewards = sprintRows != nullptr && sprintRows->HasPendingRewards();
+    const std::shared_ptr<SprintRaceModel> model = sprintRows != nullptr ? sprintRows->EventModel() : nullptr;
+    facts.sprintEventModel = model != nullptr;
+    facts.newSeriesUnlocked = save != nullptr ? SeriesList::NewSeriesUnlocked(save->GetCurrentSeries(), save->GetLastSeenHighestSeries()) : 0;
+    const PositionUpdatedNext next = PositionUpdatedContinue(facts);
+    m_shown.next = next;
+    switch (next) {
+        case PositionUpdatedNext::HomeWithRaceWeekendCrate:
+        case PositionUpdatedNext::Home: QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); break;
+        case PositionUpdatedNext::RaceWeekendScreen: QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen); break;
+        case PositionUpdatedNext::SprintEventScreen:
+            QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(model));
+            break;
+        case PositionUpdatedNext::HomeWithSprintRewards: {
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            const auto prizes = sprintRows != nullptr ? sprintRows->PendingPrizeModels() : nullptr;
+            if (prizes != nullptr && !prizes->Empty()) {
+                QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup,
+                                              std::make_shared<SprintRewardsPopupData>(std::make_shared<SprintRaceModel>(), (*prizes)[0]));
+            }
+            break;
+        }
+        case PositionUpdatedNext::SeriesScreen:
+            QuarnScreenManager::OpenOverlay(OverlayNames::TopBar);
+            QuarnScreenManager::OpenOverlay(OverlayNames::PlayerBar);
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            break;
+    }
+}
+
 // --- the league ended screen --------------------------------------------------------------------
 
 void UIGameLeagueEndedScreen::Awake() {
@@ -570,6 +696,31 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     screen->m_divisionsButton = button("DivisionsButton", 0.4f);
 }
 
+// The position updated screen: its five placing triggers on the root's animator, the title, the
+// countdown, the player's row and the five rows above continue.
+void BuildPositionUpdatedScreenTemplate(kiln::GameObject& root) {
+    BuildButtonScreenTemplate<UIGameLeaderboardPositionUpdatedScreen>(root, ScreenNames::LeaderboardPositionUpdatedScreen, "ContinueButton",
+                                                                      &UIGameLeaderboardPositionUpdatedScreen::m_continueButton,
+                                                                      EventScreenBackdrops::Leaderboard);
+    auto controller = std::make_shared<kiln::AnimatorController>("LeaderboardPositionUpdated");
+    for (const char* trigger : kPositionUpdatedTriggers) controller->AddParameter(trigger, kiln::AnimatorControllerParameterType::Trigger);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    if (auto* animator = root.GetComponent<kiln::Animator>()) animator->SetRuntimeAnimatorController(controller);
+    auto* screen = root.GetComponent<UIGameLeaderboardPositionUpdatedScreen>();
+    kiln::GameObject* canvas = screen != nullptr && screen->m_continueButton != nullptr
+                                   ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                   : nullptr;
+    if (canvas == nullptr) return;
+    screen->m_leagueTitle = &template_boxes::LiteralWhiteLabel(*canvas, "LeagueTitle", {0.1f, 0.88f, 0.8f, 0.06f});
+    QuarnText& countdown = template_boxes::LiteralWhiteLabel(*canvas, "Countdown", {0.1f, 0.82f, 0.8f, 0.05f});
+    screen->m_countdownTimer = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    for (size_t k = 0; k < screen->m_leaderboardItems.size(); ++k) {
+        screen->m_leaderboardItems[k] = &template_boxes::LiteralWhiteLabel(
+            *canvas, "LeaderboardItem" + std::to_string(k + 1), {0.1f, 0.72f - 0.09f * static_cast<float>(k), 0.8f, 0.08f});
+    }
+    screen->m_playerItem = &template_boxes::LiteralWhiteLabel(*canvas, "PlayerItem", {0.1f, 0.25f, 0.8f, 0.08f});
+}
+
 }  // namespace
 
 void UseLeagueScreens() {
@@ -578,6 +729,7 @@ void UseLeagueScreens() {
                                  EventScreenBackdrops::LeagueEnded);
     Use<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen, "ContinueButton",
                                            &UIGameLeagueDivisionResultsScreen::m_continueButton, EventScreenBackdrops::LeagueDivisionResults);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardPositionUpdatedScreen, BuildPositionUpdatedScreenTemplate);
 }
 
 }  // namespace pitlune

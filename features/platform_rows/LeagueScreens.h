@@ -17,9 +17,11 @@
 #include "features/season/ui/LeaderboardScreenDriver.h"
 #include "features/season/ui/LeagueBoardRows.h"
 #include "features/season/ui/LeagueResultScreens.h"
+#include "features/season/ui/PositionUpdatedScreen.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +32,10 @@
 namespace kiln {
 class Button;
 }
+namespace pitlune {
+class CountdownTimer;
+class QuarnText;
+}  // namespace pitlune
 
 namespace pitlune {
 
@@ -255,7 +261,47 @@ private:
     bool m_closing = false;
 };
 
-// Installs the three screens' templates in the program's scene.
+// What the league position updated screen shows: the trigger it fired, the player's row, the
+// five rows around it, the division's name and the countdown's target.
+struct PositionUpdatedShown {
+    std::string trigger;  // "1st" .. "5th"; empty when the player is off the board
+    LeagueListRow playerRow;
+    std::array<LeagueListRow, 5> rows{};
+    std::string divisionName;
+    std::optional<base::DateTime> countdownTarget;
+    std::optional<PositionUpdatedNext> next;  // where the last continue went
+};
+
+// "LeaderboardPositionUpdatedScreen", after a race while the weekly league runs: the player's
+// league row among five neighbouring rows (the trigger "1st" to "5th" places them), the league's
+// countdown and division; continue goes on to the race weekend, the sprint race's prize, a new
+// series or home.
+class UIGameLeaderboardPositionUpdatedScreen : public QuarnScreenBase {
+public:
+    UIGameLeaderboardPositionUpdatedScreen() = default;
+    UIGameLeaderboardPositionUpdatedScreen(const UIGameLeaderboardPositionUpdatedScreen& other);
+
+    kiln::Button* m_continueButton = nullptr;
+    CountdownTimer* m_countdownTimer = nullptr;
+    QuarnText* m_leagueTitle = nullptr;
+    QuarnText* m_playerItem = nullptr;
+    std::array<QuarnText*, 5> m_leaderboardItems{};
+    // The race weekend crate the race awarded (-1: none). The race flow passes none today.
+    int32_t m_awardedRaceWeekendCrateType = -1;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedOut() override;
+    void ClickContinue();
+
+    const PositionUpdatedShown& Shown() const { return m_shown; }
+
+private:
+    PositionUpdatedShown m_shown;
+};
+
+// Installs the league screens' templates in the program's scene.
 void UseLeagueScreens();
 
 }  // namespace pitlune

@@ -13,6 +13,7 @@
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
+#include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "foundation/EventRouter.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
@@ -173,6 +174,29 @@ void UIGameRaceWeekendScreen::MakeRows() {
     }
 }
 
+void UIGameRaceWeekendScreen::OpenScoreboardPopup(size_t row) {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr) return;
+    const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
+    const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
+    const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
+    const std::vector<RaceWeekendLeaderboardEntry>* board = bucket ? weekends->GetLeaderboard(*bucket) : nullptr;
+    const RaceWeekendBoardRowShown* shown = row < m_rows.size() ? &m_rows[row] : nullptr;
+    if (event == nullptr || player == nullptr || board == nullptr || shown == nullptr || shown->passLine || shown->entryIndex < 0 ||
+        static_cast<size_t>(shown->entryIndex) >= board->size()) {
+        QZLogUtil::LogError(race_weekend_screens::kRaceWeekendScreensSection, "unable to open leaderboard entry as was null");
+        return;
+    }
+    ERaceWeekendRoundType roundType = ERaceWeekendRoundType::QualifyingRound1;
+    if (const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime())) {
+        roundType = round->RoundType;
+    } else if (const int32_t last = player->GetLastEnteredRound(); last >= 0 && static_cast<size_t>(last) < event->Rounds().size()) {
+        roundType = event->Rounds()[static_cast<size_t>(last)].RoundType;
+    }
+    QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendScoreboardPopup,
+                                  std::make_shared<RaceWeekendScoreboardPopupData>((*board)[static_cast<size_t>(shown->entryIndex)], roundType));
+}
+
 void UIGameRaceWeekendScreen::ClickRace() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     if (weekends == nullptr || !m_button.interactable) return;
@@ -221,6 +245,7 @@ void UseRaceWeekendScreens() {
     });
     UseRaceWeekendPopups();
     UseRaceWeekendJoinPopups();
+    UseRaceWeekendScoreboardPopup();
 }
 
 }  // namespace pitlune

@@ -76,6 +76,9 @@ public:
     void ShowEntryFeePopup();
     // A round result waiting in the save: every popup closes and its results screen opens.
     void RewardWaiting();
+    // A board row's control: the scoreboard popup of that row's entry, for the current round's
+    // type (else the player's last entered round's). The pass line has no entry (logged).
+    void OpenScoreboardPopup(size_t row);
 
     // Why the screen left on its last showing (none: it stayed).
     const std::optional<std::string>& ExitReason() const { return m_exitReason; }

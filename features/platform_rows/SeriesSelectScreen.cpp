@@ -26,6 +26,8 @@
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
+#include "features/ftue/OnboardingPopups.h"
+#include "features/platform_rows/FirstRunRow.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "race/live/SimDataManager.h"
@@ -48,6 +50,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/extras/UITag.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -119,11 +122,25 @@ int64_t SeriesSelectBuffed(PowerUpType type, int64_t value) {
     return value;
 }
 
-// The recommended team score per series: the designers' default table (the remote
-// configuration's table is not applied in the program yet).
-const RecommendedTeamScoreSettings& SeriesSelectRecommendedTeamScores() {
-    static const RecommendedTeamScoreSettings settings;
-    return settings;
+// The recommended team score per series: the process's table, the designers' default until the
+// remote configuration replaces it.
+const RecommendedTeamScoreSettings& SeriesSelectRecommendedTeamScores() { return RecommendedTeamScoreSettings::Instance(); }
+
+// Whether the track-profile onboarding should show now (never without the first-run manager).
+bool SeriesSelectOnboardingDue() {
+    const FTUEManager* flow = ComposedFtueManager();
+    return flow != nullptr && flow->ShouldShowTrackProfileOnboarding();
+}
+
+// Opens the track-profile onboarding with the series' strong stat; `onClosed` runs once it closes.
+void SeriesSelectOpenOnboarding(int32_t index, std::function<void()> onClosed) {
+    auto data = std::make_shared<UITrackProfilesOnboardingPopupData>();
+    const SeriesList* list = GameSeriesList();
+    if (const Series* series = list != nullptr ? SeriesSelectSeriesAt(*list, index) : nullptr) {
+        data->SeriesStrongStat = series->GetSeriesStrongStat();
+    }
+    data->OnPopupClosedCallback = std::move(onClosed);
+    QuarnScreenManager::OpenPopup(PopupNames::TrackProfilesOnboardingPopup, data);
 }
 
 // The current pit pass event, none without a current pit pass.
@@ -174,6 +191,9 @@ SeriesTrackLookup SeriesSelectTrackLookup() {
     };
     return lookup;
 }
+
+// After the track-profile onboarding closes, the unlock's follow-ups wait this long (game time).
+constexpr float kSeriesSelectFollowUpDelay = 1.5f;
 
 // The grand slam's requirement thresholds: drivers and car parts counted at this level or above.
 constexpr int32_t kUpcomingSeriesRequiredLevel = 7;
@@ -251,6 +271,7 @@ UIUpcomingSeriesItem::UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other)
       m_requirementTexts(other.m_requirementTexts),
       m_requirementProgress(other.m_requirementProgress),
       m_leaderboardRows(other.m_leaderboardRows),
+      m_websiteButtons(other.m_websiteButtons),
       m_panel(UpcomingSeriesPanelServices()) {}
 
 UIUpcomingSeriesItem::~UIUpcomingSeriesItem() {
@@ -273,6 +294,24 @@ void UIUpcomingSeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (QuarnText*& label : m_requirementTexts) remap(label);
     for (QuarnText*& label : m_requirementProgress) remap(label);
     for (QuarnText*& label : m_leaderboardRows) remap(label);
+    for (kiln::Button*& button : m_websiteButtons) remap(button);
+}
+
+void UIUpcomingSeriesItem::Awake() {
+    for (kiln::Button* button : m_websiteButtons) {
+        if (button != nullptr) button->onClick.AddListener([this] { OpenWebsite(); });
+    }
+}
+
+void UIUpcomingSeriesItem::OpenWebsite() {
+    const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+    const std::string url = grandSlam != nullptr ? grandSlam->WebsiteURL : std::string();
+    if (url.empty()) {
+        QZLogUtil::LogWarning(UISeriesSelectScreen::k_logSectionName, "The grand slam has no website address to open.");
+        return;
+    }
+    GetEngine().GetApplication().OpenURL(url);
+    ++m_shown.websiteOpened;
 }
 
 bool UIUpcomingSeriesItem::SetIndex(int32_t index) {
@@ -463,6 +502,7 @@ UISeriesItem::UISeriesItem(const UISeriesItem& other)
       m_animator(other.m_animator),
       m_anim(other.m_anim),
       m_seriesNumber(other.m_seriesNumber),
+      m_seriesDifficulty(other.m_seriesDifficulty),
       m_entryFee(other.m_entryFee),
       m_prizeLabel(other.m_prizeLabel),
       m_winFlagsLabel(other.m_winFlagsLabel),
@@ -477,7 +517,8 @@ UISeriesItem::UISeriesItem(const UISeriesItem& other)
       m_winTrophiesLabel(other.m_winTrophiesLabel),
       m_loseTrophiesLabel(other.m_loseTrophiesLabel),
       m_upcoming(other.m_upcoming),
-      m_trackPreview(other.m_trackPreview) {}
+      m_trackPreview(other.m_trackPreview),
+      m_trackProfilesOnboardingFTUETag(other.m_trackProfilesOnboardingFTUETag) {}
 
 UISeriesItem::~UISeriesItem() = default;
 
@@ -490,6 +531,7 @@ void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_animator);
     remap(m_anim);
     remap(m_seriesNumber);
+    remap(m_seriesDifficulty);
     remap(m_entryFee);
     remap(m_prizeLabel);
     remap(m_winFlagsLabel);
@@ -505,6 +547,12 @@ void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_loseTrophiesLabel);
     remap(m_upcoming);
     remap(m_trackPreview);
+    remap(m_trackProfilesOnboardingFTUETag);
+}
+
+void UISeriesItem::ShowOnboardingTag(bool shown) {
+    m_shown.onboardingTag = shown;
+    if (m_trackProfilesOnboardingFTUETag != nullptr) m_trackProfilesOnboardingFTUETag->SetActive(shown);
 }
 
 void UISeriesItem::Awake() {
@@ -583,6 +631,7 @@ bool UISeriesItem::SetSeries(int32_t index) {
     SetText(m_winFlagsLabel, "+" + std::to_string(SeriesSelectBuffed(PowerUpType::PowerUpFlags, series->FlagsGainedOnWin)), m_shown.winFlags);
     SetText(m_loseFlagsLabel, store::FormatN0(series->FlagsLostOnLoss), m_shown.loseFlags);
     SetText(m_seriesNumber, series->m_seriesNumber, m_shown.number);
+    SetText(m_seriesDifficulty, Game::Localise(series->m_seriesTitleKey), m_shown.difficulty);
     const SessionState* session = Game::BackendSessionState();
     int32_t flags = 0;
     int32_t totalFlags = 0;
@@ -598,6 +647,17 @@ bool UISeriesItem::SetSeries(int32_t index) {
     if (m_trackPreview != nullptr) {
         m_trackPreview->Setup(index);
         m_trackPreview->UpdateTrackStrongStatsDisplayStates();
+    }
+    // The track-profile onboarding on the highest series when no unlock is waiting to play it
+    // (a panel set up again while it is open does not open it twice).
+    ShowOnboardingTag(false);
+    if (SeriesSelectNewSeries() == 0 && index == save->GetCurrentSeries() && SeriesSelectOnboardingDue()) {
+        ShowOnboardingTag(true);
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr || !screens->IsPopupOpen(PopupNames::TrackProfilesOnboardingPopup)) {
+            ++m_shown.onboardingOpened;
+            SeriesSelectOpenOnboarding(index, nullptr);
+        }
     }
     m_shown.interactable = highest >= index;
     if (m_button != nullptr) m_button->SetInteractable(m_shown.interactable);
@@ -867,8 +927,7 @@ void UISeriesSelectScreen::Awake() {
         [this] {
             ++m_shown.seenMarked;
             if (Save* save = SeriesSelectSave()) save->SetSeenNewSeries();
-            // No track-profile onboarding is composed: the follow-ups run at once.
-            RunUnlockFollowUps();
+            EndUnlock();
         }});
 }
 
@@ -973,16 +1032,58 @@ void UISeriesSelectScreen::RunUnlockFollowUps() {
     }
     RouteTutorialTrigger(Tutorials::TutorialTrigger::OnSeriesItemUnlock);
     ++done.tutorialTriggers;
+}
+
+void UISeriesSelectScreen::ReportSeriesProgress() {
     if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
         collector->KDPProgressFinished(Quarn::Analytics::KDPProgressType::Claim, Quarn::Analytics::KDPProgressCategoryID::LevelUpdate,
                                        Quarn::Analytics::KDPProgressCategorySubtypeID::SeriesUpdate, std::nullopt, std::nullopt);
-        ++done.progressReports;
+        ++m_shown.followUps.progressReports;
     }
+}
+
+// After the seen mark: when the track-profile onboarding is due it opens over the unlocked panel
+// (its strong stats shown and tagged), and its close routes the strong stats' change at once and
+// runs the follow-ups 1.5 s of game time later; otherwise the follow-ups run at once. The data
+// platform's progress report comes last either way.
+void UISeriesSelectScreen::EndUnlock() {
+    if (SeriesSelectOnboardingDue()) {
+        for (UISeriesItem* panel : Panels()) {
+            if (panel->m_trackPreview != nullptr && !panel->Shown().announced) panel->m_trackPreview->UpdateTrackStrongStatsDisplayStates();
+            if (panel->Shown().series == m_unlockedSeries && !panel->Shown().announced) panel->ShowOnboardingTag(true);
+        }
+        ++m_shown.followUps.onboardingPopups;
+        SeriesSelectOpenOnboarding(m_unlockedSeries, [this, alive = m_alive] {
+            if (!*alive) return;
+            m_followUpsIn = kSeriesSelectFollowUpDelay;
+            ++m_shown.followUps.strongStatsChanged;
+            EventRouter::Global().RouteEvent(QZEventCode::TrackStrongStatsDisplayStateChanged);
+        });
+    } else {
+        RunUnlockFollowUps();
+    }
+    ReportSeriesProgress();
 }
 
 void UISeriesSelectScreen::StartUnlock(int32_t newSeries) {
     const std::optional<int32_t> item = m_cells.ItemOfSeries(newSeries);
-    if (item) m_unlock.Start(newSeries, *item);
+    if (!item) return;
+    // The back button stays held while the onboarding this unlock ends in is due.
+    m_isDisplayingTrackProfileFTUE = SeriesSelectOnboardingDue();
+    m_shown.displayingTrackProfileFtue = m_isDisplayingTrackProfileFTUE;
+    m_unlockedSeries = newSeries;
+    m_unlock.Start(newSeries, *item);
+}
+
+void UISeriesSelectScreen::HoldBackDuringOnboarding() {
+    if (!m_isDisplayingTrackProfileFTUE) return;
+    if (SeriesSelectOnboardingDue()) {
+        if (m_backButton != nullptr) m_backButton->SetInteractable(false);
+        return;
+    }
+    m_isDisplayingTrackProfileFTUE = false;
+    m_shown.displayingTrackProfileFtue = false;
+    if (m_backButton != nullptr) m_backButton->SetInteractable(true);
 }
 
 void UISeriesSelectScreen::OnWillTransitionOut() {
@@ -1008,6 +1109,13 @@ void UISeriesSelectScreen::Update() {
     }
     const kiln::Time& time = GetEngine().GetTime();
     m_unlock.Update(time.GetUnscaledDeltaTime(), time.GetDeltaTime());
+    if (m_followUpsIn >= 0.0f) {
+        m_followUpsIn -= time.GetDeltaTime();
+        if (m_followUpsIn <= 0.0f) {
+            m_followUpsIn = -1.0f;
+            RunUnlockFollowUps();
+        }
+    }
     // The scroller moved: only the focused panel's track preview may animate.
     kiln::ScrollRect* scroll = m_scrollRect != nullptr ? m_scrollRect->KilnScrollRect() : nullptr;
     kiln::RectTransform* content = scroll != nullptr ? scroll->GetContent() : nullptr;
@@ -1035,9 +1143,17 @@ void UISeriesSelectScreen::FocusTrackPreviews() {
     }
 }
 
-void UISeriesSelectScreen::LateUpdate() { m_unlock.EndOfFrame(); }
+void UISeriesSelectScreen::LateUpdate() {
+    m_unlock.EndOfFrame();
+    HoldBackDuringOnboarding();
+}
 
 void UISeriesSelectScreen::OnBackButton() {
+    // Held while the track-profile onboarding of an unlock shows.
+    if (m_isDisplayingTrackProfileFTUE) {
+        ++m_shown.backIgnored;
+        return;
+    }
     SetGameMode(true);
     QuarnScreenBase::OnBackButton();
 }
@@ -1196,6 +1312,11 @@ void BuildUpcomingSeriesItem(kiln::GameObject& announced) {
     upcoming.m_qualifyingCompleteButtonRoot = &template_boxes::Box(announced, "QualifyingCompleteButton", {0.1f, 0.04f, 0.8f, 0.1f});
     upcoming.m_activeButtonRoot = &template_boxes::Box(announced, "ActiveButton", {0.1f, 0.04f, 0.8f, 0.1f});
     upcoming.m_completeButtonRoot = &template_boxes::Box(announced, "CompleteButton", {0.1f, 0.04f, 0.8f, 0.1f});
+    for (kiln::GameObject* root : {upcoming.m_comingSoonButtonRoot, upcoming.m_qualifyingButtonRoot, upcoming.m_qualifyingCompleteButtonRoot,
+                                   upcoming.m_activeButtonRoot, upcoming.m_completeButtonRoot}) {
+        upcoming.m_websiteButtons.push_back(
+            &template_boxes::ButtonPanel(*root, "WebsiteButton", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Button));
+    }
 }
 
 std::shared_ptr<kiln::AnimatorController> SeriesSelectScreenController() {
@@ -1227,6 +1348,7 @@ kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelect
     panel.m_animator = &animator;
     panel.m_anim = &animator;
     panel.m_seriesNumber = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesNumber", {0.1f, 0.85f, 0.8f, 0.1f});
+    panel.m_seriesDifficulty = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesDifficulty", {0.1f, 0.8f, 0.45f, 0.05f});
     panel.m_prizeLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "Prize", {0.1f, 0.7f, 0.8f, 0.1f});
     panel.m_entryFee = &template_boxes::LiteralWhiteLabel(seriesRoot, "EntryFee", {0.1f, 0.58f, 0.8f, 0.1f});
     panel.m_winFlagsLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "WinFlags", {0.1f, 0.46f, 0.35f, 0.1f});
@@ -1244,6 +1366,16 @@ kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelect
     panel.m_winTrophiesLabel = &template_boxes::LiteralWhiteLabel(banner, "WinTrophies", {0.0f, 0.0f, 0.5f, 1.0f});
     panel.m_loseTrophiesLabel = &template_boxes::LiteralWhiteLabel(banner, "LoseTrophies", {0.5f, 0.0f, 0.5f, 1.0f});
     panel.m_trackPreview = &BuildSeriesTrackPreview(seriesRoot);
+    // The onboarding's tag over the shown card's strong stats, hidden until the onboarding shows.
+    if (UISeriesItemTrackPreviewElement* shownCard = panel.m_trackPreview->m_trackPreviewElement;
+        shownCard != nullptr && shownCard->m_strongStatsDisplay != nullptr) {
+        kiln::GameObject& tagged = template_boxes::Box(*shownCard->m_strongStatsDisplay, "TrackProfilesOnboardingTag", {0.0f, 0.0f, 1.0f, 1.0f});
+        auto& tag = tagged.AddComponent<UITag>();
+        tag.m_tagName = UITagNamesClass(UITagNames::Custom);
+        tag.m_customTag = UITrackProfilesOnboardingDialogHandler::k_defaultTag;
+        tagged.SetActive(false);
+        panel.m_trackProfilesOnboardingFTUETag = &tagged;
+    }
     return item;
 }
 
@@ -1300,5 +1432,14 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
 }  // namespace
 
 void UseSeriesSelectScreen() { HeadlessClientScene::UseScreenTemplate(ScreenNames::SeriesScreen, BuildSeriesSelectScreen); }
+
+void UseRecommendedTeamScoreRemoteSettings() {
+    Game::Setup().hooks.setRecommendedTeamScoreConfig = [](const RemoteConfigData& data) {
+        std::string error;
+        if (!RecommendedTeamScoreSettings::Instance().SetConfigFromJson(data.ToString(), error)) {
+            QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, error);
+        }
+    };
+}
 
 }  // namespace pitlune

@@ -57,6 +57,7 @@ struct SeriesPanelShown {
     bool interactable = false;
     std::string number, entryFee, prize, winFlags, loseFlags, flagProgress, flagRequirement;
     std::string trackCount;
+    std::string difficulty;  // the localised series title
     bool recommendedTeamScoreShown = false;
     std::string recommendedTeamScore;  // "{min} - {max}"
     bool reputationShown = false;
@@ -64,6 +65,8 @@ struct SeriesPanelShown {
     bool pitPassBanner = false, sprintBanner = false;
     std::string bannerWin, bannerLoss;  // the pit pass banner's trophies
     int32_t unlockTriggers = 0;  // "SeriesUnlock" fired on its unlock animator
+    bool onboardingTag = false;     // the track-profile onboarding's tag shown
+    int32_t onboardingOpened = 0;   // the track-profile onboarding opened by the panel's set-up
 };
 
 // What the announced series' panel shows, for the program's tests.
@@ -78,6 +81,7 @@ struct UpcomingSeriesShown {
     std::vector<std::string> requirementProgress;  // rows 0 to 4: "{count}/{required}" (row 4 empty)
     std::vector<bool> requirementMet;
     std::vector<std::string> leaderboard;  // the final top players' names, in order
+    int32_t websiteOpened = 0;             // OpenWebsite calls that opened an address
 };
 
 // The unlock's follow-ups, for the program's tests.
@@ -86,6 +90,8 @@ struct SeriesUnlockFollowUps {
     std::vector<std::string> offerPopups;  // NewSpecialOfferPopup opened with these offers
     int32_t tutorialTriggers = 0;          // OnSeriesItemUnlock routed
     int32_t progressReports = 0;           // the data platform's series update
+    int32_t onboardingPopups = 0;          // the track-profile onboarding opened after the seen mark
+    int32_t strongStatsChanged = 0;        // TrackStrongStatsDisplayStateChanged routed at its close
 };
 
 // What the screen did, for the program's tests.
@@ -100,6 +106,8 @@ struct SeriesSelectShown {
     int32_t lastSelectedSeries = -1;
     int32_t loadoutSlotResets = 0;  // the active loadout switched to slot 0 on showing
     SeriesUnlockFollowUps followUps;
+    bool displayingTrackProfileFtue = false;  // the back button held while the onboarding shows
+    int32_t backIgnored = 0;                  // back presses dropped while it showed
 };
 
 // The flat colours of the screen's template, which captures read back.
@@ -148,13 +156,17 @@ public:
     std::vector<QuarnText*> m_requirementTexts;     // five rows
     std::vector<QuarnText*> m_requirementProgress;  // five rows
     std::vector<QuarnText*> m_leaderboardRows;      // the top players' rows, in order
+    std::vector<kiln::Button*> m_websiteButtons;    // each calls OpenWebsite
 
     void OnDisable() override;
     void Update() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
+    void Awake() override;
     bool SetIndex(int32_t index);
     void Refresh();
+    // The grand slam's website in the system browser (nothing without an address).
+    void OpenWebsite();
     // Every task, the poll, the remote configuration callback and the subscription end.
     void Stop();
 
@@ -259,6 +271,7 @@ public:
     QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
     QuarnAnimatedUI* m_anim = nullptr;      // the unlock
     QuarnText* m_seriesNumber = nullptr;
+    QuarnText* m_seriesDifficulty = nullptr;
     QuarnText* m_entryFee = nullptr;
     QuarnText* m_prizeLabel = nullptr;
     QuarnText* m_winFlagsLabel = nullptr;
@@ -274,6 +287,9 @@ public:
     QuarnText* m_loseTrophiesLabel = nullptr;
     UIUpcomingSeriesItem* m_upcoming = nullptr;  // on the announced root
     UISeriesItemTrackPreview* m_trackPreview = nullptr;
+    // Tagged "TrackStrongStats": the track-profile onboarding's highlight finds the shown card's
+    // strong stats by it while it is shown.
+    kiln::GameObject* m_trackProfilesOnboardingFTUETag = nullptr;
 
     void Awake() override;
     void OnEnable() override;
@@ -283,6 +299,7 @@ public:
     bool SetIndex(int index) override;
 
     const SeriesPanelShown& Shown() const { return m_shown; }
+    void ShowOnboardingTag(bool shown);
 
 private:
     bool SetSeries(int32_t series);
@@ -338,13 +355,20 @@ private:
     void SetGameMode(bool value);
     void StartUnlock(int32_t newSeries);
     void RunUnlockFollowUps();
+    void EndUnlock();
+    void ReportSeriesProgress();
     void FocusTrackPreviews();
+    void HoldBackDuringOnboarding();
 
     SeriesCells m_cells;
     SeriesUnlockSequence m_unlock;
     int32_t m_snapFramesLeft = -1;
     int32_t m_snapTarget = 0;
     bool m_unlockAfterSnap = false;
+    bool m_isDisplayingTrackProfileFTUE = false;
+    int32_t m_unlockedSeries = -1;
+    // The follow-ups wait this long (game time) after the onboarding closes; below 0 none waits.
+    float m_followUpsIn = -1.0f;
     std::optional<kiln::Vector2> m_lastScrollPosition;
     SeriesSelectShown m_shown;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -352,5 +376,9 @@ private:
 
 // Installs the screen's template in the program's scene.
 void UseSeriesSelectScreen();
+
+// The remote configuration's "RecommendedTeamScoreSettings" object replaces the series panels'
+// recommended team score table (a malformed object is logged and the table in force stays).
+void UseRecommendedTeamScoreRemoteSettings();
 
 }  // namespace pitlune

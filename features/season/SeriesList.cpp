@@ -299,6 +299,27 @@ SeriesListFile ReadSeriesListFile(std::string_view text, std::string_view docume
     return file;
 }
 
+RecommendedTeamScoreSettings& RecommendedTeamScoreSettings::Instance() {
+    static RecommendedTeamScoreSettings settings;
+    return settings;
+}
+
+bool RecommendedTeamScoreSettings::SetConfigFromJson(std::string_view text, std::string& error) {
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object() || !document.contains("RecommendedTeamScorePerSeriesData") ||
+        !document["RecommendedTeamScorePerSeriesData"].is_array()) {
+        error = "RecommendedTeamScoreSettings: no RecommendedTeamScorePerSeriesData list; the table in force stays";
+        return false;
+    }
+    try {
+        SetConfig(base::ReadJson<RecommendedTeamScoreSettingsData>(text, "RecommendedTeamScoreSettings"));
+    } catch (const std::exception& e) {
+        error = std::string(e.what()) + "; the table in force stays";
+        return false;
+    }
+    return true;
+}
+
 std::vector<RecommendedTeamScoreData> RecommendedTeamScoreSettings::DefaultTable() {
     return {{0, 350},    {250, 450},  {350, 600},  {450, 700},   {550, 800},   {650, 900},
             {750, 1000}, {850, 1100}, {950, 1200}, {1050, 1300}, {1250, 1550}, {1450, 1799}};

@@ -174,14 +174,28 @@ SeriesListFile ReadSeriesListFile(std::string_view text, std::string_view docume
 struct RecommendedTeamScoreData {
     int32_t MinTeamScore = 0;
     int32_t MaxTeamScore = 0;
+    BASE_RECORD(RecommendedTeamScoreData, MinTeamScore, MaxTeamScore)
 };
 
-// The recommended team score per series index; the default table ends at 1799.
+// The remote configuration's "RecommendedTeamScoreSettings" object: row n for series index n.
+struct RecommendedTeamScoreSettingsData {
+    std::vector<RecommendedTeamScoreData> RecommendedTeamScorePerSeriesData;
+    BASE_RECORD(RecommendedTeamScoreSettingsData, RecommendedTeamScorePerSeriesData)
+};
+
+// The recommended team score per series index; the default table ends at 1799. One table per
+// process (Instance), which the remote configuration replaces and the series panels read.
 class RecommendedTeamScoreSettings {
 public:
+    static RecommendedTeamScoreSettings& Instance();
     static std::vector<RecommendedTeamScoreData> DefaultTable();
     const std::vector<RecommendedTeamScoreData>& Data() const { return m_data; }
     void SetConfig(std::vector<RecommendedTeamScoreData> data) { m_data = std::move(data); }
+    void SetConfig(const RecommendedTeamScoreSettingsData& data) { m_data = data.RecommendedTeamScorePerSeriesData; }
+    // The remote object's JSON text. Text that is no such object (malformed, no
+    // "RecommendedTeamScorePerSeriesData" list, a row of the wrong kind) keeps the table in force
+    // and gives false with the reason.
+    bool SetConfigFromJson(std::string_view text, std::string& error);
 
 private:
     std::vector<RecommendedTeamScoreData> m_data = DefaultTable();

@@ -24,8 +24,21 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/platform_rows/FirstRunRow.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+#include "ui/extras/UITag.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/Input.h"
 #include "features/home/screen/UIHomeScreen.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "features/platform_rows/LeagueScreens.h"
+#include "features/season/LeaderboardManager.h"
+#include "testing/backend/FixtureLeagueRoutes.h"
+#include "features/platform_rows/RaceWeekendScoreboardPopup.h"
+#include "features/platform_rows/RaceWeekendScreens.h"
+#include "testing/backend/FixtureRaceWeekends.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
@@ -63,6 +76,7 @@
 #include <atomic>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -1204,6 +1218,573 @@ TEST(ProgramSeriesScreen, TheGrandSlamPanelCrossesItsBoundariesAndPollsUntilResu
     EXPECT_EQ(run.fetchesLater, run.fetchesAfterResults) << "no fetch once the results are set";
     EXPECT_TRUE(run.stoppedWhenLeft);
     EXPECT_EQ(run.fetchesWhileAway, 0);
+}
+
+// ---- the series screen's track-profile onboarding, remote team scores, website and banners ------
+
+// A touch at the control's middle, through the engine's input (false when something else is in front).
+bool EscTouch(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kEscFps);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kEscFps);
+    host.GetEngine().GetInput().SetTouches({});
+    return true;
+}
+
+QuarnScreenBase* EscOpenPopup(PopupNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(name) ? screens->GetPopupIfOpen(name) : nullptr;
+}
+
+// Answers a FindUITag search with the rectangle of the element that carries the tag.
+class EscTagSearch final : public ITagSearcher {
+public:
+    void OnFoundTarget(kiln::RectTransform* target, const std::string&, kiln::Camera*) override { found.push_back(target); }
+    std::vector<kiln::RectTransform*> found;
+};
+
+// The remote configuration's table for the series panels: series n ranges n*100 .. n*100+50.
+std::string EscRemoteTeamScores() {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int series = 0; series < 12; ++series) rows.push_back({{"MinTeamScore", series * 100}, {"MaxTeamScore", series * 100 + 50}});
+    return nlohmann::json{{"RecommendedTeamScorePerSeriesData", rows}}.dump();
+}
+
+struct EscOnboardingRun {
+    bool due = false;
+    int32_t newSeriesBefore = -1;
+    bool holdingAtShowing = false, backInteractableWhileHeld = true;
+    int32_t seen = -1;
+    SeriesUnlockFollowUps atSeen, beforeDelay, afterDelay;
+    bool popupOpen = false, tagShown = false, otherTagShown = true;
+    std::vector<std::string> tagFoundOn;
+    std::string screenAfterHeldBack;
+    int32_t backIgnored = -1;
+    int32_t taps = 0;
+    bool closed = false, onboardingSeen = false;
+    bool holdingAfterClose = true, backInteractableAfterClose = false;
+    std::string screenAfterBack;
+    // The remote table and the website.
+    std::string elevenScore, fourScore;
+    bool announced = false;
+    std::vector<std::string> opened;
+    int32_t websiteOpened = -1;
+};
+
+EscOnboardingRun PlayTrackProfileOnboarding() {
+    EscRig rig("onboarding-player");
+    auto vendor = std::make_shared<EscVendorConfig>();
+    vendor->config = R"({"CGSEnabled":true,"CGSWebsiteUrl":"https://grand-slam.pitlune.test/results","RecommendedTeamScoreSettings":)" +
+                     EscRemoteTeamScores() + "}";
+    rig.configure = [vendor](ClientParties& parties) {
+        auto manager = parties.data != nullptr ? std::dynamic_pointer_cast<RemoteConfigManager>(parties.data->RemoteConfig()) : nullptr;
+        if (manager != nullptr) manager->SetImpl(std::make_shared<KilnRemoteConfig>(vendor, KilnRemoteConfigSettings{}));
+    };
+    EscOnboardingRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            ISyncManager* sync = Game::SyncManager();
+            if (save == nullptr || sync == nullptr) return;
+            const auto syncWith = [&](int32_t series) {
+                rig.backend.SetProfileValue(rig.Player(), "currentSeries", series);
+                sync->SyncServer();
+                boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+            };
+            // Series 0 seen, then series 1 reached: its unlock ends in the track-profile onboarding.
+            syncWith(0);
+            save->SetSeenNewSeries();
+            syncWith(1);
+            save->m_hasSeenTrackProfilesOnboarding = false;
+            if (auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager())) {
+                flags->Debug_SetFeatureFlagValue(FeatureFlagKey::RecommendedTeamScoreEnabled, true);
+            }
+            const FTUEManager* flow = ComposedFtueManager();
+            run.due = flow != nullptr && flow->ShouldShowTrackProfileOnboarding();
+            run.newSeriesBefore = GameSeriesList() != nullptr ? SeriesList::NewSeriesUnlocked(save->GetCurrentSeries(), save->GetLastSeenHighestSeries()) : -1;
+
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            UISeriesSelectScreen* screen = EscSeriesScreen();
+            if (screen == nullptr || screen->m_backButton == nullptr) return;
+            boot_rig::RunFor(host, 0.2);
+            run.holdingAtShowing = screen->Shown().displayingTrackProfileFtue;
+            run.backInteractableWhileHeld = screen->m_backButton->GetInteractable();
+            // The unlock's seen mark, 1 s of real time and 1.5 s of game time after the scroll.
+            boot_rig::RunUntil(host, [screen] { return screen->Shown().seenMarked > 0; }, boot_rig::FrameBudget{10.0});
+            run.seen = screen->Shown().seenMarked;
+            run.atSeen = screen->Shown().followUps;
+            boot_rig::RunUntil(host, [] { return EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr; });
+            run.popupOpen = EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr;
+            if (UISeriesItem* one = EscSeriesPanel(1)) run.tagShown = one->Shown().onboardingTag;
+            if (UISeriesItem* two = EscSeriesPanel(2)) run.otherTagShown = two->Shown().onboardingTag;
+            // The onboarding's highlight finds the unlocked panel's strong stats by their tag.
+            EscTagSearch search;
+            EventRouter::Global().RouteEvent(QuarnUIEventCode::FindUITag, MakeTagSearch("TrackStrongStats", &search));
+            for (kiln::RectTransform* found : search.found) {
+                for (kiln::Transform* up = &found->GetGameObject().GetTransform(); up != nullptr; up = up->GetParent()) {
+                    if (const auto* panel = up->GetGameObject().GetComponent<UISeriesItem>()) {
+                        run.tagFoundOn.push_back(panel->GetGameObject().GetName());
+                        break;
+                    }
+                }
+            }
+            // The back key while the onboarding shows: nothing.
+            screen->OnBackButton();
+            boot_rig::RunFor(host, 0.2);
+            run.screenAfterHeldBack = EscScreenNow();
+            run.backIgnored = screen->Shown().backIgnored;
+            // The player's taps take the onboarding's messages to its end.
+            for (int tap = 0; tap < 12 && EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) != nullptr; ++tap) {
+                boot_rig::RunFor(host, 0.5);
+                QuarnScreenBase* popup = EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup);
+                if (popup == nullptr) break;
+                kiln::GameObject* area = nullptr;
+                for (kiln::Button* button : popup->GetGameObject().GetComponentsInChildren<kiln::Button>()) {
+                    if (button->GetGameObject().GetName() == "TapArea") area = &button->GetGameObject();
+                }
+                if (area == nullptr || !EscTouch(host, *area)) break;
+                ++run.taps;
+            }
+            run.closed = boot_rig::RunUntil(host, [] { return EscOpenPopup(PopupNames::TrackProfilesOnboardingPopup) == nullptr; });
+            run.onboardingSeen = save->m_hasSeenTrackProfilesOnboarding;
+            boot_rig::RunFor(host, 1.2);
+            run.beforeDelay = screen->Shown().followUps;
+            run.holdingAfterClose = screen->Shown().displayingTrackProfileFtue;
+            run.backInteractableAfterClose = screen->m_backButton->GetInteractable();
+            boot_rig::RunFor(host, 0.5);
+            run.afterDelay = screen->Shown().followUps;
+            Game::ScreenManager()->CloseAllPopups();
+            boot_rig::RunFor(host, 0.2);
+
+            // The remote configuration's table on the panels, and the grand slam's website.
+            if (UISeriesItem* eleven = EscSeriesPanel(11)) run.elevenScore = eleven->Shown().recommendedTeamScore;
+            if (UISeriesItem* four = EscSeriesPanel(4)) run.fourScore = four->Shown().recommendedTeamScore;
+            for (UISeriesItem* item : screen->Panels()) {
+                if (!item->Shown().announced || item->m_upcoming == nullptr || item->m_upcoming->m_websiteButtons.empty()) continue;
+                run.announced = true;
+                item->m_upcoming->m_websiteButtons.front()->onClick.Invoke();
+                run.websiteOpened = item->m_upcoming->Shown().websiteOpened;
+            }
+            run.opened = host.GetEngine().GetApplication().GetOpenedUrls();
+
+            // Back now leaves the screen.
+            screen->OnBackButton();
+            boot_rig::RunUntil(host, [] { return EscScreenNow() != "SeriesScreen"; }, boot_rig::FrameBudget{3.0});
+            run.screenAfterBack = EscScreenNow();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program, a player who reaches series 1 with the track-profile onboarding not seen: the
+// unlock holds the back button (button and key) from its start; after the seen mark the
+// onboarding opens over series 1's panel, whose strong stats carry the onboarding's tag, and the
+// unlock's follow-ups wait (the progress report does not); the player's taps take it to its end,
+// which records it seen, releases the back button and runs the follow-ups 1.5 s later. The
+// vendor's remote configuration's team score table is what the panels show, and the grand slam
+// panel's website button opens the configured address.
+TEST(ProgramSeriesScreen, TheTrackProfileOnboardingHoldsBackAndTheFollowUpsUntilItsEnd) {
+    const EscOnboardingRun run = PlayTrackProfileOnboarding();
+    ASSERT_TRUE(run.due) << "series 1 reached and the onboarding not seen";
+    EXPECT_EQ(run.newSeriesBefore, 1);
+    EXPECT_TRUE(run.holdingAtShowing);
+    EXPECT_FALSE(run.backInteractableWhileHeld);
+    EXPECT_EQ(run.seen, 1);
+    EXPECT_EQ(run.atSeen.onboardingPopups, 1);
+    EXPECT_EQ(run.atSeen.progressReports, 1);
+    EXPECT_EQ(run.atSeen.ratingArmed, 0) << "the follow-ups wait for the onboarding";
+    EXPECT_EQ(run.atSeen.tutorialTriggers, 0);
+    EXPECT_TRUE(run.popupOpen);
+    EXPECT_TRUE(run.tagShown);
+    EXPECT_FALSE(run.otherTagShown);
+    EXPECT_EQ(run.tagFoundOn, (std::vector<std::string>{"SeriesItem1"}));
+    EXPECT_EQ(run.screenAfterHeldBack, "SeriesScreen");
+    EXPECT_EQ(run.backIgnored, 1);
+    EXPECT_GE(run.taps, 1);
+    EXPECT_TRUE(run.closed);
+    EXPECT_TRUE(run.onboardingSeen);
+    EXPECT_EQ(run.beforeDelay.strongStatsChanged, 1) << "routed at the close";
+    EXPECT_EQ(run.beforeDelay.tutorialTriggers, 0) << "1.2 s after the close";
+    EXPECT_FALSE(run.holdingAfterClose);
+    EXPECT_TRUE(run.backInteractableAfterClose);
+    EXPECT_EQ(run.afterDelay.tutorialTriggers, 1) << "1.7 s after the close";
+    EXPECT_EQ(run.afterDelay.progressReports, 1);
+    EXPECT_EQ(run.afterDelay.onboardingPopups, 1);
+    EXPECT_EQ(run.elevenScore, "1100 - 1150");
+    EXPECT_EQ(run.fourScore, "400 - 450");
+    ASSERT_TRUE(run.announced);
+    EXPECT_EQ(run.websiteOpened, 1);
+    EXPECT_EQ(run.opened, (std::vector<std::string>{"https://grand-slam.pitlune.test/results"}));
+    EXPECT_EQ(run.screenAfterBack, "HomeScreen");
+}
+
+struct EscBannersRun {
+    bool passSynced = false, sprintParticipates = false;
+    int32_t highest = -1;
+    SeriesPanelShown top, below, above;
+    bool pitPassBool = false, sprintBool = false, belowPitPassBool = true;
+};
+
+EscBannersRun PlaySeriesBanners() {
+    EscRig rig("banners-player");
+    // The sample content leaves the pit pass off; this content turns it on.
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = name == std::string::npos ? std::string::npos : content.rfind(off, name);
+    if (flag != std::string::npos) content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    rig.backend.ScriptTimes("api/content/latest_v2", 3, contentReply);
+    EscBannersRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            ISyncManager* sync = Game::SyncManager();
+            auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager());
+            if (save == nullptr || sync == nullptr || pass == nullptr || flags == nullptr || sprint == nullptr) return;
+            // The sprint races' bucket series reached and seen: no unlock plays.
+            rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
+            sync->SyncServer();
+            boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+            save->SetSeenNewSeries();
+            save->m_hasSeenTrackProfilesOnboarding = true;
+            run.highest = save->GetCurrentSeries();
+            save->m_pitPassFeatureUnlocked = true;  // the first run's doing
+            pass->PitPassSync();
+            run.passSynced = boot_rig::RunUntil(host, [pass] { return pass->Current() != nullptr; }, boot_rig::FrameBudget{10.0});
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SprintRacesEnabled, true);
+            bool answered = false;
+            sprint->RequestSync([&] { answered = true; }, [&] { answered = true; });
+            boot_rig::RunUntil(host, [&] { return answered; }, boot_rig::FrameBudget{10.0});
+            run.sprintParticipates = sprint->CanParticipate();
+
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            boot_rig::RunFor(host, 0.5);
+            if (UISeriesItem* top = EscSeriesPanel(run.highest)) {
+                run.top = top->Shown();
+                if (top->m_bannerAnimator != nullptr) {
+                    run.pitPassBool = top->m_bannerAnimator->GetBool("PitPass");
+                    run.sprintBool = top->m_bannerAnimator->GetBool("SprintRace");
+                }
+            }
+            if (UISeriesItem* below = EscSeriesPanel(run.highest - 1)) {
+                run.below = below->Shown();
+                if (below->m_bannerAnimator != nullptr) run.belowPitPassBool = below->m_bannerAnimator->GetBool("PitPass");
+            }
+            if (UISeriesItem* above = EscSeriesPanel(run.highest + 1)) run.above = above->Shown();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with the fixture's pit pass and sprint races: the highest series' panel (its title
+// by its key) carries the pit pass banner with the pass's win and loss trophies and the sprint
+// race banner; the series below (the fixture's pass gives no second-highest reward) and the one
+// above carry none.
+TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners) {
+    const EscBannersRun run = PlaySeriesBanners();
+    ASSERT_TRUE(run.passSynced);
+    ASSERT_TRUE(run.sprintParticipates);
+    EXPECT_EQ(run.highest, testing::kFixtureSprintBucketSeries);
+    EXPECT_EQ(run.top.difficulty, "SERIES_NAME_3") << "the series' title key (the texts hold no translation for it)";
+    EXPECT_TRUE(run.top.pitPassBanner);
+    EXPECT_EQ(run.top.bannerWin, "+" + std::to_string(testing::kFixturePitPassRaceWinTrophies));
+    EXPECT_EQ(run.top.bannerLoss, "+" + std::to_string(testing::kFixturePitPassRaceLossTrophies));
+    EXPECT_TRUE(run.top.sprintBanner);
+    EXPECT_TRUE(run.pitPassBool);
+    EXPECT_TRUE(run.sprintBool);
+    EXPECT_EQ(run.below.series, run.highest - 1);
+    EXPECT_FALSE(run.below.pitPassBanner);
+    EXPECT_FALSE(run.below.sprintBanner);
+    EXPECT_FALSE(run.belowPitPassBool);
+    EXPECT_EQ(run.above.series, run.highest + 1);
+    EXPECT_FALSE(run.above.pitPassBanner);
+    EXPECT_FALSE(run.above.sprintBanner);
+}
+
+// ---- the race weekend scoreboard popup -----------------------------------------------------------
+
+// What the scoreboard popup shows at one moment.
+struct EscScoreboardAt {
+    bool open = false;
+    std::string name, total;
+    std::array<bool, 3> tabsEnabled{}, tabsOn{};
+    bool spinner = false, scores = false;
+    float spinnerHeight = 0.0f;
+    std::vector<std::string> cells;  // the shown cells of the shown rows: "number:score", "*" when lit
+};
+
+UIGameRaceWeekendScoreboardPopup* EscScoreboard() {
+    return dynamic_cast<UIGameRaceWeekendScoreboardPopup*>(EscOpenPopup(PopupNames::RaceWeekendScoreboardPopup));
+}
+
+EscScoreboardAt EscScoreboardNow() {
+    EscScoreboardAt at;
+    UIGameRaceWeekendScoreboardPopup* popup = EscScoreboard();
+    if (popup == nullptr) return at;
+    at.open = true;
+    if (popup->m_playerName != nullptr) at.name = popup->m_playerName->GetText();
+    if (popup->m_scoreLabel != nullptr) at.total = popup->m_scoreLabel->GetText();
+    const RaceWeekendScoreboardTab* tabs[] = {&popup->m_qualifyingTab, &popup->m_openingTab, &popup->m_allOutTab};
+    for (size_t t = 0; t < 3; ++t) {
+        at.tabsEnabled[t] = tabs[t]->m_button != nullptr && tabs[t]->m_button->GetInteractable();
+        at.tabsOn[t] = tabs[t]->m_animator != nullptr && tabs[t]->m_animator->GetBool("On");
+    }
+    at.spinner = popup->m_requestSpinner != nullptr && popup->m_requestSpinner->IsActiveSelf();
+    at.spinnerHeight = popup->SpinnerHeight();
+    at.scores = popup->m_scoreObject != nullptr && popup->m_scoreObject->IsActiveSelf();
+    for (const RaceScoreElementCollection& row : popup->m_raceScoreElementCollections) {
+        if (row.m_parentElement == nullptr || !row.m_parentElement->IsActiveSelf()) continue;
+        for (const RaceScoreElement& cell : row.m_childElements) {
+            if (cell.m_elementRoot == nullptr || !cell.m_elementRoot->IsActiveSelf()) continue;
+            std::string shown = cell.m_raceNumberText->GetText() + ":" + cell.m_scoreText->GetText();
+            if (cell.m_animatedUi != nullptr && cell.m_animatedUi->GetBool("On")) shown += "*";
+            at.cells.push_back(shown);
+        }
+    }
+    return at;
+}
+
+struct EscScoreboardRun {
+    bool entered = false;
+    size_t rows = 0;
+    EscScoreboardAt opened, awaiting, past, backToOwn, pastAgain;
+    bool tapsLanded = false;
+    size_t historyRequests = 0, historyRequestsAfter = 0;
+    bool passLineOpenedNothing = false;
+};
+
+EscScoreboardRun PlayScoreboardPopup() {
+    EscRig rig("scoreboard-player");
+    // An event in its opening round (the fourth of five, rounds of two hours), the player in it.
+    testing::FixtureRaceWeekends& weekends = rig.backend.RaceWeekends();
+    const std::string eventId = weekends.AddEvent(7 * 3600);
+    testing::FixtureRaceWeekends::Entry entry;
+    entry.quarnId = rig.Player();
+    entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+    entry.buckets[0] = eventId + "-bucket-0";
+    entry.buckets[3] = eventId + "-bucket-3";
+    entry.status = 1;
+    entry.lastRefreshedRound = 2;
+    weekends.entries[eventId][rig.Player()] = entry;
+    weekends.playerPositions[rig.Player()] = 3;
+    EscScoreboardRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{5.0});
+            auto* screen = dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
+            if (screen == nullptr || EscScreenNow() != "RaceWeekendScreen") return;
+            run.entered = true;
+            boot_rig::RunUntil(host, [screen] { return !screen->BoardRows().empty(); }, boot_rig::FrameBudget{5.0});
+            run.rows = screen->BoardRows().size();
+            size_t botRow = run.rows, passLineRow = run.rows;
+            for (size_t r = 0; r < run.rows; ++r) {
+                if (screen->BoardRows()[r].passLine) passLineRow = r;
+                if (!screen->BoardRows()[r].passLine && screen->BoardRows()[r].texts.name == "Bot 0") botRow = r;
+            }
+            // The pass line has no entry: nothing opens.
+            screen->OpenScoreboardPopup(passLineRow);
+            boot_rig::RunFor(host, 0.3);
+            run.passLineOpenedNothing = EscScoreboard() == nullptr;
+            screen->OpenScoreboardPopup(botRow);
+            boot_rig::RunUntil(host, [] { return EscScoreboard() != nullptr; }, boot_rig::FrameBudget{2.0});
+            boot_rig::RunFor(host, 0.2);
+            run.opened = EscScoreboardNow();
+            const auto historyRequests = [&] {
+                size_t count = 0;
+                for (const testing::RecordedRequest& request : rig.backend.Requests()) {
+                    if (request.path.rfind("api/game/gpevents/scorehistory/", 0) == 0) ++count;
+                }
+                return count;
+            };
+            UIGameRaceWeekendScoreboardPopup* popup = EscScoreboard();
+            if (popup == nullptr || popup->m_qualifyingTab.m_button == nullptr || popup->m_openingTab.m_button == nullptr) return;
+            // The qualifying tab, an earlier stage: the spinner, then the past scores.
+            run.tapsLanded = EscTouch(host, popup->m_qualifyingTab.m_button->GetGameObject());
+            run.awaiting = EscScoreboardNow();
+            boot_rig::RunUntil(host, [popup] { return popup->Model().ScoresShown(); }, boot_rig::FrameBudget{5.0});
+            run.past = EscScoreboardNow();
+            run.historyRequests = historyRequests();
+            // Back to the entry's own stage, and to the earlier one again: no second request.
+            run.tapsLanded = EscTouch(host, popup->m_openingTab.m_button->GetGameObject()) && run.tapsLanded;
+            run.backToOwn = EscScoreboardNow();
+            run.tapsLanded = EscTouch(host, popup->m_qualifyingTab.m_button->GetGameObject()) && run.tapsLanded;
+            boot_rig::RunFor(host, 0.5);
+            run.pastAgain = EscScoreboardNow();
+            run.historyRequestsAfter = historyRequests();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in a race weekend's opening round: a board row of the race weekend
+// screen opens the scoreboard popup for that row's entry and the opening round. It shows the
+// entry's name, its own scores of the round's three races (the last raced one lit) and their
+// total, with the all-out tab disabled. The qualifying tab shows the spinner sized for one row,
+// then the entry's past qualifying scores from the fixture; the opening tab shows its own again,
+// and the qualifying tab once more needs no second request. The pass line opens nothing.
+TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageOnce) {
+    const EscScoreboardRun run = PlayScoreboardPopup();
+    ASSERT_TRUE(run.entered) << "the race weekend screen stays for a player in the opening round";
+    ASSERT_GT(run.rows, 0u);
+    EXPECT_TRUE(run.passLineOpenedNothing);
+    ASSERT_TRUE(run.opened.open);
+    EXPECT_EQ(run.opened.name, "Bot 0");
+    EXPECT_EQ(run.opened.tabsEnabled, (std::array<bool, 3>{true, true, false}));
+    EXPECT_EQ(run.opened.tabsOn, (std::array<bool, 3>{false, true, false}));
+    EXPECT_TRUE(run.opened.scores);
+    EXPECT_FALSE(run.opened.spinner);
+    EXPECT_EQ(run.opened.cells, (std::vector<std::string>{"1:90", "2:5*", "3:-"}));
+    EXPECT_EQ(run.opened.total, "95 PTS");
+    EXPECT_TRUE(run.tapsLanded);
+    EXPECT_TRUE(run.awaiting.spinner);
+    EXPECT_FALSE(run.awaiting.scores);
+    EXPECT_FLOAT_EQ(run.awaiting.spinnerHeight, 210.0f);
+    EXPECT_EQ(run.awaiting.tabsOn, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(run.past.cells, (std::vector<std::string>{"1:40", "2:40", "3:40*"}));
+    EXPECT_EQ(run.past.total, "120 PTS");
+    EXPECT_FALSE(run.past.spinner);
+    EXPECT_EQ(run.historyRequests, 1u);
+    EXPECT_EQ(run.backToOwn.cells, run.opened.cells);
+    EXPECT_EQ(run.pastAgain.cells, run.past.cells);
+    EXPECT_EQ(run.historyRequestsAfter, 1u);
+}
+
+// ---- the league position updated screen ----------------------------------------------------------
+
+struct EscPositionRun {
+    bool boardLoaded = false, shown = false;
+    int32_t entries = -1, position = -1;
+    PositionUpdatedShown at;
+    std::vector<bool> labelsActive;
+    std::string playerLabel;
+    std::string tapError, screenAfterContinue;
+    bool topBar = false, playerBar = false;  // the bars asked for by continue
+};
+
+EscPositionRun PlayPositionUpdated() {
+    EscRig rig("position-updated-player");
+    testing::FixtureLeague::Setup league;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    league.start = now - 3 * 86400;
+    league.end = now + 2 * 86400;
+    rig.backend.League().SetUp(league);
+    EscPositionRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* leagues = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager());
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            ISyncManager* sync = Game::SyncManager();
+            if (leagues == nullptr || save == nullptr || sync == nullptr) return;
+            // Series 3 reached since series 2 was seen: continue leads to the series screen.
+            const auto syncWith = [&](int32_t series) {
+                rig.backend.SetProfileValue(rig.Player(), "currentSeries", series);
+                sync->SyncServer();
+                boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
+            };
+            syncWith(2);
+            save->SetSeenNewSeries();
+            syncWith(3);
+            save->m_hasSeenTrackProfilesOnboarding = true;
+            // The league's state and board, as the leaderboard screen asks for them.
+            leagues->UpdateLeagueStatusAndRegistration();
+            boot_rig::RunFor(host, 1.0);
+            leagues->GetWeeklyLeagueLeaderboardData();
+            run.boardLoaded = boot_rig::RunUntil(
+                host, [leagues] { return leagues->GetLeaderboardNumEntries(ELeaderboardType::League) >= 20; }, boot_rig::FrameBudget{10.0});
+            run.entries = leagues->GetLeaderboardNumEntries(ELeaderboardType::League);
+            run.position = leagues->GetPlayerPosition(ELeaderboardType::League);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardPositionUpdatedScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "LeaderboardPositionUpdatedScreen"; }, boot_rig::FrameBudget{3.0});
+            auto* screen = dynamic_cast<UIGameLeaderboardPositionUpdatedScreen*>(
+                Game::ScreenManager()->GetScreen(ScreenNames::LeaderboardPositionUpdatedScreen));
+            if (screen == nullptr || EscScreenNow() != "LeaderboardPositionUpdatedScreen") return;
+            run.shown = true;
+            boot_rig::RunFor(host, 0.3);
+            run.at = screen->Shown();
+            for (QuarnText* item : screen->m_leaderboardItems) run.labelsActive.push_back(item != nullptr && item->GetGameObject().IsActiveSelf());
+            if (screen->m_playerItem != nullptr) run.playerLabel = screen->m_playerItem->GetText();
+            std::vector<OverlayNames> overlaysAsked;
+            RouterSubscription overlays(EventRouter::Global(), EventRouter::Handler2([&overlaysAsked](EventValue, const EventParameter& p) {
+                if (const auto* name = std::any_cast<OverlayNames>(&p)) overlaysAsked.push_back(*name);
+            }), std::vector<EventValue>{QuarnUIEventCode::OpenOverlay});
+            std::ostringstream out;
+            const auto tap = HeadlessClientScene::ParseTaps(
+                "LeaderboardPositionUpdatedScreen LeaderboardPositionUpdatedScreen/Canvas/ContinueButton", run.tapError);
+            if (tap) run.tapError = HeadlessClientScene::PlayTaps(host, *tap, kEscFps, 5.0, out);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() != "LeaderboardPositionUpdatedScreen"; }, boot_rig::FrameBudget{3.0});
+            run.screenAfterContinue = EscScreenNow();
+            run.at.next = screen->Shown().next;
+            run.topBar = std::find(overlaysAsked.begin(), overlaysAsked.end(), OverlayNames::TopBar) != overlaysAsked.end();
+            run.playerBar = std::find(overlaysAsked.begin(), overlaysAsked.end(), OverlayNames::PlayerBar) != overlaysAsked.end();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with the fixture's running league, the player second of twenty: the position
+// updated screen (where the race flow goes after a race while a league runs) fires "2nd", shows
+// the player's row, the first entry above it and the next four below, the division's name and the
+// countdown to the league's end; with a new series reached, continue opens the bars and the
+// series screen.
+TEST(ProgramLeaderboardPositionUpdated, TheRowsAroundThePlayerAndContinueToTheNewSeries) {
+    const EscPositionRun run = PlayPositionUpdated();
+    ASSERT_TRUE(run.boardLoaded);
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.entries, 20);
+    EXPECT_EQ(run.position, 2);
+    EXPECT_EQ(run.at.trigger, "2nd");
+    EXPECT_TRUE(run.at.playerRow.shown);
+    EXPECT_TRUE(run.at.playerRow.isPlayer);
+    EXPECT_EQ(run.at.playerRow.entryIndex, 1);
+    std::vector<int32_t> rows;
+    for (const LeagueListRow& row : run.at.rows) rows.push_back(row.shown ? row.entryIndex : -1);
+    EXPECT_EQ(rows, (std::vector<int32_t>{0, 2, 3, 4, 5}));
+    EXPECT_EQ(run.labelsActive, (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(run.playerLabel.rfind("2. ", 0), 0u) << run.playerLabel;
+    EXPECT_FALSE(run.at.divisionName.empty());
+    ASSERT_TRUE(run.at.countdownTarget.has_value());
+    EXPECT_GT(run.at.countdownTarget->ToUnixTimeSeconds(), static_cast<int64_t>(std::time(nullptr)) + 86400);
+    EXPECT_EQ(run.tapError, "");
+    EXPECT_EQ(run.at.next, PositionUpdatedNext::SeriesScreen);
+    EXPECT_EQ(run.screenAfterContinue, "SeriesScreen");
+    EXPECT_TRUE(run.topBar);
+    EXPECT_TRUE(run.playerBar);
 }
 
 

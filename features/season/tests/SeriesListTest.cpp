@@ -127,6 +127,33 @@ TEST(SeriesList, StrongStatSelectionAndTeamScores) {
     EXPECT_EQ(table.back().MaxTeamScore, 1799);
 }
 
+// The remote configuration's table replaces the one in force; text that is not such a table
+// leaves the table in force and says why.
+TEST(RecommendedTeamScoreSettings, TheRemoteTableReplacesTheOneInForceAndBadTextKeepsIt) {
+    RecommendedTeamScoreSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.SetConfigFromJson(
+        R"({"RecommendedTeamScorePerSeriesData":[{"MinTeamScore":10,"MaxTeamScore":20},{"MinTeamScore":30,"MaxTeamScore":45}]})", error))
+        << error;
+    ASSERT_EQ(settings.Data().size(), 2u);
+    EXPECT_EQ(settings.Data()[1].MinTeamScore, 30);
+    EXPECT_EQ(settings.Data()[1].MaxTeamScore, 45);
+    const char* refused[] = {
+        "not json",
+        "{}",                                                  // no list
+        R"({"RecommendedTeamScorePerSeriesData":{"a":1}})",    // not a list
+        R"({"RecommendedTeamScorePerSeriesData":[{"MinTeamScore":"low"}]})",  // a row of the wrong kind
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        error.clear();
+        EXPECT_FALSE(settings.SetConfigFromJson(text, error));
+        EXPECT_NE(error.find("the table in force stays"), std::string::npos) << error;
+        ASSERT_EQ(settings.Data().size(), 2u);
+        EXPECT_EQ(settings.Data()[0].MaxTeamScore, 20);
+    }
+}
+
 // The designers' export: "JSON/Series/Series.json" under the folder given, levels shifted down by one.
 TEST(SeriesList, ExportWritesTheDesignTable) {
     SeriesRig rig;
