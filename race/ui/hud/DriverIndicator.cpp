@@ -38,13 +38,22 @@ kiln::Vector3 DriverIndicatorCarPosition(const ClientCar& car, const IndicatorSc
 
 CameraView CameraView::Of(const kiln::Camera* camera) {
     CameraView view;
-    if (!camera) return view;
+    view.Refresh(camera);
+    return view;
+}
+
+void CameraView::Refresh(const kiln::Camera* camera) {
+    CameraView& view = *this;
+    view.valid = false;
+    view.custom = nullptr;
+    view.axes = false;
+    if (!camera) return;
     view.valid = true;
     view.width = static_cast<float>(camera->GetPixelWidth());
     view.height = static_cast<float>(camera->GetPixelHeight());
     if (camera->HasCustomMatrices()) {
         view.custom = camera;
-        return view;
+        return;
     }
     const kiln::Transform& transform = camera->GetTransform();
     view.position = transform.GetPosition();
@@ -52,13 +61,31 @@ CameraView CameraView::Of(const kiln::Camera* camera) {
     view.inverse = view.rotation.Inverse();
     view.orthographic = camera->IsOrthographic();
     const float aspect = view.width / view.height;
-    const float half = view.orthographic ? camera->GetOrthographicSize()
-                                         : std::tan(camera->GetFieldOfView() * std::numbers::pi_v<float> / 360.0f);
+    float half = 0.0f;
+    if (view.orthographic) {
+        half = camera->GetOrthographicSize();
+    } else {
+        const float fov = camera->GetFieldOfView();
+        if (fov != view.fieldOfView) {
+            view.tangent = std::tan(fov * std::numbers::pi_v<float> / 360.0f);
+            view.fieldOfView = fov;
+        }
+        half = view.tangent;
+    }
     view.half = {half * aspect, half};
-    return view;
+    // The rotation as a matrix straight from the unit quaternion; its inverse is its transpose.
+    const kiln::Quaternion& q = view.rotation;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const kiln::Vector3 cx{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy)};
+    const kiln::Vector3 cy{2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx)};
+    const kiln::Vector3 cz{2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy)};
+    view.toWorld = {cx, cy, cz};
+    view.toLocal = {cx, cy, cz};  // rows of the inverse: the rotation's columns
+    view.axes = true;
 }
 
-kiln::Vector3 CameraView::WorldToViewport(kiln::Vector3 world) const {
+kiln::Vector3 CameraView::WorldToViewportSlow(kiln::Vector3 world) const {
     if (custom) {
         const kiln::Vector3 s = custom->WorldToScreenPoint(world);
         return {s.x / width, s.y / height, s.z};
@@ -72,6 +99,7 @@ kiln::Vector3 CameraView::ViewportToWorld(kiln::Vector3 viewport) const {
     if (custom) return custom->ScreenToWorldPoint({viewport.x * width, viewport.y * height, viewport.z});
     const float scale = orthographic ? 1.0f : viewport.z;
     const kiln::Vector3 local{(viewport.x * 2.0f - 1.0f) * half.x * scale, (viewport.y * 2.0f - 1.0f) * half.y * scale, viewport.z};
+    if (axes) return position + toWorld[0] * local.x + toWorld[1] * local.y + toWorld[2] * local.z;
     return position + rotation * local;
 }
 
@@ -184,7 +212,7 @@ void UIDriverDuelFeedbackSystem::Play(Feedback feedback) {
 UIDriverIndicator::UIDriverIndicator(Parts parts, IndicatorPositions& positions)
     : m_parts(parts), m_positions(positions), m_positionText(&RankText(-1)) {}
 
-UIDriverIndicator::~UIDriverIndicator() { m_positions.Remove(this); }
+UIDriverIndicator::~UIDriverIndicator() { LeavePositions(); }
 
 void UIDriverIndicator::OnCreate(const IndicatorScene& scene) {
     if (scene.inPracticeRace && scene.inPracticeRace()) m_isDuelFeedbackEnabled = false;
@@ -205,7 +233,7 @@ void UIDriverIndicator::SetCarToFollow(ClientCar* car, bool fade, ClientCar* sel
     m_selectedPlayerCar = selectedCar;
     if (fade && car != m_car) {
         // A shown label fades the old car out from its present alpha.
-        m_fadeTime = m_positions.Contains(this) ? -m_fadeTime : 0.0f;
+        m_fadeTime = m_inPositions ? -m_fadeTime : 0.0f;
         m_carPrevious = m_car;
     }
     m_car = car;
@@ -214,7 +242,7 @@ void UIDriverIndicator::SetCarToFollow(ClientCar* car, bool fade, ClientCar* sel
         if (m_parts.profilePhoto && scene && scene->profilePhoto) m_profilePhoto = scene->profilePhoto(car->IsLocalPlayer());
         if (m_parts.buffIndicator) m_buffActive = scene && scene->isBuffed && scene->isBuffed(*car);
     }
-    if (!fade) SetDriverName(car->DriverName3Letter());
+    if (!fade) SetDriverName(car->DriverName3LetterRef());
     if (car->IsSafetyCar() && m_parts.positionLabel && *m_positionText != "!") {
         static const std::string safetyCarPosition = "!";
         m_positionText = &safetyCarPosition;
@@ -254,11 +282,28 @@ bool UIDriverIndicator::ShowDirectionalIndicator(kiln::Vector3 carPosition) {
     return true;
 }
 
+// The passes over every shown label, for more labels within the window than the passes keep.
+float UIDriverIndicator::OverlapPassesOverAll(kiln::Vector3 target, kiln::Vector3 anchor) const {
+    float y = target.y;
+    for (int32_t pass = 0; pass < m_collisionPreventionPasses; ++pass) {
+        for (const UIDriverIndicator* other : m_positions.Items()) {
+            if (other == this) continue;
+            const kiln::Vector3 o = other->m_targetPosition;
+            if (std::fabs(std::fabs(o.x) - std::fabs(target.x)) < kOverlapWindowX &&
+                std::fabs(std::fabs(o.y) - std::fabs(y)) < kIndicatorHeight) {
+                y = std::fabs(o.y) < std::fabs(y) ? o.y + kIndicatorHeight : o.y - kIndicatorHeight;
+                y = std::max(y, anchor.y + kIndicatorMinOffset);
+            }
+        }
+    }
+    return y;
+}
+
 void UIDriverIndicator::Hide(const ClientCar* car) {
     m_lineEnabled = false;
     m_labelActive = false;
     m_markerActive = false;
-    m_positions.Remove(this);
+    LeavePositions();
     ToggleHighlight(false);
     if (m_adjacentIndicator && car && car->TrackDistance() < 0.0f) m_fadeTime = 0.0f;
 }
@@ -296,9 +341,9 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
     const int32_t selectedDriver = frame.hud ? frame.hud->selectedDriver : 0;
     ToggleHighlight(car.Team() == pitlune::Team::Player && car.DriverIndex() == selectedDriver);
     if (!car.IsSafetyCar() && !car.IsPlayerOrRival()) {
-        // The three-letter name is short: compared without a copy that allocates.
-        const std::string name = car.DriverName3Letter();
-        if (name != m_lastDriverName) SetDriverName(name);
+        const std::string& name = car.DriverName3LetterRef();
+        if (name != m_lastDriverName) [[unlikely]]
+            SetDriverName(name);
     }
 }
 
@@ -316,7 +361,11 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
             const float lap = hud.lapLength;
             float g = 0.0f;
             if (lap > 0.0f) {
-                g = std::fabs(std::fmod(m_selectedPlayerCar->TrackDistance(), lap) - std::fmod(car->TrackDistance(), lap));
+                if (lap != m_lapDividerLength) [[unlikely]] {
+                    m_lapDivider = QZSimulation::LapDivider(lap);
+                    m_lapDividerLength = lap;
+                }
+                g = std::fabs(m_lapDivider.Remainder(m_selectedPlayerCar->TrackDistance()) - m_lapDivider.Remainder(car->TrackDistance()));
                 d = std::min(g, lap - g);
             } else {
                 d = std::fabs(m_selectedPlayerCar->TrackDistance() - car->TrackDistance());
@@ -358,19 +407,22 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
     }
     // 4. Shown.
     UpdateInfo(*car, frame);
-    m_positions.Add(this);
+    JoinPositions();
     m_lineEnabled = m_parts.lineImage;
     m_labelActive = true;
     m_markerActive = false;
     // 5. Through the race camera (its own when set) to the UI camera.
-    const CameraView own = m_worldCamera ? CameraView::Of(m_worldCamera) : CameraView{};
-    const CameraView& world = m_worldCamera ? own : frame.mainCamera;
-    if (!world.valid) {
+    const kiln::Vector3 carPoint = DriverIndicatorCarPosition(*car, scene) + kiln::Vector3{0.0f, 1.0f, 0.0f};
+    kiln::Vector3 v;
+    if (m_worldCamera) [[unlikely]] {
+        v = CameraView::Of(m_worldCamera).WorldToViewport(carPoint);
+    } else if (frame.mainCamera.valid) [[likely]] {
+        v = frame.mainCamera.WorldToViewport(carPoint);
+    } else {
         m_lineEnabled = false;
         m_labelActive = false;
         return;
     }
-    const kiln::Vector3 v = world.WorldToViewport(DriverIndicatorCarPosition(*car, scene) + kiln::Vector3{0.0f, 1.0f, 0.0f});
     if (v.z < 0.0f) {
         m_lineEnabled = false;
         m_labelActive = false;
@@ -382,17 +434,36 @@ void UIDriverIndicator::UpdateInfo(const ClientCar& car, const IndicatorFrame& f
     const kiln::Vector3 target = anchor + kInfoOffsetFromCar;
     // 6. Clear of the other labels' targets, pass by pass.
     float y = target.y;
-    const auto& others = m_positions.Items();
-    for (int32_t pass = 0; pass < m_collisionPreventionPasses; ++pass) {
-        for (const UIDriverIndicator* other : others) {
-            if (other == this) continue;
-            const kiln::Vector3 o = other->m_targetPosition;
-            if (std::fabs(std::fabs(o.x) - std::fabs(target.x)) < kOverlapWindowX &&
-                std::fabs(std::fabs(o.y) - std::fabs(y)) < kIndicatorHeight) {
-                y = std::fabs(o.y) < std::fabs(y) ? o.y + kIndicatorHeight : o.y - kIndicatorHeight;
-                y = std::max(y, anchor.y + kIndicatorMinOffset);
+    // The horizontal test does not change between passes: the others within the window are
+    // found once, in list order, and the passes read only them.
+    std::array<float, 16> nearY;
+    std::size_t near = 0;
+    const float targetAbsX = std::fabs(target.x);
+    for (const UIDriverIndicator* other : m_positions.Items()) {
+        if (other == this) continue;
+        const kiln::Vector3 o = other->m_targetPosition;
+        if (std::fabs(std::fabs(o.x) - targetAbsX) < kOverlapWindowX) {
+            if (near == nearY.size()) [[unlikely]] {
+                y = OverlapPassesOverAll(target, anchor);
+                near = 0;
+                break;
+            }
+            nearY[near++] = o.y;
+        }
+    }
+    const float floorY = anchor.y + kIndicatorMinOffset;
+    for (int32_t pass = 0; pass < m_collisionPreventionPasses && near > 0; ++pass) {
+        // A pass is a function of the height it starts from (the others' targets stay as they
+        // are during the passes): one that ends where it began leaves every later one the same.
+        const float passFrom = y;
+        for (std::size_t i = 0; i < near; ++i) {
+            const float oy = nearY[i];
+            if (std::fabs(std::fabs(oy) - std::fabs(y)) < kIndicatorHeight) {
+                y = std::fabs(oy) < std::fabs(y) ? oy + kIndicatorHeight : oy - kIndicatorHeight;
+                y = std::max(y, floorY);
             }
         }
+        if (y == passFrom) break;
     }
     m_targetPosition = {target.x, y, target.z};
     // 7. The label moves towards its target (x at once); it jumps there when the swap fade

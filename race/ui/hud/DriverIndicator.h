@@ -18,6 +18,7 @@
 
 #include "engine/Math.h"
 #include "race/live/RaceEventData.h"
+#include "race/live/scene/ClientCarPlace.h"
 #include "race/ui/hud/HudFrame.h"
 
 #include <array>
@@ -52,9 +53,29 @@ struct CameraView {
     float height = 1.0f;
     // A camera with matrices of its own is asked each time.
     const kiln::Camera* custom = nullptr;
+    // The rotation's inverse by rows and the rotation by columns, taken from the two quaternions
+    // (set by Of; a view set by hand uses the quaternions).
+    bool axes = false;
+    std::array<kiln::Vector3, 3> toLocal{};
+    std::array<kiln::Vector3, 3> toWorld{};
+    // The lens the tangent was taken for.
+    float fieldOfView = -1.0f;
+    float tangent = 0.0f;
 
     static CameraView Of(const kiln::Camera* camera);
-    kiln::Vector3 WorldToViewport(kiln::Vector3 world) const;
+    // Of, again for the same camera: the lens's tangent is kept while the field of view stays.
+    void Refresh(const kiln::Camera* camera);
+    kiln::Vector3 WorldToViewport(kiln::Vector3 world) const {
+        if (!axes) [[unlikely]]
+            return WorldToViewportSlow(world);
+        const kiln::Vector3 p{world.x - position.x, world.y - position.y, world.z - position.z};
+        const float lx = toLocal[0].x * p.x + toLocal[0].y * p.y + toLocal[0].z * p.z;
+        const float ly = toLocal[1].x * p.x + toLocal[1].y * p.y + toLocal[1].z * p.z;
+        const float lz = toLocal[2].x * p.x + toLocal[2].y * p.y + toLocal[2].z * p.z;
+        const float scale = orthographic ? 1.0f : (lz != 0.0f ? lz : 1e-6f);
+        return {(lx / (half.x * scale) + 1.0f) * 0.5f, (ly / (half.y * scale) + 1.0f) * 0.5f, lz};
+    }
+    kiln::Vector3 WorldToViewportSlow(kiln::Vector3 world) const;
     // The world point at viewport (x, y) and distance z.
     kiln::Vector3 ViewportToWorld(kiln::Vector3 viewport) const;
 };
@@ -279,11 +300,22 @@ public:
 
 private:
     void Hide(const QZSimulation::ClientCar* car);
+    float OverlapPassesOverAll(kiln::Vector3 target, kiln::Vector3 anchor) const;
+    void JoinPositions() {
+        if (!m_inPositions) m_positions.Add(this), m_inPositions = true;
+    }
+    void LeavePositions() {
+        if (m_inPositions) m_positions.Remove(this), m_inPositions = false;
+    }
     void UpdateInfo(const QZSimulation::ClientCar& car, const IndicatorFrame& frame);
     void SetName(std::string_view name);
 
     Parts m_parts;
     IndicatorPositions& m_positions;
+    bool m_inPositions = false;
+    // The lap length's divider (fmod's remainder, bit for bit), kept while the length stays.
+    float m_lapDividerLength = 0.0f;
+    QZSimulation::LapDivider m_lapDivider{1.0f};
     kiln::Vector3 m_targetPosition{};
     kiln::Vector3 m_position{};
     kiln::Vector3 m_labelPosition{};

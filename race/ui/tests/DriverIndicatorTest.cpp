@@ -270,6 +270,27 @@ TEST(DriverIndicatorTest, TheOffScreenMarkerSitsInsideThePaddedEdgesAndPointsAtT
     kiln::Camera& camera = eye.AddComponent<kiln::Camera>();  // orthographic, a pixel a unit, centred
     const float w = static_cast<float>(camera.GetPixelWidth());
     const float h = static_cast<float>(camera.GetPixelHeight());
+    // The labels' camera view, read once, takes points as the camera does, turned and in
+    // perspective too.
+    {
+        kiln::GameObject& turned = host.GetEngine().CreateGameObject("race camera");
+        kiln::Camera& race = turned.AddComponent<kiln::Camera>();
+        race.SetOrthographic(false);
+        turned.GetTransform().SetPosition({30.0f, 400.0f, -20.0f});
+        turned.GetTransform().SetRotation(kiln::Quaternion::Euler(70.0f, 25.0f, 10.0f));
+        const CameraView view = CameraView::Of(&race);
+        for (const kiln::Vector3 p : {kiln::Vector3{0, 0, 0}, kiln::Vector3{120, 3, 80}, kiln::Vector3{-300, 0, 500}}) {
+            const kiln::Vector3 screen = race.WorldToScreenPoint(p);
+            const kiln::Vector3 v = view.WorldToViewport(p);
+            EXPECT_NEAR(v.x * w, screen.x, 0.05f);
+            EXPECT_NEAR(v.y * h, screen.y, 0.05f);
+            EXPECT_NEAR(v.z, screen.z, 0.05f);
+            const kiln::Vector3 back = view.ViewportToWorld(v);
+            EXPECT_NEAR(back.x, p.x, 0.05f);
+            EXPECT_NEAR(back.y, p.y, 0.05f);
+            EXPECT_NEAR(back.z, p.z, 0.05f);
+        }
+    }
     UIDriverIndicator label(IndicatorParts{}, IndicatorPositions::Shared());
     label.SetMarkerCamera(&camera);
     label.m_paddingX = {30.0f, 40.0f};  // left, right
