@@ -5,7 +5,12 @@
 //                     refresh and pit status, both pit panels, the live rankings window and the
 //                     driver-indicators overlay's after-frame choice of the cars its labels follow
 //                     (two drivers, two rivals, the safety car and the two adjacent cars, read
-//                     from the neighbours of the selected car in the race's lap order) on a
+//                     from the neighbours of the selected car in the race's lap order) with
+//                     each of its seven labels' frame step (the race camera read once a frame,
+//                     then per label the fades, the projection of its car, the overlap passes,
+//                     the label's motion, the info and DRS bools; the camera hangs over the
+//                     middle of the circuit looking down, so every chosen label shows, about
+//                     5.8 of the seven in a frame, labels_shown_per_frame) on a
 //                     race that goes on, in the frames `pitlune-client race` runs: its loop's
 //                     frame is 0.011 s of game time, the HUD's clock is the frame count times
 //                     0.011 s, and the client race (here with its server, one 0.033 s step each)
@@ -35,7 +40,8 @@
 //   BM_RaceHudFramePart/N  one part of the HUD frame alone, on the same race and frames, to take
 //                     the frame apart: 0 the race screen, 1 the driver widgets' refresh loop, 2
 //                     their pit status, 3 the pit panels, 4 the live rankings, 5 the adjacent
-//                     choice, each on the HUD's frame read just before it (untimed), and 6 that
+//                     choice with the labels' steps, each on the HUD's frame read just before it
+//                     (untimed), and 6 that
 //                     read alone (the race, its mode and the player cars, once a frame). Its
 //                     figures are the frames after a race step and the others
 //                     (us_after_step, us_between_steps); the parts' sum is about the whole
