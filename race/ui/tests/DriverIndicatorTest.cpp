@@ -12,6 +12,7 @@
 #include "race/live/Commentary.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
+#include "race/ui/RaceFlowScreens.h"
 #include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/RaceHud.h"
@@ -382,6 +383,36 @@ TEST(DriverIndicatorTest, TheInfoFollowsTheCarAndWritesRankNameAndHighlightOnlyO
     label.SetCarToFollow(race.Cars.GetLocalPlayerCar(0), false, nullptr);
     label.LateUpdate(s.Frame());
     EXPECT_FALSE(label.Highlight());
+
+    // The qualifying screen's labels follow the player's two cars and show with the camera off.
+    pitlune::RaceFlowServices flow;
+    flow.race = [&] { return s.stand.Client.get(); };
+    pitlune::UIAutoQualifyingScreen qualifying(flow);
+    qualifying.TransitionIn();
+    for (int32_t d = 0; d < 2; ++d) {
+        EXPECT_EQ(qualifying.Indicator(d).Car(), race.Cars.GetLocalPlayerCar(d));
+        EXPECT_TRUE(qualifying.Indicator(d).m_isQualifing);
+    }
+    qualifying.LateUpdate(s.Frame());
+    EXPECT_TRUE(qualifying.Indicator(0).LabelActive());
+
+    // The car follower: its car's attack style and screen point plus offset; no car, no rectangle.
+    UICarFollower follower;
+    follower.carIndex = car->CarIndex();
+    follower.offset = {10.0f, -4.0f};
+    follower.OnEnable(s.hud);
+    ASSERT_EQ(follower.CarToFollow(), car);
+    s.placed[car->CarIndex()] = {100.0f, 20.0f, 50.0f};
+    car->DrivingStyle = pitlune::EDrivingStyle::Attack;
+    s.cameraEnabled = true;
+    follower.FixedUpdate(s.Frame());
+    EXPECT_TRUE(follower.AnimatorActive());
+    EXPECT_NEAR(follower.RectPosition().x, 640.0f + 100.0f + 10.0f, 1e-3f);
+    EXPECT_NEAR(follower.RectPosition().y, 360.0f + 21.0f - 4.0f, 1e-3f);
+    follower.carIndex = 999;
+    follower.OnEnable(s.hud);
+    follower.FixedUpdate(s.Frame());
+    EXPECT_FALSE(follower.RectActive());
 }
 
 TEST(DriverIndicatorTest, DuelResultsPlayInTurnAndAHeldPositionWaitsAndGivesWayToAChangeOfHands) {
@@ -519,6 +550,16 @@ TEST(DriverIndicatorTest, TheOverlaysLabelsFollowItsChoiceAndARoleSwapMovesNoLab
     EXPECT_FALSE(overlay.Indicator(Label::Driver1).ObjectActive());
     overlay.OnCameraChanged(false, false);
     EXPECT_TRUE(overlay.Indicator(Label::Driver1).ObjectActive());
+    // The router's duel results go to the driver-1 label for driver 0, the driver-2 label else.
+    std::vector<UIDriverDuelFeedbackIndicator> pops;
+    pops.emplace_back("A", "D");
+    UIDriverDuelFeedbackSystem second(std::move(pops), [] { return 0.0; });
+    overlay.Indicator(Label::Driver2).m_duelFeedbackSystem = &second;
+    overlay.Indicator(Label::Driver2).m_isDuelFeedbackEnabled = true;
+    overlay.OnDriverFeedback({0, Feedback::OvertakeSuccess});
+    EXPECT_EQ(second.Indicators()[0].Plays(), 0);
+    overlay.OnDriverFeedback({1, Feedback::OvertakeSuccess});
+    EXPECT_EQ(second.Indicators()[0].Plays(), 1);
     overlay.ToggleVisible(true, true);
     EXPECT_FALSE(overlay.Indicator(Label::Driver2).ObjectActive()) << "a single-driver race has no second label";
 }
