@@ -65,7 +65,7 @@ struct CameraView {
     static CameraView Of(const kiln::Camera* camera);
     // Of, again for the same camera: the lens's tangent is kept while the field of view stays.
     void Refresh(const kiln::Camera* camera);
-    kiln::Vector3 WorldToViewport(kiln::Vector3 world) const {
+    [[gnu::always_inline]] kiln::Vector3 WorldToViewport(kiln::Vector3 world) const {
         if (!axes) [[unlikely]]
             return WorldToViewportSlow(world);
         const kiln::Vector3 p{world.x - position.x, world.y - position.y, world.z - position.z};
