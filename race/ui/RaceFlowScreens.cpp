@@ -207,6 +207,7 @@ void UIAutoQualifyingScreen::TransitionIn() {
 void UIAutoQualifyingScreen::TransitionOut() {
     m_handles.clear();
     m_panelAt.reset();
+    for (auto& indicator : m_indicators) indicator.OnDisable();
 }
 
 void UIAutoQualifyingScreen::LateUpdate(const hud::IndicatorFrame& frame) {

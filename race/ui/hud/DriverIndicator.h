@@ -261,6 +261,9 @@ public:
     bool ShowDirectionalIndicator(kiln::Vector3 carPosition);
     // After all frame updates, while the indicator's object is active.
     void LateUpdate(const IndicatorFrame& frame);
+    // Its screen closes: hidden and out of the shared list, so no other label keeps clear of a
+    // label nobody sees.
+    void OnDisable() { Hide(nullptr); }
 
     // What it shows.
     QZSimulation::ClientCar* Car() const { return m_car; }

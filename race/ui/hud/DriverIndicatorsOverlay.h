@@ -43,6 +43,10 @@ public:
     // On transition in: the driver, rival and safety-car labels follow their cars without fade,
     // then the adjacent choice, for the frame's race, selected driver and camera.
     void TransitionIn(const HudFrame& frame);
+    // On transition out: every label hidden and out of the shared list.
+    void TransitionOut() {
+        for (auto& indicator : m_indicators) indicator.OnDisable();
+    }
     // After all frame updates of every frame: the adjacent choice (nothing without a race or cars).
     void AfterFrame(const HudFrame& frame);
     // The same, then every label's frame step on the labels' frame (whose HUD frame it chooses on).

@@ -395,6 +395,10 @@ TEST(DriverIndicatorTest, TheInfoFollowsTheCarAndWritesRankNameAndHighlightOnlyO
     }
     qualifying.LateUpdate(s.Frame());
     EXPECT_TRUE(qualifying.Indicator(0).LabelActive());
+    EXPECT_TRUE(IndicatorPositions::Shared().Contains(&qualifying.Indicator(0)));
+    qualifying.TransitionOut();
+    EXPECT_FALSE(IndicatorPositions::Shared().Contains(&qualifying.Indicator(0))) << "a closed screen's label pushes no other";
+    EXPECT_FALSE(qualifying.Indicator(0).LabelActive());
 
     // The car follower: its car's attack style and screen point plus offset; no car, no rectangle.
     UICarFollower follower;
