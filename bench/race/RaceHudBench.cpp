@@ -5,7 +5,12 @@
 //                     refresh and pit status, both pit panels, the live rankings window and the
 //                     driver-indicators overlay's after-frame choice of the cars its labels follow
 //                     (two drivers, two rivals, the safety car and the two adjacent cars, read
-//                     from the neighbours of the selected car in the race's lap order) on a
+//                     from the neighbours of the selected car in the race's lap order) with
+//                     each of its seven labels' frame step (the race camera read once a frame,
+//                     then per label the fades, the projection of its car, the overlap passes,
+//                     the label's motion, the info and DRS bools; the camera hangs over the
+//                     middle of the circuit looking down, so every chosen label shows, about
+//                     5.8 of the seven in a frame, labels_shown_per_frame) on a
 //                     race that goes on, in the frames `pitlune-client race` runs: its loop's
 //                     frame is 0.011 s of game time, the HUD's clock is the frame count times
 //                     0.011 s, and the client race (here with its server, one 0.033 s step each)
@@ -35,7 +40,8 @@
 //   BM_RaceHudFramePart/N  one part of the HUD frame alone, on the same race and frames, to take
 //                     the frame apart: 0 the race screen, 1 the driver widgets' refresh loop, 2
 //                     their pit status, 3 the pit panels, 4 the live rankings, 5 the adjacent
-//                     choice, each on the HUD's frame read just before it (untimed), and 6 that
+//                     choice with the labels' steps, each on the HUD's frame read just before it
+//                     (untimed), and 6 that
 //                     read alone (the race, its mode and the player cars, once a frame). Its
 //                     figures are the frames after a race step and the others
 //                     (us_after_step, us_between_steps); the parts' sum is about the whole
@@ -49,6 +55,10 @@
 
 #include "base/testing/AllocationCounter.h"
 #include "bench/engine/UiIdleScreens.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Transform.h"
+#include "engine/ui/Camera.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
@@ -107,6 +117,24 @@ struct HudStand {
         rankings->OnEnable();
         raceScreen = std::make_unique<pitlune::UIRaceScreen>(flow);
         raceScreen->TransitionIn();
+        // The race camera: high over the middle of the circuit, looking straight down, so that
+        // every car is in front of it and on screen (every label the overlay chooses shows and
+        // is projected, and each takes part in the others' overlap passes).
+        const auto& layout = *stand.Client->Track()->Layout();
+        float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+        for (int32_t p = 0; p < layout.NumPoints(); ++p) {
+            const auto at = layout.GetPoint(p).Position();
+            minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+            minZ = std::min(minZ, at.z), maxZ = std::max(maxZ, at.z);
+        }
+        kiln::GameObject& eye = host.GetEngine().CreateGameObject("race camera");
+        camera = &eye.AddComponent<kiln::Camera>();
+        camera->SetOrthographic(false);
+        camera->SetFieldOfView(60.0f);
+        camera->SetFarClipPlane(20000.0f);
+        const float span = std::max(maxX - minX, maxZ - minZ);
+        eye.GetTransform().SetPosition({(minX + maxX) * 0.5f, span * 1.2f + 50.0f, (minZ + maxZ) * 0.5f});
+        eye.GetTransform().SetRotation(kiln::Quaternion::Euler(90.0f, 0.0f, 0.0f));
         indicators = std::make_unique<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay>();
         indicators->TransitionIn(pitlune::hud::ReadHudFrame(services));
     }
@@ -138,7 +166,27 @@ struct HudStand {
             pits[d]->Update(hudFrame);
         }
         rankings->Tick(hudFrame);
-        indicators->AfterFrame(hudFrame);  // after all frame updates
+        indicators->AfterFrame(LabelsFrame(hudFrame));  // after all frame updates
+    }
+    // The labels' frame on the HUD's: the race camera read once (it moves in a race).
+    pitlune::hud::IndicatorFrame LabelsFrame(const pitlune::hud::HudFrame& hudFrame) {
+        pitlune::hud::IndicatorFrame labels;
+        labels.hud = &hudFrame;
+        labels.scene = &indicators->Scene();
+        labels.frameTime = static_cast<float>(k_frameSeconds);
+        labels.cameraController = true;
+        labels.cameraEnabled = true;
+        labels.entireTrackCamera = hudFrame.entireTrackCamera;
+        cameraView.Refresh(camera);
+        labels.mainCamera = cameraView;
+        return labels;
+    }
+    // How many of the overlay's seven labels show now.
+    int32_t LabelsShown() const {
+        using Label = pitlune::hud::UIRaceHUDDriverIndicatorsOverlay::Label;
+        int32_t shown = 0;
+        for (int32_t l = 0; l < static_cast<int32_t>(Label::Count); ++l) shown += indicators->Indicator(static_cast<Label>(l)).LabelActive();
+        return shown;
     }
     // One part of the frame (BM_RaceHudFramePart's numbering) on a frame read before it; part 6 is
     // the frame's read alone.
@@ -149,7 +197,7 @@ struct HudStand {
         case 2: for (auto& widget : widgets) widget->FrameUpdate(hudFrame); break;
         case 3: for (auto& pit : pits) pit->Update(hudFrame); break;
         case 4: rankings->Tick(hudFrame); break;
-        case 5: indicators->AfterFrame(hudFrame); break;
+        case 5: indicators->AfterFrame(LabelsFrame(hudFrame)); break;
         default: benchmark::DoNotOptimize(pitlune::hud::ReadHudFrame(services)); break;
         }
     }
@@ -165,6 +213,9 @@ struct HudStand {
     std::unique_ptr<pitlune::hud::UIRacePitAnimation> pits[2];
     std::unique_ptr<pitlune::hud::UILiveRankings> rankings;
     std::unique_ptr<pitlune::UIRaceScreen> raceScreen;
+    kiln::HeadlessHost host;
+    kiln::Camera* camera = nullptr;
+    pitlune::hud::CameraView cameraView;
     std::unique_ptr<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay> indicators;
 };
 
@@ -196,6 +247,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
     int64_t walkFrames = 0, stillFrames = 0;
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(k_hudFrames));
+    int64_t labelsShown = 0;
     for (auto _ : state) {
         hud.Advance();
         const int64_t walked = hud.indicators->ChoicesWalked();
@@ -215,6 +267,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
         }
         timed += seconds;
         state.SetIterationTime(seconds);
+        labelsShown += hud.LabelsShown();
         const bool walk = hud.indicators->ChoicesWalked() != walked;
         (walk ? walkTime : stillTime) += seconds;
         ++(walk ? walkFrames : stillFrames);
@@ -232,6 +285,8 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["us_moved_frame"] = walkFrames > 0 ? walkTime / static_cast<double>(walkFrames) * 1e6 : 0.0;
     state.counters["us_still_frame"] = stillFrames > 0 ? stillTime / static_cast<double>(stillFrames) * 1e6 : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    // The overlay's labels shown (of its seven, each stepped every frame), over the timed frames.
+    state.counters["labels_shown_per_frame"] = static_cast<double>(labelsShown) / static_cast<double>(std::max<int64_t>(1, frames - interrupted));
     state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
     // Of those, the choices read from the race's lap order (the rest walked every car).
     state.counters["from_order_per_frame"] = static_cast<double>(hud.indicators->ChoicesFromOrder() - fromOrderBefore) / n;

@@ -184,6 +184,10 @@ void UIAutoQualifyingScreen::TransitionIn() {
     m_lastServerCount = -1;
     m_resultOrder.clear();
     m_handles.clear();
+    for (int32_t d = 0; d < 2; ++d) {
+        m_indicators[static_cast<std::size_t>(d)].m_isQualifing = true;
+        m_indicators[static_cast<std::size_t>(d)].SetCarToFollow(Race() ? Race()->Cars.GetLocalPlayerCar(d) : nullptr, false, nullptr);
+    }
     if (ClientRace* race = Race()) {
         m_handles.push_back(race->OnQualifyingFinished.Subscribe([this] {
             GoTo(ScreenNames::RaceScreen);
@@ -203,6 +207,11 @@ void UIAutoQualifyingScreen::TransitionIn() {
 void UIAutoQualifyingScreen::TransitionOut() {
     m_handles.clear();
     m_panelAt.reset();
+    for (auto& indicator : m_indicators) indicator.OnDisable();
+}
+
+void UIAutoQualifyingScreen::LateUpdate(const hud::IndicatorFrame& frame) {
+    for (auto& indicator : m_indicators) indicator.LateUpdate(frame);
 }
 
 void UIAutoQualifyingScreen::RefreshResults() {

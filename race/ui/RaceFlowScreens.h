@@ -11,9 +11,11 @@
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "ui/core/UIEnums.h"
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -162,9 +164,14 @@ public:
     float CountdownFill() const { return m_countdownFill; }
     // The player's and rival's cars' indexes in display order (rank as sibling index).
     const std::vector<int32_t>& ResultOrder() const { return m_resultOrder; }
+    // The labels above the player's cars, one per driver index; they show even while the race
+    // camera is off. Stepped after all frame updates on the labels' frame.
+    void LateUpdate(const hud::IndicatorFrame& frame);
+    hud::UIDriverIndicator& Indicator(int32_t driverIndex) { return m_indicators[static_cast<std::size_t>(driverIndex & 1)]; }
 
 private:
     void RefreshResults();
+    std::array<hud::UIDriverIndicator, 2> m_indicators;
     bool m_isResultsScreenVisible = false;
     bool m_isRaceReadyScreenVisible = false;
     bool m_panelRequested = false;

@@ -566,6 +566,16 @@ int32_t ClientCar::RemainingRaceDistance() const { return RoundHalfEven(FullRace
 
 bool ClientCar::IsOnLastLap() const { return LapLength() > static_cast<float>(RemainingRaceDistance()); }
 
+const std::string& ClientCar::DriverName3LetterRef() const {
+    static const std::string safetyCarName = "SAFETY CAR";
+    if (IsSafetyCar()) return safetyCarName;
+    if (m_tagName.empty()) {
+        m_tagName = m_params.DriverTagName;
+        for (char& c : m_tagName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return m_tagName;
+}
+
 std::string ClientCar::DriverName3Letter() const {
     if (IsSafetyCar()) return "SAFETY CAR";
     if (m_tagName.empty()) {

@@ -269,6 +269,8 @@ public:
     int32_t RemainingRaceDistance() const;
     bool IsOnLastLap() const;
     std::string DriverName3Letter() const;
+    // The same text held by the car, without a copy (the HUD's labels compare it every frame).
+    const std::string& DriverName3LetterRef() const;
     // The first initial and last name ("SAFETY CAR" for the safety car), held by the car.
     const std::string& DriverNameAbbreviated() const;
     std::string DriverName() const;

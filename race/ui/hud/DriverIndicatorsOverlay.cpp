@@ -2,37 +2,85 @@
 
 #include "race/live/scene/ClientCar.h"
 
+#include <utility>
+
 namespace pitlune::hud {
 
 using QZSimulation::ClientCar;
 using QZSimulation::ClientRace;
 
-[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Follow(Label label, int32_t car, bool fade, int32_t selectedCar) {
+namespace {
+template <std::size_t>
+UIDriverIndicator DriverIndicatorsOverlayLabel(IndicatorPositions& positions) {
+    return UIDriverIndicator(UIDriverIndicator::Parts{}, positions);
+}
+template <std::size_t... I>
+std::array<UIDriverIndicator, sizeof...(I)> DriverIndicatorsOverlayLabels(IndicatorPositions& positions, std::index_sequence<I...>) {
+    return {DriverIndicatorsOverlayLabel<I>(positions)...};
+}
+}  // namespace
+
+UIRaceHUDDriverIndicatorsOverlay::UIRaceHUDDriverIndicatorsOverlay(IndicatorPositions& positions)
+    : m_indicators(DriverIndicatorsOverlayLabels(positions, std::make_index_sequence<static_cast<std::size_t>(Label::Count)>{})) {
+    Indicator(Label::Adjacent1).m_adjacentIndicator = true;
+    Indicator(Label::Adjacent2).m_adjacentIndicator = true;
+}
+
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Follow(const ClientRace& race, Label label, int32_t car, bool fade,
+                                                           int32_t selectedCar) {
     Followed& followed = m_labels[static_cast<std::size_t>(label)];
     followed.car = car;
     followed.fade = fade;
     followed.selectedCar = selectedCar;
     ++followed.follows;
+    // The label itself: a follow of the car it already shows without fade changes nothing of it
+    // but the selected car (the choice repeats its follows in frames where nothing moved).
+    UIDriverIndicator& indicator = Indicator(label);
+    ClientCar* carPtr = race.Cars.TryGetCar(car);
+    ClientCar* selectedPtr = race.Cars.TryGetCar(selectedCar);
+    if (carPtr == indicator.Car() && !fade && carPtr) [[likely]] {
+        if (selectedPtr != indicator.SelectedCar()) indicator.SetCarToFollow(carPtr, false, selectedPtr, &m_scene);
+        return;
+    }
+    indicator.SetCarToFollow(carPtr, fade, selectedPtr, &m_scene);
+}
+
+void UIRaceHUDDriverIndicatorsOverlay::ToggleVisible(bool isVisible, bool singleDriverRace) {
+    for (std::size_t i = 0; i < m_indicators.size(); ++i) {
+        const bool driver2 = i == static_cast<std::size_t>(Label::Driver2);
+        m_indicators[i].ToggleIndicatorVisible(isVisible && !(driver2 && singleDriverRace));
+    }
+}
+
+void UIRaceHUDDriverIndicatorsOverlay::OnDriverFeedback(const QZSimulation::DuelFeedbackEventData& data) {
+    Indicator(data.DriverIndex == 0 ? Label::Driver1 : Label::Driver2).PlayDriverFeedbackAnimation(data.FeedbackType, m_scene);
+}
+
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::AfterFrame(const IndicatorFrame& frame) {
+    ChooseAdjacent(*frame.hud, false);
+    for (auto& indicator : m_indicators) indicator.LateUpdate(frame);
 }
 
 void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
     if (const ClientRace* race = frame.race) {
         auto index = [](const ClientCar* car) { return car ? car->CarIndex() : -1; };
         const auto& cars = race->Cars;
-        Follow(Label::Driver1, index(frame.PlayerCar(0)), false, -1);
-        Follow(Label::Driver2, index(frame.PlayerCar(1)), false, -1);
-        Follow(Label::Rival1, index(cars.GetRivalCar(0)), false, -1);
-        Follow(Label::Rival2, index(cars.GetRivalCar(1)), false, -1);
-        Follow(Label::SafetyCar, index(cars.GetSafetyCar().get()), false, -1);
+        for (auto& indicator : m_indicators) indicator.OnCreate(m_scene);
+        Follow(*race, Label::Driver1, index(frame.PlayerCar(0)), false, -1);
+        Follow(*race, Label::Driver2, index(frame.PlayerCar(1)), false, -1);
+        Follow(*race, Label::Rival1, index(cars.GetRivalCar(0)), false, -1);
+        Follow(*race, Label::Rival2, index(cars.GetRivalCar(1)), false, -1);
+        Follow(*race, Label::SafetyCar, index(cars.GetSafetyCar().get()), false, -1);
+        ToggleVisible(true, frame.PlayerCar(1) == nullptr);  // a single-driver race has no second car
     }
     ChooseAdjacent(frame, true);
 }
 
 [[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::AfterFrame(const HudFrame& frame) { ChooseAdjacent(frame, false); }
 
-[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Apply(const AdjacentIndicatorChoice::Follows& follows) {
+[[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::Apply(const ClientRace& race, const AdjacentIndicatorChoice::Follows& follows) {
     for (const auto& follow : follows)
-        Follow(follow.indicator == 1 ? Label::Adjacent1 : Label::Adjacent2, follow.car, follow.fade, m_lastSelectedCar);
+        Follow(race, follow.indicator == 1 ? Label::Adjacent1 : Label::Adjacent2, follow.car, follow.fade, m_lastSelectedCar);
 }
 
 [[gnu::hot]] void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(const HudFrame& frame, bool always) {
@@ -50,7 +98,7 @@ void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
     inputs.entireTrackCamera = frame.entireTrackCamera;
     if (!always && m_haveInputs && inputs == m_lastInputs) {
         // Nothing the choice reads changed: its answer for the same inputs again.
-        if (m_lastWalkChose) Apply(m_choice.Repeat());
+        if (m_lastWalkChose) Apply(*race, m_choice.Repeat());
         return;
     }
     if (m_heldCounters.get() != inputs.counters) [[unlikely]]
@@ -76,10 +124,10 @@ void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
     const auto places = cars.LapOrderWithRanks();
     if (AdjacentIndicatorChoice::OrderServes(places.order, inputs.lapLength, selectedDistance)) [[likely]] {
         ++m_fromOrder;
-        Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, places.order, selectedCar,
+        Apply(*race, m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, places.order, selectedCar,
                               places.carIndexAtRank));
     } else {
-        Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, cars.RacingPlaces(), selectedCar,
+        Apply(*race, m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, cars.RacingPlaces(), selectedCar,
                               places.carIndexAtRank));
     }
 }

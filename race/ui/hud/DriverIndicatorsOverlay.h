@@ -2,8 +2,9 @@
 // The race HUD's driver-indicators overlay: which car each of its seven labels follows. The
 // driver labels follow the local player's two cars, the rival labels the rival's two, one label
 // the safety car; the two adjacent labels follow the cars just behind and just ahead of the
-// selected driver, chosen again after every frame (AdjacentIndicatorChoice). The labels' own
-// drawing (projection, overlap passes, fades) reads these follows.
+// selected driver, chosen again after every frame (AdjacentIndicatorChoice). The overlay holds
+// the seven labels (UIDriverIndicator): each follow is passed to its label, and after the choice
+// every label takes its frame step (projection, overlap passes, fades).
 //
 // The adjacent choice reads every car's track distance and race rank, the selected driver, the
 // lap length, the whole-track camera's state and the cars' list. A frame in which none of them
@@ -13,6 +14,7 @@
 // walks every car only where that order does not serve (taken for another lap length).
 
 #include "race/live/ClientRace.h"
+#include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
 
@@ -34,13 +36,34 @@ public:
         int32_t selectedCar = -1;
         int32_t follows = 0;
     };
-    UIRaceHUDDriverIndicatorsOverlay() = default;
+    explicit UIRaceHUDDriverIndicatorsOverlay(IndicatorPositions& positions = IndicatorPositions::Shared());
+    UIRaceHUDDriverIndicatorsOverlay(const UIRaceHUDDriverIndicatorsOverlay&) = delete;
+    UIRaceHUDDriverIndicatorsOverlay& operator=(const UIRaceHUDDriverIndicatorsOverlay&) = delete;
 
     // On transition in: the driver, rival and safety-car labels follow their cars without fade,
     // then the adjacent choice, for the frame's race, selected driver and camera.
     void TransitionIn(const HudFrame& frame);
+    // On transition out: every label hidden and out of the shared list.
+    void TransitionOut() {
+        for (auto& indicator : m_indicators) indicator.OnDisable();
+    }
     // After all frame updates of every frame: the adjacent choice (nothing without a race or cars).
     void AfterFrame(const HudFrame& frame);
+    // The same, then every label's frame step on the labels' frame (whose HUD frame it chooses on).
+    void AfterFrame(const IndicatorFrame& frame);
+    // What the labels read of the scene besides the race (photos, buff marks, boost images, car
+    // positions); set before the transition in.
+    void SetScene(IndicatorScene scene) { m_scene = std::move(scene); }
+    const IndicatorScene& Scene() const { return m_scene; }
+    // Shows or hides every label; the driver-2 label only shows when the race has two drivers.
+    void ToggleVisible(bool isVisible, bool singleDriverRace);
+    // The router's DriverFeedback: the driver-1 label's feedback for driver 0, the driver-2 label's
+    // otherwise.
+    void OnDriverFeedback(const QZSimulation::DuelFeedbackEventData& data);
+    // The router's CameraChanged: the driver's own view hides the labels, any other shows them.
+    void OnCameraChanged(bool povCamera, bool singleDriverRace) { ToggleVisible(!povCamera, singleDriverRace); }
+    UIDriverIndicator& Indicator(Label label) { return m_indicators[static_cast<std::size_t>(label)]; }
+    const UIDriverIndicator& Indicator(Label label) const { return m_indicators[static_cast<std::size_t>(label)]; }
 
     const Followed& Get(Label label) const { return m_labels[static_cast<std::size_t>(label)]; }
     const AdjacentIndicatorChoice& Choice() const { return m_choice; }
@@ -61,8 +84,8 @@ private:
         bool entireTrackCamera = false;
         bool operator==(const Inputs&) const = default;
     };
-    void Follow(Label label, int32_t car, bool fade, int32_t selectedCar);
-    void Apply(const AdjacentIndicatorChoice::Follows& follows);
+    void Follow(const QZSimulation::ClientRace& race, Label label, int32_t car, bool fade, int32_t selectedCar);
+    void Apply(const QZSimulation::ClientRace& race, const AdjacentIndicatorChoice::Follows& follows);
     void ChooseAdjacent(const HudFrame& frame, bool always);
 
     // What every choice reads and writes first, the labels (written only when a follow changes)
@@ -79,6 +102,8 @@ private:
     int64_t m_walks = 0;
     int64_t m_fromOrder = 0;
     std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
+    IndicatorScene m_scene;
+    std::array<UIDriverIndicator, static_cast<std::size_t>(Label::Count)> m_indicators;
 };
 
 }  // namespace pitlune::hud

@@ -8,6 +8,7 @@
 #include "race/live/ClientRace.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
 
@@ -75,6 +76,15 @@ public:
     int32_t Rank() const { return m_rank; }
     // Pit status every frame (not on the refresh loop): the pit button follows the car at once.
     void FrameUpdate(const HudFrame& frame);
+    // The duel results of this widget's driver (the router's DriverFeedback): played on its
+    // feedback system when it is enabled, the feature flag is on, the first-run practice race is
+    // not running and the payload is for this driver.
+    bool m_isDuelFeedbackEnabled = false;
+    UIDriverDuelFeedbackSystem* m_duelFeedbackSystem = nullptr;
+    void OnDuelFeedback(const QZSimulation::DuelFeedbackEventData& data, bool featureFlagOn, bool inPracticeRace) {
+        if (m_isDuelFeedbackEnabled && featureFlagOn && !inPracticeRace && m_duelFeedbackSystem && data.DriverIndex == m_driverIndex)
+            m_duelFeedbackSystem->PlayFeedback(data.FeedbackType);
+    }
 
 protected:
     void Refresh(const HudFrame& frame) override;

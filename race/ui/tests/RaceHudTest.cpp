@@ -8,10 +8,14 @@
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
+#include "race/ui/hud/RaceHudCapture.h"
 #include "race/ui/hud/RaceHud.h"
 #include "sim/cars/TrackLayout.h"
 
+#include "engine/ui/Png.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -475,6 +479,38 @@ TEST(RaceHudTest, EveryPartShowsTheRaceAndCarsOfTheFrameItIsGiven) {
     shown = first.Client.get();
     frame();
     expectShows(*first.Client, "the first frame back on the first race", false);
+}
+
+// A HUD capture written as PNG and read back shows each player driver's tyre icon in its
+// compound's palette colour, whatever the two drivers run on.
+TEST(RaceHudCaptureTest, APngCaptureShowsEachDriversTyreIconInItsPaletteColour) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 5.0f; }));
+    auto& race = *stand.Client;
+    UILiveRankings rankings;
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-hud-capture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
+    const std::vector<std::pair<ETyreType, ETyreType>> cases = {
+        {ETyreType::Soft, ETyreType::Hard}, {ETyreType::Wet, ETyreType::Medium}, {ETyreType::Hard, ETyreType::Soft}};
+    for (const auto& [first, second] : cases) {
+        race.Cars.GetLocalPlayerCar(0)->CurrentTyres = first;
+        race.Cars.GetLocalPlayerCar(1)->CurrentTyres = second;
+        std::string error;
+        ASSERT_TRUE(WriteHudPng(DrawRaceHud(race, nullptr, nullptr, rankings), file, error)) << error;
+        const auto image = kiln::ReadPng(file, &error);
+        ASSERT_TRUE(image) << error;
+        for (int32_t d = 0; d < 2; ++d) {
+            const auto colour = HudPalette().TyreColor(d == 0 ? first : second);
+            const auto [x, y] = TyreIconCentre(d);
+            const auto pixel = image->At(x, y);
+            EXPECT_NEAR(pixel.r, colour.r * 255.0f, 1.0f) << "driver " << d;
+            EXPECT_NEAR(pixel.g, colour.g * 255.0f, 1.0f) << "driver " << d;
+            EXPECT_NEAR(pixel.b, colour.b * 255.0f, 1.0f) << "driver " << d;
+        }
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace
