@@ -146,15 +146,8 @@ struct HomePopupColours {
     static constexpr kiln::Color Danger{0.75f, 0.15f, 0.15f, 1.0f};
 };
 
-// The profile popup's payload: the profiles it steps through and whose they are.
-class UIPlayerProfilePopupData : public QuarnPopupData {
-public:
-    UIPlayerProfilePopupData(int32_t startingPlayerIndex, std::vector<PlayerProfileData> profiles, PlayerProfilePopupState state)
-        : StartingPlayerIndex(startingPlayerIndex), PlayerProfiles(std::move(profiles)), ProfilePopupState(state) {}
-    int32_t StartingPlayerIndex = 0;
-    std::vector<PlayerProfileData> PlayerProfiles;
-    PlayerProfilePopupState ProfilePopupState = PlayerProfilePopupState::PlayersProfile;
-};
+// The profile popup's payload, UIPlayerProfilePopupData, is the profile room's record
+// (features/home/profile/PlayerProfileRecord.h), so the club rooms build it too.
 
 // The player's own profile as the player bar builds it: the saved id, the profile's name,
 // social and frame ids, the session's region, the pit pass pro id while a premium pass runs.

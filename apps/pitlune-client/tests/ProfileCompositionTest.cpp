@@ -1,5 +1,6 @@
-// The profile popup's player blocks and statistics list, and the social-network account settings
-// popup's linking, in the booted program on the virtual clock against the fixture backend.
+// The profile popup's player blocks and statistics list, a club member's profile opened from the
+// clubs screen's member rows, and the social-network account settings popup's linking, in the
+// booted program on the virtual clock against the fixture backend.
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Png.h"
 #include "engine/ui/Selectable.h"
 #include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/ui/ClubsScreen.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -296,6 +298,68 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
     EXPECT_TRUE(ProfileCompositionCapturedIs(*captured, 0.23f, 0.57f, AccountSettingsPopupColours::Button)) << "the connect button";
     EXPECT_EQ(out.str().find(otherToken), std::string::npos);
     EXPECT_EQ(out.str().find(socialToken), std::string::npos);
+}
+
+// The fixture's heavy player opens the clubs screen; a tap on a member's row of the members tab
+// opens the player profile popup over the club's members as the list sorts them, at the tapped
+// member, in the own club's state: the club member block shows that member with the club's
+// name, and stepping on shows the next member.
+TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<std::string> listed;
+    ProfileCompositionBoot(fixture, "members", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        OpenClubsScreen();
+        UIGameClubScreen* club = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            club = dynamic_cast<UIGameClubScreen*>(Game::ScreenManager()->CurrentScreen());
+            if (club == nullptr || club->Screen() == nullptr) return false;
+            if (club->OpenOverlayName() != clubs_ui::names::ClubScreenMemberOverlay) {
+                if (!club->OpenOverlayName().empty()) club->Screen()->SwitchTab(static_cast<int32_t>(clubs_ui::ClubsScreen::Tab::Members));
+                return false;
+            }
+            return club->Members() != nullptr && club->Members()->Rows() != nullptr && club->Members()->SortedClubMembers().size() >= 2 &&
+                   club->Members()->Rows()->Shown() >= 2;
+        })) << "the members tab lists the club's members";
+        for (const auto& member : club->Members()->SortedClubMembers()) listed.push_back(member->DisplayName.value_or(""));
+
+        // The second row's tap.
+        kiln::Button* row = club->Members()->Rows()->RowButton(1);
+        ASSERT_NE(row, nullptr);
+        row->onClick.Invoke();
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr;
+        })) << "the row opens the profile popup";
+        host.RunFrames(2, 30.0);
+        const PlayerProfilePopup& behaviour = *profile->Behaviour();
+        const PlayerProfileData* shown = behaviour.SelectedProfile();
+        ASSERT_NE(shown, nullptr) << "the popup took the rows' payload";
+        EXPECT_EQ(behaviour.SelectedIndex(), 1);
+        EXPECT_EQ(shown->m_displayName, listed.at(1));
+        EXPECT_EQ(shown->m_quarnId, club->Members()->SortedClubMembers().at(1)->QuarnId);
+        ASSERT_TRUE(shown->m_clubData.has_value());
+        EXPECT_EQ(shown->m_clubData->m_clubName, club->Screen()->HeaderView().clubName);
+        // The own club's state: the club member block, not the player block; stepping shown.
+        EXPECT_TRUE(behaviour.CurrentView().clubMemberInfo);
+        EXPECT_FALSE(behaviour.CurrentView().playerInfo);
+        EXPECT_TRUE(behaviour.CurrentView().previousNext);
+        EXPECT_TRUE(profile->m_clubMemberInfo->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), listed.at(1));
+
+        profile->m_nextButton->onClick.Invoke();
+        host.RunFrames(2, 30.0);
+        const std::size_t next = listed.size() > 2 ? 2 : 0;
+        EXPECT_EQ(behaviour.SelectedIndex(), static_cast<int32_t>(next));
+        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), listed.at(next));
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(listed, (std::vector<std::string>{"Owner", "Player"})) << "the fixture's club members, sorted";
 }
 
 }  // namespace
