@@ -31,6 +31,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "app/boot/FirstScreen.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/ftue/EasyRacesManager.h"
@@ -1262,8 +1263,68 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (QuarnText*& medal : m_medalWidgets) remap(medal);
 }
 
+namespace {
+
+// The game's club manager (none before its row exists).
+const QZ::Clubs::QZClubManager* HpClubs() { return dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager()); }
+
+// The own club's member events of the profile popup, each redrawn after: the members as the
+// club manager sorts them, each with the player's club's badge and name; the online states by
+// id; one member's new role. Any other payload is ignored.
+std::vector<RouterSubscription> HpClubMemberEvents(PlayerProfilePopup& popup, std::function<void()> draw) {
+    using MemberMap = QZUserClub::MemberMap;
+    std::vector<RouterSubscription> events;
+    events.emplace_back(EventRouter::Global(), EventRouter::Handler2([&popup, draw](EventValue, const EventParameter& payload) {
+                            const auto* members = std::any_cast<MemberMap>(&payload);
+                            const QZ::Clubs::QZClubManager* clubs = HpClubs();
+                            if (members == nullptr || clubs == nullptr || !clubs->UserClub() || !clubs->UserClub()->Club) return;
+                            std::vector<QZ::Clubs::QZClubManager::MemberPtr> list;
+                            for (const auto& [id, member] : *members) list.push_back(member);
+                            const QZClubModel& club = *clubs->UserClub()->Club;
+                            std::vector<PlayerProfileData> profiles;
+                            for (const auto& member : QZ::Clubs::QZClubManager::GetSortedMembersArray(list)) {
+                                if (member) profiles.emplace_back(*member, club.ClubBadge, club.Name.value_or(""));
+                            }
+                            popup.OnMembersReceived(std::move(profiles));
+                            draw();
+                        }),
+                        std::vector<EventValue>{ClubEventCode::Club_MembersReceived});
+    events.emplace_back(EventRouter::Global(), EventRouter::Handler2([&popup, draw](EventValue, const EventParameter& payload) {
+                            const auto* members = std::any_cast<MemberMap>(&payload);
+                            if (members == nullptr) return;
+                            std::map<base::Guid, ClubMemberOnlineStateObject> states;
+                            for (const auto& [id, member] : *members) {
+                                if (member) states[id] = static_cast<ClubMemberOnlineStateObject>(static_cast<int32_t>(member->OnlineState));
+                            }
+                            popup.OnMemberStatusReceived(states);
+                            draw();
+                        }),
+                        std::vector<EventValue>{ClubEventCode::Club_MembersStatusReceived});
+    events.emplace_back(EventRouter::Global(), EventRouter::Handler2([&popup, draw](EventValue, const EventParameter& payload) {
+                            const auto* member = std::any_cast<QZ::Clubs::QZClubManager::MemberPtr>(&payload);
+                            if (member == nullptr || !*member) return;
+                            popup.OnMemberRoleChanged((*member)->QuarnId, (*member)->ClubRole());
+                            draw();
+                        }),
+                        std::vector<EventValue>{ClubEventCode::Club_MemberRoleChanged});
+    return events;
+}
+
+}  // namespace
+
 void UIPlayerProfilePopup::Awake() {
     PlayerProfilePopup::Services s;
+    // The player's own role and members, as the game's club manager holds them.
+    s.OwnClubRole = []() -> std::optional<QZClubRole> {
+        const QZ::Clubs::QZClubManager* clubs = HpClubs();
+        if (clubs == nullptr || !clubs->IsUserInClub()) return std::nullopt;
+        const auto self = clubs->UserClubMemberData();
+        return self ? std::optional<QZClubRole>(self->ClubRole()) : std::nullopt;
+    };
+    s.IsOwnClubMember = [](const base::Guid& id) {
+        const QZ::Clubs::QZClubManager* clubs = HpClubs();
+        return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub()->ClubMembers().contains(id);
+    };
     s.CurrentRaceWeekend = []() -> std::shared_ptr<const RaceWeekendData> {
         const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
         return weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
@@ -1408,12 +1469,17 @@ void UIPlayerProfilePopup::OnDataReceived(const std::shared_ptr<UIPlayerProfileP
 
 void UIPlayerProfilePopup::OnWillTransitionIn() {
     QuarnPopupBase::OnWillTransitionIn();
+    m_memberEvents.clear();
+    if (HasData() && Data()->ProfilePopupState == PlayerProfilePopupState::PlayersClubMembers) {
+        m_memberEvents = HpClubMemberEvents(*m_popup, [this] { Draw(); });
+    }
     m_popup->OnWillTransitionIn();
     Draw();
 }
 
 void UIPlayerProfilePopup::OnWillTransitionOut() {
     QuarnPopupBase::OnWillTransitionOut();
+    m_memberEvents.clear();
     m_popup->OnWillTransitionOut();
 }
 

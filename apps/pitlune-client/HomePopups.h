@@ -338,6 +338,8 @@ private:
     // The scoreboard as last handed over: rounds scored, whether the leaderboard entry came.
     std::size_t m_scoreboardRounds = 0;
     bool m_scoreboardEntry = false;
+    // The own club's member events, while open on the own club's members.
+    std::vector<RouterSubscription> m_memberEvents;
 };
 
 class UISocialLoginPopup final : public QuarnPopupBase<QuarnPopupData> {

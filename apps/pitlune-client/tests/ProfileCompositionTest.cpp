@@ -22,6 +22,7 @@
 #include "features/clubs/ui/ClubsScreen.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubRest.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <gtest/gtest.h>
@@ -300,13 +301,22 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
     EXPECT_EQ(out.str().find(socialToken), std::string::npos);
 }
 
-// The fixture's heavy player opens the clubs screen; a tap on a member's row of the members tab
-// opens the player profile popup over the club's members as the list sorts them, at the tapped
-// member, in the own club's state: the club member block shows that member with the club's
-// name, and stepping on shows the next member.
+// The fixture's heavy player, his club's captain here, opens the clubs screen of his club, which
+// holds a rookie too. A tap on the rookie's row of the members tab opens the player profile popup over
+// the club's members as the list sorts them, at the rookie, in the own club's state: the club
+// member block shows the rookie with the club's name, the role buttons follow the captain's
+// rights over a member, a role change routed by the club manager redraws the rookie's tag and
+// buttons, and stepping on wraps to the first member.
 TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
+    const std::optional<testing::FixtureClubRest::Club> sample = testing::FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample.has_value());
+    const std::string rookieId = "5a1d3c9e-7b2f-4e8a-9c0d-2f4b6a8c0e1d";
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {rookieId, "Rookie", 0, 0, false});
+    // The fixture's player ids are no GUIDs, so the game's club manager knows the player by the
+    // empty id: the player's captain record is stored under it.
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {base::Guid().ToString(), "Me", 2, 0, false});
     std::ostringstream out;
     bool reached = false;
     std::vector<std::string> listed;
@@ -321,13 +331,21 @@ TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) 
                 if (!club->OpenOverlayName().empty()) club->Screen()->SwitchTab(static_cast<int32_t>(clubs_ui::ClubsScreen::Tab::Members));
                 return false;
             }
-            return club->Members() != nullptr && club->Members()->Rows() != nullptr && club->Members()->SortedClubMembers().size() >= 2 &&
-                   club->Members()->Rows()->Shown() >= 2;
+            return club->Members() != nullptr && club->Members()->Rows() != nullptr && club->Members()->SortedClubMembers().size() >= 4 &&
+                   club->Members()->Rows()->Shown() >= 4;
         })) << "the members tab lists the club's members";
-        for (const auto& member : club->Members()->SortedClubMembers()) listed.push_back(member->DisplayName.value_or(""));
+        const auto& sorted = club->Members()->SortedClubMembers();
+        for (const auto& member : sorted) listed.push_back(member->DisplayName.value_or(""));
+        // The club manager holds the player as the club's captain.
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        ASSERT_NE(clubs, nullptr);
+        ASSERT_NE(clubs->UserClubMemberData(), nullptr);
+        ASSERT_EQ(clubs->UserClubMemberData()->ClubRole(), QZClubRole::Captain);
 
-        // The second row's tap.
-        kiln::Button* row = club->Members()->Rows()->RowButton(1);
+        // The rookie's row (the last, by name among equal points).
+        ASSERT_EQ(listed.back(), "Rookie");
+        const std::size_t rookie = listed.size() - 1;
+        kiln::Button* row = club->Members()->Rows()->RowButton(rookie);
         ASSERT_NE(row, nullptr);
         row->onClick.Invoke();
         UIPlayerProfilePopup* profile = nullptr;
@@ -338,9 +356,9 @@ TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) 
         const PlayerProfilePopup& behaviour = *profile->Behaviour();
         const PlayerProfileData* shown = behaviour.SelectedProfile();
         ASSERT_NE(shown, nullptr) << "the popup took the rows' payload";
-        EXPECT_EQ(behaviour.SelectedIndex(), 1);
-        EXPECT_EQ(shown->m_displayName, listed.at(1));
-        EXPECT_EQ(shown->m_quarnId, club->Members()->SortedClubMembers().at(1)->QuarnId);
+        EXPECT_EQ(behaviour.SelectedIndex(), static_cast<int32_t>(rookie));
+        EXPECT_EQ(shown->m_displayName, "Rookie");
+        EXPECT_EQ(shown->m_quarnId, base::Guid::Parse(rookieId));
         ASSERT_TRUE(shown->m_clubData.has_value());
         EXPECT_EQ(shown->m_clubData->m_clubName, club->Screen()->HeaderView().clubName);
         // The own club's state: the club member block, not the player block; stepping shown.
@@ -348,18 +366,40 @@ TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) 
         EXPECT_FALSE(behaviour.CurrentView().playerInfo);
         EXPECT_TRUE(behaviour.CurrentView().previousNext);
         EXPECT_TRUE(profile->m_clubMemberInfo->GetGameObject().IsActiveSelf());
-        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), listed.at(1));
+        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), "Rookie");
+        EXPECT_TRUE(profile->m_clubMemberInfo->m_roleWidget->m_memberTag->IsActiveSelf());
+        // A captain over a member: the buttons of the captain's rights, drawn.
+        const ProfileRoleButtons overMember = OwnClubMemberButtons(QZClubRole::Captain, QZClubRole::Member);
+        ASSERT_TRUE(overMember.kick && overMember.isAdmin) << "a captain may kick a member";
+        EXPECT_TRUE(behaviour.CurrentView().isAdmin);
+        EXPECT_EQ(profile->m_kickButton->GetGameObject().IsActiveSelf(), overMember.kick);
+        EXPECT_EQ(profile->m_promoteButton->GetGameObject().IsActiveSelf(), overMember.promote);
+        EXPECT_FALSE(profile->m_demoteButton->GetGameObject().IsActiveSelf()) << "a member cannot be demoted";
+        EXPECT_FALSE(profile->m_inviteButton->GetGameObject().IsActiveSelf());
 
+        // The club manager reports the rookie's promotion: the popup follows it.
+        auto promoted = std::make_shared<QZClubMemberModel>(*sorted.at(rookie));
+        promoted->Role = static_cast<int32_t>(QZClubRole::ViceCaptain);
+        EventRouter::Global().RouteEvent(ClubEventCode::Club_MemberRoleChanged, EventParameter(QZ::Clubs::QZClubManager::MemberPtr(promoted)));
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(behaviour.SelectedProfile(), nullptr);
+        ASSERT_TRUE(behaviour.SelectedProfile()->m_clubData.has_value());
+        EXPECT_EQ(behaviour.SelectedProfile()->m_clubData->m_role, QZClubRole::ViceCaptain);
+        EXPECT_TRUE(profile->m_clubMemberInfo->m_roleWidget->m_viceCaptainTag->IsActiveSelf());
+        EXPECT_FALSE(profile->m_clubMemberInfo->m_roleWidget->m_memberTag->IsActiveSelf());
+        const ProfileRoleButtons overVice = OwnClubMemberButtons(QZClubRole::Captain, QZClubRole::ViceCaptain);
+        EXPECT_EQ(profile->m_demoteButton->GetGameObject().IsActiveSelf(), overVice.demote);
+
+        // Next from the last member wraps to the first.
         profile->m_nextButton->onClick.Invoke();
         host.RunFrames(2, 30.0);
-        const std::size_t next = listed.size() > 2 ? 2 : 0;
-        EXPECT_EQ(behaviour.SelectedIndex(), static_cast<int32_t>(next));
-        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), listed.at(next));
+        EXPECT_EQ(behaviour.SelectedIndex(), 0);
+        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), listed.at(0));
         QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
     }, out);
     ASSERT_TRUE(reached) << out.str();
-    EXPECT_EQ(listed, (std::vector<std::string>{"Owner", "Player"})) << "the fixture's club members, sorted";
+    EXPECT_EQ(listed, (std::vector<std::string>{"Me", "Owner", "Player", "Rookie"})) << "the fixture's club members, sorted";
 }
 
 }  // namespace
