@@ -1230,7 +1230,8 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_currentFlags(other.m_currentFlags),
       m_highestFlags(other.m_highestFlags),
       m_scoreboardLine(other.m_scoreboardLine),
-      m_carImage(other.m_carImage) {}
+      m_carImage(other.m_carImage),
+      m_inviteAnswerLimitSeconds(other.m_inviteAnswerLimitSeconds) {}
 
 UIPlayerProfilePopup::~UIPlayerProfilePopup() = default;
 
@@ -1310,6 +1311,57 @@ std::vector<RouterSubscription> HpClubMemberEvents(PlayerProfilePopup& popup, st
     return events;
 }
 
+// The invitation's game side: the club manager's invite request and its two answer events, the
+// loading popup, a one-shot limit on the frame clock, the analytics report and the outcome's
+// notice popup.
+ClubInviteFlow::Services HpClubInviteServices() {
+    ClubInviteFlow::Services s;
+    s.ClubsEnabled = [] { return HpFlagOn(FeatureFlagKey::ClubsEnabled); };
+    s.SubscribeInviteResults = [](std::function<void()> onSuccess, std::function<void(ClubInviteStatus)> onFailed) -> ClubInviteFlow::Cancel {
+        auto events = std::make_shared<std::vector<RouterSubscription>>();
+        events->emplace_back(EventRouter::Global(), EventRouter::Handler0(std::move(onSuccess)),
+                             std::vector<EventValue>{ClubEventCode::Network_InviteSendSuccess});
+        events->emplace_back(EventRouter::Global(), EventRouter::Handler2([onFailed = std::move(onFailed)](EventValue, const EventParameter& payload) {
+                                 const auto* status = std::any_cast<ClubInviteStatus>(&payload);
+                                 onFailed(status != nullptr ? *status : ClubInviteStatus::Fail);
+                             }),
+                             std::vector<EventValue>{ClubEventCode::Network_InviteSendFailed});
+        return [events] { events->clear(); };
+    };
+    s.NetworkInvitePlayerToClub = [](const std::string& playerId) {
+        auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        const std::optional<base::Guid> id = base::Guid::TryParse(playerId);
+        if (clubs != nullptr && id) clubs->NetworkInvitePlayerToClub(*id);
+    };
+    s.OpenLoadingPopup = [] { HpLoading(true); };
+    s.CloseLoadingPopup = [] { HpLoading(false); };
+    s.RunAfter = [](double seconds, std::function<void()> action) -> ClubInviteFlow::Cancel {
+        auto task = [](float wait, std::function<void()> run) -> kiln::Task {
+            co_await kiln::WaitForSeconds(wait);
+            run();
+        };
+        const kiln::Coroutine routine = QZStaticCoroutine::Start(task(static_cast<float>(seconds), std::move(action)));
+        return [routine] { QZStaticCoroutine::Stop(routine); };
+    };
+    s.LogSentClubInvite = [](const std::string& playerId, int64_t flags) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->SentClubInvite(playerId, static_cast<int32_t>(flags));
+    };
+    s.ShowOutcome = [](ClubInviteOutcomePopup outcome, ClubInviteStatus status) {
+        Game* game = Game::Instance();
+        GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr;
+        if (notices == nullptr) return;
+        switch (outcome) {
+            case ClubInviteOutcomePopup::InviteSent: notices->ShowClubInviteSentSuccessPopup(); break;
+            case ClubInviteOutcomePopup::ClubFull: notices->ShowClubInviteFailClubIsFullPopup(); break;
+            case ClubInviteOutcomePopup::InsufficientRights: notices->ShowClubInsufficientRightsPopup(); break;
+            case ClubInviteOutcomePopup::MessageAlreadyExists: notices->ShowClubMessageAlreadyExistsPopup(); break;
+            case ClubInviteOutcomePopup::CandidateNotEligible: notices->ShowClubInviteFailCandidateNotEligiblePopup(); break;
+            case ClubInviteOutcomePopup::GenericFailure: notices->ShowClubGenericInviteFailPopup(static_cast<int32_t>(status)); break;
+        }
+    };
+    return s;
+}
+
 }  // namespace
 
 void UIPlayerProfilePopup::Awake() {
@@ -1375,7 +1427,8 @@ void UIPlayerProfilePopup::Awake() {
     s.SpawnStatRows = [this](int32_t count) {
         if (m_statsList != nullptr) m_statsList->SpawnItems(count);
     };
-    m_popup = std::make_unique<PlayerProfilePopup>(std::move(s));
+    m_invite = std::make_unique<ClubInviteFlow>(HpClubInviteServices(), m_inviteAnswerLimitSeconds);
+    m_popup = std::make_unique<PlayerProfilePopup>(std::move(s), m_invite.get());
     // Every row made from the list's template shows this popup's statistics.
     if (kiln::GameObject* row = m_statsList != nullptr ? m_statsList->TemplateItem() : nullptr) {
         if (auto* item = row->GetComponent<UIPlayerProfileStatScrollItem>()) item->m_popup = m_popup.get();

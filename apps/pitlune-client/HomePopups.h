@@ -318,6 +318,9 @@ public:
     QuarnText* m_highestFlags = nullptr;
     QuarnText* m_scoreboardLine = nullptr;
     QuarnImage* m_carImage = nullptr;
+    // How long an invitation to the player's club waits for its answer before the generic
+    // failure popup (a designer setting; longer than the backend's 31 s request time-out).
+    float m_inviteAnswerLimitSeconds = 35.0f;
     std::vector<QuarnText*> m_medalWidgets;
     // How often the statistics list was put back at its top (one frame after the first
     // statistics of an opening).
@@ -340,6 +343,8 @@ private:
     bool m_scoreboardEntry = false;
     // The own club's member events, while open on the own club's members.
     std::vector<RouterSubscription> m_memberEvents;
+    // The invitation to the player's club (the behaviour holds it; made with it).
+    std::unique_ptr<ClubInviteFlow> m_invite;
 };
 
 class UISocialLoginPopup final : public QuarnPopupBase<QuarnPopupData> {

@@ -301,6 +301,12 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
     EXPECT_EQ(out.str().find(socialToken), std::string::npos);
 }
 
+// The fixture's player ids are no GUIDs, so the game's club manager knows the player by the
+// empty id: the player's captain record goes into his club under it.
+void ProfileCompositionMakeCaptain(const testing::FixtureClubRest::Club& club) {
+    testing::FixtureClubRest::Latest()->AddMember(club.clubId, {base::Guid().ToString(), "Me", 2, 0, false});
+}
+
 // The fixture's heavy player, his club's captain here, opens the clubs screen of his club, which
 // holds a rookie too. A tap on the rookie's row of the members tab opens the player profile popup over
 // the club's members as the list sorts them, at the rookie, in the own club's state: the club
@@ -314,9 +320,7 @@ TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) 
     ASSERT_TRUE(sample.has_value());
     const std::string rookieId = "5a1d3c9e-7b2f-4e8a-9c0d-2f4b6a8c0e1d";
     testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {rookieId, "Rookie", 0, 0, false});
-    // The fixture's player ids are no GUIDs, so the game's club manager knows the player by the
-    // empty id: the player's captain record is stored under it.
-    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {base::Guid().ToString(), "Me", 2, 0, false});
+    ProfileCompositionMakeCaptain(*sample);
     std::ostringstream out;
     bool reached = false;
     std::vector<std::string> listed;
@@ -400,6 +404,66 @@ TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) 
     }, out);
     ASSERT_TRUE(reached) << out.str();
     EXPECT_EQ(listed, (std::vector<std::string>{"Me", "Owner", "Player", "Rookie"})) << "the fixture's club members, sorted";
+}
+
+// The player, his club's captain, invites another player from that player's profile: the
+// invite goes to the fixture's club route with the player's id, the loading popup closes and
+// the answer's notice opens: "Invite sent", then for a full club "Club full".
+TEST(ProfileCompositionTest, AnInvitationFromAnotherPlayersProfileEndsInTheAnswersNotice) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::optional<testing::FixtureClubRest::Club> sample = testing::FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample.has_value());
+    ProfileCompositionMakeCaptain(*sample);
+    const std::string inviteeId = "7e2b4d6f-8a1c-4e3b-9d5f-0a2c4e6b8d1f";
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<std::string> titles;
+    ProfileCompositionBoot(fixture, "invite", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        // The clubs screen asks for the club's members, the player's own among them.
+        OpenClubsScreen();
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClubMemberData() != nullptr;
+        })) << "the club manager holds the player's own membership";
+        // No region: no statistics are asked, so no loading popup of theirs.
+        PlayerProfileData invitee(base::Guid::Parse(inviteeId), "Invitee", "", "", "", "");
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{invitee},
+                                                                                 PlayerProfilePopupState::OtherProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr;
+        }));
+        host.RunFrames(2, 30.0);
+        ASSERT_TRUE(profile->m_inviteButton->GetGameObject().IsActiveSelf()) << "a captain may invite";
+        // The notices' titles, as the yes/no popup is asked to open with them.
+        RouterSubscription notices(EventRouter::Global(), EventRouter::Handler2([&titles](EventValue, const EventParameter& payload) {
+                                       const auto* opened = std::any_cast<EventParameterArray>(&payload);
+                                       if (opened == nullptr || opened->size() < 2) return;
+                                       const auto* name = std::any_cast<PopupNames>(&(*opened)[0]);
+                                       if (name == nullptr || *name != PopupNames::YesNoPopup) return;
+                                       if (const auto data = PayloadRecord<QuarnPopupData>((*opened)[1])) titles.push_back(data->m_title);
+                                   }),
+                                   std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        for (const int status : {0, 1}) {
+            testing::ScriptedReply answer;
+            answer.body = nlohmann::json{{"clubInviteStatus", status}, {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}.dump();
+            fixture.ScriptTimes("api/game/clubs/invite", 1, answer);
+            profile->m_inviteButton->onClick.Invoke();
+            ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); }))
+                << "the answer's notice, status " << status;
+            EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup)) << status;
+            QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+            ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); }));
+        }
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Invite sent", "Club full"})) << out.str();
+    const auto invites = fixture.RequestsTo("api/game/clubs/invite");
+    ASSERT_EQ(invites.size(), 2u);
+    EXPECT_NE(invites[0].body.find(inviteeId), std::string::npos) << invites[0].body;
 }
 
 }  // namespace
