@@ -1526,6 +1526,15 @@ void UIPlayerProfilePopup::OnWillTransitionIn() {
     if (HasData() && Data()->ProfilePopupState == PlayerProfilePopupState::PlayersClubMembers) {
         m_memberEvents = HpClubMemberEvents(*m_popup, [this] { Draw(); });
     }
+    // The own profile follows the player's new name (a name change lands with the next reply
+    // that carries the user profile).
+    if (HasData() && Data()->ProfilePopupState == PlayerProfilePopupState::PlayersProfile) {
+        m_memberEvents.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] {
+                                        if (const auto profile = Game::PlayerProfile()) m_popup->OnOwnPlayerProfileChanged(profile->UserName());
+                                        Draw();
+                                    }),
+                                    std::vector<EventValue>{QZEventCode::ProfileDataChanged});
+    }
     m_popup->OnWillTransitionIn();
     Draw();
 }

@@ -341,7 +341,8 @@ private:
     // The scoreboard as last handed over: rounds scored, whether the leaderboard entry came.
     std::size_t m_scoreboardRounds = 0;
     bool m_scoreboardEntry = false;
-    // The own club's member events, while open on the own club's members.
+    // The own club's member events while open on the own club's members; the player's profile
+    // changes while open on the own profile.
     std::vector<RouterSubscription> m_memberEvents;
     // The invitation to the player's club (the behaviour holds it; made with it).
     std::unique_ptr<ClubInviteFlow> m_invite;

@@ -2,6 +2,7 @@
 // clubs screen's member rows, and the social-network account settings popup's linking, in the
 // booted program on the virtual clock against the fixture backend.
 
+#include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameSetup.h"
@@ -108,10 +109,11 @@ bool ProfileCompositionCapturedIs(const kiln::CaptureImage& image, float x, floa
 
 kiln::Color ProfileCompositionColour(const clubs_ui::BadgeColor& c) { return kiln::Color{c.r, c.g, c.b, c.a}; }
 
-// The own profile shows the player block (name, no club); another player's profile shows the
-// statistics as twelve scroll items filled from the fixture's reply, the club's name and the
-// badge drawn from the game's palette, and asks the game's picture cache for the picture; a
-// member of the own club shows the club member's block with the member's role.
+// The own profile shows the player block (name, no club) and follows the player's new name;
+// another player's profile shows the statistics as twelve scroll items filled from the
+// fixture's reply, the club's name and the badge drawn from the game's palette, and asks the
+// game's picture cache for the picture; a member of the own club shows the club member's block
+// with the member's role.
 TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndTheStatisticsAsScrollItems) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -134,6 +136,14 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         // The picture: no social id, so the default image with the frame, through the picture widget.
         EXPECT_EQ(profile->m_playerInfo->m_profilePicture->ProfileType(), PlayerProfileType::ScoreEntry);
         EXPECT_TRUE(ProfileCompositionRows(*profile).empty()) << "the fixture's player id is no GUID: no statistics asked";
+        // A new name of the player (as a reply carrying the user profile brings it) reaches the
+        // open own profile with the profile's change.
+        Game::PlayerProfile()->SetUserName("Renamed Racer");
+        EventRouter::Global().RouteEvent(QZEventCode::ProfileDataChanged);
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(profile->Behaviour()->SelectedProfile(), nullptr);
+        EXPECT_EQ(profile->Behaviour()->SelectedProfile()->m_displayName, "Renamed Racer");
+        EXPECT_EQ(profile->m_playerInfo->m_playerNameWidget->m_nameText->GetText(), "Renamed Racer");
         QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
 
