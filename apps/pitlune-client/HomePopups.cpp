@@ -31,6 +31,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "app/boot/FirstScreen.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/ftue/EasyRacesManager.h"
@@ -1229,7 +1230,8 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_currentFlags(other.m_currentFlags),
       m_highestFlags(other.m_highestFlags),
       m_scoreboardLine(other.m_scoreboardLine),
-      m_carImage(other.m_carImage) {}
+      m_carImage(other.m_carImage),
+      m_inviteAnswerLimitSeconds(other.m_inviteAnswerLimitSeconds) {}
 
 UIPlayerProfilePopup::~UIPlayerProfilePopup() = default;
 
@@ -1262,8 +1264,119 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (QuarnText*& medal : m_medalWidgets) remap(medal);
 }
 
+namespace {
+
+// The game's club manager (none before its row exists).
+const QZ::Clubs::QZClubManager* HpClubs() { return dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager()); }
+
+// The own club's member events of the profile popup, each redrawn after: the members as the
+// club manager sorts them, each with the player's club's badge and name; the online states by
+// id; one member's new role. Any other payload is ignored.
+std::vector<RouterSubscription> HpClubMemberEvents(PlayerProfilePopup& popup, std::function<void()> draw) {
+    using MemberMap = QZUserClub::MemberMap;
+    std::vector<RouterSubscription> events;
+    events.emplace_back(EventRouter::Global(), EventRouter::Handler2([&popup, draw](EventValue, const EventParameter& payload) {
+                            const auto* members = std::any_cast<MemberMap>(&payload);
+                            const QZ::Clubs::QZClubManager* clubs = HpClubs();
+                            if (members == nullptr || clubs == nullptr || !clubs->UserClub() || !clubs->UserClub()->Club) return;
+                            std::vector<QZ::Clubs::QZClubManager::MemberPtr> list;
+                            for (const auto& [id, member] : *members) list.push_back(member);
+                            const QZClubModel& club = *clubs->UserClub()->Club;
+                            std::vector<PlayerProfileData> profiles;
+                            for (const auto& member : QZ::Clubs::QZClubManager::GetSortedMembersArray(list)) {
+                                if (member) profiles.emplace_back(*member, club.ClubBadge, club.Name.value_or(""));
+                            }
+                            popup.OnMembersReceived(std::move(profiles));
+                            draw();
+                        }),
+                        std::vector<EventValue>{ClubEventCode::Club_MembersReceived});
+    events.emplace_back(EventRouter::Global(), EventRouter::Handler2([&popup, draw](EventValue, const EventParameter& payload) {
+                            const auto* members = std::any_cast<MemberMap>(&payload);
+                            if (members == nullptr) return;
+                            std::map<base::Guid, ClubMemberOnlineStateObject> states;
+                            for (const auto& [id, member] : *members) {
+                                if (member) states[id] = static_cast<ClubMemberOnlineStateObject>(static_cast<int32_t>(member->OnlineState));
+                            }
+                            popup.OnMemberStatusReceived(states);
+                            draw();
+                        }),
+                        std::vector<EventValue>{ClubEventCode::Club_MembersStatusReceived});
+    events.emplace_back(EventRouter::Global(), EventRouter::Handler2([&popup, draw](EventValue, const EventParameter& payload) {
+                            const auto* member = std::any_cast<QZ::Clubs::QZClubManager::MemberPtr>(&payload);
+                            if (member == nullptr || !*member) return;
+                            popup.OnMemberRoleChanged((*member)->QuarnId, (*member)->ClubRole());
+                            draw();
+                        }),
+                        std::vector<EventValue>{ClubEventCode::Club_MemberRoleChanged});
+    return events;
+}
+
+// The invitation's game side: the club manager's invite request and its two answer events, the
+// loading popup, a one-shot limit on the frame clock, the analytics report and the outcome's
+// notice popup.
+ClubInviteFlow::Services HpClubInviteServices() {
+    ClubInviteFlow::Services s;
+    s.ClubsEnabled = [] { return HpFlagOn(FeatureFlagKey::ClubsEnabled); };
+    s.SubscribeInviteResults = [](std::function<void()> onSuccess, std::function<void(ClubInviteStatus)> onFailed) -> ClubInviteFlow::Cancel {
+        auto events = std::make_shared<std::vector<RouterSubscription>>();
+        events->emplace_back(EventRouter::Global(), EventRouter::Handler0(std::move(onSuccess)),
+                             std::vector<EventValue>{ClubEventCode::Network_InviteSendSuccess});
+        events->emplace_back(EventRouter::Global(), EventRouter::Handler2([onFailed = std::move(onFailed)](EventValue, const EventParameter& payload) {
+                                 const auto* status = std::any_cast<ClubInviteStatus>(&payload);
+                                 onFailed(status != nullptr ? *status : ClubInviteStatus::Fail);
+                             }),
+                             std::vector<EventValue>{ClubEventCode::Network_InviteSendFailed});
+        return [events] { events->clear(); };
+    };
+    s.NetworkInvitePlayerToClub = [](const std::string& playerId) {
+        auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        const std::optional<base::Guid> id = base::Guid::TryParse(playerId);
+        if (clubs != nullptr && id) clubs->NetworkInvitePlayerToClub(*id);
+    };
+    s.OpenLoadingPopup = [] { HpLoading(true); };
+    s.CloseLoadingPopup = [] { HpLoading(false); };
+    s.RunAfter = [](double seconds, std::function<void()> action) -> ClubInviteFlow::Cancel {
+        auto task = [](float wait, std::function<void()> run) -> kiln::Task {
+            co_await kiln::WaitForSeconds(wait);
+            run();
+        };
+        const kiln::Coroutine routine = QZStaticCoroutine::Start(task(static_cast<float>(seconds), std::move(action)));
+        return [routine] { QZStaticCoroutine::Stop(routine); };
+    };
+    s.LogSentClubInvite = [](const std::string& playerId, int64_t flags) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->SentClubInvite(playerId, static_cast<int32_t>(flags));
+    };
+    s.ShowOutcome = [](ClubInviteOutcomePopup outcome, ClubInviteStatus status) {
+        Game* game = Game::Instance();
+        GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr;
+        if (notices == nullptr) return;
+        switch (outcome) {
+            case ClubInviteOutcomePopup::InviteSent: notices->ShowClubInviteSentSuccessPopup(); break;
+            case ClubInviteOutcomePopup::ClubFull: notices->ShowClubInviteFailClubIsFullPopup(); break;
+            case ClubInviteOutcomePopup::InsufficientRights: notices->ShowClubInsufficientRightsPopup(); break;
+            case ClubInviteOutcomePopup::MessageAlreadyExists: notices->ShowClubMessageAlreadyExistsPopup(); break;
+            case ClubInviteOutcomePopup::CandidateNotEligible: notices->ShowClubInviteFailCandidateNotEligiblePopup(); break;
+            case ClubInviteOutcomePopup::GenericFailure: notices->ShowClubGenericInviteFailPopup(static_cast<int32_t>(status)); break;
+        }
+    };
+    return s;
+}
+
+}  // namespace
+
 void UIPlayerProfilePopup::Awake() {
     PlayerProfilePopup::Services s;
+    // The player's own role and members, as the game's club manager holds them.
+    s.OwnClubRole = []() -> std::optional<QZClubRole> {
+        const QZ::Clubs::QZClubManager* clubs = HpClubs();
+        if (clubs == nullptr || !clubs->IsUserInClub()) return std::nullopt;
+        const auto self = clubs->UserClubMemberData();
+        return self ? std::optional<QZClubRole>(self->ClubRole()) : std::nullopt;
+    };
+    s.IsOwnClubMember = [](const base::Guid& id) {
+        const QZ::Clubs::QZClubManager* clubs = HpClubs();
+        return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub()->ClubMembers().contains(id);
+    };
     s.CurrentRaceWeekend = []() -> std::shared_ptr<const RaceWeekendData> {
         const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
         return weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
@@ -1314,7 +1427,8 @@ void UIPlayerProfilePopup::Awake() {
     s.SpawnStatRows = [this](int32_t count) {
         if (m_statsList != nullptr) m_statsList->SpawnItems(count);
     };
-    m_popup = std::make_unique<PlayerProfilePopup>(std::move(s));
+    m_invite = std::make_unique<ClubInviteFlow>(HpClubInviteServices(), m_inviteAnswerLimitSeconds);
+    m_popup = std::make_unique<PlayerProfilePopup>(std::move(s), m_invite.get());
     // Every row made from the list's template shows this popup's statistics.
     if (kiln::GameObject* row = m_statsList != nullptr ? m_statsList->TemplateItem() : nullptr) {
         if (auto* item = row->GetComponent<UIPlayerProfileStatScrollItem>()) item->m_popup = m_popup.get();
@@ -1408,12 +1522,26 @@ void UIPlayerProfilePopup::OnDataReceived(const std::shared_ptr<UIPlayerProfileP
 
 void UIPlayerProfilePopup::OnWillTransitionIn() {
     QuarnPopupBase::OnWillTransitionIn();
+    m_memberEvents.clear();
+    if (HasData() && Data()->ProfilePopupState == PlayerProfilePopupState::PlayersClubMembers) {
+        m_memberEvents = HpClubMemberEvents(*m_popup, [this] { Draw(); });
+    }
+    // The own profile follows the player's new name (a name change lands with the next reply
+    // that carries the user profile).
+    if (HasData() && Data()->ProfilePopupState == PlayerProfilePopupState::PlayersProfile) {
+        m_memberEvents.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] {
+                                        if (const auto profile = Game::PlayerProfile()) m_popup->OnOwnPlayerProfileChanged(profile->UserName());
+                                        Draw();
+                                    }),
+                                    std::vector<EventValue>{QZEventCode::ProfileDataChanged});
+    }
     m_popup->OnWillTransitionIn();
     Draw();
 }
 
 void UIPlayerProfilePopup::OnWillTransitionOut() {
     QuarnPopupBase::OnWillTransitionOut();
+    m_memberEvents.clear();
     m_popup->OnWillTransitionOut();
 }
 

@@ -146,15 +146,8 @@ struct HomePopupColours {
     static constexpr kiln::Color Danger{0.75f, 0.15f, 0.15f, 1.0f};
 };
 
-// The profile popup's payload: the profiles it steps through and whose they are.
-class UIPlayerProfilePopupData : public QuarnPopupData {
-public:
-    UIPlayerProfilePopupData(int32_t startingPlayerIndex, std::vector<PlayerProfileData> profiles, PlayerProfilePopupState state)
-        : StartingPlayerIndex(startingPlayerIndex), PlayerProfiles(std::move(profiles)), ProfilePopupState(state) {}
-    int32_t StartingPlayerIndex = 0;
-    std::vector<PlayerProfileData> PlayerProfiles;
-    PlayerProfilePopupState ProfilePopupState = PlayerProfilePopupState::PlayersProfile;
-};
+// The profile popup's payload, UIPlayerProfilePopupData, is the profile room's record
+// (features/home/profile/PlayerProfileRecord.h), so the club rooms build it too.
 
 // The player's own profile as the player bar builds it: the saved id, the profile's name,
 // social and frame ids, the session's region, the pit pass pro id while a premium pass runs.
@@ -325,6 +318,9 @@ public:
     QuarnText* m_highestFlags = nullptr;
     QuarnText* m_scoreboardLine = nullptr;
     QuarnImage* m_carImage = nullptr;
+    // How long an invitation to the player's club waits for its answer before the generic
+    // failure popup (a designer setting; longer than the backend's 31 s request time-out).
+    float m_inviteAnswerLimitSeconds = 35.0f;
     std::vector<QuarnText*> m_medalWidgets;
     // How often the statistics list was put back at its top (one frame after the first
     // statistics of an opening).
@@ -345,6 +341,11 @@ private:
     // The scoreboard as last handed over: rounds scored, whether the leaderboard entry came.
     std::size_t m_scoreboardRounds = 0;
     bool m_scoreboardEntry = false;
+    // The own club's member events while open on the own club's members; the player's profile
+    // changes while open on the own profile.
+    std::vector<RouterSubscription> m_memberEvents;
+    // The invitation to the player's club (the behaviour holds it; made with it).
+    std::unique_ptr<ClubInviteFlow> m_invite;
 };
 
 class UISocialLoginPopup final : public QuarnPopupBase<QuarnPopupData> {

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
+#include "features/home/profile/PlayerProfileRecord.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -79,9 +80,19 @@ bool Parse(const std::string& name, E& value) {
 }
 
 void FillScreens(ClubUiServices& s) {
-    s.openPopup = [](const std::string& popup, const std::any&) {
+    // A popup's own payload (a QuarnPopupData: the player profile popup's profiles, say) goes on
+    // with it; the club rooms' other payloads are for club popups this program does not show.
+    s.openPopup = [](const std::string& popup, const std::any& data) {
         PopupNames name{};
-        if (Parse(popup, name)) QuarnScreenManager::OpenPopup(name);
+        if (!Parse(popup, name)) return;
+        if (const auto* payload = std::any_cast<std::shared_ptr<QuarnPopupData>>(&data); payload != nullptr && *payload) {
+            QuarnScreenManager::OpenPopup(name, *payload);
+        } else if (const auto* profiles = std::any_cast<std::shared_ptr<UIPlayerProfilePopupData>>(&data);
+                   profiles != nullptr && *profiles) {
+            QuarnScreenManager::OpenPopup(name, *profiles);
+        } else {
+            QuarnScreenManager::OpenPopup(name);
+        }
     };
     s.closePopup = [](const std::string& popup) {
         PopupNames name{};

@@ -1,6 +1,8 @@
-// The profile popup's player blocks and statistics list, and the social-network account settings
-// popup's linking, in the booted program on the virtual clock against the fixture backend.
+// The profile popup's player blocks and statistics list, a club member's profile opened from the
+// clubs screen's member rows, and the social-network account settings popup's linking, in the
+// booted program on the virtual clock against the fixture backend.
 
+#include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameSetup.h"
@@ -18,8 +20,10 @@
 #include "engine/ui/Png.h"
 #include "engine/ui/Selectable.h"
 #include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/ui/ClubsScreen.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubRest.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <gtest/gtest.h>
@@ -105,10 +109,11 @@ bool ProfileCompositionCapturedIs(const kiln::CaptureImage& image, float x, floa
 
 kiln::Color ProfileCompositionColour(const clubs_ui::BadgeColor& c) { return kiln::Color{c.r, c.g, c.b, c.a}; }
 
-// The own profile shows the player block (name, no club); another player's profile shows the
-// statistics as twelve scroll items filled from the fixture's reply, the club's name and the
-// badge drawn from the game's palette, and asks the game's picture cache for the picture; a
-// member of the own club shows the club member's block with the member's role.
+// The own profile shows the player block (name, no club) and follows the player's new name;
+// another player's profile shows the statistics as twelve scroll items filled from the
+// fixture's reply, the club's name and the badge drawn from the game's palette, and asks the
+// game's picture cache for the picture; a member of the own club shows the club member's block
+// with the member's role.
 TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndTheStatisticsAsScrollItems) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -131,6 +136,14 @@ TEST(ProfileCompositionTest, TheProfilePopupShowsThePlayersBlockTheClubBadgeAndT
         // The picture: no social id, so the default image with the frame, through the picture widget.
         EXPECT_EQ(profile->m_playerInfo->m_profilePicture->ProfileType(), PlayerProfileType::ScoreEntry);
         EXPECT_TRUE(ProfileCompositionRows(*profile).empty()) << "the fixture's player id is no GUID: no statistics asked";
+        // A new name of the player (as a reply carrying the user profile brings it) reaches the
+        // open own profile with the profile's change.
+        Game::PlayerProfile()->SetUserName("Renamed Racer");
+        EventRouter::Global().RouteEvent(QZEventCode::ProfileDataChanged);
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(profile->Behaviour()->SelectedProfile(), nullptr);
+        EXPECT_EQ(profile->Behaviour()->SelectedProfile()->m_displayName, "Renamed Racer");
+        EXPECT_EQ(profile->m_playerInfo->m_playerNameWidget->m_nameText->GetText(), "Renamed Racer");
         QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
         ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
 
@@ -296,6 +309,171 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
     EXPECT_TRUE(ProfileCompositionCapturedIs(*captured, 0.23f, 0.57f, AccountSettingsPopupColours::Button)) << "the connect button";
     EXPECT_EQ(out.str().find(otherToken), std::string::npos);
     EXPECT_EQ(out.str().find(socialToken), std::string::npos);
+}
+
+// The fixture's player ids are no GUIDs, so the game's club manager knows the player by the
+// empty id: the player's captain record goes into his club under it.
+void ProfileCompositionMakeCaptain(const testing::FixtureClubRest::Club& club) {
+    testing::FixtureClubRest::Latest()->AddMember(club.clubId, {base::Guid().ToString(), "Me", 2, 0, false});
+}
+
+// The fixture's heavy player, his club's captain here, opens the clubs screen of his club, which
+// holds a rookie too. A tap on the rookie's row of the members tab opens the player profile popup over
+// the club's members as the list sorts them, at the rookie, in the own club's state: the club
+// member block shows the rookie with the club's name, the role buttons follow the captain's
+// rights over a member, a role change routed by the club manager redraws the rookie's tag and
+// buttons, and stepping on wraps to the first member.
+TEST(ProfileCompositionTest, AMemberRowOfTheClubsScreenOpensThatMembersProfile) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::optional<testing::FixtureClubRest::Club> sample = testing::FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample.has_value());
+    const std::string rookieId = "5a1d3c9e-7b2f-4e8a-9c0d-2f4b6a8c0e1d";
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {rookieId, "Rookie", 0, 0, false});
+    ProfileCompositionMakeCaptain(*sample);
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<std::string> listed;
+    ProfileCompositionBoot(fixture, "members", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        OpenClubsScreen();
+        UIGameClubScreen* club = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            club = dynamic_cast<UIGameClubScreen*>(Game::ScreenManager()->CurrentScreen());
+            if (club == nullptr || club->Screen() == nullptr) return false;
+            if (club->OpenOverlayName() != clubs_ui::names::ClubScreenMemberOverlay) {
+                if (!club->OpenOverlayName().empty()) club->Screen()->SwitchTab(static_cast<int32_t>(clubs_ui::ClubsScreen::Tab::Members));
+                return false;
+            }
+            return club->Members() != nullptr && club->Members()->Rows() != nullptr && club->Members()->SortedClubMembers().size() >= 4 &&
+                   club->Members()->Rows()->Shown() >= 4;
+        })) << "the members tab lists the club's members";
+        const auto& sorted = club->Members()->SortedClubMembers();
+        for (const auto& member : sorted) listed.push_back(member->DisplayName.value_or(""));
+        // The club manager holds the player as the club's captain.
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        ASSERT_NE(clubs, nullptr);
+        ASSERT_NE(clubs->UserClubMemberData(), nullptr);
+        ASSERT_EQ(clubs->UserClubMemberData()->ClubRole(), QZClubRole::Captain);
+
+        // The rookie's row (the last, by name among equal points).
+        ASSERT_EQ(listed.back(), "Rookie");
+        const std::size_t rookie = listed.size() - 1;
+        kiln::Button* row = club->Members()->Rows()->RowButton(rookie);
+        ASSERT_NE(row, nullptr);
+        row->onClick.Invoke();
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr;
+        })) << "the row opens the profile popup";
+        host.RunFrames(2, 30.0);
+        const PlayerProfilePopup& behaviour = *profile->Behaviour();
+        const PlayerProfileData* shown = behaviour.SelectedProfile();
+        ASSERT_NE(shown, nullptr) << "the popup took the rows' payload";
+        EXPECT_EQ(behaviour.SelectedIndex(), static_cast<int32_t>(rookie));
+        EXPECT_EQ(shown->m_displayName, "Rookie");
+        EXPECT_EQ(shown->m_quarnId, base::Guid::Parse(rookieId));
+        ASSERT_TRUE(shown->m_clubData.has_value());
+        EXPECT_EQ(shown->m_clubData->m_clubName, club->Screen()->HeaderView().clubName);
+        // The own club's state: the club member block, not the player block; stepping shown.
+        EXPECT_TRUE(behaviour.CurrentView().clubMemberInfo);
+        EXPECT_FALSE(behaviour.CurrentView().playerInfo);
+        EXPECT_TRUE(behaviour.CurrentView().previousNext);
+        EXPECT_TRUE(profile->m_clubMemberInfo->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), "Rookie");
+        EXPECT_TRUE(profile->m_clubMemberInfo->m_roleWidget->m_memberTag->IsActiveSelf());
+        // A captain over a member: the buttons of the captain's rights, drawn.
+        const ProfileRoleButtons overMember = OwnClubMemberButtons(QZClubRole::Captain, QZClubRole::Member);
+        ASSERT_TRUE(overMember.kick && overMember.isAdmin) << "a captain may kick a member";
+        EXPECT_TRUE(behaviour.CurrentView().isAdmin);
+        EXPECT_EQ(profile->m_kickButton->GetGameObject().IsActiveSelf(), overMember.kick);
+        EXPECT_EQ(profile->m_promoteButton->GetGameObject().IsActiveSelf(), overMember.promote);
+        EXPECT_FALSE(profile->m_demoteButton->GetGameObject().IsActiveSelf()) << "a member cannot be demoted";
+        EXPECT_FALSE(profile->m_inviteButton->GetGameObject().IsActiveSelf());
+
+        // The club manager reports the rookie's promotion: the popup follows it.
+        auto promoted = std::make_shared<QZClubMemberModel>(*sorted.at(rookie));
+        promoted->Role = static_cast<int32_t>(QZClubRole::ViceCaptain);
+        EventRouter::Global().RouteEvent(ClubEventCode::Club_MemberRoleChanged, EventParameter(QZ::Clubs::QZClubManager::MemberPtr(promoted)));
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(behaviour.SelectedProfile(), nullptr);
+        ASSERT_TRUE(behaviour.SelectedProfile()->m_clubData.has_value());
+        EXPECT_EQ(behaviour.SelectedProfile()->m_clubData->m_role, QZClubRole::ViceCaptain);
+        EXPECT_TRUE(profile->m_clubMemberInfo->m_roleWidget->m_viceCaptainTag->IsActiveSelf());
+        EXPECT_FALSE(profile->m_clubMemberInfo->m_roleWidget->m_memberTag->IsActiveSelf());
+        const ProfileRoleButtons overVice = OwnClubMemberButtons(QZClubRole::Captain, QZClubRole::ViceCaptain);
+        EXPECT_EQ(profile->m_demoteButton->GetGameObject().IsActiveSelf(), overVice.demote);
+
+        // Next from the last member wraps to the first.
+        profile->m_nextButton->onClick.Invoke();
+        host.RunFrames(2, 30.0);
+        EXPECT_EQ(behaviour.SelectedIndex(), 0);
+        EXPECT_EQ(profile->m_clubMemberInfo->m_playerNameWidget->m_nameText->GetText(), listed.at(0));
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(listed, (std::vector<std::string>{"Me", "Owner", "Player", "Rookie"})) << "the fixture's club members, sorted";
+}
+
+// The player, his club's captain, invites another player from that player's profile: the
+// invite goes to the fixture's club route with the player's id, the loading popup closes and
+// the answer's notice opens: "Invite sent", then for a full club "Club full".
+TEST(ProfileCompositionTest, AnInvitationFromAnotherPlayersProfileEndsInTheAnswersNotice) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::optional<testing::FixtureClubRest::Club> sample = testing::FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample.has_value());
+    ProfileCompositionMakeCaptain(*sample);
+    const std::string inviteeId = "7e2b4d6f-8a1c-4e3b-9d5f-0a2c4e6b8d1f";
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<std::string> titles;
+    ProfileCompositionBoot(fixture, "invite", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        // The clubs screen asks for the club's members, the player's own among them.
+        OpenClubsScreen();
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClubMemberData() != nullptr;
+        })) << "the club manager holds the player's own membership";
+        // No region: no statistics are asked, so no loading popup of theirs.
+        PlayerProfileData invitee(base::Guid::Parse(inviteeId), "Invitee", "", "", "", "");
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{invitee},
+                                                                                 PlayerProfilePopupState::OtherProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr;
+        }));
+        host.RunFrames(2, 30.0);
+        ASSERT_TRUE(profile->m_inviteButton->GetGameObject().IsActiveSelf()) << "a captain may invite";
+        // The notices' titles, as the yes/no popup is asked to open with them.
+        RouterSubscription notices(EventRouter::Global(), EventRouter::Handler2([&titles](EventValue, const EventParameter& payload) {
+                                       const auto* opened = std::any_cast<EventParameterArray>(&payload);
+                                       if (opened == nullptr || opened->size() < 2) return;
+                                       const auto* name = std::any_cast<PopupNames>(&(*opened)[0]);
+                                       if (name == nullptr || *name != PopupNames::YesNoPopup) return;
+                                       if (const auto data = PayloadRecord<QuarnPopupData>((*opened)[1])) titles.push_back(data->m_title);
+                                   }),
+                                   std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        for (const int status : {0, 1}) {
+            testing::ScriptedReply answer;
+            answer.body = nlohmann::json{{"clubInviteStatus", status}, {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}.dump();
+            fixture.ScriptTimes("api/game/clubs/invite", 1, answer);
+            profile->m_inviteButton->onClick.Invoke();
+            ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); }))
+                << "the answer's notice, status " << status;
+            EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup)) << status;
+            QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+            ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); }));
+        }
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Invite sent", "Club full"})) << out.str();
+    const auto invites = fixture.RequestsTo("api/game/clubs/invite");
+    ASSERT_EQ(invites.size(), 2u);
+    EXPECT_NE(invites[0].body.find(inviteeId), std::string::npos) << invites[0].body;
 }
 
 }  // namespace

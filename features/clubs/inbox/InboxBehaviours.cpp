@@ -87,13 +87,14 @@ MessageFromClubBehaviour::MessageFromClubBehaviour(const MessageFromClub& messag
 
 void MessageFromClubBehaviour::OpenSenderProfile() {
     if (m_services.playerId && m_services.playerId() == m_userId.ToString()) return;  // the player's own message
-    auto data = std::make_shared<PlayerProfilePopupData>();
-    data->Profiles.push_back(PlayerProfileData{m_userId, m_userName, m_socialID, m_frameID, m_region, m_clubBadge,
-                                               m_clubName, m_clubRole, m_pitPassProId});
     const bool ownClub = m_services.isUserInClub && m_services.isUserInClub() && m_services.userClubId &&
                          m_services.userClubId() == m_clubId;
-    data->State = ownClub ? PlayerProfileState::PlayersClubMembers : PlayerProfileState::OtherClubMembers;
-    OpenPopup(PopupNames::PlayerProfilePopup, data);
+    OpenPopup(PopupNames::PlayerProfilePopup,
+              std::make_shared<pitlune::UIPlayerProfilePopupData>(
+                  0,
+                  std::vector<pitlune::PlayerProfileData>{pitlune::PlayerProfileData(m_userId, m_userName, m_socialID, m_frameID, m_region,
+                                                                   m_clubBadge, m_clubName, m_clubRole, m_pitPassProId)},
+                  ownClub ? pitlune::PlayerProfilePopupState::PlayersClubMembers : pitlune::PlayerProfilePopupState::OtherClubMembers));
 }
 
 // ---------------------------------------------------------------- joining a club
@@ -309,12 +310,10 @@ void JoinRequestMessageBehaviour::OnAnswerFailed(bool accepting, const EventPara
 }
 
 void JoinRequestMessageBehaviour::OpenSenderProfile() {
-    auto data = std::make_shared<PlayerProfilePopupData>();
-    data->Profiles.push_back(
-        PlayerProfileData{m_userId, m_userName, m_socialID, m_frameID, m_region, std::nullopt, {}, QZClubRole::None,
-                          m_pitPassProId});
-    data->State = PlayerProfileState::OtherProfile;
-    OpenPopup(PopupNames::PlayerProfilePopup, data);
+    OpenPopup(PopupNames::PlayerProfilePopup,
+              std::make_shared<pitlune::UIPlayerProfilePopupData>(
+                  0, std::vector<pitlune::PlayerProfileData>{pitlune::PlayerProfileData(m_userId, m_userName, m_socialID, m_frameID, m_region, m_pitPassProId)},
+                  pitlune::PlayerProfilePopupState::OtherProfile));
 }
 
 // ---------------------------------------------------------------- clubmate gifts

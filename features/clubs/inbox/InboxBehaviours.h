@@ -7,6 +7,7 @@
 
 #include "features/clubs/core/ClubReplies.h"
 #include "features/clubs/inbox/ClubsInboxMessageKinds.h"
+#include "features/home/profile/PlayerProfileRecord.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/ScreenPayloads.h"
@@ -38,8 +39,10 @@ enum class ClubNotice : int32_t {
     ResponseSent,              // ShowClubResponseSentPopup
 };
 
-enum class PlayerProfileState : int32_t { PlayersClubMembers = 1, OtherClubMembers = 2, OtherProfile = 3 };
-
+// A sender's profile opens in the game's player profile popup with the popup's own record and
+// payload (pitlune::PlayerProfileData in a pitlune::UIPlayerProfilePopupData), which the popup
+// takes. The record below is no longer the inbox's: only the league rows' payload
+// (features/platform_rows/LeagueScreens.h) still holds it.
 struct PlayerProfileData {
     base::Guid PlayerId;
     std::string Name;
@@ -50,14 +53,6 @@ struct PlayerProfileData {
     std::string ClubName;
     QZClubRole Role = QZClubRole::None;
     std::string PitPassProId;
-};
-
-// The player profile popup's data: the profiles to page through and the one shown first.
-class PlayerProfilePopupData : public pitlune::QuarnPopupData {
-public:
-    int32_t StartingIndex = 0;
-    std::vector<PlayerProfileData> Profiles;
-    PlayerProfileState State = PlayerProfileState::OtherProfile;
 };
 
 // The leave-club popup's data: what confirming the leave does instead of a plain leave.

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "features/clubs/game/QZClubDisplayNames.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "ui/widgets/QuarnButton.h"
@@ -40,7 +41,22 @@ ClubMemberRowText ClubMemberRowFor(int32_t index, const QZClubManager::MemberPtr
     return text;
 }
 
-ClubMemberRows::ClubMemberRows(kiln::GameObject& content, Localise localise) : m_content(content), m_localise(std::move(localise)) {}
+std::shared_ptr<UIPlayerProfilePopupData> ClubMembersProfilePopupData(const std::vector<QZClubManager::MemberPtr>& sorted, int32_t index,
+                                                                      const QZ::Clubs::QZClubBadge& badge, const std::string& clubName,
+                                                                      PlayerProfilePopupState state) {
+    std::vector<PlayerProfileData> profiles;
+    profiles.reserve(sorted.size());
+    int32_t starting = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (!sorted[i]) continue;
+        if (static_cast<int32_t>(i) == index) starting = static_cast<int32_t>(profiles.size());
+        profiles.emplace_back(*sorted[i], badge, clubName);
+    }
+    return std::make_shared<UIPlayerProfilePopupData>(starting, std::move(profiles), state);
+}
+
+ClubMemberRows::ClubMemberRows(kiln::GameObject& content, Localise localise, OpenMember openMember)
+    : m_content(content), m_localise(std::move(localise)), m_openMember(std::move(openMember)) {}
 
 ClubMemberRows::RowParts ClubMemberRows::MakeRow(std::size_t index) {
     RowParts row;
@@ -60,14 +76,25 @@ ClubMemberRows::RowParts ClubMemberRows::MakeRow(std::size_t index) {
     info.m_nameTextColour = PlayerNameWidget::TextColour::White;
     info.m_rep = row.reputation;
     row.info = &info;
+    // The row's tap runs the member widget's action (none on an empty row).
+    row.button = &object.AddComponent<kiln::Button>();
+    row.button->onClick.AddListener([&info] { info.OnClick(); });
     return row;
 }
 
 void ClubMemberRows::Write(RowParts& row, const ClubMemberRowText& text, const QZClubManager::MemberPtr& member) {
     if (row.written && row.text == text) return;
     if (!row.written || row.text.position != text.position) row.position->SetText(text.position);
-    if (member && (!row.written || row.text.name != text.name || row.text.reputation != text.reputation)) {
-        row.info->Refresh(*member, {});  // the member's name in its colour style and reputation
+    if (member && (!row.written || row.text.name != text.name || row.text.reputation != text.reputation || row.text.empty)) {
+        // The member's name in its colour style and reputation; a tap opens the member at the
+        // row's index of the list shown then.
+        std::function<void()> open;
+        if (m_openMember) {
+            open = [this, alive = std::weak_ptr<bool>(m_alive), index = static_cast<int32_t>(&row - m_rows.data())] {
+                if (alive.lock()) m_openMember(index);
+            };
+        }
+        row.info->Refresh(*member, std::move(open));
     } else if (!member) {
         row.name->SetText(text.name);
         row.reputation->SetText(text.reputation);

@@ -144,6 +144,20 @@ bool ClubProfilePopup::MessageCooldownRunning() const {
 
 void ClubProfilePopup::SetSendMessageButtonState() { m_controls.sendMessageGreyed = MessageCooldownRunning(); }
 
+void ClubProfilePopup::OpenMemberProfile(int32_t index) {
+    const QZClubModel* club = Club();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_sorted.size() || !m_sorted[index] || club == nullptr) return;
+    bool ownClubMember = false;
+    if (m_manager != nullptr && m_manager->IsUserInClub()) {
+        const auto& own = m_manager->UserClub();
+        ownClubMember = own && own->ClubMembers().contains(m_sorted[index]->QuarnId);
+    }
+    std::shared_ptr<pitlune::QuarnPopupData> data = ClubMembersProfilePopupData(
+        m_sorted, index, club->ClubBadge, club->Name.value_or(""),
+        ownClubMember ? pitlune::PlayerProfilePopupState::PlayersClubMembers : pitlune::PlayerProfilePopupState::OtherClubMembers);
+    m_services.OpenPopup(names::PlayerProfilePopup, std::any(std::move(data)));
+}
+
 void ClubProfilePopup::LeaveClub() {
     if (m_manager && m_manager->UnableToLeaveClub()) {
         m_services.OpenPopup(names::ClubPopup_TransferofPower);

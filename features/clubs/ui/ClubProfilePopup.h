@@ -62,6 +62,11 @@ public:
     const Controls& View() const { return m_controls; }
     const std::vector<QZClubManager::MemberPtr>& SortedClubMembers() const { return m_sorted; }
     int32_t MemberRows() const { return m_memberRows; }
+    // A member row's tap: the player profile popup over the popup's sorted members, starting at
+    // `index`, with this club's badge and name; in the own club's state when the player is in a
+    // club and the tapped member is one of its members, else in another club's. Nothing past the
+    // list.
+    void OpenMemberProfile(int32_t index);
     bool HasLeaveSubscription() const { return !m_leaveClubSubscription.Empty(); }
     bool MessageCooldownRunning() const;
 

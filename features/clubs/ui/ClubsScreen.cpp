@@ -130,6 +130,15 @@ void ClubMembersOverlay::Refresh() {
     m_manager->SaveCurrentPlayerRepToCache();
 }
 
+void ClubMembersOverlay::OpenMemberProfile(int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_sorted.size() || !m_manager) return;
+    const auto& userClub = m_manager->UserClub();
+    if (!userClub || !userClub->Club) return;
+    std::shared_ptr<pitlune::QuarnPopupData> data = ClubMembersProfilePopupData(
+        m_sorted, index, userClub->Club->ClubBadge, userClub->Club->Name.value_or(""), pitlune::PlayerProfilePopupState::PlayersClubMembers);
+    m_services.OpenPopup(names::PlayerProfilePopup, std::any(std::move(data)));
+}
+
 // --- the league overlay ---------------------------------------------------------------------
 
 int32_t LeagueSnapRow(int32_t p, int32_t t2, int32_t t3, int32_t total) {

@@ -91,9 +91,13 @@ public:
     void TransitionOut() { m_subscriptions.Clear(); }
     void Refresh();
     // The list's rows on the engine under `content`, written by every refresh from then on.
+    // A tap on a member's row opens that member's profile (OpenMemberProfile).
     void AttachRows(kiln::GameObject& content, ClubMemberRows::Localise localise = {}) {
-        m_rowsView = std::make_unique<ClubMemberRows>(content, std::move(localise));
+        m_rowsView = std::make_unique<ClubMemberRows>(content, std::move(localise), [this](int32_t index) { OpenMemberProfile(index); });
     }
+    // The player profile popup over all sorted members, starting at `index`, each with the
+    // player's club's badge and name, in the own club's state; nothing past the list.
+    void OpenMemberProfile(int32_t index);
     const ClubMemberRows* Rows() const { return m_rowsView.get(); }
 
     const std::vector<QZClubManager::MemberPtr>& SortedClubMembers() const { return m_sorted; }

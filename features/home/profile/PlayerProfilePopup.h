@@ -8,6 +8,7 @@
 #include "base/Guid.h"
 #include "features/clubs/game/QZClubPermissions.h"
 #include "features/home/profile/ClubInviteFlow.h"
+#include "features/home/profile/PlayerProfileRecord.h"
 #include "features/home/profile/PlayerStatsCache.h"
 #include "wire/core/messages/ClubRecords.h"
 
@@ -21,31 +22,6 @@
 
 namespace pitlune {
 
-using QZ::Clubs::QZClubRole;
-
-enum class ClubMemberOnlineStateObject : int32_t { Unknown = -1, Offline = 0, Online = 1 };
-
-// What every caller builds to open the profile popup for one player.
-struct PlayerProfileData {
-    struct ClubData {
-        std::string m_clubName;
-        QZClubRole m_role = QZClubRole::None;
-        ClubMemberOnlineStateObject m_onlineState = ClubMemberOnlineStateObject::Unknown;
-        QZ::Clubs::QZClubBadge m_clubBadge;
-    };
-
-    base::Guid m_quarnId;
-    std::string m_displayName;
-    std::string m_socialId;
-    std::string m_frameId;
-    std::string m_region;
-    std::optional<ClubData> m_clubData;
-    std::string m_pitPassProId;
-
-    void UpdatePlayerName(std::string newName) { m_displayName = std::move(newName); }
-};
-
-enum class PlayerProfilePopupState : int32_t { PlayersProfile = 0, PlayersClubMembers = 1, OtherClubMembers = 2, OtherProfile = 3 };
 enum class PlayerStatsTab : int32_t { GpScores = 0, Stats = 1, Medals = 2 };
 
 // The role buttons of a member of the player's own club.

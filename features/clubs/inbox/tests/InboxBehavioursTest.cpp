@@ -263,14 +263,24 @@ TEST(MessageFromClubBehaviourTest, SenderProfiles) {
     game.userClubId = record->clubId;
     wide.OpenSenderProfile();
     ASSERT_EQ(game.popups, std::vector<std::string>{"+PlayerProfilePopup"});
-    auto data = std::dynamic_pointer_cast<PlayerProfilePopupData>(game.lastData);
+    // The game's own popup payload, so the profile popup takes it.
+    auto data = std::dynamic_pointer_cast<pitlune::UIPlayerProfilePopupData>(game.lastData);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->State, PlayerProfileState::PlayersClubMembers);
-    EXPECT_EQ(data->Profiles.at(0).PlayerId, record->senderQuarnId);
+    EXPECT_EQ(data->ProfilePopupState, pitlune::PlayerProfilePopupState::PlayersClubMembers);
+    EXPECT_EQ(data->StartingPlayerIndex, 0);
+    ASSERT_EQ(data->PlayerProfiles.size(), 1u);
+    const pitlune::PlayerProfileData& sender = data->PlayerProfiles[0];
+    EXPECT_EQ(sender.m_quarnId, record->senderQuarnId);
+    ASSERT_TRUE(sender.m_clubData.has_value()) << "a club message's sender is shown with the club";
+    EXPECT_EQ(sender.m_clubData->m_onlineState, pitlune::ClubMemberOnlineStateObject::Unknown);
 
     JoinRequestMessageBehaviour request(QuarnClubsInbox::JoinClubRequestMessage(*record), game.Services());
     request.OpenSenderProfile();
-    EXPECT_EQ(std::dynamic_pointer_cast<PlayerProfilePopupData>(game.lastData)->State, PlayerProfileState::OtherProfile);
+    data = std::dynamic_pointer_cast<pitlune::UIPlayerProfilePopupData>(game.lastData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ProfilePopupState, pitlune::PlayerProfilePopupState::OtherProfile);
+    ASSERT_EQ(data->PlayerProfiles.size(), 1u);
+    EXPECT_FALSE(data->PlayerProfiles[0].m_clubData.has_value()) << "a join request's sender is in no club";
 }
 
 TEST(ClubmateGiftMessageBehaviourTest, ClaimThenSyncClosesTheLoadingPopup) {

@@ -1,7 +1,8 @@
 // The club profile popup over the game's club manager: the join-button table, the join flow by
 // join type, pending invite, membership and role, the result popups of every refusal, the join
 // one frame after the leave, the own club's controls and the message cool-down, and the
-// transport failures that once left the loading popup open, and the join request's analytics report.
+// transport failures that once left the loading popup open, and the join request's analytics
+// report; a member row of the popup's list opens the player profile popup by whose club it is.
 
 #include "features/clubs/ui/ClubProfilePopup.h"
 #include "features/clubs/ui/JoinCreate.h"
@@ -273,6 +274,51 @@ TEST(ClubProfilePopupTest, ASucceededJoinRequestReachesTheManagersAnalyticsWithT
             Route(E::Network_RequestJoinClubSuccess, std::any());  // a late event: the request is answered
             EXPECT_EQ(reported, succeeds ? std::vector<base::Guid>{club->Club->ClubId} : std::vector<base::Guid>{}) << name;
         }
+    }
+}
+
+// A member row's tap opens the player profile popup over the popup's sorted members with the
+// popup's club: in the own club's state for the own club, in another club's state for another
+// club (whether the player is in a club or not); past the list, nothing.
+TEST(ClubProfilePopupTest, AMemberRowOpensThePlayerProfilePopupByWhoseClubItIs) {
+    struct Case {
+        const char* name;
+        bool ownClub, inClub;
+        pitlune::PlayerProfilePopupState state;
+    };
+    for (const Case& c : {Case{"own club", true, true, pitlune::PlayerProfilePopupState::PlayersClubMembers},
+                          Case{"another club, in a club", false, true, pitlune::PlayerProfilePopupState::OtherClubMembers},
+                          Case{"another club, in none", false, false, pitlune::PlayerProfilePopupState::OtherClubMembers}}) {
+        ClubUiRig rig;
+        if (c.inClub) rig.JoinByMembers(QZClubRole::Captain, {ClubUiRig::Member(base::Guid::NewGuid(), QZClubRole::Member, "mate", 5)});
+        std::shared_ptr<QZUserClub> club = c.ownClub ? rig.manager->UserClub() : ClubUiRig::OtherClub(ClubJoinType::Open);
+        ClubProfilePopup popup(rig.Services(), rig.manager.get(), club);
+        popup.TransitionIn();
+        if (!c.ownClub) {
+            std::vector<QZClubManager::MemberPtr> members;
+            for (const auto& [name, points] : {std::pair{"bea", 40}, std::pair{"al", 90}}) {
+                members.push_back(QZClubMemberModel::MakeFromDTO(*ClubUiRig::Member(base::Guid::NewGuid(), QZClubRole::Member, name, points)));
+            }
+            Route(E::OtherClub_MembersReceived, members);
+        }
+        ASSERT_EQ(popup.SortedClubMembers().size(), 2u) << c.name;
+        rig.popupData.clear();
+        popup.OpenMemberProfile(1);
+        ASSERT_EQ(rig.popupData.size(), 1u) << c.name;
+        EXPECT_EQ(rig.ui.back(), "open PlayerProfilePopup");
+        const auto* payload = std::any_cast<std::shared_ptr<pitlune::QuarnPopupData>>(&rig.popupData.back());
+        ASSERT_NE(payload, nullptr) << c.name;
+        const auto data = std::dynamic_pointer_cast<pitlune::UIPlayerProfilePopupData>(*payload);
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_EQ(data->ProfilePopupState, c.state) << c.name;
+        EXPECT_EQ(data->StartingPlayerIndex, 1) << c.name;
+        ASSERT_EQ(data->PlayerProfiles.size(), 2u) << c.name;
+        EXPECT_EQ(data->PlayerProfiles[1].m_quarnId, popup.SortedClubMembers()[1]->QuarnId) << c.name;
+        ASSERT_TRUE(data->PlayerProfiles[1].m_clubData.has_value()) << c.name;
+        EXPECT_EQ(data->PlayerProfiles[1].m_clubData->m_clubName, c.ownClub ? "Pit Crew" : "Other") << c.name;
+
+        popup.OpenMemberProfile(2);
+        EXPECT_EQ(rig.popupData.size(), 1u) << c.name << ": past the list";
     }
 }
 
