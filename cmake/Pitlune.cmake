@@ -359,8 +359,12 @@ function(pitlune_collect_libraries dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Gives the libraries of PITLUNE_LIGHT_ROOMS their level (PITLUNE_LIGHT_OPT_FLAGS); called once all
-# rooms are added.
+# Gives the libraries of PITLUNE_LIGHT_ROOMS their level (PITLUNE_LIGHT_OPT_FLAGS), and their
+# programs too (the client's and the tools' main sources: the client's main.cpp cost 45 s of
+# processor time at -O1 in the sanitizer build, and the programs run their rooms' libraries,
+# which have the level already); called once all rooms are added. Test binaries keep the test
+# level, and a program that compiles the race's own code under its source rule (the determinism
+# programs, the track author) keeps the build's level, as the race's libraries do.
 function(pitlune_apply_light_level)
   if(NOT PITLUNE_LIGHT_OPT_FLAGS)
     return()
@@ -380,6 +384,37 @@ function(pitlune_apply_light_level)
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
   endforeach()
+  pitlune_collect_programs(${PROJECT_SOURCE_DIR} programs)
+  foreach(t IN LISTS programs)
+    get_target_property(dir ${t} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    string(REGEX REPLACE "/.*" "" room "${rel}")
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(room IN_LIST PITLUNE_LIGHT_ROOMS AND NOT options MATCHES "-Werror=double-promotion")
+      set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
+    endif()
+  endforeach()
+endfunction()
+
+# Every program of the tree under <dir> that is no test binary (pitlune_collect_test_binaries).
+function(pitlune_collect_programs dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(NOT libs MATCHES "GTest::")
+        list(APPEND found ${t})
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    pitlune_collect_programs(${sub} sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Gives every test binary the test sources' level (PITLUNE_TEST_OPT_FLAGS); called once all rooms
@@ -513,9 +548,22 @@ function(pitlune_fuzz_coverage_where_fuzzed)
     endforeach()
   endwhile()
   pitlune_collect_libraries(${PROJECT_SOURCE_DIR} libraries)
+  if(PITLUNE_LIGHT_OPT_FLAGS)
+    separate_arguments(light_level UNIX_COMMAND "${PITLUNE_LIGHT_OPT_FLAGS}")
+  endif()
   foreach(t IN LISTS libraries)
     if(NOT t IN_LIST linked)
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+      # Nor does such a library's code run under a fuzzer: outside the light rooms (the wire's
+      # economy samples, 76 s at -O1, the log's secret watch) it takes the light rooms' level
+      # too, unless it compiles the race's own code.
+      get_target_property(dir ${t} SOURCE_DIR)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+      string(REGEX REPLACE "/.*" "" room "${rel}")
+      get_target_property(options ${t} COMPILE_OPTIONS)
+      if(light_level AND NOT room IN_LIST PITLUNE_LIGHT_ROOMS AND NOT options MATCHES "-Werror=double-promotion")
+        set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${light_level})
+      endif()
     endif()
   endforeach()
 endfunction()
