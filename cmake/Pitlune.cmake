@@ -567,3 +567,33 @@ function(pitlune_fuzz_coverage_where_fuzzed)
     endif()
   endforeach()
 endfunction()
+
+# Under clang, the test binaries that take no precompiled header yet, outside the race's rooms,
+# share one of GoogleTest and GoogleMock, owned by the first of them: clang takes a header built
+# under another binary's macros (g++ does not, and would need one per binary, which its 1.7 s
+# parse of them does not repay). Under the sanitizers that parse is about 2.3 s of each test
+# compile, loading the header 0.2 s. Called after the other groups.
+function(pitlune_share_test_framework_header)
+  if(NOT PITLUNE_TESTS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  pitlune_collect_test_binaries(${PROJECT_SOURCE_DIR} binaries)
+  set(owner "")
+  set(users "")
+  foreach(t IN LISTS binaries)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(options MATCHES "-Werror=double-promotion" OR own OR reused)
+      continue()
+    endif()
+    if(NOT owner AND PITLUNE_TEST_PATHS_INCLUDE IN_LIST options)
+      set(owner ${t})
+    else()
+      list(APPEND users ${t})
+    endif()
+  endforeach()
+  if(owner)
+    pitlune_share_precompiled_headers(${owner} HEADERS gtest/gtest.h gmock/gmock.h USERS ${users})
+  endif()
+endfunction()
