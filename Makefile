@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run client race check-layers test begin-asan build-gcc gcc-tests ctest-gcc build-release build-asan asan-tests ctest-asan build-tsan test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-tsan fuzz-long bench build-report clean
+.PHONY: all bootstrap build run client race check-layers test begin-asan begin-tsan build-gcc gcc-tests ctest-gcc build-release build-asan asan-tests ctest-asan build-tsan test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-tsan fuzz-long bench build-report clean
 
 all: build
 
@@ -43,8 +43,9 @@ race: bootstrap
 # sanitizer build begins beside it at the lowest priority on the cores it leaves idle
 # (scripts/beside --begin), the main build's tests (with the determinism check across compilers)
 # and then the shipped client without the debug tools, built and checked, while the sanitizer
-# build goes on beside them, the sanitizer tests while the thread-sanitizer build compiles beside
-# them, the short fuzz runs with the rest of that build on the cores they leave, then the
+# build goes on beside them (the thread-sanitizer build begins once they pass, in the idle
+# scheduling class), the sanitizer tests while the thread-sanitizer build compiles beside them,
+# the short fuzz runs with the rest of that build on the cores they leave, then the
 # thread-sanitizer subset; the wall time of each stage and each build's peak compile memory at
 # the end (scripts/build-report lists the slowest compiles).
 test:
@@ -59,8 +60,14 @@ build-gcc:
 begin-asan:
 	@scripts/beside --begin build-asan
 
+# Inside `make test` (scripts/run-stages), the ThreadSanitizer build begins once the gcc tests and
+# the shipped client's check have passed, in the idle scheduling class, on the cores the sanitizer
+# build's end leaves idle; asan-tests takes it over.
 gcc-tests:
-	@scripts/beside build-asan "ctest-gcc test-release"
+	@scripts/beside build-asan "ctest-gcc test-release$(if $(PITLUNE_STAGES), begin-tsan)"
+
+begin-tsan:
+	@BESIDE_IDLE=1 scripts/beside --begin build-tsan
 
 ctest-gcc: build-gcc
 	ctest --preset gcc -j $(JOBS)
@@ -73,8 +80,9 @@ build-asan:
 	@$(call CMAKE_CFG,asan)
 	@$(call CMAKE_BUILD,asan)
 
-# The ThreadSanitizer build beside the sanitizer tests is a head start: it is stopped when they
-# pass, and the fuzz stage finishes it on the cores the fuzz runs leave.
+# The ThreadSanitizer build beside the sanitizer tests (begun in gcc-tests inside `make test`) is
+# a head start: it is stopped when they pass, and the fuzz stage finishes it on the cores the fuzz
+# runs leave.
 asan-tests:
 	@scripts/beside --stop "build-tsan" ctest-asan
 

@@ -359,8 +359,12 @@ function(pitlune_collect_libraries dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Gives the libraries of PITLUNE_LIGHT_ROOMS their level (PITLUNE_LIGHT_OPT_FLAGS); called once all
-# rooms are added.
+# Gives the libraries of PITLUNE_LIGHT_ROOMS their level (PITLUNE_LIGHT_OPT_FLAGS), and their
+# programs too (the client's and the tools' main sources: the client's main.cpp cost 45 s of
+# processor time at -O1 in the sanitizer build, and the programs run their rooms' libraries,
+# which have the level already); called once all rooms are added. Test binaries keep the test
+# level, and a program that compiles the race's own code under its source rule (the determinism
+# programs, the track author) keeps the build's level, as the race's libraries do.
 function(pitlune_apply_light_level)
   if(NOT PITLUNE_LIGHT_OPT_FLAGS)
     return()
@@ -380,6 +384,37 @@ function(pitlune_apply_light_level)
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
   endforeach()
+  pitlune_collect_programs(${PROJECT_SOURCE_DIR} programs)
+  foreach(t IN LISTS programs)
+    get_target_property(dir ${t} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    string(REGEX REPLACE "/.*" "" room "${rel}")
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(room IN_LIST PITLUNE_LIGHT_ROOMS AND NOT options MATCHES "-Werror=double-promotion")
+      set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
+    endif()
+  endforeach()
+endfunction()
+
+# Every program of the tree under <dir> that is no test binary (pitlune_collect_test_binaries).
+function(pitlune_collect_programs dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(NOT libs MATCHES "GTest::")
+        list(APPEND found ${t})
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    pitlune_collect_programs(${sub} sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Gives every test binary the test sources' level (PITLUNE_TEST_OPT_FLAGS); called once all rooms
@@ -513,9 +548,61 @@ function(pitlune_fuzz_coverage_where_fuzzed)
     endforeach()
   endwhile()
   pitlune_collect_libraries(${PROJECT_SOURCE_DIR} libraries)
+  if(PITLUNE_LIGHT_OPT_FLAGS)
+    separate_arguments(light_level UNIX_COMMAND "${PITLUNE_LIGHT_OPT_FLAGS}")
+  endif()
   foreach(t IN LISTS libraries)
     if(NOT t IN_LIST linked)
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+      # Nor does such a library's code run under a fuzzer: outside the light rooms (the wire's
+      # economy samples, 76 s at -O1, the log's secret watch) it takes the light rooms' level
+      # too, unless it compiles the race's own code.
+      get_target_property(dir ${t} SOURCE_DIR)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+      string(REGEX REPLACE "/.*" "" room "${rel}")
+      get_target_property(options ${t} COMPILE_OPTIONS)
+      if(light_level AND NOT room IN_LIST PITLUNE_LIGHT_ROOMS AND NOT options MATCHES "-Werror=double-promotion")
+        set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${light_level})
+      endif()
     endif()
   endforeach()
+endfunction()
+
+# Under clang, the test binaries that take no precompiled header yet, outside the race's rooms,
+# share one of GoogleTest and GoogleMock, owned by the first of them: clang takes a header built
+# under another binary's macros (g++ does not, and would need one per binary, which its 1.7 s
+# parse of them does not repay). Under the sanitizers that parse is about 2.3 s of each test
+# compile, loading the header 0.2 s. Called after the other groups.
+function(pitlune_share_test_framework_header)
+  if(NOT PITLUNE_TESTS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  pitlune_collect_test_binaries(${PROJECT_SOURCE_DIR} binaries)
+  set(owner "")
+  set(users "")
+  foreach(t IN LISTS binaries)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(options MATCHES "-Werror=double-promotion" OR own OR reused)
+      continue()
+    endif()
+    # Its own code-generation options (an -O level or -f flag of its own would make clang refuse
+    # the header): a binary whose options differ from the owner's keeps its own parse.
+    set(codegen "")
+    foreach(o IN LISTS options)
+      if(o MATCHES "^-[Of]")
+        list(APPEND codegen ${o})
+      endif()
+    endforeach()
+    if(NOT owner AND PITLUNE_TEST_PATHS_INCLUDE IN_LIST options)
+      set(owner ${t})
+      set(owner_codegen "${codegen}")
+    elseif(owner AND "${codegen}" STREQUAL "${owner_codegen}")
+      list(APPEND users ${t})
+    endif()
+  endforeach()
+  if(owner)
+    pitlune_share_precompiled_headers(${owner} HEADERS gtest/gtest.h gmock/gmock.h USERS ${users})
+  endif()
 endfunction()
