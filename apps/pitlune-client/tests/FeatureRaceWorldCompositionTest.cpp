@@ -31,6 +31,7 @@
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/season/SeriesList.h"
+#include "foundation/localisation/LocalisedString.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -52,6 +53,7 @@
 #include <thread>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -597,12 +599,23 @@ FrwLinesRun PlayTiersLines() {
             }
             auto race = std::make_shared<FeatureRaceDebug>("race-lines", setup);
             races->AddRaceEntry(race);
+            // The texts of the keys, in place of the sheets for the rest of this run (the
+            // program's end of run clears the texts system).
+            const auto sheet = std::make_shared<std::map<std::string, std::string, std::less<>>>(std::map<std::string, std::string, std::less<>>{
+                {"CHALLENGE_DESC_1", "Top {0}"}, {"CHALLENGE_DESC_3", "Win"}, {"CHALLENGE_DESC_9", "Ahead of {0}"},
+                {"CHALLENGE_DESC_10", "{0} with {1}"}, {"DRIVER_JOB_TITLE", "Driver"}, {"TEAM_PRINCIPAL_JOB_TITLE", "Principal"},
+                {"FRW_LINE_0", "A driver's line"}, {"FRW_LINE_2", "A principal's line"}, {"FRW_LINE_7", "Someone's line"}});
+            LocalisedString::SetLocalisationSystem(
+                [sheet](std::string_view key) {
+                    const auto found = sheet->find(key);
+                    return found != sheet->end() ? found->second : std::string(key);
+                },
+                [sheet](std::string_view key) { return sheet->find(key) != sheet->end(); });
             std::string upper = run.aiTag;
             std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            run.expectedRows = {Game::Localise("CHALLENGE_DESC_10", {Game::Localise("CHALLENGE_DESC_1", {"3"}), run.heldTag}) + " open",
-                                Game::Localise("CHALLENGE_DESC_3") + " open", Game::Localise("CHALLENGE_DESC_9", {upper}) + " open", " open"};
-            run.expectedTitles = {Game::Localise("TEAM_PRINCIPAL_JOB_TITLE"), Game::Localise("DRIVER_JOB_TITLE"), ""};
-            run.expectedLines = {Game::Localise("FRW_LINE_2"), Game::Localise("FRW_LINE_0"), Game::Localise("FRW_LINE_7")};
+            run.expectedRows = {"Top 3 with " + run.heldTag + " open", "Win open", "Ahead of " + upper + " open", " open"};
+            run.expectedTitles = {"Principal", "Driver", ""};
+            run.expectedLines = {"A principal's line", "A driver's line", "Someone's line"};
 
             QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
             boot_rig::RunUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; });
@@ -752,6 +765,9 @@ struct FrwCardRun {
     bool resultsShown = false;
     int32_t modeAtResults = -1;
     int32_t modeInRace = -1;
+    std::string debugRaceShown;
+    std::optional<bool> debugFound;
+    size_t debugMatchmakes = 0;
     std::vector<int32_t> modesSeen;
     std::vector<ScreenNames> qualifyingAsked2;
     std::string screenWhileRacing;
@@ -950,6 +966,38 @@ FrwCardRun PlayCardScreen() {
         run.winningsAtTheEnd = winnings->Showing();
         rig.FramesUntil(host, [] { return FrwScreenNow() == "HomeScreen"; }, 3000);
         run.screenAtTheEnd = FrwScreenNow();
+
+        // A debug race started from its panel is matched as a user's race is: remotely, on the
+        // race server's host.
+        races->AddRaceEntry(FrwRace("race-debug", kFrwTrackHo, {Tier::Junior}));
+        QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+        rig.FramesUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; }, 300);
+        world = FrwCurrent<UIFeatureRaceWorldScreen>();
+        run.stoppedAt = "world screen for the debug race";
+        if (world == nullptr) return lines;
+        frames(10);
+        for (int step = 0; step < 4 && world->Shown().selected >= 0 &&
+                           world->Shown().raceIds[static_cast<size_t>(world->Shown().selected)] != "race-debug";
+             ++step) {
+            world->m_nextButton->onClick.Invoke();
+            frames(10);
+        }
+        world->m_selectButton->onClick.Invoke();
+        frames(5);
+        UIFeatureRaceDetailsPanel& debugPanel = *world->m_detailsPanel;
+        run.debugRaceShown = debugPanel.Race() != nullptr ? debugPanel.Race()->Id : std::string();
+        const size_t matchmakesBefore = rig.fixture.RequestsTo("api/game/featureraces/matchmake").size();
+        debugPanel.m_startRaceButton->onClick.Invoke();
+        rig.FramesUntil(host, [] { return FrwCurrent<UICardScreenFeatureRace>() != nullptr; }, 300);
+        cardScreen = FrwCurrent<UICardScreenFeatureRace>();
+        run.stoppedAt = "card screen for the debug race";
+        if (cardScreen == nullptr) return lines;
+        cardScreen->m_raceButton->onClick.Invoke();
+        rig.FramesUntil(host, [&] { return debugPanel.Shown().lastSearchFound.has_value(); }, 3000);
+        run.debugFound = debugPanel.Shown().lastSearchFound;
+        run.debugMatchmakes = rig.fixture.RequestsTo("api/game/featureraces/matchmake").size() - matchmakesBefore;
+        if (auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) manager->EndMatch({});
+        frames(10);
         run.played = true;
         return lines;
     };
@@ -971,7 +1019,8 @@ FrwCardRun PlayCardScreen() {
 // The race button starts the race: matchmaking for the race and its tier on the race's loadout,
 // the found race's track loaded, the race recorded as played, the player ready for qualifying and
 // the qualifying screen asked for, the loading popup gone. Then qualifying on the program's
-// screen, the race to its finish and the winnings to home.
+// screen, the race to its finish and the winnings to home; then a debug race, started the same
+// way, is matched by the backend.
 TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOwnLoadoutToItsWinnings) {
     const FrwCardRun run = PlayCardScreen();
     ASSERT_TRUE(run.played) << run.stoppedAt;
@@ -1035,6 +1084,10 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
     EXPECT_TRUE(run.winningsAtTheEnd->cratesOpened);
     EXPECT_EQ(run.winningsAtTheEnd->endMatchCalls, 1);
     EXPECT_EQ(run.screenAtTheEnd, "HomeScreen");
+
+    EXPECT_EQ(run.debugRaceShown, "race-debug");
+    EXPECT_EQ(run.debugFound, std::optional<bool>(true)) << run.log;
+    EXPECT_EQ(run.debugMatchmakes, 1u) << "matched by the backend, not the local race host";
 }
 
 }  // namespace
