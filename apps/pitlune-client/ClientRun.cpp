@@ -22,6 +22,7 @@
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/FeatureRaceCardScreen.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
+#include "apps/pitlune-client/FeatureRaceQualifyingWiring.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
@@ -210,6 +211,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSeriesSelectScreen();  // the series panels, their gates before matchmaking and a new series' unlock
     UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
     UseFeatureRaceCardScreen();   // a feature race's own loadout, its tabs and badges, back and race
+    UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps

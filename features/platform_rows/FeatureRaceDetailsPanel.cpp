@@ -14,12 +14,14 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/platform_rows/FeatureRaceCardScreen.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "features/race_events/feature_races/FeatureRace.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/race_events/ui/FeatureRaceScreens.h"
+#include "features/season/SeriesList.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ClientRace.h"
 #include "race/live/SimDataManager.h"
@@ -34,6 +36,7 @@
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace pitlune {
@@ -94,7 +97,38 @@ QuarnAnimatedUI& FeatureRaceDetailsAnimator(kiln::GameObject& object, const char
 
 }  // namespace
 
-std::string FeatureRaceChallengeText(const ClientRaceChallenge& challenge, int32_t progress) {
+namespace {
+
+constexpr const char* kFeatureRaceChallengeTextSection = "Feature Races Race Challenge UI Text";
+
+CardManager* FeatureRaceChallengeTextCards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+
+// The tag of the driver a FinishAheadOfDriverX challenge names: among the AI team loadouts of the
+// current series, loadout TargetTeam - 2, its first driver for TargetDriverIndex 0 and its second
+// otherwise. Empty, with the error logged, when the team is not one of those loadouts.
+std::string FeatureRaceChallengeTargetTag(const ClientRaceChallenge& challenge) {
+    const auto team = static_cast<int32_t>(challenge.TargetTeam);
+    const auto* series = dynamic_cast<SeriesList*>(Game::SeriesList());
+    const Series* current = series != nullptr ? series->CurrentSeries(false) : nullptr;
+    const int32_t loadout = team - 2;
+    if (current == nullptr || loadout < 0 || static_cast<size_t>(loadout) >= current->AiTeamLoadouts.size()) {
+        QZLogUtil::LogError(kFeatureRaceChallengeTextSection,
+                            base::Format("Feature Races Race Challenge UI Text: Feature Race Setup has invalid team target: {0}", team));
+        return {};
+    }
+    const TeamLoadoutData& ai = current->AiTeamLoadouts[static_cast<size_t>(loadout)];
+    const CardIdentifier& driver = challenge.TargetDriverIndex == 0 ? ai.m_driver1Component : ai.m_driver2Component;
+    CardManager* cards = FeatureRaceChallengeTextCards();
+    const std::shared_ptr<DriverCard> card = cards != nullptr && !driver.Guid.empty() ? cards->GetDriverCard(driver.Guid, driver.Level) : nullptr;
+    return card != nullptr ? card->TagName : std::string();
+}
+
+std::string FeatureRaceChallengeUpper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string FeatureRaceChallengeBaseText(const ClientRaceChallenge& challenge, int32_t progress) {
     using Type = decltype(challenge.Type);
     const std::string target = std::to_string(challenge.Target);
     const std::string amount = std::to_string(challenge.Amount);
@@ -108,8 +142,27 @@ std::string FeatureRaceChallengeText(const ClientRaceChallenge& challenge, int32
         case Type::DontLosePositions: return Game::Localise("CHALLENGE_DESC_6", {amount});
         case Type::PerformXDefenses: return Game::Localise("CHALLENGE_DESC_7", {std::to_string(progress), amount});
         case Type::AchieveLapTime: return Game::Localise("CHALLENGE_DESC_8", {target});
+        case Type::FinishAheadOfDriverX: {
+            const std::string tag = FeatureRaceChallengeTargetTag(challenge);
+            return tag.empty() ? std::string() : Game::Localise("CHALLENGE_DESC_9", {FeatureRaceChallengeUpper(tag)});
+        }
         default: return {};
     }
+}
+
+}  // namespace
+
+std::string FeatureRaceChallengeText(const ClientRaceChallenge& challenge, int32_t progress) {
+    std::string text = FeatureRaceChallengeBaseText(challenge, progress);
+    // The first required driver that is a known driver card names the driver the challenge asks for.
+    CardManager* cards = FeatureRaceChallengeTextCards();
+    for (const std::string& guid : challenge.RequiredDrivers) {
+        const std::shared_ptr<DriverCard> card = cards != nullptr && !guid.empty() ? cards->GetDriverCard(guid, 1) : nullptr;
+        if (card == nullptr) continue;
+        if (!card->TagName.empty()) return Game::Localise("CHALLENGE_DESC_10", {text, card->TagName});
+        break;
+    }
+    return text;
 }
 
 std::string FeatureRaceTierNameKey(FeatureRaceDifficultyType type) {
@@ -131,6 +184,34 @@ int32_t FeatureRacePlayerSeries() {
 }
 
 void SetFeatureRaceTrackLayouts(std::string designFolder) { FeatureRaceDetailsDesignFolder() = std::move(designFolder); }
+
+std::string FeatureRaceCharacterJobTitleKey(int32_t characterType) {
+    switch (characterType) {
+        case 0: return "DRIVER_JOB_TITLE";
+        case 1: return "NADIRA_JOB_TITLE";
+        case 2: return "TEAM_PRINCIPAL_JOB_TITLE";
+        default: break;
+    }
+    QZLogUtil::LogError(UIFeatureRaceDetailsPanel::k_logSectionName,
+                        base::Format("No job title loc key found for characterType [{0}]", characterType));
+    return {};
+}
+
+// --- the speaker's picture ----------------------------------------------------------------------
+
+UIFeatureRaceCharacterImage::UIFeatureRaceCharacterImage(const UIFeatureRaceCharacterImage& other)
+    : kiln::Component(other), m_defaultCharacterImage(other.m_defaultCharacterImage), m_sponsorImage(other.m_sponsorImage) {}
+
+void UIFeatureRaceCharacterImage::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_defaultCharacterImage);
+    remap(m_sponsorImage);
+}
+
+void UIFeatureRaceCharacterImage::Setup(int32_t characterType) {
+    m_showsSponsor = characterType == 2;  // a team principal
+    if (m_sponsorImage != nullptr) m_sponsorImage->SetActive(m_showsSponsor);
+    if (m_defaultCharacterImage != nullptr) m_defaultCharacterImage->SetActive(!m_showsSponsor);
+}
 
 // --- the challenge rows -------------------------------------------------------------------------
 
@@ -237,6 +318,10 @@ UIFeatureRaceDetailsPanel::UIFeatureRaceDetailsPanel(const UIFeatureRaceDetailsP
       m_countryLabel(other.m_countryLabel),
       m_timeRemaining(other.m_timeRemaining),
       m_raceTitleLabel(other.m_raceTitleLabel),
+      m_descriptionLabel(other.m_descriptionLabel),
+      m_characterNameLabel(other.m_characterNameLabel),
+      m_characterTitleLabel(other.m_characterTitleLabel),
+      m_characterImage(other.m_characterImage),
       m_difficultyTabs(other.m_difficultyTabs),
       m_challengesPanel(other.m_challengesPanel),
       m_lapCountLabel(other.m_lapCountLabel),
@@ -257,6 +342,10 @@ void UIFeatureRaceDetailsPanel::RemapReferences(const kiln::ReferenceRemap& rema
     remap(m_countryLabel);
     remap(m_timeRemaining);
     remap(m_raceTitleLabel);
+    remap(m_descriptionLabel);
+    remap(m_characterNameLabel);
+    remap(m_characterTitleLabel);
+    remap(m_characterImage);
     for (TabButton& tab : m_difficultyTabs) {
         remap(tab.Container);
         remap(tab.Text);
@@ -378,6 +467,16 @@ void UIFeatureRaceDetailsPanel::SelectTab(int32_t index, bool forceUpdate) {
     if (tier != nullptr) {
         m_shown.title = tier->RaceTitleKey;
         if (m_raceTitleLabel != nullptr) m_raceTitleLabel->SetText(m_shown.title);
+        // The tier's line and its speaker.
+        m_shown.narrative = tier->NarrativeTextKey.empty() ? std::string() : Game::Localise(tier->NarrativeTextKey);
+        m_shown.characterName = tier->CharacterName;
+        const std::string titleKey = FeatureRaceCharacterJobTitleKey(tier->CharacterType);
+        m_shown.characterTitle = titleKey.empty() ? std::string() : Game::Localise(titleKey);
+        if (m_descriptionLabel != nullptr) m_descriptionLabel->SetText(m_shown.narrative);
+        if (m_characterNameLabel != nullptr) m_characterNameLabel->SetText(m_shown.characterName);
+        if (m_characterTitleLabel != nullptr) m_characterTitleLabel->SetText(m_shown.characterTitle);
+        if (m_characterImage != nullptr) m_characterImage->Setup(tier->CharacterType);
+        m_shown.sponsorImage = m_characterImage != nullptr && m_characterImage->ShowsSponsor();
         // A copy of the tier's challenges, the completed ones last.
         std::vector<ClientRaceChallenge> challenges = *tier->RaceChallenges;
         std::stable_sort(challenges.begin(), challenges.end(),
@@ -450,7 +549,9 @@ void UIFeatureRaceDetailsPanel::StartRace() {
     }
     ++m_shown.starts;
     m_shown.lastSearchFound.reset();
-    manager->SwitchMode(m_race->IsDebug() ? QZSimulation::MatchMakingManager::Mode::Local : QZSimulation::MatchMakingManager::Mode::Remote);
+    // A debug race is matched as a user's race is: the matchmaking manager makes no feature race
+    // on the local race host, so Local would fail every debug start.
+    manager->SwitchMode(QZSimulation::MatchMakingManager::Mode::Remote);
     manager->FindFeatureRaceMatch(FeatureRaceDetailsSelection(*m_race), static_cast<QZSimulation::FeatureRaceDifficultyType>(type),
                                   [this, alive = m_alive, race = m_race, type, failed](bool found) {
                                       if (*alive) m_shown.lastSearchFound = found;
@@ -525,11 +626,20 @@ UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent
         panel.m_difficultyTabs.push_back(tab);
     }
     panel.m_raceTitleLabel = &template_boxes::LiteralWhiteLabel(object, "RaceTitle", {0.02f, 0.64f, 0.6f, 0.1f});
+    // The tier's line: the speaker's picture, name and job title, then the line itself.
+    kiln::GameObject& character = template_boxes::Box(object, "Character", {0.02f, 0.54f, 0.96f, 0.1f});
+    auto& image = character.AddComponent<UIFeatureRaceCharacterImage>();
+    image.m_defaultCharacterImage = &template_boxes::Panel(character, "DefaultCharacterImage", {0.0f, 0.0f, 0.08f, 1.0f}, {0.7f, 0.7f, 0.75f, 1.0f});
+    image.m_sponsorImage = &template_boxes::Panel(character, "SponsorImage", {0.0f, 0.0f, 0.08f, 1.0f}, {0.85f, 0.65f, 0.2f, 1.0f});
+    panel.m_characterImage = &image;
+    panel.m_characterNameLabel = &template_boxes::LiteralWhiteLabel(character, "CharacterName", {0.1f, 0.5f, 0.3f, 0.5f});
+    panel.m_characterTitleLabel = &template_boxes::LiteralWhiteLabel(character, "CharacterTitle", {0.1f, 0.0f, 0.3f, 0.5f});
+    panel.m_descriptionLabel = &template_boxes::LiteralWhiteLabel(character, "Description", {0.42f, 0.0f, 0.58f, 1.0f});
     panel.m_lapCountLabel = &template_boxes::LiteralWhiteLabel(object, "Laps", {0.65f, 0.64f, 0.12f, 0.1f});
     panel.m_trackTraitsLabel = &template_boxes::LiteralWhiteLabel(object, "TrackTraits", {0.78f, 0.64f, 0.2f, 0.1f});
 
     // The challenge list: a column of rows, each its description, progress over goal and fill.
-    kiln::GameObject& list = template_boxes::Box(object, "Challenges", {0.02f, 0.16f, 0.96f, 0.46f});
+    kiln::GameObject& list = template_boxes::Box(object, "Challenges", {0.02f, 0.16f, 0.96f, 0.37f});
     auto& challenges = list.AddComponent<UIRaceChallengesPanelv2>();
     challenges.m_challengeCountLabel = &template_boxes::LiteralWhiteLabel(list, "Count", {0.8f, 0.85f, 0.2f, 0.15f});
     challenges.m_challengeDifficultyLabel = &template_boxes::LiteralWhiteLabel(list, "Difficulty", {0.0f, 0.85f, 0.4f, 0.15f});

@@ -102,6 +102,28 @@ private:
     std::string m_countText;
 };
 
+// The speaker's picture beside a tier's line: the sponsor image for a team principal, the
+// default character image for a driver or the narrator (one of the two shows).
+class UIFeatureRaceCharacterImage : public kiln::Component {
+public:
+    UIFeatureRaceCharacterImage() = default;
+    UIFeatureRaceCharacterImage(const UIFeatureRaceCharacterImage& other);
+
+    kiln::GameObject* m_defaultCharacterImage = nullptr;
+    kiln::GameObject* m_sponsorImage = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Setup(int32_t characterType);
+    bool ShowsSponsor() const { return m_showsSponsor; }
+
+private:
+    bool m_showsSponsor = false;
+};
+
+// The job title's text key of a tier's speaker: DRIVER_JOB_TITLE, NADIRA_JOB_TITLE (the
+// narrator) and TEAM_PRINCIPAL_JOB_TITLE; empty, with the error logged, for another kind.
+std::string FeatureRaceCharacterJobTitleKey(int32_t characterType);
+
 // What the panel shows, for the program's tests.
 struct FeatureRaceDetailsShown {
     std::string raceId;
@@ -110,6 +132,10 @@ struct FeatureRaceDetailsShown {
     int32_t shownTabs = 0;
     int32_t selectedTab = -1;
     std::string title;
+    std::string narrative;       // the tier's line, its speaker and their job title
+    std::string characterName;
+    std::string characterTitle;
+    bool sponsorImage = false;   // the speaker's picture is the sponsor's
     std::string trackName;
     std::string laps;
     std::string strongStats;
@@ -145,6 +171,10 @@ public:
     QuarnText* m_countryLabel = nullptr;
     CountdownTimer* m_timeRemaining = nullptr;
     QuarnText* m_raceTitleLabel = nullptr;
+    QuarnText* m_descriptionLabel = nullptr;
+    QuarnText* m_characterNameLabel = nullptr;
+    QuarnText* m_characterTitleLabel = nullptr;
+    UIFeatureRaceCharacterImage* m_characterImage = nullptr;
     std::vector<TabButton> m_difficultyTabs;
     UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
     QuarnText* m_lapCountLabel = nullptr;

@@ -24,10 +24,14 @@
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/FeatureRaceCardScreen.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
+#include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
+#include "apps/pitlune-client/FeatureRaceQualifyingWiring.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "features/season/SeriesList.h"
+#include "foundation/localisation/LocalisedString.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -44,10 +48,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -511,6 +517,152 @@ TEST(ProgramFeatureRaceDetails, SelectOpensTheTiersLockedBySeriesAndTheShownRace
     EXPECT_NE(run.screenAfterLast, "FeatureRaceWorldScreen");
 }
 
+// --- the tier's line and the challenge texts ----------------------------------------------------
+
+struct FrwLinesRun {
+    std::string stoppedAt;
+    // By tab (Open: a team principal's line, Junior: a driver's, Challenger: an unknown speaker).
+    std::vector<FeatureRaceDetailsShown> tabs;
+    std::vector<bool> defaultImage, sponsorImage;
+    std::vector<std::string> expectedTitles, expectedLines;
+    std::vector<std::string> rows, expectedRows;
+    std::string heldTag, aiTag;
+};
+
+// One race of three tiers whose lines are spoken by a team principal, a driver and an unknown
+// kind of speaker; the Junior tier holds a challenge for a held driver, one for a driver nobody
+// holds, and two to finish ahead of a driver (an AI team's second driver, and the rival, who is
+// no AI team).
+FrwLinesRun PlayTiersLines() {
+    FrwRig rig;
+    const boot_rig::ProgramRows programRows;
+    FrwLinesRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            auto* series = dynamic_cast<SeriesList*>(Game::SeriesList());
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            run.stoppedAt = "rows";
+            if (flags == nullptr || races == nullptr || cards == nullptr || series == nullptr || save == nullptr) return;
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::FeatureRacesEnabled, true);
+            save->UpdateProfileFromServer(save->GetQuarnId(), 4);
+            // The driver a challenge asks for, and the AI driver to finish ahead of: the second
+            // driver of the current series' second AI team (the fixture's content holds fewer
+            // than the ten AI loadouts a series takes, so the test puts one there).
+            std::string held, other;
+            for (const auto& driver : cards->Drivers()) {
+                if (driver == nullptr || driver->TagName.empty()) continue;
+                if (held.empty()) {
+                    held = driver->GUID;
+                    run.heldTag = driver->TagName;
+                } else if (driver->TagName != run.heldTag) {
+                    other = driver->GUID;
+                    run.aiTag = driver->TagName;
+                    break;
+                }
+            }
+            const Series* current = series->CurrentSeries(false);
+            run.stoppedAt = "content";
+            if (held.empty() || other.empty() || current == nullptr) return;
+            CardIdentifier& target = const_cast<Series*>(current)->AiTeamLoadouts[1].m_driver2Component;
+            target.Guid = other;
+            target.Level = 1;
+            ClientFeatureRaceSetup setup;
+            setup.Track = kFrwTrackVs;
+            const std::vector<std::pair<Tier, int32_t>> speakers = {{Tier::Junior, 0}, {Tier::Open, 2}, {Tier::Challenger, 7}};
+            for (const auto& [type, speaker] : speakers) {
+                ClientFeatureRaceSetup::Difficulty tier;
+                tier.DifficultyType = type;
+                tier.RaceTitle = "lines " + std::to_string(static_cast<int32_t>(type));
+                tier.NarrativeDialog = {"FRW_LINE_" + std::to_string(speaker), "Speaker " + std::to_string(speaker), speaker};
+                const auto goal = [&tier](CT kind, int32_t target, Team team, int32_t driver, std::vector<std::optional<std::string>> required) {
+                    ClientRaceChallengeSetup made;
+                    made.RaceChallengeSetup.Type = kind;
+                    made.RaceChallengeSetup.Amount = 1;
+                    made.RaceChallengeSetup.Target = target;
+                    made.RaceChallengeSetup.TargetTeam = team;
+                    made.RaceChallengeSetup.TargetDriverIndex = driver;
+                    made.RaceChallengeSetup.RequiredDrivers = std::move(required);
+                    made.RewardSetup = {0, "", 100};
+                    tier.ClientRaceChallengeSetups.push_back(made);
+                };
+                goal(CT::FinishInTopXPlace, 3, Team::Player, 0, {std::string("frw-nobody"), held});
+                goal(CT::WinRace, 0, Team::Player, 0, {std::string("frw-nobody")});
+                goal(CT::FinishAheadOfDriverX, 0, Team::AITeam2, 1, {});
+                goal(CT::FinishAheadOfDriverX, 0, Team::Rival, 0, {});
+                setup.DificultyTiersSetup.push_back(tier);
+            }
+            auto race = std::make_shared<FeatureRaceDebug>("race-lines", setup);
+            races->AddRaceEntry(race);
+            // The texts of the keys, in place of the sheets for the rest of this run (the
+            // program's end of run clears the texts system).
+            const auto sheet = std::make_shared<std::map<std::string, std::string, std::less<>>>(std::map<std::string, std::string, std::less<>>{
+                {"CHALLENGE_DESC_1", "Top {0}"}, {"CHALLENGE_DESC_3", "Win"}, {"CHALLENGE_DESC_9", "Ahead of {0}"},
+                {"CHALLENGE_DESC_10", "{0} with {1}"}, {"DRIVER_JOB_TITLE", "Driver"}, {"TEAM_PRINCIPAL_JOB_TITLE", "Principal"},
+                {"FRW_LINE_0", "A driver's line"}, {"FRW_LINE_2", "A principal's line"}, {"FRW_LINE_7", "Someone's line"}});
+            LocalisedString::SetLocalisationSystem(
+                [sheet](std::string_view key) {
+                    const auto found = sheet->find(key);
+                    return found != sheet->end() ? found->second : std::string(key);
+                },
+                [sheet](std::string_view key) { return sheet->find(key) != sheet->end(); });
+            std::string upper = run.aiTag;
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            run.expectedRows = {"Top 3 with " + run.heldTag + " open", "Win open", "Ahead of " + upper + " open", " open"};
+            run.expectedTitles = {"Principal", "Driver", ""};
+            run.expectedLines = {"A principal's line", "A driver's line", "Someone's line"};
+
+            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+            boot_rig::RunUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; });
+            UIFeatureRaceWorldScreen* screen = FrwCurrent<UIFeatureRaceWorldScreen>();
+            run.stoppedAt = "world screen";
+            if (screen == nullptr || screen->m_detailsPanel == nullptr) return;
+            UIFeatureRaceDetailsPanel& panel = *screen->m_detailsPanel;
+            panel.Setup(race);
+            panel.ToggleVisible(true);
+            for (int32_t tab = 0; tab < 3; ++tab) {
+                panel.SelectTab(tab, true);
+                boot_rig::RunFor(host, 0.1);
+                run.tabs.push_back(panel.Shown());
+                run.defaultImage.push_back(panel.m_characterImage->m_defaultCharacterImage->IsActiveSelf());
+                run.sponsorImage.push_back(panel.m_characterImage->m_sponsorImage->IsActiveSelf());
+                if (tab == 1) run.rows = FrwLook(panel).rows;
+            }
+            run.stoppedAt.clear();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// Each tier shows its speaker's line, name and job title (a team principal with the sponsor's
+// picture, a driver with the character picture, an unknown kind with no title), and the
+// challenge texts name their drivers: the first required driver that is a known card tags the
+// text, a finish ahead of an AI team's driver names that driver in capitals, and one ahead of a
+// team that is no AI team has no text.
+TEST(ProgramFeatureRaceDetails, TheTiersLineNamesItsSpeakerAndTheChallengeTextsNameTheirDrivers) {
+    const FrwLinesRun run = PlayTiersLines();
+    ASSERT_EQ(run.stoppedAt, "") << "held tag " << run.heldTag << ", AI tag " << run.aiTag;
+    ASSERT_EQ(run.tabs.size(), 3u);
+    const std::vector<std::string> names = {"Speaker 2", "Speaker 0", "Speaker 7"};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(run.tabs[i].narrative, run.expectedLines[i]);
+        EXPECT_FALSE(run.tabs[i].narrative.empty());
+        EXPECT_EQ(run.tabs[i].characterName, names[i]);
+        EXPECT_EQ(run.tabs[i].characterTitle, run.expectedTitles[i]);
+        EXPECT_EQ(run.sponsorImage[i], i == 0) << "the team principal's picture is the sponsor's";
+        EXPECT_EQ(run.defaultImage[i], i != 0);
+    }
+    EXPECT_FALSE(run.expectedTitles[0].empty());
+    EXPECT_EQ(run.rows, run.expectedRows);
+}
+
 // --- the start through the card screen ----------------------------------------------------------
 
 // The race's challenges, the same on the phone's tier and in the race server's payload.
@@ -607,6 +759,23 @@ struct FrwCardRun {
     int32_t playedTier = -1;
     std::string matchmakeBody;
     std::string activeDriver1;
+    // Qualifying and after: the screen the start went to, the flow's results and race-ready
+    // panel, what it asked for once the server ended qualifying, the race's finish and winnings.
+    std::string qualifyingScreen;
+    bool resultsShown = false;
+    int32_t modeAtResults = -1;
+    int32_t modeInRace = -1;
+    std::string debugRaceShown;
+    std::optional<bool> debugFound;
+    size_t debugMatchmakes = 0;
+    std::vector<int32_t> modesSeen;
+    std::vector<ScreenNames> qualifyingAsked2;
+    std::string screenWhileRacing;
+    bool finished = false;
+    std::string winningsRace;
+    int32_t winningsTier = -1;
+    std::optional<FeatureRaceWinningsShowing> winningsWithRewards, winningsAtTheEnd;
+    std::string screenAtTheEnd;
     std::string log;  // the program's lines on matchmaking and feature races
 };
 
@@ -614,6 +783,7 @@ struct FrwCardRun {
 // card screen from the details panel, its tabs and badges, back to the world, and the race.
 FrwCardRun PlayCardScreen() {
     boot_rig::MatchedRaceRig rig(FrwMatchedRace());
+    rig.fixture.SetFeatureRaceRewards("card-race-crate", 300, 0);
     const boot_rig::ProgramRows programRows;
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-feature-race-card-");
     ProgramOptions options = boot_rig::BootOptions(data);
@@ -746,6 +916,86 @@ FrwCardRun PlayCardScreen() {
         }
         const auto matchmakes = rig.fixture.RequestsTo("api/game/featureraces/matchmake");
         run.matchmakeBody = matchmakes.empty() ? std::string() : matchmakes.back().body;
+
+        // Qualifying: the program's qualifying screen on the game's race and its results.
+        rig.FramesUntil(host, [] { return FrwCurrent<UIGameQualifyingScreen>() != nullptr; }, 300);
+        run.qualifyingScreen = FrwScreenNow();
+        run.stoppedAt = "qualifying screen";
+        UIGameQualifyingScreen* qualifying = FrwCurrent<UIGameQualifyingScreen>();
+        if (qualifying == nullptr) return lines;
+        const auto qualifyingMode = [&rig] {
+            const RaceMode mode = rig.Race() != nullptr ? rig.Race()->GetRaceMode() : RaceMode::None;
+            return mode == RaceMode::Qualifying || mode == RaceMode::QualifyingEndCountdown;
+        };
+        rig.FramesUntil(host, [&] { return qualifying->Flow().IsResultsScreenVisible() || !qualifyingMode(); }, 20000);
+        run.resultsShown = qualifying->Flow().IsResultsScreenVisible();
+        run.modeAtResults = rig.Race() != nullptr ? static_cast<int32_t>(rig.Race()->GetRaceMode()) : -1;
+        rig.FramesUntil(host, [&] {
+            const RaceMode mode = rig.Race() != nullptr ? rig.Race()->GetRaceMode() : RaceMode::None;
+            if (run.modesSeen.empty() || run.modesSeen.back() != static_cast<int32_t>(mode)) run.modesSeen.push_back(static_cast<int32_t>(mode));
+            return mode == RaceMode::Race || mode == RaceMode::FeatureRace;
+        }, 60000);
+        run.qualifyingAsked2 = qualifying->Asked();
+        run.screenWhileRacing = FrwScreenNow() + " (race mode " +
+                                std::to_string(rig.Race() != nullptr ? static_cast<int32_t>(rig.Race()->GetRaceMode()) : -1) + ")";
+
+        // Well into the race (past the end of the results' 2 s pause), the race still runs.
+        const int64_t raceSeenAt = rig.frames;
+        rig.FramesUntil(host, [&] { return rig.frames >= raceSeenAt + 2500; }, 3000);
+        run.modeInRace = rig.Race() != nullptr ? static_cast<int32_t>(rig.Race()->GetRaceMode()) : -1;
+
+        // The race to its finish, then the winnings: the race's crate claimed, continue opens it,
+        // continue again ends the match and the track's unload goes home.
+        run.stoppedAt = "race";
+        run.finished = rig.FramesUntil(host, [&] { return rig.Race() != nullptr && rig.Race()->GetRaceMode() == RaceMode::Finished; }, 200000);
+        rig.FramesUntil(host, [] { return FrwCurrent<UIGameFeatureRaceWinningsScreen>() != nullptr; }, 3000);
+        UIGameFeatureRaceWinningsScreen* winnings = FrwCurrent<UIGameFeatureRaceWinningsScreen>();
+        run.stoppedAt = "winnings: " + FrwScreenNow();
+        if (winnings == nullptr) return lines;
+        if (winnings->HasData()) {
+            run.winningsRace = winnings->Data()->featureRaceId;
+            run.winningsTier = winnings->Data()->difficultyIndex;
+        }
+        rig.FramesUntil(host, [&] { return winnings->Showing().crates.has_value(); }, 15000);
+        run.winningsWithRewards = winnings->Showing();
+        winnings->NextScreen();
+        frames(10);
+        Game::ScreenManager()->ClosePopup(PopupNames::OpenCratePopup);
+        frames(10);
+        winnings->NextScreen();
+        run.winningsAtTheEnd = winnings->Showing();
+        rig.FramesUntil(host, [] { return FrwScreenNow() == "HomeScreen"; }, 3000);
+        run.screenAtTheEnd = FrwScreenNow();
+
+        // A debug race started from its panel is matched as a user's race is: remotely, on the
+        // race server's host.
+        races->AddRaceEntry(FrwRace("race-debug", kFrwTrackHo, {Tier::Junior}));
+        QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+        rig.FramesUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; }, 300);
+        world = FrwCurrent<UIFeatureRaceWorldScreen>();
+        run.stoppedAt = "world screen for the debug race";
+        if (world == nullptr) return lines;
+        frames(10);
+        for (int step = 0; step < 4 && world->Shown().selected >= 0 &&
+                           world->Shown().raceIds[static_cast<size_t>(world->Shown().selected)] != "race-debug";
+             ++step) {
+            world->m_nextButton->onClick.Invoke();
+            frames(10);
+        }
+        world->m_selectButton->onClick.Invoke();
+        frames(5);
+        UIFeatureRaceDetailsPanel& debugPanel = *world->m_detailsPanel;
+        run.debugRaceShown = debugPanel.Race() != nullptr ? debugPanel.Race()->Id : std::string();
+        const size_t matchmakesBefore = rig.fixture.RequestsTo("api/game/featureraces/matchmake").size();
+        debugPanel.m_startRaceButton->onClick.Invoke();
+        rig.FramesUntil(host, [] { return FrwCurrent<UICardScreenFeatureRace>() != nullptr; }, 300);
+        cardScreen = FrwCurrent<UICardScreenFeatureRace>();
+        run.stoppedAt = "card screen for the debug race";
+        if (cardScreen == nullptr) return lines;
+        cardScreen->m_raceButton->onClick.Invoke();
+        rig.FramesUntil(host, [&] { return debugPanel.Shown().lastSearchFound.has_value(); }, 3000);
+        run.debugFound = debugPanel.Shown().lastSearchFound;
+        run.debugMatchmakes = rig.fixture.RequestsTo("api/game/featureraces/matchmake").size() - matchmakesBefore;
         if (auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) manager->EndMatch({});
         frames(10);
         run.played = true;
@@ -768,8 +1018,10 @@ FrwCardRun PlayCardScreen() {
 // tab when asked. Back returns to the world screen with the same race's panel and selection.
 // The race button starts the race: matchmaking for the race and its tier on the race's loadout,
 // the found race's track loaded, the race recorded as played, the player ready for qualifying and
-// the qualifying screen asked for, the loading popup gone.
-TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOwnLoadout) {
+// the qualifying screen asked for, the loading popup gone. Then qualifying on the program's
+// screen, the race to its finish and the winnings to home; then a debug race, started the same
+// way, is matched by the backend.
+TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOwnLoadoutToItsWinnings) {
     const FrwCardRun run = PlayCardScreen();
     ASSERT_TRUE(run.played) << run.stoppedAt;
     ASSERT_EQ(run.heldDrivers.size(), 2u);
@@ -808,6 +1060,34 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
     EXPECT_NE(run.matchmakeBody.find("\"difficultyIndex\":0"), std::string::npos) << run.matchmakeBody;
     EXPECT_NE(run.matchmakeBody.find("\"Driver1\":\"" + run.heldDrivers[1] + "\""), std::string::npos)
         << "the race's own loadout: " << run.matchmakeBody;
+
+    // Qualifying on the program's screen with its results; the race screen is asked for once
+    // the server ends qualifying, and qualifying stays up while the race runs.
+    EXPECT_EQ(run.qualifyingScreen, "QualifyingScreen");
+    EXPECT_TRUE(run.resultsShown);
+    EXPECT_TRUE(run.modeAtResults == static_cast<int32_t>(RaceMode::Qualifying) ||
+                run.modeAtResults == static_cast<int32_t>(RaceMode::QualifyingEndCountdown))
+        << "the results while qualifying: " << run.modeAtResults;
+    EXPECT_EQ(run.qualifyingAsked2, (std::vector<ScreenNames>{ScreenNames::RaceScreen}));
+    EXPECT_EQ(run.screenWhileRacing, "QualifyingScreen (race mode " + std::to_string(static_cast<int32_t>(RaceMode::Race)) + ")")
+        << "race modes " << ::testing::PrintToString(run.modesSeen);
+    EXPECT_EQ(run.modeInRace, static_cast<int32_t>(RaceMode::Race)) << "nothing sets the running race back to qualifying";
+    // The finish goes on to the race's winnings: its crate on the first press, the end of the
+    // match on the second, then home.
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.winningsRace, "card-race");
+    EXPECT_EQ(run.winningsTier, 0);
+    ASSERT_TRUE(run.winningsWithRewards.has_value());
+    EXPECT_TRUE(run.winningsWithRewards->claimed);
+    EXPECT_EQ(run.winningsWithRewards->crates, std::optional<int32_t>(1));
+    ASSERT_TRUE(run.winningsAtTheEnd.has_value());
+    EXPECT_TRUE(run.winningsAtTheEnd->cratesOpened);
+    EXPECT_EQ(run.winningsAtTheEnd->endMatchCalls, 1);
+    EXPECT_EQ(run.screenAtTheEnd, "HomeScreen");
+
+    EXPECT_EQ(run.debugRaceShown, "race-debug");
+    EXPECT_EQ(run.debugFound, std::optional<bool>(true)) << run.log;
+    EXPECT_EQ(run.debugMatchmakes, 1u) << "matched by the backend, not the local race host";
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
         tier->RaceChallenges->push_back(std::move(challenge));
     }
     tier->RaceTitleKey = FeatureRaceText(dto.title);
+    tier->NarrativeTextKey = FeatureRaceText(dto.description);
+    tier->CharacterName = FeatureRaceText(dto.characterName);
+    tier->CharacterType = dto.characterType;
+    tier->ThemeName = FeatureRaceText(dto.theme);
     if (dto.secondDriverId && !dto.secondDriverId->empty()) tier->SecondDriverId = *dto.secondDriverId;
     tier->UpdateTotalProgress();
     return tier;

@@ -52,6 +52,13 @@ public:
     int32_t CompletedRaceChallenges = 0;
     std::string RaceTitleKey;
     std::optional<std::string> SecondDriverId;
+    // The character's line shown with the tier: the text's key, the speaker's name as the server
+    // or the designers gave it and the speaker's kind (0 a driver, 1 the narrator, 2 a team
+    // principal); the name of the tier's colour theme.
+    std::string NarrativeTextKey;
+    std::string CharacterName;
+    int32_t CharacterType = 0;
+    std::string ThemeName;
 
     int32_t MinSeries() const { return FeatureRaceDifficultyRules::GetMinSeriesFromDifficultyType(Type); }
     float NormalisedProgress() const;

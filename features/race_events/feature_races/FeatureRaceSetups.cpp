@@ -73,6 +73,10 @@ std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDi
         tier->RaceChallenges->push_back(std::move(challenge));
     }
     tier->RaceTitleKey = RaceTitle;
+    tier->NarrativeTextKey = NarrativeDialog.Text;
+    tier->CharacterName = NarrativeDialog.CharacterName;
+    tier->CharacterType = NarrativeDialog.CharacterType;
+    tier->ThemeName = ThemeName;
     tier->UpdateTotalProgress();
     return tier;
 }
