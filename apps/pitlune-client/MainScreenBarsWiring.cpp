@@ -1,5 +1,7 @@
 #include "apps/pitlune-client/MainScreenBarsWiring.h"
 
+#include "apps/pitlune-client/HomePopups.h"
+
 #include "app/game/Game.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/clubs/game/QZClubManager.h"
@@ -8,7 +10,9 @@
 #include "features/ftue/FTUEUI.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/ObjectivesStoreRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/store/store/StoreManager.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/marketing/QZCampaignManager.h"
 #include "ui/widgets/UINotificationManager.h"
@@ -84,6 +88,17 @@ void UseMainScreenBarHooks() {
         const FTUEUI* overlay = firstRun != nullptr ? firstRun->Overlay() : nullptr;
         return overlay != nullptr && overlay->IsShowingInputBlockerOutsideFTUE;
     };
+    // The store tab's new-cards notice: a store card the store screen has not shown yet.
+    hooks.newCardsInStore = [] {
+        const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+        return store != nullptr && store->HasNewCardsInStore();
+    };
+    // The objectives tab's tap hands over the store's objectives entries as the store screen
+    // last fetched them.
+    hooks.objectivesStoreItems = [] { return std::any(ObjectivesStore().Items()); };
+    // The player bar's FAQ: the program composes no support desk, so the open is recorded, as
+    // the settings popup's support button records it.
+    hooks.showFAQ = [] { ++HomePlatformCalls::Get().supportFaqs; };
     hooks.hasMaxedCardToTrade = [] {
         const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
         return cards != nullptr && cards->HasMaxedCardToTrade();

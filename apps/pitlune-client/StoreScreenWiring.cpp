@@ -75,6 +75,8 @@ void GameStorePage::OnStoreShown() {
     }
     m_page->BuildAllSections(std::move(content));
     m_shown = true;
+    // The cards shown are seen: the bottom bar's new-cards notice goes (the save keeps them).
+    if (manager->HasNewCardsInStore()) manager->UpdateViewedCards();
 }
 
 GameStorePage& StorePageOfGame() {

@@ -3,6 +3,7 @@
 
 #include "features/game_rows/RowGroups.h"
 
+#include "app/QZEventCode.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
 #include "features/collection/cards/CardManager.h"
@@ -167,6 +168,12 @@ std::shared_ptr<IStoreManager> MakeStore() {
     services.displayPrice = DisplayPrice;
     services.purchases = StorePurchasesOfGame();
     services.readyWithinSeconds = StoreReadyWithinOfBoot;
+    services.viewedStoreCards = []() -> std::vector<std::string>* {
+        Save* save = CurrentSave();
+        return save != nullptr ? &save->m_lastViewedStoreCards : nullptr;
+    };
+    services.writeSave = [] { SaveManager::Save(); };
+    services.cardsNotificationsChange = [] { EventRouter::Global().RouteEvent(QZEventCode::CardsNotificationsChange); };
     return std::make_shared<StoreManager>(std::move(services));
 }
 

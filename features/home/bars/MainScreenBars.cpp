@@ -14,6 +14,7 @@
 #include "features/home/UiSessionState.h"
 #include "features/home/bars/CurrencyCounters.h"
 #include "features/home/widgets/ProfileWidgets.h"
+#include "features/store/StoreEventCodes.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -369,7 +370,8 @@ void UIBottomBar::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     RefreshClubsButton();
     ChangeFreeCrateStoreButtonState(false);
-    for (EventValue code : {EventValue(QZEventCode::CardsChanged), EventValue(QZEventCode::CardsNotificationsChange)}) {
+    for (EventValue code : {EventValue(QZEventCode::CardsChanged), EventValue(QZEventCode::CardsNotificationsChange),
+                            EventValue(kAssetsTradingTimeReached)}) {
         SubscribeToEvent(EventRouter::Handler0(this, &UIBottomBar::UpdateNotificationCount), code);
     }
     for (EventValue code : {EventValue(ClubEventCode::Club_UserClubJoined), EventValue(ClubEventCode::Club_UserClubCreated),

@@ -175,6 +175,27 @@ HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
     return s;
 }
 
+// The objectives tab's tap: the current campaign, the store's objectives entries and the
+// objectives manager's points and campaign-end getters (each read at its call, 0 without the
+// manager), no section and no analytics payload.
+void GoToObjectivesFromBar(MainScreensStateManager& screens) {
+    auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+    std::any campaign;
+    if (objectives != nullptr && objectives->CurrentCampaign() != nullptr) campaign = objectives->CurrentCampaign();
+    const auto& storeItems = GameMainScreenBarHooks::Hooks().objectivesStoreItems;
+    screens.GoToObjectivesScreen(
+        std::move(campaign), storeItems ? storeItems() : std::any{},
+        [] {
+            const auto* manager = dynamic_cast<const Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+            return manager != nullptr ? manager->GetCurrentObjectivePoints() : int64_t{0};
+        },
+        [] {
+            auto* manager = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+            return manager != nullptr ? manager->GetCurrentCampaignEndDateTime().Ticks() : int64_t{0};
+        },
+        "navigation_bar", 0, {});
+}
+
 // The bottom bar's tabs through the main screens' navigation. The store tab's scroll to the free
 // crate is the bar's own (it arms it again when a free crate comes up).
 void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& parts) {
@@ -186,7 +207,7 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
             case BottomBarTab::Home: screens->GoToHomeScreen(); break;
             case BottomBarTab::Cards: screens->GoToCardsScreen(); break;
             case BottomBarTab::Store: screens->GoToStoreScreen({}, StoreSection::None, -1, StoreScrollMode::JumpToPosition); break;
-            case BottomBarTab::Objectives: screens->GoToObjectivesScreen({}, {}, {}, {}, "navigation_bar", 0, {}); break;
+            case BottomBarTab::Objectives: GoToObjectivesFromBar(*screens); break;
             case BottomBarTab::Clubs: screens->GoToClubsScreen(); break;
         }
     };
@@ -362,6 +383,9 @@ MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& p
     s.playerBar = [] {
         const auto& hook = HomePopupButtonHooks::Hooks().playerBar;
         return hook ? hook() : PlayerBarState{};
+    };
+    s.showFAQ = [] {
+        if (const auto& hook = GameMainScreenBarHooks::Hooks().showFAQ) hook();
     };
     s.currentScreen = [] {
         const QuarnScreenManager* screens = Game::ScreenManager();

@@ -8,6 +8,7 @@
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/screen/UIHomeScreen.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ struct GameMainScreenBarHooks {
     std::function<bool()> newCardsInStore;
     // The first-run overlay shows its input blocker outside the first run (no swipes then).
     std::function<bool()> inputBlockerOutsideFtue;
+    // The store's objectives entries the objectives tab's tap hands to the objectives screen
+    // (empty: none), and the player bar's FAQ button (empty: nothing).
+    std::function<std::any()> objectivesStoreItems;
+    std::function<void()> showFAQ;
 };
 
 // Every member reads the game at its call, so the services outlive a session restart.

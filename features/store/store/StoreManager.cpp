@@ -103,6 +103,34 @@ void StoreManager::CheckIfStoreContentExpired() {
     RequestContent();
 }
 
+bool StoreManager::HasNewCardsInStore() const {
+    const std::vector<std::string>* viewed = m_services.viewedStoreCards ? m_services.viewedStoreCards() : nullptr;
+    if (viewed == nullptr) {
+        kiln::Debug::LogWarning("Trying to check new cards in store without a Save instance?");
+        return false;
+    }
+    if (m_cards.empty()) return false;
+    if (viewed->empty()) return true;
+    return std::any_of(m_cards.begin(), m_cards.end(), [viewed](const std::shared_ptr<StoreItem>& card) {
+        return card != nullptr && std::find(viewed->begin(), viewed->end(), card->ItemId) == viewed->end();
+    });
+}
+
+void StoreManager::UpdateViewedCards() {
+    std::vector<std::string>* viewed = m_services.viewedStoreCards ? m_services.viewedStoreCards() : nullptr;
+    if (viewed == nullptr) {
+        kiln::Debug::LogWarning("Trying to record the store's cards as seen without a Save instance?");
+        return;
+    }
+    viewed->clear();
+    viewed->reserve(m_cards.size());
+    for (const std::shared_ptr<StoreItem>& card : m_cards) {
+        if (card != nullptr) viewed->push_back(card->ItemId);
+    }
+    if (m_services.writeSave) m_services.writeSave();
+    if (m_services.cardsNotificationsChange) m_services.cardsNotificationsChange();
+}
+
 void StoreManager::UpdateStore() {
     const double delta = m_services.deltaTime ? m_services.deltaTime() : 0.0;
     if (m_holding && !m_mainStoreIsReady) {

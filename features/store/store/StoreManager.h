@@ -54,6 +54,14 @@ struct StoreManagerServices {
     // IsReady back, in game time; empty: kDefaultReadyWithinSeconds. The program keeps it below
     // the boot's step limit.
     std::function<double()> readyWithinSeconds;
+    // The save's list of the store cards the player has seen (none: no save). An empty list is
+    // read as none recorded: a store with cards then has new cards either way.
+    std::function<std::vector<std::string>*()> viewedStoreCards;
+    // Writes the save, after the seen cards were recorded.
+    std::function<void()> writeSave;
+    // Routed after the seen cards were recorded (CardsNotificationsChange): the bottom bar's
+    // store tab looks again.
+    std::function<void()> cardsNotificationsChange;
 };
 
 class StoreManager : public IStoreManager {
@@ -90,6 +98,14 @@ public:
     void InitialiseObjectivesStore() override;
     bool IsReady() const override { return m_managerReady; }
     void CheckIfStoreContentExpired() override;
+
+    // Whether the store holds a card the player has not seen on the store screen: false without
+    // a save (a warning) or without cards, true when no seen list was recorded, else true when
+    // some card's item is not in the list.
+    bool HasNewCardsInStore() const;
+    // The store screen shows the cards: records their items in order as seen, writes the save
+    // and routes the cards notifications' change. Nothing without a save.
+    void UpdateViewedCards();
 
     // The catalogue's reply (public for the composition root's own request path).
     void HandleStoreContent(const StoreContentResponse& reply);

@@ -1,5 +1,6 @@
 // The store catalogue against the fixture backend: the boot's fetch, sections and lookups,
-// the platform's prices, and a failing catalogue that no longer holds the boot for ever.
+// the platform's prices, a failing catalogue that no longer holds the boot for ever, and the
+// store cards the player has not seen.
 
 #include "features/store/store/StoreManager.h"
 #include "features/store/tests/PurchaseTestKit.h"
@@ -56,6 +57,9 @@ struct CatalogueRig {
             return id == "cashpack0" ? std::nullopt : std::optional<std::string>("£" + id);
         };
         services.storeItemsChanged = [this] { ++changes; };
+        services.viewedStoreCards = [this] { return hasSave ? &viewedCards : nullptr; };
+        services.writeSave = [this] { ++saves; };
+        services.cardsNotificationsChange = [this] { ++notices; };
         manager = std::make_unique<store::StoreManager>(services);
         manager->OnReady.push_back([this] { ++readies; });
         lastFrame = rig.rest.Now();
@@ -73,6 +77,11 @@ struct CatalogueRig {
     int changes = 0;
     int readies = 0;
     double lastFrame = 0.0;
+    // The save's seen store cards, its writes and the routed cards notifications' changes.
+    bool hasSave = true;
+    std::vector<std::string> viewedCards;
+    int saves = 0;
+    int notices = 0;
 };
 
 TEST(StoreManager, BootFetchesTheCatalogueAndIsReadyOnceThePlatformPricesIt) {
@@ -196,6 +205,63 @@ TEST(StoreManager, ACatalogueThePlatformHasNotPricedInTimeIsReadyAndPricedLater)
     EXPECT_EQ(c.manager->GetItemByIAPId("cashpack1")->FormattedPrice, "£cashpack1");
     EXPECT_FLOAT_EQ(c.manager->GetItemByIAPId("cashpack1")->RealMoneyPrice, 0.99f);
     EXPECT_EQ(c.readies, 1);
+}
+
+// The store tab's new-cards notice: a store card whose item the store screen has not shown. No
+// save is a warning and no new cards; no cards are none; a recorded list holds the cards' items
+// in order, is written and routed once, and a catalogue with a further card has new cards again.
+TEST(StoreManager, NewCardsAreTheCardsTheStoreScreenHasNotShown) {
+    CatalogueRig c;
+    c.hasSave = false;
+    EXPECT_FALSE(c.manager->HasNewCardsInStore());
+    EXPECT_TRUE(c.rig.Logged("Trying to check new cards in store without a Save instance?"));
+    c.hasSave = true;
+    EXPECT_FALSE(c.manager->HasNewCardsInStore()) << "no catalogue, no cards";
+
+    c.platformSetUp = true;
+    c.manager->InitialiseObjectivesStore();
+    c.manager->InitialiseStore();
+    ASSERT_TRUE(c.Run([&] { return c.manager->IsReady(); }));
+    struct Case {
+        const char* what;
+        std::vector<std::string> seen;
+        bool newCards;
+    };
+    const Case cases[] = {
+        {"no list recorded", {}, true},
+        {"the list equal to the current cards", {"driver"}, false},
+        {"another card seen", {"crate"}, true},
+        {"more than the current cards seen", {"boost", "driver"}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.viewedCards = k.seen;
+        EXPECT_EQ(c.manager->HasNewCardsInStore(), k.newCards);
+    }
+
+    c.hasSave = false;
+    c.manager->UpdateViewedCards();
+    EXPECT_EQ(c.saves + c.notices, 0) << "nothing recorded without a save";
+    c.hasSave = true;
+    c.viewedCards = {"crate", "boost"};
+    c.manager->UpdateViewedCards();
+    EXPECT_EQ(c.viewedCards, std::vector<std::string>{"driver"});
+    EXPECT_EQ(c.saves, 1);
+    EXPECT_EQ(c.notices, 1);
+    EXPECT_FALSE(c.manager->HasNewCardsInStore());
+
+    nlohmann::ordered_json next = Catalogue();
+    nlohmann::ordered_json card = next[5];
+    card["id"] = card["itemId"] = "driver-2";
+    next.push_back(card);
+    c.rig.rest.backend.SetStoreEntries(next);
+    const int changes = c.changes;
+    c.manager->InitialiseStore();
+    ASSERT_TRUE(c.Run([&] { return c.changes > changes; }));
+    EXPECT_TRUE(c.manager->HasNewCardsInStore());
+    c.manager->UpdateViewedCards();
+    EXPECT_EQ(c.viewedCards, (std::vector<std::string>{"driver", "driver-2"}));
+    EXPECT_FALSE(c.manager->HasNewCardsInStore());
 }
 
 }  // namespace

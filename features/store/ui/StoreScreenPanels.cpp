@@ -1,10 +1,11 @@
 #include "features/store/ui/StoreScreenPanels.h"
-
 #include "app/core/QZLogger.h"
+#include "features/store/StoreEventCodes.h"
 #include "features/store/ui/StoreViewsLog.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "features/store/webstore/WebStoreManager.h"
+#include "foundation/EventRouter.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
@@ -155,7 +156,8 @@ void UIStoreScreenPanels::RefreshTradingButtonState() {
 void UIStoreScreenPanels::SetTradingTimer() {
     if (CountdownTimer* timer = m_tradingCountdown.Get(); timer && m_services.nextAssetsTradeTimestamp) {
         timer->SetTargetDate(m_services.nextAssetsTradeTimestamp(), [this] {
-            if (m_services.assetsTradingTimeReached) m_services.assetsTradingTimeReached();
+            // The bottom bar's cards badge and store tab look again at the trade time.
+            EventRouter::Global().RouteEvent(kAssetsTradingTimeReached);
             RefreshTradingButtonState();
         });
     }

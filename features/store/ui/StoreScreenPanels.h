@@ -121,7 +121,8 @@ struct StorePanelServices {
 
     // Trading: the season the player's trading was enabled for (the save; the setter saves), the
     // current season, the card manager's questions and request, the session's next trade time and
-    // coins, the trade screen, and the trade time's event.
+    // coins, and the trade screen. At the trade time the countdown routes
+    // kAssetsTradingTimeReached (StoreEventCodes.h).
     std::function<int32_t()> tradingEnabledSeason;
     std::function<void(int32_t season)> setTradingEnabledSeason;
     std::function<int32_t()> currentSeason;
@@ -134,7 +135,6 @@ struct StorePanelServices {
                        std::function<void()>)>
         getMaxAssetTradeDetails;
     std::function<void(const std::string& cardId, int64_t cost, const std::array<CardManager::CardTradeOption, 3>&)> goToTradeScreen;
-    std::function<void()> assetsTradingTimeReached;
 
     // Pit pass.
     std::function<StorePitPassState()> pitPass;

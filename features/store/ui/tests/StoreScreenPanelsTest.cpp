@@ -1,7 +1,7 @@
 // The store page's panels and purchase hand-off on the headless engine: the trading button's
-// states and the trade's way through its popups to the trade screen; the free crate's states,
-// the wait for the second crate and its tap; the pit pass button and its sighting once per
-// showing; the web store's free gift; each section's tap reaching its flow.
+// states, its countdown's trade time and the trade's way through its popups to the trade screen;
+// the free crate's states, the wait for the second crate and its tap; the pit pass button and its
+// sighting once per showing; the web store's free gift; each section's tap reaching its flow.
 #include "features/store/ui/StoreScreenPanels.h"
 
 #include "engine/GameObject.h"
@@ -14,6 +14,9 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/WidgetServices.h"
+#include "features/store/StoreEventCodes.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@ struct PanelWorld : ::testing::Test {
     int32_t enabledSeason = 3, season = 4;
     bool hasMaxed = false, detailsOk = true;
     base::DateTime nextTrade = base::DateTime::UnixEpoch;
+    base::DateTime now = kNow;  // the panels' server time (the countdowns keep kNow unless a test moves them)
     int64_t coins = 0, tradeCost = 500;
     // Free crate and pit pass.
     bool crateManager = true, showTimer = true, available = false, two = false, restarting = false, canOpen = true;
@@ -65,7 +69,7 @@ struct PanelWorld : ::testing::Test {
 
     StorePanelServices Services() {
         StorePanelServices s;
-        s.serverTime = [] { return kNow; };
+        s.serverTime = [this] { return now; };
         s.utcNow = [] { return kNow; };
         s.openPopup = [this](PopupNames popup, const std::any& payload) {
             std::string line = std::string("popup ") + std::string(UIEnumName(popup));
@@ -150,6 +154,39 @@ TEST_F(PanelWorld, TheTradingButtonFollowsTheRecordAndTheSeason) {
         EXPECT_EQ(Fired(animator), c.fired);
         EXPECT_EQ(enabledSeason, c.seasonAfter);
     }
+}
+
+// The trading countdown at the next trade time routes AssetsTradingTimeReached once (the bottom
+// bar's cards badge and store tab look again) and unlocks the button; nothing before.
+TEST_F(PanelWorld, TheTradingCountdownRoutesTheTradeTimeAtZero) {
+    enabledSeason = season, nextTrade = kNow + base::TimeSpan::FromSeconds(5);
+    UIStoreScreenPanels panels(Services());
+    kiln::Animator& animator = MakeAnimator("Trading", {}, {"SetLocked", "SetNew", "SetActive"});
+    panels.m_tradingAnimator = &animator;
+    panels.m_tradingRoot = &world.GetEngine().CreateGameObject("TradingRoot");
+    kiln::GameObject& timerObject = world.GetEngine().CreateGameObject("TradingTimer");
+    kiln::EnsureRectTransform(timerObject);
+    timerObject.AddComponent<QuarnTextPro>();
+    auto& countdown = timerObject.AddComponent<CountdownTimer>();
+    panels.m_tradingCountdown = &countdown;
+    int reached = 0;
+    RouterSubscription subscription(EventRouter::Global(), EventRouter::Handler0([&] { ++reached; }),
+                                    std::vector<EventValue>{kAssetsTradingTimeReached});
+
+    panels.SetTradingTimer();
+    EXPECT_EQ(Fired(animator), std::vector<std::string>{"SetLocked"});
+    countdown.RefreshText();
+    EXPECT_EQ(reached, 0) << "before the trade time";
+
+    now = nextTrade;
+    WidgetServices services;
+    services.serverTime = [this] { return now; };
+    WidgetServices::Install(services);
+    countdown.RefreshText();
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(Fired(animator), std::vector<std::string>{"SetActive"});
+    countdown.RefreshText();
+    EXPECT_EQ(reached, 1) << "once per countdown";
 }
 
 // The trade's way: locked after the server time; without a maxed card the surplus needed per
