@@ -445,7 +445,14 @@ std::vector<std::string> FixtureBackend::IssuedNonces() const {
 std::optional<ScriptedReply> FixtureBackend::NextScript(const std::string& path) {
     std::lock_guard lock(m_mutex);
     auto found = m_scripts.find(path);
-    if (found == m_scripts.end() || found->second.empty()) return std::nullopt;
+    if (found == m_scripts.end() || found->second.empty()) {
+        found = std::find_if(m_scripts.begin(), m_scripts.end(), [&path](const auto& script) {
+            const std::string& key = script.first;
+            return !script.second.empty() && !key.empty() && key.back() == '*' &&
+                   path.compare(0, key.size() - 1, key, 0, key.size() - 1) == 0;
+        });
+        if (found == m_scripts.end()) return std::nullopt;
+    }
     ScriptedReply reply = std::move(found->second.front());
     found->second.pop_front();
     return reply;
@@ -513,9 +520,13 @@ void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
     for (const auto& [key, value] : request.headers) record.headers[key] = value;
     record.body = request.body;
     for (const auto& [name, part] : request.files) record.form[name] = part.content;
+    // A release after the request is recorded frees it, even one that comes before its hold
+    // begins (a test that waits for the request to arrive, then releases).
+    uint64_t arrivedGeneration = 0;
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(record);
+        arrivedGeneration = m_releaseGeneration;
     }
 
     const std::optional<ScriptedReply> scripted = NextScript(record.path);
@@ -523,8 +534,7 @@ void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
     if (script.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
     if (script.hold) {
         std::unique_lock lock(m_mutex);
-        const uint64_t generation = m_releaseGeneration;
-        m_released.wait(lock, [&] { return m_stopping || m_releaseGeneration != generation; });
+        m_released.wait(lock, [&] { return m_stopping || m_releaseGeneration != arrivedGeneration; });
     }
     std::string body;
     int status = script.status;

@@ -101,7 +101,9 @@ public:
     // The CA file the client is to trust.
     const std::string& CaFile() const { return m_certs.CaFile(); }
 
-    // Replies for one path (no leading slash), used in the order queued.
+    // Replies for one path (no leading slash), used in the order queued. A path ending in '*'
+    // stands for every path that begins with what comes before it (for paths that carry ids),
+    // used when no reply is queued for the exact path.
     void Script(const std::string& path, ScriptedReply reply);
     void ScriptTimes(const std::string& path, int count, const ScriptedReply& reply);
     // Claims of the tokens issued from now on (the kind is added per endpoint).

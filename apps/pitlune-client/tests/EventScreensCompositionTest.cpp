@@ -1577,6 +1577,7 @@ struct EscScoreboardRun {
     bool tapsLanded = false;
     size_t historyRequests = 0, historyRequestsAfter = 0;
     bool passLineOpenedNothing = false;
+    bool awaitingHeld = false;  // the spinner still up once the held request reached the fixture
 };
 
 EscScoreboardRun PlayScoreboardPopup() {
@@ -1628,9 +1629,14 @@ EscScoreboardRun PlayScoreboardPopup() {
             };
             UIGameRaceWeekendScoreboardPopup* popup = EscScoreboard();
             if (popup == nullptr || popup->m_qualifyingTab.m_button == nullptr || popup->m_openingTab.m_button == nullptr) return;
-            // The qualifying tab, an earlier stage: the spinner, then the past scores.
+            // The qualifying tab, an earlier stage: the spinner while the reply is held (a fast
+            // fixture could otherwise answer within the tap's frames), then the past scores.
+            rig.backend.Script("api/game/gpevents/scorehistory/*", testing::ScriptedReply{.hold = true});
             run.tapsLanded = EscTouch(host, popup->m_qualifyingTab.m_button->GetGameObject());
             run.awaiting = EscScoreboardNow();
+            boot_rig::RunUntil(host, [&] { return historyRequests() > 0; }, boot_rig::FrameBudget{5.0});
+            run.awaitingHeld = EscScoreboardNow().spinner;
+            rig.backend.ReleaseHeld();
             boot_rig::RunUntil(host, [popup] { return popup->Model().ScoresShown(); }, boot_rig::FrameBudget{5.0});
             run.past = EscScoreboardNow();
             run.historyRequests = historyRequests();
@@ -1669,6 +1675,7 @@ TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageO
     EXPECT_TRUE(run.tapsLanded);
     EXPECT_TRUE(run.awaiting.spinner);
     EXPECT_FALSE(run.awaiting.scores);
+    EXPECT_TRUE(run.awaitingHeld);
     EXPECT_FLOAT_EQ(run.awaiting.spinnerHeight, 210.0f);
     EXPECT_EQ(run.awaiting.tabsOn, (std::array<bool, 3>{true, false, false}));
     EXPECT_EQ(run.past.cells, (std::vector<std::string>{"1:40", "2:40", "3:40*"}));
