@@ -1631,7 +1631,9 @@ EscScoreboardRun PlayScoreboardPopup() {
             if (popup == nullptr || popup->m_qualifyingTab.m_button == nullptr || popup->m_openingTab.m_button == nullptr) return;
             // The qualifying tab, an earlier stage: the spinner while the reply is held (a fast
             // fixture could otherwise answer within the tap's frames), then the past scores.
-            rig.backend.Script("api/game/gpevents/scorehistory/*", testing::ScriptedReply{.hold = true});
+            testing::ScriptedReply held;
+            held.hold = true;
+            rig.backend.Script("api/game/gpevents/scorehistory/*", held);
             run.tapsLanded = EscTouch(host, popup->m_qualifyingTab.m_button->GetGameObject());
             run.awaiting = EscScoreboardNow();
             boot_rig::RunUntil(host, [&] { return historyRequests() > 0; }, boot_rig::FrameBudget{5.0});
