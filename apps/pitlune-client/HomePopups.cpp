@@ -32,6 +32,7 @@
 #include "engine/ui/Slider.h"
 #include "app/boot/FirstScreen.h"
 #include "features/clubs/game/QZClubManager.h"
+#include "features/club_rows/ClubUiRow.h"
 #include "features/crates/CrateManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/ftue/EasyRacesManager.h"
@@ -559,6 +560,51 @@ void BuildEditPlayerNamePopup(kiln::GameObject& root) {
         &template_boxes::ButtonPanel(*popup.m_confirmNameButtonParent, "ConfirmNameButtonFree", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::Accept);
     popup.m_continueButton = &template_boxes::ButtonPanel(canvas, "ContinueButton", {0.2f, 0.3f, 0.6f, 0.08f}, HomePopupColours::Accept);
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
+}
+
+// ---- the club role-change confirmations ----
+
+static_assert(static_cast<int32_t>(PopupNames::ClubPopup_KickMember) == kClubPopupKickMember);
+static_assert(static_cast<int32_t>(PopupNames::ClubPopup_PromoteMember) == kClubPopupPromoteMember);
+static_assert(static_cast<int32_t>(PopupNames::ClubPopup_DemoteMember) == kClubPopupDemoteMember);
+static_assert(static_cast<int32_t>(PopupNames::ClubPopup_NewPresident) == kClubPopupNewPresident);
+
+// A club member's block: picture, name, reputation and the role's tags.
+ClubMemberInfoWidget& HpRoleChangeMemberBlock(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& memberObject = template_boxes::Box(parent, name, anchors);
+    auto& member = memberObject.AddComponent<ClubMemberInfoWidget>();
+    member.m_nameTextColour = PlayerNameWidget::TextColour::White;
+    member.m_profilePicture = kiln::Ref<UIShowPlayerProfilePicture>(&HpProfilePicture(memberObject, {0.0f, 0.0f, 0.2f, 1.0f}));
+    member.m_playerNameWidget = kiln::Ref<PlayerNameWidget>(&HpPlayerName(memberObject, {0.22f, 0.5f, 0.78f, 0.5f}));
+    member.m_rep = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(memberObject, "Reputation", {0.22f, 0.0f, 0.38f, 0.5f}));
+    kiln::GameObject& roleObject = template_boxes::Box(memberObject, "Role", {0.62f, 0.0f, 0.38f, 0.5f});
+    auto& role = roleObject.AddComponent<ClubRoleWidget>();
+    kiln::Ref<kiln::GameObject>* tags[] = {&role.m_memberTag, &role.m_viceCaptainTag, &role.m_captainTag, &role.m_presidentTag};
+    const char* tagNames[] = {"MemberTag", "ViceCaptainTag", "CaptainTag", "PresidentTag"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        QuarnText& tag = template_boxes::LiteralWhiteLabel(roleObject, tagNames[i], {0.0f, 0.0f, 1.0f, 1.0f});
+        tag.SetText(tagNames[i]);
+        tag.GetGameObject().SetActive(false);
+        *tags[i] = kiln::Ref<kiln::GameObject>(&tag.GetGameObject());
+    }
+    member.m_roleWidget = kiln::Ref<ClubRoleWidget>(&role);
+    return member;
+}
+
+// One of the four confirmation assets: the message, the member being changed above the player
+// making the change, the confirm button bound to the asset's action and the cancel button.
+void BuildClubChangeMemberRolePopup(kiln::GameObject& root, PopupNames name, UIClubChangeMemberRolePopup::Action action) {
+    kiln::GameObject& canvas = HpPopupRoot(root, HomePopupColours::Profile);
+    auto& popup = root.AddComponent<UIClubChangeMemberRolePopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(name);
+    popup.m_action = action;
+    popup.m_confirmationMessage = &template_boxes::LiteralWhiteLabel(canvas, "ConfirmationMessage", {0.1f, 0.7f, 0.8f, 0.1f});
+    popup.m_memberBeingChangedInfoWidget = &HpRoleChangeMemberBlock(canvas, "MemberBeingChanged", {0.1f, 0.54f, 0.8f, 0.11f});
+    popup.m_memberMakingChangesInfoWidget = &HpRoleChangeMemberBlock(canvas, "MemberMakingChanges", {0.1f, 0.4f, 0.8f, 0.11f});
+    popup.m_confirmButton = &template_boxes::ButtonPanel(canvas, "ConfirmButton", {0.12f, 0.2f, 0.34f, 0.08f},
+                                                         action == UIClubChangeMemberRolePopup::Action::Kick ? kHpDangerColour : HomePopupColours::Accept);
+    popup.m_cancelButton = &template_boxes::ButtonPanel(canvas, "CancelButton", {0.54f, 0.2f, 0.34f, 0.08f}, kHpButtonColour);
 }
 
 // ---- the what's-new narrator and the game-mode screen ----
@@ -1261,7 +1307,7 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_highestFlags);
     remap(m_scoreboardLine);
     remap(m_carImage);
-    for (QuarnText*& medal : m_medalWidgets) remap(medal);
+    for (MedalUIGroup*& medal : m_medalWidgets) remap(medal);
 }
 
 namespace {
@@ -1376,6 +1422,16 @@ void UIPlayerProfilePopup::Awake() {
     s.IsOwnClubMember = [](const base::Guid& id) {
         const QZ::Clubs::QZClubManager* clubs = HpClubs();
         return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub()->ClubMembers().contains(id);
+    };
+    // The confirmation of a role button over the member as the club manager holds it.
+    s.OpenRoleChangePopup = [](const ProfileRoleChange& change, const base::Guid& id) {
+        const QZ::Clubs::QZClubManager* clubs = HpClubs();
+        if (clubs == nullptr || !clubs->IsUserInClub()) return;
+        const auto& members = clubs->UserClub()->ClubMembers();
+        const auto member = members.find(id);
+        if (member == members.end() || !member->second) return;
+        QuarnScreenManager::OpenPopup(static_cast<PopupNames>(change.popup),
+                                      std::make_shared<UIClubChangeMemberRolePopupData>(member->second, change.key));
     };
     s.CurrentRaceWeekend = []() -> std::shared_ptr<const RaceWeekendData> {
         const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
@@ -1523,6 +1579,7 @@ void UIPlayerProfilePopup::OnDataReceived(const std::shared_ptr<UIPlayerProfileP
 void UIPlayerProfilePopup::OnWillTransitionIn() {
     QuarnPopupBase::OnWillTransitionIn();
     m_memberEvents.clear();
+    m_signInEvents.clear();
     if (HasData() && Data()->ProfilePopupState == PlayerProfilePopupState::PlayersClubMembers) {
         m_memberEvents = HpClubMemberEvents(*m_popup, [this] { Draw(); });
     }
@@ -1534,6 +1591,17 @@ void UIPlayerProfilePopup::OnWillTransitionIn() {
                                         Draw();
                                     }),
                                     std::vector<EventValue>{QZEventCode::ProfileDataChanged});
+        // The sign-in block: an association always redraws it; a social sign-in only once the
+        // provider is linked, closing the loading popup of that sign-in.
+        if (LoginManager* login = HpLogin()) {
+            m_signInEvents.emplace_back(login->AssociateSuccess.Subscribe([this](auto) { RefreshAssociatedState(); }));
+        }
+        m_signInEvents.emplace_back(QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Subscribe([this](QuarnSocial::ESocialProvider provider) {
+            const QuarnBackend* backend = HpBackend();
+            if (backend == nullptr || !backend->CheckAssociation(provider)) return;
+            RefreshAssociatedState();
+            HpLoading(false);
+        }));
     }
     m_popup->OnWillTransitionIn();
     Draw();
@@ -1542,6 +1610,7 @@ void UIPlayerProfilePopup::OnWillTransitionIn() {
 void UIPlayerProfilePopup::OnWillTransitionOut() {
     QuarnPopupBase::OnWillTransitionOut();
     m_memberEvents.clear();
+    m_signInEvents.clear();
     m_popup->OnWillTransitionOut();
 }
 
@@ -1594,17 +1663,26 @@ void UIPlayerProfilePopup::DrawStatistics(const PlayerProfilePopup::View& view) 
     if (m_medalsBlock != nullptr) {
         while (static_cast<int32_t>(m_medalWidgets.size()) < view.medalWidgets) {
             const auto i = static_cast<float>(m_medalWidgets.size());
-            m_medalWidgets.push_back(&template_boxes::LiteralWhiteLabel(*m_medalsBlock, "Medal" + std::to_string(m_medalWidgets.size()),
-                                              {0.04f, 0.9f - 0.08f * i, 0.92f, 0.07f}));
+            kiln::GameObject& box = template_boxes::Box(*m_medalsBlock, "Medal" + std::to_string(m_medalWidgets.size()),
+                                                        {0.04f + 0.16f * std::fmod(i, 6.0f), 0.78f - 0.2f * std::floor(i / 6.0f), 0.14f, 0.18f});
+            auto& group = box.AddComponent<MedalUIGroup>();
+            group.m_medalImage = kiln::Ref<kiln::Image>(template_boxes::Panel(box, "MedalImage", {0.0f, 0.25f, 1.0f, 0.75f}, {0.85f, 0.65f, 0.15f, 1.0f})
+                                                            .GetComponent<kiln::Image>());
+            group.m_medalFlagImage = kiln::Ref<kiln::Image>(template_boxes::Panel(box, "FlagImage", {0.2f, 0.0f, 0.6f, 0.22f}, kiln::Color::White())
+                                                                .GetComponent<kiln::Image>());
+            group.SetupMedal("", "");
+            m_medalWidgets.push_back(&group);
         }
     }
+    // Each medal's sprite comes from the medals palette and its flag from the grand prix's
+    // theme (the medal's icon); the program composes no medals palette, so the medal image keeps
+    // the template's look.
     for (std::size_t i = 0; i < m_medalWidgets.size(); ++i) {
         const bool shown = i < view.medals.size();
         m_medalWidgets[i]->GetGameObject().SetActive(shown);
         if (!shown) continue;
         const ProfileMedal& medal = view.medals[i];
-        HpSetText(m_medalWidgets[i], medal.icon + " S" + std::to_string(medal.season) + " D" + std::to_string(medal.difficulty) +
-                                         " T" + std::to_string(medal.tier));
+        if (m_medalWidgets[i]->FlagSprite() != medal.icon || !m_medalWidgets[i]->MedalSprite().empty()) m_medalWidgets[i]->SetupMedal("", medal.icon);
     }
     // The car: the icon alone, or the base sprite through this popup's own copy of the material.
     if (m_carImage == nullptr || !view.car) return;
@@ -1638,6 +1716,67 @@ void UIPlayerProfilePopup::DrawStatistics(const PlayerProfilePopup::View& view) 
 }
 
 // ---- the social-login popup ----
+
+UIClubChangeMemberRolePopup::UIClubChangeMemberRolePopup(const UIClubChangeMemberRolePopup& other)
+    : QuarnPopupBase(other),
+      m_action(other.m_action),
+      m_confirmationMessage(other.m_confirmationMessage),
+      m_memberBeingChangedInfoWidget(other.m_memberBeingChangedInfoWidget),
+      m_memberMakingChangesInfoWidget(other.m_memberMakingChangesInfoWidget),
+      m_confirmButton(other.m_confirmButton),
+      m_cancelButton(other.m_cancelButton) {}
+
+UIClubChangeMemberRolePopup::~UIClubChangeMemberRolePopup() = default;
+
+void UIClubChangeMemberRolePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_confirmationMessage);
+    remap(m_memberBeingChangedInfoWidget);
+    remap(m_memberMakingChangesInfoWidget);
+    remap(m_confirmButton);
+    remap(m_cancelButton);
+}
+
+void UIClubChangeMemberRolePopup::Awake() {
+    HpBind(m_confirmButton, [this] { Confirm(); });
+    HpBind(m_cancelButton, [this] { Close(); });
+    QuarnPopupBase::Awake();
+}
+
+void UIClubChangeMemberRolePopup::OnDataReceived(const std::shared_ptr<UIClubChangeMemberRolePopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    // One confirmation per opening: a kick's answer of an earlier opening ends with it.
+    m_popup = std::make_unique<clubs_ui::ClubChangeMemberRolePopup>(
+        MakeGameClubUiServices(), dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()), data ? data->m_clubMember : nullptr,
+        data ? data->m_locKey : std::string());
+}
+
+void UIClubChangeMemberRolePopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    if (!m_popup) return;
+    m_popup->TransitionIn();
+    const clubs_ui::LocText& message = m_popup->ConfirmationMessage();
+    HpSetText(m_confirmationMessage, Game::Localise(std::string_view(message.key), message.args));
+    const QZ::Clubs::QZClubManager* clubs = HpClubs();
+    const QZClubModel* club = clubs != nullptr && clubs->UserClub() ? clubs->UserClub()->Club.get() : nullptr;
+    const auto show = [club](ClubMemberInfoWidget* widget, const std::shared_ptr<QZClubMemberModel>& member) {
+        if (widget == nullptr) return;
+        widget->GetGameObject().SetActive(member != nullptr);
+        if (member) widget->Refresh(PlayerProfileData(*member, club ? club->ClubBadge : QZ::Clubs::QZClubBadge{}, club ? club->Name.value_or("") : ""));
+    };
+    show(m_memberBeingChangedInfoWidget, m_popup->MemberBeingChanged());
+    show(m_memberMakingChangesInfoWidget, m_popup->MemberMakingChanges());
+}
+
+void UIClubChangeMemberRolePopup::Confirm() {
+    if (!m_popup) return;
+    const std::string own(UIEnumName(PopupName()));
+    switch (m_action) {
+        case Action::Kick: m_popup->KickMember(own); break;
+        case Action::Promote: m_popup->PromoteMember(own); break;
+        case Action::Demote: m_popup->DemoteMember(own); break;
+    }
+}
 
 UISocialLoginPopup::UISocialLoginPopup(const UISocialLoginPopup& other)
     : QuarnPopupBase<QuarnPopupData>(other),
@@ -2274,6 +2413,17 @@ void UseHomePopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::NewContentPopup, BuildNewContentPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::SettingsPopup, BuildSettingsPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::PlayerProfilePopup, BuildProfilePopup);
+    using RoleAction = UIClubChangeMemberRolePopup::Action;
+    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_KickMember,
+                                          [](kiln::GameObject& root) { BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_KickMember, RoleAction::Kick); });
+    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_PromoteMember, [](kiln::GameObject& root) {
+        BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_PromoteMember, RoleAction::Promote);
+    });
+    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_DemoteMember,
+                                          [](kiln::GameObject& root) { BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_DemoteMember, RoleAction::Demote); });
+    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_NewPresident, [](kiln::GameObject& root) {
+        BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_NewPresident, RoleAction::Promote);
+    });
     HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
     UseHomeOfferPopups();

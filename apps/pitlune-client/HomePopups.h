@@ -28,6 +28,8 @@
 #include "features/home/profile/EditPlayerNameFlow.h"
 #include "features/home/profile/PlayerNameChangeNetworkHandler.h"
 #include "features/home/profile/PlayerProfilePopup.h"
+#include "features/clubs/ui/MemberActions.h"
+#include "base/Event.h"
 #include "features/home/settings/SettingsOptions.h"
 #include "features/store/ui/CreatorCodePopup.h"
 #include "foundation/RouterSubscription.h"
@@ -49,6 +51,7 @@ class Slider;
 
 namespace pitlune {
 class ClubMemberInfoWidget;
+class MedalUIGroup;
 class PlayerInfoWidget;
 class QZScrollRect;
 class QuarnAnimatedUI;
@@ -321,7 +324,7 @@ public:
     // How long an invitation to the player's club waits for its answer before the generic
     // failure popup (a designer setting; longer than the backend's 31 s request time-out).
     float m_inviteAnswerLimitSeconds = 35.0f;
-    std::vector<QuarnText*> m_medalWidgets;
+    std::vector<MedalUIGroup*> m_medalWidgets;
     // How often the statistics list was put back at its top (one frame after the first
     // statistics of an opening).
     int32_t StatsListSnaps() const { return m_statsListSnaps; }
@@ -346,6 +349,50 @@ private:
     std::vector<RouterSubscription> m_memberEvents;
     // The invitation to the player's club (the behaviour holds it; made with it).
     std::unique_ptr<ClubInviteFlow> m_invite;
+    // The own profile's sign-in block follows an association and a social sign-in while open.
+    std::vector<base::ScopedEventHandle> m_signInEvents;
+};
+
+// The role-change confirmation's payload: the member being changed and the confirmation's
+// localisation key ("KICK_MESSAGE", "PROMOTE_VICECAPTAIN", ...).
+class UIClubChangeMemberRolePopupData : public QuarnPopupData {
+public:
+    UIClubChangeMemberRolePopupData(std::shared_ptr<QZClubMemberModel> member, std::string locKey)
+        : m_clubMember(std::move(member)), m_locKey(std::move(locKey)) {}
+    std::shared_ptr<QZClubMemberModel> m_clubMember;
+    std::string m_locKey;
+};
+
+// The role-change confirmation under its four popup names (kick, promote, demote, new
+// president) over the clubs UI's confirmation: the message names the member, the two member
+// blocks show the member and the player, and the confirm button runs the asset's action
+// through the game's club manager. The player profile popup's role buttons open it.
+class UIClubChangeMemberRolePopup final : public QuarnPopupBase<UIClubChangeMemberRolePopupData> {
+public:
+    enum class Action { Kick, Promote, Demote };
+    UIClubChangeMemberRolePopup() = default;
+    UIClubChangeMemberRolePopup(const UIClubChangeMemberRolePopup& other);
+    ~UIClubChangeMemberRolePopup() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void OnDataReceived(const std::shared_ptr<UIClubChangeMemberRolePopupData>& data) override;
+    void OnWillTransitionIn() override;
+
+    clubs_ui::ClubChangeMemberRolePopup* Behaviour() { return m_popup.get(); }
+
+    // Designer data: the action the confirm button runs, the message, the two member blocks
+    // (each may be left empty), the buttons.
+    Action m_action = Action::Kick;
+    QuarnText* m_confirmationMessage = nullptr;
+    ClubMemberInfoWidget* m_memberBeingChangedInfoWidget = nullptr;
+    ClubMemberInfoWidget* m_memberMakingChangesInfoWidget = nullptr;
+    kiln::Button* m_confirmButton = nullptr;
+    kiln::Button* m_cancelButton = nullptr;
+
+private:
+    void Confirm();
+    std::unique_ptr<clubs_ui::ClubChangeMemberRolePopup> m_popup;
 };
 
 class UISocialLoginPopup final : public QuarnPopupBase<QuarnPopupData> {

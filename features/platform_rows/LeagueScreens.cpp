@@ -304,17 +304,10 @@ void UIGameLeaderboardScreen::ClickRowProfile(ELeaderboardType board, int32_t ro
         QZLogUtil::LogError("Unable to parse leaderBoardEntry.QuarnId '" + entry->QuarnID + "' as Guid");
         return;
     }
-    QZ::Clubs::PlayerProfileData profile;
-    profile.PlayerId = *id;
-    profile.Name = entry->SocialName;
-    profile.SocialId = entry->SocialID;
-    profile.FrameId = entry->FrameID;
-    profile.Region = entry->Region;
-    profile.PitPassProId = entry->PitPassProId;
-    auto data = std::make_shared<LeaderboardRowProfileData>();
-    data->StartingIndex = 0;
-    data->Profiles.push_back(std::move(profile));
-    data->State = entry->IsPlayer ? PlayerProfilePopupState::PlayersProfile : PlayerProfilePopupState::OtherProfile;
+    const PlayerProfilePopupState state = entry->IsPlayer ? PlayerProfilePopupState::PlayersProfile : PlayerProfilePopupState::OtherProfile;
+    auto data = std::make_shared<UIPlayerProfilePopupData>(
+        0, std::vector<PlayerProfileData>{PlayerProfileData(*id, entry->SocialName, entry->SocialID, entry->FrameID, entry->Region, entry->PitPassProId)},
+        state);
     m_rowPopups.push_back({PopupNames::PlayerProfilePopup, data});
     QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup, std::move(data));
 }

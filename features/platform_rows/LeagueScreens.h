@@ -100,15 +100,6 @@ struct LeaderboardSocialState {
 };
 void SetLeaderboardSocialState(LeaderboardSocialState state);
 
-// What a row's profile button opens PlayerProfilePopup with: one profile, shown first, as the
-// player's own or another player's.
-class LeaderboardRowProfileData : public QuarnPopupData {
-public:
-    int32_t StartingIndex = 0;
-    std::vector<QZ::Clubs::PlayerProfileData> Profiles;
-    PlayerProfilePopupState State = PlayerProfilePopupState::OtherProfile;
-};
-
 // What a league row's crate button opens CrateInfoPopup with.
 class LeaderboardRowCrateData : public QuarnPopupData {
 public:

@@ -82,6 +82,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "apps/pitlune-client/HomePopups.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "features/home/showroom/ShowroomScene.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
@@ -1355,7 +1356,9 @@ TEST(HomeCompositionTest, TheProfileStatisticsShowMedalsAndFlagsFromTheServerAnd
         EXPECT_EQ(profile->m_currentFlags->GetText(), "1250");
         EXPECT_EQ(profile->m_highestFlags->GetText(), "2500");
         ASSERT_EQ(profile->m_medalWidgets.size(), 3u);
-        EXPECT_EQ(profile->m_medalWidgets[2]->GetText(), "FLAG2 S42 D1 T2");
+        EXPECT_EQ(profile->m_medalWidgets[2]->FlagSprite(), "FLAG2") << "the third medal's flag";
+        ASSERT_NE(profile->m_medalWidgets[2]->m_medalFlagImage.Get(), nullptr);
+        EXPECT_TRUE(profile->m_medalWidgets[2]->m_medalFlagImage->GetGameObject().IsActiveSelf());
 
         // The medals tab, kept for the next player; one medal shows one of the three widgets.
         profile->m_tabButtons[2]->onClick.Invoke();

@@ -476,5 +476,124 @@ TEST(ProfileCompositionTest, AnInvitationFromAnotherPlayersProfileEndsInTheAnswe
     EXPECT_NE(invites[0].body.find(inviteeId), std::string::npos) << invites[0].body;
 }
 
+// The rookie's role on the fixture's club store (-1 once he is gone).
+int ProfileCompositionFixtureRole(const std::string& clubId, const std::string& memberId) {
+    const auto club = testing::FixtureClubRest::Latest()->ClubById(clubId);
+    if (!club) return -1;
+    for (const auto& member : club->members) {
+        if (member.quarnId == memberId) return member.role;
+    }
+    return -1;
+}
+
+// The player, his club's captain on the fixture too, opens the profile of a rookie of his club
+// from the club's members. Promote opens the promotion's confirmation naming the rookie over the
+// rookie's and the player's blocks; confirming promotes him on the fixture, and the popup follows
+// the club manager's role change (the vice captain's tag, the demote button). Demote opens its
+// confirmation, which a cancel closes with no request. Kick's confirmation removes the rookie on
+// the fixture and closes the profile popup with it.
+TEST(ProfileCompositionTest, TheRoleButtonsOpenTheirConfirmationsAndConfirmingChangesTheMemberOnTheServer) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::optional<testing::FixtureClubRest::Club> sample = testing::FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample.has_value());
+    const std::string rookieId = "5a1d3c9e-7b2f-4e8a-9c0d-2f4b6a8c0e1d";
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {rookieId, "Rookie", 0, 0, false});
+    ProfileCompositionMakeCaptain(*sample);
+    // The fixture's first player, the one the program signs in as, is the club's captain on the
+    // fixture as well: the fixture checks the rights of the id it knows.
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {"player-1", "Player", 2, 0, false});
+    std::ostringstream out;
+    bool reached = false;
+    std::vector<std::string> promoteRequests;
+    ProfileCompositionBoot(fixture, "roles", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        OpenClubsScreen();
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClubMemberData() != nullptr &&
+                   clubs->UserClub()->ClubMembers().contains(base::Guid::Parse(rookieId));
+        })) << "the club manager holds the club's members";
+        ASSERT_EQ(clubs->UserClubMemberData()->ClubRole(), QZClubRole::Captain);
+        // The club's members as the member rows open them, at the rookie.
+        std::vector<QZ::Clubs::QZClubManager::MemberPtr> members;
+        for (const auto& [id, member] : clubs->UserClub()->ClubMembers()) members.push_back(member);
+        const QZClubModel& club = *clubs->UserClub()->Club;
+        std::vector<PlayerProfileData> profiles;
+        int32_t rookie = -1;
+        for (const auto& member : QZ::Clubs::QZClubManager::GetSortedMembersArray(members)) {
+            if (member->QuarnId == base::Guid::Parse(rookieId)) rookie = static_cast<int32_t>(profiles.size());
+            profiles.emplace_back(*member, club.ClubBadge, club.Name.value_or(""));
+        }
+        ASSERT_GE(rookie, 0);
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(rookie, profiles, PlayerProfilePopupState::PlayersClubMembers));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr;
+        }));
+        host.RunFrames(2, 30.0);
+        ASSERT_TRUE(profile->m_promoteButton->GetGameObject().IsActiveSelf()) << "a captain may promote a member";
+        ASSERT_FALSE(profile->m_demoteButton->GetGameObject().IsActiveSelf());
+
+        // Promote: the confirmation names the rookie, shows him and the player.
+        profile->m_promoteButton->onClick.Invoke();
+        UIClubChangeMemberRolePopup* confirm = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (confirm = ProfileCompositionOpen<UIClubChangeMemberRolePopup>(PopupNames::ClubPopup_PromoteMember)) != nullptr;
+        })) << "promote opens the promotion's confirmation";
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(confirm->Behaviour(), nullptr);
+        EXPECT_EQ(confirm->Behaviour()->ConfirmationMessage(), (clubs_ui::LocText{"PROMOTE_VICECAPTAIN", {"Rookie"}}));
+        EXPECT_EQ(confirm->m_confirmationMessage->GetText(), Game::Localise(std::string_view("PROMOTE_VICECAPTAIN"), {"Rookie"}));
+        EXPECT_EQ(confirm->m_memberBeingChangedInfoWidget->m_playerNameWidget->m_nameText->GetText(), "Rookie");
+        EXPECT_EQ(confirm->m_memberMakingChangesInfoWidget->m_playerNameWidget->m_nameText->GetText(), "Me");
+        EXPECT_TRUE(confirm->m_memberMakingChangesInfoWidget->m_roleWidget->m_captainTag->IsActiveSelf());
+        confirm->m_confirmButton->onClick.Invoke();
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            const PlayerProfileData* shown = profile->Behaviour()->SelectedProfile();
+            return ProfileCompositionFixtureRole(sample->clubId, rookieId) == 1 && shown != nullptr && shown->m_clubData &&
+                   shown->m_clubData->m_role == QZClubRole::ViceCaptain;
+        })) << "the rookie is vice captain on the fixture and in the popup";
+        host.RunFrames(2, 30.0);
+        EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::ClubPopup_PromoteMember)) << "the confirmation closed itself";
+        EXPECT_TRUE(ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) != nullptr);
+        EXPECT_EQ(profile->Behaviour()->SelectedProfile()->m_displayName, "Rookie");
+        EXPECT_TRUE(profile->m_clubMemberInfo->m_roleWidget->m_viceCaptainTag->IsActiveSelf());
+        EXPECT_TRUE(profile->m_demoteButton->GetGameObject().IsActiveSelf()) << "a captain may demote a vice captain";
+        for (const auto& request : fixture.RequestsTo("api/game/clubs/promotemember")) promoteRequests.push_back(request.body);
+
+        // Demote: its confirmation; cancelled, nothing is sent.
+        profile->m_demoteButton->onClick.Invoke();
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (confirm = ProfileCompositionOpen<UIClubChangeMemberRolePopup>(PopupNames::ClubPopup_DemoteMember)) != nullptr;
+        })) << "demote opens the demotion's confirmation";
+        host.RunFrames(2, 30.0);
+        EXPECT_EQ(confirm->Behaviour()->ConfirmationMessage().key, "DEMOTE_MEMBER");
+        confirm->m_cancelButton->onClick.Invoke();
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::ClubPopup_DemoteMember); }));
+        host.RunFrames(4, 30.0);
+        EXPECT_TRUE(fixture.RequestsTo("api/game/clubs/demotemember").empty());
+        EXPECT_EQ(ProfileCompositionFixtureRole(sample->clubId, rookieId), 1);
+
+        // Kick: confirmed, the rookie leaves the fixture's club and the profile popup closes.
+        profile->m_kickButton->onClick.Invoke();
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (confirm = ProfileCompositionOpen<UIClubChangeMemberRolePopup>(PopupNames::ClubPopup_KickMember)) != nullptr;
+        })) << "kick opens the kick's confirmation";
+        host.RunFrames(2, 30.0);
+        EXPECT_EQ(confirm->Behaviour()->ConfirmationMessage(), (clubs_ui::LocText{"KICK_MESSAGE", {"Rookie"}}));
+        confirm->m_confirmButton->onClick.Invoke();
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return ProfileCompositionFixtureRole(sample->clubId, rookieId) == -1 &&
+                   !Game::ScreenManager()->IsPopupOpen(PopupNames::ClubPopup_KickMember) &&
+                   !Game::ScreenManager()->IsPopupOpen(PopupNames::PlayerProfilePopup);
+        })) << "the kick removes the rookie and closes both popups";
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_EQ(promoteRequests.size(), 1u);
+    EXPECT_NE(promoteRequests[0].find(rookieId), std::string::npos) << promoteRequests[0];
+}
+
 }  // namespace
 }  // namespace pitlune::client

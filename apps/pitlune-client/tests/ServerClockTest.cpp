@@ -2365,10 +2365,10 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
             rig.Settle(host, 0.5);
             for (const auto& opened : screen->RowPopups()) {
                 RowButtonSeen seen{"", std::string(UIEnumName(opened.popup)), ""};
-                if (const auto* profile = dynamic_cast<const LeaderboardRowProfileData*>(opened.data.get())) {
-                    seen.detail = std::string(profile->State == PlayerProfilePopupState::PlayersProfile ? "own " : "other ") +
-                                  (profile->Profiles.size() == 1 ? profile->Profiles[0].PlayerId.ToString() : "?") + " from " +
-                                  std::to_string(profile->StartingIndex);
+                if (const auto* profile = dynamic_cast<const UIPlayerProfilePopupData*>(opened.data.get())) {
+                    seen.detail = std::string(profile->ProfilePopupState == PlayerProfilePopupState::PlayersProfile ? "own " : "other ") +
+                                  (profile->PlayerProfiles.size() == 1 ? profile->PlayerProfiles[0].m_quarnId.ToString() : "?") + " from " +
+                                  std::to_string(profile->StartingPlayerIndex);
                 } else if (const auto* crate = dynamic_cast<const LeaderboardRowCrateData*>(opened.data.get())) {
                     seen.detail = crate->CrateId + (crate->Type == UICrateInfoPopup::PopupType::Info ? " info" : " other");
                 }

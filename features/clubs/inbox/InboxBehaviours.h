@@ -41,19 +41,7 @@ enum class ClubNotice : int32_t {
 
 // A sender's profile opens in the game's player profile popup with the popup's own record and
 // payload (pitlune::PlayerProfileData in a pitlune::UIPlayerProfilePopupData), which the popup
-// takes. The record below is no longer the inbox's: only the league rows' payload
-// (features/platform_rows/LeagueScreens.h) still holds it.
-struct PlayerProfileData {
-    base::Guid PlayerId;
-    std::string Name;
-    std::string SocialId;
-    std::string FrameId;
-    std::string Region;
-    std::optional<QZClubBadge> ClubBadge;
-    std::string ClubName;
-    QZClubRole Role = QZClubRole::None;
-    std::string PitPassProId;
-};
+// takes.
 
 // The leave-club popup's data: what confirming the leave does instead of a plain leave.
 class ClubLeavePopupData : public pitlune::QuarnPopupData {

@@ -178,4 +178,16 @@ bool UIPlayerProfileStatScrollItem::SetIndex(int index) {
     return true;
 }
 
+// --- a medal -------------------------------------------------------------------------------
+
+void MedalUIGroup::SetupMedal(const std::string& medalSprite, const std::string& flagSprite) {
+    m_medalSprite = medalSprite;
+    m_flagSprite = flagSprite;
+    if (kiln::Image* medal = m_medalImage.Get()) medal->SetSprite(ProfileWidgetsSprite(*this, medalSprite));
+    if (kiln::Image* flag = m_medalFlagImage.Get()) {
+        flag->GetGameObject().SetActive(!flagSprite.empty());
+        if (!flagSprite.empty()) flag->SetSprite(ProfileWidgetsSprite(*this, flagSprite));
+    }
+}
+
 }  // namespace pitlune

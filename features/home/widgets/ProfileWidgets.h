@@ -178,4 +178,28 @@ public:
     kiln::Ref<QuarnText> m_valueLabel;
 };
 
+// One medal of a medal list: the medal's image and its flag's image. The sprites are resource
+// paths (empty for none); the flag image shows only when the medal has a flag.
+class MedalUIGroup : public kiln::Component {
+public:
+    MedalUIGroup() = default;
+    MedalUIGroup(const MedalUIGroup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        remap(m_medalImage);
+        remap(m_medalFlagImage);
+    }
+
+    void SetupMedal(const std::string& medalSprite, const std::string& flagSprite);
+    // The sprites last set up (the paths as given).
+    const std::string& MedalSprite() const { return m_medalSprite; }
+    const std::string& FlagSprite() const { return m_flagSprite; }
+
+    kiln::Ref<kiln::Image> m_medalImage;
+    kiln::Ref<kiln::Image> m_medalFlagImage;
+
+private:
+    std::string m_medalSprite;
+    std::string m_flagSprite;
+};
+
 }  // namespace pitlune

@@ -206,5 +206,26 @@ TEST_F(ProfileWidgetsTest, AStatisticsRowStaysEmptyWithoutThePopupsStatistics) {
     EXPECT_EQ(row.Index(), 1);
 }
 
+// A medal widget reused from one medal to the next: its flag image shows only for a medal with a
+// flag, and shows again for the next one that has one.
+TEST_F(ProfileWidgetsTest, AReusedMedalShowsItsFlagOnlyForAMedalWithOne) {
+    auto& medal = Object("Medal").AddComponent<MedalUIGroup>();
+    medal.m_medalImage = &Object("MedalImage").AddComponent<kiln::Image>();
+    medal.m_medalFlagImage = &Object("FlagImage").AddComponent<kiln::Image>();
+    struct Case { const char* medal; const char* flag; bool flagShown; };
+    const Case cases[] = {{"Medals/Gold", "Flags/Monza", true}, {"Medals/Silver", "", false}, {"", "Flags/Spa", true}};
+    for (const Case& c : cases) {
+        medal.SetupMedal(c.medal, c.flag);
+        EXPECT_EQ(medal.m_medalFlagImage->GetGameObject().IsActiveSelf(), c.flagShown) << c.medal << " / " << c.flag;
+        EXPECT_TRUE(medal.m_medalImage->GetGameObject().IsActiveSelf()) << "the medal itself always shows";
+        EXPECT_EQ(medal.MedalSprite(), c.medal);
+        EXPECT_EQ(medal.FlagSprite(), c.flag);
+    }
+    // A widget without images (the designers left them out) takes a medal too.
+    auto& bare = Object("Bare").AddComponent<MedalUIGroup>();
+    bare.SetupMedal("Medals/Gold", "Flags/Monza");
+    EXPECT_EQ(bare.FlagSprite(), "Flags/Monza");
+}
+
 }  // namespace
 }  // namespace pitlune
