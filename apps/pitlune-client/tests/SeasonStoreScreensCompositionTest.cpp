@@ -149,6 +149,13 @@ public:
         return reached ? outcome.exitCode : -1;
     }
 
+    // The player in that season (the content's cards are of season 1): on the server, whose
+    // replies carry the profile from now on, and in the session the boot's replies filled.
+    void InSeason(SessionState& session, int32_t season) {
+        backend.SetProfileValue(kSssPlayer, "season", season);
+        session.UserSeason = season;
+    }
+
     // A purchase reply: the player's profile as the server holds it with that balance, and the
     // card's new record.
     void ScriptPurchase(int64_t balance, const std::string& cardId, int32_t amount) {
@@ -213,19 +220,23 @@ SssStoreRun PlayStore() {
             RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&asked](EventValue, const EventParameter& p) {
                 if (const auto* name = std::any_cast<PopupNames>(&p)) asked.push_back(*name);
             }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
-            const SessionState* session = Game::BackendSessionState();
+            SessionState* session = Game::BackendSessionState();
             auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
             auto* store = dynamic_cast<SeasonCCStore*>(Game::SeasonCCStore());
             if (session == nullptr || cards == nullptr || store == nullptr) {
                 run.error = "no session, cards or store";
                 return;
             }
+            rig.InSeason(*session, 1);
             run.expectedYear = SeasonScoreCalculator::FullYearFromSeason(session->UserSeason);
             QuarnScreenManager::GoToScreen(ScreenNames::CCStoreHubScreen);
             UIGameCCStoreHubScreen* hub = nullptr;
             run.hubShown = boot_rig::RunUntil(host, [&] { return (hub = SssScreen<UIGameCCStoreHubScreen>()) != nullptr; });
             if (!run.hubShown) return;
+            run.expectedYear = SeasonScoreCalculator::FullYearFromSeason(session->UserSeason);
             boot_rig::RunFor(host, 0.5);
+            // The boot's later replies may bring the sample's season back.
+            rig.InSeason(*session, 1);
             run.hubTitleParams = SssParams(hub->m_titleLabel);
             auto* points = SssOverlay<UIGameCCPointsOverlay>(OverlayNames::CCPointsOverlay);
             run.pointsOverlay = points != nullptr;
@@ -398,18 +409,20 @@ SssFameRun PlayHallOfFame() {
     std::string text;
     const int exitCode = rig.Boot(
         [&](kiln::HeadlessHost& host) {
-            const SessionState* session = Game::BackendSessionState();
+            SessionState* session = Game::BackendSessionState();
             auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
             if (session == nullptr || cards == nullptr) {
                 run.error = "no session or cards";
                 return;
             }
+            rig.InSeason(*session, 2);
             run.season = session->PreviousUserSeason();
             run.year = SeasonScoreCalculator::FullYearFromSeason(run.season);
             // The player's inventory of that season: the first two catalogue drivers and two medals.
             auto drivers = cards->GetUniqueDriversExcludingLegendaryAndTestDrivers(run.season);
             const auto legendary = cards->GetUniqueLegendaryDrivers(run.season);
-            run.catalogueDrivers = drivers.size() + legendary.size();
+            drivers.insert(drivers.end(), legendary.begin(), legendary.end());
+            run.catalogueDrivers = drivers.size();
             nlohmann::ordered_json reply;
             reply["drivers"] = nlohmann::ordered_json::array();
             for (std::size_t i = 0; i < std::min<std::size_t>(2, drivers.size()); ++i) {
@@ -435,6 +448,10 @@ SssFameRun PlayHallOfFame() {
             run.shown = boot_rig::RunUntil(host, [&] { return (popup = SssPopup<UIGameHallOfFamePopup>(PopupNames::HallOfFame)) != nullptr; }, quick);
             if (!run.shown) return;
             boot_rig::RunFor(host, 0.3, quick);
+            run.reportsBeforeReply = popup->ViewReports();
+            // The reply is let go once the request is held at the fixture.
+            boot_rig::RunUntil(host, [&] { return !rig.backend.RequestsTo(path).empty(); }, quick);
+            boot_rig::RunFor(host, 0.2, quick);
             run.reportsBeforeReply = popup->ViewReports();
             rig.backend.ReleaseHeld();
             boot_rig::RunUntil(host, [&] { return !popup->ViewReports().empty(); });
