@@ -24,6 +24,8 @@
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "apps/pitlune-client/FeatureRaceQualifyingWiring.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
+#include "features/platform_rows/SeasonCCStoreScreens.h"
+#include "features/platform_rows/HallOfFameScreens.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/platform_rows/CardsScreenComponentsTab.h"
@@ -224,6 +226,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
     UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
+    UseCCStoreScreens();  // the CC store hub, its series asset screen and its two overlays
+    UseHallOfFamePopup();  // a player's drivers, car parts and medals of a past season
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
                                     clientfolders::InSource("/data/client/ftue/tutorials.json"),
                                     clientfolders::InSource("/data/client/ftue/easy_races.json"),

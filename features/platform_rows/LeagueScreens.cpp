@@ -38,6 +38,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <utility>
 
@@ -654,6 +655,65 @@ void UIGameLeagueDivisionResultsScreen::CloseScreen() {
         Loading(false);
         QuarnScreenManager::GoToScreen(success ? ScreenNames::LeagueEndedScreen : ScreenNames::HomeScreen);
     });
+}
+
+// --- the perks widget ---------------------------------------------------------------------------
+
+void UIPerksWidget::UIPerkLabel::RefreshLabelLocParameter(const std::string& text) {
+    if (m_label != nullptr) m_label->SetLocalisationParams(text);
+}
+
+void UIPerksWidget::ShowPerk(Perk targetPerk, const std::string& locParam) {
+    for (UIPerkLabel& label : m_perkLabels) {
+        const bool shown = label.m_perk == targetPerk;
+        if (m_perksAnimator != nullptr && m_perksAnimator->GetBool(std::string_view(label.m_animatorKey)) != shown) {
+            m_perksAnimator->SetBool(std::string_view(label.m_animatorKey), shown);
+        }
+        if (shown) label.RefreshLabelLocParameter(locParam);
+    }
+}
+
+void UIPerksWidget::HidePerks() {
+    if (m_perksAnimator == nullptr) return;
+    for (UIPerkLabel& label : m_perkLabels) m_perksAnimator->SetBool(std::string_view(label.m_animatorKey), false);
+}
+
+void UIPerksWidget::Reset() {
+    HidePerks();
+    if (m_perksAnimator != nullptr) m_perksAnimator->SetTrigger(k_resetTriggerName);
+}
+
+void UIPerksWidget::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_perksAnimator);
+    for (UIPerkLabel& label : m_perkLabels) remap(label.m_label);
+}
+
+UIPerksWidget BuildPerksWidget(kiln::GameObject& parent) {
+    struct PerkRow {
+        UIPerksWidget::Perk perk;
+        const char* key;
+        const char* text;  // the label's text, with the perk's value as its parameter
+    };
+    static constexpr PerkRow kLeagueScreensPerks[] = {{UIPerksWidget::Perk::Assets, "Assets", "PERK_ASSETS"},
+                                                      {UIPerksWidget::Perk::Bucks, "Bucks", "PERK_BUCKS"},
+                                                      {UIPerksWidget::Perk::Reputation, "Reputation", "PERK_REPUTATION"}};
+    auto controller = std::make_shared<kiln::AnimatorController>("PerksWidget");
+    for (const PerkRow& row : kLeagueScreensPerks) controller->AddParameter(row.key, kiln::AnimatorControllerParameterType::Bool);
+    controller->AddParameter(UIPerksWidget::k_resetTriggerName, kiln::AnimatorControllerParameterType::Trigger);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    kiln::GameObject& root = template_boxes::Box(parent, "PerksWidget", {0.0f, 0.0f, 1.0f, 1.0f});
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(controller);
+    UIPerksWidget widget;
+    widget.m_perksAnimator = &root.AddComponent<QuarnAnimatedUI>();
+    float y = 0.68f;
+    for (const PerkRow& row : kLeagueScreensPerks) {
+        kiln::GameObject& box = template_boxes::Box(root, std::string(row.key) + "Label", {0.0f, y, 1.0f, 0.3f});
+        QuarnTextPro& label = box.AddComponent<QuarnTextPro>();
+        label.SetText(row.text);
+        widget.m_perkLabels.push_back({row.perk, row.key, &label});
+        y -= 0.33f;
+    }
+    return widget;
 }
 
 // --- the templates ------------------------------------------------------------------------------

@@ -31,10 +31,14 @@
 
 namespace kiln {
 class Button;
+class GameObject;
+class ReferenceRemap;
 }
 namespace pitlune {
 class CountdownTimer;
+class QuarnAnimatedUI;
 class QuarnText;
+class QuarnTextPro;
 }  // namespace pitlune
 
 namespace pitlune {
@@ -291,6 +295,36 @@ public:
 private:
     PositionUpdatedShown m_shown;
 };
+
+// The small label group that tells which bonus applies to a reward (the crate opening animation
+// resets it when it starts, hides the perks before each reward and shows the one that applies
+// with its value). A value embedded in its owner: one animator with a bool per label and the
+// trigger "Reset"; each label's localisation parameter is the perk's value.
+struct UIPerksWidget {
+    enum class Perk : int32_t { Assets = 0, Bucks = 1, Reputation = 2 };
+    static constexpr const char* k_resetTriggerName = "Reset";
+
+    struct UIPerkLabel {
+        Perk m_perk = Perk::Assets;
+        std::string m_animatorKey;  // the animator bool that shows this perk
+        QuarnTextPro* m_label = nullptr;
+        void RefreshLabelLocParameter(const std::string& text);
+    };
+
+    QuarnAnimatedUI* m_perksAnimator = nullptr;
+    std::vector<UIPerkLabel> m_perkLabels;
+
+    // Every label's bool set to whether its perk is the target (only where it changes); the
+    // target's label takes the parameter.
+    void ShowPerk(Perk targetPerk, const std::string& locParam);
+    void HidePerks();
+    void Reset();
+    void RemapReferences(const kiln::ReferenceRemap& remap);
+};
+
+// The widget's plain layout under the parent: the animator (bools "Assets", "Bucks",
+// "Reputation" and the trigger "Reset") on a "PerksWidget" object with one label per perk.
+UIPerksWidget BuildPerksWidget(kiln::GameObject& parent);
 
 // Installs the league screens' templates in the program's scene.
 void UseLeagueScreens();
