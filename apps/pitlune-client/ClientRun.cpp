@@ -214,6 +214,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
     UseFeatureRaceCardScreen();   // a feature race's own loadout, its tabs and badges, back and race
     UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
+    UseFeatureRaceRewardInfo();  // the feature race challenge rows' reward info popups
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps

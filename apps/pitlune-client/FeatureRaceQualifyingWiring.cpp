@@ -4,12 +4,14 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ClientRace.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -92,6 +94,11 @@ void BuildFeatureRaceQualifyingScreen(kiln::GameObject& root) {
 
 void UseFeatureRaceQualifyingScreen() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::QualifyingScreen, BuildFeatureRaceQualifyingScreen);
+}
+
+void UseFeatureRaceRewardInfo() {
+    UseRewardInfoPopups();
+    UIFeatureRaceRewardItem::SetInfoOpener([](const RewardData& reward) { OpenRewardInfo(reward, nullptr, -1); });
 }
 
 }  // namespace pitlune::client

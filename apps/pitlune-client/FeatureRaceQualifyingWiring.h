@@ -47,4 +47,8 @@ private:
 // Installs the screen's template in the program's scene.
 void UseFeatureRaceQualifyingScreen();
 
+// The feature race challenge rows' reward info button opens the reward's info view by its type
+// (RewardInfoPopupsWiring's popups, a crate with its own series).
+void UseFeatureRaceRewardInfo();
+
 }  // namespace pitlune::client

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/ui/RewardDisplay.h"
 #include "features/platform_rows/FeatureRaceCardScreen.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "features/race_events/feature_races/FeatureRace.h"
@@ -33,6 +34,7 @@
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <algorithm>
@@ -90,8 +92,11 @@ std::shared_ptr<kiln::AnimatorController> FeatureRaceDetailsController(const cha
     return controller;
 }
 
-QuarnAnimatedUI& FeatureRaceDetailsAnimator(kiln::GameObject& object, const char* name, const char* parameter) {
-    object.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(FeatureRaceDetailsController(name, parameter));
+QuarnAnimatedUI& FeatureRaceDetailsAnimator(kiln::GameObject& object, const char* name, const char* parameter,
+                                            const std::vector<const char*>& triggers = {}) {
+    std::shared_ptr<kiln::AnimatorController> controller = FeatureRaceDetailsController(name, parameter);
+    for (const char* trigger : triggers) controller->AddParameter(trigger, kiln::AnimatorControllerParameterType::Trigger);
+    object.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(controller);
     return object.AddComponent<QuarnAnimatedUI>();
 }
 
@@ -213,6 +218,67 @@ void UIFeatureRaceCharacterImage::Setup(int32_t characterType) {
     if (m_defaultCharacterImage != nullptr) m_defaultCharacterImage->SetActive(!m_showsSponsor);
 }
 
+// --- the reward widget --------------------------------------------------------------------------
+
+namespace {
+
+std::function<void(const RewardData&)>& FeatureRaceRewardInfoOpener() {
+    static std::function<void(const RewardData&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+UIFeatureRaceRewardItem::UIFeatureRaceRewardItem(const UIFeatureRaceRewardItem& other)
+    : kiln::Component(other), m_miniRewardItem(other.m_miniRewardItem), m_rewardInfoButton(other.m_rewardInfoButton) {}
+
+void UIFeatureRaceRewardItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_miniRewardItem);
+    remap(m_rewardInfoButton);
+}
+
+void UIFeatureRaceRewardItem::Awake() {
+    if (m_rewardInfoButton != nullptr) m_rewardInfoButton->onClick.AddListener([this] { ShowInfoPopup(); });
+}
+
+bool UIFeatureRaceRewardItem::HasInfoView(RewardData::Type type) {
+    using Type = RewardData::Type;
+    switch (type) {
+        case Type::Boost:
+        case Type::Driver:
+        case Type::CarPart:
+        case Type::Crate:
+        case Type::Livery:
+        case Type::LegacyPoints:
+            return true;
+        default:
+            return RewardDataExtensions::IsPowerUp(type);
+    }
+}
+
+void UIFeatureRaceRewardItem::SetInfoOpener(std::function<void(const RewardData& reward)> opener) {
+    FeatureRaceRewardInfoOpener() = std::move(opener);
+}
+
+void UIFeatureRaceRewardItem::SetRewardItem(const std::shared_ptr<const RewardData>& reward, bool showInfoButton) {
+    if (!reward) {
+        QZLogUtil::LogError(k_logSectionName, "Can't set reward item, rewardData is null");
+        return;
+    }
+    // One line, the quantity on its own label; no pit pass, milestone or event theme.
+    if (m_miniRewardItem != nullptr) m_miniRewardItem->SetRewardItem(*reward, false, true);
+    m_showsInfoButton = showInfoButton && HasInfoView(reward->RewardType);
+    // The tile's own info part shows for most kinds; this widget's button decides.
+    if (m_miniRewardItem != nullptr && m_miniRewardItem->InfoButton() != nullptr) m_miniRewardItem->InfoButton()->SetActive(false);
+    if (m_rewardInfoButton != nullptr) m_rewardInfoButton->GetGameObject().SetActive(m_showsInfoButton);
+    _rewardData = reward;
+}
+
+void UIFeatureRaceRewardItem::ShowInfoPopup() {
+    if (!_rewardData || !HasInfoView(_rewardData->RewardType)) return;
+    if (const auto& opener = FeatureRaceRewardInfoOpener()) opener(*_rewardData);
+}
+
 // --- the challenge rows -------------------------------------------------------------------------
 
 UIRaceChallengePanelv2Item::UIRaceChallengePanelv2Item(const UIRaceChallengePanelv2Item& other)
@@ -222,7 +288,8 @@ UIRaceChallengePanelv2Item::UIRaceChallengePanelv2Item(const UIRaceChallengePane
       m_descriptionLabel(other.m_descriptionLabel),
       m_currentProgressLabel(other.m_currentProgressLabel),
       m_goalProgressLabel(other.m_goalProgressLabel),
-      m_progressFill(other.m_progressFill) {}
+      m_progressFill(other.m_progressFill),
+      m_rewardUI(other.m_rewardUI) {}
 
 void UIRaceChallengePanelv2Item::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_animator);
@@ -231,6 +298,7 @@ void UIRaceChallengePanelv2Item::RemapReferences(const kiln::ReferenceRemap& rem
     remap(m_currentProgressLabel);
     remap(m_goalProgressLabel);
     remap(m_progressFill);
+    remap(m_rewardUI);
 }
 
 void UIRaceChallengePanelv2Item::Setup(const ClientRaceChallenge& challenge) {
@@ -245,6 +313,28 @@ void UIRaceChallengePanelv2Item::Setup(const ClientRaceChallenge& challenge) {
     if (m_progressFill != nullptr) {
         if (auto* rect = m_progressFill->GetComponent<kiln::RectTransform>()) rect->SetAnchorMax({m_fill, 1.0f});
     }
+    if (m_rewardUI != nullptr) {
+        std::shared_ptr<const RewardData> reward = challenge.Reward ? std::make_shared<RewardData>(*challenge.Reward) : nullptr;
+        m_rewardUI->GetGameObject().SetActive(reward != nullptr);
+        m_rewardUI->SetRewardItem(reward, true);
+    }
+}
+
+void UIRaceChallengePanelv2Item::Fade(tweens::TweenRunner& tweens, bool toVisible, float duration, float delay,
+                                      std::function<void()> callback) {
+    if (m_canvasGroup != nullptr) m_canvasGroup->SetAlpha(toVisible ? 0.0f : 1.0f);
+    kiln::CanvasGroup* group = m_canvasGroup;
+    tweens::TweenOptions options;
+    options.duration = duration;
+    options.delay = delay;
+    options.ease = tweens::Ease::InOutCubic;
+    options.onComplete = [this, toVisible, callback = std::move(callback)] {
+        ToggleVisible(toVisible);
+        if (callback) callback();
+    };
+    tweens.Value(toVisible ? 0.0f : 1.0f, toVisible ? 1.0f : 0.0f, std::move(options), [group](float alpha) {
+        if (group != nullptr) group->SetAlpha(alpha);
+    });
 }
 
 void UIRaceChallengePanelv2Item::ToggleVisible(bool visible) {
@@ -269,6 +359,32 @@ void UIRaceChallengesPanelv2::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_rowTemplate);
     remap(m_challengeDifficultyLabel);
     remap(m_challengeCountLabel);
+}
+
+void UIRaceChallengesPanelv2::Update() { m_tweens.Step(GetEngine().GetTime().GetDeltaTime()); }
+
+void UIRaceChallengesPanelv2::PlayRewardsAnimation(std::function<void()> callback) {
+    m_tweens.KillAll();
+    const size_t count = std::min(m_challenges.size(), m_rows.size());
+    if (count == 0) {
+        if (callback) callback();
+        return;
+    }
+    auto done = std::make_shared<std::function<void()>>(std::move(callback));
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        UIRaceChallengePanelv2Item* row = m_rows[i];
+        if (i >= count) {
+            row->GetGameObject().SetActive(false);  // beyond the challenges
+            continue;
+        }
+        row->GetGameObject().SetActive(true);
+        const bool completed = m_challenges[i].IsCompleted();
+        const bool last = i + 1 == count;
+        row->Fade(m_tweens, true, completed ? 0.0f : m_animationDurationPerChallenge, 0.4f * static_cast<float>(i), [row, completed, last, done] {
+            if (row->m_animator != nullptr) row->m_animator->SetTrigger(completed ? "TriggerRewardAnim" : "SetVisible");
+            if (last && *done) (*done)();
+        });
+    }
 }
 
 void UIRaceChallengesPanelv2::Awake() {
@@ -605,6 +721,55 @@ void UIFeatureRaceDetailsPanel::OnTrackReady() {
 
 // --- the template -------------------------------------------------------------------------------
 
+UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& list = template_boxes::Box(parent, "Challenges", anchors);
+    auto& challenges = list.AddComponent<UIRaceChallengesPanelv2>();
+    challenges.m_challengeCountLabel = &template_boxes::LiteralWhiteLabel(list, "Count", {0.8f, 0.85f, 0.2f, 0.15f});
+    challenges.m_challengeDifficultyLabel = &template_boxes::LiteralWhiteLabel(list, "Difficulty", {0.0f, 0.85f, 0.4f, 0.15f});
+    kiln::GameObject& rows = template_boxes::Box(list, "Rows", {0.0f, 0.0f, 1.0f, 0.85f});
+    rows.AddComponent<kiln::VerticalLayoutGroup>();
+    challenges.m_rowsParent = &rows;
+    kiln::GameObject& row = template_boxes::Panel(list, "RowTemplate", {0.0f, 0.0f, 1.0f, 0.2f}, {0.12f, 0.16f, 0.32f, 1.0f});
+    row.AddComponent<kiln::LayoutElement>().SetPreferredHeight(48.0f);
+    auto& item = row.AddComponent<UIRaceChallengePanelv2Item>();
+    item.m_animator = &FeatureRaceDetailsAnimator(row, "UIRaceChallengePanelv2Item", kFeatureRaceDetailsIsCompleted,
+                                                  {"TriggerRewardAnim", "InvisibleOnEntry", "SetVisible"});
+    item.m_canvasGroup = &row.AddComponent<kiln::CanvasGroup>();
+    item.m_descriptionLabel = &template_boxes::LiteralWhiteLabel(row, "Description", {0.02f, 0.3f, 0.5f, 0.7f});
+    // The reward: its tile (a content part per kind, the label, the quantity) and the info button.
+    kiln::GameObject& rewardObject = template_boxes::Box(row, "Reward", {0.53f, 0.25f, 0.2f, 0.75f});
+    auto& reward = rewardObject.AddComponent<UIFeatureRaceRewardItem>();
+    kiln::GameObject& tileObject = template_boxes::Box(rewardObject, "MiniRewardItem", {0.0f, 0.0f, 0.8f, 1.0f});
+    auto& tile = tileObject.AddComponent<UIMiniRewardItem>();
+    tile.m_generalRarityBackground = &template_boxes::Panel(tileObject, "Rarity", {0.0f, 0.0f, 0.3f, 1.0f}, {0.3f, 0.32f, 0.45f, 1.0f});
+    const std::vector<std::pair<const char*, kiln::Ref<kiln::GameObject> UIMiniRewardItem::*>> kinds = {
+        {"Coins", &UIMiniRewardItem::m_coinsRoot},     {"Bucks", &UIMiniRewardItem::m_bucksRoot},
+        {"Driver", &UIMiniRewardItem::m_driverRoot},   {"Component", &UIMiniRewardItem::m_componentRoot},
+        {"Boost", &UIMiniRewardItem::m_boostRoot},     {"Crate", &UIMiniRewardItem::m_crateRoot},
+        {"Livery", &UIMiniRewardItem::m_liveryRoot},   {"PowerUp", &UIMiniRewardItem::m_powerUpRoot},
+        {"LegacyPoints", &UIMiniRewardItem::m_legacyPointsRoot}};
+    const std::vector<kiln::Color> kindColours = {{0.95f, 0.8f, 0.2f, 1.0f}, {0.3f, 0.85f, 0.4f, 1.0f}, {0.9f, 0.5f, 0.3f, 1.0f},
+                                                  {0.5f, 0.6f, 0.9f, 1.0f},  {0.8f, 0.3f, 0.8f, 1.0f},  {0.7f, 0.45f, 0.2f, 1.0f},
+                                                  {0.3f, 0.8f, 0.9f, 1.0f},  {0.9f, 0.3f, 0.4f, 1.0f},  {0.6f, 0.6f, 0.6f, 1.0f}};
+    for (size_t k = 0; k < kinds.size(); ++k)
+        tile.*(kinds[k].second) = &template_boxes::Panel(tileObject, kinds[k].first, {0.04f, 0.1f, 0.22f, 0.8f}, kindColours[k]);
+    kiln::GameObject& label = template_boxes::Box(tileObject, "Label", {0.32f, 0.5f, 0.68f, 0.5f});
+    tile.m_rewardLabel = &label.AddComponent<QuarnTextPro>();
+    kiln::GameObject& quantity = template_boxes::Box(tileObject, "QuantityPanel", {0.32f, 0.0f, 0.68f, 0.5f});
+    tile.m_quantityPanel = &quantity;
+    tile.m_quantityText = &quantity.AddComponent<QuarnTextPro>();
+    reward.m_miniRewardItem = &tile;
+    reward.m_rewardInfoButton = &template_boxes::ButtonPanel(rewardObject, "RewardInfoButton", {0.82f, 0.2f, 0.18f, 0.6f}, {0.3f, 0.5f, 0.9f, 1.0f});
+    template_boxes::LiteralWhiteLabel(reward.m_rewardInfoButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetText("i");
+    item.m_rewardUI = &reward;
+    item.m_currentProgressLabel = &template_boxes::LiteralWhiteLabel(row, "Progress", {0.75f, 0.3f, 0.1f, 0.7f});
+    item.m_goalProgressLabel = &template_boxes::LiteralWhiteLabel(row, "Goal", {0.87f, 0.3f, 0.1f, 0.7f});
+    kiln::GameObject& bar = template_boxes::Panel(row, "Bar", {0.02f, 0.05f, 0.96f, 0.2f}, {0.2f, 0.2f, 0.3f, 1.0f});
+    item.m_progressFill = &template_boxes::Panel(bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, {0.3f, 0.85f, 0.4f, 1.0f});
+    challenges.m_rowTemplate = &row;
+    return challenges;
+}
+
 UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent) {
     kiln::GameObject& object = template_boxes::Panel(parent, "DetailsPanel", {0.0f, 0.0f, 1.0f, 0.45f}, {0.06f, 0.08f, 0.2f, 0.95f});
     auto& panel = object.AddComponent<UIFeatureRaceDetailsPanel>();
@@ -638,25 +803,8 @@ UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent
     panel.m_lapCountLabel = &template_boxes::LiteralWhiteLabel(object, "Laps", {0.65f, 0.64f, 0.12f, 0.1f});
     panel.m_trackTraitsLabel = &template_boxes::LiteralWhiteLabel(object, "TrackTraits", {0.78f, 0.64f, 0.2f, 0.1f});
 
-    // The challenge list: a column of rows, each its description, progress over goal and fill.
-    kiln::GameObject& list = template_boxes::Box(object, "Challenges", {0.02f, 0.16f, 0.96f, 0.37f});
-    auto& challenges = list.AddComponent<UIRaceChallengesPanelv2>();
-    challenges.m_challengeCountLabel = &template_boxes::LiteralWhiteLabel(list, "Count", {0.8f, 0.85f, 0.2f, 0.15f});
-    challenges.m_challengeDifficultyLabel = &template_boxes::LiteralWhiteLabel(list, "Difficulty", {0.0f, 0.85f, 0.4f, 0.15f});
-    kiln::GameObject& rows = template_boxes::Box(list, "Rows", {0.0f, 0.0f, 1.0f, 0.85f});
-    rows.AddComponent<kiln::VerticalLayoutGroup>();
-    challenges.m_rowsParent = &rows;
-    kiln::GameObject& row = template_boxes::Panel(list, "RowTemplate", {0.0f, 0.0f, 1.0f, 0.2f}, {0.12f, 0.16f, 0.32f, 1.0f});
-    row.AddComponent<kiln::LayoutElement>().SetPreferredHeight(48.0f);
-    auto& item = row.AddComponent<UIRaceChallengePanelv2Item>();
-    item.m_animator = &FeatureRaceDetailsAnimator(row, "UIRaceChallengePanelv2Item", kFeatureRaceDetailsIsCompleted);
-    item.m_canvasGroup = &row.AddComponent<kiln::CanvasGroup>();
-    item.m_descriptionLabel = &template_boxes::LiteralWhiteLabel(row, "Description", {0.02f, 0.3f, 0.7f, 0.7f});
-    item.m_currentProgressLabel = &template_boxes::LiteralWhiteLabel(row, "Progress", {0.75f, 0.3f, 0.1f, 0.7f});
-    item.m_goalProgressLabel = &template_boxes::LiteralWhiteLabel(row, "Goal", {0.87f, 0.3f, 0.1f, 0.7f});
-    kiln::GameObject& bar = template_boxes::Panel(row, "Bar", {0.02f, 0.05f, 0.96f, 0.2f}, {0.2f, 0.2f, 0.3f, 1.0f});
-    item.m_progressFill = &template_boxes::Panel(bar, "Fill", {0.0f, 0.0f, 0.0f, 1.0f}, {0.3f, 0.85f, 0.4f, 1.0f});
-    challenges.m_rowTemplate = &row;
+    // The challenge list: a column of rows, each its description, reward, progress over goal and fill.
+    UIRaceChallengesPanelv2& challenges = BuildFeatureRaceChallengesList(object, {0.02f, 0.16f, 0.96f, 0.37f});
     panel.m_challengesPanel = &challenges;
 
     panel.m_closeButton = &template_boxes::ButtonPanel(object, "CloseButton", {0.9f, 0.02f, 0.08f, 0.12f}, {0.6f, 0.2f, 0.2f, 1.0f});

@@ -13,6 +13,9 @@
 
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
+#include "ui/core/Tweens.h"
+#include "wire/core/messages/RewardData.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +37,7 @@ class CountdownTimer;
 class FeatureRace;
 class QuarnAnimatedUI;
 class QuarnText;
+class UIMiniRewardItem;
 
 // A challenge's text at a progress, as the screens outside the race show it (the localised
 // description of its type with the target, progress or amount it needs).
@@ -42,6 +46,42 @@ std::string FeatureRaceChallengeText(const ClientRaceChallenge& challenge, int32
 std::string FeatureRaceTierNameKey(FeatureRaceDifficultyType type);
 // The player's highest series reached (0 without a save).
 int32_t FeatureRacePlayerSeries();
+
+// The reward widget of a challenge row: the reward's compact tile (one line, its quantity on a
+// label of its own) and an info button for the reward types that have an info view, which opens
+// it: a boost's offer popup, a card's stats popup, a crate's info popup, the livery preview, the
+// legacy points popup or a power-up's info popup. The program installs what opens them.
+class UIFeatureRaceRewardItem : public kiln::Component {
+public:
+    static constexpr const char* k_logSectionName = "UIFeatureRaceRewardItem";
+
+    UIFeatureRaceRewardItem() = default;
+    UIFeatureRaceRewardItem(const UIFeatureRaceRewardItem& other);
+
+    // Editor values.
+    UIMiniRewardItem* m_miniRewardItem = nullptr;
+    kiln::Button* m_rewardInfoButton = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
+    // A null reward logs "Can't set reward item, rewardData is null" and changes nothing.
+    void SetRewardItem(const std::shared_ptr<const RewardData>& reward) { SetRewardItem(reward, true); }
+    void SetRewardItem(const std::shared_ptr<const RewardData>& reward, bool showInfoButton);
+    void SetRewardItemWithoutInfoButton(const std::shared_ptr<const RewardData>& reward) { SetRewardItem(reward, false); }
+    // The info button: the shown reward's info view (nothing without a reward or an opener).
+    void ShowInfoPopup();
+
+    static bool HasInfoView(RewardData::Type type);
+    // What opens a reward's info view by its type; the program sets it once.
+    static void SetInfoOpener(std::function<void(const RewardData& reward)> opener);
+
+    const std::shared_ptr<const RewardData>& Reward() const { return _rewardData; }
+    bool ShowsInfoButton() const { return m_showsInfoButton; }
+
+private:
+    std::shared_ptr<const RewardData> _rewardData;
+    bool m_showsInfoButton = false;
+};
 
 // One row of the race challenge list: its description, progress, goal and fill.
 class UIRaceChallengePanelv2Item : public kiln::Component {
@@ -56,10 +96,14 @@ public:
     QuarnText* m_currentProgressLabel = nullptr;
     QuarnText* m_goalProgressLabel = nullptr;
     kiln::GameObject* m_progressFill = nullptr;
+    UIFeatureRaceRewardItem* m_rewardUI = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Setup(const ClientRaceChallenge& challenge);
     void ToggleVisible(bool visible);
+    // The canvas group's alpha from 0 to 1 (to visible) or 1 to 0 over `duration` seconds after
+    // `delay`, in-out cubic, on the list's tweens; then ToggleVisible and the callback.
+    void Fade(tweens::TweenRunner& tweens, bool toVisible, float duration, float delay, std::function<void()> callback);
 
     const std::string& Description() const { return m_description; }
     bool IsCompleted() const { return m_completed; }
@@ -86,10 +130,16 @@ public:
     QuarnText* m_challengeDifficultyLabel = nullptr;
     QuarnText* m_challengeCountLabel = nullptr;
     std::string m_challengeCountLabelFormat = "{0}<color=#B9BBD4>/{1}";
+    float m_animationDurationPerChallenge = 0.6f;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
+    void Update() override;
     void Init(std::vector<ClientRaceChallenge> challenges, FeatureRaceDifficultyType type, bool isVisible);
+    // Row i fades in 0.4 s x i from now: at once for a completed challenge, else over
+    // m_animationDurationPerChallenge; then "TriggerRewardAnim" (completed) or "SetVisible".
+    // The callback runs after the last row's (at once without challenges).
+    void PlayRewardsAnimation(std::function<void()> callback);
 
     const std::vector<ClientRaceChallenge>& Challenges() const { return m_challenges; }
     // The rows in use, in order.
@@ -100,6 +150,7 @@ private:
     std::vector<ClientRaceChallenge> m_challenges;
     std::vector<UIRaceChallengePanelv2Item*> m_rows;
     std::string m_countText;
+    tweens::TweenRunner m_tweens;
 };
 
 // The speaker's picture beside a tier's line: the sponsor image for a team principal, the
@@ -217,6 +268,9 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// A race challenge list's template under `parent` at `anchors`: its difficulty and count labels and
+// the row template (description, reward widget, progress over goal, fill).
+UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent, kiln::Rect anchors);
 // The panel's template under `parent` (the world screen's canvas), hidden.
 UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent);
 // The track layouts the started races load (the design data folder, ending in "/"); none: the

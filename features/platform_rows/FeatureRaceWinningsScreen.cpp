@@ -10,6 +10,11 @@
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -17,6 +22,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pitlune {
@@ -51,7 +57,10 @@ void ShowFeatureRaceWinningsErrorPopup(const std::string& name) {
 UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen() = default;
 
 UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other)
-    : QuarnScreenBaseOf(other), m_continueButton(other.m_continueButton) {}
+    : QuarnScreenBaseOf(other),
+      m_continueButton(other.m_continueButton),
+      m_buttonsCanvasGroup(other.m_buttonsCanvasGroup),
+      m_challengesPanel(other.m_challengesPanel) {}
 
 void UIGameFeatureRaceWinningsScreen::Awake() {
     if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { NextScreen(); });
@@ -61,6 +70,36 @@ void UIGameFeatureRaceWinningsScreen::Awake() {
 void UIGameFeatureRaceWinningsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_buttonsCanvasGroup);
+    remap(m_challengesPanel);
+}
+
+void UIGameFeatureRaceWinningsScreen::Update() {
+    QuarnScreenBaseOf::Update();
+    m_tweens.Step(GetEngine().GetTime().GetDeltaTime());
+}
+
+void UIGameFeatureRaceWinningsScreen::FadeButtons(bool visible, bool immediate) {
+    kiln::CanvasGroup* group = m_buttonsCanvasGroup;
+    auto apply = [this, group, visible] {
+        if (group != nullptr) {
+            group->SetAlpha(visible ? 1.0f : 0.0f);
+            group->SetInteractable(visible);
+            group->SetBlocksRaycasts(visible);
+        }
+        m_showing.buttonsShown = visible;
+    };
+    if (immediate) {
+        apply();
+        return;
+    }
+    tweens::TweenOptions options;
+    options.duration = 0.2f;
+    options.ease = tweens::Ease::InOutCubic;
+    options.onComplete = apply;
+    m_tweens.Value(visible ? 0.0f : 1.0f, visible ? 1.0f : 0.0f, std::move(options), [group](float alpha) {
+        if (group != nullptr) group->SetAlpha(alpha);
+    });
 }
 
 const std::string& UIGameFeatureRaceWinningsScreen::ContinueText() const {
@@ -88,6 +127,7 @@ FeatureRaceWinningsFlow::Hooks UIGameFeatureRaceWinningsScreen::FlowHooks() {
         }
         matchmaking->EndMatch([] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
     };
+    hooks.fadeButtonsIn = [this] { FadeButtons(true, false); };
     return hooks;
 }
 
@@ -96,8 +136,25 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
     m_rewardsKnown = false;
     m_flow = std::make_unique<FeatureRaceWinningsFlow>(FeatureRaceWinningsFlow::MatchType::OnlineFeatureRace, FlowHooks());
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(false);
+    m_tweens.KillAll();
+    FadeButtons(false, true);
     FeatureRacesDataManager* races = WinningsFeatureRaces();
     const std::shared_ptr<FeatureRace> race = races != nullptr && data != nullptr ? races->TryGetFeatureRace(data->featureRaceId) : nullptr;
+    // The tier's challenges with this race's progress, hidden until the rewards are known: the
+    // completed ones with their reward still to claim first, the claimed ones left out.
+    const std::vector<FeatureRaceDifficultyType>& tiers = race != nullptr ? race->DifficultyTiers() : std::vector<FeatureRaceDifficultyType>{};
+    const std::shared_ptr<FeatureRaceDifficulty> tier =
+        data != nullptr && data->difficultyIndex >= 0 && data->difficultyIndex < static_cast<int32_t>(tiers.size())
+            ? race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)])
+            : nullptr;
+    if (m_challengesPanel != nullptr && tier != nullptr) {
+        std::vector<ClientRaceChallenge> shown;
+        for (const ClientRaceChallenge& challenge : *tier->RaceChallenges)
+            if (!challenge.IsRewardClaimed) shown.push_back(challenge);
+        std::stable_partition(shown.begin(), shown.end(), [](const ClientRaceChallenge& c) { return c.IsCompleted(); });
+        m_showing.challengeRows = static_cast<int32_t>(shown.size());
+        m_challengesPanel->Init(std::move(shown), tier->Type, false);
+    }
     if (race == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {
         QZLogUtil::LogError(kFeatureRaceWinningsSection, "QZ Moment race with id [" + (data != nullptr ? data->featureRaceId : std::string()) +
                                                              "] expired after user completed race! User won't get rewards, game will restart");
@@ -137,9 +194,20 @@ void UIGameFeatureRaceWinningsScreen::SetRewards(const FeatureRaceRewardsData& r
     m_rewardsKnown = true;
     m_showing.crates = rewards.CrateCount();
     m_flow->SetRewards(rewards);
-    // The plain template has no challenge animation: it has ended at once.
-    if (rewards.HasAnyRewards()) m_flow->OnChallengeAnimationEnded();
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(m_flow->ContinueInteractable());
+    // With rewards the challenge rows fade in, then the buttons (the flow's fade-in).
+    if (!rewards.HasAnyRewards()) return;
+    std::weak_ptr<bool> alive = m_alive;
+    auto ended = [this, alive] {
+        if (alive.expired() || m_flow == nullptr) return;
+        m_showing.challengeAnimationEnded = true;
+        m_flow->OnChallengeAnimationEnded();
+    };
+    if (m_challengesPanel != nullptr) {
+        m_challengesPanel->PlayRewardsAnimation(ended);
+    } else {
+        ended();
+    }
 }
 
 void UIGameFeatureRaceWinningsScreen::NextScreen() {
@@ -224,6 +292,10 @@ void UseFeatureRaceWinningsScreen() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::FeatureRaceWinningsScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameFeatureRaceWinningsScreen>(root, ScreenNames::FeatureRaceWinningsScreen, "ContinueButton",
                                                                   &UIGameFeatureRaceWinningsScreen::m_continueButton, EventScreenBackdrops::FeatureRaceWinnings);
+        auto* screen = root.GetComponent<UIGameFeatureRaceWinningsScreen>();
+        screen->m_buttonsCanvasGroup = &screen->m_continueButton->GetGameObject().AddComponent<kiln::CanvasGroup>();
+        kiln::GameObject* canvas = root.FindChild("Canvas");
+        screen->m_challengesPanel = &BuildFeatureRaceChallengesList(canvas != nullptr ? *canvas : root, {0.05f, 0.3f, 0.9f, 0.45f});
     });
 }
 

@@ -14,6 +14,7 @@
 #include "features/race_events/feature_races/FeatureRacesRewardsManager.h"
 #include "features/race_events/ui/FeatureRaceScreens.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/core/Tweens.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +23,12 @@
 
 namespace kiln {
 class Button;
+class CanvasGroup;
 }  // namespace kiln
 
 namespace pitlune {
+
+class UIRaceChallengesPanelv2;
 
 // The race just finished: its id and the index of the tier it was raced in.
 struct FeatureRaceWinningsScreenData : QuarnScreenData {
@@ -43,6 +47,9 @@ struct FeatureRaceWinningsShowing {
     int32_t endMatchCalls = 0;
     // The error popup shown (its texts' stem), empty without one.
     std::string errorPopup;
+    int32_t challengeRows = 0;          // the challenge list's rows (claimed ones left out)
+    bool challengeAnimationEnded = false;
+    bool buttonsShown = false;          // the buttons' fade-in has ended
 };
 
 class UIGameFeatureRaceWinningsScreen : public QuarnScreenBaseOf<FeatureRaceWinningsScreenData> {
@@ -51,8 +58,11 @@ public:
     UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other);
 
     kiln::Button* m_continueButton = nullptr;
+    kiln::CanvasGroup* m_buttonsCanvasGroup = nullptr;
+    UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
 
     void Awake() override;
+    void Update() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnDataReceived(const std::shared_ptr<FeatureRaceWinningsScreenData>& data) override;
     void NextScreen();
@@ -63,10 +73,13 @@ public:
 private:
     FeatureRaceWinningsFlow::Hooks FlowHooks();
     void SetRewards(const FeatureRaceRewardsData& rewards);
+    // The buttons' canvas group: at once, or its alpha tweened in 0.2 s (in-out cubic).
+    void FadeButtons(bool visible, bool immediate);
 
     std::unique_ptr<FeatureRaceWinningsFlow> m_flow;  // one per showing
     FeatureRaceWinningsShowing m_showing;
     bool m_rewardsKnown = false;
+    tweens::TweenRunner m_tweens;
     // Answers that arrive after the screen's object went are dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

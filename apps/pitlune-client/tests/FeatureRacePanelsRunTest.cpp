@@ -17,6 +17,7 @@
 #include "features/game_rows/MatchMakingRow.h"
 #include "engine/ui/Png.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
@@ -449,7 +450,9 @@ UIGameFeatureRaceWinningsScreen* ShownWinningsScreen() {
 struct WinningsSeen {
     std::string payloadRace;  // the winnings screen's data as the transition built it
     int32_t payloadTier = -1;
-    std::optional<FeatureRaceWinningsShowing> afterRewards, afterFirstPress, afterLastPress;
+    std::optional<FeatureRaceWinningsShowing> afterRewards, afterAnimation, afterFirstPress, afterLastPress;
+    // The challenge rows' alphas when the rewards arrived, and once the animation had ended.
+    std::vector<float> rowAlphasAtRewards, rowAlphasAfterAnimation;
     std::string textWithRewards, textAfterCrates;
     bool loadingWhileClaiming = false, loadingAfterRewards = true;
     bool crateOpenAfterFirstPress = false;
@@ -503,10 +506,22 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             UIGameFeatureRaceWinningsScreen* screen = ShownWinningsScreen();
             if (screen == nullptr) return;
             winnings.afterRewards = screen->Showing();
+            const auto alphas = [screen] {
+                std::vector<float> shown;
+                if (screen->m_challengesPanel != nullptr)
+                    for (const UIRaceChallengePanelv2Item* row : screen->m_challengesPanel->ActiveRows())
+                        shown.push_back(row->m_canvasGroup != nullptr ? row->m_canvasGroup->GetAlpha() : -1.0f);
+                return shown;
+            };
+            winnings.rowAlphasAtRewards = alphas();
             winnings.textWithRewards = screen->ContinueText();
             winnings.loadingAfterRewards = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
             auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
             winnings.retriesLeft = races != nullptr ? races->RewardsManager().RetriesRemaining() : -1;
+            // The rows fade in (0.6 s for an open challenge), then the buttons (0.2 s).
+            rig.FramesUntil(*engine, [screen] { return screen->Showing().buttonsShown; }, 5000);
+            winnings.afterAnimation = screen->Showing();
+            winnings.rowAlphasAfterAnimation = alphas();
             screen->NextScreen();
             rig.FramesUntil(*engine, [] { return false; }, 10);
             winnings.afterFirstPress = screen->Showing();
@@ -551,6 +566,16 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_TRUE(winnings.afterRewards->claimed);
     EXPECT_FALSE(winnings.afterRewards->expired);
     EXPECT_EQ(winnings.afterRewards->crates, std::optional<int32_t>(1));
+    // The tier's challenge row is hidden when the rewards arrive, fades in, and the buttons follow.
+    EXPECT_GE(winnings.afterRewards->challengeRows, 1);
+    EXPECT_FALSE(winnings.afterRewards->buttonsShown);
+    ASSERT_EQ(winnings.rowAlphasAtRewards.size(), static_cast<size_t>(winnings.afterRewards->challengeRows));
+    for (float alpha : winnings.rowAlphasAtRewards) EXPECT_LT(alpha, 1.0f);
+    ASSERT_TRUE(winnings.afterAnimation.has_value());
+    EXPECT_TRUE(winnings.afterAnimation->challengeAnimationEnded);
+    EXPECT_TRUE(winnings.afterAnimation->buttonsShown);
+    ASSERT_EQ(winnings.rowAlphasAfterAnimation.size(), winnings.rowAlphasAtRewards.size());
+    for (float alpha : winnings.rowAlphasAfterAnimation) EXPECT_EQ(alpha, 1.0f);
     EXPECT_EQ(winnings.textWithRewards, "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON");
     ASSERT_TRUE(winnings.afterFirstPress.has_value());
     EXPECT_TRUE(winnings.afterFirstPress->cratesOpened);
@@ -568,6 +593,8 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
 // What a picture of the winnings screen shows, written as a PNG and read back: its backdrop (top
 // left) and its white continue button (lower middle); the faults, empty when both are there.
 std::string PanelsRunWinningsPictureFaults(kiln::HeadlessHost& host) {
+    // The buttons fade in over 0.2 s once the rewards are known.
+    boot_rig::RunFor(host, 0.3);
     host.RunFrames(2, 30.0);
     const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-winnings-" + std::to_string(::getpid()) + ".png");
     std::string error;

@@ -16,9 +16,11 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/MatchMakingRow.h"
@@ -661,6 +663,156 @@ TEST(ProgramFeatureRaceDetails, TheTiersLineNamesItsSpeakerAndTheChallengeTextsN
     }
     EXPECT_FALSE(run.expectedTitles[0].empty());
     EXPECT_EQ(run.rows, run.expectedRows);
+}
+
+// --- the challenge rows' rewards -----------------------------------------------------------------
+
+// One row's reward widget and what its info button opened.
+struct FrwRewardRowSeen {
+    int32_t type = -2;            // the widget's reward type (-2: no reward shown)
+    bool widgetActive = false;
+    bool infoButtonActive = false;
+    std::string opened;           // the popup or screen its info button opened, empty for none
+};
+
+struct FrwRewardsRun {
+    std::string stoppedAt;
+    std::vector<int32_t> expectedTypes;
+    std::vector<FrwRewardRowSeen> rows;
+    // The picture of the panel: pixels of the coins' part, the crate's and the info buttons'.
+    int32_t coinPixels = 0, cratePixels = 0, infoPixels = 0;
+    std::string pictureError;
+};
+
+int32_t FrwCountPixels(const kiln::CaptureImage& image, kiln::Color colour) {
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    int32_t count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const kiln::Color32 at = image.At(x, y);
+            if (std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2)
+                ++count;
+        }
+    return count;
+}
+
+// A Junior tier whose six challenges reward coins, a boost, a driver card, a crate, legacy points
+// and a power-up; each row's widget, its info button, and what the button opens.
+FrwRewardsRun PlayChallengeRewards() {
+    FrwRig rig;
+    const boot_rig::ProgramRows programRows;
+    FrwRewardsRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+            run.stoppedAt = "managers";
+            if (flags == nullptr || races == nullptr || cards == nullptr || crates == nullptr) return;
+            run.stoppedAt = "content";
+            if (cards->Boosts().empty() || cards->Drivers().empty() || crates->Crates().empty()) return;
+            flags->Debug_SetFeatureFlagValue(FeatureFlagKey::FeatureRacesEnabled, true);
+            using RT = RewardData::Type;
+            const std::vector<std::pair<RT, std::string>> rewards = {
+                {RT::SoftCurrency, ""},
+                {RT::Boost, cards->Boosts().front()->GUID},
+                {RT::Driver, cards->Drivers().front()->GUID},
+                {RT::Crate, crates->Crates().front()->GUID()},
+                {RT::LegacyPoints, ""},
+                {RT::DoubleCoinsPowerUp, ""}};
+            ClientFeatureRaceSetup setup;
+            setup.Track = kFrwTrackVs;
+            ClientFeatureRaceSetup::Difficulty tier;
+            tier.DifficultyType = Tier::Junior;
+            tier.RaceTitle = "rewards";
+            for (const auto& [type, item] : rewards) {
+                ClientRaceChallengeSetup goal;
+                goal.RaceChallengeSetup.Type = CT::PerformXOvertakes;
+                goal.RaceChallengeSetup.Amount = 3;
+                goal.RewardSetup = {static_cast<int32_t>(type), item, 1};
+                tier.ClientRaceChallengeSetups.push_back(goal);
+                run.expectedTypes.push_back(static_cast<int32_t>(type));
+            }
+            setup.DificultyTiersSetup.push_back(tier);
+            auto race = std::make_shared<FeatureRaceDebug>("race-rewards", setup);
+            races->AddRaceEntry(race);
+
+            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+            boot_rig::RunUntil(host, [] { return FrwCurrent<UIFeatureRaceWorldScreen>() != nullptr; });
+            UIFeatureRaceWorldScreen* screen = FrwCurrent<UIFeatureRaceWorldScreen>();
+            run.stoppedAt = "world screen";
+            if (screen == nullptr || screen->m_detailsPanel == nullptr) return;
+            UIFeatureRaceDetailsPanel& panel = *screen->m_detailsPanel;
+            panel.Setup(race);
+            panel.ToggleVisible(true);
+            panel.SelectTab(0, true);
+            boot_rig::RunFor(host, 0.5);
+
+            host.RunFrames(2, kFrwFps);
+            const std::filesystem::path png =
+                std::filesystem::temp_directory_path() / ("pitlune-feature-race-rewards-" + std::to_string(::getpid()) + ".png");
+            std::string error;
+            std::optional<kiln::CaptureImage> image;
+            if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+            std::filesystem::remove(png);
+            if (image) {
+                run.coinPixels = FrwCountPixels(*image, {0.95f, 0.8f, 0.2f, 1.0f});
+                run.cratePixels = FrwCountPixels(*image, {0.7f, 0.45f, 0.2f, 1.0f});
+                run.infoPixels = FrwCountPixels(*image, {0.3f, 0.5f, 0.9f, 1.0f});
+            } else {
+                run.pictureError = error;
+            }
+
+            const std::vector<PopupNames> opened = {PopupNames::BoostOfferPopup, PopupNames::CardStatsPopup, PopupNames::CrateInfoPopup,
+                                                    PopupNames::LegacyPointsInfoPopup, PopupNames::PowerUpInfoPopup};
+            for (UIRaceChallengePanelv2Item* row : panel.m_challengesPanel->ActiveRows()) {
+                FrwRewardRowSeen seen;
+                UIFeatureRaceRewardItem* widget = row->m_rewardUI;
+                if (widget != nullptr) {
+                    seen.widgetActive = widget->GetGameObject().IsActiveSelf();
+                    if (widget->Reward()) seen.type = static_cast<int32_t>(widget->Reward()->RewardType);
+                    seen.infoButtonActive = widget->m_rewardInfoButton != nullptr && widget->m_rewardInfoButton->GetGameObject().IsActiveSelf();
+                    // The button as a tap runs it.
+                    if (widget->m_rewardInfoButton != nullptr) widget->m_rewardInfoButton->onClick.Invoke();
+                    boot_rig::RunFor(host, 0.3);
+                    for (PopupNames name : opened)
+                        if (Game::ScreenManager()->IsPopupOpen(name)) seen.opened += std::string(UIEnumName(name));
+                    Game::ScreenManager()->CloseAllPopups();
+                    boot_rig::RunFor(host, 0.3);
+                }
+                run.rows.push_back(seen);
+            }
+            run.stoppedAt.clear();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// Each challenge row shows its reward with an info button for the kinds that have an info view,
+// and the button opens that view by the reward's kind (a currency has none); the panel's picture
+// holds the coins' and the crate's tiles and the info buttons.
+TEST(ProgramFeatureRaceDetails, ChallengeRowsShowTheirRewardsAndTheirInfoButtonsOpenTheInfoByKind) {
+    const FrwRewardsRun run = PlayChallengeRewards();
+    ASSERT_EQ(run.stoppedAt, "");
+    ASSERT_EQ(run.rows.size(), run.expectedTypes.size());
+    // The program composes no legacy points popup: the request for it opens nothing.
+    const std::vector<std::string> expectedOpened = {"", "BoostOfferPopup", "CardStatsPopup", "CrateInfoPopup", "", "PowerUpInfoPopup"};
+    for (size_t i = 0; i < run.rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(run.rows[i].widgetActive);
+        EXPECT_EQ(run.rows[i].type, run.expectedTypes[i]);
+        EXPECT_EQ(run.rows[i].infoButtonActive, i != 0) << "coins have no info view";
+        EXPECT_EQ(run.rows[i].opened, expectedOpened[i]);
+    }
+    EXPECT_EQ(run.pictureError, "");
+    EXPECT_GT(run.coinPixels, 0);
+    EXPECT_GT(run.cratePixels, 0);
+    EXPECT_GT(run.infoPixels, 0);
 }
 
 // --- the start through the card screen ----------------------------------------------------------
