@@ -464,7 +464,10 @@ TEST(ProfileCompositionTest, AnInvitationFromAnotherPlayersProfileEndsInTheAnswe
             profile->m_inviteButton->onClick.Invoke();
             ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); }))
                 << "the answer's notice, status " << status;
-            EXPECT_FALSE(Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup)) << status;
+            // The loading popup closes with the answer (its close may end a frame or two after the
+            // notice opens).
+            EXPECT_TRUE(ProfileCompositionRunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup); }))
+                << status;
             QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
             ASSERT_TRUE(ProfileCompositionRunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::YesNoPopup); }));
         }
