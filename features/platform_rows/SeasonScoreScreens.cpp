@@ -1,0 +1,899 @@
+// The season score hub, its category popup, the milestone screen and the help popup over the
+// game's season score calculator, and their templates.
+
+#include "features/platform_rows/SeasonScoreScreens.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "features/crates/CrateManager.h"
+#include "features/season/ui/SeasonScoreHub.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace pitlune {
+
+namespace {
+
+SeasonScoreCalculator* SeasonScoreScreensCalculator() { return dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator()); }
+
+std::string SeasonScoreScreensPercent(float percent) { return SeasonScoreCalculator::GetPercentFromFloatProgress(percent); }
+
+// Two decimals and "%", as the views' value rows and highlighted rows show them.
+std::string SeasonScoreScreensTwoDecimals(float value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f%%", static_cast<double>(value));
+    return text;
+}
+
+// A whole number with group separators ("N0"): 10000 gives "10,000".
+std::string SeasonScoreScreensN0(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+void SeasonScoreScreensSetText(QuarnText* label, const std::string& text) {
+    if (label != nullptr) label->SetText(text);
+}
+
+void SeasonScoreScreensShow(kiln::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+// The years the texts name: this season's and the upcoming one's, from the session's user season.
+int32_t SeasonScoreScreensUserSeason() {
+    const SessionState* session = Game::BackendSessionState();
+    return session != nullptr ? session->UserSeason : 0;
+}
+
+}  // namespace
+
+float SeasonScoreCategoryProgress(const SeasonScoreProgressData& p, SeasonScoreCategoryIndex category) {
+    switch (category) {
+        case SeasonScoreCategoryIndex::Drivers: return p.OwnedDriverProgress;
+        case SeasonScoreCategoryIndex::DriverUpgrades: return p.OwnedDriverUpgradeProgress;
+        case SeasonScoreCategoryIndex::Components: return p.OwnedComponentsProgress;
+        case SeasonScoreCategoryIndex::ComponentUpgrades: return p.OwnedComponentUpgradeProgress;
+        case SeasonScoreCategoryIndex::WeeklyLeagues: return p.WeeklyLeagueProgress;
+        case SeasonScoreCategoryIndex::GrandPrix: return p.GrandPrixProgress;
+        case SeasonScoreCategoryIndex::GrandPrixRanking: return p.GrandPrixRankingProgress;
+        case SeasonScoreCategoryIndex::HighestSeriesReached: return p.SeriesScore;
+        case SeasonScoreCategoryIndex::RaceCount: return p.RaceCountProgress;
+        case SeasonScoreCategoryIndex::WinCount: return p.WinCountProgress;
+        case SeasonScoreCategoryIndex::None: break;
+    }
+    return 0.0f;
+}
+
+bool SeasonScoreCategoryComplete(const SeasonScoreProgressData& p, SeasonScoreCategoryIndex category) {
+    switch (category) {
+        case SeasonScoreCategoryIndex::Drivers: return p.OwnedDrivers == p.MaxDrivers;
+        case SeasonScoreCategoryIndex::DriverUpgrades: return p.OwnedDriverUpgrades == p.MaxDriverUpgrades;
+        case SeasonScoreCategoryIndex::Components: return p.OwnedComponents == p.MaxComponents;
+        case SeasonScoreCategoryIndex::ComponentUpgrades: return p.OwnedComponentUpgrades == p.MaxComponentUpgrades;
+        case SeasonScoreCategoryIndex::HighestSeriesReached: return p.CurrentSeries >= p.MaxSeries;
+        default: return SeasonScoreCategoryProgress(p, category) >= 100.0f;
+    }
+}
+
+// --- the hub ---------------------------------------------------------------------------------------
+
+void UIGameSeasonScoreHubScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBaseOf<SeasonScoreHubScreenData>::RemapReferences(remap);
+    remap(m_totalProgressLabel);
+    remap(m_milestoneAchievedLabel);
+    remap(m_milestoneAchievedMiniLabel);
+    remap(m_firstMilestoneIcon);
+    remap(m_milestoneBar);
+    remap(m_milestoneBarAnimator);
+    remap(m_nextMilestoneMiniLabel);
+    remap(m_milestonesButton);
+    for (SeasonScoreHubCategory& c : m_categories) {
+        remap(c.m_progressLabel);
+        remap(c.m_fill);
+        remap(c.m_normal);
+        remap(c.m_max);
+        remap(c.m_button);
+    }
+}
+
+void UIGameSeasonScoreHubScreen::Awake() {
+    QuarnScreenBaseOf<SeasonScoreHubScreenData>::Awake();
+    for (int32_t i = 0; i < k_seasonScoreCategoryCount; ++i) {
+        if (m_categories[static_cast<size_t>(i)].m_button != nullptr) {
+            m_categories[static_cast<size_t>(i)].m_button->onClick.AddListener([this, i] { ShowCategoryPopup(i); });
+        }
+    }
+    if (m_milestonesButton != nullptr) m_milestonesButton->onClick.AddListener([this] { ShowSeasonScoreMilestoneScreen(); });
+}
+
+void UIGameSeasonScoreHubScreen::OnDataReceived(const std::shared_ptr<SeasonScoreHubScreenData>& data) {
+    const SeasonScoreProgressData& p = data->ProgressData;
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    const SeasonMilestoneData* m = calculator != nullptr ? calculator->GetMilestoneDataReached(p.OverallProgress) : nullptr;
+    const SeasonMilestoneData* n = calculator != nullptr ? calculator->GetNextMilestoneDataAchievable(p.OverallProgress) : nullptr;
+    if (n == nullptr) {
+        m_fraction = 1.0f;
+    } else if (m != nullptr) {
+        const float span = static_cast<float>(n->m_seasonScorePercentRequired - m->m_seasonScorePercentRequired);
+        m_fraction = span > 0.0f ? (p.OverallProgress - static_cast<float>(m->m_seasonScorePercentRequired)) / span : 1.0f;
+    } else {
+        const float required = static_cast<float>(n->m_seasonScorePercentRequired);
+        m_fraction = required > 0.0f ? p.OverallProgress / required : 1.0f;
+    }
+    SeasonScoreScreensSetText(m_totalProgressLabel, SeasonScoreScreensPercent(m_fraction * 100.0f));
+    const auto setBar = [this](float share) {
+        if (m_milestoneBar == nullptr) return;
+        kiln::Transform* parentTransform = m_milestoneBar->GetGameObject().GetTransform().GetParent();
+        const auto* parent = parentTransform != nullptr ? parentTransform->GetGameObject().GetComponent<kiln::RectTransform>() : nullptr;
+        const float full = parent != nullptr ? parent->GetRect().width : 0.0f;
+        m_milestoneBar->SetSizeWithCurrentAnchors(kiln::RectTransform::Axis::Horizontal, share * full);
+    };
+    setBar(m_fraction);
+    if (m_milestoneBarAnimator != nullptr) {
+        m_milestoneBarAnimator->SetEnabled(m_fraction > 0.05f);
+        if (m_fraction > 0.05f) m_milestoneBarAnimator->SetFloat(k_barSpeed, 2.0f - m_fraction);
+    }
+    if (m != nullptr) {
+        SeasonScoreScreensSetText(m_milestoneAchievedLabel, Game::Localise("SEASON_SCORE_MILESTONE_TIER", {m->m_milestoneName}));
+        SeasonScoreScreensSetText(m_milestoneAchievedMiniLabel, m->m_milestoneName);
+    } else {
+        SeasonScoreScreensSetText(m_milestoneAchievedLabel, Game::Localise("SEASON_SCORE_NO_MILESTONE_ACHIEVED"));
+    }
+    if (m_milestoneAchievedMiniLabel != nullptr) m_milestoneAchievedMiniLabel->GetGameObject().SetActive(m != nullptr);
+    SeasonScoreScreensShow(m_firstMilestoneIcon, m == nullptr);
+    if (n != nullptr) {
+        SeasonScoreScreensSetText(m_nextMilestoneMiniLabel, n->m_milestoneName);
+    } else if (m != nullptr) {
+        // Every milestone reached: the mini labels step back one; a single milestone names itself.
+        SeasonScoreScreensSetText(m_totalProgressLabel, Game::Localise("POPUP_CARD_MAX"));
+        setBar(1.0f);
+        if (m_milestoneBarAnimator != nullptr) m_milestoneBarAnimator->SetFloat(k_barSpeed, 1.0f);
+        const SeasonMilestoneData* before = calculator->GetMilestoneDataReached(static_cast<float>(m->m_seasonScorePercentRequired - 1));
+        SeasonScoreScreensSetText(m_milestoneAchievedMiniLabel, before != nullptr ? before->m_milestoneName : m->m_milestoneName);
+        SeasonScoreScreensSetText(m_nextMilestoneMiniLabel, m->m_milestoneName);
+    }
+    // The bars in the hub's order: weekly leagues, grand prix, the four owned counts, ranking,
+    // series, races, wins (each under its own category index).
+    using C = SeasonScoreCategoryIndex;
+    for (C category : {C::WeeklyLeagues, C::GrandPrix, C::Drivers, C::DriverUpgrades, C::Components, C::ComponentUpgrades,
+                       C::GrandPrixRanking, C::HighestSeriesReached, C::RaceCount, C::WinCount}) {
+        SeasonScoreHubCategory& bar = m_categories[static_cast<size_t>(category)];
+        const float value = SeasonScoreCategoryProgress(p, category);
+        const bool max = value >= 100.0f;
+        SeasonScoreScreensShow(bar.m_max, max);
+        SeasonScoreScreensShow(bar.m_normal, !max);
+        if (max) continue;
+        SeasonScoreScreensSetText(bar.m_progressLabel, SeasonScoreScreensPercent(value));
+        if (bar.m_fill != nullptr) bar.m_fill->SetFillAmount(value / 100.0f);
+    }
+}
+
+void UIGameSeasonScoreHubScreen::OnHasTransitionedIn() {
+    QuarnScreenBaseOf<SeasonScoreHubScreenData>::OnHasTransitionedIn();
+    if (SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator()) calculator->SeenLatestMilestone();
+}
+
+void UIGameSeasonScoreHubScreen::ShowCategoryPopup(int32_t categoryIndex) {
+    if (!m_data) return;
+    OpenPopup(PopupNames::SeasonScoreCategoryPopup,
+              std::shared_ptr<QuarnPopupData>(std::make_shared<SeasonScoreCategoryPopupData>(m_data->ProgressData, categoryIndex)));
+}
+
+void UIGameSeasonScoreHubScreen::ShowSeasonScoreMilestoneScreen() {
+    SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    const std::optional<SeasonScoreProgressData> local = calculator != nullptr ? calculator->GetLocalSeasonScore() : std::nullopt;
+    const SeasonScoreProgressData progress = local ? *local : (m_data ? m_data->ProgressData : SeasonScoreProgressData{});
+    GoToScreen(ScreenNames::SeasonScoreMilestoneScreen, ScreenPayload(std::make_shared<SeasonScoreMilestoneScreenData>(progress)));
+}
+
+// --- the category popup ----------------------------------------------------------------------------
+
+void SeasonCategoryView::UpdatePercentageBar(float percentage, bool isComplete) {
+    if (m_fill != nullptr) m_fill->SetFillAmount(std::clamp(percentage / 100.0f, 0.0f, 1.0f));
+    SeasonScoreScreensShow(m_maxObject, isComplete);
+    if (m_percentageLabel != nullptr) {
+        m_percentageLabel->GetGameObject().SetActive(!isComplete);
+        m_percentageLabel->SetText(SeasonScoreScreensPercent(percentage));
+    }
+}
+
+void SeasonCategoryView::HighlightItem(int32_t index, const std::string& title, const std::string& percentageString) {
+    const auto rows = static_cast<int32_t>(m_rows.size());
+    if (index < 0 || index >= rows) {
+        char message[128];
+        std::snprintf(message, sizeof(message), "Highlighted item's index should be in [0,%d]. Received %d", rows - 1, index);
+        QZLogUtil::LogException(UIGameSeasonScoreCategoryPopup::k_listSectionName, std::invalid_argument(message));
+        return;
+    }
+    for (kiln::GameObject* row : m_rows) SeasonScoreScreensShow(row, true);
+    SeasonScoreScreensShow(m_rows[static_cast<size_t>(index)], false);
+    if (m_highlightedRow != nullptr) {
+        m_highlightedRow->SetActive(true);
+        // It takes the hidden row's place.
+        if (auto* rect = m_highlightedRow->GetComponent<kiln::RectTransform>()) {
+            if (const auto* rowRect = m_rows[static_cast<size_t>(index)]->GetComponent<kiln::RectTransform>()) {
+                rect->SetAnchorMin(rowRect->GetAnchorMin());
+                rect->SetAnchorMax(rowRect->GetAnchorMax());
+            }
+        }
+    }
+    SeasonScoreScreensSetText(m_highlightedTitle, title);
+    SeasonScoreScreensSetText(m_highlightedPercentage, percentageString);
+}
+
+void SeasonCategoryView::HighlightNonItem() {
+    SeasonScoreScreensShow(m_highlightedRow, false);
+    for (kiln::GameObject* row : m_rows) SeasonScoreScreensShow(row, true);
+}
+
+void UIGameSeasonScoreCategoryPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase<SeasonScoreCategoryPopupData>::RemapReferences(remap);
+    for (SeasonCategoryView& v : m_views) {
+        remap(v.m_root);
+        remap(v.m_percentageLabel);
+        remap(v.m_fill);
+        remap(v.m_maxObject);
+        remap(v.m_amountLabel);
+        remap(v.m_maxAmountLabel);
+        for (auto*& row : v.m_rows) remap(row);
+        for (auto*& title : v.m_rowTitles) remap(title);
+        remap(v.m_highlightedRow);
+        remap(v.m_highlightedTitle);
+        remap(v.m_highlightedPercentage);
+        for (auto*& value : v.m_valueLabels) remap(value);
+        remap(v.m_exampleLabel);
+    }
+    remap(m_prevButton);
+    remap(m_nextButton);
+}
+
+void UIGameSeasonScoreCategoryPopup::Awake() {
+    QuarnPopupBase<SeasonScoreCategoryPopupData>::Awake();
+    if (m_prevButton != nullptr) m_prevButton->onClick.AddListener([this] { ShowIndex(std::max(m_shown - 1, 0)); });
+    if (m_nextButton != nullptr) {
+        m_nextButton->onClick.AddListener([this] { ShowIndex(std::min(m_shown + 1, k_seasonScoreCategoryCount - 1)); });
+    }
+}
+
+void UIGameSeasonScoreCategoryPopup::OnDataReceived(const std::shared_ptr<SeasonScoreCategoryPopupData>& data) {
+    QuarnPopupBase<SeasonScoreCategoryPopupData>::OnDataReceived(data);
+    m_progress = data->ProgressData;
+    for (int32_t i = 0; i < k_seasonScoreCategoryCount; ++i) SetupView(i);
+    ShowIndex(0);
+    // The scroller moves to the tapped category two frames after opening.
+    m_target = data->CategoryIndex;
+    m_framesToTarget = data->CategoryIndex != -1 ? 2 : -1;
+}
+
+void UIGameSeasonScoreCategoryPopup::Update() {
+    if (m_framesToTarget < 0) return;
+    if (--m_framesToTarget > 0) return;
+    m_framesToTarget = -1;
+    ShowIndex(std::clamp(m_target, 0, k_seasonScoreCategoryCount - 1));
+}
+
+void UIGameSeasonScoreCategoryPopup::ShowIndex(int32_t index) {
+    m_shown = index;
+    for (int32_t i = 0; i < k_seasonScoreCategoryCount; ++i) SeasonScoreScreensShow(m_views[static_cast<size_t>(i)].m_root, i == index);
+}
+
+void UIGameSeasonScoreCategoryPopup::SetupView(int32_t index) {
+    SeasonCategoryView& view = m_views[static_cast<size_t>(index)];
+    const SeasonScoreProgressData& p = m_progress;
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    const auto category = static_cast<SeasonScoreCategoryIndex>(index);
+    using C = SeasonScoreCategoryIndex;
+    const auto owned = [&view](int64_t count, int64_t max) {
+        SeasonScoreScreensSetText(view.m_amountLabel, std::to_string(count));
+        SeasonScoreScreensSetText(view.m_maxAmountLabel, "/" + std::to_string(max));
+    };
+    const auto ladder = [&view](int64_t count, float progress, const std::vector<int32_t>& steps) {
+        SeasonScoreScreensSetText(view.m_amountLabel, std::to_string(count));
+        for (size_t i = 0; i < std::min(steps.size(), view.m_rowTitles.size()); ++i) {
+            SeasonScoreScreensSetText(view.m_rowTitles[i], SeasonScoreScreensN0(steps[i]));
+        }
+        const std::vector<int64_t> wide(steps.begin(), steps.end());
+        const std::optional<int32_t> row = LadderHighlightRow(count, wide);
+        if (!row) return view.HighlightNonItem();
+        const size_t b = wide.size() - 1 - static_cast<size_t>(*row);
+        view.HighlightItem(*row, SeasonScoreScreensN0(wide[b]), SeasonScoreScreensTwoDecimals(progress));
+    };
+    switch (category) {
+        case C::Drivers: owned(p.OwnedDrivers, p.MaxDrivers); break;
+        case C::DriverUpgrades: owned(p.OwnedDriverUpgrades, p.MaxDriverUpgrades); break;
+        case C::Components: owned(p.OwnedComponents, p.MaxComponents); break;
+        case C::ComponentUpgrades: owned(p.OwnedComponentUpgrades, p.MaxComponentUpgrades); break;
+        case C::WeeklyLeagues:
+            if (p.WeeklyLeagueProgress > 0.0f) {
+                view.HighlightItem(p.MaxLeagueDivisions - p.HighestDivisionReached,
+                                   Game::Localise("SEASON_SCORE_DIVISION", {std::to_string(p.HighestDivisionReached)}),
+                                   Game::Localise("SEASON_SCORE_WEEKLY_LEAGUES_PERCENT_TEMPLATE",
+                                                  {SeasonScoreScreensTwoDecimals(p.WeeklyLeagueProgress)}));
+            } else {
+                view.HighlightNonItem();
+            }
+            break;
+        case C::GrandPrix:
+            if (calculator != nullptr) {
+                SeasonScoreScreensSetText(view.m_exampleLabel, SeasonScoreScreensTwoDecimals(calculator->GetScoreForMedalRank(2, 5) +
+                                                                                             calculator->GetScoreForMedalRank(3, 3)));
+                // Rows by medal rank, columns by difficulty.
+                for (size_t v = 0; v < view.m_valueLabels.size(); ++v) {
+                    const auto rank = static_cast<int32_t>(v / 4), difficulty = static_cast<int32_t>(v % 4);
+                    SeasonScoreScreensSetText(view.m_valueLabels[v], SeasonScoreScreensTwoDecimals(calculator->GetScoreForMedalRank(difficulty, rank)));
+                }
+            }
+            break;
+        case C::GrandPrixRanking:
+            for (size_t v = 0; calculator != nullptr && v < view.m_valueLabels.size(); ++v) {
+                const auto rank = static_cast<int32_t>(v / 4), difficulty = static_cast<int32_t>(v % 4);
+                SeasonScoreScreensSetText(view.m_valueLabels[v],
+                                          SeasonScoreScreensTwoDecimals(calculator->GetScoreForHighestGrandPrixPosition(difficulty, rank)));
+            }
+            break;
+        case C::HighestSeriesReached: {
+            const auto n = static_cast<int32_t>(view.m_rowTitles.size());
+            for (int32_t i = 0; i < n; ++i) {
+                // Two decimals kept, halves to even, as the entries' precision gives.
+                const float percentage = p.GetCompletionPercentageAtSeries(n - 1 - i);
+                const float kept = static_cast<float>(std::nearbyint(static_cast<double>(percentage) * 100.0) / 100.0);
+                SeasonScoreScreensSetText(view.m_rowTitles[static_cast<size_t>(i)],
+                                          Game::Localise("SEASON_SCORE_SERIES", {std::to_string(n - i)}) + "  " +
+                                              SeasonScoreScreensTwoDecimals(kept));
+            }
+            if (p.CurrentSeries < 0) {
+                view.HighlightNonItem();
+            } else {
+                view.HighlightItem(p.MaxSeries - p.CurrentSeries, Game::Localise("SEASON_SCORE_SERIES", {std::to_string(p.CurrentSeries + 1)}),
+                                   SeasonScoreScreensTwoDecimals(p.SeriesScore));
+            }
+            break;
+        }
+        case C::RaceCount:
+            ladder(p.RaceCount, p.RaceCountProgress, calculator != nullptr ? calculator->RuntimeConfig().RacesLadderSteps : std::vector<int32_t>{});
+            break;
+        case C::WinCount:
+            ladder(p.WinCount, p.WinCountProgress, calculator != nullptr ? calculator->RuntimeConfig().WinsLadderSteps : std::vector<int32_t>{});
+            break;
+        case C::None: break;
+    }
+    view.UpdatePercentageBar(SeasonScoreCategoryProgress(p, category), SeasonScoreCategoryComplete(p, category));
+}
+
+// --- the milestone screen --------------------------------------------------------------------------
+
+void UIGameSeasonScoreMilestoneRewards::Remap(const kiln::ReferenceRemap& remap) {
+    for (kiln::GameObject** o : {&m_ccActive, &m_ccInactive, &m_crateActive, &m_crateInactive, &m_reductionActive, &m_reductionInactive,
+                                 &m_frameActive, &m_frameInactive}) {
+        remap(*o);
+    }
+    remap(m_ccLabel);
+    remap(m_reductionPercentLabel);
+    remap(m_reductionSubLabel);
+    remap(m_frameLabel);
+}
+
+void UIGameSeasonScoreMilestoneRewards::Init(const SeasonMilestoneData& milestone) {
+    SeasonScoreScreensShow(m_ccActive, true);
+    SeasonScoreScreensShow(m_ccInactive, false);
+    SeasonScoreScreensSetText(m_ccLabel, "<sprite=3>" + std::to_string(milestone.m_totalCCPointsEarned));
+    if (milestone.m_crateTimeReductionPercent == 0) {
+        SeasonScoreScreensShow(m_reductionActive, false);
+        SeasonScoreScreensShow(m_reductionInactive, true);
+    } else {
+        const std::string percent = std::to_string(milestone.m_crateTimeReductionPercent);
+        SeasonScoreScreensSetText(m_reductionPercentLabel, "-" + percent + "%");
+        SeasonScoreScreensSetText(m_reductionSubLabel, Game::Localise("SEASON_SCORE_CRATE_TIME_REDUCTION",
+                                                                      {percent, std::to_string(milestone.m_crateTimeReductionPeriod)}));
+        SeasonScoreScreensShow(m_reductionActive, milestone.m_crateTimeReductionPeriod > 0);
+        SeasonScoreScreensShow(m_reductionInactive, milestone.m_crateTimeReductionPeriod < 1);
+    }
+    const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    const bool crate = !milestone.m_crateId.empty() && crates != nullptr && crates->FindCrate(milestone.m_crateId) != nullptr;
+    SeasonScoreScreensShow(m_crateActive, crate);
+    SeasonScoreScreensShow(m_crateInactive, !crate);
+    const bool frame = !milestone.m_profileFramePaletteID.empty();
+    SeasonScoreScreensShow(m_frameActive, frame);
+    SeasonScoreScreensShow(m_frameInactive, !frame);
+    if (frame) SeasonScoreScreensSetText(m_frameLabel, milestone.m_profileFramePaletteID);
+}
+
+void UIGameSeasonScoreMilestoneItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_animator);
+    remap(m_nameLabel);
+    remap(m_requiredLabel);
+    remap(m_fill);
+    remap(m_startMarker);
+    remap(m_checkBox);
+    remap(m_currentMarker);
+    remap(m_currentMarkerLabel);
+    m_rewards.Remap(remap);
+}
+
+void UIGameSeasonScoreMilestoneItem::Init(const SeasonMilestoneData& data, bool isFirstMilestone) {
+    SeasonScoreScreensSetText(m_nameLabel, data.m_milestoneName);
+    SeasonScoreScreensSetText(m_requiredLabel, std::to_string(data.m_seasonScorePercentRequired) + "%");
+    m_rewards.Init(data);
+    SeasonScoreScreensShow(m_startMarker, isFirstMilestone);
+    m_currentState = MilestoneEntryState::Locked;
+    PlayState();
+    if (m_fill != nullptr) m_fill->SetFillAmount(0.0f);
+}
+
+void UIGameSeasonScoreMilestoneItem::PlayState() {
+    if (m_animator == nullptr) return;
+    for (const char* trigger : {k_oldAnimKey, k_nextAnimKey, k_currentAnimKey, k_lockedAnimKey}) m_animator->ResetTrigger(trigger);
+    switch (m_currentState) {
+        case MilestoneEntryState::Old: m_animator->SetTrigger(k_oldAnimKey); break;
+        case MilestoneEntryState::Next: m_animator->SetTrigger(k_nextAnimKey); break;
+        case MilestoneEntryState::Current: m_animator->SetTrigger(k_currentAnimKey); break;
+        case MilestoneEntryState::Locked: m_animator->SetTrigger(k_lockedAnimKey); break;
+    }
+}
+
+void UIGameSeasonScoreMilestoneItem::UpdateState(MilestoneEntryState newState, float fraction, const std::string& overallPercentString) {
+    if (newState != m_currentState) {
+        m_currentState = newState;
+        PlayState();
+    }
+    const float fill = std::clamp(fraction, 0.0f, 1.0f);
+    if (m_fill != nullptr) m_fill->SetFillAmount(fill);
+    SeasonScoreScreensShow(m_checkBox, newState == MilestoneEntryState::Old);
+    if (m_currentMarker != nullptr) {
+        m_currentMarker->GetGameObject().SetActive(newState == MilestoneEntryState::Next);
+        if (newState == MilestoneEntryState::Next) {
+            SeasonScoreScreensSetText(m_currentMarkerLabel, overallPercentString);
+            kiln::Transform& t = m_currentMarker->GetGameObject().GetTransform();
+            const kiln::Vector3 at = t.GetLocalPosition();
+            t.SetLocalPosition({MilestoneMarkerX(fraction), at.y, at.z});
+        }
+    }
+}
+
+void UIGameSeasonScoreMilestoneScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBaseOf<SeasonScoreMilestoneScreenData>::RemapReferences(remap);
+    remap(m_entryTemplate);
+    remap(m_content);
+    remap(m_parallax);
+    remap(m_scrollView);
+    remap(m_backButton);
+}
+
+void UIGameSeasonScoreMilestoneScreen::Awake() {
+    QuarnScreenBaseOf<SeasonScoreMilestoneScreenData>::Awake();
+    if (m_backButton != nullptr) {
+        m_backButton->onClick.AddListener(
+            [this] { GoToScreen(ScreenNames::SeasonScoreHubScreen, CreateScreenPayload(ScreenNames::SeasonScoreHubScreen, nullptr)); });
+    }
+}
+
+EventParameter UIGameSeasonScoreMilestoneScreen::CreateScreenPayload(ScreenNames target, kiln::GameObject* source) {
+    if (target != ScreenNames::SeasonScoreHubScreen) return QuarnScreenBaseOf<SeasonScoreMilestoneScreenData>::CreateScreenPayload(target, source);
+    SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    const std::optional<SeasonScoreProgressData> local = calculator != nullptr ? calculator->GetLocalSeasonScore() : std::nullopt;
+    return ScreenPayload(std::make_shared<SeasonScoreHubScreenData>(local ? *local : SeasonScoreProgressData{}));
+}
+
+void UIGameSeasonScoreMilestoneScreen::SetScrollPosition(float y) {
+    m_position = y;
+    if (m_scrollView != nullptr) m_scrollView->SetNormalizedPosition({0.0f, y});
+}
+
+void UIGameSeasonScoreMilestoneScreen::OnDataReceived(const std::shared_ptr<SeasonScoreMilestoneScreenData>& data) {
+    UpdateMilestones();
+    if (s_isFirstOpen) {
+        SetScrollPosition(0.0f);
+        if (m_scrollView != nullptr) m_scrollView->SetVertical(false);
+        m_isAnimatingPosition = true;
+        m_currentAnimNormalisedProgress = 0.0f;
+        s_isFirstOpen = false;
+        if (m_backButton != nullptr) m_backButton->SetInteractable(false);
+    } else {
+        if (m_scrollView != nullptr) m_scrollView->SetVertical(true);
+        m_isAnimatingPosition = false;
+        SetScrollPosition(m_scrollPos);
+    }
+}
+
+void UIGameSeasonScoreMilestoneScreen::UpdateMilestones() {
+    if (!m_data) return;
+    SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    if (calculator == nullptr) return;
+    const SeasonScoreProgressData& p = m_data->ProgressData;
+    const int32_t k = calculator->GetHighestMilestoneIndex(p.OverallProgress);
+    const auto n = static_cast<int32_t>(calculator->MilestoneDataList().size());
+    // The next entry's fraction from the calculator's local progress, as the hub's is.
+    const std::optional<SeasonScoreProgressData> local = calculator->GetLocalSeasonScore();
+    const float localProgress = local ? local->OverallProgress : p.OverallProgress;
+    const SeasonMilestoneData* current = calculator->GetMilestoneDataReached(localProgress);
+    const SeasonMilestoneData* next = calculator->GetNextMilestoneDataAchievable(localProgress);
+    for (int32_t i = 0; i < n; ++i) {
+        if (!m_seasonScoreMilestoneItems.contains(i)) AddMilestone(i);
+        auto found = m_seasonScoreMilestoneItems.find(i);
+        if (found == m_seasonScoreMilestoneItems.end()) continue;
+        const MilestoneEntry entry = MilestoneEntryFor(
+            i, k, p.OverallProgress, current != nullptr ? static_cast<float>(current->m_seasonScorePercentRequired) : 0.0f,
+            next != nullptr ? std::optional<float>(static_cast<float>(next->m_seasonScorePercentRequired)) : std::nullopt);
+        found->second->UpdateState(entry.state, entry.fill, entry.showsPercent ? SeasonScoreScreensPercent(p.OverallProgress) : std::string());
+    }
+    m_scrollPos = MilestoneScrollTarget(k, n);
+}
+
+void UIGameSeasonScoreMilestoneScreen::AddMilestone(int32_t index) {
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    const SeasonMilestoneData* milestone = calculator != nullptr ? calculator->TryGetMilestoneData(index) : nullptr;
+    if (milestone == nullptr || m_entryTemplate == nullptr || m_content == nullptr) return;
+    kiln::GameObject& made = GetEngine().Instantiate(*m_entryTemplate, m_content);
+    made.SetName("Milestone" + std::to_string(index));
+    made.SetActive(true);
+    auto* item = made.GetComponent<UIGameSeasonScoreMilestoneItem>();
+    if (item == nullptr) return;
+    // Entries stack upwards from the bottom of the content, one slot per milestone.
+    if (auto* rect = made.GetComponent<kiln::RectTransform>()) {
+        const float share = 1.0f / static_cast<float>(std::max<size_t>(calculator->MilestoneDataList().size(), 1));
+        rect->SetAnchorMin({0.0f, share * static_cast<float>(index)});
+        rect->SetAnchorMax({1.0f, share * static_cast<float>(index + 1)});
+    }
+    item->Init(*milestone, index == 0);
+    m_seasonScoreMilestoneItems[index] = item;
+}
+
+void UIGameSeasonScoreMilestoneScreen::Update() {
+    if (m_isAnimatingPosition) {
+        // A target of 0 ends in the first frame instead of dividing by it.
+        const float dt = GetEngine().GetTime().GetDeltaTime();
+        m_currentAnimNormalisedProgress = m_scrollPos > 0.0f ? m_currentAnimNormalisedProgress + dt * m_contentAnimSpeed / m_scrollPos : 1.0f;
+        SetScrollPosition(m_scrollPos * std::clamp(m_currentAnimNormalisedProgress, 0.0f, 1.0f));
+        if (m_currentAnimNormalisedProgress >= 1.0f) {
+            SetScrollPosition(m_scrollPos);
+            m_isAnimatingPosition = false;
+            if (m_scrollView != nullptr) m_scrollView->SetVertical(true);
+            if (m_backButton != nullptr) m_backButton->SetInteractable(true);
+        }
+    }
+    if (m_parallax != nullptr && m_content != nullptr) {
+        const kiln::Vector3 at = m_content->GetTransform().GetLocalPosition();
+        m_parallax->GetTransform().SetLocalPosition({at.x * 0.5f, at.y * 0.5f, at.z * 0.5f});
+    }
+}
+
+// --- the help popup --------------------------------------------------------------------------------
+
+void UIGameSeasonScoreHelpPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase<SeasonScoreHelpPopupData>::RemapReferences(remap);
+    for (auto*& page : m_pages) remap(page);
+    remap(m_ccStoreDescription);
+    remap(m_resetKeepLabel);
+    for (auto*& item : m_coinsItems) remap(item);
+    remap(m_nextButton);
+    remap(m_prevButton);
+}
+
+void UIGameSeasonScoreHelpPopup::Awake() {
+    QuarnPopupBase<SeasonScoreHelpPopupData>::Awake();
+    if (m_nextButton != nullptr) m_nextButton->onClick.AddListener([this] { NextPage(); });
+    if (m_prevButton != nullptr) m_prevButton->onClick.AddListener([this] { PrevPage(); });
+}
+
+void UIGameSeasonScoreHelpPopup::SetPageOn(int32_t page, bool on) {
+    if (page < 0 || page >= static_cast<int32_t>(m_pages.size()) || m_pages[static_cast<size_t>(page)] == nullptr) return;
+    QuarnAnimatedUI* animator = m_pages[static_cast<size_t>(page)];
+    animator->SetBool(k_onStateName, on);
+    // The page's look follows its "On": its body shows while it is on.
+    kiln::Transform& t = animator->GetGameObject().GetTransform();
+    for (std::size_t c = 0; c < t.GetChildCount(); ++c) t.GetChild(c).GetGameObject().SetActive(on);
+}
+
+int32_t UIGameSeasonScoreHelpPopup::PageOn() const {
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i] != nullptr && m_pages[i]->GetBool(k_onStateName)) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void UIGameSeasonScoreHelpPopup::OnDataReceived(const std::shared_ptr<SeasonScoreHelpPopupData>& data) {
+    QuarnPopupBase<SeasonScoreHelpPopupData>::OnDataReceived(data);
+    // The pages' texts: the seasons' years, and the coins table of the calculator.
+    const int32_t season = SeasonScoreScreensUserSeason();
+    const std::string year = SeasonScoreCalculator::FullYearFromSeason(season);
+    const std::string upcoming = SeasonScoreCalculator::FullYearFromSeason(season + 1);
+    SeasonScoreScreensSetText(m_ccStoreDescription, Game::Localise("SEASON_SCORE_HELP_CC_STORE", {year, upcoming}));
+    SeasonScoreScreensSetText(m_resetKeepLabel, Game::Localise("SEASON_SCORE_HELP_RESET_KEEP", {year}));
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    const CoinsToPointsStringsMap empty;
+    const CoinsToPointsStringsMap& coins = calculator != nullptr ? calculator->RuntimeConfig().CoinsToCCPointsStringsMap : empty;
+    for (size_t i = 0; i < m_coinsItems.size(); ++i) {
+        if (m_coinsItems[i] == nullptr) continue;
+        m_coinsItems[i]->GetGameObject().SetActive(i < coins.size());
+        if (i < coins.size()) m_coinsItems[i]->SetText(coins[i].first + " = " + coins[i].second);
+    }
+    ShowPage(static_cast<int32_t>(data->m_page));
+}
+
+void UIGameSeasonScoreHelpPopup::ShowPage(int32_t page) {
+    SetPageOn(m_currentPage, false);
+    if (!(m_animateOut > 0.0f)) m_animateOut = HelpPager::k_pageHandOver;
+    m_currentPage = std::clamp(page, 0, std::max(static_cast<int32_t>(m_pages.size()) - 1, 0));
+}
+
+void UIGameSeasonScoreHelpPopup::Update() {
+    if (!(m_animateOut > 0.0f)) return;
+    m_animateOut -= GetEngine().GetTime().GetDeltaTime();
+    if (m_animateOut <= 0.0f) SetPageOn(m_currentPage, true);
+}
+
+void UIGameSeasonScoreHelpPopup::NextPage() {
+    if (m_currentPage < static_cast<int32_t>(m_pages.size()) - 1) return ShowPage(m_currentPage + 1);
+    Close();
+}
+
+void UIGameSeasonScoreHelpPopup::PrevPage() {
+    if (m_currentPage <= 0) return Close();
+    ShowPage(m_currentPage - 1);
+}
+
+void UIGameSeasonScoreHelpPopup::OnWillTransitionOut() {
+    QuarnPopupBase<SeasonScoreHelpPopupData>::OnWillTransitionOut();
+    m_currentPage = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(m_pages.size()); ++i) SetPageOn(i, false);
+}
+
+// --- the templates ---------------------------------------------------------------------------------
+
+namespace {
+
+struct SeasonScoreScreensColours {
+    static constexpr kiln::Color Hub{0.05f, 0.10f, 0.20f, 1.0f};
+    static constexpr kiln::Color Milestones{0.10f, 0.05f, 0.18f, 1.0f};
+    static constexpr kiln::Color Popup{0.08f, 0.12f, 0.10f, 0.96f};
+    static constexpr kiln::Color BarBack{0.20f, 0.22f, 0.28f, 1.0f};
+    static constexpr kiln::Color BarFill{0.95f, 0.70f, 0.10f, 1.0f};
+    static constexpr kiln::Color Max{0.20f, 0.75f, 0.30f, 1.0f};
+    static constexpr kiln::Color Button{0.80f, 0.80f, 0.85f, 1.0f};
+    static constexpr kiln::Color Row{0.25f, 0.28f, 0.36f, 1.0f};
+    static constexpr kiln::Color Highlight{0.90f, 0.35f, 0.15f, 1.0f};
+    // The help pages, each its own colour so a capture tells which one is on.
+    static constexpr std::array<kiln::Color, 4> Pages{{{0.70f, 0.20f, 0.20f, 1.0f},
+                                                      {0.20f, 0.70f, 0.20f, 1.0f},
+                                                      {0.20f, 0.20f, 0.70f, 1.0f},
+                                                      {0.70f, 0.70f, 0.20f, 1.0f}}};
+};
+
+QuarnImage& SeasonScoreScreensFill(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& back = template_boxes::Panel(parent, name, anchors, SeasonScoreScreensColours::BarBack);
+    kiln::GameObject& fillObject = template_boxes::Panel(back, "Fill", {0.0f, 0.0f, 1.0f, 1.0f}, SeasonScoreScreensColours::BarFill);
+    auto* fill = fillObject.GetComponent<QuarnImage>();
+    fill->SetType(kiln::Image::Type::Filled);
+    fill->SetFillMethod(kiln::Image::FillMethod::Horizontal);
+    fill->SetFillAmount(0.0f);
+    return *fill;
+}
+
+std::shared_ptr<kiln::AnimatorController> SeasonScoreScreensController(const char* name, std::initializer_list<const char*> triggers,
+                                                                        std::initializer_list<const char*> bools,
+                                                                        std::initializer_list<const char*> floats) {
+    auto controller = std::make_shared<kiln::AnimatorController>(name);
+    for (const char* t : triggers) controller->AddParameter(t, kiln::AnimatorControllerParameterType::Trigger);
+    for (const char* b : bools) controller->AddParameter(b, kiln::AnimatorControllerParameterType::Bool);
+    for (const char* f : floats) controller->AddParameter(f, kiln::AnimatorControllerParameterType::Float);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+kiln::GameObject& SeasonScoreScreensCanvas(kiln::GameObject& root, kiln::Color backdrop, int sorting) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>().SetSortingOrder(sorting);
+    canvas.AddComponent<kiln::GraphicRaycaster>();
+    template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, backdrop);
+    return canvas;
+}
+
+constexpr std::array<const char*, k_seasonScoreCategoryCount> kSeasonScoreCategoryNames = {
+    "Drivers", "DriverUpgrades", "Components", "ComponentUpgrades", "WeeklyLeagues",
+    "GrandPrix", "GrandPrixRanking", "HighestSeriesReached", "RaceCount", "WinCount"};
+
+void BuildSeasonScoreHubScreen(kiln::GameObject& root) {
+    kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Hub, 0);
+    auto& hub = root.AddComponent<UIGameSeasonScoreHubScreen>();
+    hub.SetAnimationType(ScreenAnimationNames::None);
+    hub.SetScreenName(ScreenNames::SeasonScoreHubScreen);
+    hub.m_milestoneAchievedLabel = &template_boxes::LiteralWhiteLabel(canvas, "MilestoneAchieved", {0.05f, 0.92f, 0.9f, 0.05f});
+    hub.m_totalProgressLabel = &template_boxes::LiteralWhiteLabel(canvas, "TotalProgress", {0.05f, 0.86f, 0.9f, 0.05f});
+    hub.m_milestoneAchievedMiniLabel = &template_boxes::LiteralWhiteLabel(canvas, "MilestoneAchievedMini", {0.02f, 0.76f, 0.2f, 0.04f});
+    hub.m_firstMilestoneIcon = &template_boxes::Panel(canvas, "FirstMilestoneIcon", {0.02f, 0.80f, 0.05f, 0.04f}, SeasonScoreScreensColours::Max);
+    hub.m_nextMilestoneMiniLabel = &template_boxes::LiteralWhiteLabel(canvas, "NextMilestoneMini", {0.78f, 0.76f, 0.2f, 0.04f});
+    kiln::GameObject& barParent = template_boxes::Panel(canvas, "MilestoneBarParent", {0.22f, 0.80f, 0.56f, 0.04f}, SeasonScoreScreensColours::BarBack);
+    kiln::GameObject& bar = root.GetEngine().CreateGameObject("MilestoneBar", &barParent);
+    kiln::RectTransform& barRect = kiln::EnsureRectTransform(bar);
+    barRect.SetLayout({0.0f, 0.0f}, {0.0f, 1.0f}, {0, 0}, {0, 0}, {0.0f, 0.5f});
+    bar.AddComponent<QuarnImage>().SetColor(SeasonScoreScreensColours::BarFill);
+    hub.m_milestoneBar = &barRect;
+    hub.m_milestoneBarAnimator = &bar.AddComponent<kiln::Animator>();
+    hub.m_milestoneBarAnimator->SetRuntimeAnimatorController(
+        SeasonScoreScreensController("SeasonScoreMilestoneBar", {}, {}, {UIGameSeasonScoreHubScreen::k_barSpeed}));
+    hub.m_milestonesButton = &template_boxes::ButtonPanel(canvas, "MilestonesButton", {0.3f, 0.70f, 0.4f, 0.05f}, SeasonScoreScreensColours::Button);
+    for (size_t i = 0; i < hub.m_categories.size(); ++i) {
+        const float y = 0.62f - 0.06f * static_cast<float>(i);
+        SeasonScoreHubCategory& c = hub.m_categories[i];
+        c.m_button = &template_boxes::ButtonPanel(canvas, std::string(kSeasonScoreCategoryNames[i]) + "Button", {0.05f, y, 0.9f, 0.05f},
+                                                  SeasonScoreScreensColours::Row);
+        kiln::GameObject& row = c.m_button->GetGameObject();
+        template_boxes::LiteralWhiteLabel(row, "Name", {0.0f, 0.0f, 0.35f, 1.0f}).SetText(kSeasonScoreCategoryNames[i]);
+        c.m_normal = &template_boxes::Box(row, "Normal", {0.35f, 0.0f, 0.65f, 1.0f});
+        c.m_fill = &SeasonScoreScreensFill(*c.m_normal, "Bar", {0.0f, 0.2f, 0.7f, 0.6f});
+        c.m_progressLabel = &template_boxes::LiteralWhiteLabel(*c.m_normal, "Progress", {0.72f, 0.0f, 0.28f, 1.0f});
+        c.m_max = &template_boxes::Panel(row, "Max", {0.35f, 0.1f, 0.65f, 0.8f}, SeasonScoreScreensColours::Max);
+        c.m_max->SetActive(false);
+    }
+}
+
+void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Popup, 50);
+    auto& popup = root.AddComponent<UIGameSeasonScoreCategoryPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::SeasonScoreCategoryPopup);
+    using C = SeasonScoreCategoryIndex;
+    for (size_t i = 0; i < popup.m_views.size(); ++i) {
+        SeasonCategoryView& v = popup.m_views[i];
+        const auto category = static_cast<C>(i);
+        v.m_root = &template_boxes::Box(canvas, std::string("SeasonCategory") + kSeasonScoreCategoryNames[i] + "Item", {0.05f, 0.12f, 0.9f, 0.8f});
+        template_boxes::LiteralWhiteLabel(*v.m_root, "Title", {0.0f, 0.92f, 1.0f, 0.08f}).SetText(kSeasonScoreCategoryNames[i]);
+        v.m_fill = &SeasonScoreScreensFill(*v.m_root, "Bar", {0.0f, 0.84f, 0.7f, 0.05f});
+        v.m_percentageLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "Percentage", {0.72f, 0.84f, 0.28f, 0.05f});
+        v.m_maxObject = &template_boxes::Panel(*v.m_root, "Max", {0.72f, 0.84f, 0.28f, 0.05f}, SeasonScoreScreensColours::Max);
+        v.m_maxObject->SetActive(false);
+        const bool owned = category <= C::ComponentUpgrades;
+        const bool list = category == C::WeeklyLeagues || category == C::HighestSeriesReached || category == C::RaceCount || category == C::WinCount;
+        if (owned || category == C::RaceCount || category == C::WinCount) {
+            v.m_amountLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "Amount", {0.0f, 0.72f, 0.5f, 0.08f});
+        }
+        if (owned) v.m_maxAmountLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "MaxAmount", {0.5f, 0.72f, 0.5f, 0.08f});
+        if (list) {
+            const int rows = category == C::WeeklyLeagues ? 5 : (category == C::HighestSeriesReached ? 6 : 4);
+            for (int r = 0; r < rows; ++r) {
+                kiln::GameObject& row = template_boxes::Panel(*v.m_root, "Row" + std::to_string(r),
+                                                              {0.0f, 0.62f - 0.1f * static_cast<float>(r), 1.0f, 0.09f}, SeasonScoreScreensColours::Row);
+                v.m_rows.push_back(&row);
+                if (category != C::WeeklyLeagues) v.m_rowTitles.push_back(&template_boxes::LiteralWhiteLabel(row, "Title", {0.0f, 0.0f, 1.0f, 1.0f}));
+            }
+            v.m_highlightedRow = &template_boxes::Panel(*v.m_root, "HighlightedRow", {0.0f, 0.62f, 1.0f, 0.09f}, SeasonScoreScreensColours::Highlight);
+            v.m_highlightedTitle = &template_boxes::LiteralWhiteLabel(*v.m_highlightedRow, "Title", {0.0f, 0.0f, 0.6f, 1.0f});
+            v.m_highlightedPercentage = &template_boxes::LiteralWhiteLabel(*v.m_highlightedRow, "Percentage", {0.6f, 0.0f, 0.4f, 1.0f});
+            v.m_highlightedRow->SetActive(false);
+        }
+        if (category == C::GrandPrix) v.m_exampleLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "Example", {0.0f, 0.72f, 1.0f, 0.08f});
+        if (category == C::GrandPrix || category == C::GrandPrixRanking) {
+            const int ranks = 6;
+            for (int r = 0; r < ranks; ++r) {
+                for (int d = 0; d < 4; ++d) {
+                    v.m_valueLabels.push_back(&template_boxes::LiteralWhiteLabel(
+                        *v.m_root, "Value" + std::to_string(r) + "_" + std::to_string(d),
+                        {0.25f * static_cast<float>(d), 0.6f - 0.09f * static_cast<float>(r), 0.25f, 0.08f}));
+                }
+            }
+        }
+    }
+    popup.m_prevButton = &template_boxes::ButtonPanel(canvas, "PrevButton", {0.05f, 0.02f, 0.25f, 0.07f}, SeasonScoreScreensColours::Button);
+    popup.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.70f, 0.02f, 0.25f, 0.07f}, SeasonScoreScreensColours::Button);
+}
+
+void BuildSeasonScoreMilestoneEntry(kiln::GameObject& parent, UIGameSeasonScoreMilestoneScreen& screen) {
+    kiln::GameObject& entry = template_boxes::Panel(parent, "MilestoneEntryTemplate", {0.0f, 0.0f, 1.0f, 0.2f}, SeasonScoreScreensColours::Row);
+    auto& item = entry.AddComponent<UIGameSeasonScoreMilestoneItem>();
+    item.m_animator = &entry.AddComponent<kiln::Animator>();
+    item.m_animator->SetRuntimeAnimatorController(SeasonScoreScreensController(
+        "SeasonScoreMilestoneItem",
+        {UIGameSeasonScoreMilestoneItem::k_oldAnimKey, UIGameSeasonScoreMilestoneItem::k_nextAnimKey,
+         UIGameSeasonScoreMilestoneItem::k_currentAnimKey, UIGameSeasonScoreMilestoneItem::k_lockedAnimKey},
+        {}, {}));
+    item.m_nameLabel = &template_boxes::LiteralWhiteLabel(entry, "Name", {0.02f, 0.6f, 0.4f, 0.35f});
+    item.m_requiredLabel = &template_boxes::LiteralWhiteLabel(entry, "Required", {0.45f, 0.6f, 0.2f, 0.35f});
+    item.m_fill = &SeasonScoreScreensFill(entry, "Bar", {0.02f, 0.45f, 0.6f, 0.1f});
+    item.m_startMarker = &template_boxes::Panel(entry, "StartMarker", {0.0f, 0.0f, 0.02f, 1.0f}, SeasonScoreScreensColours::Max);
+    item.m_checkBox = &template_boxes::Panel(entry, "CheckBox", {0.9f, 0.6f, 0.08f, 0.35f}, SeasonScoreScreensColours::Max);
+    kiln::GameObject& marker = template_boxes::Panel(entry, "CurrentMarker", {0.02f, 0.3f, 0.1f, 0.15f}, SeasonScoreScreensColours::Highlight);
+    item.m_currentMarker = marker.GetComponent<kiln::RectTransform>();
+    item.m_currentMarkerLabel = &template_boxes::LiteralWhiteLabel(marker, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    UIGameSeasonScoreMilestoneRewards& r = item.m_rewards;
+    const auto pair = [&entry](const char* name, float x, kiln::GameObject*& active, kiln::GameObject*& inactive) {
+        active = &template_boxes::Panel(entry, std::string(name) + "Active", {x, 0.02f, 0.2f, 0.25f}, SeasonScoreScreensColours::BarFill);
+        inactive = &template_boxes::Panel(entry, std::string(name) + "Inactive", {x, 0.02f, 0.2f, 0.25f}, SeasonScoreScreensColours::BarBack);
+    };
+    pair("CCPoints", 0.02f, r.m_ccActive, r.m_ccInactive);
+    pair("Crate", 0.26f, r.m_crateActive, r.m_crateInactive);
+    pair("CrateTimeReduction", 0.50f, r.m_reductionActive, r.m_reductionInactive);
+    pair("ProfileFrame", 0.74f, r.m_frameActive, r.m_frameInactive);
+    r.m_ccLabel = &template_boxes::LiteralWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    r.m_reductionPercentLabel = &template_boxes::LiteralWhiteLabel(entry, "ReductionPercent", {0.50f, 0.27f, 0.2f, 0.15f});
+    r.m_reductionSubLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    r.m_frameLabel = &template_boxes::LiteralWhiteLabel(*r.m_frameActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    entry.SetActive(false);
+    screen.m_entryTemplate = &entry;
+}
+
+void BuildSeasonScoreMilestoneScreen(kiln::GameObject& root) {
+    kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Milestones, 0);
+    auto& screen = root.AddComponent<UIGameSeasonScoreMilestoneScreen>();
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(ScreenNames::SeasonScoreMilestoneScreen);
+    kiln::GameObject& parallax = template_boxes::Box(canvas, "Parallax", {0.0f, 0.0f, 1.0f, 1.0f});
+    screen.m_parallax = &parallax;
+    kiln::GameObject& viewport = template_boxes::Box(canvas, "ScrollView", {0.05f, 0.1f, 0.9f, 0.8f});
+    kiln::GameObject& content = root.GetEngine().CreateGameObject("Content", &viewport);
+    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
+    // Twice the view's height: one page of entries below the other, scrolled from the bottom.
+    contentRect.SetLayout({0.0f, 0.0f}, {1.0f, 2.0f}, {0, 0}, {0, 0}, {0.5f, 0.0f});
+    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(&contentRect);
+    scroll.SetHorizontal(false);
+    scroll.SetVertical(true);
+    scroll.SetMovementType(kiln::ScrollRect::MovementType::Clamped);
+    screen.m_scrollView = &scroll;
+    screen.m_content = &content;
+    BuildSeasonScoreMilestoneEntry(canvas, screen);
+    screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.92f, 0.14f, 0.06f}, SeasonScoreScreensColours::Button);
+}
+
+void BuildSeasonScoreHelpPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Popup, 50);
+    auto& popup = root.AddComponent<UIGameSeasonScoreHelpPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::SeasonScoreHelpPopup);
+    constexpr std::array<const char*, 4> pages = {"SeasonScorePage", "SeasonResetPage", "CCStorePage", "CoinsPage"};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        kiln::GameObject& page = template_boxes::Box(canvas, pages[i], {0.05f, 0.15f, 0.9f, 0.75f});
+        page.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(
+            SeasonScoreScreensController("SeasonScoreHelpPage", {}, {UIGameSeasonScoreHelpPopup::k_onStateName}, {}));
+        popup.m_pages.push_back(&page.AddComponent<QuarnAnimatedUI>());
+        kiln::GameObject& body = template_boxes::Panel(page, "Body", {0.0f, 0.0f, 1.0f, 1.0f}, SeasonScoreScreensColours::Pages[i]);
+        template_boxes::LiteralWhiteLabel(body, "Title", {0.05f, 0.85f, 0.9f, 0.1f}).SetText(pages[i]);
+        if (i == 1) popup.m_resetKeepLabel = &template_boxes::LiteralWhiteLabel(body, "KeepLabel", {0.05f, 0.5f, 0.9f, 0.1f});
+        if (i == 2) popup.m_ccStoreDescription = &template_boxes::LiteralWhiteLabel(body, "Description", {0.05f, 0.5f, 0.9f, 0.1f});
+        if (i == 3) {
+            for (int c = 0; c < 8; ++c) {
+                popup.m_coinsItems.push_back(&template_boxes::LiteralWhiteLabel(body, "CoinsItem" + std::to_string(c),
+                                                                                {0.05f, 0.75f - 0.09f * static_cast<float>(c), 0.9f, 0.08f}));
+            }
+        }
+        body.SetActive(false);
+    }
+    popup.m_prevButton = &template_boxes::ButtonPanel(canvas, "PrevButton", {0.05f, 0.03f, 0.25f, 0.08f}, SeasonScoreScreensColours::Button);
+    popup.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.70f, 0.03f, 0.25f, 0.08f}, SeasonScoreScreensColours::Button);
+}
+
+}  // namespace
+
+void UseSeasonScoreScreens() {
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonScoreHubScreen, BuildSeasonScoreHubScreen);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonScoreMilestoneScreen, BuildSeasonScoreMilestoneScreen);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreCategoryPopup, BuildSeasonScoreCategoryPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreHelpPopup, BuildSeasonScoreHelpPopup);
+}
+
+}  // namespace pitlune
