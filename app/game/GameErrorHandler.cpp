@@ -13,17 +13,6 @@
 #include <climits>
 
 namespace pitlune {
-namespace {
-
-// The payload of the race-lock popup: until when the race stays locked on the other device.
-class RaceLockErrorPopupData : public QuarnPopupData {
-public:
-    explicit RaceLockErrorPopupData(base::DateTime lockedUntil) : m_lockedUntil(lockedUntil) {}
-    base::DateTime m_lockedUntil;
-};
-
-}  // namespace
-
 GameErrorHandler::GameErrorHandler(Services services) : m_services(std::move(services)) {}
 
 GameErrorHandler::~GameErrorHandler() {

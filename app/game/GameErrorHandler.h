@@ -20,6 +20,7 @@
 #include "engine/Task.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "ui/core/ScreenPayloads.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,13 @@
 namespace pitlune {
 
 class QuarnBackend;
+
+// The payload of the race-lock popup: until when the race stays locked on the other device.
+class RaceLockErrorPopupData : public QuarnPopupData {
+public:
+    explicit RaceLockErrorPopupData(base::DateTime lockedUntil) : m_lockedUntil(lockedUntil) {}
+    base::DateTime m_lockedUntil;
+};
 
 class GameErrorHandler {
 public:

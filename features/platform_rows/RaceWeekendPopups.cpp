@@ -20,6 +20,7 @@
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
@@ -227,10 +228,21 @@ void UIGameRaceWeekendEntryFeePopup::OnRaceWeekendChanged() {
 void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
     if (!HasData() || m_shown.raceIndex < 0) return;
     const RaceWeekendEntryFeePopupData& data = *Data();
-    if (data.limitation != RaceWeekendLimitationType::None) {
-        // The limitations popup is not composed in the program: the server refuses a race of a
-        // loadout the tier does not allow.
-        QZLogUtil::LogWarning(race_weekend_popups::kRaceWeekendPopupsSection, "The tier limits the loadout; its check is left to the server.");
+    if (data.limitation != RaceWeekendLimitationType::None && IsActiveLoadoutGPRestricted(*data.event, *data.tier)) {
+        // The loadout breaks the tier's limits: the limitations popup instead of the race.
+        auto limits = std::make_shared<RaceWeekendLimitationsPopupData>();
+        limits->m_raceWeekendData = data.event;
+        limits->m_playerData = data.player;
+        limits->m_limitationType = data.limitation;
+        limits->m_difficultyTier = data.tier;
+        limits->m_source = "RaceWeekendEntryFeePopup";
+        limits->m_previousScreenName = ScreenNames::RaceWeekendScreen;
+        limits->m_hasAlreadyEnteredIntoEvent = true;
+        limits->m_isLoadoutRestricted = true;
+        Close();
+        ++m_limitationsOpenings;
+        QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
+        return;
     }
     const SessionState* session = Game::BackendSessionState();
     const int64_t coins = session != nullptr ? session->SoftCurrency : 0;

@@ -137,6 +137,8 @@ public:
     // Races started from this popup, and the times the coins fell short (the mini store opened).
     int32_t RacesStarted() const { return m_racesStarted; }
     int32_t MiniStoreOpenings() const { return m_miniStoreOpenings; }
+    // The times the loadout broke the tier's limits (the limitations popup opened).
+    int32_t LimitationsOpenings() const { return m_limitationsOpenings; }
 
 private:
     void OnRaceWeekendChanged();
@@ -144,6 +146,7 @@ private:
     EntryFeeRaceShown m_shown;
     int32_t m_racesStarted = 0;
     int32_t m_miniStoreOpenings = 0;
+    int32_t m_limitationsOpenings = 0;
 };
 
 // --- the round results screen -------------------------------------------------------------------

@@ -14,6 +14,11 @@
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
+#include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "features/platform_rows/RaceWeekendTrackListScreen.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
@@ -76,12 +81,14 @@ void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
 
 void UIGameRaceWeekendScreen::Awake() {
     if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { ClickRace(); });
+    if (m_trackListButton != nullptr) m_trackListButton->onClick.AddListener([] { ShowRaceWeekendTrackListScreen(); });
     QuarnScreenBase::Awake();
 }
 
 void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_raceButton);
+    remap(m_trackListButton);
 }
 
 void UIGameRaceWeekendScreen::OnWillTransitionIn() {
@@ -242,10 +249,20 @@ void UseRaceWeekendScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendScreen>(root, ScreenNames::RaceWeekendScreen, "RaceButton",
                                                            &UIGameRaceWeekendScreen::m_raceButton);
+        auto* screen = root.GetComponent<UIGameRaceWeekendScreen>();
+        kiln::GameObject* canvas = screen != nullptr && screen->m_raceButton != nullptr
+                                       ? &screen->m_raceButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                       : nullptr;
+        if (screen != nullptr && canvas != nullptr) {
+            screen->m_trackListButton =
+                &template_boxes::ButtonPanel(*canvas, "TrackListButton", {0.3f, 0.25f, 0.4f, 0.08f}, {0.20f, 0.55f, 0.90f, 1.0f});
+        }
     });
     UseRaceWeekendPopups();
     UseRaceWeekendJoinPopups();
     UseRaceWeekendScoreboardPopup();
+    UseRaceWeekendTrackListScreen();
+    UseRaceWeekendLockPopups();
 }
 
 }  // namespace pitlune

@@ -62,9 +62,12 @@ struct RaceWeekendBoardRowShown {
 class UIGameRaceWeekendScreen : public QuarnScreenBase {
 public:
     UIGameRaceWeekendScreen() = default;
-    UIGameRaceWeekendScreen(const UIGameRaceWeekendScreen& other) : QuarnScreenBase(other), m_raceButton(other.m_raceButton) {}
+    UIGameRaceWeekendScreen(const UIGameRaceWeekendScreen& other)
+        : QuarnScreenBase(other), m_raceButton(other.m_raceButton), m_trackListButton(other.m_trackListButton) {}
 
     kiln::Button* m_raceButton = nullptr;
+    // The race info's control: the event's track list screen.
+    kiln::Button* m_trackListButton = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -1,0 +1,539 @@
+// The race weekend's track list screen, race-lock popup and limitations popup in the booted
+// program against the fixture backend, on the virtual clock: the race weekend screen's track
+// list control opens the event's list (the sections' rounds, titles and entries, each race's
+// track, laps, temperatures and chance of rain; kept entries on a second showing), a race lock
+// reported by the backend opens its popup whose countdown ends at home, and a race of a loadout
+// that breaks its tier's series cap opens the limitations popup from the entry-fee popup.
+// Each state is captured as a PNG and read back.
+
+#include "app/QZEventCode.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "backend/rest/QuarnBackend.h"
+#include "app/game/GameSessionHooks.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/collection/cards/Card.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/loadouts/TeamLoadout.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "features/platform_rows/RaceWeekendPopups.h"
+#include "features/platform_rows/RaceWeekendScreens.h"
+#include "features/platform_rows/RaceWeekendTrackListScreen.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/EventRouter.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureRaceWeekends.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumTable.h"
+#include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+constexpr double kRwpFps = 30.0;
+// A layout of data/client/FullTrackList.json and its name key.
+constexpr const char* kRwpLayout = "dde50d08-0afe-9422-99ee-2e200ecf2191";
+constexpr const char* kRwpLayoutName = "TRACK_NAME_COPSEHOLLOW";
+
+std::string RwpScreenNow() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
+}
+
+template <class T>
+T* RwpPopup(PopupNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(name) ? dynamic_cast<T*>(screens->GetPopupIfOpen(name)) : nullptr;
+}
+
+RaceWeekendManager* RwpWeekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+// A tap at the control's centre, when the control is the first thing hit there.
+bool RwpTouch(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kRwpFps);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kRwpFps);
+    host.GetEngine().GetInput().SetTouches({});
+    return true;
+}
+
+// The frame as a PNG (kept under the temporary folder for a look), read back: whether the pixel
+// at (x, y) from the lower left has the colour. Empty when it has; else what went wrong.
+std::string RwpCapture(kiln::HeadlessHost& host, const std::string& name, float x, float y, kiln::Color colour) {
+    host.RunFrames(2, kRwpFps);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pitlune-race-weekend-panels";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path png = folder / (name + ".png");
+    std::string error;
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+    if (!image) return "no picture (" + error + ")";
+    const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)),
+                                       static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    const bool same = std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+    return same ? std::string() : name + ": another colour at the probe";
+}
+
+// The booted program with the fixture's race weekends; frames run on the virtual clock.
+class RwpRig {
+public:
+    explicit RwpRig(std::string player) : m_player(std::move(player)) {
+        backend.SetClaims(nlohmann::json{{"userId", m_player}});
+        backend.EnableGameSide();
+    }
+
+    testing::FixtureBackend backend;
+    const std::string& Player() const { return m_player; }
+
+    // A player in the opening round (the fourth of five) of a fresh event.
+    void EnterOpeningRound() {
+        testing::FixtureRaceWeekends& weekends = backend.RaceWeekends();
+        const std::string eventId = weekends.AddEvent(7 * 3600);
+        testing::FixtureRaceWeekends::Entry entry;
+        entry.quarnId = m_player;
+        entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+        entry.buckets[0] = eventId + "-bucket-0";
+        entry.buckets[3] = eventId + "-bucket-3";
+        entry.status = 1;
+        entry.lastRefreshedRound = 2;
+        weekends.entries[eventId][m_player] = entry;
+        weekends.playerPositions[m_player] = 3;
+    }
+
+    int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
+        // The app's track list and baked data, as the program has them.
+        const boot_rig::ProgramRows rows;
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-weekend-panels");
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.stepTimeoutSeconds = 300.0;
+        ClientPlatform platform(backend.BaseUrl(), options);
+        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
+            play(host);
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        backend.ReleaseHeld();
+        std::filesystem::remove_all(data);
+        text = out.str() + err.str();
+        return outcome.exitCode;
+    }
+
+    // The race weekend screen, shown (none when it left).
+    UIGameRaceWeekendScreen* GoToRaceWeekendScreen(kiln::HeadlessHost& host) {
+        Game::ScreenManager()->CloseAllPopups();
+        QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+        boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{5.0});
+        boot_rig::RunFor(host, 0.3);
+        if (RwpScreenNow() != "RaceWeekendScreen") return nullptr;
+        return dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
+    }
+
+private:
+    std::string m_player;
+};
+
+// ---- the track list screen ---------------------------------------------------------------------
+
+// The date lines of the screen and its sections, and a race's temperatures and chance of rain.
+TEST(RaceWeekendTrackListTexts, DatesTemperaturesAndRainAsTheScreenWritesThem) {
+    EXPECT_EQ(TrackListEventDates(base::DateTime(2027, 5, 30), base::DateTime(2027, 6, 2)), "May 30 - June 2");
+    EXPECT_EQ(TrackListEventDates(base::DateTime(2027, 6, 3), base::DateTime(2027, 6, 9)), "June 3 - 9");
+    EXPECT_EQ(TrackListSectionDates(base::DateTime(2027, 6, 3), base::DateTime(2027, 6, 9)), "6/3/2027 - 6/9/2027");
+    struct Case {
+        float minTemp, maxTemp;
+        std::string shown;
+    };
+    for (const Case& c : {Case{12.5f, 13.5f, "12°C - 14°C"}, Case{-0.5f, 0.5f, "0°C - 0°C"}, Case{21.4f, 21.6f, "21°C - 22°C"}}) {
+        EXPECT_EQ(TrackListTemperatures(c.minTemp, c.maxTemp), c.shown) << c.minTemp << " to " << c.maxTemp;
+    }
+}
+
+struct RwpEntryShown {
+    std::string number, name, country, laps, temperature, rain;
+    bool active = false;
+};
+
+struct RwpSectionShown {
+    std::string title, dates;
+    std::vector<RwpEntryShown> entries;
+    std::vector<kiln::GameObject*> roots;
+};
+
+RwpSectionShown RwpSectionNow(const UIRaceWeekendTrackListSection& section) {
+    RwpSectionShown shown;
+    shown.title = section.m_sectionTitle != nullptr ? section.m_sectionTitle->GetText() : "";
+    shown.dates = section.m_dates != nullptr ? section.m_dates->GetText() : "";
+    for (const UIRaceWeekendTrackListEntry& entry : section.m_entries) {
+        shown.entries.push_back({entry.m_trackNumber->GetText(), entry.m_trackName->GetText(), entry.m_countryIcon->GetText(),
+                                 entry.m_lapCount->GetText(), entry.m_temperature->GetText(), entry.m_chanceOfRain->GetText(),
+                                 entry.m_root != nullptr && entry.m_root->IsActiveInHierarchy()});
+        shown.roots.push_back(entry.m_root);
+    }
+    return shown;
+}
+
+struct RwpTrackListRun {
+    bool entered = false, tapped = false, shown = false;
+    std::string eventDate, expectedEventDate, banner;
+    RwpSectionShown qualifying, opening, final;
+    std::string capture;
+    // The second showing, the opening round down to two races.
+    bool shownAgain = false;
+    RwpSectionShown openingAgain, finalAgain;
+    std::string afterBack;
+};
+
+RwpTrackListRun PlayTrackList() {
+    RwpRig rig("track-list-player");
+    rig.EnterOpeningRound();
+    RwpTrackListRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            RaceWeekendManager* weekends = RwpWeekends();
+            std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            if (event == nullptr) return;
+            // The fixture's races carry no weather: the opening round's get a known track and the
+            // cases of the temperatures and the rain.
+            auto* opening = const_cast<RaceWeekendRound*>(event->GetRound(ERaceWeekendRoundType::OpeningRound));
+            if (opening == nullptr || opening->Races.size() != 3) return;
+            opening->Races[0].TrackLayoutGUID = kRwpLayout;
+            opening->Races[0].MinTemp = 12.5f;
+            opening->Races[0].MaxTemp = 13.5f;
+            opening->Races[0].MinWeatherFactor = 40.0f;
+            opening->Races[0].MaxWeatherFactor = 60.0f;
+            opening->Races[1].MinTemp = 20.0f;
+            opening->Races[1].MaxTemp = 25.0f;
+            opening->Races[1].MinWeatherFactor = 60.0f;
+            opening->Races[1].MaxWeatherFactor = 40.0f;  // inverted
+            opening->Races[2].LapCount = 7;
+            run.expectedEventDate = TrackListEventDates(event->StartDate, event->EndDate);
+
+            UIGameRaceWeekendScreen* screen = rig.GoToRaceWeekendScreen(host);
+            if (screen == nullptr || screen->m_trackListButton == nullptr) return;
+            run.entered = true;
+            run.tapped = RwpTouch(host, screen->m_trackListButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendTrackListScreen"; }, boot_rig::FrameBudget{3.0});
+            auto* list = dynamic_cast<UIGameRaceWeekendTrackListScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendTrackListScreen));
+            if (list == nullptr || RwpScreenNow() != "RaceWeekendTrackListScreen") return;
+            run.shown = true;
+            boot_rig::RunFor(host, 0.3);
+            run.eventDate = list->m_eventDate->GetText();
+            run.banner = list->m_raceWeekendBannerImage->GetText();
+            run.qualifying = RwpSectionNow(list->m_qualifyingSection);
+            run.opening = RwpSectionNow(list->m_openingSection);
+            run.final = RwpSectionNow(list->m_finalSection);
+            run.capture = RwpCapture(host, "track-list", 0.5f, 0.99f, {0.08f, 0.10f, 0.16f, 1.0f});
+            // Back, one race fewer in the opening round, and the list again.
+            if (list->m_backButton != nullptr) RwpTouch(host, list->m_backButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterBack = RwpScreenNow();
+            opening->Races.pop_back();
+            ShowRaceWeekendTrackListScreen();
+            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendTrackListScreen"; }, boot_rig::FrameBudget{3.0});
+            run.shownAgain = RwpScreenNow() == "RaceWeekendTrackListScreen";
+            boot_rig::RunFor(host, 0.3);
+            run.openingAgain = RwpSectionNow(list->m_openingSection);
+            run.finalAgain = RwpSectionNow(list->m_finalSection);
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in a race weekend's opening round: the race weekend screen's track
+// list control opens the event's track list. Its qualifying section shows the third qualifying
+// round (the round on display is no qualifying round), then the opening and all-out rounds, each
+// with its title, dates and one entry per race: the number, the track's name key and flag from
+// the app's track list (none for a layout it lacks), laps, temperatures rounded half to even and
+// the chance of rain ("??%" for an inverted range). Shown again with one race fewer, the opening
+// section drops its last entry and keeps the others.
+TEST(ProgramRaceWeekendTrackList, TheControlOpensTheRoundsTracksAndASecondShowingKeepsItsEntries) {
+    const RwpTrackListRun run = PlayTrackList();
+    ASSERT_TRUE(run.entered) << "the race weekend screen stays for a player in the opening round";
+    EXPECT_TRUE(run.tapped);
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.eventDate, run.expectedEventDate);
+    EXPECT_FALSE(run.eventDate.empty());
+    EXPECT_EQ(run.banner, "SPRING") << "the active theme stands for the banner";
+    EXPECT_EQ(run.qualifying.title, "QUALIFYING ROUND 3");
+    EXPECT_EQ(run.opening.title, "OPENING ROUND");
+    EXPECT_EQ(run.final.title, "ALL-OUT ROUND");
+    EXPECT_NE(run.opening.dates.find(" - "), std::string::npos);
+    ASSERT_EQ(run.qualifying.entries.size(), 3u);
+    ASSERT_EQ(run.opening.entries.size(), 3u);
+    ASSERT_EQ(run.final.entries.size(), 3u);
+    const std::vector<RwpEntryShown>& races = run.opening.entries;
+    EXPECT_EQ(races[0].number, "1");
+    EXPECT_EQ(races[2].number, "3");
+    EXPECT_EQ(races[0].name, kRwpLayoutName) << "the name key (the English texts have no track names)";
+    EXPECT_EQ(races[0].country, "Flag_HO");
+    EXPECT_EQ(races[1].name, "") << "the fixture's own layout is not in the track list";
+    EXPECT_EQ(races[0].laps, "5");
+    EXPECT_EQ(races[2].laps, "7");
+    EXPECT_EQ(races[0].temperature, "12°C - 14°C");
+    EXPECT_EQ(races[1].temperature, "20°C - 25°C");
+    EXPECT_EQ(races[0].rain, "50%");
+    EXPECT_EQ(races[1].rain, "??%");
+    EXPECT_EQ(races[2].rain, "0%");
+    for (const RwpEntryShown& race : races) EXPECT_TRUE(race.active);
+    EXPECT_EQ(run.capture, "");
+    EXPECT_EQ(run.afterBack, "RaceWeekendScreen");
+    ASSERT_TRUE(run.shownAgain);
+    ASSERT_EQ(run.openingAgain.entries.size(), 2u);
+    EXPECT_EQ(run.openingAgain.roots[0], run.opening.roots[0]) << "the kept entries are the same objects";
+    EXPECT_EQ(run.openingAgain.roots[1], run.opening.roots[1]);
+    EXPECT_EQ(run.finalAgain.roots, run.final.roots);
+}
+
+// ---- the race-lock popup -----------------------------------------------------------------------
+
+struct RwpLockRun {
+    bool opened = false;
+    std::string timerText, capture, afterCountdown;
+    bool closedAfter = false;
+};
+
+RwpLockRun PlayRaceLock() {
+    RwpRig rig("race-lock-player");
+    RwpLockRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            boot_rig::RunFor(host, 0.5);
+            // The next sync is refused: races locked on another device for 2 s of server time.
+            testing::ScriptedReply locked;
+            locked.status = 423;
+            locked.body = nlohmann::json{{"conflict", "race"}, {"lockedUntil", Game::ServerTime().AddSeconds(2.0).ToIsoString()}}.dump();
+            rig.backend.Script("api/game/sync_v2", locked);
+            ISyncManager* sync = Game::SyncManager();
+            if (sync == nullptr) return;
+            sync->SyncServer();
+            boot_rig::RunUntil(host, [] { return RwpPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) != nullptr; },
+                               boot_rig::FrameBudget{3.0});
+            UIGameRaceLockErrorPopup* popup = RwpPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup);
+            if (popup == nullptr) return;
+            run.opened = true;
+            boot_rig::RunFor(host, 0.3);
+            if (popup->m_timer != nullptr) run.timerText = popup->m_timer->GetGameObject().GetComponent<QuarnText>()->GetText();
+            run.capture = RwpCapture(host, "race-lock", 0.02f, 0.5f, {0.14f, 0.06f, 0.08f, 0.95f});
+            // The countdown's end leads home. The server clock is set again from each reply (real
+            // time): the frames first hold game time for 3 s of real time, so that the lock has
+            // passed on the fixture's clock too, then run on.
+            const base::DateTime until = popup->Data()->m_lockedUntil;
+            boot_rig::FrameBudget budget{10.0};
+            budget.realSeconds = 30.0;
+            budget.holdSeconds = 3.0;
+            budget.waiting = [until] { return Game::ServerTime() < until.AddSeconds(1.2); };
+            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "HomeScreen"; }, budget);
+            run.afterCountdown = RwpScreenNow();
+            run.closedAfter = RwpPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) == nullptr;
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program whose sync the backend refuses as locked by a race on another device: the race-lock
+// popup opens with its countdown to the lock's end, and at zero the player goes home.
+TEST(ProgramRaceLockErrorPopup, TheBackendsLockOpensItsCountdownWhichEndsAtHome) {
+    const RwpLockRun run = PlayRaceLock();
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.timerText.empty());
+    EXPECT_EQ(run.capture, "");
+    EXPECT_EQ(run.afterCountdown, "HomeScreen");
+    EXPECT_TRUE(run.closedAfter);
+}
+
+// ---- the limitations popup ---------------------------------------------------------------------
+
+struct RwpCardShown {
+    std::string name;
+    bool restricted = false, allowed = false;
+};
+
+struct RwpLimitsAt {
+    bool open = false;
+    std::vector<RwpCardShown> cards;
+    std::string intro, tierText;
+    bool tierTextShown = false, editDescription = false, editButton = false, continueButton = false;
+};
+
+RwpLimitsAt RwpLimitsNow() {
+    RwpLimitsAt at;
+    UIGameRaceWeekendLimitationsPopup* popup = RwpPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
+    if (popup == nullptr) return at;
+    at.open = true;
+    for (const LoadoutCardElement& element : popup->m_loadoutCardElements) {
+        at.cards.push_back({element.m_card->GetText(), element.m_restrictedIcon->IsActiveSelf(), element.m_allowedIcon->IsActiveSelf()});
+    }
+    at.intro = popup->m_restrictionsIntroText->GetText();
+    at.tierText = popup->m_difficultyTierRestrictionText->GetText();
+    at.tierTextShown = popup->m_difficultyTierRestrictionTextParent->IsActiveSelf();
+    at.editDescription = popup->m_editLoadoutDescriptionTextParent->IsActiveSelf();
+    at.editButton = popup->m_editLoadoutButton->GetGameObject().IsActiveSelf();
+    at.continueButton = popup->m_continueButton->GetGameObject().IsActiveSelf();
+    return at;
+}
+
+struct RwpLimitsRun {
+    bool set = false, entryFeeOpened = false, raceTapped = false;
+    std::string why;
+    std::string highDriver, ownDriver;
+    int32_t racesStarted = -1, limitationsOpenings = -1;
+    RwpLimitsAt opened, afterSwap;
+    std::string capture, afterEdit;
+    std::vector<UIGameRaceWeekendLimitationsPopup::Action> actions;
+};
+
+RwpLimitsRun PlayLimitations() {
+    RwpRig rig("limitations-player");
+    rig.EnterOpeningRound();
+    RwpLimitsRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            RaceWeekendManager* weekends = RwpWeekends();
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+            TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+            std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+            if (cards == nullptr || loadout == nullptr || tier == nullptr) {
+                run.why = "no cards, loadout or tier";
+                return;
+            }
+            // The tier caps the series at 2; the loadout's first driver is one of series 3.
+            // (The fresh player's loadout has no driver yet: both come from the catalogue.)
+            std::shared_ptr<DriverCard> own, high;
+            for (const std::shared_ptr<DriverCard>& driver : cards->Drivers()) {
+                if (driver == nullptr || driver->IsLegendary()) continue;
+                if (own == nullptr && driver->Series >= 1 && driver->Series <= 2) own = driver;
+                if (high == nullptr && driver->Series >= 3) high = driver;
+            }
+            if (own == nullptr || high == nullptr || own->Series > 2) {
+                run.why = std::string(own == nullptr ? "no driver of series 1 or 2; " : "") + (high == nullptr ? "no driver of series 3; " : "");
+                return;
+            }
+            tier->MaxSeries = 2;
+            loadout->SetDriver1(high);
+            run.highDriver = high->Name;
+            run.ownDriver = own->Name;
+            run.set = true;
+            UIGameRaceWeekendScreen* screen = rig.GoToRaceWeekendScreen(host);
+            if (screen == nullptr) return;
+            screen->ShowEntryFeePopup();
+            boot_rig::RunUntil(host, [] { return RwpPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            auto* entryFee = RwpPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
+            if (entryFee == nullptr || entryFee->m_raceButton == nullptr) return;
+            run.entryFeeOpened = true;
+            boot_rig::RunFor(host, 0.2);
+            run.raceTapped = RwpTouch(host, entryFee->m_raceButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return RwpPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            boot_rig::RunFor(host, 0.2);
+            run.racesStarted = entryFee->RacesStarted();
+            run.limitationsOpenings = entryFee->LimitationsOpenings();
+            run.opened = RwpLimitsNow();
+            run.capture = RwpCapture(host, "limitations", 0.02f, 0.5f, {0.14f, 0.06f, 0.08f, 0.95f});
+            // The player's own driver back: the loadout change redraws the marks.
+            loadout->SetDriver1(own);
+            EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+            boot_rig::RunFor(host, 0.2);
+            run.afterSwap = RwpLimitsNow();
+            auto* popup = RwpPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
+            if (popup == nullptr) return;
+            RwpTouch(host, popup->m_editLoadoutButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "CardsScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterEdit = RwpScreenNow();
+            run.actions = popup->ActionsSent();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in the opening round whose tier caps the series at 2 and whose
+// loadout's first driver is one of series 3: the entry-fee popup's race button opens the limitations
+// popup instead of a race. It lists the loadout's cards with the driver marked restricted and the
+// rest allowed, the tier's restriction text, the edit description and the edit-loadout button
+// (no continue). A loadout change while it is open redraws the marks; edit loadout leads to the
+// cards screen.
+TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRaceButtonAndRedrawsOnAChange) {
+    const RwpLimitsRun run = PlayLimitations();
+    ASSERT_TRUE(run.set) << run.why;
+    ASSERT_TRUE(run.entryFeeOpened);
+    EXPECT_TRUE(run.raceTapped);
+    EXPECT_EQ(run.racesStarted, 0);
+    EXPECT_EQ(run.limitationsOpenings, 1);
+    ASSERT_TRUE(run.opened.open);
+    ASSERT_EQ(run.opened.cards.size(), 8u);
+    EXPECT_EQ(run.opened.cards[0].name, run.highDriver);
+    EXPECT_TRUE(run.opened.cards[0].restricted);
+    EXPECT_FALSE(run.opened.cards[0].allowed);
+    EXPECT_EQ(run.opened.intro, "This tier limits the cards you can race with.");
+    EXPECT_TRUE(run.opened.tierTextShown);
+    EXPECT_FALSE(run.opened.tierText.empty());
+    EXPECT_TRUE(run.opened.editDescription);
+    EXPECT_TRUE(run.opened.editButton);
+    EXPECT_FALSE(run.opened.continueButton);
+    EXPECT_EQ(run.capture, "");
+    ASSERT_TRUE(run.afterSwap.open);
+    EXPECT_EQ(run.afterSwap.cards[0].name, run.ownDriver);
+    EXPECT_FALSE(run.afterSwap.cards[0].restricted);
+    EXPECT_TRUE(run.afterSwap.cards[0].allowed);
+    EXPECT_EQ(run.afterEdit, "CardsScreen");
+    EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::EditLoadout}));
+}
+
+}  // namespace
+}  // namespace pitlune::client

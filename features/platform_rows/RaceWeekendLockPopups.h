@@ -1,0 +1,126 @@
+#pragma once
+// Two race weekend popups as the program shows them:
+// - "RaceLockErrorPopup": races are locked by another device until a given time; its countdown
+//   (on the server clock) and its home button lead home. The error handler opens it when the
+//   backend reports a race lock.
+// - "GPLimitationsPopup": the active loadout's eight cards against a tier's card limits, each
+//   with its restricted or allowed mark, redrawn on every loadout change while open; the
+//   edit-loadout button (the cards screen) while the loadout breaks the limits, else continue.
+//   The entry-fee popup opens it when the tier limits the loadout and the loadout breaks them.
+//
+//     UseRaceWeekendLockPopups();   // once, before the game's scene is built
+
+#include "app/game/GameErrorHandler.h"
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "ui/core/UIEnums.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kiln {
+class Button;
+class GameObject;
+}  // namespace kiln
+
+namespace pitlune {
+
+class Card;
+class CountdownTimer;
+class QuarnText;
+
+// --- the race-lock popup ------------------------------------------------------------------------
+
+class UIGameRaceLockErrorPopup : public QuarnPopupBase<RaceLockErrorPopupData> {
+public:
+    UIGameRaceLockErrorPopup() = default;
+    UIGameRaceLockErrorPopup(const UIGameRaceLockErrorPopup& other)
+        : QuarnPopupBase(other), m_timer(other.m_timer), m_homeButton(other.m_homeButton) {}
+
+    CountdownTimer* m_timer = nullptr;
+    kiln::Button* m_homeButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<RaceLockErrorPopupData>& data) override;
+    void OnHasTransitionedIn() override;
+    // The home button and the end of the countdown.
+    void GoToHomeScreen();
+};
+
+// --- the limitations popup ----------------------------------------------------------------------
+
+class RaceWeekendLimitationsPopupData : public QuarnPopupData {
+public:
+    std::shared_ptr<const RaceWeekendData> m_raceWeekendData;
+    std::shared_ptr<const RaceWeekendPlayerData> m_playerData;
+    RaceWeekendLimitationType m_limitationType = RaceWeekendLimitationType::None;
+    std::shared_ptr<const RaceWeekendDifficultyTier> m_difficultyTier;
+    std::string m_source;  // who opened it, for analytics
+    ScreenNames m_previousScreenName = ScreenNames::RaceWeekendScreen;
+    bool m_hasAlreadyEnteredIntoEvent = false;
+    bool m_isLoadoutRestricted = false;  // the active loadout breaks the tier's limits
+    std::function<RaceWeekendLimitationType(const Card&)> m_cardRestrictionDelegate;
+};
+
+// One card of the loadout: the card's name stands in for the mini card.
+struct LoadoutCardElement {
+    kiln::GameObject* m_root = nullptr;
+    kiln::GameObject* m_restrictedIcon = nullptr;
+    kiln::GameObject* m_allowedIcon = nullptr;
+    QuarnText* m_card = nullptr;
+};
+
+class UIGameRaceWeekendLimitationsPopup : public QuarnPopupBase<RaceWeekendLimitationsPopupData> {
+public:
+    static constexpr const char* k_logSectionName = "UIRaceWeekendLimitationsPopup";
+    static constexpr size_t k_loadoutCards = 8;
+    // For analytics.
+    enum class Action : int32_t { Closed = 0, EditLoadout = 1, Confirm = 2 };
+
+    UIGameRaceWeekendLimitationsPopup() = default;
+    UIGameRaceWeekendLimitationsPopup(const UIGameRaceWeekendLimitationsPopup& other);
+
+    std::array<LoadoutCardElement, k_loadoutCards> m_loadoutCardElements{};
+    QuarnText* m_restrictionsIntroText = nullptr;
+    QuarnText* m_difficultyTierRestrictionText = nullptr;
+    kiln::GameObject* m_legendaryDriversNotAllowedTextParent = nullptr;
+    kiln::GameObject* m_difficultyTierRestrictionTextParent = nullptr;
+    kiln::GameObject* m_editLoadoutDescriptionTextParent = nullptr;
+    kiln::Button* m_editLoadoutButton = nullptr;
+    kiln::Button* m_continueButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<RaceWeekendLimitationsPopupData>& data) override;
+    void OnHasTransitionedIn() override;
+    void OnChangeLoadoutPressed();
+    void OnCloseButtonPressed();
+    void OnContinueButtonPressed();
+
+    // The analytics actions sent, in order.
+    const std::vector<Action>& ActionsSent() const { return m_actions; }
+
+private:
+    void RefreshCards();
+    void SendAction(Action action);
+
+    std::vector<Action> m_actions;
+};
+
+// The tier's card limits as the loadout checks take them (a series cap of 0 is none).
+struct LoadoutTierLimits;
+LoadoutTierLimits RaceWeekendTierLimits(const RaceWeekendDifficultyTier& tier);
+
+// Whether the active loadout breaks the tier's limits for the event (false without a loadout).
+bool IsActiveLoadoutGPRestricted(const RaceWeekendData& event, const RaceWeekendDifficultyTier& tier);
+
+// Installs the two popups' templates in the program's scene.
+void UseRaceWeekendLockPopups();
+
+}  // namespace pitlune
