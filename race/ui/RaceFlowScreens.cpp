@@ -3,6 +3,7 @@
 #include "race/live/scene/ClientCar.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 
 namespace pitlune {
@@ -301,20 +302,76 @@ void UIAutoQualifyingScreen::CancelPlayerReady() {
 
 // ---------------------------------------------------------------- the race
 
+UIRaceScreen::UIRaceScreen(RaceFlowServices& services)
+    : RaceFlowScreen(services), m_texts("{0}%"), m_driver1Feedback(0, FeedbackServices()), m_driver2Feedback(1, FeedbackServices()) {}
+
+hud::UIDriverFeedback::Services UIRaceScreen::FeedbackServices() {
+    hud::UIDriverFeedback::Services feedback;
+    feedback.localise = [this](std::string_view key) {
+        return m_services.localise ? m_services.localise(key) : std::string(key);
+    };
+    feedback.driverName = [this](int32_t driverIndex) {
+        const ClientRace* race = Race();
+        const auto* car = race ? race->Cars.GetLocalPlayerCar(driverIndex) : nullptr;
+        return car ? car->DriverName3Letter() : std::string();
+    };
+    feedback.route = [this](bool accept, const QZSimulation::DriverFeedbackEventData& data) {
+        if (ClientRace* race = Race())
+            hud::RaceRouter(*race).RouteEvent(accept ? MultiplayerEventCode::AcceptDriverFeedback : MultiplayerEventCode::IgnoreDriverFeedback,
+                                      data);
+    };
+    feedback.logError = [this](std::string_view text) { LogError(text); };
+    return feedback;
+}
+
+void UIRaceScreen::OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload) {
+    if (!event.Is<MultiplayerEventCode>()) return;
+    const auto code = event.As<MultiplayerEventCode>();
+    if (code == MultiplayerEventCode::ShowDriverFeedback) {
+        const auto* data = std::any_cast<QZSimulation::DriverFeedbackEventData>(&payload);
+        if (data && (data->DriverIndex == 0 || data->DriverIndex == 1)) DriverFeedback(data->DriverIndex).DisplayFeedback(data->Feedback);
+    } else if (code == MultiplayerEventCode::EndDriverFeedback) {
+        const auto* driver = std::any_cast<int32_t>(&payload);
+        if (driver && (*driver == 0 || *driver == 1)) DriverFeedback(*driver).EndFeedback();
+    }
+}
+
+[[gnu::hot]] void UIRaceScreen::ArrangeDriverFeedback() {
+    const bool leaderboard = m_services.popupOpen && m_services.popupOpen(PopupNames::RankingPopup);
+    auto pitControls = [this](int32_t d) { return m_services.pitControlsVisible && m_services.pitControlsVisible(d); };
+    if (leaderboard || pitControls(0) || pitControls(1)) {
+        if (m_driver1Feedback.IsVisible()) m_driver1Feedback.Hide();
+        if (m_driver2Feedback.IsVisible()) m_driver2Feedback.Hide();
+        return;
+    }
+    if (m_driver1Feedback.HasLine() && !m_driver2Feedback.IsVisible()) m_driver1Feedback.Show();
+    if (m_driver2Feedback.HasLine() && !m_driver1Feedback.IsVisible()) m_driver2Feedback.Show();
+}
+
 void UIRaceScreen::TransitionIn() {
     m_lastCountdownReceived = -1;
     m_litPairs = 0;
     m_handles.clear();
+    m_eventSubscriptions.clear();
     ClientRace* race = Race();
     if (!race) return;
     m_handles.push_back(race->OnRaceCountDown.Subscribe([this](int32_t n) { OnRaceCountDown(n); }));
     m_handles.push_back(race->OnRaceFinished.Subscribe([this] { OnRaceFinished(); }));
+    if (m_services.enableTeamRadio && m_services.enableTeamRadio())
+        m_eventSubscriptions.emplace_back(hud::RaceRouter(*race), pitlune::EventRouter::Handler2(this, &UIRaceScreen::OnRouterEvent),
+                                          std::vector<pitlune::EventValue>{MultiplayerEventCode::ShowDriverFeedback,
+                                                                           MultiplayerEventCode::EndDriverFeedback});
     const auto mode = race->GetRaceMode();
     if (mode == RaceMode::Race || mode == RaceMode::FeatureRace)
         LogError("UIRaceScreen is transitioning when race is already started. Player probably has a poor connection");
 }
 
-void UIRaceScreen::TransitionOut() { m_handles.clear(); }
+void UIRaceScreen::TransitionOut() {
+    m_eventSubscriptions.clear();
+    m_driver1Feedback.EndFeedback();
+    m_driver2Feedback.EndFeedback();
+    m_handles.clear();
+}
 
 [[gnu::hot]] void UIRaceScreen::SetBool(bool& field, bool value) {
     if (field == value) return;
@@ -333,6 +390,8 @@ void UIRaceScreen::Update() {
     if (!frame.race) return;
     SetBool(m_isRaceOver, frame.mode == RaceMode::Finished);
     SetBool(m_isRaceRunning, frame.mode == RaceMode::Race || frame.mode == RaceMode::FeatureRace);
+    if (frame.mode == RaceMode::RaceCountdown || frame.mode == RaceMode::Race || frame.mode == RaceMode::FeatureRace)
+        ArrangeDriverFeedback();
 }
 
 void UIRaceScreen::OnRaceCountDown(int32_t n) {

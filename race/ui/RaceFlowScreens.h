@@ -7,6 +7,7 @@
 // built in code by the race command.
 
 #include "app/QZEventCode.h"
+#include "foundation/RouterSubscription.h"
 #include "race/live/ClientRace.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/ui/RaceResultPayloads.h"
@@ -55,6 +56,13 @@ struct RaceFlowServices {
     // Analytics: the matchmaking timer, started (true) as the matchmaking screen comes in and
     // stopped (false) once its search has found a match.
     std::function<void(bool running)> matchmakingTimer;
+    // The race screen's team radio: the save's team-radio setting, whether a popup is open (the
+    // rankings popup), whether a driver's pit controls show, and the localised text of a key
+    // (empty: the key itself).
+    std::function<bool()> enableTeamRadio;
+    std::function<bool(PopupNames)> popupOpen;
+    std::function<bool(int32_t driverIndex)> pitControlsVisible;
+    std::function<std::string(std::string_view key)> localise;
 };
 
 class RaceFlowScreen {
@@ -187,7 +195,7 @@ private:
 // The race: countdown lights, the finish and where it goes.
 class UIRaceScreen final : public RaceFlowScreen {
 public:
-    explicit UIRaceScreen(RaceFlowServices& services) : RaceFlowScreen(services), m_texts("{0}%") {}
+    explicit UIRaceScreen(RaceFlowServices& services);
     ScreenNames Name() const override { return ScreenNames::RaceScreen; }
     void TransitionIn() override;
     void TransitionOut() override;
@@ -202,9 +210,17 @@ public:
     int32_t BoolChanges() const { return m_boolChanges; }
     void OnRaceCountDown(int32_t n);
     void OnRaceFinished();
+    // Each driver's team-radio advice panel: a line arrives through the router's
+    // ShowDriverFeedback (subscribed with EndDriverFeedback while the save's team radio is on),
+    // and the frame shows one panel at a time, driver 1's first, unless the rankings popup or a
+    // pit panel is open. Confirm and Cancel answer through the race's router.
+    hud::UIDriverFeedback& DriverFeedback(int32_t driverIndex) { return driverIndex == 0 ? m_driver1Feedback : m_driver2Feedback; }
+    void OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload);
 
 private:
     void SetBool(bool& field, bool value);
+    void ArrangeDriverFeedback();
+    hud::UIDriverFeedback::Services FeedbackServices();
     PercentageTexts m_texts;
     int32_t m_lastCountdownReceived = -1;
     int32_t m_litPairs = 0;
@@ -212,6 +228,9 @@ private:
     bool m_isRaceRunning = false;
     int32_t m_boolChanges = 0;
     std::vector<base::EventHandle> m_handles;
+    hud::UIDriverFeedback m_driver1Feedback;
+    hud::UIDriverFeedback m_driver2Feedback;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
 };
 
 // The short screen between the race and the winnings: the payload is captured once here.

@@ -1,6 +1,10 @@
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 
+#include "app/QZEventCode.h"
+#include "race/live/scene/CameraController.h"
 #include "race/live/scene/ClientCar.h"
+
+#include <any>
 
 #include <utility>
 
@@ -61,6 +65,22 @@ void UIRaceHUDDriverIndicatorsOverlay::OnDriverFeedback(const QZSimulation::Duel
     for (auto& indicator : m_indicators) indicator.LateUpdate(frame);
 }
 
+void UIRaceHUDDriverIndicatorsOverlay::OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload) {
+    using pitlune::MultiplayerEventCode;
+    if (!event.Is<MultiplayerEventCode>()) return;
+    switch (event.As<MultiplayerEventCode>()) {
+        case MultiplayerEventCode::DriverFeedback:
+            if (const auto* data = std::any_cast<QZSimulation::DuelFeedbackEventData>(&payload)) OnDriverFeedback(*data);
+            break;
+        case MultiplayerEventCode::CameraChanged:
+            if (const auto* mode = std::any_cast<QZSimulation::CameraController::CameraMode>(&payload))
+                OnCameraChanged(*mode == QZSimulation::CameraController::CameraMode::POV, m_singleDriverRace);
+            break;
+        default:
+            break;
+    }
+}
+
 void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
     if (const ClientRace* race = frame.race) {
         auto index = [](const ClientCar* car) { return car ? car->CarIndex() : -1; };
@@ -71,7 +91,13 @@ void UIRaceHUDDriverIndicatorsOverlay::TransitionIn(const HudFrame& frame) {
         Follow(*race, Label::Rival1, index(cars.GetRivalCar(0)), false, -1);
         Follow(*race, Label::Rival2, index(cars.GetRivalCar(1)), false, -1);
         Follow(*race, Label::SafetyCar, index(cars.GetSafetyCar().get()), false, -1);
-        ToggleVisible(true, frame.PlayerCar(1) == nullptr);  // a single-driver race has no second car
+        m_eventSubscriptions.clear();
+        m_eventSubscriptions.emplace_back(
+            RaceRouter(*race), pitlune::EventRouter::Handler2(this, &UIRaceHUDDriverIndicatorsOverlay::OnRouterEvent),
+            std::vector<pitlune::EventValue>{pitlune::MultiplayerEventCode::DriverFeedback,
+                                             pitlune::MultiplayerEventCode::CameraChanged});
+        m_singleDriverRace = frame.PlayerCar(1) == nullptr;  // a single-driver race has no second car
+        ToggleVisible(true, m_singleDriverRace);
     }
     ChooseAdjacent(frame, true);
 }

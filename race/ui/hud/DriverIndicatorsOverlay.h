@@ -17,6 +17,7 @@
 #include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
+#include "foundation/RouterSubscription.h"
 
 #include <array>
 #include <cstdint>
@@ -41,10 +42,13 @@ public:
     UIRaceHUDDriverIndicatorsOverlay& operator=(const UIRaceHUDDriverIndicatorsOverlay&) = delete;
 
     // On transition in: the driver, rival and safety-car labels follow their cars without fade,
-    // then the adjacent choice, for the frame's race, selected driver and camera.
+    // the overlay subscribes to the race's router (DriverFeedback, CameraChanged), then the
+    // adjacent choice, for the frame's race, selected driver and camera.
     void TransitionIn(const HudFrame& frame);
-    // On transition out: every label hidden and out of the shared list.
+    // On transition out: the router subscriptions dropped, every label hidden and out of the
+    // shared list.
     void TransitionOut() {
+        m_eventSubscriptions.clear();
         for (auto& indicator : m_indicators) indicator.OnDisable();
     }
     // After all frame updates of every frame: the adjacent choice (nothing without a race or cars).
@@ -62,6 +66,8 @@ public:
     void OnDriverFeedback(const QZSimulation::DuelFeedbackEventData& data);
     // The router's CameraChanged: the driver's own view hides the labels, any other shows them.
     void OnCameraChanged(bool povCamera, bool singleDriverRace) { ToggleVisible(!povCamera, singleDriverRace); }
+    // The router's events as they come: a payload of another type is ignored.
+    void OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload);
     UIDriverIndicator& Indicator(Label label) { return m_indicators[static_cast<std::size_t>(label)]; }
     const UIDriverIndicator& Indicator(Label label) const { return m_indicators[static_cast<std::size_t>(label)]; }
 
@@ -103,6 +109,8 @@ private:
     int64_t m_fromOrder = 0;
     std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
     IndicatorScene m_scene;
+    bool m_singleDriverRace = false;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
     std::array<UIDriverIndicator, static_cast<std::size_t>(Label::Count)> m_indicators;
 };
 

@@ -1,9 +1,14 @@
 #include "race/ui/hud/HudFrame.h"
 
+#include "foundation/EventRouter.h"
 #include "race/live/ClientRace.h"
 #include "sim/cars/TrackLayout.h"
 
 namespace pitlune::hud {
+
+pitlune::EventRouter& RaceRouter(const QZSimulation::ClientRace& race) {
+    return race.Services().router ? *race.Services().router : pitlune::EventRouter::Global();
+}
 
 [[gnu::hot]] HudFrame ReadHudFrame(const HudServices& services) {
     HudFrame frame;

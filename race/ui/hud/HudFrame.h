@@ -15,7 +15,14 @@ class ClientCar;
 class ClientRace;
 }  // namespace QZSimulation
 
+namespace pitlune {
+class EventRouter;
+}
+
 namespace pitlune::hud {
+
+// The router the race routes its events on (its services' router, else the process-wide one).
+pitlune::EventRouter& RaceRouter(const QZSimulation::ClientRace& race);
 
 // Where the HUD's frame comes from: the real-time clock, `Game.Race` (null between races), the
 // selected player driver (0 when empty) and whether the race camera shows the whole track (false

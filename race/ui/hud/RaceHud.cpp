@@ -1,8 +1,10 @@
 #include "race/ui/hud/RaceHud.h"
 
+#include "app/QZEventCode.h"
 #include "race/live/scene/ClientCar.h"
 
 #include <algorithm>
+#include <any>
 #include <bit>
 #include <cstdio>
 
@@ -38,7 +40,69 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
 }
 
+void DriverWidget::OnEnable() {
+    UpdateDuringRace::OnEnable();
+    m_eventSubscriptions.clear();
+    pitlune::EventRouter& router = m_events.router ? *m_events.router : pitlune::EventRouter::Global();
+    m_eventSubscriptions.emplace_back(router, pitlune::EventRouter::Handler2(this, &DriverWidget::OnRouterEvent),
+                                      std::vector<pitlune::EventValue>{pitlune::MultiplayerEventCode::DriverFeedback,
+                                                                       pitlune::QZEventCode::TeamRadioTriggered});
+}
+
+void DriverWidget::OnDisable() {
+    UpdateDuringRace::OnDisable();
+    m_eventSubscriptions.clear();
+    // The pending end goes with the disabled widget's tasks; the message ends now rather than
+    // leaving duel feedback outranked by a message nobody will end.
+    if (m_teamRadioIsPlaying) EndTeamRadio();
+    m_radioEndCount = 0;
+}
+
+void DriverWidget::OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload) {
+    if (event.Is<pitlune::MultiplayerEventCode>() && event.As<pitlune::MultiplayerEventCode>() == pitlune::MultiplayerEventCode::DriverFeedback) {
+        if (const auto* data = std::any_cast<QZSimulation::DuelFeedbackEventData>(&payload))
+            OnDuelFeedback(*data, m_events.duelFeedbackFlag && m_events.duelFeedbackFlag(),
+                           m_events.inPracticeRace && m_events.inPracticeRace());
+    } else if (event.Is<pitlune::QZEventCode>() && event.As<pitlune::QZEventCode>() == pitlune::QZEventCode::TeamRadioTriggered) {
+        if (const auto* data = std::any_cast<QZSimulation::TriggerTeamRadioEventData>(&payload))
+            if (data->DriverIndex == m_driverIndex) TriggerRadioMessage(data->Message, true);
+    }
+}
+
+void DriverWidget::TriggerRadioMessage(std::string_view message, bool hasPriorityOverDuelFeedback) {
+    m_teamRadioMessage.assign(message);
+    m_radioWavesVolume = 1.0f;
+    m_teamRadioIsPlaying = true;
+    m_duelFeedbackOnLowerPriority = hasPriorityOverDuelFeedback;
+    ++m_teamRadioTriggers;
+    const double now = m_events.gameTime ? m_events.gameTime() : 0.0;
+    // Timers end in the order they were started; the oldest is dropped when all are taken.
+    if (m_radioEndCount == static_cast<int32_t>(m_radioEnds.size())) {
+        std::copy(m_radioEnds.begin() + 1, m_radioEnds.end(), m_radioEnds.begin());
+        --m_radioEndCount;
+    }
+    m_radioEnds[static_cast<std::size_t>(m_radioEndCount++)] = now + m_teamRadioMessageDuration;
+}
+
+void DriverWidget::EndTeamRadio() {
+    m_radioWavesVolume = 0.0f;
+    m_teamRadioIsPlaying = false;
+    m_duelFeedbackOnLowerPriority = false;
+}
+
+void DriverWidget::RunTeamRadioTimers() {
+    const double now = m_events.gameTime ? m_events.gameTime() : 0.0;
+    int32_t ran = 0;
+    while (ran < m_radioEndCount && m_radioEnds[static_cast<std::size_t>(ran)] <= now) ++ran;
+    if (ran == 0) return;
+    EndTeamRadio();
+    std::copy(m_radioEnds.begin() + ran, m_radioEnds.begin() + m_radioEndCount, m_radioEnds.begin());
+    m_radioEndCount -= ran;
+}
+
 [[gnu::hot]] void DriverWidget::FrameUpdate(const HudFrame& frame) {
+    if (m_radioEndCount != 0) [[unlikely]]
+        RunTeamRadioTimers();
     if (!frame.race) return;
     if (ClientCar* car = frame.PlayerCar(m_driverIndex)) m_pitting = car->PittingThisLap();
 }

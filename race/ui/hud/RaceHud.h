@@ -11,11 +11,14 @@
 #include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
+#include "foundation/RouterSubscription.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pitlune::hud {
 
@@ -51,9 +54,19 @@ private:
     int64_t m_refreshes = 0;
 };
 
+// What a driver widget's router handlers read besides the frame. Empty hooks answer false (the
+// clock: 0); no router: the process-wide one.
+struct DriverWidgetEvents {
+    pitlune::EventRouter* router = nullptr;
+    std::function<bool()> duelFeedbackFlag;  // the duel feedback feature flag
+    std::function<bool()> inPracticeRace;    // the first-run practice race runs
+    std::function<double()> gameTime;        // the game clock, for the team radio's end
+};
+
 // One player driver's column.
 class DriverWidget final : public UpdateDuringRace {
 public:
+    static constexpr float k_defaultTeamRadioMessageDuration = 4.0f;
     DriverWidget(int32_t driverIndex, PercentageTexts& texts) : m_driverIndex(driverIndex), m_texts(texts) {}
     // The refresh loop's tick, calling this class's refresh directly (no look-up of the refresh
     // in the HUD's frame after a race step, when nothing predicts it).
@@ -78,13 +91,32 @@ public:
     void FrameUpdate(const HudFrame& frame);
     // The duel results of this widget's driver (the router's DriverFeedback): played on its
     // feedback system when it is enabled, the feature flag is on, the first-run practice race is
-    // not running and the payload is for this driver.
+    // not running, no team-radio message that outranks duel feedback plays, and the payload is for
+    // this driver.
     bool m_isDuelFeedbackEnabled = false;
     UIDriverDuelFeedbackSystem* m_duelFeedbackSystem = nullptr;
     void OnDuelFeedback(const QZSimulation::DuelFeedbackEventData& data, bool featureFlagOn, bool inPracticeRace) {
-        if (m_isDuelFeedbackEnabled && featureFlagOn && !inPracticeRace && m_duelFeedbackSystem && data.DriverIndex == m_driverIndex)
+        if (m_isDuelFeedbackEnabled && featureFlagOn && !inPracticeRace && !(m_duelFeedbackOnLowerPriority && m_teamRadioIsPlaying) &&
+            m_duelFeedbackSystem && data.DriverIndex == m_driverIndex)
             m_duelFeedbackSystem->PlayFeedback(data.FeedbackType);
     }
+    // What the router handlers read; set before the widget is enabled.
+    void SetEvents(DriverWidgetEvents events) { m_events = std::move(events); }
+    // Enabled: the refresh loop starts and the widget subscribes through the router to the duel
+    // results (DriverFeedback) and the team radio (TeamRadioTriggered). Disabled: the loop stops,
+    // the subscriptions are dropped, and a playing team-radio message ends with its timers.
+    void OnEnable();
+    void OnDisable();
+    void OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload);
+    // Team radio: the message shown, the radio waves' volume, and its end after
+    // `m_teamRadioMessageDuration` seconds of game time (the first of its end timers to run out).
+    float m_teamRadioMessageDuration = k_defaultTeamRadioMessageDuration;
+    void TriggerRadioMessage(std::string_view message, bool hasPriorityOverDuelFeedback);
+    const std::string& TeamRadioMessage() const { return m_teamRadioMessage; }
+    float RadioWavesVolume() const { return m_radioWavesVolume; }
+    bool TeamRadioIsPlaying() const { return m_teamRadioIsPlaying; }
+    bool DuelFeedbackOnLowerPriority() const { return m_duelFeedbackOnLowerPriority; }
+    int32_t TeamRadioTriggers() const { return m_teamRadioTriggers; }
 
 protected:
     void Refresh(const HudFrame& frame) override;
@@ -103,6 +135,18 @@ private:
     bool m_pitting = false;
     bool m_attackAllowed = true;
     int32_t m_rank = 0;
+    // The team radio's end timers (game time); a message while one plays adds a timer.
+    void EndTeamRadio();
+    void RunTeamRadioTimers();
+    DriverWidgetEvents m_events;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
+    std::string m_teamRadioMessage;
+    float m_radioWavesVolume = 0.0f;
+    bool m_teamRadioIsPlaying = false;
+    bool m_duelFeedbackOnLowerPriority = false;
+    int32_t m_teamRadioTriggers = 0;
+    std::array<double, 4> m_radioEnds{};
+    int32_t m_radioEndCount = 0;
 };
 
 // The pit-stop panel of one player driver: the running timer and the repair bar.

@@ -9,6 +9,8 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Transform.h"
 #include "engine/ui/Camera.h"
+#include "foundation/EventRouter.h"
+#include "race/live/scene/CameraController.h"
 #include "race/live/Commentary.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
@@ -48,6 +50,7 @@ CameraView FlatCamera() {
 struct IndicatorStand {
     IndicatorStand() : stand(Options(), 3) {
         stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+        stand.Services.router = &router;
         EXPECT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 20.0f; }));
         services.realTime = [] { return 0.0; };
         services.race = [this] { return stand.Client.get(); };
@@ -90,6 +93,8 @@ struct IndicatorStand {
         return cars;
     }
     float Lap() const { return stand.Client->Track()->Layout()->TrackDistance; }
+    // The race's own router (declared before the race, which subscribes to it).
+    pitlune::EventRouter router;
     ClientRaceStand stand;
     HudServices services;
     HudFrame hud;
@@ -597,6 +602,195 @@ TEST(DriverIndicatorTest, TheAdvicePanelRoutesItsAnswerOnceAndLogsAnAnswerWithou
     EXPECT_FALSE(panel.IsVisible());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Trying to Cancel driver feedback when there's no line visible (Driver 1");
+}
+
+// The events the overlay, the driver widget and the race screen take from the race's router: each
+// arrives only through its subscription, and a payload of another type or driver is ignored.
+TEST(DriverIndicatorTest, TheOverlaySubscribesToDuelResultsAndCameraChangesWhileItIsIn) {
+    IndicatorStand s;
+    using Label = UIRaceHUDDriverIndicatorsOverlay::Label;
+    using CameraMode = QZSimulation::CameraController::CameraMode;
+    UIRaceHUDDriverIndicatorsOverlay overlay(s.positions);
+    overlay.SetScene(s.scene);
+    std::vector<UIDriverDuelFeedbackIndicator> pops;
+    pops.emplace_back("A", "D");
+    UIDriverDuelFeedbackSystem second(std::move(pops), [] { return 0.0; });
+    overlay.Indicator(Label::Driver2).m_duelFeedbackSystem = &second;
+    overlay.Indicator(Label::Driver2).m_isDuelFeedbackEnabled = true;
+    auto route = [&](MultiplayerEventCode code, pitlune::EventParameter payload) { s.router.RouteEvent(code, payload); };
+    route(MultiplayerEventCode::DriverFeedback, QZSimulation::DuelFeedbackEventData{1, Feedback::OvertakeSuccess});
+    EXPECT_EQ(second.Indicators()[0].Plays(), 0) << "not subscribed before the transition in";
+    overlay.TransitionIn(ReadHudFrame(s.services));
+    route(MultiplayerEventCode::DriverFeedback, QZSimulation::DuelFeedbackEventData{1, Feedback::DefenseFail});
+    EXPECT_EQ(second.Indicators()[0].Plays(), 1);
+    EXPECT_EQ(second.Indicators()[0].LastTrigger(), "Fail");
+    route(MultiplayerEventCode::DriverFeedback, int32_t{1});
+    EXPECT_EQ(second.Indicators()[0].Plays(), 1) << "another payload type is ignored";
+    route(MultiplayerEventCode::CameraChanged, CameraMode::POV);
+    EXPECT_FALSE(overlay.Indicator(Label::Driver1).ObjectActive());
+    EXPECT_FALSE(overlay.Indicator(Label::Adjacent1).ObjectActive());
+    route(MultiplayerEventCode::CameraChanged, int32_t{0});
+    EXPECT_FALSE(overlay.Indicator(Label::Driver1).ObjectActive()) << "another payload type is ignored";
+    route(MultiplayerEventCode::CameraChanged, CameraMode::Chase);
+    EXPECT_TRUE(overlay.Indicator(Label::Driver1).ObjectActive());
+    EXPECT_TRUE(overlay.Indicator(Label::Driver2).ObjectActive());
+    overlay.TransitionOut();
+    route(MultiplayerEventCode::DriverFeedback, QZSimulation::DuelFeedbackEventData{1, Feedback::OvertakeSuccess});
+    EXPECT_EQ(second.Indicators()[0].Plays(), 1) << "the transition out drops the subscription";
+    // In again: one subscription, not two.
+    overlay.TransitionIn(ReadHudFrame(s.services));
+    overlay.TransitionIn(ReadHudFrame(s.services));
+    route(MultiplayerEventCode::DriverFeedback, QZSimulation::DuelFeedbackEventData{1, Feedback::OvertakeSuccess});
+    EXPECT_EQ(second.Indicators()[0].Plays(), 2);
+}
+
+TEST(DriverIndicatorTest, TheDriverWidgetTakesItsDuelResultsAndTeamRadioFromTheRouterWhileEnabled) {
+    pitlune::EventRouter router;
+    double now = 10.0;
+    bool flag = true;
+    bool practice = false;
+    PercentageTexts texts("{0}%");
+    DriverWidget widget(1, texts);
+    std::vector<UIDriverDuelFeedbackIndicator> pops;
+    pops.emplace_back("A", "D");
+    UIDriverDuelFeedbackSystem system(std::move(pops), [&] { return now; });
+    widget.m_duelFeedbackSystem = &system;
+    widget.m_isDuelFeedbackEnabled = true;
+    widget.SetEvents({&router, [&] { return flag; }, [&] { return practice; }, [&] { return now; }});
+    auto duel = [&](int32_t driver) {
+        router.RouteEvent(MultiplayerEventCode::DriverFeedback, QZSimulation::DuelFeedbackEventData{driver, Feedback::OvertakeSuccess});
+        return system.Indicators()[0].Plays();
+    };
+    auto radio = [&](int32_t driver, std::string message) {
+        router.RouteEvent(pitlune::QZEventCode::TeamRadioTriggered, QZSimulation::TriggerTeamRadioEventData{driver, std::move(message)});
+    };
+    auto frame = [&](double at) {
+        now = at;
+        widget.FrameUpdate(HudFrame{});
+    };
+    EXPECT_EQ(duel(1), 0) << "not subscribed before it is enabled";
+    widget.OnEnable();
+    EXPECT_EQ(duel(0), 0) << "the other driver's";
+    EXPECT_EQ(duel(1), 1);
+    flag = false;
+    EXPECT_EQ(duel(1), 1) << "the feature flag off";
+    flag = true;
+    practice = true;
+    EXPECT_EQ(duel(1), 1) << "in the practice race";
+    practice = false;
+    // A team-radio message for this driver outranks duel feedback until it ends, 4 s of game time
+    // later; one for the other driver does nothing here.
+    radio(0, "other");
+    EXPECT_FALSE(widget.TeamRadioIsPlaying());
+    radio(1, "Box now");
+    EXPECT_EQ(widget.TeamRadioMessage(), "Box now");
+    EXPECT_EQ(widget.RadioWavesVolume(), 1.0f);
+    EXPECT_TRUE(widget.TeamRadioIsPlaying());
+    EXPECT_TRUE(widget.DuelFeedbackOnLowerPriority());
+    EXPECT_EQ(duel(1), 1) << "outranked by the team radio";
+    frame(13.99);
+    EXPECT_EQ(duel(1), 1);
+    frame(14.0);
+    EXPECT_FALSE(widget.TeamRadioIsPlaying());
+    EXPECT_EQ(widget.RadioWavesVolume(), 0.0f);
+    EXPECT_EQ(duel(1), 2);
+    // A message without priority leaves duel feedback on.
+    widget.TriggerRadioMessage("filler", false);
+    EXPECT_EQ(duel(1), 3);
+    frame(18.0);
+    // A second message while one plays restarts the text and trigger; the first end timer ends it.
+    frame(20.0);
+    radio(1, "one");
+    frame(22.0);
+    radio(1, "two");
+    EXPECT_EQ(widget.TeamRadioMessage(), "two");
+    EXPECT_EQ(widget.TeamRadioTriggers(), 4);
+    frame(24.0);
+    EXPECT_FALSE(widget.TeamRadioIsPlaying()) << "the first timer ends the playing state";
+    // Disabled: no subscription, and a playing message ends with its timers.
+    radio(1, "three");
+    widget.OnDisable();
+    EXPECT_FALSE(widget.TeamRadioIsPlaying());
+    EXPECT_EQ(duel(1), 3);
+    radio(1, "four");
+    EXPECT_EQ(widget.TeamRadioTriggers(), 5);
+}
+
+TEST(DriverIndicatorTest, TheRaceScreenShowsOneAdvicePanelAtATimeAndAnswersThroughTheRouter) {
+    IndicatorStand s;
+    RaceFlowServices services;
+    bool teamRadio = true;
+    bool rankingsOpen = false;
+    bool pitControls = false;
+    services.race = [&] { return s.stand.Client.get(); };
+    services.enableTeamRadio = [&] { return teamRadio; };
+    services.popupOpen = [&](PopupNames popup) { return popup == PopupNames::RankingPopup && rankingsOpen; };
+    services.pitControlsVisible = [&](int32_t driver) { return driver == 1 && pitControls; };
+    services.localise = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    std::vector<QZSimulation::DriverFeedbackEventData> accepted;
+    pitlune::RouterSubscription answers(s.router, pitlune::EventRouter::Handler2([&](pitlune::EventValue, const pitlune::EventParameter& p) {
+        if (const auto* data = std::any_cast<QZSimulation::DriverFeedbackEventData>(&p)) accepted.push_back(*data);
+    }), std::vector<pitlune::EventValue>{MultiplayerEventCode::AcceptDriverFeedback});
+    UIRaceScreen screen(services);
+    auto line = [](std::string message) {
+        auto l = std::make_shared<QZSimulation::DriverFeedback>();
+        l->Message = std::move(message);
+        l->ConfirmButtonText = "OK";
+        l->FeedbackAction = pitlune::EFeedbackActionId::None;
+        return l;
+    };
+    auto show = [&](int32_t driver, std::string message) {
+        s.router.RouteEvent(MultiplayerEventCode::ShowDriverFeedback, QZSimulation::DriverFeedbackEventData{line(std::move(message)), driver});
+    };
+    auto frame = [&] {
+        HudFrame hud = ReadHudFrame(s.services);
+        hud.mode = RaceMode::Race;
+        screen.Update(hud);
+    };
+    auto& one = screen.DriverFeedback(0);
+    auto& two = screen.DriverFeedback(1);
+    screen.TransitionIn();
+    show(0, "first");
+    show(1, "second");
+    show(2, "nobody");
+    EXPECT_EQ(one.Text(), "<first>");
+    EXPECT_EQ(one.DriverName(), s.stand.Client->Cars.GetLocalPlayerCar(0)->DriverName3Letter());
+    EXPECT_EQ(two.Text(), "<second>");
+    EXPECT_FALSE(one.IsVisible()) << "the frame shows it";
+    frame();
+    EXPECT_TRUE(one.IsVisible());
+    EXPECT_FALSE(two.IsVisible()) << "driver 1 first";
+    rankingsOpen = true;
+    frame();
+    EXPECT_FALSE(one.IsVisible());
+    rankingsOpen = false;
+    pitControls = true;
+    frame();
+    EXPECT_FALSE(one.IsVisible()) << "a pit panel is open";
+    pitControls = false;
+    frame();
+    ASSERT_TRUE(one.IsVisible());
+    one.Confirm();
+    ASSERT_EQ(accepted.size(), 1u);
+    EXPECT_EQ(accepted[0].DriverIndex, 0);
+    EXPECT_EQ(accepted[0].Feedback->Message, "first");
+    frame();
+    EXPECT_TRUE(two.IsVisible()) << "driver 2's line once driver 1's is answered";
+    s.router.RouteEvent(MultiplayerEventCode::EndDriverFeedback, int32_t{1});
+    EXPECT_FALSE(two.HasLine());
+    EXPECT_FALSE(two.IsVisible());
+    // Out: both lines end and the router's lines reach no panel.
+    show(0, "late");
+    screen.TransitionOut();
+    EXPECT_FALSE(one.HasLine());
+    show(0, "after");
+    EXPECT_FALSE(one.HasLine());
+    // The team radio off in the save: nothing subscribed.
+    teamRadio = false;
+    screen.TransitionIn();
+    show(0, "off");
+    EXPECT_FALSE(one.HasLine());
+    screen.TransitionOut();
 }
 
 }  // namespace
