@@ -1738,7 +1738,7 @@ void UIClubChangeMemberRolePopup::RemapReferences(const kiln::ReferenceRemap& re
 }
 
 void UIClubChangeMemberRolePopup::Awake() {
-    HpBind(m_confirmButton, [this] { Confirm(); });
+    HpBind(m_confirmButton, [this] { ConfirmRoleChange(); });
     HpBind(m_cancelButton, [this] { Close(); });
     QuarnPopupBase::Awake();
 }
@@ -1768,7 +1768,7 @@ void UIClubChangeMemberRolePopup::OnWillTransitionIn() {
     show(m_memberMakingChangesInfoWidget, m_popup->MemberMakingChanges());
 }
 
-void UIClubChangeMemberRolePopup::Confirm() {
+void UIClubChangeMemberRolePopup::ConfirmRoleChange() {
     if (!m_popup) return;
     const std::string own(UIEnumName(PopupName()));
     switch (m_action) {

@@ -391,7 +391,7 @@ public:
     kiln::Button* m_cancelButton = nullptr;
 
 private:
-    void Confirm();
+    void ConfirmRoleChange();
     std::unique_ptr<clubs_ui::ClubChangeMemberRolePopup> m_popup;
 };
 
