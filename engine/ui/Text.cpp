@@ -220,8 +220,10 @@ bool TextGenerator::Layout(std::u32string_view text, const TextGenerationSetting
     const float top = (1.0f - settings.pivot.y) * height;
     std::size_t shown = lines.size();
     if (settings.verticalOverflow == VerticalWrapMode::Truncate) {
-        const auto fitting = static_cast<std::size_t>(std::floor((height + 0.001f) / lineHeight));
-        shown = std::min(shown, std::max<std::size_t>(fitting, 0));
+        // A rectangle shorter than a line (or of negative height, as a shrunk layout can give)
+        // shows none.
+        const float fitting = std::floor((height + 0.001f) / lineHeight);
+        shown = std::min(shown, fitting > 0.0f ? static_cast<std::size_t>(fitting) : std::size_t{0});
     }
     const float blockHeight = static_cast<float>(shown) * lineHeight;
     const float blockTop = top - (height - blockHeight) * alignY;
