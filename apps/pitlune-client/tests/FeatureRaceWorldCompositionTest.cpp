@@ -51,7 +51,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <atomic>
 #include <chrono>
 #include <thread>
 #include <filesystem>
@@ -137,26 +136,7 @@ bool FrwPressNoticeYes() {
     return true;
 }
 
-// The virtual seconds the booted game's engine has run, stored after each of its frames; the
-// fixture's clock reads them on the server's thread.
-std::atomic<double>& FrwVirtualSeconds() {
-    static std::atomic<double> seconds{0.0};
-    return seconds;
-}
-
-class FrwFrameClock final : public kiln::EngineExtension {
-public:
-    explicit FrwFrameClock(kiln::Engine& engine) : m_engine(engine) {}
-    void OnAfterUpdate() override { FrwVirtualSeconds() = m_engine.GetTime().GetRealtimeSinceStartupAsDouble(); }
-
-private:
-    kiln::Engine& m_engine;
-};
-
-// The booted program against the fixture; frames on the virtual clock. The fixture's clock is the
-// wall clock at the boot plus the game's virtual seconds since, so the server time a reply stamps
-// never sets the game's back however far the fast frames ran ahead (the races' ends are set on the
-// game's server clock and must come while the test waits for them).
+// The booted program against the fixture; frames on the virtual clock.
 class FrwRig {
 public:
     FrwRig() {
@@ -173,10 +153,6 @@ public:
         ClientPlatform platform(backend.BaseUrl(), options);
         ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
         parties.clock = kiln::ClockMode::Virtual;
-        FrwVirtualSeconds() = 0.0;
-        const int64_t start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-        backend.SetClock([start] { return start + static_cast<int64_t>(FrwVirtualSeconds().load()); });
-        parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<FrwFrameClock>(); };
         parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
             play(host);
             return ClientPlay{};
