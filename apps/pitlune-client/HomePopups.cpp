@@ -329,6 +329,29 @@ PlayerNameWidget& HpPlayerName(kiln::GameObject& parent, kiln::Rect anchors) {
     return name;
 }
 
+// A club member's block: picture, name, reputation and the role's tags (the profile popup's
+// member block and the role change popup's two).
+ClubMemberInfoWidget& HpClubMemberBlock(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& memberObject = template_boxes::Box(parent, name, anchors);
+    auto& member = memberObject.AddComponent<ClubMemberInfoWidget>();
+    member.m_nameTextColour = PlayerNameWidget::TextColour::White;
+    member.m_profilePicture = kiln::Ref<UIShowPlayerProfilePicture>(&HpProfilePicture(memberObject, {0.0f, 0.0f, 0.2f, 1.0f}));
+    member.m_playerNameWidget = kiln::Ref<PlayerNameWidget>(&HpPlayerName(memberObject, {0.22f, 0.5f, 0.78f, 0.5f}));
+    member.m_rep = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(memberObject, "Reputation", {0.22f, 0.0f, 0.38f, 0.5f}));
+    kiln::GameObject& roleObject = template_boxes::Box(memberObject, "Role", {0.62f, 0.0f, 0.38f, 0.5f});
+    auto& role = roleObject.AddComponent<ClubRoleWidget>();
+    kiln::Ref<kiln::GameObject>* tags[] = {&role.m_memberTag, &role.m_viceCaptainTag, &role.m_captainTag, &role.m_presidentTag};
+    const char* tagNames[] = {"MemberTag", "ViceCaptainTag", "CaptainTag", "PresidentTag"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        QuarnText& tag = template_boxes::LiteralWhiteLabel(roleObject, tagNames[i], {0.0f, 0.0f, 1.0f, 1.0f});
+        tag.SetText(tagNames[i]);
+        tag.GetGameObject().SetActive(false);
+        *tags[i] = kiln::Ref<kiln::GameObject>(&tag.GetGameObject());
+    }
+    member.m_roleWidget = kiln::Ref<ClubRoleWidget>(&role);
+    return member;
+}
+
 // The name-and-picture block with the club's name and badge (the own profile, other players),
 // and the club member's block with reputation and role (members of the own club), one over the
 // other; the popup shows one of them.
@@ -356,24 +379,8 @@ void BuildProfilePopupPlayerBlocks(kiln::GameObject& canvas, UIPlayerProfilePopu
     info.m_clubName = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(club, "ClubName", {0.24f, 0.0f, 0.76f, 1.0f}));
     popup.m_playerInfo = &info;
 
-    kiln::GameObject& memberObject = template_boxes::Box(canvas, "ClubMemberInfo", anchors);
-    auto& member = memberObject.AddComponent<ClubMemberInfoWidget>();
-    member.m_nameTextColour = PlayerNameWidget::TextColour::White;
-    member.m_profilePicture = kiln::Ref<UIShowPlayerProfilePicture>(&HpProfilePicture(memberObject, {0.0f, 0.0f, 0.2f, 1.0f}));
-    member.m_playerNameWidget = kiln::Ref<PlayerNameWidget>(&HpPlayerName(memberObject, {0.22f, 0.5f, 0.78f, 0.5f}));
-    member.m_rep = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(memberObject, "Reputation", {0.22f, 0.0f, 0.38f, 0.5f}));
-    kiln::GameObject& roleObject = template_boxes::Box(memberObject, "Role", {0.62f, 0.0f, 0.38f, 0.5f});
-    auto& role = roleObject.AddComponent<ClubRoleWidget>();
-    kiln::Ref<kiln::GameObject>* tags[] = {&role.m_memberTag, &role.m_viceCaptainTag, &role.m_captainTag, &role.m_presidentTag};
-    const char* tagNames[] = {"MemberTag", "ViceCaptainTag", "CaptainTag", "PresidentTag"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        QuarnText& tag = template_boxes::LiteralWhiteLabel(roleObject, tagNames[i], {0.0f, 0.0f, 1.0f, 1.0f});
-        tag.SetText(tagNames[i]);
-        tag.GetGameObject().SetActive(false);
-        *tags[i] = kiln::Ref<kiln::GameObject>(&tag.GetGameObject());
-    }
-    member.m_roleWidget = kiln::Ref<ClubRoleWidget>(&role);
-    memberObject.SetActive(false);
+    ClubMemberInfoWidget& member = HpClubMemberBlock(canvas, "ClubMemberInfo", anchors);
+    member.GetGameObject().SetActive(false);
     popup.m_clubMemberInfo = &member;
 }
 
@@ -569,27 +576,6 @@ static_assert(static_cast<int32_t>(PopupNames::ClubPopup_PromoteMember) == kClub
 static_assert(static_cast<int32_t>(PopupNames::ClubPopup_DemoteMember) == kClubPopupDemoteMember);
 static_assert(static_cast<int32_t>(PopupNames::ClubPopup_NewPresident) == kClubPopupNewPresident);
 
-// A club member's block: picture, name, reputation and the role's tags.
-ClubMemberInfoWidget& HpRoleChangeMemberBlock(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
-    kiln::GameObject& memberObject = template_boxes::Box(parent, name, anchors);
-    auto& member = memberObject.AddComponent<ClubMemberInfoWidget>();
-    member.m_nameTextColour = PlayerNameWidget::TextColour::White;
-    member.m_profilePicture = kiln::Ref<UIShowPlayerProfilePicture>(&HpProfilePicture(memberObject, {0.0f, 0.0f, 0.2f, 1.0f}));
-    member.m_playerNameWidget = kiln::Ref<PlayerNameWidget>(&HpPlayerName(memberObject, {0.22f, 0.5f, 0.78f, 0.5f}));
-    member.m_rep = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(memberObject, "Reputation", {0.22f, 0.0f, 0.38f, 0.5f}));
-    kiln::GameObject& roleObject = template_boxes::Box(memberObject, "Role", {0.62f, 0.0f, 0.38f, 0.5f});
-    auto& role = roleObject.AddComponent<ClubRoleWidget>();
-    kiln::Ref<kiln::GameObject>* tags[] = {&role.m_memberTag, &role.m_viceCaptainTag, &role.m_captainTag, &role.m_presidentTag};
-    const char* tagNames[] = {"MemberTag", "ViceCaptainTag", "CaptainTag", "PresidentTag"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        QuarnText& tag = template_boxes::LiteralWhiteLabel(roleObject, tagNames[i], {0.0f, 0.0f, 1.0f, 1.0f});
-        tag.SetText(tagNames[i]);
-        tag.GetGameObject().SetActive(false);
-        *tags[i] = kiln::Ref<kiln::GameObject>(&tag.GetGameObject());
-    }
-    member.m_roleWidget = kiln::Ref<ClubRoleWidget>(&role);
-    return member;
-}
 
 // One of the four confirmation assets: the message, the member being changed above the player
 // making the change, the confirm button bound to the asset's action and the cancel button.
@@ -600,8 +586,8 @@ void BuildClubChangeMemberRolePopup(kiln::GameObject& root, PopupNames name, UIC
     popup.SetPopupName(name);
     popup.m_action = action;
     popup.m_confirmationMessage = &template_boxes::LiteralWhiteLabel(canvas, "ConfirmationMessage", {0.1f, 0.7f, 0.8f, 0.1f});
-    popup.m_memberBeingChangedInfoWidget = &HpRoleChangeMemberBlock(canvas, "MemberBeingChanged", {0.1f, 0.54f, 0.8f, 0.11f});
-    popup.m_memberMakingChangesInfoWidget = &HpRoleChangeMemberBlock(canvas, "MemberMakingChanges", {0.1f, 0.4f, 0.8f, 0.11f});
+    popup.m_memberBeingChangedInfoWidget = &HpClubMemberBlock(canvas, "MemberBeingChanged", {0.1f, 0.54f, 0.8f, 0.11f});
+    popup.m_memberMakingChangesInfoWidget = &HpClubMemberBlock(canvas, "MemberMakingChanges", {0.1f, 0.4f, 0.8f, 0.11f});
     popup.m_confirmButton = &template_boxes::ButtonPanel(canvas, "ConfirmButton", {0.12f, 0.2f, 0.34f, 0.08f},
                                                          action == UIClubChangeMemberRolePopup::Action::Kick ? kHpDangerColour : HomePopupColours::Accept);
     popup.m_cancelButton = &template_boxes::ButtonPanel(canvas, "CancelButton", {0.54f, 0.2f, 0.34f, 0.08f}, kHpButtonColour);
