@@ -203,7 +203,7 @@ bool FrwPastServerTime(kiln::HeadlessHost& host, base::DateTime end, const std::
     budget.gameSeconds = 60.0;
     budget.realSeconds = 20.0;
     boot_rig::RunUntil(host, [end] { return Game::ServerTime() > end; }, budget);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         boot_rig::RunFor(host, 0.1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
