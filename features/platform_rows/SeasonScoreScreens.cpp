@@ -18,6 +18,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumClasses.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -34,6 +35,9 @@ namespace pitlune {
 namespace {
 
 SeasonScoreCalculator* SeasonScoreScreensCalculator() { return dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator()); }
+
+// The walkthrough banner's text ({0}: the upcoming season's year).
+constexpr const char* k_seasonScoreScreensHubFtueKey = "SEASON_SCORE_HUB_FTUE_4";
 
 std::string SeasonScoreScreensPercent(float percent) { return SeasonScoreCalculator::GetPercentFromFloatProgress(percent); }
 
@@ -97,6 +101,15 @@ bool SeasonScoreCategoryComplete(const SeasonScoreProgressData& p, SeasonScoreCa
 
 // --- the hub ---------------------------------------------------------------------------------------
 
+void UISeasonScoreHubFTUE::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_label);
+}
+
+void UISeasonScoreHubFTUE::OnEnable() {
+    if (m_label != nullptr) m_label->SetLocalisationParam(SeasonScoreCalculator::FullYearFromSeason(SeasonScoreScreensUserSeason() + 1));
+}
+
 void UIGameSeasonScoreHubScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf<SeasonScoreHubScreenData>::RemapReferences(remap);
     remap(m_totalProgressLabel);
@@ -107,6 +120,7 @@ void UIGameSeasonScoreHubScreen::RemapReferences(const kiln::ReferenceRemap& rem
     remap(m_milestoneBarAnimator);
     remap(m_nextMilestoneMiniLabel);
     remap(m_milestonesButton);
+    remap(m_hubFtue);
     for (SeasonScoreHubCategory& c : m_categories) {
         remap(c.m_progressLabel);
         remap(c.m_fill);
@@ -718,11 +732,18 @@ constexpr std::array<const char*, k_seasonScoreCategoryCount> kSeasonScoreCatego
     "Drivers", "DriverUpgrades", "Components", "ComponentUpgrades", "WeeklyLeagues",
     "GrandPrix", "GrandPrixRanking", "HighestSeriesReached", "RaceCount", "WinCount"};
 
+// The season score's two overlays: the countdown with help, and the milestone's rewards.
+void SeasonScoreScreensOverlays(QuarnScreenBase& screen) {
+    screen.m_setOverlays = true;
+    screen.m_overlays = {OverlayNamesClass(OverlayNames::SeasonScoreMainOverlay), OverlayNamesClass(OverlayNames::SeasonScoreResultsOverlay)};
+}
+
 void BuildSeasonScoreHubScreen(kiln::GameObject& root) {
     kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Hub, 0);
     auto& hub = root.AddComponent<UIGameSeasonScoreHubScreen>();
     hub.SetAnimationType(ScreenAnimationNames::None);
     hub.SetScreenName(ScreenNames::SeasonScoreHubScreen);
+    SeasonScoreScreensOverlays(hub);
     hub.m_milestoneAchievedLabel = &template_boxes::LiteralWhiteLabel(canvas, "MilestoneAchieved", {0.05f, 0.92f, 0.9f, 0.05f});
     hub.m_totalProgressLabel = &template_boxes::LiteralWhiteLabel(canvas, "TotalProgress", {0.05f, 0.86f, 0.9f, 0.05f});
     hub.m_milestoneAchievedMiniLabel = &template_boxes::LiteralWhiteLabel(canvas, "MilestoneAchievedMini", {0.02f, 0.76f, 0.2f, 0.04f});
@@ -751,6 +772,13 @@ void BuildSeasonScoreHubScreen(kiln::GameObject& root) {
         c.m_max = &template_boxes::Panel(row, "Max", {0.35f, 0.1f, 0.65f, 0.8f}, SeasonScoreScreensColours::Max);
         c.m_max->SetActive(false);
     }
+    // The walkthrough's fourth banner, over the category bars.
+    kiln::GameObject& banner = template_boxes::Panel(canvas, "SeasonScoreHubFTUE", {0.1f, 0.30f, 0.8f, 0.1f}, SeasonScoreScreensColours::Highlight);
+    QuarnText& bannerLabel = template_boxes::WhiteLabel(banner, "Label", {0.05f, 0.0f, 0.9f, 1.0f});
+    bannerLabel.SetCustomKey(k_seasonScoreScreensHubFtueKey);
+    hub.m_hubFtue = &banner.AddComponent<UISeasonScoreHubFTUE>();
+    hub.m_hubFtue->m_label = &bannerLabel;
+    banner.SetActive(false);
 }
 
 void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
@@ -842,6 +870,7 @@ void BuildSeasonScoreMilestoneScreen(kiln::GameObject& root) {
     auto& screen = root.AddComponent<UIGameSeasonScoreMilestoneScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::SeasonScoreMilestoneScreen);
+    SeasonScoreScreensOverlays(screen);
     kiln::GameObject& parallax = template_boxes::Box(canvas, "Parallax", {0.0f, 0.0f, 1.0f, 1.0f});
     screen.m_parallax = &parallax;
     kiln::GameObject& viewport = template_boxes::Box(canvas, "ScrollView", {0.05f, 0.1f, 0.9f, 0.8f});
