@@ -23,6 +23,7 @@
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumClasses.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnImage.h"
@@ -63,6 +64,19 @@ void SeasonScorePopupsSetBool(kiln::Animator* animator, const char* name, bool v
 
 void SeasonScorePopupsBind(kiln::Button* button, std::function<void()> action) {
     if (button != nullptr) button->onClick.AddListener(std::move(action));
+}
+
+// Whether a screen just opened keeps the overlay: it lists it among its overlays. The program's
+// main screens open their bars themselves and list none, so an overlay of the season score
+// screens closes itself when such a screen opens instead of staying over it.
+bool SeasonScorePopupsKeepsOverlay(const EventParameter& parameter, OverlayNames overlay) {
+    const auto* screen = std::any_cast<QuarnScreenBase*>(&parameter);
+    if (screen == nullptr || *screen == nullptr) return true;
+    if (!(*screen)->m_setOverlays) return false;
+    for (OverlayNamesClass& listed : (*screen)->m_overlays) {
+        if (listed.Value() == overlay) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -175,6 +189,9 @@ void UISeasonScoreMainOverlay::Awake() {
 
 void UISeasonScoreMainOverlay::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& parameter) {
+        if (IsOpen() && !SeasonScorePopupsKeepsOverlay(parameter, OverlayNames::SeasonScoreMainOverlay)) Close();
+    }), QuarnUIEventCode::ScreenOpened);
     const std::optional<base::DateTime> countdown = NextSeasonCountdown(Game::SeasonSchedule().NextSeasonStart, Game::ServerTime());
     SeasonScorePopupsShow(m_timerWithDate, countdown.has_value());
     SeasonScorePopupsShow(m_timerWithoutDate, !countdown.has_value());
@@ -217,6 +234,10 @@ void UISeasonScoreResultsOverlay::OnWillTransitionOut() {
 void UISeasonScoreResultsOverlay::OnScreenChanged(EventValue, const EventParameter& parameter) {
     const auto* screen = std::any_cast<QuarnScreenBase*>(&parameter);
     if (screen == nullptr || *screen == nullptr) return;
+    if (IsOpen() && !SeasonScorePopupsKeepsOverlay(parameter, OverlayNames::SeasonScoreResultsOverlay)) {
+        Close();
+        return;
+    }
     const ScreenNames name = (*screen)->ScreenName();
     if (name == ScreenNames::SeasonScoreHubScreen) {
         SeasonScorePopupsSetBool(m_transitionAnimator, k_isHubBool, true);
@@ -448,7 +469,7 @@ void BuildSeasonScoreResultsOverlay(kiln::GameObject& root) {
     pair("Crate", 0.26f, r.m_crateActive, r.m_crateInactive);
     pair("CrateTimeReduction", 0.51f, r.m_reductionActive, r.m_reductionInactive);
     pair("ProfileFrame", 0.76f, r.m_frameActive, r.m_frameInactive);
-    r.m_ccLabel = &template_boxes::LiteralWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    r.m_ccLabel = &template_boxes::LiteralWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.5f, 1.0f, 0.5f});
     r.m_reductionPercentLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Percent", {0.0f, 0.5f, 1.0f, 0.5f});
     r.m_reductionSubLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Label", {0.0f, 0.0f, 1.0f, 0.5f});
     r.m_frameLabel = &template_boxes::LiteralWhiteLabel(*r.m_frameActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});

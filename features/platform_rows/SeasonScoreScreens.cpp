@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace pitlune {
@@ -50,9 +51,19 @@ std::string SeasonScoreScreensTwoDecimals(float value) {
 
 // A whole number with group separators ("N0"): 10000 gives "10,000".
 std::string SeasonScoreScreensN0(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return value < 0 ? "-" + digits : digits;
+    // The digits written from the right, a separator before every third.
+    char text[32];
+    char* at = text + sizeof(text);
+    uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    int written = 0;
+    do {
+        if (written > 0 && written % 3 == 0) *--at = ',';
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+        ++written;
+    } while (rest != 0);
+    if (value < 0) *--at = '-';
+    return std::string(at, static_cast<size_t>(text + sizeof(text) - at));
 }
 
 void SeasonScoreScreensSetText(QuarnText* label, const std::string& text) {
@@ -715,6 +726,26 @@ std::shared_ptr<kiln::AnimatorController> SeasonScoreScreensController(const cha
     return controller;
 }
 
+// A screen's transitions: "TransitionIn" and "TransitionOut", each a short state.
+std::shared_ptr<kiln::AnimatorController> SeasonScoreScreensTransitions() {
+    static const std::shared_ptr<kiln::AnimatorController> transitions = [] {
+        auto controller = std::make_shared<kiln::AnimatorController>("SeasonScoreScreenTransitions");
+        for (std::string_view trigger : {QuarnScreenBase::k_transitionIn, QuarnScreenBase::k_transitionOut}) {
+            controller->AddParameter(std::string(trigger), kiln::AnimatorControllerParameterType::Trigger);
+        }
+        const int layer = controller->AddLayer("Base Layer");
+        controller->AddState(layer, "Closed", 0.0f);
+        const int in = controller->AddState(layer, "In", 0.15f);
+        const int out = controller->AddState(layer, "Out", 0.15f);
+        controller->AddAnyStateTransition(layer, in)
+            .conditions.push_back({kiln::AnimatorCondition::Mode::If, kiln::Animator::StringToHash(QuarnScreenBase::k_transitionIn)});
+        controller->AddAnyStateTransition(layer, out)
+            .conditions.push_back({kiln::AnimatorCondition::Mode::If, kiln::Animator::StringToHash(QuarnScreenBase::k_transitionOut)});
+        return controller;
+    }();
+    return transitions;
+}
+
 kiln::GameObject& SeasonScoreScreensCanvas(kiln::GameObject& root, kiln::Color backdrop, int sorting) {
     kiln::EnsureRectTransform(root).Stretch();
     root.AddComponent<kiln::CanvasGroup>();
@@ -741,7 +772,10 @@ void SeasonScoreScreensOverlays(QuarnScreenBase& screen) {
 void BuildSeasonScoreHubScreen(kiln::GameObject& root) {
     kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Hub, 0);
     auto& hub = root.AddComponent<UIGameSeasonScoreHubScreen>();
-    hub.SetAnimationType(ScreenAnimationNames::None);
+    // The hub comes into view after its transition (and only then marks the new milestone seen),
+    // so the overlays that open with it still see the new milestone.
+    hub.SetAnimationType(ScreenAnimationNames::Custom);
+    hub.m_customController = SeasonScoreScreensTransitions();
     hub.SetScreenName(ScreenNames::SeasonScoreHubScreen);
     SeasonScoreScreensOverlays(hub);
     hub.m_milestoneAchievedLabel = &template_boxes::LiteralWhiteLabel(canvas, "MilestoneAchieved", {0.05f, 0.92f, 0.9f, 0.05f});

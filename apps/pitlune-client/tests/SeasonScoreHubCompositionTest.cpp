@@ -29,12 +29,15 @@
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
+#include "wire/core/messages/SeasonRecords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +50,12 @@ namespace pitlune::client {
 namespace {
 
 constexpr const char* kSshNextSeasonStart = "2099-01-01T00:00:00Z";
+
+// Seconds the fixture's clock runs ahead of the wall clock (its replies stamp the game's server time).
+std::atomic<int64_t>& SshClockAhead() {
+    static std::atomic<int64_t> ahead{0};
+    return ahead;
+}
 
 // Five milestones at 10, 20, 40, 60 and 80 %.
 std::string SshContent() {
@@ -170,7 +179,7 @@ struct SshHomeRun {
     bool resultsOpen = false, showUpdate = false;
     std::string resultsPoints;
     bool hubBoolAtMilestones = true, milestoneBoolAtMilestones = false, hubBoolBack = false, milestoneBoolBack = true;
-    bool showUpdateAfterLeaving = true;
+    bool showUpdateAfterLeaving = true, overlaysAtHome = true;
     int32_t helpPage = -2;
     bool ftueParamsBeforeEnable = true;
     std::vector<std::string> ftueParams;
@@ -187,11 +196,16 @@ SshHomeRun PlayHomeAndHub() {
     content.body = SshContent();
     backend.ScriptTimes("api/content/latest_v2", 8, content);
     // The score hub is open this season; the next one starts long after the run.
-    backend.SetSyncSection("currentSeason", R"({"index":5,"startDate":"2024-06-05T17:14:26Z","seasonStage":2})");
+    backend.SetSyncSection("currentSeason", R"({"index":null,"startDate":"2024-06-05T17:14:26Z","seasonStage":2})");
     backend.SetSyncSection("nextSeason", std::string(R"({"index":6,"startDate":")") + kSshNextSeasonStart + R"(","seasonStage":null})");
     // The first reply reaches the third milestone, the second the fourth.
     backend.Script("api/game/seasonscore", SshScoreReply(45.0));
     backend.ScriptTimes("api/game/seasonscore", 10, SshScoreReply(65.0));
+    SshClockAhead() = 0;
+    backend.SetClock([] {
+        const auto wall = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return static_cast<int64_t>(wall) + SshClockAhead().load();
+    });
 
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-season-hub");
     ProgramOptions options = boot_rig::BootOptions(data);
@@ -250,7 +264,9 @@ SshHomeRun PlayHomeAndHub() {
         run.milestoneAfterReply = SshText(button->m_currentMilestoneLabel);
         UISeasonScoreNotificationBadge* badge = SshHomeBadge();
         run.badgeAfterFirst = badge != nullptr && SshActive(badge->m_badgeIcon);
-        // 30 s of server time on, a later reply reaches the fourth milestone: the badge shows.
+        // 30 s of server time on (the game's own clock, or a reply's stamp), a later reply reaches
+        // the fourth milestone: the badge shows.
+        SshClockAhead() = 120;
         boot_rig::RunFor(host, 31.0);
         progress.reset();
         calculator->GetSeasonScoreFromServer([&progress](const SeasonScoreProgressData& p) { progress = p; }, nullptr);
@@ -288,14 +304,15 @@ SshHomeRun PlayHomeAndHub() {
                 std::filesystem::remove(png);
                 return read;
             }()) {
-            // The rewards strip's CC points tile (active) in the bottom right, the hub's backdrop above it.
+            // The rewards strip's CC points tile (active; below its label) in the bottom right, the
+            // hub's backdrop above it.
             const auto near = [&image](float x, float y, kiln::Color c) {
                 const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)),
                                                    static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
                 const auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
                 return std::abs(at.r - channel(c.r)) <= 3 && std::abs(at.g - channel(c.g)) <= 3 && std::abs(at.b - channel(c.b)) <= 3;
             };
-            run.capture = near(0.52f + 0.46f * 0.12f, 0.04f, {0.95f, 0.70f, 0.10f, 1.0f}) && near(0.5f, 0.2f, {0.05f, 0.10f, 0.20f, 1.0f});
+            run.capture = near(0.52f + 0.46f * 0.06f, 0.01f + 0.06f * 0.3f, {0.95f, 0.70f, 0.10f, 1.0f}) && near(0.01f, 0.5f, {0.05f, 0.10f, 0.20f, 1.0f});
         }
         // The walkthrough's banner takes the next season's year once shown.
         run.ftueParamsBeforeEnable = hub->m_hubFtue != nullptr && !SshParams(hub->m_hubFtue->m_label).empty();
@@ -334,6 +351,7 @@ SshHomeRun PlayHomeAndHub() {
         boot_rig::RunUntil(host, [] { return dynamic_cast<UIHomeScreen*>(SshScreenNow()) != nullptr; }, boot_rig::FrameBudget{5.0});
         boot_rig::RunFor(host, 1.0);
         run.showUpdateAfterLeaving = SshBool(results->m_milestoneAchievedAnimator, UISeasonScoreResultsOverlay::k_showUpdateBool);
+        run.overlaysAtHome = SshOverlay<UISeasonScoreMainOverlay>(host) != nullptr || SshOverlay<UISeasonScoreResultsOverlay>(host) != nullptr;
 
         // The next season announced: the teaser alone, and a progress reply changes nothing.
         SshSetSeason(SeasonStage::NextSeasonAnnounced);
@@ -363,8 +381,9 @@ SshHomeRun PlayHomeAndHub() {
 // first calculation and shows once a later reply reaches the next milestone. The hub opens the
 // countdown overlay with the next season's date and the rewards overlay with the fourth
 // milestone's points and its new-milestone animation; the rewards overlay turns to the
-// milestone screen and back, and stops the animation when the screens are left. Help opens the
-// help popup at its first page; the banner of the walkthrough names the next season's year.
+// milestone screen and back; both close when the home screen opens again, and the animation
+// stops. Help opens the help popup at its first page; the banner of the walkthrough names the
+// next season's year.
 // Once the next season is announced the button shows only its teaser and ignores progress.
 TEST(ProgramSeasonScoreHub, TheArrivedPopupTheButtonAndBadgeAndTheHubsOverlays) {
     const SshHomeRun run = PlayHomeAndHub();
@@ -406,6 +425,7 @@ TEST(ProgramSeasonScoreHub, TheArrivedPopupTheButtonAndBadgeAndTheHubsOverlays) 
     EXPECT_FALSE(run.milestoneBoolBack);
     EXPECT_EQ(run.helpPage, 0);
     EXPECT_FALSE(run.showUpdateAfterLeaving);
+    EXPECT_FALSE(run.overlaysAtHome) << "the home screen lists no season score overlay";
 
     EXPECT_EQ(run.partsAnnounced, "T");
     EXPECT_EQ(run.progressAnnounced, "untouched");
