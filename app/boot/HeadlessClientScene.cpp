@@ -138,6 +138,21 @@ std::map<PopupNames, kiln::Resources::TemplateBuilder>& ProgramPopupTemplates() 
     return templates;
 }
 
+std::map<ScreenNames, std::map<std::string, kiln::Resources::TemplateBuilder>>& ProgramScreenDecorators() {
+    static std::map<ScreenNames, std::map<std::string, kiln::Resources::TemplateBuilder>> decorators;
+    return decorators;
+}
+
+// The builder with the screen's decorators after it (the builder itself without any).
+kiln::Resources::TemplateBuilder HeadlessSceneDecorated(ScreenNames screen, kiln::Resources::TemplateBuilder builder) {
+    const auto found = ProgramScreenDecorators().find(screen);
+    if (found == ProgramScreenDecorators().end() || found->second.empty()) return builder;
+    return [builder = std::move(builder), decorators = found->second](kiln::GameObject& root) {
+        builder(root);
+        for (const auto& [name, decorate] : decorators) decorate(root);
+    };
+}
+
 struct ProgramOverlayTemplate {
     kiln::Resources::TemplateBuilder builder;
     bool prewarm = false;
@@ -157,14 +172,14 @@ void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, 
     if (!popup) {
         auto own = ProgramScreenTemplates().find(screen);
         if (own != ProgramScreenTemplates().end()) {
-            engine.GetResources().RegisterTemplate(path, own->second);
+            engine.GetResources().RegisterTemplate(path, HeadlessSceneDecorated(screen, own->second));
             return;
         }
     } else if (auto own = ProgramPopupTemplates().find(popupName); own != ProgramPopupTemplates().end()) {
         engine.GetResources().RegisterTemplate(path, own->second);
         return;
     }
-    engine.GetResources().RegisterTemplate(path, [&engine, popup, screen, popupName](kiln::GameObject& root) {
+    kiln::Resources::TemplateBuilder plain = [&engine, popup, screen, popupName](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
         root.AddComponent<kiln::CanvasGroup>();
         root.AddComponent<kiln::Animator>();
@@ -181,7 +196,8 @@ void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, 
             base.SetScreenName(screen);
             if (screen == ScreenNames::BootScreen) BuildBootScreen(engine, canvas);
         }
-    });
+    };
+    engine.GetResources().RegisterTemplate(path, popup ? std::move(plain) : HeadlessSceneDecorated(screen, std::move(plain)));
 }
 
 }  // namespace
@@ -200,6 +216,10 @@ void UIBootProgressBar::OnDisable() { m_handle.Unsubscribe(); }
 
 void HeadlessClientScene::UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder) {
     ProgramScreenTemplates()[screen] = std::move(builder);
+}
+
+void HeadlessClientScene::DecorateScreenTemplate(ScreenNames screen, const std::string& name, kiln::Resources::TemplateBuilder decorator) {
+    ProgramScreenDecorators()[screen][name] = std::move(decorator);
 }
 
 void HeadlessClientScene::UsePopupTemplate(PopupNames popup, kiln::Resources::TemplateBuilder builder) {

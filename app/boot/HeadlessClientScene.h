@@ -59,6 +59,11 @@ struct HeadlessClientScene {
     // for a screen with no plain one) by every later RegisterTemplates (the screens of
     // features above the boot, such as the home screen).
     static void UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder);
+    // An addition to a screen's template, run on the built template (the program's own or the
+    // plain one) by every later RegisterTemplates: a feature's widget on a screen another room
+    // lays out, such as the season score button on the home screen's CC store entry. Decorators
+    // run in the order of their names; a second one under a name replaces the first.
+    static void DecorateScreenTemplate(ScreenNames screen, const std::string& name, kiln::Resources::TemplateBuilder decorator);
     // A program's own template of a popup (the whole root: canvas group, animator, animated UI,
     // "Canvas" and the popup component), in place of the plain one or beside them.
     static void UsePopupTemplate(PopupNames popup, kiln::Resources::TemplateBuilder builder);

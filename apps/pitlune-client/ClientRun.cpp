@@ -27,6 +27,7 @@
 #include "features/platform_rows/SeasonCCStoreScreens.h"
 #include "features/platform_rows/HallOfFameScreens.h"
 #include "features/platform_rows/SeasonScoreScreens.h"
+#include "features/platform_rows/SeasonScorePopups.h"
 #include "features/platform_rows/FirstRunIntroScreen.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/platform_rows/CardsScreenComponentsTab.h"
@@ -213,6 +214,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSprintPreEnrolmentPopup();  // the open sprint race event's crates, time left and goal before the entry
     UseSeriesSelectScreen();  // the series panels, their gates before matchmaking and a new series' unlock
     UseSeasonScoreScreens();  // the season score hub, its category popup, the milestone screen and the help popup
+    UseSeasonScorePopups();  // the season score button and badge, its two overlays, its popups and two information popups
     UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
     UseFeatureRaceCardScreen();   // a feature race's own loadout, its tabs and badges, back and race
     UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race

@@ -18,6 +18,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumClasses.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace pitlune {
@@ -34,6 +36,9 @@ namespace pitlune {
 namespace {
 
 SeasonScoreCalculator* SeasonScoreScreensCalculator() { return dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator()); }
+
+// The walkthrough banner's text ({0}: the upcoming season's year).
+constexpr const char* k_seasonScoreScreensHubFtueKey = "SEASON_SCORE_HUB_FTUE_4";
 
 std::string SeasonScoreScreensPercent(float percent) { return SeasonScoreCalculator::GetPercentFromFloatProgress(percent); }
 
@@ -46,9 +51,19 @@ std::string SeasonScoreScreensTwoDecimals(float value) {
 
 // A whole number with group separators ("N0"): 10000 gives "10,000".
 std::string SeasonScoreScreensN0(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return value < 0 ? "-" + digits : digits;
+    // The digits written from the right, a separator before every third.
+    char text[32];
+    char* at = text + sizeof(text);
+    uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    int written = 0;
+    do {
+        if (written > 0 && written % 3 == 0) *--at = ',';
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+        ++written;
+    } while (rest != 0);
+    if (value < 0) *--at = '-';
+    return std::string(at, static_cast<size_t>(text + sizeof(text) - at));
 }
 
 void SeasonScoreScreensSetText(QuarnText* label, const std::string& text) {
@@ -97,6 +112,15 @@ bool SeasonScoreCategoryComplete(const SeasonScoreProgressData& p, SeasonScoreCa
 
 // --- the hub ---------------------------------------------------------------------------------------
 
+void UISeasonScoreHubFTUE::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_label);
+}
+
+void UISeasonScoreHubFTUE::OnEnable() {
+    if (m_label != nullptr) m_label->SetLocalisationParam(SeasonScoreCalculator::FullYearFromSeason(SeasonScoreScreensUserSeason() + 1));
+}
+
 void UIGameSeasonScoreHubScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf<SeasonScoreHubScreenData>::RemapReferences(remap);
     remap(m_totalProgressLabel);
@@ -107,6 +131,7 @@ void UIGameSeasonScoreHubScreen::RemapReferences(const kiln::ReferenceRemap& rem
     remap(m_milestoneBarAnimator);
     remap(m_nextMilestoneMiniLabel);
     remap(m_milestonesButton);
+    remap(m_hubFtue);
     for (SeasonScoreHubCategory& c : m_categories) {
         remap(c.m_progressLabel);
         remap(c.m_fill);
@@ -701,6 +726,26 @@ std::shared_ptr<kiln::AnimatorController> SeasonScoreScreensController(const cha
     return controller;
 }
 
+// A screen's transitions: "TransitionIn" and "TransitionOut", each a short state.
+std::shared_ptr<kiln::AnimatorController> SeasonScoreScreensTransitions() {
+    static const std::shared_ptr<kiln::AnimatorController> transitions = [] {
+        auto controller = std::make_shared<kiln::AnimatorController>("SeasonScoreScreenTransitions");
+        for (std::string_view trigger : {QuarnScreenBase::k_transitionIn, QuarnScreenBase::k_transitionOut}) {
+            controller->AddParameter(std::string(trigger), kiln::AnimatorControllerParameterType::Trigger);
+        }
+        const int layer = controller->AddLayer("Base Layer");
+        controller->AddState(layer, "Closed", 0.0f);
+        const int in = controller->AddState(layer, "In", 0.15f);
+        const int out = controller->AddState(layer, "Out", 0.15f);
+        controller->AddAnyStateTransition(layer, in)
+            .conditions.push_back({kiln::AnimatorCondition::Mode::If, kiln::Animator::StringToHash(QuarnScreenBase::k_transitionIn)});
+        controller->AddAnyStateTransition(layer, out)
+            .conditions.push_back({kiln::AnimatorCondition::Mode::If, kiln::Animator::StringToHash(QuarnScreenBase::k_transitionOut)});
+        return controller;
+    }();
+    return transitions;
+}
+
 kiln::GameObject& SeasonScoreScreensCanvas(kiln::GameObject& root, kiln::Color backdrop, int sorting) {
     kiln::EnsureRectTransform(root).Stretch();
     root.AddComponent<kiln::CanvasGroup>();
@@ -718,11 +763,21 @@ constexpr std::array<const char*, k_seasonScoreCategoryCount> kSeasonScoreCatego
     "Drivers", "DriverUpgrades", "Components", "ComponentUpgrades", "WeeklyLeagues",
     "GrandPrix", "GrandPrixRanking", "HighestSeriesReached", "RaceCount", "WinCount"};
 
+// The season score's two overlays: the countdown with help, and the milestone's rewards.
+void SeasonScoreScreensOverlays(QuarnScreenBase& screen) {
+    screen.m_setOverlays = true;
+    screen.m_overlays = {OverlayNamesClass(OverlayNames::SeasonScoreMainOverlay), OverlayNamesClass(OverlayNames::SeasonScoreResultsOverlay)};
+}
+
 void BuildSeasonScoreHubScreen(kiln::GameObject& root) {
     kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Hub, 0);
     auto& hub = root.AddComponent<UIGameSeasonScoreHubScreen>();
-    hub.SetAnimationType(ScreenAnimationNames::None);
+    // The hub comes into view after its transition (and only then marks the new milestone seen),
+    // so the overlays that open with it still see the new milestone.
+    hub.SetAnimationType(ScreenAnimationNames::Custom);
+    hub.m_customController = SeasonScoreScreensTransitions();
     hub.SetScreenName(ScreenNames::SeasonScoreHubScreen);
+    SeasonScoreScreensOverlays(hub);
     hub.m_milestoneAchievedLabel = &template_boxes::LiteralWhiteLabel(canvas, "MilestoneAchieved", {0.05f, 0.92f, 0.9f, 0.05f});
     hub.m_totalProgressLabel = &template_boxes::LiteralWhiteLabel(canvas, "TotalProgress", {0.05f, 0.86f, 0.9f, 0.05f});
     hub.m_milestoneAchievedMiniLabel = &template_boxes::LiteralWhiteLabel(canvas, "MilestoneAchievedMini", {0.02f, 0.76f, 0.2f, 0.04f});
@@ -751,6 +806,13 @@ void BuildSeasonScoreHubScreen(kiln::GameObject& root) {
         c.m_max = &template_boxes::Panel(row, "Max", {0.35f, 0.1f, 0.65f, 0.8f}, SeasonScoreScreensColours::Max);
         c.m_max->SetActive(false);
     }
+    // The walkthrough's fourth banner, over the category bars.
+    kiln::GameObject& banner = template_boxes::Panel(canvas, "SeasonScoreHubFTUE", {0.1f, 0.30f, 0.8f, 0.1f}, SeasonScoreScreensColours::Highlight);
+    QuarnText& bannerLabel = template_boxes::WhiteLabel(banner, "Label", {0.05f, 0.0f, 0.9f, 1.0f});
+    bannerLabel.SetCustomKey(k_seasonScoreScreensHubFtueKey);
+    hub.m_hubFtue = &banner.AddComponent<UISeasonScoreHubFTUE>();
+    hub.m_hubFtue->m_label = &bannerLabel;
+    banner.SetActive(false);
 }
 
 void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
@@ -842,6 +904,7 @@ void BuildSeasonScoreMilestoneScreen(kiln::GameObject& root) {
     auto& screen = root.AddComponent<UIGameSeasonScoreMilestoneScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::SeasonScoreMilestoneScreen);
+    SeasonScoreScreensOverlays(screen);
     kiln::GameObject& parallax = template_boxes::Box(canvas, "Parallax", {0.0f, 0.0f, 1.0f, 1.0f});
     screen.m_parallax = &parallax;
     kiln::GameObject& viewport = template_boxes::Box(canvas, "ScrollView", {0.05f, 0.1f, 0.9f, 0.8f});

@@ -94,6 +94,16 @@ struct SeasonScoreHubCategory {
     kiln::Button* m_button = nullptr;
 };
 
+// The fourth banner of the hub's first-run walkthrough: once enabled, its label's parameter is
+// the upcoming season's year (the session's user season + 1).
+class UISeasonScoreHubFTUE : public kiln::Component {
+public:
+    QuarnText* m_label = nullptr;
+
+    void OnEnable() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
 class UIGameSeasonScoreHubScreen : public QuarnScreenBaseOf<SeasonScoreHubScreenData> {
 public:
     static constexpr const char* k_barSpeed = "speed";
@@ -106,6 +116,7 @@ public:
     kiln::Animator* m_milestoneBarAnimator = nullptr;
     QuarnText* m_nextMilestoneMiniLabel = nullptr;
     kiln::Button* m_milestonesButton = nullptr;
+    UISeasonScoreHubFTUE* m_hubFtue = nullptr;  // hidden until the walkthrough shows it
     // Indexed by SeasonScoreCategoryIndex.
     std::array<SeasonScoreHubCategory, k_seasonScoreCategoryCount> m_categories{};
 
@@ -290,7 +301,8 @@ private:
     float m_animateOut = 0.01f;
 };
 
-// Installs the hub, the milestone screen and the two popups in the program's scene.
+// Installs the hub, the milestone screen and the two popups in the program's scene. The hub and
+// the milestone screen open the season score's two overlays (UseSeasonScorePopups installs them).
 void UseSeasonScoreScreens();
 
 }  // namespace pitlune

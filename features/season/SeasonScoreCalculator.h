@@ -140,6 +140,8 @@ public:
     void SetHighestAnnouncedSeasonYear(int32_t year) { m_runtimeConfig.HighestAnnouncedSeasonYear = year; }
     const RuntimeSeasonRefreshConfig& RuntimeConfig() const { return m_runtimeConfig; }
     const std::vector<SeasonMilestoneData>& MilestoneDataList() const { return m_runtimeConfig.MilestoneDataList; }
+    // The season score guide's address from the designers' season asset (Game.SeasonScoreGuideURL).
+    const std::string& SeasonScoreGuideURL() const { return m_serialisedConfig.m_seasonScoreGuideUrl; }
 
     // The content's configuration; a refused one (missing, empty or ragged table, a strings
     // value that is no 32-bit decimal) is logged with the member's name and the one in force

@@ -800,8 +800,8 @@ TEST(ProgramFeatureRaceDetails, ChallengeRowsShowTheirRewardsAndTheirInfoButtons
     const FrwRewardsRun run = PlayChallengeRewards();
     ASSERT_EQ(run.stoppedAt, "");
     ASSERT_EQ(run.rows.size(), run.expectedTypes.size());
-    // The program composes no legacy points popup: the request for it opens nothing.
-    const std::vector<std::string> expectedOpened = {"", "BoostOfferPopup", "CardStatsPopup", "CrateInfoPopup", "", "PowerUpInfoPopup"};
+    const std::vector<std::string> expectedOpened = {"", "BoostOfferPopup", "CardStatsPopup", "CrateInfoPopup", "LegacyPointsInfoPopup",
+                                                     "PowerUpInfoPopup"};
     for (size_t i = 0; i < run.rows.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(run.rows[i].widgetActive);

@@ -1,5 +1,7 @@
 #include "features/season/ui/SeasonScoreWidgets.h"
 
+#include "features/season/SeasonScoreCalculator.h"
+
 #include <algorithm>
 
 namespace pitlune {
@@ -42,6 +44,28 @@ SeasonScoreButtonParts SeasonScoreButtonFor(int32_t seasonStage) {
         default: break;
     }
     return p;
+}
+
+SeasonScoreButtonLive SeasonScoreButtonLiveFor(int32_t seasonStage, std::optional<float> localOverallProgress,
+                                               base::DateTime nextSeasonStart, base::DateTime serverNow,
+                                               const std::string* currentMilestoneName) {
+    SeasonScoreButtonLive live;
+    if (seasonStage != 2) return live;
+    live.shown = true;
+    live.progressText = SeasonScoreCalculator::GetPercentFromFloatProgress(localOverallProgress.value_or(0.0f));
+    live.countdownTo = NextSeasonCountdown(nextSeasonStart, serverNow);
+    if (currentMilestoneName != nullptr) live.currentMilestone = *currentMilestoneName;
+    return live;
+}
+
+std::optional<base::DateTime> NextSeasonCountdown(base::DateTime nextSeasonStart, base::DateTime serverNow) {
+    if (nextSeasonStart > serverNow) return nextSeasonStart;
+    return std::nullopt;
+}
+
+base::DateTime SeasonChangeReminderDate(bool doNotShowAgain, base::DateTime serverNow) {
+    if (doNotShowAgain) return base::DateTime::MaxValue;
+    return serverNow.Date().AddDays(k_daysBetweenSeasonReminders);
 }
 
 void MilestoneScroll::Open(float target, bool firstOpenInRun) {

@@ -3,8 +3,11 @@
 // reached milestone (animated on the first opening in a run only), and the help popup's pages,
 // each turned on 0.15 s after the previous one was turned off.
 
+#include "base/DateTime.h"
+
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace pitlune {
 
@@ -31,6 +34,28 @@ struct SeasonScoreButtonParts {
     bool progressBool = false;  // animator "Progress" (the live part)
 };
 SeasonScoreButtonParts SeasonScoreButtonFor(int32_t seasonStage);  // SeasonStage: 0 InProgress, 1 Announced, 2 ScoreHubOpen
+
+// What the button's refresh writes over its parts. Only at ScoreHubOpen does it show anything:
+// the local overall progress, a countdown to the next season's start while that start is later
+// than the server's now ("Timer" true), and the current milestone's name when one is reached.
+struct SeasonScoreButtonLive {
+    bool shown = false;  // the stage is ScoreHubOpen
+    std::string progressText;
+    std::optional<base::DateTime> countdownTo;
+    std::optional<std::string> currentMilestone;
+};
+SeasonScoreButtonLive SeasonScoreButtonLiveFor(int32_t seasonStage, std::optional<float> localOverallProgress,
+                                               base::DateTime nextSeasonStart, base::DateTime serverNow,
+                                               const std::string* currentMilestoneName);
+
+// The season overlays' countdown: the next season's start while it is later than the server's
+// now; none (the timer without a date) otherwise.
+std::optional<base::DateTime> NextSeasonCountdown(base::DateTime nextSeasonStart, base::DateTime serverNow);
+
+// The season-change reminder's date after the do-not-show-again tick: never (the calendar's
+// largest date) while ticked, else today's server date + 7 days.
+inline constexpr int32_t k_daysBetweenSeasonReminders = 7;
+base::DateTime SeasonChangeReminderDate(bool doNotShowAgain, base::DateTime serverNow);
 
 class MilestoneScroll {
 public:

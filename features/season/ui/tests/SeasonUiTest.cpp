@@ -247,6 +247,45 @@ TEST(SeasonScoreWidgets, MilestoneScrollAndHelpPages) {
     EXPECT_EQ(pager.PageOn(), 3);
 }
 
+// The home button's live part only at ScoreHubOpen, by the stage; its countdown only while the
+// next season starts later than the server's now; the reminder's date by the tick.
+TEST(SeasonScoreWidgets, ButtonLivePartCountdownsAndReminderDate) {
+    const base::DateTime now(2025, 3, 10, 15, 30, 0, base::DateTimeKind::Utc);
+    const base::DateTime later = now.AddDays(2);
+    const std::string milestone = "M3";
+    struct Case {
+        int32_t stage;
+        base::DateTime nextStart;
+        const std::string* current;
+        bool shown;
+        std::string text;
+        std::optional<base::DateTime> countdown;
+        std::optional<std::string> currentName;
+    };
+    const Case cases[] = {
+        {0, later, &milestone, false, "", std::nullopt, std::nullopt},  // in progress: the CC store part
+        {1, later, &milestone, false, "", std::nullopt, std::nullopt},  // announced: the teaser only
+        {2, later, &milestone, true, "45.50%", later, milestone},
+        {2, now, nullptr, true, "45.50%", std::nullopt, std::nullopt},   // the start is not later than now
+        {2, base::DateTime::MinValue, &milestone, true, "45.50%", std::nullopt, milestone},
+    };
+    for (const Case& c : cases) {
+        const SeasonScoreButtonLive live = SeasonScoreButtonLiveFor(c.stage, 45.5f, c.nextStart, now, c.current);
+        EXPECT_EQ(live.shown, c.shown) << c.stage;
+        EXPECT_EQ(live.progressText, c.text) << c.stage;
+        EXPECT_EQ(live.countdownTo, c.countdown) << c.stage;
+        EXPECT_EQ(live.currentMilestone, c.currentName) << c.stage;
+    }
+    // No progress held yet reads as 0.
+    EXPECT_EQ(SeasonScoreButtonLiveFor(2, std::nullopt, later, now, nullptr).progressText, "0.00%");
+    EXPECT_EQ(NextSeasonCountdown(later, now), later);
+    EXPECT_EQ(NextSeasonCountdown(now, now), std::nullopt);
+
+    // Ticked: never again; unticked: seven days after today's date (the time of day dropped).
+    EXPECT_EQ(SeasonChangeReminderDate(true, now), base::DateTime::MaxValue);
+    EXPECT_EQ(SeasonChangeReminderDate(false, now), base::DateTime(2025, 3, 17, 0, 0, 0, base::DateTimeKind::Utc));
+}
+
 TEST(GrandSlamPanel, AcrossItsBoundariesAndPollingUntilResults) {
     auto state = ChampionsGrandSlamState::ComingSoon;
     bool results = false;
