@@ -8,7 +8,7 @@
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
-#include "features/race_weekends/tests/RaceWeekendFixtures.h"
+#include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnText.h"
 
@@ -21,7 +21,7 @@
 namespace pitlune {
 namespace {
 
-using rwtest::At;
+using rw_widgets_test::At;
 
 struct ScoreboardTableShown {
     std::vector<std::vector<std::string>> rows;  // each shown row's cells as "number:points", "*" when lit
@@ -61,9 +61,7 @@ protected:
 
     // The event of the fixtures with its opening round at the race count given.
     std::shared_ptr<const RaceWeekendData> EventWithOpeningRaces(int32_t races) {
-        auto dto = rwtest::Event("E1");
-        (*dto->rounds)[3] = rwtest::Round(1, At(15, 0), At(17, 0), races);
-        return std::make_shared<RaceWeekendData>(*dto, [this] { return m_now; });
+        return rw_widgets_test::Event("E1", [this] { return m_now; }, 0, races);
     }
 
     kiln::testing::TestWorld world;

@@ -10,7 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
-#include "features/race_weekends/tests/RaceWeekendFixtures.h"
+#include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
@@ -22,7 +22,7 @@
 namespace pitlune {
 namespace {
 
-using rwtest::At;
+using rw_widgets_test::At;
 
 constexpr const char* kSharedWidgetsTestHeader = "UI/GPHeaders/Spring";
 constexpr const char* kSharedWidgetsTestStar = "UI/GPHeaderIcons/Star";
@@ -43,7 +43,7 @@ protected:
             resources.RegisterTemplate(icon, [](kiln::GameObject& root) { template_boxes::Box(root, "Picture", {0.0f, 0.0f, 1.0f, 1.0f}); });
         }
         generator = &BuildRaceWeekendHeaderGenerator(world.GetEngine().CreateGameObject("GameModePanel"), {0.0f, 0.8f, 1.0f, 0.2f});
-        event = std::make_shared<RaceWeekendData>(*rwtest::Event("E1"), [this] { return m_now; });
+        event = rw_widgets_test::Event("E1", [this] { return m_now; });
         event->ThemeOverrides.HeaderTextLocKey = "GP_HEADER_SUMMER";
         event->ThemeOverrides.HeaderIconPrefabName = kSharedWidgetsTestStar;
         world.RunFrames(1);
@@ -108,7 +108,7 @@ TEST_F(RaceWeekendHeaderTest, AFinishedEventRemovesItsHeaderAndTheNextShowingBui
     Setup();
     EXPECT_EQ(generator->Header(), nullptr);
     m_now = At(13, 0, 0, 2);
-    auto next = std::make_shared<RaceWeekendData>(*rwtest::Event("E2", 1), [this] { return m_now; });
+    auto next = rw_widgets_test::Event("E2", [this] { return m_now; }, 1);
     generator->SetupHeader(next.get());
     world.RunFrames(1);
     EXPECT_NE(generator->Header(), nullptr) << "the same theme, built again";
