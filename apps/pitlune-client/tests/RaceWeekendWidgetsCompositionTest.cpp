@@ -36,6 +36,9 @@
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "wire/core/messages/RaceWeekendMessages.h"
+#include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/StatBonusRecords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -4,7 +4,12 @@
 
 #include "features/race_weekends/ui/LoadoutChallengePanels.h"
 
+#include "wire/core/messages/RaceWeekendMessages.h"
+#include "wire/core/messages/StatBonusRecords.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace pitlune {
 namespace {
