@@ -34,7 +34,7 @@ protected:
         m_savedUtcNow = Game::Setup().utcNow;
         Game::Setup().utcNow = [this] { return m_now; };
         GrandPrixSetup spring;
-        spring.GPThemeName = "spring";
+        spring.GPThemeName = "SPRING";  // the event record keeps theme names in capitals
         spring.HeaderPrefabResourcesPath = kSharedWidgetsTestHeader;
         SetRaceWeekendWidgetsPalette(std::make_shared<GrandPrixPalette>(GrandPrixSetup{}, std::vector<GrandPrixSetup>{spring}));
         kiln::Resources& resources = world.GetEngine().GetResources();
@@ -56,7 +56,7 @@ protected:
     UIRaceWeekendCustomisableHeader* Custom() const {
         return generator->Header() != nullptr ? generator->Header()->GetComponentInChildren<UIRaceWeekendCustomisableHeader>(true) : nullptr;
     }
-    void Setup() {
+    void ShowHeader() {
         generator->SetupHeader(event.get());
         world.RunFrames(1);
     }
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(RaceWeekendHeaderTest, TheThemesHeaderCarriesTheOverridesTextAndKeepsItsIconWhileItsNameStays) {
-    Setup();
+    ShowHeader();
     ASSERT_NE(generator->Header(), nullptr);
     EXPECT_EQ(&generator->Header()->GetTransform().GetParent()->GetGameObject(), generator->m_headerParent);
     UIRaceWeekendCustomisableHeader* custom = Custom();
@@ -84,28 +84,28 @@ TEST_F(RaceWeekendHeaderTest, TheThemesHeaderCarriesTheOverridesTextAndKeepsItsI
     // other letters.
     kiln::GameObject* header = generator->Header();
     event->ThemeOverrides.HeaderIconPrefabName = "ui/gpheadericons/STAR";
-    Setup();
+    ShowHeader();
     EXPECT_EQ(generator->Header(), header);
     EXPECT_EQ(generator->HeadersBuilt(), 1);
     EXPECT_EQ(custom->SpawnedHeaderIcon(), star);
 
     // Another icon replaces it; no text hides the text and drops the icon.
     event->ThemeOverrides.HeaderIconPrefabName = kSharedWidgetsTestMoon;
-    Setup();
+    ShowHeader();
     ASSERT_NE(custom->SpawnedHeaderIcon(), nullptr);
     EXPECT_NE(custom->SpawnedHeaderIcon(), star);
     EXPECT_EQ(custom->SpawnedHeaderIconName(), kSharedWidgetsTestMoon);
     event->ThemeOverrides.HeaderTextLocKey.clear();
-    Setup();
+    ShowHeader();
     EXPECT_FALSE(custom->_headerText->GetGameObject().IsActiveSelf());
     EXPECT_EQ(custom->SpawnedHeaderIcon(), nullptr);
 }
 
 TEST_F(RaceWeekendHeaderTest, AFinishedEventRemovesItsHeaderAndTheNextShowingBuildsItAgain) {
-    Setup();
+    ShowHeader();
     ASSERT_NE(generator->Header(), nullptr);
     m_now = At(23, 0);  // after the event's end
-    Setup();
+    ShowHeader();
     EXPECT_EQ(generator->Header(), nullptr);
     m_now = At(13, 0, 0, 2);
     auto next = rw_widgets_test::Event("E2", [this] { return m_now; }, 1);
