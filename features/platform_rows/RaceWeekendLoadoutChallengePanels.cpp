@@ -366,9 +366,9 @@ void BuildLoadoutChallengeRewardDisplays(kiln::GameObject& parent, LoadoutChalle
 void BuildLoadoutChallengeInfo(kiln::GameObject& parent, const char* name, kiln::Rect anchors, UILoadoutChallengeInfo& panel) {
     panel.m_root = &template_boxes::Box(parent, name, anchors);
     panel.m_panelAnimator = &LoadoutChallengePanelsAnimated(*panel.m_root, kLoadoutChallengePanelsMet, kiln::AnimatorControllerParameterType::Bool);
-    panel.m_requirementsDescription = &template_boxes::LiteralWhiteLabel(*panel.m_root, "RequirementsDescription", {0.0f, 0.85f, 1.0f, 0.15f});
-    panel.m_amountEquipped = &template_boxes::LiteralWhiteLabel(*panel.m_root, "AmountEquipped", {0.0f, 0.7f, 0.5f, 0.13f});
-    kiln::GameObject& cards = template_boxes::Box(*panel.m_root, "Cards", {0.0f, 0.3f, 1.0f, 0.38f});
+    panel.m_requirementsDescription = &template_boxes::LiteralWhiteLabel(*panel.m_root, "RequirementsDescription", {0.0f, 0.84f, 1.0f, 0.16f});
+    panel.m_amountEquipped = &template_boxes::LiteralWhiteLabel(*panel.m_root, "AmountEquipped", {0.0f, 0.68f, 0.5f, 0.16f});
+    kiln::GameObject& cards = template_boxes::Box(*panel.m_root, "Cards", {0.0f, 0.3f, 1.0f, 0.36f});
     for (size_t i = 0; i < panel.m_loadoutCards.size(); ++i) {
         LoadoutChallengeCardSlot& slot = panel.m_loadoutCards[i];
         slot.m_root = &template_boxes::Panel(cards, "Card" + std::to_string(i + 1), {0.005f + 0.166f * static_cast<float>(i), 0.0f, 0.156f, 1.0f},
@@ -406,7 +406,8 @@ UILoadoutChallengeInfoList& BuildLoadoutChallengeInfoList(kiln::GameObject& pare
             .GetComponent<QuarnImage>();
     list._animator = &LoadoutChallengePanelsAnimated(root, kLoadoutChallengePanelsMet, kiln::AnimatorControllerParameterType::Bool);
     kiln::GameObject& banner = template_boxes::Box(root, "Banner", {0.05f, 0.86f, 0.9f, 0.14f});
-    list._banner._sponsorBackground = template_boxes::Panel(banner, "SponsorBackground", {0.0f, 0.0f, 0.2f, 1.0f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    list._banner._sponsorBackground =
+        template_boxes::Panel(banner, "SponsorBackground", {0.0f, 0.0f, 0.2f, 1.0f}, kLoadoutChallengePanelsSlot).GetComponent<QuarnImage>();
     list._banner._sponsorIcon = &template_boxes::LiteralWhiteLabel(banner, "SponsorIcon", {0.0f, 0.0f, 0.2f, 1.0f});
     list._banner._challengeNameLabel = &template_boxes::LiteralWhiteLabel(banner, "ChallengeName", {0.22f, 0.5f, 0.78f, 0.5f});
     list._banner._challengeDescriptionLabel = &template_boxes::LiteralWhiteLabel(banner, "ChallengeDescription", {0.22f, 0.0f, 0.78f, 0.5f});
