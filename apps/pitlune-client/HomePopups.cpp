@@ -1453,6 +1453,8 @@ void UIPlayerProfilePopup::Awake() {
             data.RaceWeekendData = raceWeekend;
             m_scoreboardTable->SetData(std::move(data));
             m_scoreboardTable->RefreshTabsAnimatorsStates();
+            // New scores: the next draw of the scores tab opens the table on its round again.
+            m_scoresTabShown = false;
         }
     };
     s.ScoreboardRoundToShow = [](const std::shared_ptr<const RaceWeekendData>& raceWeekend) -> std::optional<int32_t> {

@@ -9,6 +9,7 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "engine/GameObject.h"
@@ -21,10 +22,12 @@
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
+#include "features/home/profile/PlayerProfileRecord.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
+#include "features/platform_rows/RaceWeekendScoreboardTable.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -535,6 +538,110 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_EQ(run.lockMessage, "Races are locked while you race on another device.");
     EXPECT_EQ(run.lockMessage, run.expectedLockMessage);
     EXPECT_EQ(run.afterHome, "HomeScreen");
+}
+
+// ---- the profile's scores ------------------------------------------------------------------------
+
+struct RwwProfileScoresRun {
+    std::string why;
+    UIGPScoreboardTable::Tab opened = UIGPScoreboardTable::Tab::Laps;
+    std::vector<std::vector<std::string>> rows;
+    std::string total, expectedTotal;
+    bool lapsTapped = false, tieBreaks = false, allRoundsRules = false;
+    std::string fastestLap;
+    bool allOutTapped = false;
+    UIGPScoreboardTable::Tab afterAllOut = UIGPScoreboardTable::Tab::Qualifying;
+};
+
+std::vector<std::vector<std::string>> RwwTableRows(const UIGPScoreboardTable& table) {
+    std::vector<std::vector<std::string>> rows;
+    for (const UIGPScoreboardTable::Row& row : table.m_rows) {
+        if (!row.m_root->IsActiveInHierarchy()) continue;
+        std::vector<std::string> cells;
+        for (const UIGPScoreboardTable::Cell& cell : row.m_cells) {
+            if (cell.m_root->IsActiveSelf()) {
+                cells.push_back(cell.m_pointIndexLabel->GetText() + ":" + cell.m_pointsLabel->GetText() + (cell.m_animatedUi->GetBool("On") ? "*" : ""));
+            }
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+RwwProfileScoresRun PlayProfileScores() {
+    RwwRig rig("profile-scores-player");
+    rig.EnterOpeningRound();
+    // Another player's statistics with two rounds of race weekend scores and the board entry.
+    nlohmann::ordered_json stats{{"racesCompleted", 12},
+                                 {"flags", {{"highestFlags", 40}, {"currentFlags", 12}}},
+                                 {"gpScores", nlohmann::ordered_json::array({{{"roundScore", 60}, {"raceScores", {10, 20, 30}}},
+                                                                             {{"roundScore", 90}, {"raceScores", {40, 50}}}})},
+                                 {"entry", {{"quarnId", "1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f"}, {"displayName", "Score Racer"},
+                                            {"raceScores", {40, 50}}, {"bestLapTimes", {84000, 83456}}}}};
+    testing::ScriptedReply reply;
+    reply.body = nlohmann::ordered_json{{"stats", stats}}.dump();
+    rig.backend.Script("api/game/stats", reply);
+    RwwProfileScoresRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            PlayerProfileData other;
+            other.m_quarnId = base::Guid::Parse("1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f");
+            other.m_displayName = "Score Racer";
+            other.m_region = "eu";
+            QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                          std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{other},
+                                                                                     PlayerProfilePopupState::OtherProfile));
+            UIPlayerProfilePopup* profile = nullptr;
+            boot_rig::RunUntil(host, [&] { return (profile = RwwPopup<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            if (profile == nullptr) {
+                run.why = "no profile popup";
+                return;
+            }
+            boot_rig::RunUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; }, boot_rig::FrameBudget{3.0});
+            boot_rig::RunFor(host, 0.2);
+            UIGPScoreboardTable* table = profile->m_scoreboardTable;
+            if (profile->Behaviour()->PlayerStats() == nullptr || table == nullptr) {
+                run.why = "no statistics or no table";
+                return;
+            }
+            run.opened = table->CurrentTab();
+            run.rows = RwwTableRows(*table);
+            run.total = table->m_totalScoreLabel->GetText();
+            run.expectedTotal = Game::Localise("GP_RACE_POINTS", {"90"});
+            run.lapsTapped = RwwTouch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::Laps)]->GetGameObject());
+            run.tieBreaks = table->m_tieBreakRulesTab.m_root->IsActiveInHierarchy();
+            run.allRoundsRules = table->m_tieBreakRulesTab.m_allRoundsScore.m_root->IsActiveSelf();
+            run.fastestLap = table->m_tieBreakRulesTab.m_currentRoundFastestLap.m_currentValueText->GetText();
+            run.allOutTapped = RwwTouch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::AllOut)]->GetGameObject());
+            run.afterAllOut = table->CurrentTab();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in a race weekend's opening round opening another player's profile,
+// whose statistics carry two rounds of scores: the scores tab opens the table on the opening
+// round (the round the race weekend shows), two scores of its three races with the latest lit
+// and the round's total; the laps tab shows the tie-breaks with the opening round's rules; the
+// all-out tab, without a record, is ignored.
+TEST(ProgramRaceWeekendProfileScores, TheProfilesScoresTabOpensOnTheShownRoundAndItsTabsFollowTheRecords) {
+    const RwwProfileScoresRun run = PlayProfileScores();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_EQ(run.opened, UIGPScoreboardTable::Tab::Opening);
+    EXPECT_EQ(run.rows, (std::vector<std::vector<std::string>>{{"1:40", "2:50*", "3:-"}}));
+    EXPECT_EQ(run.total, run.expectedTotal);
+    EXPECT_EQ(run.total, "90 PTS");
+    EXPECT_TRUE(run.lapsTapped);
+    EXPECT_TRUE(run.tieBreaks);
+    EXPECT_TRUE(run.allRoundsRules) << "the opening round shows the earlier rounds' rules";
+    EXPECT_EQ(run.fastestLap, "01.23.456");
+    EXPECT_TRUE(run.allOutTapped);
+    EXPECT_EQ(run.afterAllOut, UIGPScoreboardTable::Tab::Laps);
 }
 
 }  // namespace
