@@ -54,6 +54,7 @@
 #include "features/season/ISeasonServices.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/RaceWeekendScoreboardTable.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "foundation/CoroutineUtils.h"
@@ -447,6 +448,7 @@ void BuildProfilePopup(kiln::GameObject& root) {
     popup.m_medalsBlock = &template_boxes::Panel(area, "MedalsList", {0.0f, 0.0f, 0.62f, 0.9f}, {0.10f, 0.08f, 0.04f, 1.0f});
     popup.m_scoresBlock = &template_boxes::Panel(area, "Scoreboard", {0.0f, 0.0f, 0.62f, 0.9f}, {0.04f, 0.10f, 0.08f, 1.0f});
     popup.m_scoreboardLine = &template_boxes::LiteralWhiteLabel(*popup.m_scoresBlock, "Rounds", {0.04f, 0.84f, 0.92f, 0.1f});
+    popup.m_scoreboardTable = &BuildGPScoreboardTable(*popup.m_scoresBlock, {0.02f, 0.02f, 0.96f, 0.8f});
     popup.m_clubLogBlock = &template_boxes::Panel(canvas, "ClubLog", {0.08f, 0.12f, 0.84f, 0.48f}, {0.06f, 0.06f, 0.06f, 1.0f});
     popup.m_statsBackButton = &template_boxes::ButtonPanel(*popup.m_clubLogBlock, "StatsButton", {0.02f, 0.92f, 0.3f, 0.07f}, kHpButtonColour);
     popup.m_clubLogButton = &template_boxes::ButtonPanel(canvas, "ClubLogButton", {0.1f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
@@ -1262,6 +1264,7 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_currentFlags(other.m_currentFlags),
       m_highestFlags(other.m_highestFlags),
       m_scoreboardLine(other.m_scoreboardLine),
+      m_scoreboardTable(other.m_scoreboardTable),
       m_carImage(other.m_carImage),
       m_inviteAnswerLimitSeconds(other.m_inviteAnswerLimitSeconds) {}
 
@@ -1292,6 +1295,7 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_currentFlags);
     remap(m_highestFlags);
     remap(m_scoreboardLine);
+    remap(m_scoreboardTable);
     remap(m_carImage);
     for (MedalUIGroup*& medal : m_medalWidgets) remap(medal);
 }
@@ -1439,9 +1443,19 @@ void UIPlayerProfilePopup::Awake() {
     };
     s.LogError = [](const std::string& line) { QZLogUtil::LogError(PlayerProfilePopup::k_logSectionName, line); };
     s.SetUpScoreboard = [this](const std::vector<RaceWeekendHistoricalScoreDataDTO>& scores, const RaceWeekendLeaderboardEntryDTO* entry,
-                               const std::shared_ptr<const RaceWeekendData>&) {
+                               const std::shared_ptr<const RaceWeekendData>& raceWeekend) {
         m_scoreboardRounds = scores.size();
         m_scoreboardEntry = entry != nullptr;
+        if (m_scoreboardTable != nullptr) {
+            UIGPScoreboardTable::Data data;
+            data.GpScores.emplace(scores.begin(), scores.end());
+            if (entry != nullptr) data.LeaderboardEntry.emplace(*entry, std::string());
+            data.RaceWeekendData = raceWeekend;
+            m_scoreboardTable->SetData(std::move(data));
+            m_scoreboardTable->RefreshTabsAnimatorsStates();
+            // New scores: the next draw of the scores tab opens the table on its round again.
+            m_scoresTabShown = false;
+        }
     };
     s.ScoreboardRoundToShow = [](const std::shared_ptr<const RaceWeekendData>& raceWeekend) -> std::optional<int32_t> {
         const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
@@ -1597,6 +1611,7 @@ void UIPlayerProfilePopup::OnWillTransitionOut() {
     QuarnPopupBase::OnWillTransitionOut();
     m_memberEvents.clear();
     m_signInEvents.clear();
+    m_scoresTabShown = false;
     m_popup->OnWillTransitionOut();
 }
 
@@ -1637,7 +1652,14 @@ void UIPlayerProfilePopup::DrawStatistics(const PlayerProfilePopup::View& view) 
     HpShow(m_clubLogBlock, view.clubLog);
     HpShow(m_statsBlock, view.statsBlock);
     HpShow(m_medalsBlock, view.medalsBlock);
+    const bool scoresOpened = view.scoresBlock && !m_scoresTabShown;
+    m_scoresTabShown = view.scoresBlock;
     HpShow(m_scoresBlock, view.scoresBlock);
+    // The scores tab just opened: the table's tabs again, on the round the race weekend shows.
+    if (scoresOpened && m_scoreboardTable != nullptr) {
+        m_scoreboardTable->RefreshTabsAnimatorsStates();
+        if (view.scoreboardRound) m_scoreboardTable->SwitchToRoundTab(static_cast<ERaceWeekendRoundType>(*view.scoreboardRound));
+    }
     HpShowButton(m_tabButtons[0], view.tabCount == 3);
     HpShowButton(m_clubLogButton, view.clubMemberInfo && !view.clubLog);
     HpSetText(m_currentFlags, view.currentFlags);

@@ -59,6 +59,7 @@ class QuarnImage;
 class UIPopupSettings;
 class QuarnText;
 class QuarnToggle;
+class UIGPScoreboardTable;
 }  // namespace pitlune
 
 namespace pitlune::client {
@@ -320,6 +321,8 @@ public:
     QuarnText* m_currentFlags = nullptr;
     QuarnText* m_highestFlags = nullptr;
     QuarnText* m_scoreboardLine = nullptr;
+    // The race weekend scores of the shown player, by round, and the tie-break values.
+    UIGPScoreboardTable* m_scoreboardTable = nullptr;
     QuarnImage* m_carImage = nullptr;
     // How long an invitation to the player's club waits for its answer before the generic
     // failure popup (a designer setting; longer than the backend's 31 s request time-out).
@@ -344,6 +347,8 @@ private:
     // The scoreboard as last handed over: rounds scored, whether the leaderboard entry came.
     std::size_t m_scoreboardRounds = 0;
     bool m_scoreboardEntry = false;
+    // Whether the last draw showed the scores tab (its opening sets the table's round tab).
+    bool m_scoresTabShown = false;
     // The own club's member events while open on the own club's members; the player's profile
     // changes while open on the own profile.
     std::vector<RouterSubscription> m_memberEvents;

@@ -8,6 +8,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "features/ftue/IFtueServices.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -26,6 +27,11 @@ bool FirstRunInProgress() {
 
 }  // namespace race_weekend_tile
 
+void UIGameRaceWeekendGameModePanel::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_headerGenerator);
+}
+
 void UIGameRaceWeekendGameModePanel::OnWillTransitionIn() {
     m_subscription = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
                                         std::vector<EventValue>{QZEventCode::RaceWeekendStateChanged});
@@ -43,6 +49,7 @@ void UIGameRaceWeekendGameModePanel::Refresh() {
     ++m_refreshes;
     m_hidden = race_weekend_tile::FirstRunInProgress();
     if (m_hidden) return;
+    if (m_headerGenerator != nullptr) m_headerGenerator->SetupHeader(nullptr);
     const RaceWeekendManager* weekends = race_weekend_tile::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     GameModePanelFacts facts;

@@ -18,10 +18,18 @@
 
 namespace pitlune {
 
+class UIRaceWeekendHeaderGenerator;
+
 class UIGameRaceWeekendGameModePanel : public kiln::Component {
 public:
     UIGameRaceWeekendGameModePanel() = default;
-    UIGameRaceWeekendGameModePanel(const UIGameRaceWeekendGameModePanel& other) : kiln::Component(other) {}
+    UIGameRaceWeekendGameModePanel(const UIGameRaceWeekendGameModePanel& other)
+        : kiln::Component(other), m_headerGenerator(other.m_headerGenerator) {}
+
+    // Optional: the current event's themed header.
+    UIRaceWeekendHeaderGenerator* m_headerGenerator = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
     void OnWillTransitionIn();
     void OnWillTransitionOut();

@@ -72,6 +72,7 @@ void UIGameRaceLockErrorPopup::RemapReferences(const kiln::ReferenceRemap& remap
     QuarnPopupBase<RaceLockErrorPopupData>::RemapReferences(remap);
     remap(m_timer);
     remap(m_homeButton);
+    remap(m_message);
 }
 
 void UIGameRaceLockErrorPopup::Awake() {
@@ -81,6 +82,7 @@ void UIGameRaceLockErrorPopup::Awake() {
 
 void UIGameRaceLockErrorPopup::OnDataReceived(const std::shared_ptr<RaceLockErrorPopupData>& data) {
     QuarnPopupBase<RaceLockErrorPopupData>::OnDataReceived(data);
+    if (m_message != nullptr) m_message->SetText(Game::Localise(m_messageLocKey));
     // The countdown runs on the server clock; at zero the player goes home.
     if (m_timer != nullptr) m_timer->SetTargetDate(data->m_lockedUntil, [this] { GoToHomeScreen(); });
 }
@@ -261,7 +263,7 @@ void BuildRaceLockErrorPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIGameRaceLockErrorPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceLockErrorPopup);
-    template_boxes::WhiteLabel(canvas, "Message", {0.1f, 0.6f, 0.8f, 0.1f}).SetCustomKey("RACE_LOCKED_ON_OTHER_DEVICE");
+    popup.m_message = &template_boxes::LiteralWhiteLabel(canvas, "Message", {0.1f, 0.6f, 0.8f, 0.1f});
     QuarnText& timer = template_boxes::LiteralWhiteLabel(canvas, "Timer", {0.1f, 0.45f, 0.8f, 0.08f});
     popup.m_timer = &timer.GetGameObject().AddComponent<CountdownTimer>();
     popup.m_homeButton = &template_boxes::ButtonPanel(canvas, "HomeButton", {0.3f, 0.1f, 0.4f, 0.1f}, kLockPopupsButton);

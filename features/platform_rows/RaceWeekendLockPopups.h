@@ -39,10 +39,17 @@ class UIGameRaceLockErrorPopup : public QuarnPopupBase<RaceLockErrorPopupData> {
 public:
     UIGameRaceLockErrorPopup() = default;
     UIGameRaceLockErrorPopup(const UIGameRaceLockErrorPopup& other)
-        : QuarnPopupBase(other), m_timer(other.m_timer), m_homeButton(other.m_homeButton) {}
+        : QuarnPopupBase(other),
+          m_timer(other.m_timer),
+          m_homeButton(other.m_homeButton),
+          m_message(other.m_message),
+          m_messageLocKey(other.m_messageLocKey) {}
 
     CountdownTimer* m_timer = nullptr;
     kiln::Button* m_homeButton = nullptr;
+    // Why races are locked: the designer's text, drawn with each opening.
+    QuarnText* m_message = nullptr;
+    std::string m_messageLocKey = "RACE_LOCKED_ON_OTHER_DEVICE";
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

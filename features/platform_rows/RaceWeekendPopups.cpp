@@ -20,6 +20,7 @@
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -182,6 +183,7 @@ void UIGameRaceWeekendEntryFeePopup::RemapReferences(const kiln::ReferenceRemap&
     QuarnPopupBase::RemapReferences(remap);
     remap(m_raceButton);
     remap(m_backButton);
+    remap(m_loadoutChallengeInfoList);
 }
 
 void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWeekendEntryFeePopupData>& data) {
@@ -194,6 +196,15 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
     if (round == nullptr) {
         QZLogUtil::LogError(race_weekend_popups::kRaceWeekendPopupsSection, "Entry fee popup shouldn't know when the current race weekend is between rounds");
         return;
+    }
+    if (m_loadoutChallengeInfoList != nullptr) {
+        const bool hasChallenge = data->tier->HasLoadoutChallengeForRound(round->RoundType);
+        m_loadoutChallengeInfoList->GetGameObject().SetActive(hasChallenge);
+        if (hasChallenge) {
+            m_loadoutChallengeInfoList->SetUp(*data->event, data->tier->LoadoutChallengesMap(),
+                                              static_cast<int32_t>(LoadoutChallengeDisplayFlags::ShowIfRequirementsMet) |
+                                                  static_cast<int32_t>(LoadoutChallengeDisplayFlags::ShowOnlyCurrentRound));
+        }
     }
     const std::optional<int32_t> race = EntryFeeRaceIndex(*round, data->player->RaceProgress.size());
     if (!race || static_cast<size_t>(*race) >= round->Races.size()) {
@@ -450,6 +461,8 @@ void BuildEntryFeePopup(kiln::GameObject& root) {
     popup.SetPopupName(PopupNames::RaceWeekendEntryFeePopup);
     popup.m_backButton = &ButtonIn(canvas, "BackButton", 0.05f);
     popup.m_raceButton = &ButtonIn(canvas, "RaceButton", 0.2f);
+    popup.m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(canvas, {0.05f, 0.35f, 0.9f, 0.6f});
+    popup.m_loadoutChallengeInfoList->GetGameObject().SetActive(false);
 }
 
 }  // namespace race_weekend_popups

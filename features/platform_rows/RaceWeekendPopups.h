@@ -36,6 +36,7 @@ class GameObject;
 
 namespace pitlune {
 
+class UILoadoutChallengeInfoList;
 class UIOpenCratePopup;
 
 // The colours the popups' plain templates draw: the backdrop over the whole popup and the marker
@@ -121,10 +122,16 @@ class UIGameRaceWeekendEntryFeePopup : public QuarnPopupBase<RaceWeekendEntryFee
 public:
     UIGameRaceWeekendEntryFeePopup() = default;
     UIGameRaceWeekendEntryFeePopup(const UIGameRaceWeekendEntryFeePopup& other)
-        : QuarnPopupBase(other), m_raceButton(other.m_raceButton), m_backButton(other.m_backButton) {}
+        : QuarnPopupBase(other),
+          m_raceButton(other.m_raceButton),
+          m_backButton(other.m_backButton),
+          m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList) {}
 
     kiln::Button* m_raceButton = nullptr;
     kiln::Button* m_backButton = nullptr;
+    // The current round's loadout challenge with the player's loadout tested; shown only while
+    // the tier has a challenge for the round.
+    UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

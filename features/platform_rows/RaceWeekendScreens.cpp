@@ -14,7 +14,9 @@
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
+#include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -42,12 +44,16 @@ RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::
 
 void UIGameRaceWeekendDifficultyScreen::Awake() {
     if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
+    if (m_assetLimitHelpButton != nullptr) m_assetLimitHelpButton->onClick.AddListener([this] { OnAssetLimitHelpButtonClicked(); });
     QuarnScreenBase::Awake();
 }
 
 void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_joinButton);
+    remap(m_assetLimitHelpButton);
+    remap(m_loadoutChallengeInfoList);
+    remap(m_summaryPrizeList);
 }
 
 void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
@@ -65,6 +71,42 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     m_selected = ResolveSelectedDifficulty(m_selected, *event, coins, division,
                                            weekends->MaxRecommendedGPEntryFeePercentage());
     m_tabLayout = DifficultyTabLayout(event->DifficultyTiers.size());
+    // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier.
+    SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QZEventCode::LoadoutChanged);
+    SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QuarnUIEventCode::OnPopupClosed);
+    ShowDifficulty();
+}
+
+void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    if (tier == nullptr) return;
+    if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
+    // The loadout challenge sub-tab: every stage of the tier's challenges, the loadout not tested.
+    if (m_loadoutChallengeInfoList != nullptr) {
+        m_loadoutChallengeInfoList->GetGameObject().SetActive(tier->HasAnyLoadoutChallenges());
+        if (tier->HasAnyLoadoutChallenges()) {
+            m_loadoutChallengeInfoList->SetUp(*event, tier->LoadoutChallengesMap(), static_cast<int32_t>(LoadoutChallengeDisplayFlags::None));
+        }
+    }
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnAssetLimitHelpButtonClicked() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    if (tier == nullptr) return;
+    auto limits = std::make_shared<RaceWeekendLimitationsPopupData>();
+    limits->m_raceWeekendData = event;
+    limits->m_playerData = weekends->CurrentRaceWeekendPlayerData();
+    limits->m_limitationType = event->GetLimitationType(*tier);
+    limits->m_difficultyTier = tier;
+    limits->m_source = "RaceWeekendDifficultyScreenHelpButton";
+    limits->m_previousScreenName = ScreenNames::RaceWeekendDifficultyScreen;
+    limits->m_hasAlreadyEnteredIntoEvent = false;
+    limits->m_isLoadoutRestricted = IsActiveLoadoutGPRestricted(*event, *tier);
+    QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
 }
 
 void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
@@ -82,6 +124,8 @@ void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
 void UIGameRaceWeekendScreen::Awake() {
     if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { ClickRace(); });
     if (m_trackListButton != nullptr) m_trackListButton->onClick.AddListener([] { ShowRaceWeekendTrackListScreen(); });
+    if (m_summaryTabButton != nullptr) m_summaryTabButton->onClick.AddListener([this] { Show_Main(); });
+    if (m_loadoutChallengeTabButton != nullptr) m_loadoutChallengeTabButton->onClick.AddListener([this] { Show_LoadoutChallenge(); });
     QuarnScreenBase::Awake();
 }
 
@@ -89,6 +133,40 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     QuarnScreenBase::RemapReferences(remap);
     remap(m_raceButton);
     remap(m_trackListButton);
+    remap(m_summaryTabButton);
+    remap(m_loadoutChallengeTabButton);
+    remap(m_tabLoadoutChallengeParent);
+    remap(m_loadoutChallengeInfoList);
+    remap(m_prizeList);
+}
+
+void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
+
+void UIGameRaceWeekendScreen::Show_LoadoutChallenge() { ShowTab(Tab::LoadoutChallenge); }
+
+void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
+    m_tab = tab;
+    if (m_tabLoadoutChallengeParent != nullptr) m_tabLoadoutChallengeParent->SetActive(tab == Tab::LoadoutChallenge);
+}
+
+void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (event == nullptr || tier == nullptr) return;
+    if (m_prizeList != nullptr) FillRoundPrizes(*m_prizeList, *tier);
+    // The loadout challenge tab: while the tier has a challenge for the current round's stage or a
+    // later one, the rounds from the current one on, with the player's loadout tested.
+    const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime());
+    const bool hasChallenge =
+        round != nullptr && tier->HasRelevantLoadoutChallenges(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType));
+    if (m_loadoutChallengeTabButton != nullptr) m_loadoutChallengeTabButton->GetGameObject().SetActive(hasChallenge);
+    if (hasChallenge && m_loadoutChallengeInfoList != nullptr) {
+        m_loadoutChallengeInfoList->SetUp(*event, tier->LoadoutChallengesMap(),
+                                          static_cast<int32_t>(LoadoutChallengeDisplayFlags::ShowIfRequirementsMet) |
+                                              static_cast<int32_t>(LoadoutChallengeDisplayFlags::ShowOnlyRelevantRounds));
+    }
+    if (!hasChallenge && m_tab == Tab::LoadoutChallenge) ShowTab(Tab::Summary);
 }
 
 void UIGameRaceWeekendScreen::OnWillTransitionIn() {
@@ -111,8 +189,13 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
         return;
     }
     m_gate.OnShow(Game::ServerTime());
-    // While the screen shows: a round result the server reported opens its results screen.
+    // While the screen shows: a round result the server reported opens its results screen; the
+    // event's changes and closed popups set the challenges and prizes up again.
     SubscribeToEvent(EventRouter::Handler0([this] { RewardWaiting(); }), QZEventCode::RaceWeekendRewardWaiting);
+    SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QZEventCode::RaceWeekendStateChanged);
+    SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QuarnUIEventCode::OnPopupClosed);
+    ShowTab(Tab::Summary);
+    SetupChallengesAndPrizes();
     Refresh();
 }
 
@@ -241,10 +324,29 @@ void UIGameRaceWeekendScreen::ShowEntryFeePopup() {
 
 // --- the templates ------------------------------------------------------------------------------
 
+namespace race_weekend_screens {
+
+constexpr kiln::Color kRaceWeekendScreensTabButton{0.20f, 0.55f, 0.90f, 1.0f};
+constexpr kiln::Color kRaceWeekendScreensHelpButton{0.90f, 0.80f, 0.20f, 1.0f};
+
+kiln::GameObject* CanvasOf(kiln::Button* button) {
+    return button != nullptr ? &button->GetGameObject().GetTransform().GetParent()->GetGameObject() : nullptr;
+}
+
+}  // namespace race_weekend_screens
+
 void UseRaceWeekendScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendDifficultyScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendDifficultyScreen>(root, ScreenNames::RaceWeekendDifficultyScreen, "JoinButton",
                                                                      &UIGameRaceWeekendDifficultyScreen::m_joinButton);
+        auto* screen = root.GetComponent<UIGameRaceWeekendDifficultyScreen>();
+        kiln::GameObject* canvas = screen != nullptr ? race_weekend_screens::CanvasOf(screen->m_joinButton) : nullptr;
+        if (screen == nullptr || canvas == nullptr) return;
+        screen->m_assetLimitHelpButton = &template_boxes::ButtonPanel(*canvas, "AssetLimitHelpButton", {0.75f, 0.1f, 0.15f, 0.1f},
+                                                                      race_weekend_screens::kRaceWeekendScreensHelpButton);
+        screen->m_summaryPrizeList = &BuildRaceWeekendRoundPrizeList(*canvas, {0.05f, 0.22f, 0.9f, 0.12f});
+        screen->m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(*canvas, {0.05f, 0.36f, 0.9f, 0.6f});
+        screen->m_loadoutChallengeInfoList->GetGameObject().SetActive(false);
     });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendScreen>(root, ScreenNames::RaceWeekendScreen, "RaceButton",
@@ -256,6 +358,17 @@ void UseRaceWeekendScreens() {
         if (screen != nullptr && canvas != nullptr) {
             screen->m_trackListButton =
                 &template_boxes::ButtonPanel(*canvas, "TrackListButton", {0.3f, 0.25f, 0.4f, 0.08f}, {0.20f, 0.55f, 0.90f, 1.0f});
+            screen->m_summaryTabButton = &template_boxes::ButtonPanel(*canvas, "SummaryTabButton", {0.05f, 0.9f, 0.28f, 0.06f},
+                                                                      race_weekend_screens::kRaceWeekendScreensTabButton);
+            screen->m_loadoutChallengeTabButton = &template_boxes::ButtonPanel(*canvas, "LoadoutChallengeTabButton", {0.67f, 0.9f, 0.28f, 0.06f},
+                                                                               race_weekend_screens::kRaceWeekendScreensTabButton);
+            screen->m_loadoutChallengeTabButton->GetGameObject().SetActive(false);
+            screen->m_prizeList = &BuildRaceWeekendRoundPrizeList(*canvas, {0.05f, 0.35f, 0.9f, 0.1f});
+            // The event's boost of a team's cards (or of its featured drivers), between the tabs.
+            BuildTeamSeriesLabel(*canvas, {0.35f, 0.9f, 0.3f, 0.06f});
+            screen->m_tabLoadoutChallengeParent = &template_boxes::Box(*canvas, "LoadoutChallengeTab", {0.0f, 0.47f, 1.0f, 0.42f});
+            screen->m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(*screen->m_tabLoadoutChallengeParent, {0.05f, 0.0f, 0.9f, 1.0f});
+            screen->m_tabLoadoutChallengeParent->SetActive(false);
         }
     });
     UseRaceWeekendPopups();

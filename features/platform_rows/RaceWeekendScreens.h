@@ -21,9 +21,13 @@
 
 namespace kiln {
 class Button;
+class GameObject;
 }
 
 namespace pitlune {
+
+class UILoadoutChallengeInfoList;
+class UIRaceWeekendRoundPrizeList;
 
 // "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
 // shown before on later ones while the event still has it; the join button opens the join popup
@@ -32,19 +36,33 @@ class UIGameRaceWeekendDifficultyScreen : public QuarnScreenBase {
 public:
     UIGameRaceWeekendDifficultyScreen() = default;
     UIGameRaceWeekendDifficultyScreen(const UIGameRaceWeekendDifficultyScreen& other)
-        : QuarnScreenBase(other), m_joinButton(other.m_joinButton) {}
+        : QuarnScreenBase(other),
+          m_joinButton(other.m_joinButton),
+          m_assetLimitHelpButton(other.m_assetLimitHelpButton),
+          m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
+          m_summaryPrizeList(other.m_summaryPrizeList) {}
 
     kiln::Button* m_joinButton = nullptr;
+    // The series limit's help button: the limitations popup for the shown tier.
+    kiln::Button* m_assetLimitHelpButton = nullptr;
+    // The shown tier's loadout challenges, every stage, the loadout not tested (shown while the
+    // tier has any).
+    UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
+    // The shown tier's prizes per round stage: crate, coins per race, pit pass trophies.
+    UIRaceWeekendRoundPrizeList* m_summaryPrizeList = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
     void ClickJoin();
+    void OnAssetLimitHelpButtonClicked();
 
     int32_t SelectedTier() const { return m_selected; }
     int32_t TabLayout() const { return m_tabLayout; }
 
 private:
+    void ShowDifficulty();
+
     int32_t m_selected = -1;  // none chosen yet
     int32_t m_tabLayout = 0;
 };
@@ -62,12 +80,33 @@ struct RaceWeekendBoardRowShown {
 class UIGameRaceWeekendScreen : public QuarnScreenBase {
 public:
     UIGameRaceWeekendScreen() = default;
+    // The screen's tabs as far as the program shows them: the summary (the board) and the loadout
+    // challenge.
+    enum class Tab : int32_t { None = 0, Summary = 1, Prizes = 2, Rounds = 3, LoadoutChallenge = 4 };
+
     UIGameRaceWeekendScreen(const UIGameRaceWeekendScreen& other)
-        : QuarnScreenBase(other), m_raceButton(other.m_raceButton), m_trackListButton(other.m_trackListButton) {}
+        : QuarnScreenBase(other),
+          m_raceButton(other.m_raceButton),
+          m_trackListButton(other.m_trackListButton),
+          m_summaryTabButton(other.m_summaryTabButton),
+          m_loadoutChallengeTabButton(other.m_loadoutChallengeTabButton),
+          m_tabLoadoutChallengeParent(other.m_tabLoadoutChallengeParent),
+          m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
+          m_prizeList(other.m_prizeList) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
     kiln::Button* m_trackListButton = nullptr;
+    // The tab buttons; the loadout challenge tab's button shows only while the player's tier has
+    // a challenge for the current round's stage or a later one.
+    kiln::Button* m_summaryTabButton = nullptr;
+    kiln::Button* m_loadoutChallengeTabButton = nullptr;
+    // The loadout challenge tab's content and its list (the rounds from the current one on, the
+    // loadout tested).
+    kiln::GameObject* m_tabLoadoutChallengeParent = nullptr;
+    UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
+    // The tier's prizes per round stage.
+    UIRaceWeekendRoundPrizeList* m_prizeList = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -82,6 +121,10 @@ public:
     // A board row's control: the scoreboard popup of that row's entry, for the current round's
     // type (else the player's last entered round's). The pass line has no entry (logged).
     void OpenScoreboardPopup(size_t row);
+    void Show_Main();
+    void Show_LoadoutChallenge();
+    void ShowTab(Tab tab);
+    Tab CurrentTab() const { return m_tab; }
 
     // Why the screen left on its last showing (none: it stayed).
     const std::optional<std::string>& ExitReason() const { return m_exitReason; }
@@ -96,6 +139,9 @@ public:
 private:
     void Refresh();
     void MakeRows();
+    // The loadout challenge tab and the round prizes for the player's tier (each showing, each
+    // change of the event and each closed popup).
+    void SetupChallengesAndPrizes();
 
     std::optional<std::string> m_exitReason;
     RaceButtonState m_button;
@@ -104,6 +150,7 @@ private:
     int32_t m_boardRequests = 0;
     std::optional<int32_t> m_offeredRace;
     int32_t m_crateSlotsFullNotices = 0;
+    Tab m_tab = Tab::Summary;
 };
 
 // Installs the two screens' templates in the program's scene.

@@ -1,13 +1,15 @@
 #pragma once
 // The loadout challenge panels' decisions: which stage panels a list shows for its display
 // flags, the requirements' count (at most six cards) and equipped count, the requirements text
-// key, and the stat bonus text.
+// key, the bonus sentence, the reward display of a bonus reward and the stat bonus rows.
 
 #include "features/race_weekends/RaceWeekendData.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pitlune {
 
@@ -41,5 +43,25 @@ inline AmountEquipped AmountEquippedFor(int32_t metCards, int32_t shownRequireme
 std::string RequirementsDescriptionKey(bool requiresAll, bool winnerOnly);
 // "+12.5%", "+10%": at most one decimal place.
 std::string StatBonusText(float percentage);
+
+// The bonus sentence of a challenge ({1} of the requirements text): its key, the stat named by a
+// single stat boost, and the error logged when the challenge names no bonus the panels know.
+struct LoadoutChallengeBonusText {
+    std::string key;                      // empty: no text (a stat bonus of no stat)
+    std::optional<ECarStat> stat;         // the one boosted stat, for SINGLE_STATBOOST
+    std::string error;                    // empty unless the bonus is unsupported or missing
+};
+LoadoutChallengeBonusText BonusTextOf(const RaceWeekendLoadoutChallenge& challenge);
+
+// The reward displays of the bonus and winnings panels, by reward type.
+enum class LoadoutChallengeRewardDisplay : int32_t { None = -1, RaceScore = 0, Coins = 1, Trophies = 2, Reputation = 3 };
+LoadoutChallengeRewardDisplay RewardDisplayFor(RewardData::Type type);
+
+// The stat rows of a stat bonus: the one boosted stat for a single stat boost, every boosted stat
+// (in stat order) for several, none for a bonus of no stat.
+std::vector<std::pair<ECarStat, float>> StatBonusRowsOf(const LoadoutChallengeStatsBonusReward& bonus);
+
+// The localisation key of a stat's name (a driver stat's or a car part's).
+std::string CarStatNameKey(ECarStat stat);
 
 }  // namespace pitlune

@@ -1,8 +1,12 @@
 #include "features/race_weekends/ui/RaceWeekendWidgets.h"
 
+#include "features/race_weekends/ui/LoadoutChallengePanels.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace pitlune {
 
@@ -55,6 +59,71 @@ PrizeRowParts PrizeRowFor(int32_t rank, const RaceWeekendPrizeDef& prize) {
     }
     p.boostsShown = static_cast<int32_t>(std::min<size_t>(prize.Boosts.size(), 2));
     return p;
+}
+
+std::string BoostPercentageText(float percentage) {
+    const double tenths = std::round(static_cast<double>(percentage) * 10.0);
+    char text[32];
+    std::snprintf(text, sizeof text, std::fmod(tenths, 10.0) == 0.0 ? "%.0f" : "%.1f", tenths / 10.0);
+    return text;
+}
+
+WidgetLabelText StatBoostLabelText(ECarStat stat, float percentage) {
+    return {"BOOSTED_SINGLE_STAT_MESSAGE", {BoostPercentageText(percentage), CarStatNameKey(stat)}, {false, true}, {}};
+}
+
+WidgetLabelText StatsBoostLabelText(float percentage) { return {"BOOSTED_STATS_MESSAGE", {BoostPercentageText(percentage)}, {false}, {}}; }
+
+std::optional<WidgetLabelText> StatBoostLabelText(const std::map<ECarStat, float>& stats) {
+    if (stats.empty()) return std::nullopt;
+    if (stats.size() == 1) return StatBoostLabelText(stats.begin()->first, stats.begin()->second);
+    const float first = stats.begin()->second;
+    float highest = first;
+    bool allEqual = true;
+    for (const auto& [stat, percentage] : stats) {
+        allEqual = allEqual && percentage == first;
+        highest = std::max(highest, percentage);
+    }
+    if (allEqual) return WidgetLabelText{"BOOSTED_MULTIPLE_STATS_MESSAGE", {BoostPercentageText(first)}, {false}, {}};
+    return WidgetLabelText{"BOOSTED_MULTIPLE_STATS_UPTO_MESSAGE", {BoostPercentageText(highest)}, {false}, {}};
+}
+
+WidgetLabelText BonusRewardLabelText(const RewardData& bonus) {
+    WidgetLabelText text{"BONUS_REWARD_LABEL", {FormatN0(bonus.Amount), ""}, {false, true}, {}};
+    switch (bonus.RewardType) {
+        case RewardData::Type::SoftCurrency: text.args[1] = "GENERAL_PRODUCT_SOFT_CURRENCY_SENTENCE_CASE"; break;
+        case RewardData::Type::RacePoints: text.args[1] = "PLAYER_STATS_RACE_POINTS"; break;
+        case RewardData::Type::Reputation: text.args[1] = "REPUTATION"; break;
+        case RewardData::Type::PitPassTrophy: text.args[1] = "REWARD_TYPE_PITPASS_TROPHIES"; break;
+        default:
+            text.args[1] = "UNKNOWN BONUS";
+            text.localisedArgs[1] = false;
+            text.error = "Unsupported Loadout Challenge Bonus Reward Type";
+            break;
+    }
+    return text;
+}
+
+std::optional<WidgetLabelText> TeamSeriesLabelText(const std::string& teamName, float buffPercentage) {
+    if (buffPercentage == 0.0f) return std::nullopt;
+    if (teamName.empty()) return WidgetLabelText{"FEATURED_DRIVERS_EVENT_MESSAGE", {BoostPercentageText(buffPercentage)}, {false}, {}};
+    return WidgetLabelText{"TEAM_EVENT_MESSAGE", {teamName, BoostPercentageText(buffPercentage)}, {false, false}, {}};
+}
+
+CustomHeaderParts CustomHeaderPartsOf(const RaceWeekendThemeOverrides& overrides) {
+    CustomHeaderParts parts;
+    if (overrides.HeaderTextLocKey.empty()) return parts;
+    parts.textKey = overrides.HeaderTextLocKey;
+    parts.iconTemplate = overrides.HeaderIconPrefabName;
+    return parts;
+}
+
+bool SameHeaderIcon(const std::string& spawned, const std::string& wanted) {
+    if (spawned.size() != wanted.size()) return false;
+    for (size_t i = 0; i < spawned.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(spawned[i])) != std::tolower(static_cast<unsigned char>(wanted[i]))) return false;
+    }
+    return true;
 }
 
 }  // namespace pitlune

@@ -1,12 +1,15 @@
 #pragma once
 // The race weekend widgets' decisions: the three qualifying round markers for an event state or a
-// result's round, the race info's race count and round animator, and a prize bracket row's parts.
+// result's round, the race info's race count and round animator, a prize bracket row's parts,
+// the stat boost and team series labels' texts and the custom header's parts.
 
 #include "features/race_weekends/RaceWeekendData.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -40,5 +43,37 @@ struct PrizeRowParts {
     int32_t boostsShown = 0;  // 0, 1 or 2
 };
 PrizeRowParts PrizeRowFor(int32_t rank, const RaceWeekendPrizeDef& prize);
+
+// A label's text before localisation: its key and arguments. An argument flagged in
+// `localisedArgs` is itself a key to localise (a stat's or a reward type's name).
+struct WidgetLabelText {
+    std::string key;
+    std::vector<std::string> args;
+    std::vector<bool> localisedArgs;
+    std::string error;  // logged by the widget; empty when none
+    bool operator==(const WidgetLabelText&) const = default;
+};
+// A percentage with no decimals when whole, else one ("5", "7.5").
+std::string BoostPercentageText(float percentage);
+// The stat boost label: one stat names it; several give the shared percentage, or "up to" the
+// highest; an empty map changes nothing (none).
+std::optional<WidgetLabelText> StatBoostLabelText(const std::map<ECarStat, float>& stats);
+WidgetLabelText StatBoostLabelText(ECarStat stat, float percentage);
+WidgetLabelText StatsBoostLabelText(float percentage);
+// A bonus reward: its amount ("N0") and its type's name; an unsupported type is logged and named
+// "UNKNOWN BONUS".
+WidgetLabelText BonusRewardLabelText(const RewardData& bonus);
+// The team series label: none (hidden) for a boost of 0; the featured drivers without a team.
+std::optional<WidgetLabelText> TeamSeriesLabelText(const std::string& teamName, float buffPercentage);
+
+// The custom header inside a header template, from the event's theme overrides: the text shown
+// (its key, else none) and the icon template wanted (empty: none; only with a text).
+struct CustomHeaderParts {
+    std::optional<std::string> textKey;
+    std::string iconTemplate;
+};
+CustomHeaderParts CustomHeaderPartsOf(const RaceWeekendThemeOverrides& overrides);
+// Whether a spawned icon of that name is the one wanted (ordinal, ignoring case).
+bool SameHeaderIcon(const std::string& spawned, const std::string& wanted);
 
 }  // namespace pitlune

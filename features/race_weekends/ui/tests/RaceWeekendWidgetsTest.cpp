@@ -1,5 +1,5 @@
-// The race weekend widgets: qualifying markers by state and by round, the race info's count, and
-// a prize bracket row's parts.
+// The race weekend widgets: qualifying markers by state and by round, the race info's count, a
+// prize bracket row's parts, the stat boost and team series labels' texts and the custom header.
 
 #include "features/race_weekends/ui/RaceWeekendWidgets.h"
 
@@ -49,6 +49,68 @@ TEST(RaceWeekendWidgets, PrizeRow) {
     EXPECT_EQ(row.boostsShown, 2);
     prize.CrateIcon.clear();
     EXPECT_FALSE(PrizeRowFor(0, prize).rare);
+}
+
+// The stat boost label: one stat names it; equal percentages give the shared one, else "up to"
+// the highest; whole percentages have no decimals.
+TEST(RaceWeekendWidgets, StatBoostLabelTexts) {
+    using Stats = std::map<ECarStat, float>;
+    struct Case {
+        Stats stats;
+        std::string key, percentage;
+    };
+    for (const Case& c : {Case{{{ECarStat::Speed, 5.0f}, {ECarStat::Cornering, 5.0f}, {ECarStat::TyreUse, 5.0f}}, "BOOSTED_MULTIPLE_STATS_MESSAGE", "5"},
+                          Case{{{ECarStat::Speed, 5.0f}, {ECarStat::Cornering, 7.0f}, {ECarStat::TyreUse, 10.0f}}, "BOOSTED_MULTIPLE_STATS_UPTO_MESSAGE", "10"},
+                          Case{{{ECarStat::Overtaking, 7.5f}}, "BOOSTED_SINGLE_STAT_MESSAGE", "7.5"}}) {
+        const std::optional<WidgetLabelText> text = StatBoostLabelText(c.stats);
+        ASSERT_TRUE(text.has_value()) << c.key;
+        EXPECT_EQ(text->key, c.key);
+        ASSERT_FALSE(text->args.empty());
+        EXPECT_EQ(text->args[0], c.percentage) << c.key;
+    }
+    const WidgetLabelText single = StatBoostLabelText(ECarStat::Overtaking, 7.5f);
+    EXPECT_EQ(single.args, (std::vector<std::string>{"7.5", "DRIVER_STAT_OVERTAKING"}));
+    EXPECT_EQ(single.localisedArgs, (std::vector<bool>{false, true})) << "the stat's name is itself a key";
+    EXPECT_FALSE(StatBoostLabelText(std::map<ECarStat, float>{}).has_value()) << "an empty map changes nothing";
+    EXPECT_EQ(StatsBoostLabelText(12.0f).args, (std::vector<std::string>{"12"}));
+}
+
+// A bonus reward names its amount and type; an unsupported type is logged as an unknown bonus.
+TEST(RaceWeekendWidgets, BonusRewardAndTeamSeriesLabelTexts) {
+    const WidgetLabelText coins = BonusRewardLabelText(RewardData(RewardData::Type::SoftCurrency, "", 2500));
+    EXPECT_EQ(coins.key, "BONUS_REWARD_LABEL");
+    EXPECT_EQ(coins.args, (std::vector<std::string>{"2,500", "GENERAL_PRODUCT_SOFT_CURRENCY_SENTENCE_CASE"}));
+    EXPECT_TRUE(coins.error.empty());
+    const WidgetLabelText crate = BonusRewardLabelText(RewardData(RewardData::Type::Crate, "c", 1));
+    EXPECT_EQ(crate.args[1], "UNKNOWN BONUS");
+    EXPECT_FALSE(crate.localisedArgs[1]);
+    EXPECT_EQ(crate.error, "Unsupported Loadout Challenge Bonus Reward Type");
+
+    EXPECT_FALSE(TeamSeriesLabelText("Volt", 0.0f).has_value()) << "no boost hides the label";
+    const std::optional<WidgetLabelText> featured = TeamSeriesLabelText("", 7.5f);
+    ASSERT_TRUE(featured.has_value());
+    EXPECT_EQ(featured->key, "FEATURED_DRIVERS_EVENT_MESSAGE");
+    EXPECT_EQ(featured->args, (std::vector<std::string>{"7.5"}));
+    const std::optional<WidgetLabelText> team = TeamSeriesLabelText("Volt", 10.0f);
+    ASSERT_TRUE(team.has_value());
+    EXPECT_EQ(team->key, "TEAM_EVENT_MESSAGE");
+    EXPECT_EQ(team->args, (std::vector<std::string>{"Volt", "10"}));
+}
+
+// The custom header: a text only with its key, an icon only with a text; icon names compare
+// ignoring case.
+TEST(RaceWeekendWidgets, CustomHeaderParts) {
+    RaceWeekendThemeOverrides overrides;
+    overrides.HeaderIconPrefabName = "UI/HeaderIcons/Star";
+    const CustomHeaderParts iconOnly = CustomHeaderPartsOf(overrides);
+    EXPECT_FALSE(iconOnly.textKey.has_value());
+    EXPECT_TRUE(iconOnly.iconTemplate.empty()) << "no icon without a text";
+    overrides.HeaderTextLocKey = "GP_HEADER_SUMMER";
+    const CustomHeaderParts both = CustomHeaderPartsOf(overrides);
+    EXPECT_EQ(both.textKey, std::optional<std::string>("GP_HEADER_SUMMER"));
+    EXPECT_EQ(both.iconTemplate, "UI/HeaderIcons/Star");
+    EXPECT_TRUE(SameHeaderIcon("ui/headericons/STAR", "UI/HeaderIcons/Star"));
+    EXPECT_FALSE(SameHeaderIcon("UI/HeaderIcons/Sta", "UI/HeaderIcons/Star"));
 }
 
 }  // namespace

@@ -1,0 +1,648 @@
+// The race weekend's loadout challenge panels and round prizes in the booted program against the
+// fixture backend, on the virtual clock: the race weekend screen's loadout challenge tab lists
+// the tier's challenges from the current round on with the player's loadout tested, the
+// entry-fee popup the current round's alone, the difficulty screen every stage untested; the
+// screens' round prizes; the difficulty screen's help button opens the limitations popup, whose
+// close button closes it; the race-lock popup's message. Each list is captured as a PNG and read
+// back.
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/collection/cards/Card.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/TeamLoadout.h"
+#include "features/home/profile/PlayerProfileRecord.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
+#include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "features/platform_rows/RaceWeekendPopups.h"
+#include "features/platform_rows/RaceWeekendScoreboardTable.h"
+#include "features/platform_rows/RaceWeekendScreens.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureRaceWeekends.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/QuarnUIUtils.h"
+#include "ui/core/UIEnumTable.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "wire/core/messages/RaceWeekendMessages.h"
+#include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/StatBonusRecords.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+constexpr double kRwwFps = 30.0;
+
+std::string RwwScreenNow() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
+}
+
+template <class T>
+T* RwwPopup(PopupNames name) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(name) ? dynamic_cast<T*>(screens->GetPopupIfOpen(name)) : nullptr;
+}
+
+RaceWeekendManager* RwwWeekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+// A tap at the control's centre, when the control is the first thing hit there.
+bool RwwTouch(kiln::HeadlessHost& host, kiln::GameObject& control) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    if (hits.empty() || hits.front().gameObject != &control) return false;
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kRwwFps);
+    touch.phase = kiln::TouchPhase::Ended;
+    host.GetEngine().GetInput().SetTouches({touch});
+    host.RunFrames(1, kRwwFps);
+    host.GetEngine().GetInput().SetTouches({});
+    return true;
+}
+
+// The frame as a PNG (kept under the temporary folder for a look), read back: whether the pixel
+// at (x, y) from the lower left has the colour. Empty when it has; else what went wrong.
+std::string RwwCapture(kiln::HeadlessHost& host, const std::string& name, float x, float y, kiln::Color colour) {
+    host.RunFrames(2, kRwwFps);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pitlune-race-weekend-widgets";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path png = folder / (name + ".png");
+    std::string error;
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+    if (!image) return "no picture (" + error + ")";
+    const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)),
+                                       static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    const bool same = std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+    return same ? std::string() : name + ": another colour at the probe (" + std::to_string(at.r) + "," + std::to_string(at.g) + "," +
+                                      std::to_string(at.b) + ")";
+}
+
+// The booted program with the fixture's race weekends; frames run on the virtual clock.
+class RwwRig {
+public:
+    explicit RwwRig(std::string player) : m_player(std::move(player)) {
+        backend.SetClaims(nlohmann::json{{"userId", m_player}});
+        backend.EnableGameSide();
+    }
+
+    testing::FixtureBackend backend;
+
+    // A player in the opening round (the fourth of five) of a fresh event.
+    void EnterOpeningRound() {
+        testing::FixtureRaceWeekends& weekends = backend.RaceWeekends();
+        const std::string eventId = weekends.AddEvent(7 * 3600);
+        testing::FixtureRaceWeekends::Entry entry;
+        entry.quarnId = m_player;
+        entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
+        entry.buckets[0] = eventId + "-bucket-0";
+        entry.buckets[3] = eventId + "-bucket-3";
+        entry.status = 1;
+        entry.lastRefreshedRound = 2;
+        weekends.entries[eventId][m_player] = entry;
+        weekends.playerPositions[m_player] = 3;
+    }
+
+    int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
+        const boot_rig::ProgramRows rows;
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-weekend-widgets");
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.stepTimeoutSeconds = 300.0;
+        ClientPlatform platform(backend.BaseUrl(), options);
+        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
+            play(host);
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        backend.ReleaseHeld();
+        std::filesystem::remove_all(data);
+        text = out.str() + err.str();
+        return outcome.exitCode;
+    }
+
+    template <class T>
+    T* GoToScreen(kiln::HeadlessHost& host, ScreenNames name) {
+        Game::ScreenManager()->CloseAllPopups();
+        QuarnScreenManager::GoToScreen(name);
+        const std::string wanted(UIEnumName(name));
+        boot_rig::RunUntil(host, [&wanted] { return RwwScreenNow() == wanted; }, boot_rig::FrameBudget{5.0});
+        boot_rig::RunFor(host, 0.3);
+        if (RwwScreenNow() != wanted) return nullptr;
+        return dynamic_cast<T*>(Game::ScreenManager()->GetScreen(name));
+    }
+
+private:
+    std::string m_player;
+};
+
+// ---- the challenges --------------------------------------------------------------------------------
+
+std::shared_ptr<LoadoutChallengeRequirementDTO> RwwRequirement(const std::string& cardId, int32_t level, Card::Type type) {
+    auto requirement = std::make_shared<LoadoutChallengeRequirementDTO>();
+    requirement->cardId = cardId;
+    requirement->minLevel = level - 1;  // the wire counts from 0
+    requirement->cardType = static_cast<int32_t>(type);
+    return requirement;
+}
+
+// The tier's three challenges: qualifying and opening ask for the driver or a part the player
+// lacks and pay 2,500 coins; the all-out one asks for the driver and boosts pit stops by 12.5 %.
+std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> RwwChallenges(const DriverCard& driver) {
+    std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges;
+    for (const char* name : {"Qualifying Dash", "Volt Sprint", "Final Push"}) {
+        RaceWeekendLoadoutChallengeDTO dto;
+        dto.name = name;
+        dto.description = std::string(name) + " description";
+        dto.requirements.emplace();
+        dto.requirements->push_back(RwwRequirement(driver.GUID, driver.Level, Card::Type::Driver));
+        if (std::string(name) != "Final Push") {
+            dto.requirements->push_back(RwwRequirement("missing-part", 1, Card::Type::CarPart));
+            dto.rewards.emplace();
+            auto coins = std::make_shared<RewardDataDTO>();
+            coins->type = static_cast<int32_t>(RewardData::Type::SoftCurrency);
+            coins->amount = 2500;
+            dto.rewards->push_back(coins);
+        } else {
+            dto.carPartStatsBonus = std::make_shared<ComponentStatPercentageBonusesDTO>();
+            dto.carPartStatsBonus->pitStopTime = 12.5f;
+        }
+        challenges.push_back(std::make_shared<RaceWeekendLoadoutChallenge>(dto));
+    }
+    return challenges;
+}
+
+// One stage panel as it shows.
+struct RwwPanelShown {
+    bool shown = false;
+    std::vector<std::string> cards;  // shown slots: "name" with "+" when equipped
+    std::string amountEquipped, requirements;
+    bool met = false;
+    std::string coins;  // the coins display's amount, empty when hidden
+    bool coinsInFailedColour = false;
+    std::vector<std::string> statRows;  // shown stat rows' texts
+};
+
+struct RwwListShown {
+    bool shown = false;
+    std::string bannerName;
+    bool listMet = false;
+    RwwPanelShown qualifying, opening, allOut;
+};
+
+RwwPanelShown RwwPanelNow(const UILoadoutChallengeInfo& panel) {
+    RwwPanelShown shown;
+    shown.shown = panel.m_root->IsActiveSelf();
+    for (const LoadoutChallengeCardSlot& slot : panel.m_loadoutCards) {
+        if (slot.m_root->IsActiveSelf()) shown.cards.push_back(slot.m_cardName->GetText() + (slot.m_equipped->IsActiveSelf() ? "+" : ""));
+    }
+    shown.amountEquipped = panel.m_amountEquipped->GetText();
+    shown.requirements = panel.m_requirementsDescription->GetText();
+    shown.met = panel.m_panelAnimator->GetBool("RequirementsMet");
+    const LoadoutChallenge_BonusRewardDisplay& coins = panel.m_bonusPanel.m_rewardDisplays[static_cast<size_t>(LoadoutChallengeRewardDisplay::Coins)];
+    if (coins.m_root->IsActiveSelf()) shown.coins = coins.m_amountText->GetText();
+    shown.coinsInFailedColour = coins.m_amountText->GetColor() == panel.m_challengeFailedTextColour;
+    if (panel.m_bonusPanel.m_statBonusDisplay.m_root->IsActiveSelf()) {
+        for (const LoadoutChallenge_StatBonusRow& row : panel.m_bonusPanel.m_statBonusDisplay.m_statBonusRows) {
+            if (row.m_root->IsActiveSelf()) shown.statRows.push_back(row.m_boostPercentage->GetText());
+        }
+    }
+    return shown;
+}
+
+RwwListShown RwwListNow(UILoadoutChallengeInfoList* list) {
+    RwwListShown shown;
+    if (list == nullptr) return shown;
+    shown.shown = list->GetGameObject().IsActiveInHierarchy();
+    shown.bannerName = list->_banner._challengeNameLabel->GetText();
+    shown.listMet = list->_animator->GetBool("RequirementsMet");
+    shown.qualifying = RwwPanelNow(list->_qualifyingRoundChallengeInfo);
+    shown.opening = RwwPanelNow(list->_openRoundChallengeInfo);
+    shown.allOut = RwwPanelNow(list->_finalRoundChallengeInfo);
+    return shown;
+}
+
+struct RwwRoundPrizesShown {
+    std::vector<std::string> coins;  // per stage, empty when hidden
+    std::vector<bool> crates, trophies;
+};
+
+RwwRoundPrizesShown RwwPrizesNow(UIRaceWeekendRoundPrizeList* list) {
+    RwwRoundPrizesShown shown;
+    if (list == nullptr) return shown;
+    for (const UIRaceWeekendRoundPrizeItem* item : {&list->_qualifyingItem, &list->_openingItem, &list->_finalItem}) {
+        shown.coins.push_back(item->_softCurrencyRoot->IsActiveSelf() ? item->_softCurrencyLabel->GetText() : "");
+        shown.crates.push_back(item->_crateRoot->IsActiveSelf());
+        shown.trophies.push_back(item->_trophiesRoot->IsActiveSelf());
+    }
+    return shown;
+}
+
+struct RwwChallengesRun {
+    std::string why;
+    std::string driverName;
+    // The texts the program's tables give the panels' keys, as the test expects them.
+    std::string oneOfTwo, oneOfOne, requirementsOne, requirementsAll;
+    bool tabButtonShown = false, tabTapped = false, tabShown = false;
+    RwwListShown screen;
+    std::string capture;
+    RwwRoundPrizesShown prizes;
+    bool teamLabelShown = false;
+    std::string teamLabel, expectedTeamLabel;
+    bool entryFeeOpened = false;
+    RwwListShown entryFee;
+};
+
+RwwChallengesRun PlayChallenges() {
+    RwwRig rig("loadout-challenge-player");
+    rig.EnterOpeningRound();
+    RwwChallengesRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            RaceWeekendManager* weekends = RwwWeekends();
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+            TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+            std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+            if (cards == nullptr || loadout == nullptr || tier == nullptr) {
+                run.why = "no cards, loadout or tier";
+                return;
+            }
+            // The fresh player's loadout has no driver yet: one from the catalogue.
+            std::shared_ptr<DriverCard> driver;
+            for (const std::shared_ptr<DriverCard>& d : cards->Drivers()) {
+                if (d != nullptr && !d->IsLegendary()) {
+                    driver = d;
+                    break;
+                }
+            }
+            if (driver == nullptr) {
+                run.why = "no driver in the catalogue";
+                return;
+            }
+            loadout->SetDriver1(driver);
+            run.driverName = driver->Name;
+            const std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges = RwwChallenges(*driver);
+            tier->SetLoadoutChallenges(challenges);
+            tier->WinningPerRace = 1500;
+            run.oneOfOne = Game::Localise("AMOUNT_EQUIPPED", {"1", "1"});
+            run.oneOfTwo = Game::Localise("AMOUNT_EQUIPPED", {"1", "2"});
+            // Challenges from the server name no round: the sentence names the first qualifying round.
+            const std::string round = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::QualifyingRound1)));
+            const std::string coinsBonus = Game::Localise("SPONSOR_TASK_REQUIREMENTS_DESC_BONUSTEXT_COINS") + ".";
+            run.requirementsOne = Game::Localise("SPONSOR_TASK_REQUIREMENTS_DESC_USE_ONE_NO_WIN", {round, coinsBonus});
+            run.requirementsAll = Game::Localise("SPONSOR_TASK_REQUIREMENTS_DESC_USE_ALL_NO_WIN", {round, coinsBonus});
+
+            auto* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
+            if (screen == nullptr || screen->m_loadoutChallengeTabButton == nullptr) {
+                run.why = "the race weekend screen left";
+                return;
+            }
+            run.tabButtonShown = screen->m_loadoutChallengeTabButton->GetGameObject().IsActiveSelf();
+            run.tabTapped = RwwTouch(host, screen->m_loadoutChallengeTabButton->GetGameObject());
+            boot_rig::RunFor(host, 0.2);
+            run.tabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::LoadoutChallenge;
+            run.screen = RwwListNow(screen->m_loadoutChallengeInfoList);
+            run.prizes = RwwPrizesNow(screen->m_prizeList);
+            // The program composes no grand prix palette: no theme names a team, so the label
+            // names the featured drivers with the event's boost.
+            if (const auto* team = screen->GetGameObject().GetComponentInChildren<UITeamSeriesLabel>(true); team != nullptr && team->m_label != nullptr) {
+                run.teamLabelShown = team->m_label->GetGameObject().IsActiveInHierarchy();
+                run.teamLabel = team->m_label->GetText();
+            }
+            run.expectedTeamLabel = Game::Localise("FEATURED_DRIVERS_EVENT_MESSAGE", {std::to_string(event->BuffPercentage)});
+            // The list's own background, right of its panels.
+            const ThemeColour background = LoadoutChallengeThemePalette().DefaultTheme()->BackgroundColour;
+            run.capture = RwwCapture(host, "race-weekend-loadout-challenges", 0.93f, 0.68f, {background.r, background.g, background.b, 1.0f});
+
+            // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
+            challenges[1]->RequiresAll = true;
+            screen->ShowEntryFeePopup();
+            boot_rig::RunUntil(host, [] { return RwwPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            auto* entryFee = RwwPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
+            if (entryFee == nullptr) return;
+            run.entryFeeOpened = true;
+            boot_rig::RunFor(host, 0.2);
+            run.entryFee = RwwListNow(entryFee->m_loadoutChallengeInfoList);
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in the opening round whose tier has a challenge for every stage, the
+// loadout holding the driver the challenges ask for but not the part: the race weekend screen
+// shows its loadout challenge tab and the event's boost of its featured drivers; its list, themed by default, leaves the past qualifying stage
+// out and tests the loadout (one of two cards is enough: met, the coins bonus in the highlight),
+// the all-out panel's stat boost row reads "+12.5%"; the round prizes give the tier's winnings per
+// race on each stage. The entry-fee popup shows the opening stage alone, and, once the challenge
+// asks for both cards, unmet with its bonus in the failed colour.
+TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoundWithTheLoadoutTested) {
+    const RwwChallengesRun run = PlayChallenges();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_TRUE(run.tabButtonShown);
+    EXPECT_TRUE(run.tabTapped);
+    EXPECT_TRUE(run.tabShown);
+    ASSERT_TRUE(run.screen.shown);
+    EXPECT_EQ(run.screen.bannerName, "Volt Sprint") << "the current stage's challenge names the banner";
+    EXPECT_TRUE(run.screen.listMet);
+    EXPECT_FALSE(run.screen.qualifying.shown) << "a past stage";
+    ASSERT_TRUE(run.screen.opening.shown);
+    EXPECT_EQ(run.screen.opening.cards, (std::vector<std::string>{run.driverName + "+", "missing-part"}));
+    EXPECT_EQ(run.screen.opening.amountEquipped, run.oneOfOne);
+    EXPECT_EQ(run.screen.opening.requirements, run.requirementsOne);
+    EXPECT_TRUE(run.screen.opening.met);
+    EXPECT_EQ(run.screen.opening.coins, "+2.5K");
+    EXPECT_FALSE(run.screen.opening.coinsInFailedColour);
+    EXPECT_TRUE(run.screen.opening.statRows.empty());
+    ASSERT_TRUE(run.screen.allOut.shown);
+    EXPECT_EQ(run.screen.allOut.cards, (std::vector<std::string>{run.driverName + "+"}));
+    EXPECT_EQ(run.screen.allOut.statRows, (std::vector<std::string>{"+12.5%"}));
+    EXPECT_EQ(run.screen.allOut.coins, "");
+    EXPECT_EQ(run.capture, "");
+    EXPECT_EQ(run.prizes.coins, (std::vector<std::string>{"1,500", "1,500", "1,500"}));
+    EXPECT_EQ(run.prizes.crates, (std::vector<bool>{false, false, false})) << "the fixture's tiers award no race crate";
+    EXPECT_TRUE(run.teamLabelShown);
+    EXPECT_EQ(run.teamLabel, run.expectedTeamLabel);
+
+    ASSERT_TRUE(run.entryFeeOpened);
+    ASSERT_TRUE(run.entryFee.shown);
+    EXPECT_FALSE(run.entryFee.qualifying.shown);
+    EXPECT_FALSE(run.entryFee.allOut.shown) << "the current round only";
+    ASSERT_TRUE(run.entryFee.opening.shown);
+    EXPECT_EQ(run.entryFee.opening.amountEquipped, run.oneOfTwo);
+    EXPECT_EQ(run.entryFee.opening.requirements, run.requirementsAll);
+    EXPECT_FALSE(run.entryFee.opening.met);
+    EXPECT_FALSE(run.entryFee.listMet);
+    EXPECT_TRUE(run.entryFee.opening.coinsInFailedColour);
+}
+
+// ---- the difficulty screen -------------------------------------------------------------------------
+
+struct RwwDifficultyRun {
+    std::string why;
+    RwwListShown list;
+    RwwRoundPrizesShown prizes;
+    bool helpTapped = false, limitationsOpened = false;
+    std::string source;
+    ScreenNames previous = ScreenNames::None;
+    bool alreadyEntered = true;
+    bool closeTapped = false, closed = false;
+    std::vector<UIGameRaceWeekendLimitationsPopup::Action> actions;
+    std::string afterClose;
+    // The race-lock popup opened over it.
+    std::string lockMessage, expectedLockMessage, afterHome;
+};
+
+RwwDifficultyRun PlayDifficulty() {
+    RwwRig rig("difficulty-player");
+    rig.backend.RaceWeekends().AddEvent(1800);  // the first qualifying round, not registered
+    RwwDifficultyRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            RaceWeekendManager* weekends = RwwWeekends();
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            std::shared_ptr<DriverCard> driver;
+            if (cards != nullptr) {
+                for (const std::shared_ptr<DriverCard>& d : cards->Drivers()) {
+                    if (d != nullptr && !d->IsLegendary()) {
+                        driver = d;
+                        break;
+                    }
+                }
+            }
+            if (event == nullptr || driver == nullptr) {
+                run.why = "no event or no driver";
+                return;
+            }
+            for (const std::shared_ptr<RaceWeekendDifficultyTier>& tier : event->DifficultyTiers) {
+                tier->SetLoadoutChallenges(RwwChallenges(*driver));
+                tier->WinningPerRace = 800;
+            }
+            auto* screen = rig.GoToScreen<UIGameRaceWeekendDifficultyScreen>(host, ScreenNames::RaceWeekendDifficultyScreen);
+            if (screen == nullptr || screen->m_assetLimitHelpButton == nullptr) {
+                run.why = "the difficulty screen did not show";
+                return;
+            }
+            run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
+            run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
+            run.helpTapped = RwwTouch(host, screen->m_assetLimitHelpButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return RwwPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            auto* limits = RwwPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
+            if (limits == nullptr || !limits->HasData()) return;
+            run.limitationsOpened = true;
+            boot_rig::RunFor(host, 0.2);
+            run.source = limits->Data()->m_source;
+            run.previous = limits->Data()->m_previousScreenName;
+            run.alreadyEntered = limits->Data()->m_hasAlreadyEnteredIntoEvent;
+            run.closeTapped = limits->m_closeButton != nullptr && RwwTouch(host, limits->m_closeButton->GetGameObject());
+            boot_rig::RunFor(host, 0.5);
+            run.closed = RwwPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) == nullptr;
+            run.actions = limits->ActionsSent();
+            run.afterClose = RwwScreenNow();
+
+            // The race-lock popup: its message, then home.
+            auto lock = std::make_shared<RaceLockErrorPopupData>(Game::ServerTime().AddSeconds(600.0));
+            QuarnScreenManager::OpenPopup(PopupNames::RaceLockErrorPopup, lock);
+            boot_rig::RunUntil(host, [] { return RwwPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            auto* popup = RwwPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup);
+            if (popup == nullptr || popup->m_message == nullptr || popup->m_homeButton == nullptr) return;
+            boot_rig::RunFor(host, 0.2);
+            run.lockMessage = popup->m_message->GetText();
+            run.expectedLockMessage = Game::Localise("RACE_LOCKED_ON_OTHER_DEVICE");
+            RwwTouch(host, popup->m_homeButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return RwwScreenNow() == "HomeScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterHome = RwwScreenNow();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with an unregistered player during the first qualifying round, every tier with a
+// challenge per stage: the difficulty screen lists all three stages without testing the loadout
+// (no equipped marks, no count) and gives the tier's winnings per race on each stage. Its help
+// button opens the limitations popup for the shown tier (from the help button, back to the
+// difficulty screen, not entered); its close button sends the close and closes it. The race-lock
+// popup shows its message and its home button leads home.
+TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpButtonOpensTheLimitations) {
+    const RwwDifficultyRun run = PlayDifficulty();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    ASSERT_TRUE(run.list.shown);
+    EXPECT_TRUE(run.list.qualifying.shown);
+    EXPECT_TRUE(run.list.opening.shown);
+    EXPECT_TRUE(run.list.allOut.shown);
+    ASSERT_EQ(run.list.qualifying.cards.size(), 2u);
+    for (const std::string& card : run.list.qualifying.cards) EXPECT_EQ(card.back() == '+', false) << card << ": the loadout is not tested";
+    EXPECT_EQ(run.list.qualifying.amountEquipped, "");
+    EXPECT_FALSE(run.list.listMet);
+    EXPECT_EQ(run.list.bannerName, "Qualifying Dash");
+    EXPECT_EQ(run.prizes.coins, (std::vector<std::string>{"800", "800", "800"}));
+    EXPECT_TRUE(run.helpTapped);
+    ASSERT_TRUE(run.limitationsOpened);
+    EXPECT_EQ(run.source, "RaceWeekendDifficultyScreenHelpButton");
+    EXPECT_EQ(run.previous, ScreenNames::RaceWeekendDifficultyScreen);
+    EXPECT_FALSE(run.alreadyEntered);
+    EXPECT_TRUE(run.closeTapped);
+    EXPECT_TRUE(run.closed);
+    EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::Closed}));
+    EXPECT_EQ(run.afterClose, "RaceWeekendDifficultyScreen");
+    EXPECT_EQ(run.lockMessage, "Races are locked while you race on another device.");
+    EXPECT_EQ(run.lockMessage, run.expectedLockMessage);
+    EXPECT_EQ(run.afterHome, "HomeScreen");
+}
+
+// ---- the profile's scores ------------------------------------------------------------------------
+
+struct RwwProfileScoresRun {
+    std::string why;
+    UIGPScoreboardTable::Tab opened = UIGPScoreboardTable::Tab::Laps;
+    std::vector<std::vector<std::string>> rows;
+    std::string total, expectedTotal;
+    bool lapsTapped = false, tieBreaks = false, allRoundsRules = false;
+    std::string fastestLap;
+    bool allOutTapped = false;
+    UIGPScoreboardTable::Tab afterAllOut = UIGPScoreboardTable::Tab::Qualifying;
+};
+
+std::vector<std::vector<std::string>> RwwTableRows(const UIGPScoreboardTable& table) {
+    std::vector<std::vector<std::string>> rows;
+    for (const UIGPScoreboardTable::Row& row : table.m_rows) {
+        if (!row.m_root->IsActiveInHierarchy()) continue;
+        std::vector<std::string> cells;
+        for (const UIGPScoreboardTable::Cell& cell : row.m_cells) {
+            if (cell.m_root->IsActiveSelf()) {
+                cells.push_back(cell.m_pointIndexLabel->GetText() + ":" + cell.m_pointsLabel->GetText() + (cell.m_animatedUi->GetBool("On") ? "*" : ""));
+            }
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+RwwProfileScoresRun PlayProfileScores() {
+    RwwRig rig("profile-scores-player");
+    rig.EnterOpeningRound();
+    // Another player's statistics with two rounds of race weekend scores and the board entry.
+    nlohmann::ordered_json stats{{"racesCompleted", 12},
+                                 {"flags", {{"highestFlags", 40}, {"currentFlags", 12}}},
+                                 {"gpScores", nlohmann::ordered_json::array({{{"roundScore", 60}, {"raceScores", {10, 20, 30}}},
+                                                                             {{"roundScore", 90}, {"raceScores", {40, 50}}}})},
+                                 {"entry", {{"quarnId", "1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f"}, {"displayName", "Score Racer"},
+                                            {"raceScores", {40, 50}}, {"bestLapTimes", {84000, 83456}}}}};
+    testing::ScriptedReply reply;
+    reply.body = nlohmann::ordered_json{{"stats", stats}}.dump();
+    rig.backend.Script("api/game/stats", reply);
+    RwwProfileScoresRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            PlayerProfileData other;
+            other.m_quarnId = base::Guid::Parse("1c7e8d2f-3a4b-4c5d-9e0f-1a2b3c4d5e6f");
+            other.m_displayName = "Score Racer";
+            other.m_region = "eu";
+            QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                          std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{other},
+                                                                                     PlayerProfilePopupState::OtherProfile));
+            UIPlayerProfilePopup* profile = nullptr;
+            boot_rig::RunUntil(host, [&] { return (profile = RwwPopup<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            if (profile == nullptr) {
+                run.why = "no profile popup";
+                return;
+            }
+            boot_rig::RunUntil(host, [&] { return profile->Behaviour()->PlayerStats() != nullptr; }, boot_rig::FrameBudget{3.0});
+            boot_rig::RunFor(host, 0.2);
+            UIGPScoreboardTable* table = profile->m_scoreboardTable;
+            if (profile->Behaviour()->PlayerStats() == nullptr || table == nullptr) {
+                run.why = "no statistics or no table";
+                return;
+            }
+            run.opened = table->CurrentTab();
+            run.rows = RwwTableRows(*table);
+            run.total = table->m_totalScoreLabel->GetText();
+            run.expectedTotal = Game::Localise("GP_RACE_POINTS", {"90"});
+            run.lapsTapped = RwwTouch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::Laps)]->GetGameObject());
+            run.tieBreaks = table->m_tieBreakRulesTab.m_root->IsActiveInHierarchy();
+            run.allRoundsRules = table->m_tieBreakRulesTab.m_allRoundsScore.m_root->IsActiveSelf();
+            run.fastestLap = table->m_tieBreakRulesTab.m_currentRoundFastestLap.m_currentValueText->GetText();
+            run.allOutTapped = RwwTouch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::AllOut)]->GetGameObject());
+            run.afterAllOut = table->CurrentTab();
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in a race weekend's opening round opening another player's profile,
+// whose statistics carry two rounds of scores: the scores tab opens the table on the opening
+// round (the round the race weekend shows), two scores of its three races with the latest lit
+// and the round's total; the laps tab shows the tie-breaks with the opening round's rules; the
+// all-out tab, without a record, is ignored.
+TEST(ProgramRaceWeekendProfileScores, TheProfilesScoresTabOpensOnTheShownRoundAndItsTabsFollowTheRecords) {
+    const RwwProfileScoresRun run = PlayProfileScores();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_EQ(run.opened, UIGPScoreboardTable::Tab::Opening);
+    EXPECT_EQ(run.rows, (std::vector<std::vector<std::string>>{{"1:40", "2:50*", "3:-"}}));
+    EXPECT_EQ(run.total, run.expectedTotal);
+    EXPECT_EQ(run.total, "90 PTS");
+    EXPECT_TRUE(run.lapsTapped);
+    EXPECT_TRUE(run.tieBreaks);
+    EXPECT_TRUE(run.allRoundsRules) << "the opening round shows the earlier rounds' rules";
+    EXPECT_EQ(run.fastestLap, "01.23.456");
+    EXPECT_TRUE(run.allOutTapped);
+    EXPECT_EQ(run.afterAllOut, UIGPScoreboardTable::Tab::Laps);
+}
+
+}  // namespace
+}  // namespace pitlune::client

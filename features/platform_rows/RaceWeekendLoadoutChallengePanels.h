@@ -1,0 +1,167 @@
+#pragma once
+// The race weekend's loadout challenge panels as the program shows them:
+// - `UILoadoutChallengeInfoList`: a sponsor-themed banner over one panel per stage (qualifying,
+//   opening, all-out), each with the required cards, whether the player's active loadout meets
+//   them, the requirements sentence and the challenge's bonus (stat boosts or a reward). The
+//   entry-fee popup shows it with the current round only and the loadout tested (flags 5), the
+//   race weekend screen with the rounds from the current one on (3), the difficulty screen with
+//   every stage and no test (0).
+// - `UILoadoutChallengeRaceWinningsPanel`: the bonus reward one race earned.
+// The panels hold no state beyond their template references; their hosts call SetUp.
+//
+//     UILoadoutChallengeInfoList& list = BuildLoadoutChallengeInfoList(canvas, {0.05f, 0.3f, 0.9f, 0.5f});
+//     list.SetUp(event, tier.LoadoutChallengesMap(), 5);
+
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/ui/LoadoutChallengePanels.h"
+#include "foundation/static_data/SponsorThemePalette.h"
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kiln {
+class GameObject;
+}  // namespace kiln
+
+namespace pitlune {
+
+class QuarnAnimatedUI;
+class QuarnImage;
+class QuarnText;
+
+// One required card: the card's name stands in for the mini card, with its equipped mark.
+struct LoadoutChallengeCardSlot {
+    kiln::GameObject* m_root = nullptr;
+    QuarnText* m_cardName = nullptr;
+    kiln::GameObject* m_equipped = nullptr;
+};
+
+// A bonus reward's amount ("+2.5K") with its icon, tinted.
+struct LoadoutChallenge_BonusRewardDisplay {
+    kiln::GameObject* m_root = nullptr;
+    QuarnImage* m_colorableIcon = nullptr;  // optional
+    QuarnText* m_amountText = nullptr;
+
+    void SetShown(bool shown) const;
+    void SetAmount(int64_t amount) const;
+    void SetColor(kiln::Color colour) const;
+};
+
+struct LoadoutChallenge_StatBonusRow {
+    ECarStat m_statType = ECarStat::Speed;
+    kiln::GameObject* m_root = nullptr;
+    QuarnText* m_boostPercentage = nullptr;
+    QuarnImage* m_icon = nullptr;
+};
+
+struct LoadoutChallenge_StatBonusDisplay {
+    kiln::GameObject* m_root = nullptr;
+    std::vector<LoadoutChallenge_StatBonusRow> m_statBonusRows;
+
+    // Every row hidden, then the first row of each stat shown with "+<percentage>%", tinted; a
+    // stat without a row is skipped.
+    void ShowStatBonuses(const std::vector<std::pair<ECarStat, float>>& stats, kiln::Color colour) const;
+};
+
+// The four reward displays in the order of LoadoutChallengeRewardDisplay: race score, coins,
+// trophies, reputation.
+using LoadoutChallengeRewardDisplays = std::array<LoadoutChallenge_BonusRewardDisplay, 4>;
+
+struct UILoadoutChallengeBonusPanel {
+    static constexpr const char* k_logSectionName = "UILoadoutChallengeBonusPanel";
+    LoadoutChallengeRewardDisplays m_rewardDisplays{};
+    LoadoutChallenge_StatBonusDisplay m_statBonusDisplay;
+
+    // The stat boosts, else the first reward's display with its amount in the colour.
+    void SetUp(const RaceWeekendLoadoutChallenge& challenge, kiln::Color themeColor) const;
+};
+
+struct UILoadoutChallengeInfoBanner {
+    QuarnText* _challengeNameLabel = nullptr;
+    QuarnText* _challengeDescriptionLabel = nullptr;
+    QuarnText* _sponsorIcon = nullptr;  // the icon's name stands in for its picture
+    QuarnImage* _sponsorBackground = nullptr;
+
+    // The challenge of the current round's stage (qualifying without a current round); nothing
+    // when the map has none.
+    void SetUp(const RaceWeekendData& event, const std::map<ERaceWeekendStage, std::shared_ptr<RaceWeekendLoadoutChallenge>>& map) const;
+    void SetUp(const RaceWeekendLoadoutChallenge& challenge) const;
+};
+
+struct UILoadoutChallengeInfo {
+    static constexpr const char* k_logSectionName = "UILoadoutChallengeInfo";
+    static constexpr int32_t k_maxSupportedRequirements = k_MaxLoadoutChallengeRequirements;
+
+    kiln::GameObject* m_root = nullptr;
+    QuarnText* m_requirementsDescription = nullptr;  // optional
+    std::array<LoadoutChallengeCardSlot, k_MaxLoadoutChallengeRequirements> m_loadoutCards{};
+    UILoadoutChallengeBonusPanel m_bonusPanel;
+    kiln::Color m_challengeFailedTextColour{0.85f, 0.20f, 0.20f, 1.0f};
+    QuarnText* m_amountEquipped = nullptr;       // optional
+    QuarnAnimatedUI* m_panelAnimator = nullptr;  // optional, bool "RequirementsMet"
+
+    void SetUp(const SponsorThemeConfig& theme, const RaceWeekendLoadoutChallenge& challenge, bool shouldShowIfRequirementsMet) const;
+};
+
+class UILoadoutChallengeInfoList : public kiln::Component {
+public:
+    UILoadoutChallengeInfoList() = default;
+    UILoadoutChallengeInfoList(const UILoadoutChallengeInfoList& other) = default;
+
+    QuarnImage* _background = nullptr;
+    QuarnImage* _backgroundDetails = nullptr;
+    UILoadoutChallengeInfoBanner _banner;
+    UILoadoutChallengeInfo _qualifyingRoundChallengeInfo, _openRoundChallengeInfo, _finalRoundChallengeInfo;
+    QuarnAnimatedUI* _animator = nullptr;  // optional, bool "RequirementsMet"
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void SetUp(const RaceWeekendData& event, const std::map<ERaceWeekendStage, std::shared_ptr<RaceWeekendLoadoutChallenge>>& map,
+               int32_t displayModeFlags);
+
+    // The stage panels by stage (qualifying, opening, all-out).
+    const UILoadoutChallengeInfo& PanelOf(ERaceWeekendStage stage) const;
+    // Set-ups run on this list object.
+    int32_t SetUps() const { return m_setUps; }
+
+private:
+    int32_t m_setUps = 0;
+};
+
+class UILoadoutChallengeRaceWinningsPanel : public kiln::Component {
+public:
+    static constexpr const char* k_logSectionName = "UILoadoutChallengeRaceWinningsPanel";
+    UILoadoutChallengeRaceWinningsPanel() = default;
+    UILoadoutChallengeRaceWinningsPanel(const UILoadoutChallengeRaceWinningsPanel& other) = default;
+
+    QuarnAnimatedUI* m_animator = nullptr;  // trigger "Play"
+    LoadoutChallengeRewardDisplays m_rewardDisplays{};
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // The display of the reward's type with its amount (no tint); an unsupported type shows none.
+    void SetUp(const RewardData& bonusReward) const;
+    void PlayAnimation() const;
+};
+
+// The sponsor themes the panels dress in. The program composes no sponsor palette: until one is
+// set, the panels take the default theme of their own template colours.
+void SetLoadoutChallengeThemePalette(std::shared_ptr<const SponsorThemePalette> palette);
+const SponsorThemePalette& LoadoutChallengeThemePalette();
+
+// The active loadout's cards (id and level) as the challenge test takes them; none without a
+// loadout.
+std::vector<LoadoutCard> ActiveLoadoutChallengeCards();
+
+// Template parts: the list under the parent at the anchors (left, bottom, width, height), and the
+// winnings panel.
+UILoadoutChallengeInfoList& BuildLoadoutChallengeInfoList(kiln::GameObject& parent, kiln::Rect anchors);
+UILoadoutChallengeRaceWinningsPanel& BuildLoadoutChallengeRaceWinningsPanel(kiln::GameObject& parent, kiln::Rect anchors);
+
+}  // namespace pitlune

@@ -1,0 +1,326 @@
+// The race weekend widgets shared with other features, over the game's race weekend, crate and pit
+// pass managers, and their template parts.
+
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
+
+#include "app/game/Game.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/ui/RectTransform.h"
+#include "features/crates/Crate.h"
+#include "features/crates/CrateManager.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/ui/RaceWeekendWidgets.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnUIUtils.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
+
+#include <utility>
+
+namespace pitlune {
+
+namespace {
+
+void SharedWidgetsShow(kiln::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+std::shared_ptr<const GrandPrixPalette>& SharedWidgetsPaletteSlot() {
+    static std::shared_ptr<const GrandPrixPalette> palette;
+    return palette;
+}
+
+const RaceWeekendManager* SharedWidgetsWeekends() { return dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+// A label's text: its key localised with its arguments, those flagged localised first.
+std::string SharedWidgetsText(const WidgetLabelText& text) {
+    std::vector<std::string> args = text.args;
+    for (size_t i = 0; i < args.size() && i < text.localisedArgs.size(); ++i) {
+        if (text.localisedArgs[i]) args[i] = Game::Localise(args[i]);
+    }
+    return Game::Localise(text.key, args);
+}
+
+}  // namespace
+
+void SetRaceWeekendWidgetsPalette(std::shared_ptr<const GrandPrixPalette> palette) { SharedWidgetsPaletteSlot() = std::move(palette); }
+
+const GrandPrixPalette* RaceWeekendWidgetsPalette() { return SharedWidgetsPaletteSlot().get(); }
+
+// --- the round prizes ---------------------------------------------------------------------------
+
+void UIRaceWeekendRoundPrizeItem::UpdateCrate(std::shared_ptr<Crate> crate) {
+    _currentCrate = std::move(crate);
+    SharedWidgetsShow(_crateRoot, _currentCrate != nullptr);
+    if (_currentCrate != nullptr && _crateImage != nullptr) _crateImage->SetText(_currentCrate->VisualInformation().ClosedIconName());
+}
+
+void UIRaceWeekendRoundPrizeItem::UpdateSoftCurrency(int64_t amount) const {
+    SharedWidgetsShow(_softCurrencyRoot, amount > 0);
+    if (amount > 0 && _softCurrencyLabel != nullptr) _softCurrencyLabel->SetText(QuarnUIUtils::TruncateNumber(static_cast<double>(amount), false, "#.#"));
+}
+
+void UIRaceWeekendRoundPrizeItem::UpdateTrophies(int64_t amount) const {
+    SharedWidgetsShow(_trophiesRoot, amount > 0);
+    if (amount > 0 && _trophiesLabel != nullptr) _trophiesLabel->SetText(std::to_string(amount));
+}
+
+UIRaceWeekendRoundPrizeItem& UIRaceWeekendRoundPrizeList::ItemOf(ERaceWeekendStage stage) {
+    switch (stage) {
+        case ERaceWeekendStage::Opening: return _openingItem;
+        case ERaceWeekendStage::AllOut: return _finalItem;
+        default: return _qualifyingItem;
+    }
+}
+
+void UIRaceWeekendRoundPrizeList::UpdateRoundCratePrizes(const std::map<ERaceWeekendStage, std::shared_ptr<RewardData>>& crates) {
+    const auto* crateManager = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
+        const auto found = crates.find(stage);
+        std::shared_ptr<Crate> crate;
+        if (found != crates.end() && found->second != nullptr && found->second->RewardType == RewardData::Type::Crate && crateManager != nullptr) {
+            crate = crateManager->GetCrate(found->second->ItemGuid);
+        }
+        ItemOf(stage).UpdateCrate(std::move(crate));
+    }
+}
+
+void UIRaceWeekendRoundPrizeList::UpdateRoundCurrencyPrizes(const std::map<ERaceWeekendStage, int64_t>& amounts) const {
+    for (const auto& [stage, item] : {std::pair{ERaceWeekendStage::Qualifying, &_qualifyingItem}, std::pair{ERaceWeekendStage::Opening, &_openingItem},
+                                      std::pair{ERaceWeekendStage::AllOut, &_finalItem}}) {
+        const auto found = amounts.find(stage);
+        item->UpdateSoftCurrency(found != amounts.end() ? found->second : 0);
+    }
+}
+
+void UIRaceWeekendRoundPrizeList::UpdateRoundTrophies(const std::map<ERaceWeekendStage, int64_t>& amounts) const {
+    for (const auto& [stage, item] : {std::pair{ERaceWeekendStage::Qualifying, &_qualifyingItem}, std::pair{ERaceWeekendStage::Opening, &_openingItem},
+                                      std::pair{ERaceWeekendStage::AllOut, &_finalItem}}) {
+        const auto found = amounts.find(stage);
+        item->UpdateTrophies(found != amounts.end() ? found->second : 0);
+    }
+}
+
+void UIRaceWeekendRoundPrizeList::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    for (UIRaceWeekendRoundPrizeItem* item : {&_qualifyingItem, &_openingItem, &_finalItem}) {
+        remap(item->_crateRoot);
+        remap(item->_crateImage);
+        remap(item->_softCurrencyRoot);
+        remap(item->_softCurrencyLabel);
+        remap(item->_trophiesRoot);
+        remap(item->_trophiesLabel);
+    }
+}
+
+void FillRoundPrizes(UIRaceWeekendRoundPrizeList& list, const RaceWeekendDifficultyTier& tier) {
+    list.UpdateRoundCratePrizes(tier.RaceWeekendRaceCratesMap());
+    std::map<ERaceWeekendStage, int64_t> coins, trophies;
+    const auto* pass = dynamic_cast<const QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+    int64_t passTrophies = 0;
+    const bool withTrophies = pass != nullptr && !Game::PitPassInMaintenance() && pass->IsFeatureEnabledAndUnlocked() &&
+                              pass->TryGetActivePitPassTrophiesForWinning(passTrophies);
+    for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
+        coins[stage] = tier.WinningPerRace;
+        if (withTrophies) trophies[stage] = passTrophies;
+    }
+    list.UpdateRoundCurrencyPrizes(coins);
+    list.UpdateRoundTrophies(trophies);
+}
+
+// --- the labels ---------------------------------------------------------------------------------
+
+void UIEventStatBoostLabel::Awake() {
+    kiln::Component::Awake();
+    m_hasCtaText = m_ctaText != nullptr;
+}
+
+void UIEventStatBoostLabel::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_label);
+    remap(m_ctaText);
+}
+
+void UIEventStatBoostLabel::SetInfo(const std::map<ECarStat, float>& stats) const {
+    const std::optional<WidgetLabelText> text = StatBoostLabelText(stats);
+    if (text && m_label != nullptr) m_label->SetText(SharedWidgetsText(*text));
+}
+
+void UIEventStatBoostLabel::SetInfo(ECarStat stat, float percentage) const {
+    if (m_label != nullptr) m_label->SetText(SharedWidgetsText(StatBoostLabelText(stat, percentage)));
+}
+
+void UIEventStatBoostLabel::SetInfo(float percentage) const {
+    if (m_label != nullptr) m_label->SetText(SharedWidgetsText(StatsBoostLabelText(percentage)));
+}
+
+void UIEventStatBoostLabel::SetInfo(const RewardData& bonus) const {
+    const WidgetLabelText text = BonusRewardLabelText(bonus);
+    if (!text.error.empty()) QZLogUtil::LogError(k_logSectionName, text.error);
+    if (m_label != nullptr) m_label->SetText(SharedWidgetsText(text));
+}
+
+void UIEventStatBoostLabel::SetCTAText(bool showAction) const {
+    if (m_hasCtaText && m_ctaText != nullptr) m_ctaText->SetText(Game::Localise(showAction ? "BOOSTED_STATS_HOLD" : "BOOSTED_STATS_RELEASE"));
+}
+
+void UIEventStatBoostLabel::ToggleCTAText(bool visible) const {
+    if (m_hasCtaText && m_ctaText != nullptr) m_ctaText->GetGameObject().SetActive(visible);
+}
+
+void UITeamSeriesLabel::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_label);
+}
+
+void UITeamSeriesLabel::OnEnable() {
+    kiln::Component::OnEnable();
+    const RaceWeekendManager* weekends = SharedWidgetsWeekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const GrandPrixPalette* palette = RaceWeekendWidgetsPalette();
+    const std::string team = event != nullptr && palette != nullptr ? palette->GetTeamEventForTheme(event->ThemeName) : std::string();
+    SetInfo(team, event != nullptr ? static_cast<float>(event->BuffPercentage) : 0.0f);
+}
+
+void UITeamSeriesLabel::SetInfo(const std::string& teamName, float buffPercentage) const {
+    if (m_label == nullptr) return;
+    const std::optional<WidgetLabelText> text = TeamSeriesLabelText(teamName, buffPercentage);
+    // The label's object is shown only with a boost (the component's own object stays on, so the
+    // label follows each enabling).
+    m_label->GetGameObject().SetActive(text.has_value());
+    if (text) m_label->SetText(SharedWidgetsText(*text));
+}
+
+// --- the header ---------------------------------------------------------------------------------
+
+void UIRaceWeekendCustomisableHeader::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(_headerIconRoot);
+    remap(_headerText);
+}
+
+void UIRaceWeekendCustomisableHeader::Hookup(const RaceWeekendData& event) {
+    const CustomHeaderParts parts = CustomHeaderPartsOf(event.ThemeOverrides);
+    if (_headerText != nullptr) {
+        _headerText->GetGameObject().SetActive(parts.textKey.has_value());
+        // A key the tables know, else the text as a dynamic key: either way the look-up of the text.
+        if (parts.textKey) _headerText->SetText(Game::Localise(*parts.textKey));
+    }
+    const bool wantIcon = !parts.iconTemplate.empty();
+    if (wantIcon && _spawnedHeaderIcon != nullptr && SameHeaderIcon(_spawnedHeaderIconName, parts.iconTemplate)) return;
+    if (_spawnedHeaderIcon != nullptr) GetEngine().Destroy(_spawnedHeaderIcon);
+    _spawnedHeaderIcon = nullptr;
+    _spawnedHeaderIconName.clear();
+    if (!wantIcon || _headerIconRoot == nullptr) return;
+    const std::shared_ptr<kiln::Prefab> icon = GetEngine().GetResources().Load<kiln::Prefab>(parts.iconTemplate);
+    if (icon == nullptr) {
+        QZLogUtil::LogWarning("UIRaceWeekendCustomisableHeader", "No header icon template at " + parts.iconTemplate);
+        return;
+    }
+    _spawnedHeaderIcon = &GetEngine().Instantiate(*icon, _headerIconRoot);
+    _spawnedHeaderIconName = parts.iconTemplate;
+}
+
+void UIRaceWeekendHeaderGenerator::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_headerParent);
+}
+
+void UIRaceWeekendHeaderGenerator::SetupHeader(const RaceWeekendData* event) {
+    std::shared_ptr<RaceWeekendData> current;
+    if (event == nullptr) {
+        const RaceWeekendManager* weekends = SharedWidgetsWeekends();
+        current = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+        event = current.get();
+    }
+    if (event == nullptr) return;
+    if (event->GetState(Game::ServerTime()) == ERaceWeekendState::Finished) {
+        if (m_header != nullptr) GetEngine().Destroy(m_header);
+        m_header = nullptr;
+        return;
+    }
+    const std::string theme = RaceWeekendDataThemingExtensions::GetActiveThemeName(*event);
+    if (m_headerParent != nullptr && (theme != m_activeTheme || m_header == nullptr)) {
+        const GrandPrixPalette* palette = RaceWeekendWidgetsPalette();
+        const std::string path = palette != nullptr ? RaceWeekendDataThemingExtensions::LoadCustomHeader(event, *palette) : std::string();
+        if (m_header != nullptr) GetEngine().Destroy(m_header);
+        m_header = nullptr;
+        const std::shared_ptr<kiln::Prefab> header = path.empty() ? nullptr : GetEngine().GetResources().Load<kiln::Prefab>(path);
+        if (header != nullptr) {
+            m_header = &GetEngine().Instantiate(*header, m_headerParent);
+            ++m_headersBuilt;
+        }
+        m_activeTheme = theme;
+    }
+    if (m_header != nullptr) {
+        if (auto* custom = m_header->GetComponentInChildren<UIRaceWeekendCustomisableHeader>(true)) custom->Hookup(*event);
+    }
+}
+
+// --- the template parts -------------------------------------------------------------------------
+
+namespace {
+
+constexpr kiln::Color kSharedWidgetsCrate{0.55f, 0.35f, 0.15f, 1.0f};
+constexpr kiln::Color kSharedWidgetsCoins{0.85f, 0.70f, 0.15f, 1.0f};
+constexpr kiln::Color kSharedWidgetsTrophies{0.45f, 0.30f, 0.75f, 1.0f};
+
+void BuildRoundPrizeItem(kiln::GameObject& parent, const char* name, float left, UIRaceWeekendRoundPrizeItem& item) {
+    kiln::GameObject& box = template_boxes::Box(parent, name, {left, 0.0f, 0.32f, 1.0f});
+    item._crateRoot = &template_boxes::Panel(box, "Crate", {0.0f, 0.66f, 1.0f, 0.33f}, kSharedWidgetsCrate);
+    item._crateImage = &template_boxes::LiteralWhiteLabel(*item._crateRoot, "CrateImage", {0.0f, 0.0f, 1.0f, 1.0f});
+    item._softCurrencyRoot = &template_boxes::Panel(box, "SoftCurrency", {0.0f, 0.33f, 1.0f, 0.32f}, kSharedWidgetsCoins);
+    item._softCurrencyLabel = &template_boxes::LiteralWhiteLabel(*item._softCurrencyRoot, "Amount", {0.0f, 0.0f, 1.0f, 1.0f});
+    item._trophiesRoot = &template_boxes::Panel(box, "Trophies", {0.0f, 0.0f, 1.0f, 0.32f}, kSharedWidgetsTrophies);
+    item._trophiesLabel = &template_boxes::LiteralWhiteLabel(*item._trophiesRoot, "Amount", {0.0f, 0.0f, 1.0f, 1.0f});
+    item._crateRoot->SetActive(false);
+    item._softCurrencyRoot->SetActive(false);
+    item._trophiesRoot->SetActive(false);
+}
+
+}  // namespace
+
+UIRaceWeekendRoundPrizeList& BuildRaceWeekendRoundPrizeList(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "RoundPrizeList", anchors);
+    auto& list = root.AddComponent<UIRaceWeekendRoundPrizeList>();
+    BuildRoundPrizeItem(root, "QualifyingItem", 0.0f, list._qualifyingItem);
+    BuildRoundPrizeItem(root, "OpeningItem", 0.34f, list._openingItem);
+    BuildRoundPrizeItem(root, "FinalItem", 0.68f, list._finalItem);
+    return list;
+}
+
+UITeamSeriesLabel& BuildTeamSeriesLabel(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "TeamSeriesLabel", anchors);
+    auto& label = root.AddComponent<UITeamSeriesLabel>();
+    label.m_label = &template_boxes::LiteralWhiteLabel(root, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    return label;
+}
+
+UIEventStatBoostLabel& BuildEventStatBoostLabel(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "EventStatBoostLabel", anchors);
+    auto& label = root.AddComponent<UIEventStatBoostLabel>();
+    label.m_label = &template_boxes::LiteralWhiteLabel(root, "Label", {0.0f, 0.5f, 1.0f, 0.5f});
+    label.m_ctaText = &template_boxes::LiteralWhiteLabel(root, "CallToAction", {0.0f, 0.0f, 1.0f, 0.5f});
+    return label;
+}
+
+UIRaceWeekendHeaderGenerator& BuildRaceWeekendHeaderGenerator(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "HeaderGenerator", anchors);
+    auto& generator = root.AddComponent<UIRaceWeekendHeaderGenerator>();
+    generator.m_headerParent = &template_boxes::Box(root, "HeaderParent", {0.0f, 0.0f, 1.0f, 1.0f});
+    return generator;
+}
+
+UIRaceWeekendCustomisableHeader& BuildRaceWeekendCustomisableHeader(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    auto& header = root.AddComponent<UIRaceWeekendCustomisableHeader>();
+    header._headerIconRoot = &template_boxes::Box(root, "HeaderIconRoot", {0.0f, 0.0f, 0.2f, 1.0f});
+    header._headerText = &template_boxes::LiteralWhiteLabel(root, "HeaderText", {0.22f, 0.0f, 0.78f, 1.0f});
+    header._headerText->GetGameObject().SetActive(false);
+    return header;
+}
+
+}  // namespace pitlune
