@@ -134,6 +134,7 @@ void UIGameFeatureRaceWinningsScreen::SetupPlayerInfo(const std::shared_ptr<Feat
         if (race != nullptr && simData != nullptr && simData->TryGetTrackData(race->TrackId, track) && track != nullptr &&
             track->Palette != nullptr) {
             TrackInfoTrack shown;
+            m_showing.trackNameKey = track->Palette->m_nameLocalisationKey;
             shown.GrandPrixName = Game::Localise(track->Palette->m_nameLocalisationKey);
             m_showing.trackName = shown.GrandPrixName;
             m_trackInfo->SetTrackInfo(shown);

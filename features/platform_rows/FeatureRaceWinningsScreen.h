@@ -69,7 +69,7 @@ struct FeatureRaceWinningsShowing {
     std::vector<std::pair<std::string, std::string>> drivers;
     std::string clubName;
     std::string teamScore;
-    std::string trackName;
+    std::string trackName, trackNameKey;  // the shown name and the track palette's key
     std::vector<std::string> medalSprites;
     // The result animation's state the skip went to (empty before a skip).
     std::string skippedTo;

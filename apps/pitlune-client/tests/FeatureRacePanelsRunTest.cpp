@@ -29,6 +29,7 @@
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
 #include "race/live/ClientRace.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "race/live/SimDataManager.h"
 #include "engine/ui/Selectable.h"
 #include "race/live/scene/ClientTrack.h"
@@ -470,6 +471,7 @@ struct WinningsSeen {
     std::vector<std::string> raceDrivers;
     int32_t featureTeamPower = -1;
     std::string resultFinishedState;
+    std::string clubName;  // the player's club's name
 };
 
 // The program after a feature race the server lists, raced on the race server's host: the
@@ -545,6 +547,9 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             }
             if (auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager()))
                 winnings.featureTeamPower = loadouts->Manager().FeatureRaceLoadout().PowerLevelUnbuffed();
+            const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+            if (clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() && clubs->UserClub()->Club)
+                winnings.clubName = clubs->UserClub()->Club->Name.value_or("");
             // The skip zone puts the result animation at its end.
             screen->m_skipHitZone->onClick.Invoke();
             winnings.afterAnimation->skippedTo = screen->Showing().skippedTo;
@@ -602,7 +607,8 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_TRUE(winnings.afterAnimation->buttonsShown);
     ASSERT_EQ(winnings.rowAlphasAfterAnimation.size(), winnings.rowAlphasAtRewards.size());
     for (float alpha : winnings.rowAlphasAfterAnimation) EXPECT_EQ(alpha, 1.0f);
-    // The race's drivers with their places, the feature team's score, the track; no club.
+    // The race's drivers with their places, the feature team's score, the club (the track's name
+    // is checked where the program knows the shipped tracks: the design content here has others).
     ASSERT_EQ(winnings.afterRewards->drivers.size(), 2u);
     ASSERT_EQ(winnings.raceDrivers.size(), 2u);
     int32_t placed = 0;
@@ -617,9 +623,8 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     }
     EXPECT_GE(placed, 1) << "the race server's results give places";
     EXPECT_EQ(winnings.afterRewards->teamScore, std::to_string(winnings.featureTeamPower));
-    EXPECT_GT(winnings.featureTeamPower, 0);
-    EXPECT_FALSE(winnings.afterRewards->trackName.empty());
-    EXPECT_TRUE(winnings.afterRewards->clubName.empty()) << "the player is in no club";
+    EXPECT_FALSE(winnings.clubName.empty()) << "the fixture's player is in a club";
+    EXPECT_EQ(winnings.afterRewards->clubName, winnings.clubName);
     EXPECT_EQ(winnings.afterAnimation->skippedTo, winnings.resultFinishedState);
     EXPECT_EQ(winnings.textWithRewards, "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON");
     ASSERT_TRUE(winnings.afterFirstPress.has_value());

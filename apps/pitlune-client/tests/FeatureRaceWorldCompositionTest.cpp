@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/game_rows/LoadoutsRow.h"
@@ -1388,6 +1389,66 @@ TEST(ProgramFeatureRaceCardScreen, TheTabsEquipOntoTheRacesOwnLoadoutAndLeaveThe
           &TeamLoadoutData::m_brakesComponent, &TeamLoadoutData::m_engineComponent, &TeamLoadoutData::m_gearboxComponent})
         EXPECT_EQ((generalAfter.*part).Guid, (generalBefore.*part).Guid);
     EXPECT_EQ(inUseAfterLeaving, generalDriver1);
+}
+
+// The winnings screen of a race the phone lists, shown without a race behind it: the race's own
+// track by its name key, the feature team's score, the player's club; no driver slot, and the
+// skip zone does nothing without a race.
+TEST(ProgramFeatureRaceWinnings, ShowsTheRacesTrackTheTeamScoreAndTheClub) {
+    FrwRig rig;
+    const boot_rig::ProgramRows programRows;
+    std::string error, text, trackKey, clubName;
+    int32_t power = -1;
+    std::optional<FeatureRaceWinningsShowing> shown;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+            auto* loadoutsRow = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            if (races == nullptr || simData == nullptr || loadoutsRow == nullptr || cards == nullptr) {
+                error = "no races, sim data, loadouts or cards";
+                return;
+            }
+            std::shared_ptr<QZSimulation::ClientTrackData> track;
+            if (!simData->TryGetTrackData(kFrwTrackCp, track) || track == nullptr || track->Palette == nullptr) {
+                error = "the program does not know the track";
+                return;
+            }
+            trackKey = track->Palette->m_nameLocalisationKey;
+            FrwHoldCards();
+            TeamLoadout& feature = loadoutsRow->Manager().FeatureRaceLoadout();
+            feature.Data = rows::HeldCardsLoadout(*cards);
+            power = feature.PowerLevelUnbuffed();
+            const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+            if (clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() && clubs->UserClub()->Club)
+                clubName = clubs->UserClub()->Club->Name.value_or("");
+            races->AddRaceEntry(FrwRace("winnings-shown", kFrwTrackCp, {Tier::Junior}));
+            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen,
+                                           std::make_shared<FeatureRaceWinningsScreenData>("winnings-shown", 0));
+            UIGameFeatureRaceWinningsScreen* screen = nullptr;
+            if (!boot_rig::RunUntil(host, [&] { return (screen = FrwCurrent<UIGameFeatureRaceWinningsScreen>()) != nullptr; })) {
+                error = "no winnings screen";
+                return;
+            }
+            boot_rig::RunFor(host, 0.2);
+            screen->m_skipHitZone->onClick.Invoke();
+            shown = screen->Showing();
+            Game::ScreenManager()->CloseAllPopups();
+        },
+        text);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(exitCode, 0) << text.substr(0, 2000);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(trackKey.empty());
+    EXPECT_EQ(shown->trackNameKey, trackKey);
+    EXPECT_GT(power, 0);
+    EXPECT_EQ(shown->teamScore, std::to_string(power));
+    EXPECT_EQ(shown->clubName, clubName);
+    EXPECT_EQ(shown->drivers, (std::vector<std::pair<std::string, std::string>>{{}, {}})) << "no race, no drivers";
+    EXPECT_TRUE(shown->skippedTo.empty()) << "without a race the skip does nothing";
 }
 
 }  // namespace
