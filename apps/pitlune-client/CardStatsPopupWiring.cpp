@@ -11,14 +11,17 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/CardStatRow.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/game_rows/EventRows.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
 #include "features/store/store/CurrencyValidationHandler.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/store/store/MiniStoreTriggerInfo.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "analytics/GameAnalyticsCollector.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumTable.h"
@@ -93,6 +96,14 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     popup->m_name = &CspLabel(canvas, "Name", {0.1f, 0.78f, 0.8f, 0.06f});
     popup->m_level = &CspLabel(canvas, "Level", {0.1f, 0.70f, 0.8f, 0.05f});
     popup->m_upgradeButton = &CspButton(canvas, "UpgradeButton", {0.3f, 0.18f, 0.4f, 0.08f}, CardStatsPopupColours::Button);
+    popup->m_purchaseButton = &CspButton(canvas, "PurchaseButton", {0.3f, 0.28f, 0.4f, 0.08f}, CardStatsPopupColours::Purchase);
+    popup->m_purchaseButton->GetGameObject().SetActive(false);
+    for (std::size_t i = 0; i < popup->m_assignButtons.size(); ++i) {
+        const float left = 0.1f + 0.45f * static_cast<float>(i);
+        popup->m_assignButtons[i] = &CspButton(canvas, "Assign" + std::to_string(i + 1) + "Button", {left, 0.60f, 0.35f, 0.07f},
+                                               CardStatsPopupColours::Assign);
+        popup->m_assignButtons[i]->GetGameObject().SetActive(false);
+    }
     // The collection points bar across the middle, hidden until its entrance.
     kiln::GameObject& bar = CspPanel(canvas, "CollectionPointsBar", {0.15f, 0.45f, 0.7f, 0.05f}, CardStatsPopupColours::BarEmpty);
     popup->m_pointsBar = &bar;
@@ -199,6 +210,8 @@ void UIGameCardStatsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_name);
     remap(m_level);
     remap(m_upgradeButton);
+    remap(m_purchaseButton);
+    for (kiln::Button*& button : m_assignButtons) remap(button);
     remap(m_pointsBar);
     remap(m_pointsFill);
     remap(m_pointsText);
@@ -263,8 +276,13 @@ void UIGameCardStatsPopup::Awake() {
     services.carryUpgradeIntoLoadouts = [this] { return rows::CarryCardUpgradeIntoLoadouts(m_card); };
     services.slotDriver = [](int32_t slot) { return rows::LoadoutInUseDriver(slot); };
     services.setSlotDriver = [](int32_t slot, const std::string& guid) { rows::SetLoadoutInUseDriver(slot, guid); };
+    services.equipComponent = [](const std::string& guid) { rows::SetLoadoutInUseComponent(guid); };
     services.saveLoadout = [] { rows::SaveLoadoutInUse(); };
     services.refresh = [this] { ShowLevel(); };
+    // The CC store mode's purchase: the card as the popup shows it, bought through the game's store.
+    services.buyCCStoreItem = [this](const std::string&) {
+        if (m_card) rows::BuyCCStoreCard(*m_card);
+    };
     services.logError = [](const std::string& line) { QZLogUtil::LogError(kCardStatsPopupSection, line); };
     services.reachedFinalCollectionMilestone = [] {
         CollectionMilestonesManager* manager = rows::ActiveCollectionMilestonesManager();
@@ -292,6 +310,14 @@ void UIGameCardStatsPopup::Awake() {
     if (m_upgradeButton != nullptr) m_upgradeButton->onClick.AddListener([this] {
         if (m_logic) m_logic->UpgradeSelected();
     });
+    if (m_purchaseButton != nullptr) m_purchaseButton->onClick.AddListener([this] {
+        if (m_logic) m_logic->PurchaseCard(m_displayMode);
+    });
+    for (std::size_t i = 0; i < m_assignButtons.size(); ++i) {
+        if (m_assignButtons[i] != nullptr) m_assignButtons[i]->onClick.AddListener([this, i] {
+            if (m_logic) m_logic->AssignToSlot(static_cast<int32_t>(i));
+        });
+    }
 }
 
 void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& data) {
@@ -301,6 +327,14 @@ void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& 
     CardStatsFacts facts;
     facts.guid = m_guid = card->GUID;
     m_card = card;
+    m_displayMode = data->DisplayMode;
+    if (m_purchaseButton != nullptr) m_purchaseButton->GetGameObject().SetActive(m_displayMode == CardDisplayMode::CCStoreItem);
+    // Equipping belongs to the cards screens (no display mode); a driver's second slot needs a
+    // two-driver loadout.
+    const bool assigns = m_displayMode == CardDisplayMode::None;
+    const bool isDriver = std::dynamic_pointer_cast<DriverCard>(card) != nullptr;
+    if (m_assignButtons[0] != nullptr) m_assignButtons[0]->GetGameObject().SetActive(assigns);
+    if (m_assignButtons[1] != nullptr) m_assignButtons[1]->GetGameObject().SetActive(assigns && isDriver && !rows::LoadoutInUseIsSingleDriver());
     facts.name = card->Name;
     facts.coinsToUpgrade = card->CoinsToUpgrade;
     const auto driver = std::dynamic_pointer_cast<DriverCard>(card);
@@ -495,6 +529,17 @@ void UseCardStatsPopups() {
     static bool used = false;
     if (used) return;
     used = true;
+    // The popup's CC store purchases report to the collector of the moment (none: dropped).
+    rows::CCStoreAnalyticsHooks ccStore;
+    ccStore.purchase = [](const std::string& cardName, const std::string& rarity, const std::string& type, int32_t series, int32_t cost,
+                          int32_t amount) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
+            collector->LogCCStorePurchase(cardName, rarity, type, series, cost, amount);
+    };
+    ccStore.cardAwarded = [](const std::string& guid, int32_t amount, const std::string& source) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->AwardCard(guid, amount, source);
+    };
+    rows::SetCCStoreAnalytics(std::move(ccStore));
     HeadlessClientScene::UsePopupTemplate(PopupNames::CardStatsPopup, BuildCardStatsPopupTemplate);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LevelUpPopup, BuildLevelUpPopupTemplate);
 }

@@ -7,7 +7,12 @@
 //   opens. When it closes after an upgrade that earned collection points, and the player had not
 //   reached the final collection milestone before it, the collection points bar
 //   ("CollectionPointsBar": its fill and progress text) enters, fills from what the player last
-//   saw to the live points, saving what it showed, and leaves.
+//   saw to the live points, saving what it showed, and leaves. Opened in the CC store mode, its
+//   purchase button ("PurchaseButton", shown in that mode only) buys the card through the game's
+//   CC store; the purchase's analytics go to the game's collector. Opened from a cards screen (no
+//   display mode), its assign buttons ("Assign1Button", "Assign2Button": a driver's two slots, the
+//   second hidden in a single-driver loadout; a component's one) equip the card in the loadout in
+//   use and save it.
 // - UIGameLevelUpPopup (LevelUpPopup): closes on its button.
 // Main thread only.
 
@@ -32,6 +37,8 @@ namespace pitlune::client {
 struct CardStatsPopupColours {
     static constexpr kiln::Color Backdrop{0.16f, 0.20f, 0.30f, 1.0f};
     static constexpr kiln::Color Button{0.95f, 0.62f, 0.15f, 1.0f};
+    static constexpr kiln::Color Purchase{0.30f, 0.70f, 0.35f, 1.0f};
+    static constexpr kiln::Color Assign{0.25f, 0.45f, 0.85f, 1.0f};
     static constexpr kiln::Color BarEmpty{0.24f, 0.24f, 0.28f, 1.0f};
     static constexpr kiln::Color BarFill{0.35f, 0.80f, 0.95f, 1.0f};
     static constexpr kiln::Color LevelUp{0.20f, 0.45f, 0.25f, 1.0f};
@@ -42,7 +49,7 @@ public:
     UIGameCardStatsPopup() = default;
     UIGameCardStatsPopup(const UIGameCardStatsPopup& other)
         : QuarnPopupBase(other), m_name(other.m_name), m_level(other.m_level), m_upgradeButton(other.m_upgradeButton),
-          m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText),
+          m_purchaseButton(other.m_purchaseButton), m_assignButtons(other.m_assignButtons), m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText),
           m_viewAnimators(other.m_viewAnimators), m_cardInfoAnimator(other.m_cardInfoAnimator) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
@@ -70,6 +77,8 @@ public:
     QuarnText* m_name = nullptr;
     QuarnText* m_level = nullptr;
     kiln::Button* m_upgradeButton = nullptr;
+    kiln::Button* m_purchaseButton = nullptr;
+    std::array<kiln::Button*, 2> m_assignButtons{};
     kiln::GameObject* m_pointsBar = nullptr;
     kiln::GameObject* m_pointsFill = nullptr;
     QuarnText* m_pointsText = nullptr;
@@ -89,6 +98,7 @@ private:
     RouterSubscription m_closings;
     std::string m_guid;
     std::shared_ptr<Card> m_card;  // the card as the popup was opened with it (before an upgrade)
+    CardDisplayMode m_displayMode = CardDisplayMode::None;
     static inline UIGameCardStatsPopup* s_shown = nullptr;
 };
 

@@ -52,6 +52,7 @@
 #include "features/home/screen/HomePopupButtons.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/season/ISeasonServices.h"
+#include "features/platform_rows/HallOfFameScreens.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/RaceWeekendScoreboardTable.h"
@@ -432,6 +433,7 @@ void BuildProfilePopup(kiln::GameObject& root) {
     popup.m_promoteButton = &template_boxes::ButtonPanel(canvas, "PromoteButton", {0.375f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
     popup.m_demoteButton = &template_boxes::ButtonPanel(canvas, "DemoteButton", {0.65f, 0.62f, 0.25f, 0.05f}, kHpButtonColour);
     popup.m_inviteButton = &template_boxes::ButtonPanel(canvas, "InviteButton", {0.55f, 0.69f, 0.35f, 0.05f}, kHpButtonColour);
+    popup.m_hallOfFameButton = &template_boxes::ButtonPanel(canvas, "HallOfFameButton", {0.41f, 0.69f, 0.13f, 0.05f}, kHpButtonColour);
     // The statistics area: three tab buttons over the blocks, the flags and the car beside them.
     kiln::GameObject& area = template_boxes::Box(canvas, "StatsArea", {0.08f, 0.12f, 0.84f, 0.48f});
     popup.m_statsArea = &area;
@@ -1245,6 +1247,7 @@ UIPlayerProfilePopup::UIPlayerProfilePopup(const UIPlayerProfilePopup& other)
       m_demoteButton(other.m_demoteButton),
       m_inviteButton(other.m_inviteButton),
       m_closeButton(other.m_closeButton),
+      m_hallOfFameButton(other.m_hallOfFameButton),
       m_statsList(other.m_statsList),
       m_signInBlock(other.m_signInBlock),
       m_allMethodsGroup(other.m_allMethodsGroup),
@@ -1280,6 +1283,7 @@ void UIPlayerProfilePopup::RemapReferences(const kiln::ReferenceRemap& remap) {
                                   &m_demoteButton, &m_inviteButton, &m_closeButton}) {
         remap(*button);
     }
+    remap(m_hallOfFameButton);
     remap(m_statsList);
     remap(m_signInBlock);
     remap(m_allMethodsGroup);
@@ -1413,6 +1417,7 @@ void UIPlayerProfilePopup::Awake() {
         const QZ::Clubs::QZClubManager* clubs = HpClubs();
         return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub()->ClubMembers().contains(id);
     };
+    s.OpenHallOfFame = [](const PlayerProfileData& profile) { pitlune::OpenHallOfFame(profile); };
     // The confirmation of a role button over the member as the club manager holds it.
     s.OpenRoleChangePopup = [](const ProfileRoleChange& change, const base::Guid& id) {
         const QZ::Clubs::QZClubManager* clubs = HpClubs();
@@ -1501,6 +1506,7 @@ void UIPlayerProfilePopup::Awake() {
     HpBind(m_promoteButton, act(&PlayerProfilePopup::PromoteMember));
     HpBind(m_demoteButton, act(&PlayerProfilePopup::DemoteMember));
     HpBind(m_inviteButton, act(&PlayerProfilePopup::InviteMember));
+    HpBind(m_hallOfFameButton, [this] { m_popup->OpenHallOfFame(); });
     HpBind(m_editNameButton, [this] {
         const std::vector<PlayerProfileData>* profiles = HasData() ? &Data()->PlayerProfiles : nullptr;
         const int32_t selected = m_popup->SelectedIndex();

@@ -295,6 +295,7 @@ public:
     kiln::Button* m_demoteButton = nullptr;
     kiln::Button* m_inviteButton = nullptr;
     kiln::Button* m_closeButton = nullptr;
+    kiln::Button* m_hallOfFameButton = nullptr;
     // The statistics list: one scroll item per statistics field, each filling itself.
     QZScrollRect* m_statsList = nullptr;
     // The own profile's sign-in block: the group with every sign-in method (Facebook and Apple)

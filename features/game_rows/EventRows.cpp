@@ -3,6 +3,7 @@
 
 #include "features/game_rows/RowGroups.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/game_rows/EventRows.h"
 
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
@@ -48,6 +49,33 @@ public:
     using SeasonCCStore::SeasonCCStore;
 };
 
+// The store's purchases log under the store's own section.
+constexpr std::string_view kEventRowsCCStoreSection = "SeasonCCStore";
+
+CCStoreAnalyticsHooks& EventRowsCCStoreAnalytics() {
+    static CCStoreAnalyticsHooks hooks;
+    return hooks;
+}
+
+// The enumerator name of a card type, as the analytics name it.
+const char* EventRowsCardTypeName(int32_t type) {
+    switch (static_cast<Card::Type>(type)) {
+        case Card::Type::CarPart: return "CarPart";
+        case Card::Type::Driver: return "Driver";
+        case Card::Type::Boost: return "Boost";
+        case Card::Type::None: return "None";
+    }
+    return "None";
+}
+
+void ReportCCStorePurchase(const CCStoreCard& card, int32_t cost, int32_t amount) {
+    const CCStoreAnalyticsHooks& hooks = EventRowsCCStoreAnalytics();
+    if (hooks.purchase)
+        hooks.purchase(card.name, RarityName(static_cast<Rarity>(card.rarity)), EventRowsCardTypeName(card.cardType), card.series, cost,
+                       amount);
+    if (hooks.cardAwarded) hooks.cardAwarded(card.guid, amount, "CC.Store");
+}
+
 std::shared_ptr<ISeasonCCStore> MakeCCStore() {
     SeasonCCStore::Services services;
     services.loadingPopup = [](bool open) {
@@ -75,8 +103,9 @@ std::shared_ptr<ISeasonCCStore> MakeCCStore() {
         // A purchase the request layer refused still ends, so the loading popup closes.
         if (!queued && onFailure) onFailure(0, "The CC store purchase was not queued.");
     };
-    services.log = Log;
-    services.logError = LogError;
+    services.reportPurchase = ReportCCStorePurchase;
+    services.log = [](const std::string& line) { QZLogUtil::Log(kEventRowsCCStoreSection, line); };
+    services.logError = [](const std::string& line) { QZLogUtil::LogError(kEventRowsCCStoreSection, line); };
     return std::make_shared<SeasonCCStoreRow>(std::move(services));
 }
 
@@ -234,6 +263,30 @@ const char* SeasonStageName(SeasonStage stage) {
 }
 
 }  // namespace
+
+void SetCCStoreAnalytics(CCStoreAnalyticsHooks hooks) { EventRowsCCStoreAnalytics() = std::move(hooks); }
+
+CCStoreCard CCStoreCardOf(const Card& card) {
+    CCStoreCard key;
+    key.guid = card.GUID;
+    key.name = card.Name;
+    key.rarity = static_cast<int32_t>(card.CardRarity);
+    key.cardType = static_cast<int32_t>(card.CardType);
+    key.series = card.Series;
+    key.ccStorePrice = card.CCStorePrice;
+    key.ccAmountAfterUnlock = card.CCAmountAfterUnlock;
+    return key;
+}
+
+bool BuyCCStoreCard(const Card& card) {
+    auto* store = dynamic_cast<SeasonCCStore*>(Game::SeasonCCStore());
+    if (store == nullptr) {
+        LogError("No CC store to buy " + card.GUID + " from");
+        return false;
+    }
+    store->BuyCCStoreItem(CCStoreCardOf(card));
+    return true;
+}
 
 void RegisterEventRows(GameRowFactories& factories) {
     // Without the designers' season asset the build knows no supported season: the row stays

@@ -209,13 +209,30 @@ void AddBoostFavourites(CardManagerServices& services) {
     };
 }
 
+namespace {
+
+LoadoutInUseSource& LoadoutsRowInUseSource() {
+    static LoadoutInUseSource source;
+    return source;
+}
+
+// The loadout the card popup edits: the source's while one is set, else the active slot.
+TeamLoadout* LoadoutsRowInUse(SavedLoadouts* row) {
+    if (const LoadoutInUseSource& source = LoadoutsRowInUseSource(); source.loadout) return source.loadout();
+    return row != nullptr ? row->SelectedLoadout() : nullptr;
+}
+
+}  // namespace
+
+void SetLoadoutInUseSource(LoadoutInUseSource source) { LoadoutsRowInUseSource() = std::move(source); }
+
 bool CarryCardUpgradeIntoLoadouts(const std::shared_ptr<Card>& before) {
     auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
     auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
     if (row == nullptr || cards == nullptr || !before) return false;
     const std::shared_ptr<Card> upgraded = cards->GetCard(before->GUID, cards->GetCardRecordLevel(before->GUID));
     if (!upgraded) return false;
-    TeamLoadout* inUse = row->SelectedLoadout();
+    TeamLoadout* inUse = LoadoutsRowInUse(row);
     if (const auto driver = std::dynamic_pointer_cast<DriverCard>(upgraded)) {
         row->Manager().UpgradeDriverInLoadouts(driver);
         bool equipped = false;
@@ -238,7 +255,7 @@ bool CarryCardUpgradeIntoLoadouts(const std::shared_ptr<Card>& before) {
 
 bool LoadoutInUseHolds(const std::string& guid) {
     auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
-    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    TeamLoadout* inUse = LoadoutsRowInUse(row);
     if (inUse == nullptr || guid.empty()) return false;
     const TeamLoadoutData& d = inUse->Data;
     for (const CardIdentifier* id : {&d.m_driver1Component, &d.m_driver2Component, &d.m_frontWingComponent, &d.m_rearWingComponent,
@@ -249,13 +266,17 @@ bool LoadoutInUseHolds(const std::string& guid) {
 }
 
 void SaveLoadoutInUse() {
+    if (const LoadoutInUseSource& source = LoadoutsRowInUseSource(); source.loadout) {
+        if (source.save) source.save();
+        return;
+    }
     auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
     if (TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr) inUse->SaveLoadoutOnCurrentSlot();
 }
 
 std::string LoadoutInUseDriver(int32_t slot) {
     auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
-    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    TeamLoadout* inUse = LoadoutsRowInUse(row);
     if (inUse == nullptr || (slot != 0 && slot != 1)) return {};
     return slot == 0 ? inUse->Data.m_driver1Component.Guid : inUse->Data.m_driver2Component.Guid;
 }
@@ -263,7 +284,7 @@ std::string LoadoutInUseDriver(int32_t slot) {
 void SetLoadoutInUseDriver(int32_t slot, const std::string& guid) {
     auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
     auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
-    TeamLoadout* inUse = row != nullptr ? row->SelectedLoadout() : nullptr;
+    TeamLoadout* inUse = LoadoutsRowInUse(row);
     if (inUse == nullptr || cards == nullptr || (slot != 0 && slot != 1)) return;
     const std::shared_ptr<DriverCard> driver = cards->GetDriverCard(guid, cards->GetCardRecordLevel(guid));
     if (slot == 0) {
@@ -271,6 +292,24 @@ void SetLoadoutInUseDriver(int32_t slot, const std::string& guid) {
     } else {
         inUse->SetDriver2(driver);
     }
+}
+
+bool LoadoutInUseIsSingleDriver() {
+    const TeamLoadout* inUse = LoadoutsRowInUse(dynamic_cast<SavedLoadouts*>(Game::LoadoutManager()));
+    return inUse != nullptr && inUse->IsSingleDriverLoadout();
+}
+
+void SetLoadoutInUseComponent(const std::string& guid) {
+    auto* row = dynamic_cast<SavedLoadouts*>(Game::LoadoutManager());
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    TeamLoadout* inUse = LoadoutsRowInUse(row);
+    if (inUse == nullptr || cards == nullptr) return;
+    const std::shared_ptr<ComponentCard> component = cards->GetPlayerCard<ComponentCard>(guid);
+    if (!component) {
+        QZLogUtil::LogError(kLoadoutsRowSection, "No component card " + guid + " to equip");
+        return;
+    }
+    inUse->SetEquippedComponent(*component);
 }
 
 }  // namespace pitlune::rows

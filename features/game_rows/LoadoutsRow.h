@@ -11,6 +11,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,19 @@ bool LoadoutInUseHolds(const std::string& guid);
 void SaveLoadoutInUse();
 std::string LoadoutInUseDriver(int32_t slot);
 void SetLoadoutInUseDriver(int32_t slot, const std::string& guid);
+// The player's card of that GUID equipped in its part's position of the loadout in use (a GUID
+// that is no component the card manager knows logs and changes nothing).
+void SetLoadoutInUseComponent(const std::string& guid);
+// Whether the loadout in use races one driver (a single-driver feature race's).
+bool LoadoutInUseIsSingleDriver();
+// Another loadout in use than the active slot while a screen edits its own (the feature race card
+// screen: the race's loadout, saved into that race's record); an empty source gives the active
+// slot back.
+struct LoadoutInUseSource {
+    std::function<TeamLoadout*()> loadout;
+    std::function<void()> save;
+};
+void SetLoadoutInUseSource(LoadoutInUseSource source);
 
 // The favourite boosts of the save ("m_boostsFavouriteCache", {"m_favouritedBoosts": [GUIDs]}),
 // read by the card manager's boost order; the boot's favourites step creates an empty block in a

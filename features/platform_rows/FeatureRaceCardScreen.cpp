@@ -8,11 +8,14 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/ui/CardPopupData.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -43,6 +46,13 @@ int32_t FeatureRaceCardScreenBadgeCount(UINotificationManager* badges, UINotific
     return badges != nullptr ? badges->GetBadgeCountByGroup(group) : 0;
 }
 
+LoadoutManager* FeatureRaceCardScreenLoadouts() {
+    auto* row = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+    return row != nullptr ? &row->Manager() : nullptr;
+}
+
+constexpr kiln::Color kFeatureRaceCardScreenCardButton{0.2f, 0.24f, 0.4f, 1.0f};
+
 }  // namespace
 
 UICardScreenFeatureRace::UICardScreenFeatureRace(const UICardScreenFeatureRace& other)
@@ -60,6 +70,7 @@ void UICardScreenFeatureRace::RemapReferences(const kiln::ReferenceRemap& remap)
         remap(tab->Notifications);
         remap(tab->Overlay);
         remap(tab->Cards);
+        remap(tab->List);
     }
     remap(m_raceButton);
     remap(m_backButton);
@@ -90,22 +101,78 @@ void UICardScreenFeatureRace::OnDataReceived(const std::shared_ptr<UICardScreenF
     loadout.LoadLoadoutSaveData(data->FeatureRace->Id, data->FeatureRace->IsSingleDriverRace);
     ++m_shown.loadoutsLoaded;
     m_shown.singleDriverLoadout = data->FeatureRace->IsSingleDriverRace;
+    RefreshTabs();
+}
+
+void UICardScreenFeatureRace::RefreshTabs() {
+    m_shown.loadoutCards.clear();
+    LoadoutManager* loadouts = FeatureRaceCardScreenLoadouts();
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    if (loadouts == nullptr) return;
+    const TeamLoadout& loadout = loadouts->FeatureRaceLoadout();
     std::string driverText, componentText;
-    const auto cards = loadout.ToGUIDDictionary();
+    const auto equipped = loadout.ToGUIDDictionary();
     for (const std::string key : {"Driver1", "Driver2"}) {
-        for (const auto& [name, guid] : cards) {
+        for (const auto& [name, guid] : equipped) {
             if (name != key) continue;
             m_shown.loadoutCards.push_back(guid.value_or(""));
             driverText += name + ": " + guid.value_or("-") + "\n";
         }
     }
-    for (const auto& [name, guid] : cards) {
+    for (const auto& [name, guid] : equipped) {
         if (name == "Driver1" || name == "Driver2") continue;
         m_shown.loadoutCards.push_back(guid.value_or(""));
         componentText += name + ": " + guid.value_or("-") + "\n";
     }
     if (drivers.Cards != nullptr) drivers.Cards->SetText(driverText);
     if (components.Cards != nullptr) components.Cards->SetText(componentText);
+    if (cards == nullptr) return;
+    // One button per held card, top to bottom; the last refresh's buttons go.
+    const auto fill = [this](Tab& tab, std::vector<std::pair<std::string, kiln::Button*>>& buttons, const std::vector<std::string>& guids,
+                             const std::vector<std::string>& names) {
+        buttons.clear();
+        if (tab.List == nullptr) return;
+        kiln::Transform& list = tab.List->GetTransform();
+        for (std::size_t i = list.GetChildCount(); i-- > 0;) {
+            kiln::GameObject& old = list.GetChild(i).GetGameObject();
+            old.SetActive(false);
+            old.GetEngine().Destroy(&old);
+        }
+        const float height = guids.empty() ? 0.0f : 1.0f / static_cast<float>(guids.size());
+        for (std::size_t i = 0; i < guids.size(); ++i) {
+            const float top = 1.0f - height * static_cast<float>(i + 1);
+            kiln::Button& button = template_boxes::ButtonPanel(*tab.List, "Card" + std::to_string(i), {0.0f, top, 1.0f, height * 0.9f},
+                                                               kFeatureRaceCardScreenCardButton);
+            template_boxes::LiteralWhiteLabel(button.GetGameObject(), "Name", {0.02f, 0.0f, 0.96f, 1.0f}).SetText(names[i]);
+            const std::string guid = guids[i];
+            button.onClick.AddListener([this, guid] { OpenCard(guid); });
+            buttons.emplace_back(guid, &button);
+        }
+    };
+    std::vector<std::string> guids, names;
+    for (const auto& driver : cards->GetOwnedDrivers()) {
+        guids.push_back(driver->GUID);
+        names.push_back(driver->Name);
+    }
+    fill(drivers, m_driverButtons, guids, names);
+    guids.clear();
+    names.clear();
+    for (const auto& component : cards->GetOwnedComponents()) {
+        guids.push_back(component->GUID);
+        names.push_back(component->Name);
+    }
+    fill(components, m_componentButtons, guids, names);
+}
+
+void UICardScreenFeatureRace::OpenCard(const std::string& guid) {
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    if (cards == nullptr || !cards->DoesCardExist(guid)) {
+        QZLogUtil::LogError(k_logSectionName, "No card " + guid + " to show");
+        return;
+    }
+    auto data = std::make_shared<CardPopupData>(*cards);
+    data->SetPlayerOwnedCard(guid);
+    QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
 }
 
 void UICardScreenFeatureRace::OnWillTransitionIn() {
@@ -115,6 +182,23 @@ void UICardScreenFeatureRace::OnWillTransitionIn() {
                                       std::vector<EventValue>{QZEventCode::CardsChanged, QZEventCode::BoostsChanged,
                                                               QZEventCode::CardsNotificationsChange});
     UpdateNotificationBadges();
+    // The card popup equips onto the race's own loadout while the screen is up, saved into that
+    // race's record.
+    if (m_data != nullptr && m_data->FeatureRace != nullptr) {
+        const std::string raceId = m_data->FeatureRace->Id;
+        const bool single = m_data->FeatureRace->IsSingleDriverRace;
+        rows::SetLoadoutInUseSource({[] {
+                                         LoadoutManager* loadouts = FeatureRaceCardScreenLoadouts();
+                                         return loadouts != nullptr ? &loadouts->FeatureRaceLoadout() : nullptr;
+                                     },
+                                     [raceId, single] {
+                                         if (LoadoutManager* loadouts = FeatureRaceCardScreenLoadouts())
+                                             loadouts->FeatureRaceLoadout().SaveLoadoutSaveData(raceId, single);
+                                     }});
+    }
+    // A driver's change routes LoadoutChanged; a part's shows when the popup closes.
+    m_loadoutChanges = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { RefreshTabs(); }),
+                                          std::vector<EventValue>{QZEventCode::LoadoutChanged, QuarnUIEventCode::OnPopupClosed});
     // The drivers tab one frame after the showing starts.
     if (!m_startingScreenFrame) m_startingScreenFrame = GetEngine().GetTime().GetFrameCount();
 }
@@ -135,6 +219,8 @@ void UICardScreenFeatureRace::OnWillTransitionOut() {
     m_currentScreen.reset();
     m_startingScreenFrame.reset();
     m_badgeSubscriptions.clear();
+    m_loadoutChanges = {};
+    rows::SetLoadoutInUseSource({});
 }
 
 void UICardScreenFeatureRace::OnBackButton() {
@@ -211,7 +297,8 @@ UICardScreenFeatureRace::Tab FeatureRaceCardScreenTab(kiln::GameObject& canvas, 
     tab.Notifications = &template_boxes::LiteralWhiteLabel(badge, "Count", {0.0f, 0.0f, 1.0f, 1.0f});
     kiln::GameObject& overlay = template_boxes::Panel(canvas, name + "Overlay", {0.05f, 0.2f, 0.9f, 0.62f}, {0.08f, 0.1f, 0.22f, 1.0f});
     tab.Overlay = &overlay;
-    tab.Cards = &template_boxes::LiteralWhiteLabel(overlay, "Cards", {0.02f, 0.02f, 0.96f, 0.96f});
+    tab.Cards = &template_boxes::LiteralWhiteLabel(overlay, "Cards", {0.02f, 0.02f, 0.46f, 0.96f});
+    tab.List = &template_boxes::Box(overlay, "CardList", {0.5f, 0.02f, 0.48f, 0.96f});
     return tab;
 }
 

@@ -4,6 +4,10 @@
 // race), hosts the drivers and components tabs (one shown at a time, the drivers one frame after
 // each showing), shows the new-card badges of both tabs, and offers back (to the world screen
 // with the race) and race (the action the details panel handed over, which starts the race).
+// Each tab lists the race's loadout and one button per card the player holds (drivers; car
+// parts), which opens the card stats popup; while the screen is up the popup's loadout in use is
+// the race's own, and an assignment there is saved into that race's record (the general loadout
+// is not touched). The lists follow the loadout's changes while the screen is up.
 //
 //     auto data = std::make_shared<UICardScreenFeatureRaceData>();
 //     data->FeatureRace = race;
@@ -18,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiln {
@@ -60,6 +65,7 @@ public:
         QuarnText* Notifications = nullptr;
         kiln::GameObject* Overlay = nullptr;
         QuarnText* Cards = nullptr;
+        kiln::GameObject* List = nullptr;  // the held cards' buttons, made on each refresh
     };
     enum class TabKind : int32_t { Drivers = 0, Components = 1 };
 
@@ -87,15 +93,25 @@ public:
 
     std::optional<TabKind> CurrentTab() const { return m_currentScreen; }
     const FeatureRaceCardScreenShown& Shown() const { return m_shown; }
+    // The card buttons of a tab as the last refresh made them: the card's GUID and its button.
+    const std::vector<std::pair<std::string, kiln::Button*>>& CardButtons(TabKind kind) const {
+        return kind == TabKind::Drivers ? m_driverButtons : m_componentButtons;
+    }
+    // Opens the card stats popup on the player's card of that GUID, for equipping.
+    void OpenCard(const std::string& guid);
 
 private:
     void ShowTab(TabKind kind);
+    // The loadout lists and the card buttons of both tabs, from the race's loadout now.
+    void RefreshTabs();
     Tab& TabOf(TabKind kind) { return kind == TabKind::Drivers ? drivers : components; }
 
     std::optional<TabKind> m_currentScreen;
     std::optional<int64_t> m_startingScreenFrame;  // the start-up's frame, while it is pending
     std::vector<RouterSubscription> m_badgeSubscriptions;
+    RouterSubscription m_loadoutChanges;
     FeatureRaceCardScreenShown m_shown;
+    std::vector<std::pair<std::string, kiln::Button*>> m_driverButtons, m_componentButtons;
 };
 
 // Installs the screen's template in the program's scene.

@@ -19,8 +19,24 @@
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ILiveRaceServices.h"
+#include "race/live/ClientRace.h"
+#include "race/live/SimDataManager.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "features/home/showroom/Showroom.h"
+#include "features/home/widgets/ProfileWidgets.h"
+#include "features/race_weekends/MedalManager.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/UITrackInfo.h"
 
 #include <algorithm>
 #include <utility>
@@ -60,10 +76,20 @@ UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen(const UIGameFea
     : QuarnScreenBaseOf(other),
       m_continueButton(other.m_continueButton),
       m_buttonsCanvasGroup(other.m_buttonsCanvasGroup),
-      m_challengesPanel(other.m_challengesPanel) {}
+      m_challengesPanel(other.m_challengesPanel),
+      m_skipHitZone(other.m_skipHitZone),
+      m_screenAnimator(other.m_screenAnimator),
+      m_trackInfo(other.m_trackInfo),
+      m_drivers(other.m_drivers),
+      m_playerMedals(other.m_playerMedals),
+      m_playerClubInfo(other.m_playerClubInfo),
+      m_playerClubName(other.m_playerClubName),
+      m_playerClubBadgeWidget(other.m_playerClubBadgeWidget),
+      m_playerTeamScoreWidget(other.m_playerTeamScoreWidget) {}
 
 void UIGameFeatureRaceWinningsScreen::Awake() {
     if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { NextScreen(); });
+    if (m_skipHitZone != nullptr) m_skipHitZone->onClick.AddListener([this] { Skip(); });
     QuarnScreenBaseOf::Awake();
 }
 
@@ -72,6 +98,110 @@ void UIGameFeatureRaceWinningsScreen::RemapReferences(const kiln::ReferenceRemap
     remap(m_continueButton);
     remap(m_buttonsCanvasGroup);
     remap(m_challengesPanel);
+    remap(m_skipHitZone);
+    remap(m_screenAnimator);
+    remap(m_trackInfo);
+    for (DriverInfo& driver : m_drivers) {
+        remap(driver.m_container);
+        remap(driver.m_driver);
+        remap(driver.m_driverPosition);
+    }
+    for (MedalUIGroup*& medal : m_playerMedals) remap(medal);
+    remap(m_playerClubInfo);
+    remap(m_playerClubName);
+    remap(m_playerClubBadgeWidget);
+    remap(m_playerTeamScoreWidget);
+}
+
+void UIGameFeatureRaceWinningsScreen::SetupPlayerInfo(const std::shared_ptr<FeatureRace>& race) {
+    // The club, with clubs on and the player in one.
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    const bool hasClub = flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::ClubsEnabled) && clubs != nullptr &&
+                         clubs->IsUserInClub() && clubs->UserClub() != nullptr && clubs->UserClub()->Club != nullptr;
+    if (m_playerClubInfo != nullptr) m_playerClubInfo->SetActive(hasClub);
+    if (hasClub) {
+        const QZClubModel& club = *clubs->UserClub()->Club;
+        m_showing.clubName = club.Name.value_or("");
+        if (m_playerClubName != nullptr) m_playerClubName->SetText(m_showing.clubName);
+        if (m_playerClubBadgeWidget != nullptr) m_playerClubBadgeWidget->Set(club.ClubBadge);
+    }
+    // The track, without its series part.
+    if (m_trackInfo != nullptr) {
+        m_trackInfo->SetSeriesInfo(nullptr);
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        std::shared_ptr<QZSimulation::ClientTrackData> track;
+        if (race != nullptr && simData != nullptr && simData->TryGetTrackData(race->TrackId, track) && track != nullptr &&
+            track->Palette != nullptr) {
+            TrackInfoTrack shown;
+            m_showing.trackNameKey = track->Palette->m_nameLocalisationKey;
+            shown.GrandPrixName = Game::Localise(track->Palette->m_nameLocalisationKey);
+            m_showing.trackName = shown.GrandPrixName;
+            m_trackInfo->SetTrackInfo(shown);
+        }
+    }
+    // The medals of the player's matchmaking medal sprites, one group per entry.
+    const auto* medals = dynamic_cast<const MedalManager*>(Game::MedalManager());
+    const std::vector<MedalSpriteItem> none;
+    const std::vector<MedalSpriteItem>& items =
+        medals != nullptr && medals->PlayerMatchmakingMedalSpriteCollection().MedalSpriteItems ? *medals->PlayerMatchmakingMedalSpriteCollection().MedalSpriteItems
+                                                                                              : none;
+    for (std::size_t i = 0; i < m_playerMedals.size() && i < items.size(); ++i) {
+        if (m_playerMedals[i] != nullptr) m_playerMedals[i]->SetupMedal(items[i].MedalSprite, items[i].MedalFlagSprite);
+        m_showing.medalSprites.push_back(items[i].MedalSprite);
+    }
+    // The feature team's unbuffed power.
+    auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+    const int32_t power = loadouts != nullptr ? loadouts->Manager().FeatureRaceLoadout().PowerLevelUnbuffed() : 0;
+    m_showing.teamScore = std::to_string(power);
+    if (m_playerTeamScoreWidget != nullptr) m_playerTeamScoreWidget->SetText(m_showing.teamScore);
+}
+
+void UIGameFeatureRaceWinningsScreen::SetupDriversInfo(const std::shared_ptr<FeatureRace>& race) {
+    // The race's player cars: one for a single-driver race, else two.
+    const auto* clientRace = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    const int32_t count = race != nullptr && race->IsSingleDriverRace ? 1 : 2;
+    for (std::size_t i = 0; i < m_drivers.size(); ++i) {
+        const QZSimulation::ClientCar* car =
+            clientRace != nullptr && static_cast<int32_t>(i) < count ? clientRace->Cars.GetLocalPlayerCar(static_cast<int32_t>(i)) : nullptr;
+        DriverInfo& slot = m_drivers[i];
+        if (slot.m_container != nullptr) slot.m_container->SetActive(car != nullptr);
+        if (car == nullptr) {
+            m_showing.drivers.emplace_back();
+            continue;
+        }
+        const std::shared_ptr<DriverCard> driver = cards != nullptr ? cards->GetPlayerCard<DriverCard>(car->DriverGUID()) : nullptr;
+        const std::string name = driver != nullptr ? driver->Name : car->DriverName();
+        const int32_t rank = car->ServerRaceResult ? static_cast<int32_t>(car->ServerRaceResult->CarFinishRank) : -1;
+        const std::string place = DriverPositionText(rank);
+        if (slot.m_driver != nullptr) slot.m_driver->SetText(name);
+        if (slot.m_driverPosition != nullptr) slot.m_driverPosition->SetText(place);
+        m_showing.drivers.emplace_back(name, place);
+    }
+}
+
+void UIGameFeatureRaceWinningsScreen::Skip() {
+    const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+    if (race == nullptr) return;
+    const char* state = "Draw Finished";
+    const char* result = "Draw";
+    if (race->LocalRaceResult == RaceResult::PlayerWon) {
+        state = "Player Won Finished";
+        result = "PlayerWon";
+    } else if (race->LocalRaceResult == RaceResult::RivalWon) {
+        state = "Rival Won Finished";
+        result = "RivalWon";
+    }
+    QZLogUtil::Log(kFeatureRaceWinningsSection, std::string("Skipping to end of result anim: ") + result);
+    if (m_screenAnimator != nullptr) m_screenAnimator->CrossFade(state, 0.0f);
+    m_showing.skippedTo = state;
+}
+
+void UIGameFeatureRaceWinningsScreen::EnableRaceResultsShowroom() {
+    if (!Showroom::HasInstance()) return;
+    Showroom::Instance()->EnableRaceResultsShowroom();
+    ++m_showing.showroomEnabled;
 }
 
 void UIGameFeatureRaceWinningsScreen::Update() {
@@ -140,6 +270,8 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
     FadeButtons(false, true);
     FeatureRacesDataManager* races = WinningsFeatureRaces();
     const std::shared_ptr<FeatureRace> race = races != nullptr && data != nullptr ? races->TryGetFeatureRace(data->featureRaceId) : nullptr;
+    SetupPlayerInfo(race);
+    SetupDriversInfo(race);
     // The tier's challenges with this race's progress, hidden until the rewards are known: the
     // completed ones with their reward still to claim first, the claimed ones left out.
     const std::vector<FeatureRaceDifficultyType>& tiers = race != nullptr ? race->DifficultyTiers() : std::vector<FeatureRaceDifficultyType>{};
@@ -192,6 +324,7 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
 
 void UIGameFeatureRaceWinningsScreen::SetRewards(const FeatureRaceRewardsData& rewards) {
     m_rewardsKnown = true;
+    if (m_screenAnimator != nullptr) m_screenAnimator->SetBool("Started", true);
     m_showing.crates = rewards.CrateCount();
     m_flow->SetRewards(rewards);
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(m_flow->ContinueInteractable());
@@ -276,6 +409,54 @@ void UIGameRaceFinishedTransitionScreen::GoOn() {
     matchmaking->EndMatch([] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
 }
 
+namespace {
+
+std::shared_ptr<kiln::AnimatorController> FeatureRaceWinningsResultController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("FeatureRaceWinningsResult");
+    controller->AddParameter("Started", kiln::AnimatorControllerParameterType::Bool);
+    const int layer = controller->AddLayer("Base Layer");
+    controller->AddState(layer, "Idle", 1.0f, true);
+    for (const char* state : {"Player Won Finished", "Rival Won Finished", "Draw Finished"}) controller->AddState(layer, state, 1.0f, false);
+    return controller;
+}
+
+// The skip zone behind everything, the result animator, the track line, the two driver slots,
+// the medals, the club and the team score above the challenge list.
+void BuildFeatureRaceWinningsWidgets(kiln::GameObject& canvas, UIGameFeatureRaceWinningsScreen& screen) {
+    kiln::Button& skip = template_boxes::ButtonPanel(canvas, "SkipHitZone", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.0f});
+    skip.GetGameObject().SetSiblingIndex(1);  // over the backdrop, under the rest
+    screen.m_skipHitZone = &skip;
+    kiln::GameObject& result = template_boxes::Box(canvas, "ResultAnimator", {0.0f, 0.0f, 0.0f, 0.0f});
+    result.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(FeatureRaceWinningsResultController());
+    screen.m_screenAnimator = &result.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& track = template_boxes::Box(canvas, "TrackInfo", {0.3f, 0.92f, 0.65f, 0.05f});
+    screen.m_trackInfo = &track.AddComponent<UITrackInfo>();
+    kiln::GameObject& trackName = template_boxes::Box(track, "TrackName", {0.0f, 0.0f, 1.0f, 1.0f});
+    screen.m_trackInfo->m_trackName = &trackName.AddComponent<QuarnTextPro>();
+    for (std::size_t i = 0; i < screen.m_drivers.size(); ++i) {
+        const float left = 0.05f + 0.46f * static_cast<float>(i);
+        kiln::GameObject& slot =
+            template_boxes::Panel(canvas, "Driver" + std::to_string(i + 1), {left, 0.8f, 0.44f, 0.1f}, kiln::Color{0.12f, 0.16f, 0.3f, 1.0f});
+        screen.m_drivers[i].m_container = &slot;
+        screen.m_drivers[i].m_driver = &template_boxes::LiteralWhiteLabel(slot, "Card", {0.02f, 0.0f, 0.7f, 1.0f});
+        screen.m_drivers[i].m_driverPosition = &template_boxes::LiteralWhiteLabel(slot, "Position", {0.74f, 0.0f, 0.24f, 1.0f});
+    }
+    for (std::size_t i = 0; i < screen.m_playerMedals.size(); ++i) {
+        kiln::GameObject& medal = template_boxes::Box(canvas, "Medal" + std::to_string(i + 1), {0.05f + 0.07f * static_cast<float>(i), 0.76f, 0.06f, 0.03f});
+        auto& group = medal.AddComponent<MedalUIGroup>();
+        group.m_medalImage = template_boxes::Panel(medal, "Image", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color::White()).GetComponent<QuarnImage>();
+        screen.m_playerMedals[i] = &group;
+    }
+    kiln::GameObject& club = template_boxes::Box(canvas, "ClubInfo", {0.3f, 0.76f, 0.4f, 0.03f});
+    screen.m_playerClubInfo = &club;
+    screen.m_playerClubBadgeWidget = &template_boxes::Box(club, "Badge", {0.0f, 0.0f, 0.15f, 1.0f}).AddComponent<ClubBadgeWidget>();
+    screen.m_playerClubName = &template_boxes::LiteralWhiteLabel(club, "Name", {0.17f, 0.0f, 0.83f, 1.0f});
+    club.SetActive(false);
+    screen.m_playerTeamScoreWidget = &template_boxes::LiteralWhiteLabel(canvas, "TeamScore", {0.75f, 0.76f, 0.2f, 0.03f});
+}
+
+}  // namespace
+
 void UseFeatureRaceWinningsScreen() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceFinishedTransitionScreen, [](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
@@ -295,7 +476,9 @@ void UseFeatureRaceWinningsScreen() {
         auto* screen = root.GetComponent<UIGameFeatureRaceWinningsScreen>();
         screen->m_buttonsCanvasGroup = &screen->m_continueButton->GetGameObject().AddComponent<kiln::CanvasGroup>();
         kiln::GameObject* canvas = root.FindChild("Canvas");
-        screen->m_challengesPanel = &BuildFeatureRaceChallengesList(canvas != nullptr ? *canvas : root, {0.05f, 0.3f, 0.9f, 0.45f});
+        kiln::GameObject& parent = canvas != nullptr ? *canvas : root;
+        screen->m_challengesPanel = &BuildFeatureRaceChallengesList(parent, {0.05f, 0.3f, 0.9f, 0.45f});
+        BuildFeatureRaceWinningsWidgets(parent, *screen);
     });
 }
 

@@ -5,7 +5,11 @@
 // the server answers without rewards); a race no longer available is not claimed. A failed claim
 // and a race gone after the race show an error popup whose confirm restarts the game. The first
 // press of continue with rewards opens their crates; the press with nothing left ends the match
-// once, and the track's unload goes home.
+// once, and the track's unload goes home. On showing it also draws the player's drivers with
+// their finishing places ("DNF" without a result), the player's matchmaking medals, the club
+// (with clubs on and the player in one), the feature team's score and the race's track; the skip
+// zone puts the result animation at its end for the race's result, and the showroom's race
+// results scene turns on where a showroom exists.
 //
 //     UseFeatureRaceWinningsScreen();   // once, before the game's scene is built
 //     QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen,
@@ -16,19 +20,29 @@
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/Tweens.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kiln {
 class Button;
 class CanvasGroup;
+class GameObject;
 }  // namespace kiln
 
 namespace pitlune {
 
+class ClubBadgeWidget;
+class FeatureRace;
+class MedalUIGroup;
+class QuarnAnimatedUI;
+class QuarnText;
 class UIRaceChallengesPanelv2;
+class UITrackInfo;
 
 // The race just finished: its id and the index of the tier it was raced in.
 struct FeatureRaceWinningsScreenData : QuarnScreenData {
@@ -50,6 +64,16 @@ struct FeatureRaceWinningsShowing {
     int32_t challengeRows = 0;          // the challenge list's rows (claimed ones left out)
     bool challengeAnimationEnded = false;
     bool buttonsShown = false;          // the buttons' fade-in has ended
+    // The drawn widgets: each driver slot's card name and place (empty for a hidden slot), the
+    // club's name (empty when hidden), the team score, the track's name, the medals' sprites.
+    std::vector<std::pair<std::string, std::string>> drivers;
+    std::string clubName;
+    std::string teamScore;
+    std::string trackName, trackNameKey;  // the shown name and the track palette's key
+    std::vector<std::string> medalSprites;
+    // The result animation's state the skip went to (empty before a skip).
+    std::string skippedTo;
+    int32_t showroomEnabled = 0;
 };
 
 class UIGameFeatureRaceWinningsScreen : public QuarnScreenBaseOf<FeatureRaceWinningsScreenData> {
@@ -57,15 +81,37 @@ public:
     UIGameFeatureRaceWinningsScreen();
     UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other);
 
+    // One driver slot: its box, the driver's card (its name) and the finishing place.
+    struct DriverInfo {
+        kiln::GameObject* m_container = nullptr;
+        QuarnText* m_driver = nullptr;
+        QuarnText* m_driverPosition = nullptr;
+    };
+    static constexpr std::size_t k_medalSlots = 3;
+
     kiln::Button* m_continueButton = nullptr;
     kiln::CanvasGroup* m_buttonsCanvasGroup = nullptr;
     UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
+    kiln::Button* m_skipHitZone = nullptr;
+    // "Started"; the states "Player Won Finished", "Rival Won Finished", "Draw Finished".
+    QuarnAnimatedUI* m_screenAnimator = nullptr;
+    UITrackInfo* m_trackInfo = nullptr;
+    std::array<DriverInfo, 2> m_drivers{};
+    std::array<MedalUIGroup*, k_medalSlots> m_playerMedals{};
+    kiln::GameObject* m_playerClubInfo = nullptr;
+    QuarnText* m_playerClubName = nullptr;
+    ClubBadgeWidget* m_playerClubBadgeWidget = nullptr;
+    QuarnText* m_playerTeamScoreWidget = nullptr;
 
     void Awake() override;
     void Update() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnDataReceived(const std::shared_ptr<FeatureRaceWinningsScreenData>& data) override;
     void NextScreen();
+    // The skip zone: the result animation at its end for the current race's result.
+    void Skip();
+    // The result animation's event: the showroom's race results scene, where a showroom exists.
+    void EnableRaceResultsShowroom();
 
     const FeatureRaceWinningsShowing& Showing() const { return m_showing; }
     const std::string& ContinueText() const;
@@ -75,6 +121,9 @@ private:
     void SetRewards(const FeatureRaceRewardsData& rewards);
     // The buttons' canvas group: at once, or its alpha tweened in 0.2 s (in-out cubic).
     void FadeButtons(bool visible, bool immediate);
+    // The club, track, medals, team score and drivers of the race just finished.
+    void SetupPlayerInfo(const std::shared_ptr<FeatureRace>& race);
+    void SetupDriversInfo(const std::shared_ptr<FeatureRace>& race);
 
     std::unique_ptr<FeatureRaceWinningsFlow> m_flow;  // one per showing
     FeatureRaceWinningsShowing m_showing;

@@ -11,6 +11,8 @@
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/game_rows/FeatureRows.h"
@@ -26,7 +28,10 @@
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "race/live/ClientRace.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "race/live/SimDataManager.h"
+#include "engine/ui/Selectable.h"
 #include "race/live/scene/ClientTrack.h"
 #include "race/live/testing/DesignContent.h"
 #include "sim/race/JsonDataProvider.h"
@@ -38,6 +43,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -460,6 +466,12 @@ struct WinningsSeen {
     int64_t coinsBefore = -1, coinsAfter = -1;
     std::string screenAtTheEnd;
     bool raceAtTheEnd = true, panelsAtTheEnd = true;
+    // The race's own: its player drivers' card names, the feature team's power, its result's
+    // finished state (the skip's target).
+    std::vector<std::string> raceDrivers;
+    int32_t featureTeamPower = -1;
+    std::string resultFinishedState;
+    std::string clubName;  // the player's club's name
 };
 
 // The program after a feature race the server lists, raced on the race server's host: the
@@ -522,6 +534,25 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             rig.FramesUntil(*engine, [screen] { return screen->Showing().buttonsShown; }, 5000);
             winnings.afterAnimation = screen->Showing();
             winnings.rowAlphasAfterAnimation = alphas();
+            if (const auto* clientRace = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race())) {
+                const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+                for (int32_t i = 0; i < 2; ++i) {
+                    const QZSimulation::ClientCar* car = clientRace->Cars.GetLocalPlayerCar(i);
+                    const auto driver = car != nullptr && cards != nullptr ? cards->GetPlayerCard<DriverCard>(car->DriverGUID()) : nullptr;
+                    winnings.raceDrivers.push_back(driver != nullptr ? driver->Name : std::string());
+                }
+                winnings.resultFinishedState = clientRace->LocalRaceResult == RaceResult::PlayerWon  ? "Player Won Finished"
+                                               : clientRace->LocalRaceResult == RaceResult::RivalWon ? "Rival Won Finished"
+                                                                                                       : "Draw Finished";
+            }
+            if (auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager()))
+                winnings.featureTeamPower = loadouts->Manager().FeatureRaceLoadout().PowerLevelUnbuffed();
+            const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+            if (clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() && clubs->UserClub()->Club)
+                winnings.clubName = clubs->UserClub()->Club->Name.value_or("");
+            // The skip zone puts the result animation at its end.
+            screen->m_skipHitZone->onClick.Invoke();
+            winnings.afterAnimation->skippedTo = screen->Showing().skippedTo;
             screen->NextScreen();
             rig.FramesUntil(*engine, [] { return false; }, 10);
             winnings.afterFirstPress = screen->Showing();
@@ -576,6 +607,25 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_TRUE(winnings.afterAnimation->buttonsShown);
     ASSERT_EQ(winnings.rowAlphasAfterAnimation.size(), winnings.rowAlphasAtRewards.size());
     for (float alpha : winnings.rowAlphasAfterAnimation) EXPECT_EQ(alpha, 1.0f);
+    // The race's drivers with their places, the feature team's score, the club (the track's name
+    // is checked where the program knows the shipped tracks: the design content here has others).
+    ASSERT_EQ(winnings.afterRewards->drivers.size(), 2u);
+    ASSERT_EQ(winnings.raceDrivers.size(), 2u);
+    int32_t placed = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& [name, place] = winnings.afterRewards->drivers[i];
+        EXPECT_EQ(name, winnings.raceDrivers[i]);
+        EXPECT_FALSE(name.empty());
+        const bool ordinal = place.size() >= 3 && std::isdigit(static_cast<unsigned char>(place.front())) &&
+                             (place.ends_with("st") || place.ends_with("nd") || place.ends_with("rd") || place.ends_with("th"));
+        EXPECT_TRUE(ordinal || place == "DNF") << place;
+        placed += ordinal ? 1 : 0;
+    }
+    EXPECT_GE(placed, 1) << "the race server's results give places";
+    EXPECT_EQ(winnings.afterRewards->teamScore, std::to_string(winnings.featureTeamPower));
+    EXPECT_FALSE(winnings.clubName.empty()) << "the fixture's player is in a club";
+    EXPECT_EQ(winnings.afterRewards->clubName, winnings.clubName);
+    EXPECT_EQ(winnings.afterAnimation->skippedTo, winnings.resultFinishedState);
     EXPECT_EQ(winnings.textWithRewards, "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON");
     ASSERT_TRUE(winnings.afterFirstPress.has_value());
     EXPECT_TRUE(winnings.afterFirstPress->cratesOpened);

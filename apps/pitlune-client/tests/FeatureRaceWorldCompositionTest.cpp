@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/game_rows/LoadoutsRow.h"
@@ -29,6 +30,7 @@
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "apps/pitlune-client/FeatureRaceQualifyingWiring.h"
+#include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
@@ -861,8 +863,9 @@ std::shared_ptr<FeatureRace> FrwServerRace() {
     return FeatureRace::TryCreateFromDto(*dto, nullptr, services);
 }
 
-// Two of the content's drivers and a component of each part, each card held once.
-std::vector<std::string> FrwHoldCards() {
+// Two of the content's drivers and a component of each part, each card held once; with `spare`,
+// also a second component of the first part held, whose GUID it gets.
+std::vector<std::string> FrwHoldCards(std::string* spare = nullptr) {
     auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
     if (cards == nullptr) return {};
     auto deck = std::make_shared<CardDeckDTO>();
@@ -884,8 +887,19 @@ std::vector<std::string> FrwHoldCards() {
         }
     }
     std::set<ComponentCard::CarpartType> parts;
-    for (const auto& component : cards->Components())
-        if (cards->IsComponent(component->GUID) && parts.insert(component->ComponentType()).second) hold(deck->carparts, component->GUID);
+    std::optional<ComponentCard::CarpartType> first;
+    std::set<std::string> heldParts;
+    for (const auto& component : cards->Components()) {
+        if (!cards->IsComponent(component->GUID)) continue;
+        if (parts.insert(component->ComponentType()).second) {
+            hold(deck->carparts, component->GUID);
+            heldParts.insert(component->GUID);
+            if (!first) first = component->ComponentType();
+        } else if (spare != nullptr && spare->empty() && first == component->ComponentType() && !heldParts.contains(component->GUID)) {
+            hold(deck->carparts, component->GUID);
+            *spare = component->GUID;
+        }
+    }
     cards->SetDeckFromServer(deck);
     return drivers;
 }
@@ -1240,6 +1254,201 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
     EXPECT_EQ(run.debugRaceShown, "race-debug");
     EXPECT_EQ(run.debugFound, std::optional<bool>(true)) << run.log;
     EXPECT_EQ(run.debugMatchmakes, 1u) << "matched by the backend, not the local race host";
+}
+
+// The card screen's tabs equip onto the race's own loadout: a held driver's card popup assigns it
+// to the second slot (the two drivers swap) and a second part of a kind takes that part's
+// position, each saved into the race's record while the general loadout stays as it was; the
+// tabs' lists follow. Leaving the screen gives the popup the general loadout back, and a
+// single-driver race offers no second slot.
+TEST(ProgramFeatureRaceCardScreen, TheTabsEquipOntoTheRacesOwnLoadoutAndLeaveTheGeneralOneAlone) {
+    FrwRig rig;
+    const boot_rig::ProgramRows programRows;
+    std::string error, text;
+    std::vector<std::string> held;
+    std::string spare;
+    TeamLoadoutData generalBefore, generalAfter, raceAfter;
+    TeamLoadoutSaveData recordAfter;
+    std::vector<std::string> listedAfter;
+    bool secondSlotOffered = false, componentSecondSlot = true, singleSecondSlot = true;
+    std::string inUseAfterLeaving, generalDriver1;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* loadoutsRow = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            if (loadoutsRow == nullptr || cards == nullptr || loadoutsRow->SelectedLoadout() == nullptr) {
+                error = "no loadouts or cards";
+                return;
+            }
+            held = FrwHoldCards(&spare);
+            if (held.size() != 2u || spare.empty()) {
+                error = "the content holds no two drivers or no second part of a kind";
+                return;
+            }
+            LoadoutManager& loadouts = loadoutsRow->Manager();
+            // The race's record: the held cards' loadout, drivers in the held order.
+            auto race = FrwRace("equip-race", kFrwTrackHo, {Tier::Junior});
+            TeamLoadout& feature = loadouts.FeatureRaceLoadout();
+            feature.Data = rows::HeldCardsLoadout(*cards);
+            feature.Data.m_driver1Component = CardIdentifier(held[0], 1);
+            feature.Data.m_driver2Component = CardIdentifier(held[1], 1);
+            feature.SaveLoadoutSaveData(race->Id, false);
+            generalBefore = loadoutsRow->SelectedLoadout()->Data;
+
+            const auto openScreen = [&](const std::shared_ptr<FeatureRace>& shown) -> UICardScreenFeatureRace* {
+                auto data = std::make_shared<UICardScreenFeatureRaceData>();
+                data->FeatureRace = shown;
+                QuarnScreenManager::GoToScreen(ScreenNames::CardsScreenFeatureRaces, data);
+                UICardScreenFeatureRace* screen = nullptr;
+                boot_rig::RunUntil(host, [&] { return (screen = FrwCurrent<UICardScreenFeatureRace>()) != nullptr && screen->CurrentTab(); });
+                return screen;
+            };
+            // A tab's card button opens the popup; its assign button of that slot equips.
+            const auto cardPopup = [&](UICardScreenFeatureRace& screen, UICardScreenFeatureRace::TabKind tab,
+                                       const std::string& guid) -> UIGameCardStatsPopup* {
+                for (const auto& [card, button] : screen.CardButtons(tab))
+                    if (card == guid) button->onClick.Invoke();
+                boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() != nullptr; });
+                boot_rig::RunFor(host, 0.1);
+                return UIGameCardStatsPopup::Shown();
+            };
+            const auto assign = [&](UIGameCardStatsPopup& popup, std::size_t slot) {
+                popup.m_assignButtons[slot]->onClick.Invoke();
+                boot_rig::RunUntil(host, [] { return UIGameCardStatsPopup::Shown() == nullptr; });
+                boot_rig::RunFor(host, 0.1);
+            };
+
+            UICardScreenFeatureRace* screen = openScreen(race);
+            if (screen == nullptr) {
+                error = "no card screen";
+                return;
+            }
+            UIGameCardStatsPopup* popup = cardPopup(*screen, UICardScreenFeatureRace::TabKind::Drivers, held[0]);
+            if (popup == nullptr) {
+                error = "the driver's button opened no card popup";
+                return;
+            }
+            secondSlotOffered = popup->m_assignButtons[1]->GetGameObject().IsActiveSelf();
+            assign(*popup, 1);
+            screen->ShowVehicles();
+            popup = cardPopup(*screen, UICardScreenFeatureRace::TabKind::Components, spare);
+            if (popup == nullptr) {
+                error = "the part's button opened no card popup";
+                return;
+            }
+            componentSecondSlot = popup->m_assignButtons[1]->GetGameObject().IsActiveSelf();
+            assign(*popup, 0);
+            raceAfter = feature.Data;
+            recordAfter = loadoutsRow->Store().m_loadoutsByFeatureRace.at(race->Id);
+            listedAfter = screen->Shown().loadoutCards;
+            generalAfter = loadoutsRow->SelectedLoadout()->Data;
+
+            // Away from the screen the popup's loadout is the general one again.
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            boot_rig::RunUntil(host, [] { return FrwCurrent<UICardScreenFeatureRace>() == nullptr; });
+            inUseAfterLeaving = rows::LoadoutInUseDriver(0);
+            generalDriver1 = loadoutsRow->SelectedLoadout()->Data.m_driver1Component.Guid;
+
+            auto single = FrwRace("equip-single", kFrwTrackVs, {Tier::Junior});
+            single->IsSingleDriverRace = true;
+            screen = openScreen(single);
+            if (screen == nullptr) return;
+            popup = cardPopup(*screen, UICardScreenFeatureRace::TabKind::Drivers, held[0]);
+            singleSecondSlot = popup != nullptr && popup->m_assignButtons[1]->GetGameObject().IsActiveSelf();
+            Game::ScreenManager()->CloseAllPopups();
+            boot_rig::RunFor(host, 0.1);
+        },
+        text);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(exitCode, 0) << text.substr(0, 2000);
+    EXPECT_TRUE(secondSlotOffered);
+    EXPECT_FALSE(componentSecondSlot) << "a part has one position";
+    EXPECT_FALSE(singleSecondSlot) << "a single-driver race has one driver slot";
+    // The drivers swapped and the spare took its part's position, in the loadout and its record.
+    EXPECT_EQ(raceAfter.m_driver1Component.Guid, held[1]);
+    EXPECT_EQ(raceAfter.m_driver2Component.Guid, held[0]);
+    EXPECT_EQ(recordAfter.m_driver1Guid, held[1]);
+    EXPECT_EQ(recordAfter.m_driver2Guid, held[0]);
+    const std::vector<std::string> raceParts = {raceAfter.m_frontWingComponent.Guid, raceAfter.m_rearWingComponent.Guid,
+                                                raceAfter.m_suspensionComponent.Guid, raceAfter.m_brakesComponent.Guid,
+                                                raceAfter.m_engineComponent.Guid, raceAfter.m_gearboxComponent.Guid};
+    const std::vector<std::string> recordParts = {recordAfter.m_frontWing1Guid, recordAfter.m_rearWing1Guid, recordAfter.m_suspension1Guid,
+                                                  recordAfter.m_brake1Guid, recordAfter.m_engine1Guid, recordAfter.m_gearbox1Guid};
+    EXPECT_NE(std::find(raceParts.begin(), raceParts.end(), spare), raceParts.end()) << spare;
+    EXPECT_EQ(recordParts, raceParts);
+    ASSERT_GE(listedAfter.size(), 2u);
+    EXPECT_EQ(listedAfter[0], held[1]) << "the drivers tab lists the loadout as it is now";
+    EXPECT_NE(std::find(listedAfter.begin(), listedAfter.end(), spare), listedAfter.end());
+    // The general loadout is untouched, and in use again once the screen is gone.
+    EXPECT_EQ(generalAfter.m_driver1Component.Guid, generalBefore.m_driver1Component.Guid);
+    EXPECT_EQ(generalAfter.m_driver2Component.Guid, generalBefore.m_driver2Component.Guid);
+    for (const CardIdentifier TeamLoadoutData::*part :
+         {&TeamLoadoutData::m_frontWingComponent, &TeamLoadoutData::m_rearWingComponent, &TeamLoadoutData::m_suspensionComponent,
+          &TeamLoadoutData::m_brakesComponent, &TeamLoadoutData::m_engineComponent, &TeamLoadoutData::m_gearboxComponent})
+        EXPECT_EQ((generalAfter.*part).Guid, (generalBefore.*part).Guid);
+    EXPECT_EQ(inUseAfterLeaving, generalDriver1);
+}
+
+// The winnings screen of a race the phone lists, shown without a race behind it: the race's own
+// track by its name key, the feature team's score, the player's club; no driver slot, and the
+// skip zone does nothing without a race.
+TEST(ProgramFeatureRaceWinnings, ShowsTheRacesTrackTheTeamScoreAndTheClub) {
+    FrwRig rig;
+    const boot_rig::ProgramRows programRows;
+    std::string error, text, trackKey, clubName;
+    int32_t power = -1;
+    std::optional<FeatureRaceWinningsShowing> shown;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+            auto* loadoutsRow = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            if (races == nullptr || simData == nullptr || loadoutsRow == nullptr || cards == nullptr) {
+                error = "no races, sim data, loadouts or cards";
+                return;
+            }
+            std::shared_ptr<QZSimulation::ClientTrackData> track;
+            if (!simData->TryGetTrackData(kFrwTrackCp, track) || track == nullptr || track->Palette == nullptr) {
+                error = "the program does not know the track";
+                return;
+            }
+            trackKey = track->Palette->m_nameLocalisationKey;
+            FrwHoldCards();
+            TeamLoadout& feature = loadoutsRow->Manager().FeatureRaceLoadout();
+            feature.Data = rows::HeldCardsLoadout(*cards);
+            power = feature.PowerLevelUnbuffed();
+            const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+            if (clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() && clubs->UserClub()->Club)
+                clubName = clubs->UserClub()->Club->Name.value_or("");
+            races->AddRaceEntry(FrwRace("winnings-shown", kFrwTrackCp, {Tier::Junior}));
+            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen,
+                                           std::make_shared<FeatureRaceWinningsScreenData>("winnings-shown", 0));
+            UIGameFeatureRaceWinningsScreen* screen = nullptr;
+            if (!boot_rig::RunUntil(host, [&] { return (screen = FrwCurrent<UIGameFeatureRaceWinningsScreen>()) != nullptr; })) {
+                error = "no winnings screen";
+                return;
+            }
+            boot_rig::RunFor(host, 0.2);
+            screen->m_skipHitZone->onClick.Invoke();
+            shown = screen->Showing();
+            Game::ScreenManager()->CloseAllPopups();
+        },
+        text);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(exitCode, 0) << text.substr(0, 2000);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(trackKey.empty());
+    EXPECT_EQ(shown->trackNameKey, trackKey);
+    EXPECT_GT(power, 0);
+    EXPECT_EQ(shown->teamScore, std::to_string(power));
+    EXPECT_EQ(shown->clubName, clubName);
+    EXPECT_EQ(shown->drivers, (std::vector<std::pair<std::string, std::string>>{{}, {}})) << "no race, no drivers";
+    EXPECT_TRUE(shown->skippedTo.empty()) << "without a race the skip does nothing";
 }
 
 }  // namespace

@@ -129,12 +129,18 @@ void UICardStatsPopup::OnPopupClosed(const std::string& popupName) {
 
 void UICardStatsPopup::AssignToSlot(int32_t slot) {
     if (m_card.isDriver) {
-        if ((slot != 0 && slot != 1) || !m_services.slotDriver || !m_services.setSlotDriver) return;
+        if (slot != 0 && slot != 1) {
+            if (m_services.logError) m_services.logError("Can't assign driver to slot " + std::to_string(slot));
+            return;
+        }
+        if (!m_services.slotDriver || !m_services.setSlotDriver) return;
         const int32_t other = 1 - slot;
         // The card already in the other slot takes this slot's driver: the two swap.
         if (m_services.slotDriver(other) == m_card.guid) m_services.setSlotDriver(other, m_services.slotDriver(slot));
         m_services.setSlotDriver(slot, m_card.guid);
         if (m_services.recordDriverChanged) m_services.recordDriverChanged(slot);
+    } else if (m_services.equipComponent) {
+        m_services.equipComponent(m_card.guid);
     }
     if (m_services.saveLoadout) m_services.saveLoadout();
     if (m_services.closePopup) m_services.closePopup("CardStatsPopup");

@@ -45,6 +45,8 @@ struct CardStatsServices {
     // The loadout in use: its two drivers, by GUID, and its save (routes LoadoutChanged).
     std::function<std::string(int32_t slot)> slotDriver;
     std::function<void(int32_t slot, const std::string& guid)> setSlotDriver;
+    // The player's component of that GUID equipped in its part's position of the loadout in use.
+    std::function<void(const std::string& guid)> equipComponent;
     std::function<void()> saveLoadout;
     std::function<void()> refresh;  // header and stats
     // The cards screen's equip marker of the driver slot that changed (may be empty).

@@ -319,6 +319,14 @@ void PlayerProfilePopup::OpenClubLogTab() { m_view.clubLog = true; }
 
 void PlayerProfilePopup::OpenPlayerStatsTab() { m_view.clubLog = false; }
 
+void PlayerProfilePopup::OpenHallOfFame() {
+    const PlayerProfileData* p = Selected();
+    if (p == nullptr || !m_services.OpenHallOfFame) return;
+    // A copy: the program's opening closes this popup, which may drop the profiles it holds.
+    const PlayerProfileData profile = *p;
+    m_services.OpenHallOfFame(profile);
+}
+
 void PlayerProfilePopup::KickMember() {
     const PlayerProfileData* p = Selected();
     if (!p || !m_services.IsOwnClubMember || !m_services.IsOwnClubMember(p->m_quarnId)) return;

@@ -128,6 +128,9 @@ public:
         // Spawns the statistics list's rows (one per statistics field); each row fills itself
         // from PlayerStats().
         std::function<void(int32_t count)> SpawnStatRows;
+        // The hall of fame of the profile on show: the program builds its model, closes this
+        // popup and opens the hall of fame.
+        std::function<void(const PlayerProfileData&)> OpenHallOfFame;
     };
 
     // What the screen shows for the selected profile.
@@ -181,6 +184,8 @@ public:
     void SwitchToTab(PlayerStatsTab tab);
     void OpenClubLogTab();
     void OpenPlayerStatsTab();
+    // The hall of fame button: the selected profile's hall of fame (nothing without a profile).
+    void OpenHallOfFame();
     bool IsSnapping() const { return static_cast<bool>(m_stopSnapping); }
 
     // The own club's member events: the profiles sorted as the club manager sorts them, the online

@@ -20,7 +20,7 @@ struct CardStatsFixture : ::testing::Test {
     std::function<void(bool, int64_t)> upgradeDone;
     int saves = 0, refreshes = 0, miniStores = 0;
     bool inStore = true;
-    std::vector<std::string> bought, errors;
+    std::vector<std::string> bought, errors, equippedComponents;
     std::array<kiln::Animator*, 7> views{};
     std::unique_ptr<UICardStatsPopup> popup;
 
@@ -43,6 +43,7 @@ struct CardStatsFixture : ::testing::Test {
         s.carryUpgradeIntoLoadouts = [this] { return equippedAfterUpgrade; };
         s.slotDriver = [this](int32_t i) { return slots[static_cast<std::size_t>(i)]; };
         s.setSlotDriver = [this](int32_t i, const std::string& g) { slots[static_cast<std::size_t>(i)] = g; };
+        s.equipComponent = [this](const std::string& g) { equippedComponents.push_back(g); };
         s.saveLoadout = [this] { ++saves; };
         s.refresh = [this] { ++refreshes; };
         s.buyCCStoreItem = [this](const std::string& guid) { bought.push_back("cc " + guid); };
@@ -180,7 +181,7 @@ TEST_F(CardStatsFixture, ShortCostsOpenTheMiniStoreOrTheLegendaryPopup) {
     EXPECT_FALSE(popup->UpgradeInteractable()) << "a failed upgrade leaves the button off until a refresh";
 }
 
-TEST_F(CardStatsFixture, AssigningToTheOtherSlotSwapsTheDrivers) {
+TEST_F(CardStatsFixture, AssigningToTheOtherSlotSwapsTheDriversAndAComponentTakesItsPosition) {
     popup->OnDataReceived({"drv-b", "Bo", true, false, 0, 0}, false);
     popup->AssignToSlot(0);
     EXPECT_EQ(slots[0], "drv-b");
@@ -191,6 +192,17 @@ TEST_F(CardStatsFixture, AssigningToTheOtherSlotSwapsTheDrivers) {
     popup->AssignToSlot(1);
     EXPECT_EQ(slots[0], "drv-b");
     EXPECT_EQ(slots[1], "drv-z");
+    EXPECT_TRUE(equippedComponents.empty());
+    // A slot that is neither logs and equips nothing (no save, the popup stays).
+    popup->AssignToSlot(2);
+    EXPECT_EQ(errors, std::vector<std::string>{"Can't assign driver to slot 2"});
+    EXPECT_EQ(saves, 2);
+    // A component goes into its own position, whatever the slot, and the loadout is saved.
+    popup->OnDataReceived({"part-w", "Wing", false, false, 0, 0}, false);
+    popup->AssignToSlot(1);
+    EXPECT_EQ(equippedComponents, std::vector<std::string>{"part-w"});
+    EXPECT_EQ((std::array<std::string, 2>{"drv-b", "drv-z"}), slots);
+    EXPECT_EQ(saves, 3);
 }
 
 
