@@ -7,6 +7,7 @@
 #include "race/live/Commentary.h"
 #include "race/live/scene/ClientCar.h"
 #include "sim/race/BoostRaceData.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,41 @@ void CameraView::Refresh(const kiln::Camera* camera) {
         half = view.tangent;
     }
     view.half = {half * aspect, half};
+    view.TakeAxes();
+}
+
+CameraView CameraView::Perspective(kiln::Vector3 position, kiln::Quaternion rotation, float fieldOfView, float width,
+                                   float height) {
+    CameraView view;
+    view.valid = true;
+    view.width = width;
+    view.height = height;
+    view.position = position;
+    view.rotation = rotation;
+    view.inverse = rotation.Inverse();
+    view.orthographic = false;
+    view.fieldOfView = fieldOfView;
+    view.tangent = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+    view.half = {view.tangent * width / height, view.tangent};
+    view.TakeAxes();
+    return view;
+}
+
+CameraView OverheadTrackView(const QZSimulation::TrackLayout& layout, float width, float height) {
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (int32_t p = 0; p < layout.NumPoints(); ++p) {
+        const auto at = layout.GetPoint(p).Position();
+        minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+        minZ = std::min(minZ, at.z), maxZ = std::max(maxZ, at.z);
+    }
+    if (layout.NumPoints() == 0) minX = maxX = minZ = maxZ = 0.0f;
+    const float span = std::max(maxX - minX, maxZ - minZ);
+    return CameraView::Perspective({(minX + maxX) * 0.5f, span * 1.2f + 50.0f, (minZ + maxZ) * 0.5f},
+                                   kiln::Quaternion::Euler(90.0f, 0.0f, 0.0f), 60.0f, width, height);
+}
+
+void CameraView::TakeAxes() {
+    CameraView& view = *this;
     // The rotation as a matrix straight from the unit quaternion; its inverse is its transpose.
     const kiln::Quaternion& q = view.rotation;
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
