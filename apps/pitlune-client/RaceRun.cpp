@@ -547,6 +547,11 @@ void RaceRun::Compose() {
     // The program's feature flags have the duel feedback on; it plays no first-run practice race.
     scene.duelFeedbackEnabled = [] { return true; };
     scene.inPracticeRace = [] { return false; };
+    // The safety car's object shows only while it is out on track; other cars until they leave it.
+    scene.carVisible = [this](const ClientCar& car) {
+        if (car.IsSafetyCar()) return Race() != nullptr && Race()->IsSafetyCarOnTrack();
+        return !car.RemovedFromTrack();
+    };
     m_indicators->SetScene(std::move(scene));
 }
 

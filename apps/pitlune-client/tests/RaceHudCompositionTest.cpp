@@ -53,7 +53,7 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
     ASSERT_EQ(code, 0) << text << err.str();
 
     // Each widget saw the countdown to 0 and the race's start from the race's router.
-    const std::regex widgetLine(R"(hud: driver (\d) start lights (\d+), race start (shown|not shown) grade (-?\d+) "([^"]*)", team radio lines (\d+), duel results (\d+))");
+    const std::regex widgetLine(R"re(hud: driver (\d) start lights (\d+), race start (shown|not shown) grade (-?\d+) "([^"]*)", team radio lines (\d+), duel results (\d+))re");
     const auto widgets = RaceHudCompositionLines(text, "hud: driver ");
     ASSERT_EQ(widgets.size(), 2u) << text;
     for (const auto& line : widgets) {

@@ -96,13 +96,28 @@ void DriverWidget::RefreshColumn(const HudFrame& frame, const ClientCar& car) {
         return;
     }
     const int32_t score = car.Score();
+    if (m_pointsRules != race.Rules().get()) [[unlikely]] {
+        // Every score the race's rules can give (and 0) built once, when the race is first seen, so
+        // that no refresh in the race allocates.
+        m_pointsRules = race.Rules().get();
+        if (m_pointsRules) {
+            BuildPointsText(0);
+            for (const int32_t rankScore : m_pointsRules->RankScores) BuildPointsText(rankScore);
+        }
+    }
     if (const auto it = m_carPointsToString.find(score); it != m_carPointsToString.end()) [[likely]] {
         m_pointsText = &it->second;
     } else {
-        // Built now, shown from the next refresh on.
-        const std::string key = "RACE_POINTS_EARNED";
-        m_carPointsToString.emplace(score, base::Format(m_events.localise ? m_events.localise(key) : key + " {0}", score));
+        // A score outside the rules' table: built now, shown from the next refresh on.
+        BuildPointsText(score);
     }
+}
+
+void DriverWidget::BuildPointsText(int32_t score) {
+    if (m_carPointsToString.count(score) != 0) return;
+    static constexpr std::string_view k_driverWidgetPointsKey = "RACE_POINTS_EARNED";
+    const std::string format = m_events.localise ? m_events.localise(k_driverWidgetPointsKey) : std::string(k_driverWidgetPointsKey) + " {0}";
+    m_carPointsToString.emplace(score, base::Format(format, score));
 }
 
 void UISpeedometerWidget::SetSpeedsBounds(float minKph, float maxKph, float drsMaxKph) {

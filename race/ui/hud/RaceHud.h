@@ -176,8 +176,9 @@ public:
     void OnRaceCountDown(int32_t number);
     // The rest of the column, written by the refresh: the highlight ("On", the driver selected),
     // the lap text, the three-letter name, the status bools ("finished", "retired", "IsRaceOver"),
-    // the crashed text of a crashed car, the points text (each score's text built once, shown
-    // from the refresh after), and the speedometer.
+    // the crashed text of a crashed car, the points text (the texts of every score of the race's
+    // rules built when the race is first seen; another score's built once and shown from the
+    // refresh after), and the speedometer.
     bool m_teamRadioEnabled = false;
     bool HighlightOn() const { return m_highlightOn; }
     const std::string* LapText() const { return m_lapText; }
@@ -205,6 +206,7 @@ private:
     void TriggerDriverSelectedMessage(bool selected);
     // The column's rest (out of line: the bars' refresh stays as it was).
     void RefreshColumn(const HudFrame& frame, const QZSimulation::ClientCar& car);
+    void BuildPointsText(int32_t score);
     pitlune::EventRouter& Router() const;
     int32_t m_driverIndex;
     PercentageTexts& m_texts;
@@ -257,6 +259,7 @@ private:
     const std::string* m_retiredText = nullptr;
     const std::string* m_pointsText = nullptr;
     std::map<int32_t, std::string> m_carPointsToString;  // node-based: the shown text's address stays
+    const pitlune::GameRules* m_pointsRules = nullptr;     // the rules whose scores are built
     UISpeedometerWidget m_speedometerWidget;
     double m_lastRefreshTime = -1.0;
 };

@@ -802,10 +802,16 @@ TEST(DriverWidgetColumnTest, TheLapNamePointsAndHighlightFollowTheCar) {
     refresh();
     EXPECT_FALSE(widget.HighlightOn());
     EXPECT_EQ(widget.DriverName(), &car.DriverName3LetterRef());
-    EXPECT_EQ(widget.PointsText(), nullptr) << "a score met for the first time shows from the next refresh";
-    refresh();
-    ASSERT_NE(widget.PointsText(), nullptr);
+    ASSERT_NE(widget.PointsText(), nullptr) << "the rules' scores are built when the race is first seen";
     EXPECT_EQ(*widget.PointsText(), "RACE_POINTS_EARNED " + std::to_string(car.Score()));
+    // A score outside the rules' table shows from the refresh after the one that met it.
+    const auto scores = race.Rules()->RankScores;
+    race.Rules()->RankScores.assign(scores.size(), 12345);
+    refresh();
+    EXPECT_NE(*widget.PointsText(), "RACE_POINTS_EARNED 12345");
+    refresh();
+    EXPECT_EQ(*widget.PointsText(), "RACE_POINTS_EARNED 12345");
+    race.Rules()->RankScores = scores;
     EXPECT_EQ(widget.TeamRadioTriggers(), 0);
     selected = 0;
     refresh();
