@@ -45,22 +45,43 @@ CameraView CameraView::Of(const kiln::Camera* camera) {
 
 void CameraView::Refresh(const kiln::Camera* camera) {
     CameraView& view = *this;
-    view.valid = false;
-    view.custom = nullptr;
-    view.axes = false;
-    if (!camera) return;
-    view.valid = true;
-    view.width = static_cast<float>(camera->GetPixelWidth());
-    view.height = static_cast<float>(camera->GetPixelHeight());
+    if (!camera) {
+        view.valid = false;
+        view.custom = nullptr;
+        view.axes = false;
+        return;
+    }
+    const float width = static_cast<float>(camera->GetPixelWidth());
+    const float height = static_cast<float>(camera->GetPixelHeight());
     if (camera->HasCustomMatrices()) {
+        view.valid = true;
+        view.width = width;
+        view.height = height;
         view.custom = camera;
+        view.axes = false;
         return;
     }
     const kiln::Transform& transform = camera->GetTransform();
-    view.position = transform.GetPosition();
-    view.rotation = transform.GetRotation();
+    const kiln::Vector3 position = transform.GetPosition();
+    const kiln::Quaternion rotation = transform.GetRotation();
+    const bool orthographic = camera->IsOrthographic();
+    const float lens = orthographic ? camera->GetOrthographicSize() : camera->GetFieldOfView();
+    // The same placement, lens and pixels as the view was taken for (bit for bit): every field
+    // would come out as it is, so the view stays.
+    if (view.valid && view.axes && !view.custom && view.orthographic == orthographic && view.lens == lens &&
+        view.width == width && view.height == height && position.x == view.position.x && position.y == view.position.y &&
+        position.z == view.position.z && rotation.x == view.rotation.x && rotation.y == view.rotation.y &&
+        rotation.z == view.rotation.z && rotation.w == view.rotation.w) [[likely]]
+        return;
+    view.valid = true;
+    view.custom = nullptr;
+    view.width = width;
+    view.height = height;
+    view.lens = lens;
+    view.position = position;
+    view.rotation = rotation;
     view.inverse = view.rotation.Inverse();
-    view.orthographic = camera->IsOrthographic();
+    view.orthographic = orthographic;
     const float aspect = view.width / view.height;
     float half = 0.0f;
     if (view.orthographic) {

@@ -59,7 +59,9 @@ struct CameraView {
     bool axes = false;
     std::array<kiln::Vector3, 3> toLocal{};
     std::array<kiln::Vector3, 3> toWorld{};
-    // The lens the tangent was taken for.
+    // The lens the view was taken for (the field of view, or the orthographic size), and the
+    // field of view the tangent was taken for.
+    float lens = -1.0f;
     float fieldOfView = -1.0f;
     float tangent = 0.0f;
 

@@ -124,6 +124,7 @@ void UISpeedometerWidget::SetSpeedsBounds(float minKph, float maxKph, float drsM
     if (minKph == m_min && maxKph == m_max && drsMaxKph == m_drsMax) [[likely]]
         return;
     m_min = minKph, m_max = maxKph, m_drsMax = drsMaxKph;
+    m_targetKnown = false;
     m_logMin = std::log(minKph + 1.0f);
     m_logMax = std::log(maxKph + 1.0f);
     m_logDrsMax = std::log(drsMaxKph + 1.0f);
@@ -152,7 +153,14 @@ void UISpeedometerWidget::UpdateCar(float metresPerSecond, bool drsActive, doubl
         m_textKey = mph ? "SPEEDOMETER_MPH" : "SPEEDOMETER_KPH";
         m_textValue = mph ? static_cast<int32_t>(std::nearbyint(static_cast<double>(kph) / 1.609344)) : kph;
     }
-    const float t = NeedleTarget(kph, drsActive);
+    // The same speed and DRS give the same target: the logarithm only for a new one.
+    if (kph != m_targetKph || drsActive != m_targetDrs || !m_targetKnown) {
+        m_target = NeedleTarget(kph, drsActive);
+        m_targetKph = kph;
+        m_targetDrs = drsActive;
+        m_targetKnown = true;
+    }
+    const float t = m_target;
     m_currentNormalisedTime += (t - m_currentNormalisedTime) * std::clamp(frameTime * _transitionSpeed, 0.0f, 1.0f);
     m_currentNormalisedTime = std::clamp(m_currentNormalisedTime, 0.0f, 1.0f);
 }

@@ -90,6 +90,11 @@ private:
     float m_currentNormalisedTime = 0.0f;
     std::string_view m_textKey;
     int32_t m_textValue = 0;
+    // The needle's target for the last speed and DRS state (kept while they and the bounds stay).
+    float m_target = 0.0f;
+    int32_t m_targetKph = 0;
+    bool m_targetDrs = false;
+    bool m_targetKnown = false;
 };
 
 // What a driver widget's router handlers read besides the frame. Empty hooks answer false (the
