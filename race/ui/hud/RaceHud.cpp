@@ -100,13 +100,19 @@ void DriverWidget::RefreshColumn(const HudFrame& frame, const ClientCar& car) {
         // Every score the race's rules can give (and 0) built once, when the race is first seen, so
         // that no refresh in the race allocates.
         m_pointsRules = race.Rules().get();
+        m_pointsText = nullptr;
         if (m_pointsRules) {
             BuildPointsText(0);
             for (const int32_t rankScore : m_pointsRules->RankScores) BuildPointsText(rankScore);
         }
     }
+    // The score of the last refresh shows the same text: the map is searched only for a new one
+    // (its nodes are out of the caches after a race step, and the search was most of the refresh).
+    if (m_pointsText && score == m_pointsScore) [[likely]]
+        return;
     if (const auto it = m_carPointsToString.find(score); it != m_carPointsToString.end()) [[likely]] {
         m_pointsText = &it->second;
+        m_pointsScore = score;
     } else {
         // A score outside the rules' table: built now, shown from the next refresh on.
         BuildPointsText(score);

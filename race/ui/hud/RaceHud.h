@@ -265,6 +265,7 @@ private:
     const std::string* m_pointsText = nullptr;
     std::map<int32_t, std::string> m_carPointsToString;  // node-based: the shown text's address stays
     const pitlune::GameRules* m_pointsRules = nullptr;     // the rules whose scores are built
+    int32_t m_pointsScore = 0;                             // the score m_pointsText shows
     UISpeedometerWidget m_speedometerWidget;
     double m_lastRefreshTime = -1.0;
 };
