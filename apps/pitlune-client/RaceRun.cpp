@@ -15,9 +15,14 @@
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/scene/RaceManager.h"
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/hud/DriverIndicatorsOverlay.h"
+#include "race/ui/hud/RaceControls.h"
+#include "race/ui/hud/RaceOverlays.h"
 #include "race/ui/hud/RaceHud.h"
 #include "race/ui/hud/RaceHudCapture.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <chrono>
 #include <cmath>
@@ -266,6 +271,13 @@ private:
     void PrintWinnings();
     void PrintDebrief();
     void Capture();
+    // The labels' frame on the HUD's: the program's race view (no race camera object: a view over
+    // the circuit, made once a track is in), the labels in the screen's pixels.
+    hud::IndicatorFrame LabelsFrame(const hud::HudFrame& hudFrame);
+    // The race scene's hub routes RaceStarted when the race starts; without one (the program's
+    // own composition) the run routes it on the race's router.
+    void RouteRaceStarted();
+    void PrintHud();
     RaceWinningsScreenPayload CapturePayload();
     // The first failure, named by the screen that was current when it happened.
     void Fail(std::string reason) {
@@ -300,8 +312,30 @@ private:
     UIAutoQualifyingScreen* m_qualifying = nullptr;
     UIRaceScreen* m_raceScreen = nullptr;
     UIRaceFinishedScreen* m_finished = nullptr;
-    std::unique_ptr<PercentageTexts> m_hudTexts;
     std::unique_ptr<hud::DriverWidget> m_driverWidgets[2];
+    // Each driver widget's duel results: two pop-ups in turn.
+    std::unique_ptr<hud::UIDriverDuelFeedbackSystem> m_duelFeedback[2];
+    // Each driver's controls on the race screen: the pit controls, the driving-style buttons, the
+    // DRS button; the script's race taps go to them.
+    std::unique_ptr<hud::UIPitControls> m_pitControls[2];
+    std::unique_ptr<hud::UIDrivingStyleControls> m_styleControls[2];
+    std::unique_ptr<hud::UIDRSButton> m_drsButtons[2];
+    // The race screen's weather and safety-car overlays.
+    std::unique_ptr<hud::UIRaceHUDWeatherOverlay> m_weather;
+    hud::UIRaceHUDSafetyCarOverlay m_safetyCar;
+    bool m_safetyCarShown = false;
+    // The race screen's driver-indicators overlay and its race view.
+    std::unique_ptr<hud::UIRaceHUDDriverIndicatorsOverlay> m_indicators;
+    hud::CameraView m_raceView;
+    const QZSimulation::TrackLayout* m_raceViewOf = nullptr;
+    hud::CaptureScreen m_screenSize;
+    // What the HUD showed, for the finish's lines: the most labels shown in a frame, the start
+    // lights each widget lit, and the driver-feedback lines the race screen took.
+    int32_t m_mostLabelsShown = 0;
+    std::array<int32_t, 2> m_mostStartLights{};
+    int32_t m_feedbackLinesShown = 0;
+    bool m_hudPrinted = false;
+    bool m_indicatorsIn = false;
     std::unique_ptr<hud::UIRacePitAnimation> m_pitAnimations[2];
     std::unique_ptr<hud::UILiveRankings> m_rankings;
     RaceFlowScreen* m_current = nullptr;
@@ -473,14 +507,95 @@ void RaceRun::Compose() {
     m_winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(m_flow)));
     m_debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(m_flow, *m_winnings)));
 
+    // The race screen's team radio: the save's setting as the program's player keeps it (on); the
+    // program opens no rankings popup.
+    m_flow.enableTeamRadio = [] { return true; };
+    m_flow.popupOpen = [](PopupNames) { return false; };
+    m_flow.pitControlsVisible = [this](int32_t d) { return m_pitControls[d == 0 ? 0 : 1]->IsVisible(); };
+    m_flow.localise = [this](std::string_view key) { return m_game ? pitlune::Game::Localise(key) : std::string(key); };
+
     m_hudServices.realTime = [this] { return m_world.Now(); };
     m_hudServices.race = [this] { return Race(); };
-    m_hudTexts = std::make_unique<PercentageTexts>("{0}%");
+    m_hudServices.selectedDriver = [] { return QZSimulation::RaceManager::SelectedDriver; };
     for (int32_t d = 0; d < 2; ++d) {
-        m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(d, *m_hudTexts);
+        // The widgets take the race screen's cached percentage and lap texts.
+        m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(d, m_raceScreen->Texts());
         m_pitAnimations[d] = std::make_unique<hud::UIRacePitAnimation>(d);
+        std::vector<hud::UIDriverDuelFeedbackIndicator> pops;
+        for (int32_t i = 0; i < 2; ++i) pops.emplace_back(m_flow.localise("DUEL_FEEDBACK_ATTACK"), m_flow.localise("DUEL_FEEDBACK_DEFENSE"));
+        m_duelFeedback[d] = std::make_unique<hud::UIDriverDuelFeedbackSystem>(std::move(pops), [this] { return m_world.Now(); });
+        m_driverWidgets[d]->m_isDuelFeedbackEnabled = true;
+        m_driverWidgets[d]->m_duelFeedbackSystem = m_duelFeedback[d].get();
+        hud::PitControlsServices pit;
+        pit.race = [this] { return Race(); };
+        pit.localise = m_flow.localise;
+        pit.logError = m_flow.logError;
+        m_pitControls[d] = std::make_unique<hud::UIPitControls>(d, std::move(pit), hud::HudPalette());
+        m_styleControls[d] = std::make_unique<hud::UIDrivingStyleControls>(d, [this] { return Race(); });
+        // The program's feature flags have the DRS mechanic on.
+        m_drsButtons[d] = std::make_unique<hud::UIDRSButton>(d, [this] { return Race(); }, [] { return true; });
     }
+    m_raceScreen->SetDriverWidgets(m_driverWidgets[0].get(), m_driverWidgets[1].get());
     m_rankings = std::make_unique<hud::UILiveRankings>();
+    hud::UIRaceHUDWeatherOverlay::Services weather;
+    weather.race = [this] { return Race(); };
+    weather.realTime = [this] { return m_world.Now(); };
+    weather.weatherName = [](WeatherType type) { return std::string(pitlune::ToString(type)); };
+    m_weather = std::make_unique<hud::UIRaceHUDWeatherOverlay>(std::move(weather), &hud::HudPalette());
+    m_indicators = std::make_unique<hud::UIRaceHUDDriverIndicatorsOverlay>();
+    hud::IndicatorScene scene;
+    // The program's feature flags have the duel feedback on; it plays no first-run practice race.
+    scene.duelFeedbackEnabled = [] { return true; };
+    scene.inPracticeRace = [] { return false; };
+    // The safety car's object shows only while it is out on track; other cars until they leave it.
+    scene.carVisible = [this](const ClientCar& car) {
+        if (car.IsSafetyCar()) return Race() != nullptr && Race()->IsSafetyCarOnTrack();
+        return !car.RemovedFromTrack();
+    };
+    m_indicators->SetScene(std::move(scene));
+}
+
+hud::IndicatorFrame RaceRun::LabelsFrame(const hud::HudFrame& hudFrame) {
+    hud::IndicatorFrame labels;
+    labels.hud = &hudFrame;
+    labels.scene = &m_indicators->Scene();
+    labels.frameTime = static_cast<float>(k_frameSeconds);
+    labels.screenWidth = m_screenSize.width;
+    labels.screenHeight = m_screenSize.height;
+    const ClientRace* race = hudFrame.race;
+    const QZSimulation::TrackLayout* layout = race && race->Track() ? race->Track()->Layout().get() : nullptr;
+    if (layout != m_raceViewOf) {
+        m_raceViewOf = layout;
+        m_raceView = layout ? hud::OverheadTrackView(*layout, m_screenSize.width, m_screenSize.height) : hud::CameraView{};
+    }
+    // The race view stands in for the race scene's camera controller and its camera.
+    labels.cameraController = layout != nullptr;
+    labels.cameraEnabled = layout != nullptr;
+    labels.entireTrackCamera = hudFrame.entireTrackCamera;
+    labels.mainCamera = m_raceView;
+    return labels;
+}
+
+void RaceRun::RouteRaceStarted() {
+    ClientRace* race = Race();
+    if (!race || QZSimulation::RaceManager::HasInstance()) return;
+    hud::RaceRouter(*race).RouteEvent(MultiplayerEventCode::RaceStarted);
+}
+
+void RaceRun::PrintHud() {
+    if (m_hudPrinted || m_options.quiet) return;
+    m_hudPrinted = true;
+    for (int32_t d = 0; d < 2; ++d) {
+        const hud::DriverWidget& widget = *m_driverWidgets[d];
+        m_out << "hud: driver " << d << " start lights " << m_mostStartLights[static_cast<std::size_t>(d)] << ", race start "
+              << (widget.RaceStartedShown() ? "shown" : "not shown") << " grade " << widget.RaceStartGrade() << " \""
+              << widget.RaceStartText() << "\", team radio lines " << widget.TeamRadioMessages().size() << ", duel results "
+              << m_duelFeedback[d]->Indicators()[0].Plays() + m_duelFeedback[d]->Indicators()[1].Plays() << "\n";
+    }
+    m_out << "hud: labels shown at most " << m_mostLabelsShown << ", driver feedback lines " << m_feedbackLinesShown << "\n";
+    m_out << "hud: weather " << m_weather->CurrentWeatherName() << ", next change in " << m_weather->TimeToNextWeather()
+          << ", temperature " << m_weather->Temperature() << ", wetness " << m_weather->Wetness() << ", refreshes "
+          << m_weather->Refreshes() << "; safety car banner " << (m_safetyCarShown ? "shown" : "never shown") << "\n";
 }
 
 RaceWinningsScreenPayload RaceRun::CapturePayload() {
@@ -544,16 +659,24 @@ bool RaceRun::Apply(const Button& button) {
         if (!car) return false;
         if (button.action == "Style") {
             const EDrivingStyle style = StyleNames().at(button.value);
-            if (style == EDrivingStyle::Attack &&
-                !hud::CanUseAttackDrivingStyle(race->IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery))
-                return false;
-            race->CmdSetDrivingStyle(button.driver, style);
+            hud::UIDrivingStyleControls& controls = *m_styleControls[button.driver];
+            if (style == EDrivingStyle::Attack && !controls.CanUseAttackDrivingStyle()) return false;
+            const uint16_t before = nonce();
+            if (style == EDrivingStyle::Attack) controls.SetDrivingStyle_Attack();
+            else if (style == EDrivingStyle::Neutral) controls.SetDrivingStyle_Neutral();
+            else controls.SetDrivingStyle_Conserve();
+            if (nonce() == before) return false;
             m_sentNonces[static_cast<std::size_t>(button.driver)][1] = nonce();
             Command("CmdSetDrivingStyle driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
                     std::to_string(nonce()));
         } else if (button.action == "Pit") {
             if (car->PittingThisLap() || car->InPitLane()) return false;
-            race->CmdSetPitState(button.driver, TyreNames().at(button.value));
+            // The pit-stop button opens the driver's pit controls; the compound's button plans the stop.
+            hud::UIPitControls& pit = *m_pitControls[button.driver];
+            const uint16_t before = nonce();
+            if (!pit.IsVisible()) pit.Toggle();
+            pit.SelectTyre(TyreNames().at(button.value));
+            if (nonce() == before) return false;
             m_sentNonces[static_cast<std::size_t>(button.driver)][2] = nonce();
             ++m_pitCommands[static_cast<std::size_t>(button.driver)];
             Command("CmdSetPitState driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
@@ -565,7 +688,7 @@ bool RaceRun::Apply(const Button& button) {
                 return true;
             }
             if (car->Drs != ClientCar::DrsState::Ready) return false;
-            race->CmdTryOpenDrs(race->PlayerTeamIndex(), button.driver, pitlune::ServerCarDrsState::Active);
+            m_drsButtons[button.driver]->TryOpenDrs();
             m_drsTapped[static_cast<std::size_t>(button.driver)] = true;
             Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
         } else if (button.action == "Emote") {
@@ -643,14 +766,40 @@ void RaceRun::EnterPendingScreen() {
         }
         m_current = it->second.get();
         if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_finished->Payload());
+        const bool leavingRace = m_indicatorsIn && next != ScreenNames::RaceScreen;
         if (next == ScreenNames::RaceScreen) {
-            for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnEnable();
+            for (int32_t d = 0; d < 2; ++d) {
+                // The widgets' router handlers read the race's router, the game clock and the race.
+                hud::DriverWidgetEvents events;
+                events.router = Race() ? &hud::RaceRouter(*Race()) : m_router;
+                events.duelFeedbackFlag = [] { return true; };
+                events.inPracticeRace = [] { return false; };
+                events.gameTime = [this] { return m_world.Now(); };
+                events.race = [this] { return Race(); };
+                events.localise = m_flow.localise;
+                m_driverWidgets[d]->SetEvents(std::move(events));
+                m_driverWidgets[d]->OnEnable();
+                m_drsButtons[d]->OnEnable();
+            }
             m_rankings->OnEnable();
         } else {
             for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnDisable();
             m_rankings->OnDisable();
         }
+        if (leavingRace) {
+            m_indicators->TransitionOut();
+            m_weather->TransitionOut();
+            m_safetyCar.TransitionOut();
+            m_indicatorsIn = false;
+        }
         m_current->TransitionIn();
+        if (next == ScreenNames::RaceScreen) {
+            // The overlay opens with the race screen's widgets (its labels follow their cars from here).
+            m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices));
+            m_weather->TransitionIn();
+            if (Race()) m_safetyCar.TransitionIn(*Race());
+            m_indicatorsIn = true;
+        }
         if (next == ScreenNames::DebriefScreen) {
             m_debriefShown = true;
             PrintDebrief();
@@ -733,7 +882,8 @@ void RaceRun::Capture() {
     if (m_options.pngEvery <= 0 || !Race()) return;
     if (Race()->GetRaceMode() != RaceMode::Race) return;
     if (m_fixedSteps % m_options.pngEvery != 0) return;
-    const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings);
+    const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings,
+                                        m_indicatorsIn ? m_indicators.get() : nullptr, m_screenSize);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
     std::string error;
@@ -748,6 +898,15 @@ void RaceRun::Capture() {
         for (int32_t d = 0; d < 2; ++d)
             if (ClientCar* car = Race()->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
         m_out << "\n";
+        // Where each shown label's box sits on the capture, by the overlay's label number.
+        if (m_indicatorsIn) {
+            m_out << "capture labels:";
+            for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
+                const auto centre = hud::LabelCentre(m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
+                if (centre) m_out << " " << l << "@" << centre->first << "," << centre->second;
+            }
+            m_out << "\n";
+        }
     }
 }
 
@@ -813,6 +972,7 @@ void RaceRun::Frame() {
         m_raceClockAtSeen = Race()->FixedClock();
         m_hostTicksAtSeen = m_world.LocalHostTicks();
         m_raceHandles.push_back(Race()->OnRaceFinished.Subscribe([this] { PrintFinish(); }));
+        m_raceHandles.push_back(Race()->OnRaceStarted.Subscribe([this] { RouteRaceStarted(); }));
         // The race screen's own finish handling subscribes when it opens; a finish before then is caught here.
     }
     if (!Race() && !m_raceHandles.empty()) m_raceHandles.clear();
@@ -826,6 +986,32 @@ void RaceRun::Frame() {
         m_pitAnimations[d]->Update(hudFrame);
     }
     m_rankings->Tick(hudFrame);
+    if (m_current == m_raceScreen) {
+        for (int32_t d = 0; d < 2; ++d) {
+            m_pitControls[d]->Update(hudFrame);
+            m_styleControls[d]->Update();
+            m_drsButtons[d]->Update();
+        }
+    }
+    for (int32_t d = 0; d < 2; ++d) {
+        m_duelFeedback[d]->Update();
+        auto& most = m_mostStartLights[static_cast<std::size_t>(d)];
+        most = std::max(most, m_driverWidgets[d]->StartLights());
+    }
+    // After all frame updates: the qualifying screen's labels while it is current, the race
+    // screen's overlay while it is in.
+    if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(LabelsFrame(hudFrame));
+    if (m_indicatorsIn) {
+        m_weather->Update();
+        m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
+        m_indicators->AfterFrame(LabelsFrame(hudFrame));
+        int32_t shown = 0;
+        for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l)
+            shown += m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)).LabelActive() ? 1 : 0;
+        m_mostLabelsShown = std::max(m_mostLabelsShown, shown);
+        for (int32_t d = 0; d < 2; ++d)
+            if (m_raceScreen->DriverFeedback(d).IsVisible() && m_raceScreen->DriverFeedback(d).HasLine()) ++m_feedbackLinesShown;
+    }
     m_shading->Frame(static_cast<float>(m_world.Now() - m_shadingNow));
     m_shadingNow = m_world.Now();
     if (m_winnings->Winnings() && !m_winningsPrinted) {
@@ -891,6 +1077,7 @@ int RaceRun::Run(std::string& failure) {
         failure = "script line " + std::to_string(m_taps[m_nextTap].line) + " was never possible: " + m_taps[m_nextTap].button;
         return 1;
     }
+    PrintHud();
     // What the server race applied: the latest nonce of each command kind per player driver.
     for (int32_t d = 0; d < 2; ++d) {
         const auto& nonces = m_serverNonces[static_cast<std::size_t>(d)];

@@ -1,6 +1,7 @@
 #include "race/ui/RaceFlowScreens.h"
 
 #include "race/live/scene/ClientCar.h"
+#include "race/ui/hud/RaceHud.h"
 
 #include <algorithm>
 #include <any>
@@ -362,8 +363,14 @@ void UIRaceScreen::TransitionIn() {
                                           std::vector<pitlune::EventValue>{MultiplayerEventCode::ShowDriverFeedback,
                                                                            MultiplayerEventCode::EndDriverFeedback});
     const auto mode = race->GetRaceMode();
-    if (mode == RaceMode::Race || mode == RaceMode::FeatureRace)
+    if (mode == RaceMode::Race || mode == RaceMode::FeatureRace) {
+        for (hud::DriverWidget* widget : m_driverWidgets)
+            if (widget) widget->HideRaceCountdownLights();
         LogError("UIRaceScreen is transitioning when race is already started. Player probably has a poor connection");
+    } else if (!Ask(m_services.inPracticeRace)) {
+        for (hud::DriverWidget* widget : m_driverWidgets)
+            if (widget) widget->ShowRaceCountdownLights();
+    }
 }
 
 void UIRaceScreen::TransitionOut() {

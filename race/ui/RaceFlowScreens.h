@@ -27,6 +27,10 @@
 
 namespace pitlune {
 
+namespace hud {
+class DriverWidget;
+}
+
 // What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
 struct RaceFlowServices {
     std::function<void(ScreenNames)> goToScreen;
@@ -148,7 +152,8 @@ private:
     bool m_qualifyingReceived = false;
     std::optional<double> m_readyAt;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
-    std::vector<base::EventHandle> m_handles;
+    // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
+    std::vector<base::ScopedEventHandle> m_handles;
 };
 
 // Qualifying: the results rows in rank order, then the start-race panel with the tyres and the ready-up.
@@ -189,7 +194,8 @@ private:
     float m_countdownFill = 1.0f;
     int32_t m_lastServerCount = -1;
     std::vector<int32_t> m_resultOrder;
-    std::vector<base::EventHandle> m_handles;
+    // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
+    std::vector<base::ScopedEventHandle> m_handles;
 };
 
 // The race: countdown lights, the finish and where it goes.
@@ -204,12 +210,20 @@ public:
     void Update(const hud::HudFrame& frame);
     const std::string& GetCachedPercentageString(float value) { return m_texts.Get(value); }
     const std::string& GetCachedLapString(int32_t lap) { return m_texts.Lap(lap); }
+    // The cached texts the driver widgets take (SetupCachedValueFunctions).
+    PercentageTexts& Texts() { return m_texts; }
     int32_t LitPairs() const { return m_litPairs; }
     // Race-state bools, each set only on change (counted for the tests).
     bool IsRaceOver() const { return m_isRaceOver; }
     int32_t BoolChanges() const { return m_boolChanges; }
     void OnRaceCountDown(int32_t n);
     void OnRaceFinished();
+    // The two driver widgets of the screen's columns: on transition in, before the race has
+    // started, they show their countdown lights, after it (a late join) they run their race-start
+    // handling; outside the first-run practice race only.
+    void SetDriverWidgets(hud::DriverWidget* driver1, hud::DriverWidget* driver2) {
+        m_driverWidgets = {driver1, driver2};
+    }
     // Each driver's team-radio advice panel: a line arrives through the router's
     // ShowDriverFeedback (subscribed with EndDriverFeedback while the save's team radio is on),
     // and the frame shows one panel at a time, driver 1's first, unless the rankings popup or a
@@ -227,9 +241,11 @@ private:
     bool m_isRaceOver = false;
     bool m_isRaceRunning = false;
     int32_t m_boolChanges = 0;
-    std::vector<base::EventHandle> m_handles;
+    // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
+    std::vector<base::ScopedEventHandle> m_handles;
     hud::UIDriverFeedback m_driver1Feedback;
     hud::UIDriverFeedback m_driver2Feedback;
+    std::array<hud::DriverWidget*, 2> m_driverWidgets{};
     std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
 };
 

@@ -7,6 +7,7 @@
 #include "race/live/Commentary.h"
 #include "race/live/scene/ClientCar.h"
 #include "sim/race/BoostRaceData.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,22 +45,43 @@ CameraView CameraView::Of(const kiln::Camera* camera) {
 
 void CameraView::Refresh(const kiln::Camera* camera) {
     CameraView& view = *this;
-    view.valid = false;
-    view.custom = nullptr;
-    view.axes = false;
-    if (!camera) return;
-    view.valid = true;
-    view.width = static_cast<float>(camera->GetPixelWidth());
-    view.height = static_cast<float>(camera->GetPixelHeight());
+    if (!camera) {
+        view.valid = false;
+        view.custom = nullptr;
+        view.axes = false;
+        return;
+    }
+    const float width = static_cast<float>(camera->GetPixelWidth());
+    const float height = static_cast<float>(camera->GetPixelHeight());
     if (camera->HasCustomMatrices()) {
+        view.valid = true;
+        view.width = width;
+        view.height = height;
         view.custom = camera;
+        view.axes = false;
         return;
     }
     const kiln::Transform& transform = camera->GetTransform();
-    view.position = transform.GetPosition();
-    view.rotation = transform.GetRotation();
+    const kiln::Vector3 position = transform.GetPosition();
+    const kiln::Quaternion rotation = transform.GetRotation();
+    const bool orthographic = camera->IsOrthographic();
+    const float lens = orthographic ? camera->GetOrthographicSize() : camera->GetFieldOfView();
+    // The same placement, lens and pixels as the view was taken for (bit for bit): every field
+    // would come out as it is, so the view stays.
+    if (view.valid && view.axes && !view.custom && view.orthographic == orthographic && view.lens == lens &&
+        view.width == width && view.height == height && position.x == view.position.x && position.y == view.position.y &&
+        position.z == view.position.z && rotation.x == view.rotation.x && rotation.y == view.rotation.y &&
+        rotation.z == view.rotation.z && rotation.w == view.rotation.w) [[likely]]
+        return;
+    view.valid = true;
+    view.custom = nullptr;
+    view.width = width;
+    view.height = height;
+    view.lens = lens;
+    view.position = position;
+    view.rotation = rotation;
     view.inverse = view.rotation.Inverse();
-    view.orthographic = camera->IsOrthographic();
+    view.orthographic = orthographic;
     const float aspect = view.width / view.height;
     float half = 0.0f;
     if (view.orthographic) {
@@ -73,6 +95,41 @@ void CameraView::Refresh(const kiln::Camera* camera) {
         half = view.tangent;
     }
     view.half = {half * aspect, half};
+    view.TakeAxes();
+}
+
+CameraView CameraView::Perspective(kiln::Vector3 position, kiln::Quaternion rotation, float fieldOfView, float width,
+                                   float height) {
+    CameraView view;
+    view.valid = true;
+    view.width = width;
+    view.height = height;
+    view.position = position;
+    view.rotation = rotation;
+    view.inverse = rotation.Inverse();
+    view.orthographic = false;
+    view.fieldOfView = fieldOfView;
+    view.tangent = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+    view.half = {view.tangent * width / height, view.tangent};
+    view.TakeAxes();
+    return view;
+}
+
+CameraView OverheadTrackView(const QZSimulation::TrackLayout& layout, float width, float height) {
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (int32_t p = 0; p < layout.NumPoints(); ++p) {
+        const auto at = layout.GetPoint(p).Position();
+        minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+        minZ = std::min(minZ, at.z), maxZ = std::max(maxZ, at.z);
+    }
+    if (layout.NumPoints() == 0) minX = maxX = minZ = maxZ = 0.0f;
+    const float span = std::max(maxX - minX, maxZ - minZ);
+    return CameraView::Perspective({(minX + maxX) * 0.5f, span * 1.2f + 50.0f, (minZ + maxZ) * 0.5f},
+                                   kiln::Quaternion::Euler(90.0f, 0.0f, 0.0f), 60.0f, width, height);
+}
+
+void CameraView::TakeAxes() {
+    CameraView& view = *this;
     // The rotation as a matrix straight from the unit quaternion; its inverse is its transpose.
     const kiln::Quaternion& q = view.rotation;
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;

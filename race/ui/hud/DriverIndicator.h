@@ -35,6 +35,7 @@ class Camera;
 
 namespace QZSimulation {
 struct DriverFeedback;
+class TrackLayout;
 }
 
 namespace pitlune::hud {
@@ -58,11 +59,17 @@ struct CameraView {
     bool axes = false;
     std::array<kiln::Vector3, 3> toLocal{};
     std::array<kiln::Vector3, 3> toWorld{};
-    // The lens the tangent was taken for.
+    // The lens the view was taken for (the field of view, or the orthographic size), and the
+    // field of view the tangent was taken for.
+    float lens = -1.0f;
     float fieldOfView = -1.0f;
     float tangent = 0.0f;
 
     static CameraView Of(const kiln::Camera* camera);
+    // A perspective view set by hand, with no camera object: at `position`, turned by `rotation`,
+    // a vertical field of view in degrees, over width x height pixels.
+    static CameraView Perspective(kiln::Vector3 position, kiln::Quaternion rotation, float fieldOfView, float width,
+                                  float height);
     // Of, again for the same camera: the lens's tangent is kept while the field of view stays.
     void Refresh(const kiln::Camera* camera);
     [[gnu::always_inline]] kiln::Vector3 WorldToViewport(kiln::Vector3 world) const {
@@ -76,9 +83,16 @@ struct CameraView {
         return {(lx / (half.x * scale) + 1.0f) * 0.5f, (ly / (half.y * scale) + 1.0f) * 0.5f, lz};
     }
     kiln::Vector3 WorldToViewportSlow(kiln::Vector3 world) const;
+    // The rotation's matrices (toLocal, toWorld) from the rotation.
+    void TakeAxes();
     // The world point at viewport (x, y) and distance z.
     kiln::Vector3 ViewportToWorld(kiln::Vector3 viewport) const;
 };
+
+// The race view of a program with no race camera object: high over the middle of the layout's
+// points, looking straight down through a 60 degree lens, so every car is in front of it and on
+// screen (the HUD bench's race camera).
+CameraView OverheadTrackView(const QZSimulation::TrackLayout& layout, float width, float height);
 
 // The scene the labels read, besides the race: whether the race scene's camera controller
 // exists, whether its camera draws, and where each car is. Empty hooks: every car active and

@@ -1,11 +1,14 @@
 #include "race/ui/hud/RaceHud.h"
 
 #include "app/QZEventCode.h"
+#include "base/Format.h"
 #include "race/live/scene/ClientCar.h"
+#include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
 #include <any>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 
 namespace pitlune::hud {
@@ -38,28 +41,241 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     m_tyreType = car->CurrentTyres;
     m_rank = car->RaceRank();
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
+    RefreshColumn(frame, *car);
+}
+
+void DriverWidget::TriggerDriverSelectedMessage(bool selected) {
+    if (!m_teamRadioEnabled || !(m_events.teamRadioFlag && m_events.teamRadioFlag()) ||
+        (m_events.inPracticeRace && m_events.inPracticeRace()))
+        return;
+    // Lines exist only after the race-start handling built them: a selection before then plays nothing.
+    if (selected && m_selectionKnown && !m_justSelected && !m_teamRadioIsPlaying && !m_teamRadioMessages.empty()) {
+        // One line picked uniformly (a xorshift draw; the line's choice is the HUD's own).
+        m_fillerDraw ^= m_fillerDraw << 13;
+        m_fillerDraw ^= m_fillerDraw >> 17;
+        m_fillerDraw ^= m_fillerDraw << 5;
+        TriggerRadioMessage(m_teamRadioMessages[m_fillerDraw % m_teamRadioMessages.size()], false);
+    }
+}
+
+void DriverWidget::RefreshColumn(const HudFrame& frame, const ClientCar& car) {
+    const ClientRace& race = *frame.race;
+    const bool selected = frame.selectedDriver == m_driverIndex;
+    TriggerDriverSelectedMessage(selected);
+    m_justSelected = selected;
+    m_selectionKnown = true;
+    m_highlightOn = selected;
+    // The lap: 1..min(lap count, 20), zero-based; a race without laps reads the first text.
+    const int32_t cap = std::min(race.LapCount, 20);
+    const int32_t lapIndex = car.CurrentLap >= 1 ? std::max(0, std::min(car.CurrentLap, cap) - 1) : 0;
+    m_lapText = &m_texts.Lap(lapIndex);
+    m_driverName = &car.DriverName3LetterRef();
+    if (!car.Retired()) {
+        if (const auto& rules = race.Rules()) {
+            const auto [maxSpeed, drsMaxSpeed] = race.GetMaxSpeedsFor(car.CarIndex());
+            m_speedometerWidget.SetSpeedsBounds(rules->SpeedSettings.MinCorneringSpeedKph, maxSpeed * 3.6f, drsMaxSpeed * 3.6f);
+        }
+        const double now = m_events.gameTime ? m_events.gameTime() : frame.realTime;
+        const float dt = m_lastRefreshTime < 0.0 ? 0.0f : static_cast<float>(frame.realTime - m_lastRefreshTime);
+        m_speedometerWidget.UpdateCar(car.Speed(), car.Drs == ClientCar::DrsState::Active, now, dt,
+                                      m_events.speedometerMph && m_events.speedometerMph());
+    }
+    m_lastRefreshTime = frame.realTime;
+    // The status.
+    m_finishedBool = car.FinishedRace();
+    m_retiredBool = car.Retired();
+    m_raceOverBool = frame.mode == RaceMode::None || frame.mode == RaceMode::Finished;
+    if (car.Retired()) {
+        if (car.RetiredState == pitlune::ERetiredState::Crashed) {
+            if (!m_crashedLooked) {
+                m_crashedString = m_events.localise ? m_events.localise("DRIVER_STATUS_CRASHED") : std::string("DRIVER_STATUS_CRASHED");
+                m_crashedLooked = true;
+            }
+            m_retiredText = &m_crashedString;
+        }
+        return;
+    }
+    const int32_t score = car.Score();
+    if (m_pointsRules != race.Rules().get()) [[unlikely]] {
+        // Every score the race's rules can give (and 0) built once, when the race is first seen, so
+        // that no refresh in the race allocates.
+        m_pointsRules = race.Rules().get();
+        m_pointsText = nullptr;
+        if (m_pointsRules) {
+            BuildPointsText(0);
+            for (const int32_t rankScore : m_pointsRules->RankScores) BuildPointsText(rankScore);
+        }
+    }
+    // The score of the last refresh shows the same text: the map is searched only for a new one
+    // (its nodes are out of the caches after a race step, and the search was most of the refresh).
+    if (m_pointsText && score == m_pointsScore) [[likely]]
+        return;
+    if (const auto it = m_carPointsToString.find(score); it != m_carPointsToString.end()) [[likely]] {
+        m_pointsText = &it->second;
+        m_pointsScore = score;
+    } else {
+        // A score outside the rules' table: built now, shown from the next refresh on.
+        BuildPointsText(score);
+    }
+}
+
+void DriverWidget::BuildPointsText(int32_t score) {
+    if (m_carPointsToString.count(score) != 0) return;
+    static constexpr std::string_view k_driverWidgetPointsKey = "RACE_POINTS_EARNED";
+    const std::string format = m_events.localise ? m_events.localise(k_driverWidgetPointsKey) : std::string(k_driverWidgetPointsKey) + " {0}";
+    m_carPointsToString.emplace(score, base::Format(format, score));
+}
+
+void UISpeedometerWidget::SetSpeedsBounds(float minKph, float maxKph, float drsMaxKph) {
+    if (minKph == m_min && maxKph == m_max && drsMaxKph == m_drsMax) [[likely]]
+        return;
+    m_min = minKph, m_max = maxKph, m_drsMax = drsMaxKph;
+    m_targetKnown = false;
+    m_logMin = std::log(minKph + 1.0f);
+    m_logMax = std::log(maxKph + 1.0f);
+    m_logDrsMax = std::log(drsMaxKph + 1.0f);
+}
+
+float UISpeedometerWidget::NeedleTarget(int32_t kph, bool drsActive) const {
+    const float a = std::log(static_cast<float>(kph) + 1.0f);
+    float t = 0.0f;
+    if (drsActive) {
+        const float span = m_logDrsMax - m_logMin;
+        t = span != 0.0f ? std::clamp(_activeDrsBoostFactor * (a - m_logMin) / span, 0.0f, 1.0f) : 0.0f;
+    } else {
+        const float span = m_logMax - m_logMin;
+        t = span != 0.0f ? std::clamp(_nonDrsBoostFactor * _nonDrsCeiling * (a - m_logMin) / span, 0.0f, _nonDrsCeiling) : 0.0f;
+    }
+    // A bound of -1 km/h or below gives no logarithm: the needle rests.
+    return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+}
+
+void UISpeedometerWidget::UpdateCar(float metresPerSecond, bool drsActive, double gameTime, float frameTime, bool mph) {
+    const int32_t kph = SpeedKph(metresPerSecond);
+    const double every = drsActive ? _drsUpdateFrequencyInSeconds : _updateFrequencyInSeconds;
+    if (!m_textShown || gameTime > m_lastUpdateTime + every) {
+        m_lastUpdateTime = gameTime;
+        m_textShown = true;
+        m_textKey = mph ? "SPEEDOMETER_MPH" : "SPEEDOMETER_KPH";
+        m_textValue = mph ? static_cast<int32_t>(std::nearbyint(static_cast<double>(kph) / 1.609344)) : kph;
+    }
+    // The same speed and DRS give the same target: the logarithm only for a new one.
+    if (kph != m_targetKph || drsActive != m_targetDrs || !m_targetKnown) {
+        m_target = NeedleTarget(kph, drsActive);
+        m_targetKph = kph;
+        m_targetDrs = drsActive;
+        m_targetKnown = true;
+    }
+    const float t = m_target;
+    m_currentNormalisedTime += (t - m_currentNormalisedTime) * std::clamp(frameTime * _transitionSpeed, 0.0f, 1.0f);
+    m_currentNormalisedTime = std::clamp(m_currentNormalisedTime, 0.0f, 1.0f);
+}
+
+pitlune::EventRouter& DriverWidget::Router() const {
+    return m_events.router ? *m_events.router : pitlune::EventRouter::Global();
 }
 
 void DriverWidget::OnEnable() {
     UpdateDuringRace::OnEnable();
     m_eventSubscriptions.clear();
-    pitlune::EventRouter& router = m_events.router ? *m_events.router : pitlune::EventRouter::Global();
-    m_eventSubscriptions.emplace_back(router, pitlune::EventRouter::Handler2(this, &DriverWidget::OnRouterEvent),
-                                      std::vector<pitlune::EventValue>{pitlune::MultiplayerEventCode::DriverFeedback,
+    m_eventSubscriptions.emplace_back(Router(), pitlune::EventRouter::Handler2(this, &DriverWidget::OnRouterEvent),
+                                      std::vector<pitlune::EventValue>{pitlune::MultiplayerEventCode::RaceStarted,
+                                                                       pitlune::MultiplayerEventCode::DriverFeedback,
                                                                        pitlune::QZEventCode::TeamRadioTriggered});
+    m_lastCountdownReceived = -1;
+    m_countdownHandle = {};
+    if (QZSimulation::ClientRace* race = m_events.race ? m_events.race() : nullptr)
+        m_countdownHandle = race->OnRaceCountDown.Subscribe([this](int32_t number) { OnRaceCountDown(number); });
 }
 
 void DriverWidget::OnDisable() {
     UpdateDuringRace::OnDisable();
     m_eventSubscriptions.clear();
+    m_countdownHandle = {};
+    // A race-start display still waiting goes with the disabled widget's tasks.
+    m_raceStartPending = false;
     // The pending end goes with the disabled widget's tasks; the message ends now rather than
     // leaving duel feedback outranked by a message nobody will end.
     if (m_teamRadioIsPlaying) EndTeamRadio();
     m_radioEndCount = 0;
 }
 
+void DriverWidget::ShowRaceCountdownLights() {
+    m_raceStartedBool = false;
+    m_startLights = 0;
+}
+
+void DriverWidget::OnRaceStarted() {
+    m_raceStartedBool = false;
+    Router().RouteEvent(pitlune::QuarnUIEventCode::HapticFeedback, pitlune::EventParameter(pitlune::HapticFeedbackType::ImpactMedium));
+    QZSimulation::ClientRace* race = m_events.race ? m_events.race() : nullptr;
+    const ClientCar* car = race ? race->Cars.GetLocalPlayerCar(m_driverIndex) : nullptr;
+    const ClientCar* other = race ? race->Cars.GetLocalPlayerCar((m_driverIndex + 1) % 2) : nullptr;
+    // The other driver's last name: the full name's last word.
+    std::string lastName;
+    if (other) {
+        const std::string name = other->DriverName();
+        const auto space = name.find_last_of(' ');
+        lastName = space == std::string::npos ? name : name.substr(space + 1);
+    }
+    auto localise = [this](std::string_view key) { return m_events.localise ? m_events.localise(key) : std::string(key); };
+    m_teamRadioMessages.clear();
+    for (int32_t i = 1; i <= 12; ++i) {
+        const std::string key = "TEAM_RADIO_FILLER_" + std::to_string(i);
+        m_teamRadioMessages.push_back(i == 7 ? base::Format(localise(key), lastName) : localise(key));
+    }
+    if (car && race->Rules()) {
+        m_raceStartPending = true;
+        m_raceStartDisplayAt = (m_events.gameTime ? m_events.gameTime() : 0.0) + static_cast<double>(m_raceStartDisplayDelay);
+    }
+}
+
+void DriverWidget::ShowRaceStartIndicators() {
+    m_raceStartPending = false;
+    QZSimulation::ClientRace* race = m_events.race ? m_events.race() : nullptr;
+    const ClientCar* car = race ? race->Cars.GetLocalPlayerCar(m_driverIndex) : nullptr;
+    if (!car || !race->Rules()) return;
+    m_raceStartedBool = true;
+    const auto& grades = race->Rules()->RaceStartSettings.RaceStartGrades;
+    const std::size_t at = static_cast<std::size_t>(car->RaceStartIndex);
+    // A start index past the designers' grades shows no grade text.
+    m_raceStartGrade = car->RaceStartIndex >= 0 && at < grades.size() ? grades[at] : -1;
+    static constexpr std::array<std::string_view, 6> k_driverWidgetGradeKeys = {
+        "RACE_START_PERFECT", "RACE_START_FAST", "RACE_START_GOOD", "RACE_START_AVERAGE", "RACE_START_SLOW", "RACE_START_POOR"};
+    if (m_raceStartGrade >= 0 && m_raceStartGrade < static_cast<int32_t>(k_driverWidgetGradeKeys.size())) {
+        const std::string_view key = k_driverWidgetGradeKeys[static_cast<std::size_t>(m_raceStartGrade)];
+        m_raceStartText = m_events.localise ? m_events.localise(key) : std::string(key);
+    } else {
+        m_raceStartText.clear();
+    }
+}
+
+void DriverWidget::OnRaceCountDown(int32_t number) {
+    if (m_events.inPracticeRace && m_events.inPracticeRace()) return;
+    if (number == m_lastCountdownReceived) return;
+    m_lastCountdownReceived = number;
+    pitlune::EventRouter& router = Router();
+    auto sound = [&router](pitlune::SoundClipNames clip) {
+        router.RouteEvent(pitlune::QuarnAudioEventCode::PlayOneShotSound, pitlune::EventParameter(clip));
+    };
+    auto haptic = [&router] {
+        router.RouteEvent(pitlune::QuarnUIEventCode::HapticFeedback, pitlune::EventParameter(pitlune::HapticFeedbackType::ImpactLight));
+    };
+    if (number == 0) {
+        sound(pitlune::SoundClipNames::RaceCountdownFinalBeep);
+        haptic();
+    } else if (number >= 1 && number <= 4) {
+        sound(pitlune::SoundClipNames::RaceCountdownBeep);
+        haptic();
+        if (number == 2) sound(pitlune::SoundClipNames::Race_Car_StartLine);
+    }
+    m_startLights = std::max(0, 5 - number);
+}
+
 void DriverWidget::OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload) {
-    if (event.Is<pitlune::MultiplayerEventCode>() && event.As<pitlune::MultiplayerEventCode>() == pitlune::MultiplayerEventCode::DriverFeedback) {
+    if (event.Is<pitlune::MultiplayerEventCode>() && event.As<pitlune::MultiplayerEventCode>() == pitlune::MultiplayerEventCode::RaceStarted) {
+        OnRaceStarted();
+    } else if (event.Is<pitlune::MultiplayerEventCode>() && event.As<pitlune::MultiplayerEventCode>() == pitlune::MultiplayerEventCode::DriverFeedback) {
         if (const auto* data = std::any_cast<QZSimulation::DuelFeedbackEventData>(&payload))
             OnDuelFeedback(*data, m_events.duelFeedbackFlag && m_events.duelFeedbackFlag(),
                            m_events.inPracticeRace && m_events.inPracticeRace());
@@ -103,6 +319,8 @@ void DriverWidget::RunTeamRadioTimers() {
 [[gnu::hot]] void DriverWidget::FrameUpdate(const HudFrame& frame) {
     if (m_radioEndCount != 0) [[unlikely]]
         RunTeamRadioTimers();
+    if (m_raceStartPending) [[unlikely]]
+        if ((m_events.gameTime ? m_events.gameTime() : 0.0) >= m_raceStartDisplayAt) ShowRaceStartIndicators();
     if (!frame.race) return;
     if (ClientCar* car = frame.PlayerCar(m_driverIndex)) m_pitting = car->PittingThisLap();
 }

@@ -12,10 +12,12 @@
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/HudRules.h"
 #include "foundation/RouterSubscription.h"
+#include "base/Event.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,47 @@ private:
     int64_t m_refreshes = 0;
 };
 
+// The speed dial and text of a driver widget, fed with its car on every widget refresh: the text
+// (a localisation key and its number) at most once a second, twice a second with DRS open; the
+// needle on a logarithmic scale between the dial's bounds, moving towards its target.
+class UISpeedometerWidget {
+public:
+    float _updateFrequencyInSeconds = 1.0f;
+    float _drsUpdateFrequencyInSeconds = 0.5f;
+    float _nonDrsCeiling = 0.74f;
+    float _nonDrsBoostFactor = 1.1f;
+    float _activeDrsBoostFactor = 1.2f;
+    float _transitionSpeed = 10.0f;
+    // The dial's bounds, km/h.
+    void SetSpeedsBounds(float minKph, float maxKph, float drsMaxKph);
+    // The car's speed (m/s) and DRS now, the game time, the time since the last update, and the
+    // player's units (the save's mph setting).
+    void UpdateCar(float metresPerSecond, bool drsActive, double gameTime, float frameTime, bool mph);
+    // The needle's target for a speed: 0..ceiling without DRS, 0..1 with it.
+    float NeedleTarget(int32_t kph, bool drsActive) const;
+    float MinSpeedKph() const { return m_min; }
+    float MaxSpeedKph() const { return m_max; }
+    float DrsMaxSpeedKph() const { return m_drsMax; }
+    std::string_view TextKey() const { return m_textKey; }
+    int32_t TextValue() const { return m_textValue; }
+    float Needle() const { return m_currentNormalisedTime; }
+
+private:
+    float m_min = 0.0f, m_max = 0.0f, m_drsMax = 0.0f;
+    // ln(bound + 1), taken when the bounds change.
+    float m_logMin = 0.0f, m_logMax = 0.0f, m_logDrsMax = 0.0f;
+    double m_lastUpdateTime = 0.0;
+    bool m_textShown = false;
+    float m_currentNormalisedTime = 0.0f;
+    std::string_view m_textKey;
+    int32_t m_textValue = 0;
+    // The needle's target for the last speed and DRS state (kept while they and the bounds stay).
+    float m_target = 0.0f;
+    int32_t m_targetKph = 0;
+    bool m_targetDrs = false;
+    bool m_targetKnown = false;
+};
+
 // What a driver widget's router handlers read besides the frame. Empty hooks answer false (the
 // clock: 0); no router: the process-wide one.
 struct DriverWidgetEvents {
@@ -61,6 +104,13 @@ struct DriverWidgetEvents {
     std::function<bool()> duelFeedbackFlag;  // the duel feedback feature flag
     std::function<bool()> inPracticeRace;    // the first-run practice race runs
     std::function<double()> gameTime;        // the game clock, for the team radio's end
+    // `Game.Race` (its countdown and the car and rules of the race start; null: none), and the
+    // localised text of a key (empty: the key itself).
+    std::function<QZSimulation::ClientRace*()> race;
+    std::function<std::string(std::string_view key)> localise;
+    // The team radio feature flag (TeamRadioUIEnabled) and the save's speedometer units (mph).
+    std::function<bool()> teamRadioFlag;
+    std::function<bool()> speedometerMph;
 };
 
 // One player driver's column.
@@ -117,11 +167,52 @@ public:
     bool TeamRadioIsPlaying() const { return m_teamRadioIsPlaying; }
     bool DuelFeedbackOnLowerPriority() const { return m_duelFeedbackOnLowerPriority; }
     int32_t TeamRadioTriggers() const { return m_teamRadioTriggers; }
+    // The start: the race screen shows the countdown lights when it opens before the race starts
+    // and hides them (the race-start handling) when it opens after. The race-start handling
+    // (the router's RaceStarted) clears "RaceStarted", routes a medium haptic, builds the twelve
+    // team-radio filler lines and, `m_raceStartDisplayDelay` seconds of game time later, shows the
+    // car's race-start grade and its text. Each countdown number of the race (once each, never
+    // in the first-run practice race) routes the beeps and a light haptic and lights
+    // max(0, 5 - n) start lights.
+    float m_raceStartDisplayDelay = 0.2f;
+    void ShowRaceCountdownLights();
+    void HideRaceCountdownLights() { OnRaceStarted(); }
+    void OnRaceStarted();
+    void OnRaceCountDown(int32_t number);
+    // The rest of the column, written by the refresh: the highlight ("On", the driver selected),
+    // the lap text, the three-letter name, the status bools ("finished", "retired", "IsRaceOver"),
+    // the crashed text of a crashed car, the points text (the texts of every score of the race's
+    // rules built when the race is first seen; another score's built once and shown from the
+    // refresh after), and the speedometer.
+    bool m_teamRadioEnabled = false;
+    bool HighlightOn() const { return m_highlightOn; }
+    const std::string* LapText() const { return m_lapText; }
+    const std::string* DriverName() const { return m_driverName; }
+    bool FinishedShown() const { return m_finishedBool; }
+    bool RetiredShown() const { return m_retiredBool; }
+    bool RaceOverShown() const { return m_raceOverBool; }
+    const std::string* RetiredText() const { return m_retiredText; }
+    const std::string* PointsText() const { return m_pointsText; }
+    UISpeedometerWidget& Speedometer() { return m_speedometerWidget; }
+    const UISpeedometerWidget& Speedometer() const { return m_speedometerWidget; }
+    bool RaceStartedShown() const { return m_raceStartedBool; }
+    int32_t StartLights() const { return m_startLights; }
+    int32_t RaceStartGrade() const { return m_raceStartGrade; }
+    const std::string& RaceStartText() const { return m_raceStartText; }
+    const std::vector<std::string>& TeamRadioMessages() const { return m_teamRadioMessages; }
 
 protected:
     void Refresh(const HudFrame& frame) override;
 
 private:
+    void ShowRaceStartIndicators();
+    // The selection filler: one of the filler lines, without priority, when the driver has just
+    // been selected and no message plays.
+    void TriggerDriverSelectedMessage(bool selected);
+    // The column's rest (out of line: the bars' refresh stays as it was).
+    void RefreshColumn(const HudFrame& frame, const QZSimulation::ClientCar& car);
+    void BuildPointsText(int32_t score);
+    pitlune::EventRouter& Router() const;
     int32_t m_driverIndex;
     PercentageTexts& m_texts;
     float m_tyre = 1.0f;
@@ -147,6 +238,36 @@ private:
     int32_t m_teamRadioTriggers = 0;
     std::array<double, 4> m_radioEnds{};
     int32_t m_radioEndCount = 0;
+    // The race start's state: the animator's "RaceStarted", "StartLights" and "RaceStartGrade",
+    // the race-start text, the filler lines, and when the grade shows (none: not waiting).
+    bool m_raceStartedBool = false;
+    int32_t m_startLights = 0;
+    int32_t m_raceStartGrade = -1;
+    std::string m_raceStartText;
+    std::vector<std::string> m_teamRadioMessages;
+    bool m_raceStartPending = false;
+    double m_raceStartDisplayAt = 0.0;
+    int32_t m_lastCountdownReceived = -1;
+    base::ScopedEventHandle m_countdownHandle;
+    // The column's rest.
+    bool m_highlightOn = false;
+    bool m_justSelected = false;
+    bool m_selectionKnown = false;
+    uint32_t m_fillerDraw = 0x9e3779b9u;
+    const std::string* m_lapText = nullptr;
+    const std::string* m_driverName = nullptr;
+    bool m_finishedBool = false;
+    bool m_retiredBool = false;
+    bool m_raceOverBool = false;
+    std::string m_crashedString;
+    bool m_crashedLooked = false;
+    const std::string* m_retiredText = nullptr;
+    const std::string* m_pointsText = nullptr;
+    std::map<int32_t, std::string> m_carPointsToString;  // node-based: the shown text's address stays
+    const pitlune::GameRules* m_pointsRules = nullptr;     // the rules whose scores are built
+    int32_t m_pointsScore = 0;                             // the score m_pointsText shows
+    UISpeedometerWidget m_speedometerWidget;
+    double m_lastRefreshTime = -1.0;
 };
 
 // The pit-stop panel of one player driver: the running timer and the repair bar.

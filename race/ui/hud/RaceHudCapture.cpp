@@ -56,8 +56,31 @@ const Palette& HudPalette() {
 
 std::pair<int, int> TyreIconCentre(int32_t driverIndex) { return {40 + 320 * driverIndex + 20, 40 + 20}; }
 
+kiln::Color LabelColour(UIRaceHUDDriverIndicatorsOverlay::Label label) {
+    using Label = UIRaceHUDDriverIndicatorsOverlay::Label;
+    switch (label) {
+        case Label::Driver1:
+        case Label::Driver2: return kiln::Color{0.20f, 0.90f, 0.40f, 1.0f};
+        case Label::Rival1:
+        case Label::Rival2: return kiln::Color{0.95f, 0.35f, 0.85f, 1.0f};
+        case Label::SafetyCar: return kiln::Color{1.0f, 0.55f, 0.0f, 1.0f};
+        default: return kiln::Color{0.55f, 0.85f, 1.0f, 1.0f};
+    }
+}
+
+std::optional<std::pair<int, int>> LabelCentre(const UIDriverIndicator& indicator, CaptureScreen screen) {
+    if (!indicator.ObjectActive() || !indicator.LabelActive() || screen.width <= 0.0f || screen.height <= 0.0f) return std::nullopt;
+    const kiln::Vector3 at = indicator.LabelPosition();
+    const float x = at.x / screen.width * static_cast<float>(k_captureWidth);
+    const float y = static_cast<float>(k_captureHeight) - at.y / screen.height * static_cast<float>(k_captureHeight);
+    if (!(x >= 0.0f && x < static_cast<float>(k_captureWidth) && y >= 0.0f && y < static_cast<float>(k_captureHeight)))
+        return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(x), static_cast<int>(y)};
+}
+
 kiln::CaptureImage DrawRaceHud(const QZSimulation::ClientRace& race, const DriverWidget* driver0, const DriverWidget* driver1,
-                               const UILiveRankings& rankings) {
+                               const UILiveRankings& rankings, const UIRaceHUDDriverIndicatorsOverlay* labels,
+                               CaptureScreen screen) {
     kiln::CaptureImage image;
     image.width = k_captureWidth;
     image.height = k_captureHeight;
@@ -87,6 +110,14 @@ kiln::CaptureImage DrawRaceHud(const QZSimulation::ClientRace& race, const Drive
         const int y = 200 + static_cast<int>(i) * 40;
         Fill(image, 20, y, 600, 32, row.selected ? k_selectedRow : k_row);
         if (!row.empty && row.tyre != ETyreType::None) Fill(image, 30, y + 6, 20, 20, ToRgb(HudPalette().TyreColor(row.tyre)));
+    }
+    // The labels over the rest, in the overlay's order (a later label covers an earlier one).
+    if (labels) {
+        using Label = UIRaceHUDDriverIndicatorsOverlay::Label;
+        for (int32_t l = 0; l < static_cast<int32_t>(Label::Count); ++l) {
+            const auto centre = LabelCentre(labels->Indicator(static_cast<Label>(l)), screen);
+            if (centre) Fill(image, centre->first - 6, centre->second - 4, 12, 8, ToRgb(LabelColour(static_cast<Label>(l))));
+        }
     }
     return image;
 }

@@ -13,8 +13,12 @@
 #include "sim/cars/TrackLayout.h"
 
 #include "engine/ui/Png.h"
+#include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
+#include <any>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -511,6 +515,329 @@ TEST(RaceHudCaptureTest, APngCaptureShowsEachDriversTyreIconInItsPaletteColour) 
         }
     }
     std::filesystem::remove(file);
+}
+
+// The labels of a capture: each shown label of the overlay is a box in its kind's colour where it
+// sits on the screen (a later label covers an earlier one); a hidden overlay draws none.
+TEST(RaceHudCaptureTest, ACaptureDrawsEachShownLabelWhereItSitsInItsKindsColour) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 4;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 5.0f; }));
+    auto& race = *stand.Client;
+    HudServices services;
+    services.race = [&] { return &race; };
+    UILiveRankings rankings;
+    IndicatorPositions positions;
+    UIRaceHUDDriverIndicatorsOverlay overlay(positions);
+    overlay.TransitionIn(ReadHudFrame(services));
+    const CaptureScreen screen{1280.0f, 720.0f};
+    const CameraView view = OverheadTrackView(*race.Track()->Layout(), screen.width, screen.height);
+    using Label = UIRaceHUDDriverIndicatorsOverlay::Label;
+    auto step = [&] {
+        const HudFrame hud = ReadHudFrame(services);
+        IndicatorFrame frame;
+        frame.hud = &hud;
+        frame.scene = &overlay.Scene();
+        frame.frameTime = 0.011f;
+        frame.cameraController = true;
+        frame.cameraEnabled = true;
+        frame.mainCamera = view;
+        frame.screenWidth = screen.width;
+        frame.screenHeight = screen.height;
+        overlay.AfterFrame(frame);
+    };
+    for (int i = 0; i < 30; ++i) step();
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("pitlune-hud-labels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
+    std::string error;
+    ASSERT_TRUE(WriteHudPng(DrawRaceHud(race, nullptr, nullptr, rankings, &overlay, screen), file, error)) << error;
+    auto image = kiln::ReadPng(file, &error);
+    ASSERT_TRUE(image) << error;
+    std::vector<std::pair<int, int>> centres(static_cast<std::size_t>(Label::Count), {-100, -100});
+    int32_t shown = 0;
+    for (int32_t l = 0; l < static_cast<int32_t>(Label::Count); ++l)
+        if (const auto c = LabelCentre(overlay.Indicator(static_cast<Label>(l)), screen)) centres[static_cast<std::size_t>(l)] = *c, ++shown;
+    // The player's two cars and the rival's two show at the least (the view takes in the circuit).
+    ASSERT_GE(shown, 4);
+    for (int32_t l = 0; l < static_cast<int32_t>(Label::Count); ++l) {
+        const auto [x, y] = centres[static_cast<std::size_t>(l)];
+        if (x < 0) continue;
+        // The last label drawn over this point is the one that shows there.
+        int32_t top = l;
+        for (int32_t m = l + 1; m < static_cast<int32_t>(Label::Count); ++m) {
+            const auto [mx, my] = centres[static_cast<std::size_t>(m)];
+            if (x >= mx - 6 && x < mx + 6 && y >= my - 4 && y < my + 4) top = m;
+        }
+        const auto colour = LabelColour(static_cast<Label>(top));
+        const auto pixel = image->At(x, y);
+        EXPECT_NEAR(pixel.r, colour.r * 255.0f, 1.0f) << "label " << l;
+        EXPECT_NEAR(pixel.g, colour.g * 255.0f, 1.0f) << "label " << l;
+        EXPECT_NEAR(pixel.b, colour.b * 255.0f, 1.0f) << "label " << l;
+    }
+    // Hidden, the labels leave the capture.
+    overlay.ToggleVisible(false, false);
+    ASSERT_TRUE(WriteHudPng(DrawRaceHud(race, nullptr, nullptr, rankings, &overlay, screen), file, error)) << error;
+    image = kiln::ReadPng(file, &error);
+    ASSERT_TRUE(image) << error;
+    const auto [x0, y0] = centres[static_cast<std::size_t>(Label::Driver1)];
+    ASSERT_GE(x0, 0);
+    const auto driver = LabelColour(Label::Driver1);
+    const auto pixel = image->At(x0, y0);
+    EXPECT_FALSE(std::abs(pixel.r - driver.r * 255.0f) <= 1.0f && std::abs(pixel.g - driver.g * 255.0f) <= 1.0f &&
+                 std::abs(pixel.b - driver.b * 255.0f) <= 1.0f);
+    overlay.TransitionOut();
+    std::filesystem::remove(file);
+}
+
+// The driver widget's start: each countdown number once (a repeat does nothing), its beeps and
+// haptics routed, max(0, 5 - n) lights; nothing in the first-run practice race.
+TEST(DriverWidgetStartTest, EachCountdownNumberRoutesItsSoundsOnceAndLightsItsLights) {
+    pitlune::EventRouter router;
+    std::vector<std::string> routed;
+    pitlune::RouterSubscription sounds(router, pitlune::EventRouter::Handler2([&](pitlune::EventValue, const pitlune::EventParameter& p) {
+        if (const auto* clip = std::any_cast<SoundClipNames>(&p)) routed.emplace_back(UIEnumName(*clip));
+        if (const auto* haptic = std::any_cast<HapticFeedbackType>(&p)) routed.emplace_back(UIEnumName(*haptic));
+    }), std::vector<pitlune::EventValue>{QuarnAudioEventCode::PlayOneShotSound, QuarnUIEventCode::HapticFeedback});
+    bool practice = false;
+    PercentageTexts texts("{0}%");
+    DriverWidget widget(0, texts);
+    DriverWidgetEvents events;
+    events.router = &router;
+    events.inPracticeRace = [&] { return practice; };
+    widget.SetEvents(std::move(events));
+    widget.OnEnable();
+    struct Case {
+        int32_t number;
+        int32_t lights;
+        std::vector<std::string> routed;
+    };
+    const std::vector<Case> cases = {
+        {5, 0, {}},
+        {4, 1, {"RaceCountdownBeep", "ImpactLight"}},
+        {4, 1, {}},  // the same number again
+        {3, 2, {"RaceCountdownBeep", "ImpactLight"}},
+        {2, 3, {"RaceCountdownBeep", "ImpactLight", "Race_Car_StartLine"}},
+        {1, 4, {"RaceCountdownBeep", "ImpactLight"}},
+        {0, 5, {"RaceCountdownFinalBeep", "ImpactLight"}},
+        {7, 0, {}},
+    };
+    for (const auto& c : cases) {
+        routed.clear();
+        widget.OnRaceCountDown(c.number);
+        EXPECT_EQ(widget.StartLights(), c.lights) << c.number;
+        EXPECT_EQ(routed, c.routed) << c.number;
+    }
+    widget.ShowRaceCountdownLights();
+    EXPECT_EQ(widget.StartLights(), 0);
+    practice = true;
+    routed.clear();
+    widget.OnRaceCountDown(2);
+    EXPECT_TRUE(routed.empty());
+    EXPECT_EQ(widget.StartLights(), 0) << "ignored in the practice race";
+}
+
+// On a live race: the race screen shows both widgets' countdown lights as it opens before the
+// start; the race's countdown reaches them through its event; the router's RaceStarted builds the
+// filler lines at once and shows the car's start grade after the display delay; a screen opened
+// after the start runs the race-start handling itself.
+TEST(DriverWidgetStartTest, TheRaceScreenAndTheRaceDriveTheWidgetsStartAndTheGradeShowsAfterItsDelay) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 2;
+    ClientRaceStand stand(options, 3);
+    pitlune::EventRouter router;
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    stand.Services.router = &router;
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::RaceCountdown; }));
+    auto& race = *stand.Client;
+    double now = 50.0;
+    int32_t finalBeeps = 0;
+    pitlune::RouterSubscription sounds(router, pitlune::EventRouter::Handler2([&](pitlune::EventValue, const pitlune::EventParameter& p) {
+        if (const auto* clip = std::any_cast<SoundClipNames>(&p); clip && *clip == SoundClipNames::RaceCountdownFinalBeep) ++finalBeeps;
+    }), std::vector<pitlune::EventValue>{QuarnAudioEventCode::PlayOneShotSound});
+    // The race scene's hub routes RaceStarted as the race starts.
+    const base::ScopedEventHandle started = race.OnRaceStarted.Subscribe([&] { RaceRouter(race).RouteEvent(MultiplayerEventCode::RaceStarted); });
+    RaceFlowServices flow;
+    flow.race = [&] { return &race; };
+    flow.gameTime = [&] { return now; };
+    UIRaceScreen screen(flow);
+    std::array<std::unique_ptr<DriverWidget>, 2> widgets;
+    for (int32_t d = 0; d < 2; ++d) {
+        widgets[static_cast<std::size_t>(d)] = std::make_unique<DriverWidget>(d, screen.Texts());
+        DriverWidgetEvents events;
+        events.router = &RaceRouter(race);
+        events.gameTime = [&] { return now; };
+        events.race = [&] { return &race; };
+        events.localise = [](std::string_view key) { return "<" + std::string(key) + (key == "TEAM_RADIO_FILLER_7" ? " {0}>" : ">"); };
+        widgets[static_cast<std::size_t>(d)]->SetEvents(std::move(events));
+        widgets[static_cast<std::size_t>(d)]->OnEnable();
+    }
+    screen.SetDriverWidgets(widgets[0].get(), widgets[1].get());
+    widgets[0]->OnRaceCountDown(3);
+    const std::size_t finishHandlers = race.OnRaceFinished.HandlerCount();
+    screen.TransitionIn();
+    EXPECT_EQ(race.OnRaceFinished.HandlerCount(), finishHandlers + 1);
+    EXPECT_EQ(widgets[0]->StartLights(), 0) << "the screen shows the lights from none";
+    EXPECT_FALSE(widgets[0]->RaceStartedShown());
+    ASSERT_TRUE(stand.StepUntil([&] { return race.GetRaceMode() == RaceMode::Race; }));
+    for (const auto& widget : widgets) {
+        EXPECT_EQ(widget->StartLights(), 5) << "the race's last count, 0, lights all five";
+        EXPECT_FALSE(widget->RaceStartedShown()) << "the grade waits for the display delay";
+        ASSERT_EQ(widget->TeamRadioMessages().size(), 12u);
+        EXPECT_EQ(widget->TeamRadioMessages()[0], "<TEAM_RADIO_FILLER_1>");
+    }
+    EXPECT_EQ(finalBeeps, 2) << "each widget routes the final beep";
+    const std::string otherName = race.Cars.GetLocalPlayerCar(1)->DriverName();
+    EXPECT_EQ(widgets[0]->TeamRadioMessages()[6], "<TEAM_RADIO_FILLER_7 " + otherName.substr(otherName.find_last_of(' ') + 1) + ">");
+    now += 0.19;
+    widgets[0]->FrameUpdate(HudFrame{});
+    EXPECT_FALSE(widgets[0]->RaceStartedShown());
+    now += 0.02;
+    static const std::array<std::string, 6> keys = {"<RACE_START_PERFECT>", "<RACE_START_FAST>",    "<RACE_START_GOOD>",
+                                                    "<RACE_START_AVERAGE>", "<RACE_START_SLOW>", "<RACE_START_POOR>"};
+    for (int32_t d = 0; d < 2; ++d) {
+        auto& widget = *widgets[static_cast<std::size_t>(d)];
+        widget.FrameUpdate(HudFrame{});
+        EXPECT_TRUE(widget.RaceStartedShown());
+        const auto* car = race.Cars.GetLocalPlayerCar(d);
+        const int32_t grade = race.Rules()->RaceStartSettings.RaceStartGrades.at(static_cast<std::size_t>(car->RaceStartIndex));
+        EXPECT_EQ(widget.RaceStartGrade(), grade);
+        EXPECT_EQ(widget.RaceStartText(), keys.at(static_cast<std::size_t>(grade)));
+    }
+    // A later visit (the race already running) runs the start handling itself; disabling drops
+    // a display still waiting.
+    screen.TransitionOut();
+    widgets[0]->ShowRaceCountdownLights();
+    screen.TransitionIn();
+    EXPECT_FALSE(widgets[0]->RaceStartedShown());
+    now += 0.3;
+    widgets[0]->FrameUpdate(HudFrame{});
+    EXPECT_TRUE(widgets[0]->RaceStartedShown());
+    screen.TransitionOut();
+    screen.TransitionIn();
+    widgets[0]->OnDisable();
+    widgets[0]->OnEnable();
+    widgets[0]->ShowRaceCountdownLights();
+    now += 0.3;
+    widgets[0]->FrameUpdate(HudFrame{});
+    EXPECT_FALSE(widgets[0]->RaceStartedShown());
+    screen.TransitionOut();
+    EXPECT_EQ(race.OnRaceFinished.HandlerCount(), finishHandlers) << "a screen that left ends its race subscriptions";
+}
+
+// The speedometer: km/h or mph from the car's speed, the text at most once a second (twice with
+// DRS open), the needle's target on the logarithmic scale and its approach.
+TEST(SpeedometerTest, TheTextChangesAtMostOnceASecondAndTheNeedleFollowsTheLogScale) {
+    UISpeedometerWidget dial;
+    dial.SetSpeedsBounds(60.0f, 300.0f, 340.0f);
+    EXPECT_EQ(dial.NeedleTarget(60, false), 0.0f);
+    EXPECT_FLOAT_EQ(dial.NeedleTarget(300, false), 0.74f) << "0.74 x 1.1 = 0.814, held at the ceiling";
+    EXPECT_EQ(dial.NeedleTarget(340, true), 1.0f);
+    EXPECT_LT(dial.NeedleTarget(200, false), 0.74f);
+    struct Case {
+        float speed;  // m/s
+        bool drs;
+        double at;    // game seconds
+        bool mph;
+        std::string_view key;
+        int32_t value;
+    };
+    const std::vector<Case> cases = {
+        {50.0f, false, 10.0, false, "SPEEDOMETER_KPH", 180},
+        {60.0f, false, 10.9, false, "SPEEDOMETER_KPH", 180},  // under a second since
+        {60.0f, false, 11.1, false, "SPEEDOMETER_KPH", 216},
+        {50.0f, false, 12.2, true, "SPEEDOMETER_MPH", 112},
+        {60.0f, true, 12.6, true, "SPEEDOMETER_MPH", 112},    // DRS: half a second, not yet over it
+        {60.0f, true, 12.8, true, "SPEEDOMETER_MPH", 134},
+    };
+    for (const auto& c : cases) {
+        dial.UpdateCar(c.speed, c.drs, c.at, 0.0f, c.mph);
+        EXPECT_EQ(dial.TextKey(), c.key) << c.at;
+        EXPECT_EQ(dial.TextValue(), c.value) << c.at;
+    }
+    // The needle moves by clamp(frame time x 10, 0, 1) of the way to its target.
+    UISpeedometerWidget needle;
+    needle.SetSpeedsBounds(60.0f, 300.0f, 340.0f);
+    const float target = needle.NeedleTarget(SpeedKph(55.0f), false);
+    needle.UpdateCar(55.0f, false, 1.0, 0.05f, false);
+    EXPECT_FLOAT_EQ(needle.Needle(), target * 0.5f);
+    needle.UpdateCar(55.0f, false, 1.1, 1.0f, false);
+    EXPECT_FLOAT_EQ(needle.Needle(), target);
+}
+
+// The driver widget's column on a live race: the selected driver's highlight and its filler line,
+// the lap text within the race's laps and the cap of 20, the name, and the points text built the
+// first time a score is met and shown from the refresh after.
+TEST(DriverWidgetColumnTest, TheLapNamePointsAndHighlightFollowTheCar) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 30;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 3.0f; }));
+    auto& race = *stand.Client;
+    double now = 10.0;
+    int32_t selected = 1;
+    HudServices services;
+    services.race = [&] { return &race; };
+    services.realTime = [&] { return now; };
+    services.selectedDriver = [&] { return selected; };
+    PercentageTexts texts("{0}%");
+    DriverWidget widget(0, texts);
+    widget.m_teamRadioEnabled = true;
+    DriverWidgetEvents events;
+    events.race = [&] { return &race; };
+    events.gameTime = [&] { return now; };
+    events.teamRadioFlag = [] { return true; };
+    events.localise = [](std::string_view key) { return std::string(key) + " {0}"; };
+    widget.SetEvents(std::move(events));
+    widget.OnEnable();
+    widget.OnRaceStarted();  // the filler lines
+    auto refresh = [&] {
+        now += 0.04;
+        widget.Tick(ReadHudFrame(services));
+    };
+    ClientCar& car = *race.Cars.GetLocalPlayerCar(0);
+    refresh();
+    EXPECT_FALSE(widget.HighlightOn());
+    EXPECT_EQ(widget.DriverName(), &car.DriverName3LetterRef());
+    ASSERT_NE(widget.PointsText(), nullptr) << "the rules' scores are built when the race is first seen";
+    EXPECT_EQ(*widget.PointsText(), "RACE_POINTS_EARNED " + std::to_string(car.Score()));
+    // A score outside the rules' table shows from the refresh after the one that met it.
+    const auto scores = race.Rules()->RankScores;
+    race.Rules()->RankScores.assign(scores.size(), 12345);
+    refresh();
+    EXPECT_NE(*widget.PointsText(), "RACE_POINTS_EARNED 12345");
+    refresh();
+    EXPECT_EQ(*widget.PointsText(), "RACE_POINTS_EARNED 12345");
+    race.Rules()->RankScores = scores;
+    EXPECT_EQ(widget.TeamRadioTriggers(), 0);
+    selected = 0;
+    refresh();
+    EXPECT_TRUE(widget.HighlightOn());
+    EXPECT_EQ(widget.TeamRadioTriggers(), 1) << "just selected: one filler line";
+    EXPECT_FALSE(widget.DuelFeedbackOnLowerPriority()) << "a filler has no priority";
+    refresh();
+    EXPECT_EQ(widget.TeamRadioTriggers(), 1) << "still selected: nothing more";
+    struct Case {
+        int32_t lap;
+        int32_t lapCount;
+        const std::string* text;
+    };
+    const std::vector<Case> cases = {
+        {0, 30, &texts.Lap(0)}, {1, 30, &texts.Lap(0)}, {7, 30, &texts.Lap(6)}, {25, 30, &texts.Lap(19)},
+        {5, 3, &texts.Lap(2)},  {4, 0, &texts.Lap(0)},  // a race without laps reads the first text
+    };
+    const int32_t lapCount = race.LapCount;
+    for (const auto& c : cases) {
+        car.CurrentLap = c.lap;
+        race.LapCount = c.lapCount;
+        refresh();
+        EXPECT_EQ(widget.LapText(), c.text) << c.lap << " of " << c.lapCount;
+    }
+    race.LapCount = lapCount;
+    EXPECT_FALSE(widget.FinishedShown() || widget.RetiredShown() || widget.RaceOverShown());
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+// The race HUD as `pitlune-client race` composes it, on a whole duel in virtual time against the
+// in-process fixture backend and race server host: both driver widgets take the race's countdown
+// and its start from the race's router (all five lights, the start grade shown, the filler lines
+// built); the driver-indicators overlay's labels show above the cars through the program's race
+// view; and each HUD capture draws every shown label's box in a label colour where the run
+// prints it.
+
+#include <gtest/gtest.h>
+
+#include "apps/pitlune-client/RaceRun.h"
+#include "engine/ui/Png.h"
+#include "race/ui/hud/RaceHudCapture.h"
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+namespace pitlune::client {
+namespace {
+
+std::vector<std::string> RaceHudCompositionLines(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::stringstream stream(out);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+bool RaceHudCompositionIsLabelColour(const kiln::CaptureImage& image, int x, int y) {
+    using Label = hud::UIRaceHUDDriverIndicatorsOverlay::Label;
+    const auto pixel = image.At(x, y);
+    for (int32_t l = 0; l < static_cast<int32_t>(Label::Count); ++l) {
+        const auto colour = hud::LabelColour(static_cast<Label>(l));
+        if (std::abs(pixel.r - colour.r * 255.0f) <= 1.0f && std::abs(pixel.g - colour.g * 255.0f) <= 1.0f &&
+            std::abs(pixel.b - colour.b * 255.0f) <= 1.0f)
+            return true;
+    }
+    return false;
+}
+
+TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLabelsAboveTheCars) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pitlune-race-hud-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    RaceProgramOptions options;
+    options.virtualTime = true;
+    options.pngEvery = 300;
+    options.pngDir = dir.string();
+    std::ostringstream out, err;
+    const int code = RunRace(options, out, err);
+    const std::string text = out.str();
+    ASSERT_EQ(code, 0) << text << err.str();
+
+    // Each widget saw the countdown to 0 and the race's start from the race's router.
+    const std::regex widgetLine(R"re(hud: driver (\d) start lights (\d+), race start (shown|not shown) grade (-?\d+) "([^"]*)", team radio lines (\d+), duel results (\d+))re");
+    const auto widgets = RaceHudCompositionLines(text, "hud: driver ");
+    ASSERT_EQ(widgets.size(), 2u) << text;
+    for (const auto& line : widgets) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, widgetLine)) << line;
+        EXPECT_EQ(m[2].str(), "5") << line;
+        EXPECT_EQ(m[3].str(), "shown") << line;
+        EXPECT_GE(std::stoi(m[4].str()), 0) << line;
+        EXPECT_FALSE(m[5].str().empty()) << line;
+        EXPECT_EQ(m[6].str(), "12") << line;
+    }
+    const auto labels = RaceHudCompositionLines(text, "hud: labels shown at most ");
+    ASSERT_EQ(labels.size(), 1u) << text;
+    EXPECT_GE(std::stoi(labels[0].substr(26)), 4) << labels[0] << ": the player's and the rival's cars at the least";
+
+    // Every capture prints its labels' boxes, and each box reads back in a label colour.
+    const auto captures = RaceHudCompositionLines(text, "capture: ");
+    const auto boxes = RaceHudCompositionLines(text, "capture labels:");
+    ASSERT_FALSE(captures.empty()) << text;
+    ASSERT_EQ(boxes.size(), captures.size()) << text;
+    const std::regex box(R"( (\d)@(\d+),(\d+))");
+    int32_t checked = 0;
+    for (std::size_t i = 0; i < captures.size(); ++i) {
+        const std::string file = captures[i].substr(9, captures[i].find(' ', 9) - 9);
+        std::string error;
+        const auto image = kiln::ReadPng(file, &error);
+        ASSERT_TRUE(image) << error;
+        for (auto it = std::sregex_iterator(boxes[i].begin(), boxes[i].end(), box); it != std::sregex_iterator(); ++it) {
+            EXPECT_TRUE(RaceHudCompositionIsLabelColour(*image, std::stoi((*it)[2].str()), std::stoi((*it)[3].str())))
+                << file << ": label " << (*it)[1].str();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, static_cast<int32_t>(captures.size())) << "a label on every capture";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,0 +1,130 @@
+#include "race/ui/hud/RaceOverlays.h"
+
+#include "app/QZEventCode.h"
+#include "race/ui/hud/HudFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace pitlune::hud {
+
+void UIWeatherIndicator::SetWeather(WeatherType weather) {
+    if (weather == m_weatherType) return;
+    m_weatherType = weather;
+    ++m_writes;
+    if (!m_palette) return;
+    m_icon = m_palette->WeatherIcon(weather);
+    if (m_applyColourTint) m_colour = m_palette->WeatherColor(weather);
+}
+
+std::string MinuteSecondText(int64_t seconds) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    return std::string(text, static_cast<std::size_t>(std::max(0, n)));
+}
+
+std::string WeatherProgressText(float secondsLeft) {
+    const float t = std::max(secondsLeft, 0.0f);
+    const int64_t whole = std::isfinite(t) ? static_cast<int64_t>(std::floor(std::min(t, 1.0e12f))) : 0;
+    return MinuteSecondText(whole);
+}
+
+void UIWeatherTime::Update(const QZSimulation::ClientRace& race) {
+    const RaceMode mode = race.GetRaceMode();
+    if (mode != RaceMode::Race && mode != RaceMode::FeatureRace) return;
+    SetTimeLeft(race.TimeToNextWeather());
+}
+
+void UIWeatherTime::SetTimeLeft(float left) {
+    // Truncated to whole seconds; a time past the int range shows as more than an hour.
+    const int32_t s = std::isfinite(left) && std::fabs(left) < 2.0e9f ? static_cast<int32_t>(left) : k_maxDisplayableTime;
+    if (s == m_time) return;
+    m_time = s;
+    ++m_writes;
+    if (s < k_maxDisplayableTime) {
+        m_text = MinuteSecondText(s);
+    } else {
+        m_text.clear();
+    }
+}
+
+void TrackRainMeter::Refresh(const QZSimulation::ClientRace& race) { m_fill = std::clamp(race.TrackWetness, 0.0f, 1.0f); }
+
+UIRaceHUDWeatherOverlay::UIRaceHUDWeatherOverlay(Services services, const Palette* palette, int32_t forecastIcons)
+    : m_services(std::move(services)), m_palette(palette) {
+    for (int32_t i = 0; i < forecastIcons; ++i) m_forecastIcons.emplace_back(palette);
+}
+
+void UIRaceHUDWeatherOverlay::TransitionIn() {
+    m_refreshing = false;
+    if (!m_services.race || !m_services.race()) return;
+    const bool practice = m_services.inPracticeRace && m_services.inPracticeRace();
+    ToggleLeaderboardButton(!practice);
+    TogglePauseButton(!practice);
+    Forecast();
+    Refresh();
+    // The repetition's first refresh runs at once.
+    m_refreshing = true;
+    m_nextRefresh = m_services.realTime ? m_services.realTime() : 0.0;
+    Update();
+}
+
+void UIRaceHUDWeatherOverlay::Forecast() {
+    const QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr;
+    if (!race) return;
+    for (std::size_t i = 0; i < m_forecastIcons.size(); ++i) {
+        const WeatherType weather = race->GetWeather(static_cast<int32_t>(i));
+        m_forecastIcons[i].SetWeather(weather);
+        if (i == 0) {
+            m_currentWeatherName = m_services.weatherName ? m_services.weatherName(weather) : std::string();
+            if (m_palette) m_currentWeatherColour = m_palette->WeatherColor(weather);
+        }
+    }
+}
+
+void UIRaceHUDWeatherOverlay::Update() {
+    if (!m_refreshing) return;
+    const double now = m_services.realTime ? m_services.realTime() : 0.0;
+    if (now < m_nextRefresh) return;
+    m_nextRefresh = now + k_refreshSeconds;
+    Refresh();
+}
+
+void UIRaceHUDWeatherOverlay::Refresh() {
+    const QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr;
+    if (!race || race->GetRaceMode() == RaceMode::None) {
+        m_refreshing = false;
+        return;
+    }
+    ++m_refreshes;
+    m_progress = WeatherProgressText(race->TimeToNextWeather());
+    const int32_t degrees = m_services.temperature ? m_services.temperature(race->Temperature) : race->Temperature;
+    char text[24];
+    std::snprintf(text, sizeof text, degrees >= 0 && degrees <= 9 ? "%02d" : "%d", degrees);
+    m_temperature = text;
+    const float wet = std::nearbyint(race->TrackWetness * 100.0f);
+    std::snprintf(text, sizeof text, "%d", std::isfinite(wet) ? static_cast<int>(std::clamp(wet, -1.0e6f, 1.0e6f)) : 0);
+    m_wetness = text;
+}
+
+void UIRaceHUDSafetyCarOverlay::TransitionIn(QZSimulation::ClientRace& race) {
+    m_on = false;
+    m_eventSubscriptions.clear();
+    m_eventSubscriptions.emplace_back(
+        RaceRouter(race), pitlune::EventRouter::Handler1([this](pitlune::EventValue event) {
+            if (!event.Is<pitlune::MultiplayerEventCode>()) return;
+            const auto code = event.As<pitlune::MultiplayerEventCode>();
+            if (code == pitlune::MultiplayerEventCode::ShowCommentary) m_commentaryVisible = true;
+            if (code == pitlune::MultiplayerEventCode::HideCommentary) m_commentaryVisible = false;
+        }),
+        std::vector<pitlune::EventValue>{pitlune::MultiplayerEventCode::ShowCommentary, pitlune::MultiplayerEventCode::HideCommentary});
+    m_safetyCar = race.OnSafetyCarChanged.Subscribe([this](bool isOut) { m_on = isOut; });
+}
+
+void UIRaceHUDSafetyCarOverlay::TransitionOut() {
+    m_eventSubscriptions.clear();
+    m_safetyCar = {};
+}
+
+}  // namespace pitlune::hud
