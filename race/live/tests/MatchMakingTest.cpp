@@ -226,7 +226,9 @@ TEST(MatchMakingReplyTest, TheSessionMadeAfterTheLookUpDatesFromTheReply) {
     ASSERT_EQ(stand.sessions.size(), 1u);
     EXPECT_GE(stand.sessions[0]->timeCreated, beforeReply);
     EXPECT_LE(stand.sessions[0]->timeCreated, afterReply);
-    EXPECT_GE(clock->UnixTimeMilliseconds(), afterReply + 30);  // the look-up did take its time
+    // The look-up did take its time. It begins inside Reply, on a worker that may start its 30 ms
+    // before `afterReply` is read, so the bound counts from before the reply.
+    EXPECT_GE(clock->UnixTimeMilliseconds(), beforeReply + 30);
 }
 
 TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsTheLateAnswer) {
