@@ -48,6 +48,11 @@ set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries'
 # sanitizer_faults test checks that -O0 still reports every planted fault (the test level).
 set(PITLUNE_LIGHT_OPT_FLAGS "" CACHE STRING "Flags appended to the compiles of the PITLUNE_LIGHT_ROOMS libraries (the sanitizer build: -O0)")
 set(PITLUNE_LIGHT_ROOMS app apps features testing debug platform analytics backend media ui)
+# The thread-sanitizer build runs no fuzzer and its threaded tests wait on threads and sockets
+# far more than they compute: there every library and program takes the light level, in every
+# room, except those that compile the race's own code under its source rule (the race server's
+# arithmetic keeps the build's level, as in the sanitizer build).
+option(PITLUNE_LIGHT_EVERY_ROOM "Give PITLUNE_LIGHT_OPT_FLAGS to the libraries and programs of every room, not only PITLUNE_LIGHT_ROOMS, except the race's code under its source rule (the TSan build)" OFF)
 
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
 add_custom_target(pitlune_tsan_tests)
@@ -380,7 +385,9 @@ function(pitlune_apply_light_level)
     get_target_property(dir ${t} SOURCE_DIR)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
     string(REGEX REPLACE "/.*" "" room "${rel}")
-    if(room IN_LIST PITLUNE_LIGHT_ROOMS)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(room IN_LIST PITLUNE_LIGHT_ROOMS
+       OR (PITLUNE_LIGHT_EVERY_ROOM AND NOT options MATCHES "-Werror=double-promotion"))
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
   endforeach()
@@ -390,7 +397,8 @@ function(pitlune_apply_light_level)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
     string(REGEX REPLACE "/.*" "" room "${rel}")
     get_target_property(options ${t} COMPILE_OPTIONS)
-    if(room IN_LIST PITLUNE_LIGHT_ROOMS AND NOT options MATCHES "-Werror=double-promotion")
+    if((room IN_LIST PITLUNE_LIGHT_ROOMS OR PITLUNE_LIGHT_EVERY_ROOM)
+       AND NOT options MATCHES "-Werror=double-promotion")
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
   endforeach()
