@@ -614,3 +614,33 @@ function(pitlune_share_test_framework_header)
     pitlune_share_precompiled_headers(${owner} HEADERS gtest/gtest.h gmock/gmock.h USERS ${users})
   endif()
 endfunction()
+
+# Under g++, a test binary with at least PITLUNE_OWN_TEST_HEADER_COMPILES compiles (its units once
+# packed, beside its generated source of paths) and no precompiled header yet takes one of its own
+# of GoogleTest and GoogleMock: g++ refuses a header built under another binary's macros, so each
+# builds its own (about 5 s of processor time, 110 MB), which pays where the parse it saves (about
+# 1.5 s a compile at the test level) is repeated four times or more.
+# The race's test binaries (its source rule) keep their compile lines. Called after
+# pitlune_pack_units, when a binary's compiles are known.
+set(PITLUNE_OWN_TEST_HEADER_COMPILES 4 CACHE STRING "Under g++, a test binary with this many compiles or more precompiles GoogleTest for itself (0: none does)")
+function(pitlune_own_test_framework_headers)
+  if(NOT PITLUNE_TESTS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR PITLUNE_OWN_TEST_HEADER_COMPILES LESS 1)
+    return()
+  endif()
+  pitlune_collect_test_binaries(${PROJECT_SOURCE_DIR} binaries)
+  foreach(t IN LISTS binaries)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(options MATCHES "-Werror=double-promotion" OR own OR reused
+       OR NOT PITLUNE_TEST_PATHS_INCLUDE IN_LIST options)
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    list(FILTER srcs EXCLUDE REGEX "_paths\\.cpp$")
+    list(LENGTH srcs compiles)
+    if(compiles GREATER_EQUAL PITLUNE_OWN_TEST_HEADER_COMPILES)
+      pitlune_share_precompiled_headers(${t} HEADERS gtest/gtest.h gmock/gmock.h)
+    endif()
+  endforeach()
+endfunction()
