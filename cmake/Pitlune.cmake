@@ -48,11 +48,15 @@ set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries'
 # sanitizer_faults test checks that -O0 still reports every planted fault (the test level).
 set(PITLUNE_LIGHT_OPT_FLAGS "" CACHE STRING "Flags appended to the compiles of the PITLUNE_LIGHT_ROOMS libraries (the sanitizer build: -O0)")
 set(PITLUNE_LIGHT_ROOMS app apps features testing debug platform analytics backend media ui)
-# The thread-sanitizer build runs no fuzzer and its threaded tests wait on threads and sockets
-# far more than they compute: there every library and program takes the light level, in every
-# room, except those that compile the race's own code under its source rule (the race server's
-# arithmetic keeps the build's level, as in the sanitizer build).
-option(PITLUNE_LIGHT_EVERY_ROOM "Give PITLUNE_LIGHT_OPT_FLAGS to the libraries and programs of every room, not only PITLUNE_LIGHT_ROOMS, except the race's code under its source rule (the TSan build)" OFF)
+# The thread-sanitizer build runs no fuzzer, so the wire records, which keep -O1 in the sanitizer
+# build for the fuzz targets, need it there only where the tests compute in them: every library and
+# program takes the light level, in every room but PITLUNE_LIGHT_KEEP_ROOMS, and except what
+# compiles the race's own code under its source rule. The kept rooms are those the threaded race
+# tests compute in (the race simulation and its network layer, the live race, the engine's frame
+# loop and the foundations): with the engine and the foundations at -O0 too, the live race's tests
+# took 30 to 120 % longer under ThreadSanitizer, the wire at -O0 moved them within the noise.
+option(PITLUNE_LIGHT_EVERY_ROOM "Give PITLUNE_LIGHT_OPT_FLAGS to the libraries and programs of every room but PITLUNE_LIGHT_KEEP_ROOMS, not only PITLUNE_LIGHT_ROOMS, except the race's code under its source rule (the TSan build)" OFF)
+set(PITLUNE_LIGHT_KEEP_ROOMS race sim net engine foundation base)
 
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
 add_custom_target(pitlune_tsan_tests)
@@ -387,7 +391,8 @@ function(pitlune_apply_light_level)
     string(REGEX REPLACE "/.*" "" room "${rel}")
     get_target_property(options ${t} COMPILE_OPTIONS)
     if(room IN_LIST PITLUNE_LIGHT_ROOMS
-       OR (PITLUNE_LIGHT_EVERY_ROOM AND NOT options MATCHES "-Werror=double-promotion"))
+       OR (PITLUNE_LIGHT_EVERY_ROOM AND NOT room IN_LIST PITLUNE_LIGHT_KEEP_ROOMS
+           AND NOT options MATCHES "-Werror=double-promotion"))
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
   endforeach()
@@ -397,7 +402,8 @@ function(pitlune_apply_light_level)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
     string(REGEX REPLACE "/.*" "" room "${rel}")
     get_target_property(options ${t} COMPILE_OPTIONS)
-    if((room IN_LIST PITLUNE_LIGHT_ROOMS OR PITLUNE_LIGHT_EVERY_ROOM)
+    if((room IN_LIST PITLUNE_LIGHT_ROOMS
+        OR (PITLUNE_LIGHT_EVERY_ROOM AND NOT room IN_LIST PITLUNE_LIGHT_KEEP_ROOMS))
        AND NOT options MATCHES "-Werror=double-promotion")
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
