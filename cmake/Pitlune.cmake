@@ -48,6 +48,15 @@ set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries'
 # sanitizer_faults test checks that -O0 still reports every planted fault (the test level).
 set(PITLUNE_LIGHT_OPT_FLAGS "" CACHE STRING "Flags appended to the compiles of the PITLUNE_LIGHT_ROOMS libraries (the sanitizer build: -O0)")
 set(PITLUNE_LIGHT_ROOMS app apps features testing debug platform analytics backend media ui)
+# The thread-sanitizer build runs no fuzzer, so the wire records, which keep -O1 in the sanitizer
+# build for the fuzz targets, need it there only where the tests compute in them: every library and
+# program takes the light level, in every room but PITLUNE_LIGHT_KEEP_ROOMS, and except what
+# compiles the race's own code under its source rule. The kept rooms are those the threaded race
+# tests compute in (the race simulation and its network layer, the live race, the engine's frame
+# loop and the foundations): with the engine and the foundations at -O0 too, the live race's tests
+# took 30 to 120 % longer under ThreadSanitizer, the wire at -O0 moved them within the noise.
+option(PITLUNE_LIGHT_EVERY_ROOM "Give PITLUNE_LIGHT_OPT_FLAGS to the libraries and programs of every room but PITLUNE_LIGHT_KEEP_ROOMS, not only PITLUNE_LIGHT_ROOMS, except the race's code under its source rule (the TSan build)" OFF)
+set(PITLUNE_LIGHT_KEEP_ROOMS race sim net engine foundation base)
 
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
 add_custom_target(pitlune_tsan_tests)
@@ -380,7 +389,10 @@ function(pitlune_apply_light_level)
     get_target_property(dir ${t} SOURCE_DIR)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
     string(REGEX REPLACE "/.*" "" room "${rel}")
-    if(room IN_LIST PITLUNE_LIGHT_ROOMS)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(room IN_LIST PITLUNE_LIGHT_ROOMS
+       OR (PITLUNE_LIGHT_EVERY_ROOM AND NOT room IN_LIST PITLUNE_LIGHT_KEEP_ROOMS
+           AND NOT options MATCHES "-Werror=double-promotion"))
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
   endforeach()
@@ -390,7 +402,9 @@ function(pitlune_apply_light_level)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
     string(REGEX REPLACE "/.*" "" room "${rel}")
     get_target_property(options ${t} COMPILE_OPTIONS)
-    if(room IN_LIST PITLUNE_LIGHT_ROOMS AND NOT options MATCHES "-Werror=double-promotion")
+    if((room IN_LIST PITLUNE_LIGHT_ROOMS
+        OR (PITLUNE_LIGHT_EVERY_ROOM AND NOT room IN_LIST PITLUNE_LIGHT_KEEP_ROOMS))
+       AND NOT options MATCHES "-Werror=double-promotion")
       set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
     endif()
   endforeach()
@@ -605,4 +619,34 @@ function(pitlune_share_test_framework_header)
   if(owner)
     pitlune_share_precompiled_headers(${owner} HEADERS gtest/gtest.h gmock/gmock.h USERS ${users})
   endif()
+endfunction()
+
+# Under g++, a test binary with at least PITLUNE_OWN_TEST_HEADER_COMPILES compiles (its units once
+# packed, beside its generated source of paths) and no precompiled header yet takes one of its own
+# of GoogleTest and GoogleMock: g++ refuses a header built under another binary's macros, so each
+# builds its own (about 5 s of processor time, 110 MB), which pays where the parse it saves (about
+# 1.5 s a compile at the test level) is repeated four times or more.
+# The race's test binaries (its source rule) keep their compile lines. Called after
+# pitlune_pack_units, when a binary's compiles are known.
+set(PITLUNE_OWN_TEST_HEADER_COMPILES 4 CACHE STRING "Under g++, a test binary with this many compiles or more precompiles GoogleTest for itself (0: none does)")
+function(pitlune_own_test_framework_headers)
+  if(NOT PITLUNE_TESTS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR PITLUNE_OWN_TEST_HEADER_COMPILES LESS 1)
+    return()
+  endif()
+  pitlune_collect_test_binaries(${PROJECT_SOURCE_DIR} binaries)
+  foreach(t IN LISTS binaries)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(options MATCHES "-Werror=double-promotion" OR own OR reused
+       OR NOT PITLUNE_TEST_PATHS_INCLUDE IN_LIST options)
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    list(FILTER srcs EXCLUDE REGEX "_paths\\.cpp$")
+    list(LENGTH srcs compiles)
+    if(compiles GREATER_EQUAL PITLUNE_OWN_TEST_HEADER_COMPILES)
+      pitlune_share_precompiled_headers(${t} HEADERS gtest/gtest.h gmock/gmock.h)
+    endif()
+  endforeach()
 endfunction()
