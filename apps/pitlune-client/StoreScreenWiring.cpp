@@ -3,6 +3,7 @@
 #include "apps/pitlune-client/HomeOfferPopups.h"
 #include "apps/pitlune-client/PitPassPopupsWiring.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameSetup.h"
@@ -20,6 +21,8 @@
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/PlatformCollector.h"
+#include "features/progression/IProgressionServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/store/ui/TradeMaxAssetScreen.h"
 #include "features/store/webstore/WebStoreManager.h"
@@ -203,6 +206,9 @@ store::StorePanelServices StoreScreenPanelServices() {
         state.eventIndex = pass != nullptr && pass->Event() != nullptr ? pass->Event()->Index : 0;
         return state;
     };
+    s.pitPassShown = [](const std::string& source, int32_t eventIndex) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->PitPassShown(source, eventIndex);
+    };
     s.openPitPassPurchasePopup = [] {
         if (std::shared_ptr<QZ::PitPass::PitPass> pass = StoreScreenSellablePitPass()) OpenPitPassPurchasePopup(pass, "Store");
     };
@@ -217,6 +223,9 @@ store::StorePanelServices StoreScreenPanelServices() {
     s.areTwoFreeCratesAvailable = [] {
         const CrateManager* crates = StoreScreenCrates();
         return crates != nullptr && crates->AreTwoFreeCratesAvailable();
+    };
+    s.checkFreeCrateGet = [](bool available) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->CheckFreeCrateGet(available);
     };
     s.isRestarting = [] { return Game::IsRestarting; };
     s.nextFreeCrateDate = [] {
@@ -396,10 +405,17 @@ void UIGameStoreScreen::RefreshTradingButtonState() {
     if (m_panels) m_panels->RefreshTradingButtonState();
 }
 
+void UIGameStoreScreen::RefreshPitPassButton() {
+    if (m_panels) m_panels->RefreshPitPassButton();
+}
+
 void UIGameStoreScreen::OnWillTransitionIn() {
     QuarnScreenBaseOf<UIStoreScreenData>::OnWillTransitionIn();
     m_panels->OnShowing();
     SubscribeToEvent(EventRouter::Handler0(this, &UIGameStoreScreen::RefreshTradingButtonState), QZEventCode::CardsChanged);
+    for (PitPassEventCodes code : {PitPassEventCodes::PitPass_NewEventStarted, PitPassEventCodes::Network_ReceivedPitPassPlayerData}) {
+        SubscribeToEvent(EventRouter::Handler0(this, &UIGameStoreScreen::RefreshPitPassButton), code);
+    }
     // The sections' first build (once the store is ready) refreshes the panels with them.
     const store::StoreManager* manager = Store();
     if (!m_panelsBuilt && manager != nullptr && manager->IsReady()) {

@@ -67,8 +67,8 @@ void UseGameStorePage();
 // second crate (every frame while shown); the web store's free-gift panel and button, each with
 // its countdown. The panels are first refreshed at the first showing with the store ready, the pit
 // pass at every showing, the trading timer and the free crate once the screen has opened, the
-// trading button on every card change while shown; a payload's web store data is applied when it
-// arrives. The template ("UI/StoreScreen") draws each panel as a flat box in its own colour
+// trading button on every card change and the pit pass on a new pass or the player's pass data
+// while shown; a payload's web store data is applied when it arrives. The template ("UI/StoreScreen") draws each panel as a flat box in its own colour
 // (StoreScreenPanelColours) at the right of the screen, hidden until its refresh shows it.
 struct StoreScreenPanelColours {
     static constexpr kiln::Color Trading{0.55f, 0.20f, 0.85f, 1.0f};
@@ -117,6 +117,7 @@ public:
 
 private:
     void RefreshTradingButtonState();
+    void RefreshPitPassButton();
 
     std::unique_ptr<store::UIStoreScreenPanels> m_panels;
     bool m_panelsBuilt = false;

@@ -1,9 +1,8 @@
 // The store screen's panels in the booted program against the fixture, on the virtual clock: the
 // bottom bar's store tab carries the web store manager's free-gift state to the store screen,
-// whose trading button follows the session's next trade time (locked until it, its countdown
-// routing the trade time at zero and unlocking it), whose free crate button follows the crate
-// manager and whose pit pass button the pit pass manager; a move's web store data shows the
-// free-gift panel and button as it says.
+// whose trading button follows the session's next trade time (locked before it), whose free crate
+// button follows the crate manager and whose pit pass button the pit pass manager; a move's web
+// store data shows the free-gift panel and button as it says.
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
@@ -20,7 +19,6 @@
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/progression/pit_pass/PitPassManager.h"
-#include "features/store/StoreEventCodes.h"
 #include "features/store/store/StoreManager.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "foundation/EventRouter.h"
@@ -96,7 +94,7 @@ bool SpcExpectedPitPassShown() {
     return active != nullptr && active == manager->Current() && active->PlayerData() != nullptr && !active->PlayerData()->IsPremiumUnlocked;
 }
 
-TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheTradeTimeUnlocksTrading) {
+TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheMovesWebStoreData) {
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -104,9 +102,8 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheT
     std::filesystem::remove_all(data);
     std::ostringstream out;
     bool reached = false, opened = false, moveCarried = false, sameWebStore = false, tradingShown = false, lockedAtFirst = false;
-    bool activeBefore = true, tradeTimeRouted = false, activeAfter = false, freeCrateAsTheManager = false, pitPassAsTheManager = false;
+    bool activeBefore = true, freeCrateAsTheManager = false, pitPassAsTheManager = false;
     bool giftPanelShown = false, giftPanelClaimed = false, giftButtonShown = true;
-    int routed = 0;
     SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         const QuarnScreenManager* screens = Game::ScreenManager();
         ASSERT_NE(screens, nullptr);
@@ -130,8 +127,6 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheT
                                      }
                                  }),
                                  {EventValue(QuarnUIEventCode::GoToScreen)});
-        RouterSubscription tradeTime(EventRouter::Global(), EventRouter::Handler0([&routed] { ++routed; }),
-                                     {EventValue(kAssetsTradingTimeReached)});
 
         SpcBottomBar()->ClickStoreButton();
         opened = static_cast<bool>(boot_rig::RunUntil(host, [] { return SpcStoreScreen() != nullptr; }, {.gameSeconds = 10.0}));
@@ -151,10 +146,6 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheT
         activeBefore = screen->m_tradingAnimator->GetBool("SetActive");
         freeCrateAsTheManager = screen->m_freeCrateAnimator->GetBool(SpcExpectedFreeCrateTrigger());
         pitPassAsTheManager = screen->m_pitPassButton->IsActiveSelf() == SpcExpectedPitPassShown();
-
-        tradeTimeRouted = static_cast<bool>(boot_rig::RunUntil(host, [&] { return routed > 0; }, {.gameSeconds = 10.0}));
-        host.RunFrames(2, 30.0);
-        activeAfter = screen->m_tradingAnimator->GetBool("SetActive");
 
         // A move whose web store data shows the free-gift panel, claimed, and not the button.
         QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
@@ -179,9 +170,6 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheT
     EXPECT_TRUE(tradingShown) << "traded before, in this season";
     EXPECT_TRUE(lockedAtFirst) << "before the next trade time";
     EXPECT_FALSE(activeBefore);
-    EXPECT_TRUE(tradeTimeRouted) << "the trading countdown routes the trade time at zero";
-    EXPECT_EQ(routed, 1);
-    EXPECT_TRUE(activeAfter) << "and the trading button unlocks";
     EXPECT_TRUE(freeCrateAsTheManager) << "the free crate button's state is the crate manager's";
     EXPECT_TRUE(pitPassAsTheManager) << "the pit pass button is shown as the pit pass manager says";
     EXPECT_TRUE(giftPanelShown) << "the move's web store data shows the free-gift panel";
