@@ -162,6 +162,12 @@ void Game::InstallSaveServices() {
     services.clearData = [] { Game::RequestClearDataFromSave(); };
     services.setLogUserId = [](std::string_view id) { QZLogUtil::Get().SetUserID(std::string(id)); };
     services.newSeriesReached = [] { EventRouter::Global().RouteEvent(QZEventCode::NewSeriesReached); };
+    // The new-cards total (the bottom bar's cards badge) counts the badge store's marks, looked
+    // up at each call: the store is a row made after the save's services.
+    services.badgeCountByGroup = [](std::string_view group) -> int32_t {
+        IUINotificationManager* badges = Game::UINotificationManager();
+        return badges != nullptr ? badges->BadgeCountByGroupName(group) : 0;
+    };
     Save::SetServices(std::move(services));
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pitlune {
 
@@ -88,6 +89,13 @@ public:
 class IUINotificationManager {
 public:
     virtual ~IUINotificationManager() = default;
+    // The new-item count of a badge group named by its member name ("GEARBOX" ... "DRIVERS");
+    // the save's new-cards total asks for it (Save::Services::badgeCountByGroup). 0 for a name
+    // that is no group, and for a store without badges.
+    virtual int32_t BadgeCountByGroupName(std::string_view groupName) {
+        (void)groupName;
+        return 0;
+    }
 };
 
 }  // namespace pitlune

@@ -57,19 +57,6 @@ void UseMainScreenBarHooks() {
         return news;
     };
     hooks.inboxEvents = {EventValue(QuarnClubsInbox::ClubInboxEventCode::InboxMessagesUpdated)};
-    // The game installs the save's services without the badge count, so the cards badge counts
-    // the component and driver groups' marks here, as the save would.
-    hooks.newCardsCount = [] {
-        UINotificationManager* marks = MainScreenBarsMarks();
-        if (marks == nullptr) return 0;
-        int32_t total = 0;
-        for (UINotificationGroup group : {UINotificationGroup::GEARBOX, UINotificationGroup::BRAKES, UINotificationGroup::ENGINE,
-                                          UINotificationGroup::SUSPENSION, UINotificationGroup::FRONTWING, UINotificationGroup::REARWING,
-                                          UINotificationGroup::DRIVERS}) {
-            total += marks->GetBadgeCountByGroup(group);
-        }
-        return total;
-    };
     hooks.objectivesBadgeCount = [] {
         UINotificationManager* marks = MainScreenBarsMarks();
         return marks != nullptr ? marks->GetBadgeCountByGroup(UINotificationGroup::OBJECTIVES) : 0;

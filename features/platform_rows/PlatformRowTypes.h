@@ -130,7 +130,15 @@ private:
 
 using MainScreensRow = ManagerRow<IMainScreensStateManager, MainScreensStateManager>;
 using WhatsNewRow = ManagerRow<IWhatsNewPopupManager, WhatsNewPopupManager>;
-using UINotificationsRow = ManagerRow<IUINotificationManager, UINotificationManager>;
+// Row 19: the badge store; it also answers the save's new-cards count by group name.
+class UINotificationsRow final : public IUINotificationManager {
+public:
+    UINotificationManager& Get() { return m_manager; }
+    int32_t BadgeCountByGroupName(std::string_view groupName) override { return m_manager.GetBadgeCountByGroupName(groupName); }
+
+private:
+    UINotificationManager m_manager;
+};
 
 // This machine has no phone store: a review request fails as on a device without the store.
 class NoStoreReviewService final : public QuarnPlatform::IStoreReviewService {

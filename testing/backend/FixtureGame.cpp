@@ -3,6 +3,7 @@
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureFtueRoutes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -110,6 +111,15 @@ std::string FixtureGame::AccessTokenOf(const std::string& quarnId, const nlohman
 std::string FixtureGame::IssueToken(const Player* owner, const nlohmann::json& claims) {
     nlohmann::json tokenClaims = claims;
     if (enabled && owner != nullptr && !tokenClaims.contains("userId")) tokenClaims["userId"] = owner->quarnId;
+    // A linked account's tokens are association tokens naming its networks (the client's
+    // CheckAssociation reads them), each network's id made from the network and the player.
+    if (enabled && owner != nullptr && !owner->socialTypes.empty() && !tokenClaims.contains("socialTypes")) {
+        if (!tokenClaims.contains("tokenType")) tokenClaims["tokenType"] = "associate";
+        nlohmann::json ids = nlohmann::json::array();
+        for (const std::string& network : owner->socialTypes) ids.push_back(network + "-" + owner->quarnId);
+        tokenClaims["socialTypes"] = owner->socialTypes;
+        tokenClaims["socialIds"] = std::move(ids);
+    }
     tokenClaims["jti"] = FixtureBackend::MakeNonce();
     std::string token = FixtureBackend::MakeToken(tokenClaims);
     if (owner != nullptr) m_tokenOwner[token] = owner->quarnId;
@@ -159,9 +169,15 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         const std::string social = GameText(body, "socialAccessToken");
         auto owner = socialAccounts.find(social);
         if (!social.empty() && owner == socialAccounts.end()) socialAccounts[social] = player.quarnId;
-        const Player* tokenOwner = &player;
+        Player* tokenOwner = &player;
         if (enabled && owner != socialAccounts.end() && owner->second != player.quarnId && !claims.contains("userId")) {
             tokenOwner = &players.at(owner->second);  // the social sign-in belongs to another account
+        }
+        // The network is linked to the account the sign-in belongs to; its tokens say so.
+        const std::string network = GameText(body, "socialType");
+        if (!social.empty() && !network.empty() &&
+            std::find(tokenOwner->socialTypes.begin(), tokenOwner->socialTypes.end(), network) == tokenOwner->socialTypes.end()) {
+            tokenOwner->socialTypes.push_back(network);
         }
         return TokenReply("accessToken", tokenOwner, claims);
     }

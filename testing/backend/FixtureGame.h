@@ -13,7 +13,8 @@
 // own, made on first use.
 //
 // Routes with state: "api/user/recover", "api/game/associate" (the social token is kept for
-// the recovery; a social token of another player answers with that player's token),
+// the recovery and its network linked to the account; a social token of another player answers
+// with that player's token),
 // "api/game/sync_v2" (406 when "Quarn-Hash-Version" is not the current content hash),
 // "api/content/latest_v2", the three matchmaking paths, "api/game/raceroundup_v2",
 // "api/game/endftuematch_v2", "api/game/claimsocialloginreward", "api/game/storecontent",
@@ -58,6 +59,11 @@ public:
         std::map<std::string, int> ftueFlags;  // first-run flags by name -> 1 Started, 2 Completed
         bool socialRewardClaimed = false;
         std::map<std::string, int> purchased;  // store entry or offer id -> times bought
+        // The social networks linked to the account ("facebook", ...), in the order of their
+        // association. Once one is linked, the player's tokens are association tokens carrying
+        // them ("tokenType" "associate", "socialTypes", "socialIds"), unless the test's claims
+        // name their own.
+        std::vector<std::string> socialTypes;
         int logins = 0;
         // Running power-ups a test gave: power-up type -> expiry (Unix seconds). The sync then
         // carries them as its "powerUpEffects" in place of the sample's.

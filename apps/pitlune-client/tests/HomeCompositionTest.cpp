@@ -1744,3 +1744,216 @@ TEST(HomeCompositionTest, TheHomeChainsReachTheLegendaryDriversUnlockAndThePower
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The own profile's sign-in block while the popup is open, in the booted program on the fixture:
+// the social sign-in links the account through the account linker and the fixture's association
+// (its tokens then name the network, so the account reads as linked and the block drops its free
+// crate); a later sign-in of the linked network closes the loading popup of that sign-in, one of
+// a network not linked does not, and once the popup has closed no sign-in closes it.
+
+#include "backend/rest/LoginManager.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnSocial.h"
+#include "backend/rest/testing/ScriptedSocialProvider.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, TheOwnProfilesSignInBlockFollowsTheLinkAndALinkedSignInEndsItsLoading) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-signin-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, linkedBefore = true, linkedAfter = false, crateBefore = false, crateAfter = true;
+    bool loadingAfterOtherNetwork = false, loadingAfterLinkedSignIn = true, loadingAfterClose = false;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        using Provider = QuarnSocial::ESocialProvider;
+        auto network = std::make_shared<testing::ScriptedSocialProvider>(Provider::k_eFacebook, "social-token-home-signin", "social-id-home");
+        network->Script(testing::ScriptedSignIn::Outcome::Success);
+        QuarnSocial::SocialFacade& social = QuarnSocial::SocialFacade::Get();
+        social.AddProvider(network);
+        const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        ASSERT_NE(backend, nullptr);
+        const auto loadingOpen = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr && screens->IsPopupOpen(PopupNames::LoadingPopup);
+        };
+
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{OwnPlayerProfileData()},
+                                                                                 PlayerProfilePopupState::PlayersProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        linkedBefore = backend->CheckAssociation(Provider::k_eFacebook);
+        crateBefore = profile->m_freeCrateMarkers[0]->IsActiveSelf();
+
+        // The sign-in: the account linker associates the account on the fixture.
+        social.LogIn(Provider::k_eFacebook, false);
+        linkedAfter = static_cast<bool>(HomePopupsRunUntil(host, [&] { return backend->CheckAssociation(Provider::k_eFacebook); }));
+        // The link's success popup, when the linker claims the link's reward, is closed here.
+        if (HomePopupsRunUntil(host, [&] { return HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup) != nullptr; }, 5.0)) {
+            QuarnScreenManager::ClosePopup(PopupNames::SocialLoginPopup);
+        }
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UISocialLoginPopup>(PopupNames::SocialLoginPopup) == nullptr; }));
+        ASSERT_TRUE(HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) != nullptr);
+        host.RunFrames(1, 30.0);
+        crateAfter = profile->m_freeCrateMarkers[0]->IsActiveSelf();
+
+        // Signing in again while a loading popup waits: a network not linked leaves it, the
+        // linked one ends it.
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        ASSERT_TRUE(HomePopupsRunUntil(host, loadingOpen));
+        social.NetworkLogInSuccess.Invoke(Provider::k_eApple);
+        host.RunFrames(3, 30.0);
+        loadingAfterOtherNetwork = loadingOpen();
+        social.NetworkLogInSuccess.Invoke(Provider::k_eFacebook);
+        loadingAfterLinkedSignIn = !static_cast<bool>(HomePopupsRunUntil(host, [&] { return !loadingOpen(); }, 2.0));
+
+        // The popup closed: its sign-in subscriptions went with it.
+        QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
+        ASSERT_TRUE(HomePopupsRunUntil(host, [] { return HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup) == nullptr; }));
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        ASSERT_TRUE(HomePopupsRunUntil(host, loadingOpen));
+        social.NetworkLogInSuccess.Invoke(Provider::k_eFacebook);
+        host.RunFrames(3, 30.0);
+        loadingAfterClose = loadingOpen();
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        host.RunFrames(2, 30.0);
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_FALSE(linkedBefore);
+    EXPECT_TRUE(crateBefore) << "the block offers its free crate while not linked";
+    EXPECT_TRUE(linkedAfter) << "the fixture's token after the association names the network";
+    EXPECT_FALSE(crateAfter) << "the block follows the link";
+    EXPECT_TRUE(loadingAfterOtherNetwork) << "a sign-in of a network not linked leaves the loading popup";
+    EXPECT_FALSE(loadingAfterLinkedSignIn) << "the linked network's sign-in ends the loading popup";
+    EXPECT_TRUE(loadingAfterClose) << "no sign-in subscription outlives the popup";
+    EXPECT_EQ(out.str().find("social-token-home-signin"), std::string::npos) << "the social token is in no output line";
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// An invitation from another player's profile on the fixture, by the status of the server's
+// answer: each refusal shows its own notice (the statuses without one the generic failure), the
+// loading popup closing with it; an answer that never comes ends after the limit of 35 s in the
+// generic failure notice, not before.
+
+#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/core/ClubReplies.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "testing/backend/FixtureClubRest.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(HomeCompositionTest, AnInvitationsRefusalsShowTheirNoticesAndALostAnswerEndsAtTheLimit) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::optional<testing::FixtureClubRest::Club> sample = testing::FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample.has_value());
+    // The fixture's player ids are no GUIDs: the game's club manager knows the player by the
+    // empty id, here the club's captain.
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {base::Guid().ToString(), "Me", 2, 0, false});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-invite-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    struct Case {
+        Quarn::Clubs::ClubInviteStatus status;
+        const char* title;  // the notice's
+    };
+    using Status = Quarn::Clubs::ClubInviteStatus;
+    const Case cases[] = {
+        {Status::InsufficientRights, "Not allowed"},
+        {Status::CandidateIsAlreadyInDifferentClub, "Invite failed"},
+        {Status::MessageAlreadyExists, "Already sent"},
+        {Status::IneligibleToJoin, "Not eligible"},
+        {Status::ClosedClub, "Invite failed"},
+    };
+    std::ostringstream out;
+    bool reached = false, loadingDuringWait = false, noticeBeforeLimit = true, noticeAfterLimit = false, loadingAfterLimit = true;
+    double limitSeconds = 0.0;
+    std::vector<std::string> titles, lostTitles;
+    std::vector<bool> loadingClosed;
+    HomePopupsBootAt(fixture.BaseUrl(), fixture.CaFile(), data / "client", [&](kiln::HeadlessHost& host) {
+        OpenClubsScreen();
+        const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClubMemberData() != nullptr; },
+                                       20.0));
+        PlayerProfileData invitee(base::Guid::Parse("3c1e5a7b-9d2f-4b6a-8c0e-1f3a5b7c9d2e"), "Invitee", "", "", "", "");
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                      std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{invitee},
+                                                                                 PlayerProfilePopupState::OtherProfile));
+        UIPlayerProfilePopup* profile = nullptr;
+        ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return (profile = HomeOpenPopupOf<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; }));
+        host.RunFrames(2, 30.0);
+        ASSERT_TRUE(profile->m_inviteButton->GetGameObject().IsActiveSelf()) << "a captain may invite";
+        reached = true;
+        std::vector<std::string>* heard = &titles;
+        RouterSubscription notices(EventRouter::Global(), EventRouter::Handler2([&heard](EventValue, const EventParameter& payload) {
+                                       const auto* opened = std::any_cast<EventParameterArray>(&payload);
+                                       if (opened == nullptr || opened->size() < 2) return;
+                                       const auto* name = std::any_cast<PopupNames>(&(*opened)[0]);
+                                       if (name == nullptr || *name != PopupNames::YesNoPopup) return;
+                                       if (const auto notice = PayloadRecord<QuarnPopupData>((*opened)[1])) heard->push_back(notice->m_title);
+                                   }),
+                                   std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        const auto popupOpen = [](PopupNames name) { return Game::ScreenManager()->IsPopupOpen(name); };
+        for (const Case& c : cases) {
+            testing::ScriptedReply answer;
+            answer.body = nlohmann::json{{"clubInviteStatus", static_cast<int32_t>(c.status)},
+                                         {"nextSessionNonce", testing::FixtureBackend::MakeNonce()}}
+                              .dump();
+            fixture.ScriptTimes("api/game/clubs/invite", 1, answer);
+            profile->m_inviteButton->onClick.Invoke();
+            ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return popupOpen(PopupNames::YesNoPopup); })) << c.title;
+            loadingClosed.push_back(static_cast<bool>(HomePopupsRunUntil(host, [&] { return !popupOpen(PopupNames::LoadingPopup); })));
+            QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+            ASSERT_TRUE(HomePopupsRunUntil(host, [&] { return !popupOpen(PopupNames::YesNoPopup); }));
+        }
+
+        // The answer never comes (held at the fixture, the REST client's retries after its time-out
+        // too): game time runs on past a short real wait.
+        testing::ScriptedReply lost;
+        lost.hold = true;
+        fixture.ScriptTimes("api/game/clubs/invite", 4, lost);
+        heard = &lostTitles;
+        const double start = host.GetEngine().GetTime().GetTimeAsDouble();
+        profile->m_inviteButton->onClick.Invoke();
+        boot_rig::FrameBudget waiting;
+        waiting.gameSeconds = 34.0;
+        waiting.holdSeconds = 0.5;
+        boot_rig::RunUntil(host, [&] { return popupOpen(PopupNames::YesNoPopup); }, waiting);
+        noticeBeforeLimit = popupOpen(PopupNames::YesNoPopup);
+        loadingDuringWait = popupOpen(PopupNames::LoadingPopup);
+        boot_rig::FrameBudget past = waiting;
+        past.gameSeconds = 5.0;
+        noticeAfterLimit = static_cast<bool>(boot_rig::RunUntil(host, [&] { return popupOpen(PopupNames::YesNoPopup); }, past));
+        limitSeconds = host.GetEngine().GetTime().GetTimeAsDouble() - start;
+        loadingAfterLimit = !static_cast<bool>(HomePopupsRunUntil(host, [&] { return !popupOpen(PopupNames::LoadingPopup); }));
+        fixture.ReleaseHeld();
+        QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+        host.RunFrames(2, 30.0);
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    std::vector<std::string> expected;
+    for (const Case& c : cases) expected.push_back(c.title);
+    EXPECT_EQ(titles, expected) << out.str();
+    EXPECT_EQ(loadingClosed, std::vector<bool>(std::size(cases), true)) << "each notice replaces the loading popup";
+    EXPECT_FALSE(noticeBeforeLimit) << "no notice within 34 s";
+    EXPECT_TRUE(loadingDuringWait) << "the loading popup waits";
+    EXPECT_TRUE(noticeAfterLimit) << "the limit ends the wait";
+    EXPECT_GE(limitSeconds, 34.9);
+    EXPECT_LE(limitSeconds, 36.0);
+    EXPECT_EQ(lostTitles, std::vector<std::string>{"Invite failed"});
+    EXPECT_FALSE(loadingAfterLimit) << "and closes the loading popup";
+}
+
+}  // namespace
+}  // namespace pitlune::client

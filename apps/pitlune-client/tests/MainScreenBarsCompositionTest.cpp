@@ -204,7 +204,8 @@ TEST(MainScreenBarsCompositionTest, TheBarsShowOverHomeCardsAndStoreAndTheBottom
 // The bars over the game's rooms in the booted program: a club message on the fixture reaches
 // the clubs inbox by its sync and lights the top bar's inbox icon (the program's news hook and
 // the clubs inbox's update event); new-item marks of a driver and of an objective count on the
-// cards and objectives badges; the objectives tab shows only with an active campaign and the
+// cards and objectives badges (the cards badge through the save's new-cards total over the badge
+// store); the objectives tab shows only with an active campaign and the
 // clubs tab shows the badge of the player's club in place of its icon.
 TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRooms) {
     const boot_rig::ProgramRows programRows;
@@ -217,7 +218,7 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
     bool clubsIcon = false, clubBadge = true;
     std::string cardsCount, objectivesCount;
     bool cardsShown = false, objectivesShown = false;
-    int32_t totalNewCards = 0;
+    int32_t totalNewCards = 0, saveNewCards = -1;
     bool inClub = false;
     MsbBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         QuarnScreenManager* screens = Game::ScreenManager();
@@ -255,6 +256,7 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
                                           UINotificationGroup::REARWING, UINotificationGroup::DRIVERS}) {
             totalNewCards += marks->Get().GetBadgeCountByGroup(group);
         }
+        saveNewCards = SaveManager::Current()->GetTotalNewCards();
         const auto* member = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
         inClub = member != nullptr && member->IsUserInClub();
         cardsShown = bottom->m_cardsNotificationBadge->GetGameObject().IsActiveSelf();
@@ -273,6 +275,7 @@ TEST(MainScreenBarsCompositionTest, TheInboxIconAndTheTabsBadgesFollowTheGamesRo
     EXPECT_FALSE(iconBefore) << "nothing new in the inbox at first";
     EXPECT_TRUE(iconAfter) << "the club message lights the inbox icon";
     EXPECT_GE(totalNewCards, 1) << "the driver's mark counts among the new cards";
+    EXPECT_EQ(saveNewCards, totalNewCards) << "the save's new-cards total counts the badge store's marks";
     EXPECT_TRUE(cardsShown);
     EXPECT_EQ(cardsCount, std::to_string(totalNewCards));
     EXPECT_TRUE(objectivesShown);

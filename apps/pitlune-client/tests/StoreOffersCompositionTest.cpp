@@ -295,7 +295,9 @@ TEST(StoreOffersCompositionTest, ABonusOfferHoldingADriverAsksTheCardsConfirmati
 }
 
 // The page's offers section shows a store offer (no pack, no group); its buy button asks the
-// purchase confirmation in coins, then claims the offer through the offers' purchase flow.
+// purchase confirmation in coins, then claims the offer through the offers' purchase flow. The
+// offer is reported shown when the page opens, started at each tap and completed once, with the
+// source "Store" and its widget's place.
 TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoinsConfirmation) {
     constexpr int64_t kPrice = 120, kRewardCash = 30;
     const boot_rig::ProgramRows programRows;
@@ -309,11 +311,27 @@ TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoins
         bool page = false, shown = false, asked = false, declined = false, askedAgain = false, answered = false;
         std::vector<std::string> claimsAfterNo;
         int64_t softBefore = 0, softAfter = 0, hardBefore = 0, hardAfter = 0;
+        int32_t position = 0;                 // the offer's widget's place + 1
+        std::vector<std::string> reports;     // the offers' analytics of the store offer, in order
     } seen;
     std::ostringstream out;
     SocBoot(fixture, "pitlune-client-store-offers-section-", [&](kiln::HeadlessHost& host) {
         const SessionState* session = Game::BackendSessionState();
         if (session == nullptr) return;
+        // The offers' analytics hooks record what the page reports of the store offer.
+        auto* offers = dynamic_cast<store::OffersManager*>(Game::OffersManager());
+        if (offers == nullptr) return;
+        const auto record = [&seen](const char* what, const store::OfferReceipt& receipt, const store::OfferPlacementInfo& placement) {
+            if (receipt.OfferId() != "store-special" || placement.source != "Store") return;
+            seen.reports.push_back(std::string(what) + " at " + std::to_string(placement.position));
+        };
+        store::StoreAnalyticsHooks hooks;
+        hooks.offerShown = [record](const store::OfferReceipt& r, const store::OfferPlacementInfo& p) { record("shown", r, p); };
+        hooks.offerPurchaseStarted = [record](const store::OfferReceipt& r, const store::OfferPlacementInfo& p,
+                                              const store::MiniStorePurchaseTrigger*) { record("started", r, p); };
+        hooks.offerPurchaseCompleted = [record](const store::OfferReceipt& r, const store::OfferPlacementInfo& p,
+                                                const store::MiniStorePurchaseTrigger*) { record("completed", r, p); };
+        offers->SetAnalyticsHooks(std::move(hooks));
         seen.page = SocOpenStorePage(host);
         if (!seen.page) return;
         const store::UIStoreScreen* page = StorePageOfGame().Page();
@@ -324,6 +342,7 @@ TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoins
         }
         seen.shown = widget < page->offers.Widgets().size();
         if (!seen.shown) return;
+        seen.position = page->offers.Widgets()[widget].index + 1;
         // The notice is a plain popup in the program: its answers run as the popup would run them.
         const auto confirmation = []() -> std::shared_ptr<YesNoPopupData> {
             QuarnScreenManager* screens = Game::ScreenManager();
@@ -370,6 +389,9 @@ TEST(StoreOffersCompositionTest, AnOfferOfTheOffersSectionIsClaimedAfterTheCoins
     EXPECT_EQ(SocClaims(fixture), std::vector<std::string>{"store-special/softCurrency"});
     EXPECT_EQ(seen.softAfter, seen.softBefore - kPrice);
     EXPECT_EQ(seen.hardAfter, seen.hardBefore + kRewardCash) << "the offer's reward";
+    // Shown once as the page opened, started at each tap, completed once, always at its place.
+    const std::string at = " at " + std::to_string(seen.position);
+    EXPECT_EQ(seen.reports, (std::vector<std::string>{"shown" + at, "started" + at, "started" + at, "completed" + at}));
 }
 
 }  // namespace

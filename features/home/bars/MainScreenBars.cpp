@@ -117,6 +117,11 @@ TopBarState* UITopBar::State() const { return m_services.topBarState ? m_service
 
 void UITopBar::Awake() {
     m_services = m_makeServices ? m_makeServices() : MainScreenBarServices{};
+    // Both currency animations keep their state while disabled (a closed bar, a sleeping
+    // animation), so a count's "Collect" or "Sale" is still set when they run again.
+    for (QuarnAnimatedUI* animation : {m_softAnimator, m_premiumAnimator}) {
+        if (animation != nullptr) animation->SetKeepAnimatorControllerStateOnDisable(true);
+    }
     if (m_softAnimator != nullptr) m_softBarAnimator = std::make_unique<AnimatedUIBarAnimator>(*m_softAnimator);
     if (m_premiumAnimator != nullptr) m_premiumBarAnimator = std::make_unique<AnimatedUIBarAnimator>(*m_premiumAnimator);
     // Until the first refresh after the boot, the balances are the session's as they stand.
@@ -142,6 +147,10 @@ void UITopBar::ClickGetMorePremiumCurrency() {
 void UITopBar::ClickOpenInbox() {
     if (m_services.openInbox) m_services.openInbox();
 }
+
+void UITopBar::OnSoftCurrencyParticleEffectFinished() { EventRouter::Global().RouteEvent(kSoftCurrencyParticleEffectFinished); }
+
+void UITopBar::OnHardCurrencyParticleEffectFinished() { EventRouter::Global().RouteEvent(kHardCurrencyParticleEffectFinished); }
 
 void UITopBar::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
@@ -285,6 +294,9 @@ void UIPlayerBar::Awake() {
     }
     BindMainScreenBarButton(m_playerProfileButton, [this] { ClickPlayerProfileButton(); });
     BindMainScreenBarButton(m_faqButton, [this] { ShowFAQ(); });
+    if (m_widgets.leaderboardButton != nullptr) {
+        BindMainScreenBarButton(m_widgets.leaderboardButton->GetComponent<kiln::Button>(), [this] { ClickLeaderboardButton(); });
+    }
     QuarnScreenBase::Awake();
 }
 
@@ -311,6 +323,8 @@ void UIPlayerBar::RefreshPlayerData() {
 void UIPlayerBar::ClickPlayerProfileButton() {
     if (const auto& open = HomePopupButtonHooks::Hooks().openOwnProfile) open();
 }
+
+void UIPlayerBar::ClickLeaderboardButton() { QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen); }
 
 void UIPlayerBar::ShowFAQ() {
     if (m_services.showFAQ) m_services.showFAQ();

@@ -8,6 +8,7 @@
 // widgets through a screen's life. What they read of the game comes through
 // `MainScreenBarServices`, made once per bar instance.
 
+#include "app/QZEventCode.h"
 #include "features/home/bars/HomeBars.h"
 #include "features/home/navigation/BottomBarRules.h"
 #include "features/home/navigation/MainScreensStateManager.h"
@@ -102,6 +103,11 @@ struct MainScreenBarServices {
 // A bar's services, made by the template's maker when the instance wakes.
 using MakeMainScreenBarServices = std::function<MainScreenBarServices()>;
 
+// The top bar's currency particles have landed (the bar's animation events); the game's own
+// codes beside QZEventCode's table.
+inline constexpr QZEventCode kSoftCurrencyParticleEffectFinished = static_cast<QZEventCode>(96);
+inline constexpr QZEventCode kHardCurrencyParticleEffectFinished = static_cast<QZEventCode>(97);
+
 class UITopBar : public QuarnScreenBase {
 public:
     static constexpr const char* k_collectTrigger = "Collect";
@@ -121,6 +127,9 @@ public:
     void ClickGetMoreSoftCurrency();
     void ClickGetMorePremiumCurrency();
     void ClickOpenInbox();
+    // The currency animations' events at the end of their particles: each routes its code.
+    void OnSoftCurrencyParticleEffectFinished();
+    void OnHardCurrencyParticleEffectFinished();
 
     // Counts each balance from the one last shown to the session's (a rise with "Collect" while
     // the bar is open, a fall without it); the first refresh after the boot only takes them.
@@ -173,6 +182,9 @@ public:
 
     // Bound to the buttons.
     void ClickPlayerProfileButton();
+    // The leaderboard button (shown once the first easy race is completed and the divisions are
+    // in): the leaderboard screen.
+    void ClickLeaderboardButton();
     void ShowFAQ();
     // The player bar's "IsLoggedIn", leaderboard button and team score from the services' state.
     void RefreshPlayerData();

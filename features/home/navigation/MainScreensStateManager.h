@@ -4,6 +4,7 @@
 // builds each screen's data record, picks the clubs screen from the club's state, and lets the car
 // customisation screen finish its own exit before any move away from it.
 
+#include "features/store/webstore/WebStoreModels.h"
 #include "ui/core/ScreenPayloads.h"
 #include "ui/core/UIEnums.h"
 
@@ -21,11 +22,12 @@ namespace pitlune {
 enum class StoreScrollMode : int32_t { Scroll = 0, JumpToPosition = 1 };
 enum class StoreSection : int32_t { None = 0, Crates = 1, Offers = 2, Cash = 3, Coins = 4 };
 
-// The web store's free-gift state the store screen shows.
+// The web store's free-gift state the store screen shows (the web store manager's UI settings'
+// two flags and its free-gift metadata at the move; all off and never claimed when empty).
 struct WebStoreData {
-    bool FreeGiftPanelVisible = false;
-    bool FreeGiftButtonVisible = false;
-    std::string FreeGiftMetadata;
+    bool FreeGiftPanelUIVisible = false;
+    bool FreeGiftButtonUIVisible = false;
+    store::FreeGiftMetadata FreeGiftMetadata;
 };
 
 class UIStoreScreenData : public QuarnScreenData {

@@ -22,6 +22,7 @@
 #include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/spin/SpinnerState.h"
+#include "features/store/webstore/WebStoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 
@@ -175,6 +176,15 @@ HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
     return s;
 }
 
+// The web store's free-gift state for a move to the store: the web store manager's UI flags
+// and its free-gift metadata now; all off without the manager.
+WebStoreData GameHomeWebStoreData() {
+    const auto* manager = dynamic_cast<const store::WebStoreManager*>(Game::WebStoreManager());
+    if (manager == nullptr) return {};
+    const WebStoreSettings::UI ui = manager->UISettings();
+    return WebStoreData{ui.FreeGiftPanelUIVisible, ui.FreeGiftButtonUIVisible, manager->GetFreeGiftMetadata()};
+}
+
 // The objectives tab's tap: the current campaign, the store's objectives entries and the
 // objectives manager's points and campaign-end getters (each read at its call, 0 without the
 // manager), no section and no analytics payload.
@@ -206,7 +216,9 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
         switch (tab) {
             case BottomBarTab::Home: screens->GoToHomeScreen(); break;
             case BottomBarTab::Cards: screens->GoToCardsScreen(); break;
-            case BottomBarTab::Store: screens->GoToStoreScreen({}, StoreSection::None, -1, StoreScrollMode::JumpToPosition); break;
+            case BottomBarTab::Store:
+                screens->GoToStoreScreen(GameHomeWebStoreData(), StoreSection::None, -1, StoreScrollMode::JumpToPosition);
+                break;
             case BottomBarTab::Objectives: GoToObjectivesFromBar(*screens); break;
             case BottomBarTab::Clubs: screens->GoToClubsScreen(); break;
         }
@@ -214,7 +226,7 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
     s.goToStore = [navigation](bool scrollToFreeCrate) {
         MainScreensStateManager* screens = navigation ? navigation() : nullptr;
         if (screens == nullptr) return;
-        screens->GoToStoreScreen({}, scrollToFreeCrate ? StoreSection::Crates : StoreSection::None, -1,
+        screens->GoToStoreScreen(GameHomeWebStoreData(), scrollToFreeCrate ? StoreSection::Crates : StoreSection::None, -1,
                                  scrollToFreeCrate ? StoreScrollMode::Scroll : StoreScrollMode::JumpToPosition);
     };
     s.freeCrateAvailableNow = [] { return Game::IsFreeCrateAvailable(); };
@@ -244,8 +256,8 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
 // The bottom bar's badges and notifications over the game's rows; what lives above features
 // comes through the program's hooks.
 void FillBarBadges(MainScreenBarServices& s, const GameHomeScreenParts& parts) {
+    // The save's total of new cards: the badge store's marks of the component and driver groups.
     s.newCardsCount = [] {
-        if (const auto& hook = GameMainScreenBarHooks::Hooks().newCardsCount) return hook();
         const Save* save = CurrentSave();
         return save != nullptr ? save->GetTotalNewCards() : 0;
     };
@@ -360,7 +372,7 @@ MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& p
     auto navigation = parts.navigation;
     s.getMoreCurrency = [navigation](StoreSection section) {
         if (MainScreensStateManager* screens = navigation ? navigation() : nullptr) {
-            screens->GoToStoreScreen({}, section, -1, StoreScrollMode::JumpToPosition);
+            screens->GoToStoreScreen(GameHomeWebStoreData(), section, -1, StoreScrollMode::JumpToPosition);
         }
     };
     s.openInbox = [] { QuarnScreenManager::OpenPopup(PopupNames::InboxHub); };

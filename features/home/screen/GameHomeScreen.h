@@ -58,9 +58,6 @@ struct GameMainScreenBarHooks {
 
     std::function<bool()> inboxHasNews;
     std::vector<EventValue> inboxEvents;
-    // The new-item marks of the component and driver groups, the save's total of new cards
-    // (empty: the save's own count, Save::GetTotalNewCards).
-    std::function<int32_t()> newCardsCount;
     std::function<int32_t()> objectivesBadgeCount;
     std::function<int32_t()> unseenClubChatMessages;
     std::function<const QZ::Clubs::QZClubBadge*()> clubBadge;

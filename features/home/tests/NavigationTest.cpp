@@ -71,15 +71,20 @@ TEST(MainScreensStateManager, ChangeScreenToByCurrentScreen) {
 TEST(MainScreensStateManager, StorePayloadTravelsWithTheMove) {
     Recorder r;
     MainScreensStateManager manager(r.Services());
-    manager.GoToStoreScreen({true, false, "gift"}, StoreSection::Offers, 2, StoreScrollMode::JumpToPosition);
+    store::FreeGiftMetadata gift;
+    gift.IsFreeGiftClaimed = true;
+    gift.NewUnlockTime = base::DateTime(2030, 1, 2, 3, 4, 5);
+    manager.GoToStoreScreen({true, false, gift}, StoreSection::Offers, 2, StoreScrollMode::JumpToPosition);
     ASSERT_EQ(r.goTos.size(), 1u);
     EXPECT_EQ(r.goTos[0].m_target, ScreenNames::StoreScreen);
     const auto data = PayloadRecord<UIStoreScreenData>(r.goTos[0].m_payload);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->m_section, StoreSection::Offers);
     EXPECT_EQ(data->m_offerIndex, 2);
-    EXPECT_TRUE(data->m_webStoreData.FreeGiftPanelVisible);
-    EXPECT_EQ(data->m_webStoreData.FreeGiftMetadata, "gift");
+    EXPECT_TRUE(data->m_webStoreData.FreeGiftPanelUIVisible);
+    EXPECT_FALSE(data->m_webStoreData.FreeGiftButtonUIVisible);
+    EXPECT_TRUE(data->m_webStoreData.FreeGiftMetadata.IsFreeGiftClaimed);
+    EXPECT_EQ(data->m_webStoreData.FreeGiftMetadata.NewUnlockTime, gift.NewUnlockTime);
 }
 
 TEST(MainScreensStateManager, ClubsDestinationTable) {

@@ -112,7 +112,14 @@ void UIStoreOffersSection::OnClickPurchase(std::size_t widget, std::size_t recei
     if (!m_onClick || widget >= m_widgets.size()) return;
     const Widget& shown = m_widgets[widget];
     if (receipt >= shown.receipts.size() || !shown.receipts[receipt]) return;
-    m_onClick(shown.receipts[receipt]);
+    m_onClick(shown.receipts[receipt], shown.index);
+}
+
+void UIStoreOffersSection::SetShown() const {
+    if (!m_onShown) return;
+    for (const Widget& w : m_widgets) {
+        if (!w.grouped && !w.receipts.empty() && w.receipts.front()) m_onShown(w.receipts.front(), w.index);
+    }
 }
 
 int32_t UIStoreOffersSection::PositionOf(const std::string& offerId) const {
@@ -133,7 +140,7 @@ UIStoreScreen::UIStoreScreen(StoreScreenHandlers h)
       premiumCurrency("Cash", ByPrice, h.buyCash),
       powerUps("PowerUps", [](const StoreItem& a, const StoreItem& b) { return a.TypeValue() < b.TypeValue(); },
                h.buyPowerUp),
-      offers(h.buyOffer) {}
+      offers(h.buyOffer, h.offerShown) {}
 
 void UIStoreScreen::BuildAllSections(std::shared_ptr<const StoreScreenContent> content, bool recreate) {
     if (!content) return;

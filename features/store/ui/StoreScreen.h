@@ -62,8 +62,11 @@ private:
 
 class UIStoreOffersSection {
 public:
-    using OnClick = std::function<void(const std::shared_ptr<OfferReceipt>&)>;
-    explicit UIStoreOffersSection(OnClick onClick = {}) : m_onClick(std::move(onClick)) {}
+    // A widget's tap and its showing, each with the widget's display position (0, 1, ...).
+    using OnClick = std::function<void(const std::shared_ptr<OfferReceipt>&, int32_t position)>;
+    using OnShown = std::function<void(const std::shared_ptr<OfferReceipt>&, int32_t position)>;
+    explicit UIStoreOffersSection(OnClick onClick = {}, OnShown onShown = {})
+        : m_onClick(std::move(onClick)), m_onShown(std::move(onShown)) {}
 
     struct Widget {
         bool grouped = false;
@@ -79,9 +82,13 @@ public:
     // The buy button of the widget at a display position (a group's widget buys the receipt it
     // shows, `receipt`); nothing outside the shown widgets.
     void OnClickPurchase(std::size_t widget, std::size_t receipt = 0) const;
+    // The page has opened: each single offer's widget is shown (a group's carousel reports its
+    // own offers).
+    void SetShown() const;
 
 private:
     OnClick m_onClick;
+    OnShown m_onShown;
     std::vector<Widget> m_widgets;
     std::size_t m_singles = 0, m_groups = 0;
     std::vector<std::pair<std::string, int32_t>> m_positions;
@@ -99,6 +106,7 @@ struct StoreScreenContent {
 struct StoreScreenHandlers {
     std::function<void(const std::shared_ptr<StoreItem>&)> showCard, crateInfo, buyBoost, buyCoins, buyCash, buyPowerUp;
     UIStoreOffersSection::OnClick buyOffer;
+    UIStoreOffersSection::OnShown offerShown;
 };
 
 class UIStoreScreen {

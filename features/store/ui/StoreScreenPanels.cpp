@@ -77,16 +77,21 @@ StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services) {
     // One widget's buy flow at a time: a new tap's widget replaces the last one, whose pending
     // answers then end with it.
     auto buying = std::make_shared<std::shared_ptr<UIBaseOfferItem>>();
-    h.buyOffer = [s, buying](const std::shared_ptr<OfferReceipt>& receipt) {
+    h.buyOffer = [s, buying](const std::shared_ptr<OfferReceipt>& receipt, int32_t position) {
         if (!receipt) return;
+        const int32_t number = position + 1;
+        if (s->offersSection.purchaseStart) s->offersSection.purchaseStart(*receipt, kOffersSectionSource, 1, 1, number);
         OfferItemServices services = s->offerItem;
-        services.onPurchaseComplete = [s, receipt, done = std::move(services.onPurchaseComplete)] {
-            if (s->offerStorePurchaseComplete) s->offerStorePurchaseComplete(*receipt, kOffersSectionSource);
+        services.onPurchaseComplete = [s, receipt, number, done = std::move(services.onPurchaseComplete)] {
             if (done) done();
+            if (s->offersSection.purchaseComplete) s->offersSection.purchaseComplete(*receipt, kOffersSectionSource, 1, 1, number);
         };
         *buying = std::make_shared<UIBaseOfferItem>(std::move(services));
         (*buying)->SetReceipt(receipt);
         (*buying)->PurchaseOffer();
+    };
+    h.offerShown = [s](const std::shared_ptr<OfferReceipt>& receipt, int32_t position) {
+        if (receipt && s->offersSection.offerShown) s->offersSection.offerShown(*receipt, kOffersSectionSource, 1, 1, position + 1);
     };
     return h;
 }

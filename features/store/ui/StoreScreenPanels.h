@@ -11,6 +11,7 @@
 #include "features/store/IStoreServices.h"
 #include "features/store/offers/Offer.h"
 #include "features/store/ui/OfferItem.h"
+#include "features/store/ui/OfferViewAnalytics.h"
 #include "features/store/ui/StoreScreen.h"
 #include "features/store/webstore/WebStoreModels.h"
 #include "ui/core/UIEnums.h"
@@ -64,8 +65,12 @@ struct StoreTapServices {
     // Routes the one-shot sound of a cash purchase.
     std::function<void()> playPurchaseSound;
     // The offers section's buy flow (the offer widget's: confirmation, currency check, expiry,
-    // the offers' purchase); its completion also reports the store's purchase of the offer.
+    // the offers' purchase).
     OfferItemServices offerItem;
+    // The offers section's reports (the analytics collector's offer events): a widget shown when
+    // the page has opened, its purchase started at the tap and completed, each with the source
+    // "Store", group size and number 1 and the widget's display position + 1.
+    OfferViewAnalytics offersSection;
 };
 
 // The section handlers of the store page: cards open their popup; a standard boost the buy-boost

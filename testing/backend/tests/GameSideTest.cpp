@@ -142,5 +142,39 @@ TEST_F(GameSideTest, RewardsEasyRacesAndRecovery) {
     rig.ExpectNoSecretsLogged();
 }
 
+// An association links the social network to the account: the player's tokens from then on are
+// association tokens naming it (the REST client reads the account as linked), a second
+// association of the network lists it once, and a token of another player names nothing.
+TEST_F(GameSideTest, AnAssociationMakesThePlayersTokensNameTheLinkedNetwork) {
+    const auto claimsOf = [](const Answer& answer) {
+        const auto claims = rest::DecodeTokenClaims(answer.json.at("accessToken").get<std::string>(), nullptr);
+        return claims ? *claims : Payload::object();
+    };
+    EXPECT_FALSE(rig.facade->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook)) << "nothing linked at the start";
+    const Payload link{{"socialAccessToken", "social-token-2"}, {"socialType", "facebook"}};
+    const Answer linked = Call("api/game/associate", link);
+    ASSERT_EQ(linked.status, 200) << linked.message;
+    const Payload claims = claimsOf(linked);
+    EXPECT_EQ(claims["userId"], player);
+    EXPECT_EQ(claims["tokenType"], "associate");
+    EXPECT_EQ(claims["socialTypes"], Payload::array({"facebook"}));
+    EXPECT_EQ(claims["socialIds"], Payload::array({"facebook-" + player}));
+    EXPECT_EQ(claimsOf(Call("api/game/associate", link))["socialTypes"], Payload::array({"facebook"})) << "listed once";
+    EXPECT_EQ(claimsOf(Call("api/refresh"))["socialTypes"], Payload::array({"facebook"})) << "later tokens name it too";
+
+    // Through the client: the association's token is taken and the account reads as linked.
+    rig.facade->AssociateFacebook("social-token-2", false);
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.facade->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook); }));
+    EXPECT_FALSE(rig.facade->CheckAssociation(QuarnSocial::ESocialProvider::k_eApple));
+
+    // A new install is another player, whose tokens name no network.
+    const std::string first = player;
+    LogIn();
+    ASSERT_NE(player, first);
+    EXPECT_FALSE(rig.facade->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook));
+    EXPECT_FALSE(claimsOf(Call("api/refresh")).contains("socialTypes"));
+    rig.ExpectNoSecretsLogged();
+}
+
 }  // namespace
 }  // namespace pitlune::testing

@@ -354,6 +354,22 @@ TEST(MainScreenBars, ThePlayerBarShowsTheLinkTheLeaderboardAndTheTeamScore) {
     }
 }
 
+// The leaderboard button's tap, through the engine's input, goes to the leaderboard screen.
+TEST(MainScreenBars, TheLeaderboardButtonsTapGoesToTheLeaderboardScreen) {
+    HomeRig rig;
+    rig.bars = [](MainScreenBarServices& s) { s.playerBar = [] { return PlayerBarState{false, true, true, std::nullopt}; }; };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    std::vector<ScreenNames> moves;
+    RouterSubscription goTo(EventRouter::Global(), EventRouter::Handler2([&moves](EventValue, const EventParameter& target) {
+                                if (const auto* screen = std::any_cast<ScreenNames>(&target)) moves.push_back(*screen);
+                            }),
+                            {EventValue(QuarnUIEventCode::GoToScreen)});
+    ASSERT_TRUE(rig.playerBar->m_widgets.leaderboardButton->IsActiveInHierarchy());
+    rig.Tap("LeaderboardButton");
+    EXPECT_EQ(moves, std::vector<ScreenNames>{ScreenNames::LeaderboardScreen});
+}
+
 // The top bar over the session's balances: the first showing after the boot takes them without a
 // count; a later entrance counts from the balance last shown, a rise with "Collect", a fall
 // without it; an opening crate popup ends "Collect"; the bar moves in front of a mini store and
@@ -400,6 +416,35 @@ TEST(MainScreenBars, TheTopBarCountsFromTheLastShownBalanceAndFollowsThePopups) 
     backToMain = true;
     EventRouter::Global().RouteEvent(QuarnUIEventCode::OnPopupClosed);
     EXPECT_FALSE(bar.DrawsInFrontOfPopups());
+}
+
+// The top bar's currency animations keep a set trigger through a disabled spell (the bar's object
+// switched off and on, as a sleeping animation is), and their particle events each route their
+// own code once.
+TEST(MainScreenBars, TheTopBarsCurrencyAnimationsKeepTheirStateAndRouteTheirParticleEvents) {
+    HomeRig rig;
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    UITopBar& bar = *rig.topBar;
+    for (QuarnAnimatedUI* animation : {bar.m_softAnimator, bar.m_premiumAnimator}) {
+        ASSERT_NE(animation, nullptr);
+        animation->SetTrigger("Sale");
+    }
+    bar.GetGameObject().SetActive(false);
+    rig.world.RunFrame(k_fps);
+    bar.GetGameObject().SetActive(true);
+    EXPECT_TRUE(bar.m_softAnimator->GetBool("Sale")) << "the soft currency's animation kept its trigger";
+    EXPECT_TRUE(bar.m_premiumAnimator->GetBool("Sale")) << "the premium currency's animation kept its trigger";
+
+    std::vector<EventValue> heard;
+    RouterSubscription particles(EventRouter::Global(), EventRouter::Handler2([&heard](EventValue code, const EventParameter&) {
+                                     heard.push_back(code);
+                                 }),
+                                 {EventValue(kSoftCurrencyParticleEffectFinished), EventValue(kHardCurrencyParticleEffectFinished)});
+    bar.OnSoftCurrencyParticleEffectFinished();
+    bar.OnHardCurrencyParticleEffectFinished();
+    EXPECT_EQ(heard, (std::vector<EventValue>{EventValue(kSoftCurrencyParticleEffectFinished),
+                                              EventValue(kHardCurrencyParticleEffectFinished)}));
 }
 
 // The player bar minifies on the way to the game modes and expands on the way home (the

@@ -98,7 +98,7 @@ protected:
                 tapped.push_back(item);
             };
         };
-        return {tap("card"), tap("crate"), tap("boost"), tap("coins"), tap("cash"), tap("powerup"), {}};
+        return {tap("card"), tap("crate"), tap("boost"), tap("coins"), tap("cash"), tap("powerup"), {}, {}};
     }
 
     ApiRig api;

@@ -437,8 +437,8 @@ TEST_F(PanelWorld, EachSectionsTapReachesItsFlow) {
 
 // The offers section's buy button goes through the offer widget's flow: a coin offer asks the
 // confirmation, then the currency check, then the offers' purchase, and its completion closes
-// the flow's popups and reports the store's purchase with the source "Store"; a free offer is
-// bought at once. A group widget buys the receipt it shows. A second tap while a confirmation is
+// the flow's popups; the purchase's start is reported at the tap and its completion after it, each
+// with the source "Store" and the widget's place. A free offer is bought at once. A group widget buys the receipt it shows. A second tap while a confirmation is
 // open replaces that widget, whose late yes buys nothing. A tap outside the shown widgets does
 // nothing.
 TEST_F(PanelWorld, AnOffersSectionTapBuysThroughTheOfferWidgetsFlow) {
@@ -459,9 +459,16 @@ TEST_F(PanelWorld, AnOffersSectionTapBuysThroughTheOfferWidgetsFlow) {
     s.offerItem.closePopup = [this](const std::string& popup) {
         if (popup == "HomeScreenOffersPopup") calls.push_back("popups closed");
     };
-    s.offerStorePurchaseComplete = [this](const OfferReceipt& receipt, const std::string& source) {
-        calls.push_back("offer bought " + receipt.Offer->Id + " from " + source);
+    const auto report = [this](const char* what) {
+        return [this, what](const OfferReceipt& receipt, const std::string& source, int32_t groupSize, int32_t groupNumber,
+                            int32_t position) {
+            calls.push_back(std::string(what) + " " + receipt.Offer->Id + " from " + source + " " + std::to_string(groupSize) + "/" +
+                            std::to_string(groupNumber) + " at " + std::to_string(position));
+        };
     };
+    s.offersSection.offerShown = report("shown");
+    s.offersSection.purchaseStart = report("started");
+    s.offersSection.purchaseComplete = report("bought");
     UIStoreScreen page(StorePurchaseHandlers(s));
     const auto receipt = [](const char* id, int64_t coins, int64_t priority) {
         auto r = std::make_shared<OfferReceipt>();
@@ -474,6 +481,10 @@ TEST_F(PanelWorld, AnOffersSectionTapBuysThroughTheOfferWidgetsFlow) {
     // Shown by priority: the group (its first receipt's priority 9), the coin offer, the free one.
     page.offers.Show({receipt("coins", 250, 5), receipt("free", 0, 1)}, {{receipt("group-a", 40, 9), receipt("group-b", 60, 9)}}, false);
     ASSERT_EQ(page.offers.Widgets().size(), 3u);
+    // The page opened: each single offer is reported shown at its place (the group reports its own).
+    page.offers.SetShown();
+    EXPECT_EQ(calls, (std::vector<std::string>{"shown coins from Store 1/1 at 2", "shown free from Store 1/1 at 3"}));
+    calls.clear();
 
     page.offers.OnClickPurchase(1);
     page.offers.OnClickPurchase(0, 1);  // the group, showing its second offer, replaces the first tap
@@ -483,9 +494,10 @@ TEST_F(PanelWorld, AnOffersSectionTapBuysThroughTheOfferWidgetsFlow) {
     page.offers.OnClickPurchase(2);
     page.offers.OnClickPurchase(3);
     page.offers.OnClickPurchase(0, 2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"confirm 250", "confirm 60", "validate 60", "buy offer group-b", "popups closed",
-                                               "offer bought group-b from Store", "buy offer free", "popups closed",
-                                               "offer bought free from Store"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"started coins from Store 1/1 at 2", "confirm 250", "started group-b from Store 1/1 at 1",
+                                               "confirm 60", "validate 60", "buy offer group-b", "popups closed",
+                                               "bought group-b from Store 1/1 at 1", "started free from Store 1/1 at 3", "buy offer free",
+                                               "popups closed", "bought free from Store 1/1 at 3"}));
 }
 
 // The objectives section: a missing entry is logged; a crate opens its information, affordable

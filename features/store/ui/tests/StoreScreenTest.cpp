@@ -46,7 +46,7 @@ struct StoreScreenFixture : ::testing::Test {
         auto tap = [this](std::string kind) {
             return [this, kind](const std::shared_ptr<StoreItem>& item) { taps.push_back(kind + ":" + item->Id); };
         };
-        return {tap("card"), tap("crate"), tap("boost"), tap("coins"), tap("cash"), tap("powerup"), {}};
+        return {tap("card"), tap("crate"), tap("boost"), tap("coins"), tap("cash"), tap("powerup"), {}, {}};
     }
     StoreScreenFixture() {
         content.cards = {Item("card1", StoreItemType::Driver, 0)};
