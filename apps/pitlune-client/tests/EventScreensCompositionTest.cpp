@@ -1503,7 +1503,7 @@ EscBannersRun PlaySeriesBanners() {
 }
 
 // The program with the fixture's pit pass and sprint races: the highest series' panel (its title
-// by its key) carries the pit pass banner with the pass's win and loss trophies and the sprint
+// localised from its key) carries the pit pass banner with the pass's win and loss trophies and the sprint
 // race banner; the series below (the fixture's pass gives no second-highest reward) and the one
 // above carry none.
 TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners) {
@@ -1511,7 +1511,7 @@ TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners
     ASSERT_TRUE(run.passSynced);
     ASSERT_TRUE(run.sprintParticipates);
     EXPECT_EQ(run.highest, testing::kFixtureSprintBucketSeries);
-    EXPECT_EQ(run.top.difficulty, "SERIES_NAME_3") << "the series' title key (the texts hold no translation for it)";
+    EXPECT_EQ(run.top.difficulty, "Series 3") << "the series' title, localised from its key";
     EXPECT_TRUE(run.top.pitPassBanner);
     EXPECT_EQ(run.top.bannerWin, "+" + std::to_string(testing::kFixturePitPassRaceWinTrophies));
     EXPECT_EQ(run.top.bannerLoss, "+" + std::to_string(testing::kFixturePitPassRaceLossTrophies));

@@ -313,7 +313,7 @@ TEST(HomeChainsCompositionTest, APlayersOffersOpenTheCompensationTodaysDealsAndT
         EXPECT_EQ(seen.rowPrices[2], "100");
     }
     EXPECT_EQ(seen.rowBuyable, (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(seen.title, QuarnText::Localise(std::string_view("TODAYS_OFFERS")));
+    EXPECT_EQ(seen.title, "Today's offers") << "the English text of TODAYS_OFFERS";
     EXPECT_EQ(seen.offerAmount, 3);
     ASSERT_TRUE(seen.dealsPicture);
     const auto is = [&image = *seen.dealsPicture](float x, float y, kiln::Color colour) {

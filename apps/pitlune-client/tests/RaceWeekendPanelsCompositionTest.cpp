@@ -310,7 +310,7 @@ TEST(ProgramRaceWeekendTrackList, TheControlOpensTheRoundsTracksAndASecondShowin
     const std::vector<RwpEntryShown>& races = run.opening.entries;
     EXPECT_EQ(races[0].number, "1");
     EXPECT_EQ(races[2].number, "3");
-    EXPECT_EQ(races[0].name, kRwpLayoutName) << "the name key (the English texts have no track names)";
+    EXPECT_EQ(races[0].name, "Copse Hollow") << "the track's English name, localised from " << kRwpLayoutName;
     EXPECT_EQ(races[0].country, "Flag_HO");
     EXPECT_EQ(races[1].name, "") << "the fixture's own layout is not in the track list";
     EXPECT_EQ(races[0].laps, "5");
