@@ -72,7 +72,9 @@ TEST(RaceScreenWidgetRuleTest, EachWidgetTypeOpensOrClosesItsOverlaysOrSetsItsGr
         for (const auto& [name, type] : groups) {
             const RaceScreenAnimator& animator = screen.WidgetGroup(type);
             EXPECT_EQ(animator.WasSet("Visible"), name == c.group) << where << ", group " << name;
-            if (name == c.group) EXPECT_TRUE(animator.GetBool("Visible")) << where;
+            if (name == c.group) {
+                EXPECT_TRUE(animator.GetBool("Visible")) << where;
+            }
         }
         if (c.type == EWidgetType::DriversWidgets) {
             EXPECT_TRUE(screen.Column(0).boost && screen.Column(1).boost) << where;
