@@ -536,6 +536,8 @@ void RaceRun::Compose() {
         m_drsButtons[d] = std::make_unique<hud::UIDRSButton>(d, [this] { return Race(); }, [] { return true; });
     }
     m_raceScreen->SetDriverWidgets(m_driverWidgets[0].get(), m_driverWidgets[1].get());
+    // The race screen hides them instantly as it opens and with their driver's column.
+    m_raceScreen->SetPitControls(m_pitControls[0].get(), m_pitControls[1].get());
     m_rankings = std::make_unique<hud::UILiveRankings>();
     hud::UIRaceHUDWeatherOverlay::Services weather;
     weather.race = [this] { return Race(); };

@@ -1,6 +1,7 @@
 #include "race/ui/RaceFlowScreens.h"
 
 #include "race/live/scene/ClientCar.h"
+#include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
 
 #include <algorithm>
@@ -326,6 +327,16 @@ hud::UIDriverFeedback::Services UIRaceScreen::FeedbackServices() {
 }
 
 void UIRaceScreen::OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload) {
+    if (event.Is<QuarnUIEventCode>()) {
+        if (event.As<QuarnUIEventCode>() != QuarnUIEventCode::ToggleHUDWidget) return;
+        // {EWidgetType, bool}; any other payload is ignored.
+        const auto* values = std::any_cast<std::vector<std::any>>(&payload);
+        if (!values || values->size() != 2) return;
+        const auto* type = std::any_cast<EWidgetType>(&(*values)[0]);
+        const auto* on = std::any_cast<bool>(&(*values)[1]);
+        if (type && on) ToggleWidget(*type, *on);
+        return;
+    }
     if (!event.Is<MultiplayerEventCode>()) return;
     const auto code = event.As<MultiplayerEventCode>();
     if (code == MultiplayerEventCode::ShowDriverFeedback) {
@@ -337,10 +348,55 @@ void UIRaceScreen::OnRouterEvent(pitlune::EventValue event, const pitlune::Event
     }
 }
 
-[[gnu::hot]] void UIRaceScreen::ArrangeDriverFeedback() {
-    const bool leaderboard = m_services.popupOpen && m_services.popupOpen(PopupNames::RankingPopup);
-    auto pitControls = [this](int32_t d) { return m_services.pitControlsVisible && m_services.pitControlsVisible(d); };
-    if (leaderboard || pitControls(0) || pitControls(1)) {
+// ---------------------------------------------------------------- the race screen's animators
+
+const RaceScreenAnimator::Entry* RaceScreenAnimator::Find(std::string_view name) const {
+    for (const Entry& entry : m_entries)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+RaceScreenAnimator::Entry& RaceScreenAnimator::At(std::string_view name) {
+    for (Entry& entry : m_entries)
+        if (entry.name == name) return entry;
+    return m_entries.emplace_back(Entry{name, false, 0});
+}
+
+void RaceScreenAnimator::SetBool(std::string_view name, bool value) {
+    Entry& entry = At(name);
+    entry.value = value;
+    ++entry.writes;
+    ++m_writes;
+}
+
+[[gnu::hot]] void RaceScreenAnimator::SmartSetBool(std::string_view name, bool value) {
+    const Entry* entry = Find(name);
+    if (entry && entry->value == value) return;
+    SetBool(name, value);
+}
+
+bool RaceScreenAnimator::GetBool(std::string_view name) const {
+    const Entry* entry = Find(name);
+    return entry && entry->value;
+}
+
+int32_t RaceScreenAnimator::Writes(std::string_view name) const {
+    const Entry* entry = Find(name);
+    return entry ? entry->writes : 0;
+}
+
+bool UIRaceScreen::PitControlsVisible(int32_t driverIndex) const {
+    const hud::UIPitControls* controls = m_pitControls[driverIndex == 0 ? 0 : 1];
+    if (controls) return controls->IsVisible();
+    return m_services.pitControlsVisible && m_services.pitControlsVisible(driverIndex);
+}
+
+[[gnu::hot]] void UIRaceScreen::ArrangeDriverFeedback(bool leaderboard) {
+    if (leaderboard) {
+        for (hud::UIPitControls* controls : m_pitControls)
+            if (controls && controls->IsVisible()) controls->Hide(false);
+    }
+    if (leaderboard || PitControlsVisible(0) || PitControlsVisible(1)) {
         if (m_driver1Feedback.IsVisible()) m_driver1Feedback.Hide();
         if (m_driver2Feedback.IsVisible()) m_driver2Feedback.Hide();
         return;
@@ -349,25 +405,119 @@ void UIRaceScreen::OnRouterEvent(pitlune::EventValue event, const pitlune::Event
     if (m_driver2Feedback.HasLine() && !m_driver1Feedback.IsVisible()) m_driver2Feedback.Show();
 }
 
+[[gnu::hot]] void UIRaceScreen::ToggleOverlay(OverlayNames overlay, bool on) {
+    if (overlay == OverlayNames::None) return;
+    const bool open = m_services.overlayOpen && m_services.overlayOpen(overlay);
+    if (on && !open && m_services.openOverlay) m_services.openOverlay(overlay);
+    else if (!on && open && m_services.closeOverlay) m_services.closeOverlay(overlay);
+}
+
+[[gnu::hot]] void UIRaceScreen::ToggleWidget(EWidgetType type, bool on) {
+    switch (type) {
+        case EWidgetType::Commentary:
+            ToggleOverlay(OverlayNames::RaceHUDCommentaryOverlay, on);
+            ToggleOverlay(OverlayNames::RaceHUDSafetyCarOverlay, on);
+            break;
+        case EWidgetType::WeatherWidget: ToggleOverlay(OverlayNames::RaceHUDWeatherOverlay, on); break;
+        case EWidgetType::SpeedControls: m_speedControlsWidget.SetBool("Visible", on); break;
+        case EWidgetType::DriversWidgets:
+            m_driversWidget.SetBool("Visible", on);
+            for (DriverColumn& column : m_columns) column.boost = on;
+            break;
+        case EWidgetType::PitControls: m_pitControlsWidget.SetBool("Visible", on); break;
+        case EWidgetType::DriversFeedback: m_driversFeedbackWidget.SetBool("Visible", on); break;
+        case EWidgetType::GeneralRaceControls:
+            ToggleOverlay(OverlayNames::RaceHUDPlayerBarOverlay, on);
+            ToggleOverlay(OverlayNames::RaceHUDDriverIndicatorsOverlay, on);
+            break;
+        case EWidgetType::DriverIndicators: ToggleOverlay(OverlayNames::RaceHUDDriverIndicatorsOverlay, on); break;
+        case EWidgetType::NONE:
+        case EWidgetType::LeaderboardButton: break;
+    }
+}
+
+const RaceScreenAnimator& UIRaceScreen::WidgetGroup(EWidgetType type) const {
+    switch (type) {
+        case EWidgetType::SpeedControls: return m_speedControlsWidget;
+        case EWidgetType::DriversWidgets: return m_driversWidget;
+        case EWidgetType::PitControls: return m_pitControlsWidget;
+        default: return m_driversFeedbackWidget;
+    }
+}
+
+[[gnu::hot]] void UIRaceScreen::UpdateDriverControls(const hud::HudFrame& frame) {
+    if (!frame.race) return;
+    auto apply = [](DriverColumn& column, bool alive) {
+        column.feedback = alive;
+        column.pitControls = alive;
+        column.drivingStyle = alive;
+        column.pitStopButton = alive;
+        column.pitstopAnimationRoot = alive;
+    };
+    if (!isDriver1UIDeactivated) {
+        const auto* car = frame.PlayerCar(0);
+        apply(m_columns[0], car && !car->Retired());
+    }
+    if (!SingleDriverRace(frame) && !isDriver2UIDeactivated) {
+        const auto* car = frame.PlayerCar(1);
+        apply(m_columns[1], car && !car->Retired());
+    }
+}
+
+void UIRaceScreen::InternalToggleDriverUI(int32_t driverIndex, bool visible) {
+    const std::size_t d = driverIndex == 0 ? 0 : 1;
+    if (hud::UIPitControls* controls = m_pitControls[d]) {
+        if (visible) controls->Show(true);
+        else controls->Hide(true);
+    }
+    DriverColumn& column = m_columns[d];
+    column.widget = column.feedback = column.pitControls = column.drivingStyle = column.pitStopButton = column.boost =
+        column.pitstopAnimationRoot = visible;
+    (d == 0 ? isDriver1UIDeactivated : isDriver2UIDeactivated) = !visible;
+}
+
+void UIRaceScreen::ToggleDriversUI(bool visible) {
+    InternalToggleDriverUI(0, visible);
+    InternalToggleDriverUI(1, visible);
+    m_cameraButtonShown = visible;
+}
+
 void UIRaceScreen::TransitionIn() {
     m_lastCountdownReceived = -1;
     m_litPairs = 0;
     m_handles.clear();
     m_eventSubscriptions.clear();
+    // Every visit starts with both columns shown; the rules below hide what they must.
+    m_columns = {};
+    isDriver1UIDeactivated = isDriver2UIDeactivated = false;
+    const bool practice = Ask(m_services.inPracticeRace);
+    for (int32_t type = 0; type < k_widgetTypeCount; ++type) ToggleWidget(static_cast<EWidgetType>(type), !practice);
     ClientRace* race = Race();
     if (!race) return;
     m_handles.push_back(race->OnRaceCountDown.Subscribe([this](int32_t n) { OnRaceCountDown(n); }));
     m_handles.push_back(race->OnRaceFinished.Subscribe([this] { OnRaceFinished(); }));
-    if (m_services.enableTeamRadio && m_services.enableTeamRadio())
-        m_eventSubscriptions.emplace_back(hud::RaceRouter(*race), pitlune::EventRouter::Handler2(this, &UIRaceScreen::OnRouterEvent),
-                                          std::vector<pitlune::EventValue>{MultiplayerEventCode::ShowDriverFeedback,
-                                                                           MultiplayerEventCode::EndDriverFeedback});
-    const auto mode = race->GetRaceMode();
+    std::vector<pitlune::EventValue> events{QuarnUIEventCode::ToggleHUDWidget};
+    if (m_services.enableTeamRadio && m_services.enableTeamRadio()) {
+        events.emplace_back(MultiplayerEventCode::ShowDriverFeedback);
+        events.emplace_back(MultiplayerEventCode::EndDriverFeedback);
+    }
+    m_eventSubscriptions.emplace_back(hud::RaceRouter(*race), pitlune::EventRouter::Handler2(this, &UIRaceScreen::OnRouterEvent),
+                                      std::move(events));
+    hud::HudFrame frame;
+    frame.race = race;
+    frame.mode = race->GetRaceMode();
+    frame.playerCars = race->Cars.GetLocalPlayerCars();
+    UpdateDriverControls(frame);
+    for (hud::UIPitControls* controls : m_pitControls)
+        if (controls) controls->Hide(true);
+    if (m_services.closeAllPopups) m_services.closeAllPopups();
+    if (SingleDriverRace(frame)) InternalToggleDriverUI(1, false);
+    const auto mode = frame.mode;
     if (mode == RaceMode::Race || mode == RaceMode::FeatureRace) {
         for (hud::DriverWidget* widget : m_driverWidgets)
             if (widget) widget->HideRaceCountdownLights();
         LogError("UIRaceScreen is transitioning when race is already started. Player probably has a poor connection");
-    } else if (!Ask(m_services.inPracticeRace)) {
+    } else if (!practice) {
         for (hud::DriverWidget* widget : m_driverWidgets)
             if (widget) widget->ShowRaceCountdownLights();
     }
@@ -375,30 +525,51 @@ void UIRaceScreen::TransitionIn() {
 
 void UIRaceScreen::TransitionOut() {
     m_eventSubscriptions.clear();
+    if (m_services.closeAllPopups) m_services.closeAllPopups();
+    for (int32_t type = 0; type < k_widgetTypeCount; ++type) ToggleWidget(static_cast<EWidgetType>(type), false);
     m_driver1Feedback.EndFeedback();
     m_driver2Feedback.EndFeedback();
     m_handles.clear();
 }
 
-[[gnu::hot]] void UIRaceScreen::SetBool(bool& field, bool value) {
-    if (field == value) return;
-    field = value;
-    ++m_boolChanges;
-}
-
 void UIRaceScreen::Update() {
+    ClientRace* race = Race();
     hud::HudFrame frame;
-    frame.race = Race();
-    if (frame.race) frame.mode = frame.race->GetRaceMode();
+    frame.race = race;
+    if (race) {
+        frame.mode = race->GetRaceMode();
+        frame.playerCars = race->Cars.GetLocalPlayerCars();
+    }
     Update(frame);
 }
 
 [[gnu::hot]] void UIRaceScreen::Update(const hud::HudFrame& frame) {
     if (!frame.race) return;
-    SetBool(m_isRaceOver, frame.mode == RaceMode::Finished);
-    SetBool(m_isRaceRunning, frame.mode == RaceMode::Race || frame.mode == RaceMode::FeatureRace);
-    if (frame.mode == RaceMode::RaceCountdown || frame.mode == RaceMode::Race || frame.mode == RaceMode::FeatureRace)
-        ArrangeDriverFeedback();
+    // Written every frame with a race: the frame work below stops once the race has finished,
+    // and the HUD's race-over layout must still come in then.
+    m_raceStateAnimator.SmartSetBool("IsRaceOver", frame.mode == RaceMode::Finished);
+    if (frame.mode != RaceMode::RaceCountdown && frame.mode != RaceMode::Race && frame.mode != RaceMode::FeatureRace) return;
+    if (frame.mode == RaceMode::RaceCountdown && (frame.race->RaceType == RaceType::FeatureRace || !frame.race->HasRival()) &&
+        m_services.overlayOpen && m_services.overlayOpen(OverlayNames::ChatOverlay) && m_services.closeOverlay)
+        m_services.closeOverlay(OverlayNames::ChatOverlay);
+    UpdateDriverControls(frame);
+    const bool ftue = Ask(m_services.inPracticeRace);
+    const bool leaderboard = m_services.popupOpen && m_services.popupOpen(PopupNames::RankingPopup);
+    auto finished = [&](int32_t d) {
+        const auto* car = frame.PlayerCar(d);
+        return car && car->FinishedRace();
+    };
+    m_raceStateAnimator.SmartSetBool("IsLeadboardOpen", leaderboard && !ftue);
+    m_raceStateAnimator.SmartSetBool("LeftDriverFeedback", !ftue && m_driver1Feedback.IsVisible());
+    m_raceStateAnimator.SmartSetBool("LeftDriverPitControlsOpen", !ftue && PitControlsVisible(0));
+    m_raceStateAnimator.SmartSetBool("LeftDriverFinishedRace", finished(0));
+    if (!SingleDriverRace(frame)) {
+        m_raceStateAnimator.SmartSetBool("RightDriverFeedback", !ftue && m_driver2Feedback.IsVisible());
+        m_raceStateAnimator.SmartSetBool("RightDriverPitControlsOpen", !ftue && PitControlsVisible(1));
+        m_raceStateAnimator.SmartSetBool("RightDriverFinishedRace", finished(1));
+    }
+    ArrangeDriverFeedback(leaderboard);
+    ToggleWidget(EWidgetType::DriverIndicators, !leaderboard);
 }
 
 void UIRaceScreen::OnRaceCountDown(int32_t n) {

@@ -29,6 +29,7 @@ namespace pitlune {
 
 namespace hud {
 class DriverWidget;
+class UIPitControls;
 }
 
 // What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
@@ -67,6 +68,36 @@ struct RaceFlowServices {
     std::function<bool(PopupNames)> popupOpen;
     std::function<bool(int32_t driverIndex)> pitControlsVisible;
     std::function<std::string(std::string_view key)> localise;
+    // The HUD overlays the race screen's widget rule opens and closes (empty: none is open).
+    std::function<bool(OverlayNames)> overlayOpen;
+    std::function<void(OverlayNames)> openOverlay;
+    std::function<void(OverlayNames)> closeOverlay;
+};
+
+// An animator's bool parameters as the race screen writes them: `SmartSetBool` writes only a
+// changed value, `SetBool` always writes; every write is counted, so a frame that changes
+// nothing writes nothing. The names are the animator controllers' (string literals).
+class RaceScreenAnimator {
+public:
+    RaceScreenAnimator() { m_entries.reserve(8); }
+    void SetBool(std::string_view name, bool value);
+    void SmartSetBool(std::string_view name, bool value);
+    // False for a bool never written.
+    bool GetBool(std::string_view name) const;
+    bool WasSet(std::string_view name) const { return Find(name) != nullptr; }
+    int32_t Writes() const { return m_writes; }
+    int32_t Writes(std::string_view name) const;
+
+private:
+    struct Entry {
+        std::string_view name;
+        bool value = false;
+        int32_t writes = 0;
+    };
+    const Entry* Find(std::string_view name) const;
+    Entry& At(std::string_view name);
+    std::vector<Entry> m_entries;
+    int32_t m_writes = 0;
 };
 
 class RaceFlowScreen {
@@ -198,9 +229,34 @@ private:
     std::vector<base::ScopedEventHandle> m_handles;
 };
 
-// The race: countdown lights, the finish and where it goes.
+// The race: countdown lights, the HUD's widget groups and driver columns, the race-state
+// animator, the finish and where it goes.
 class UIRaceScreen final : public RaceFlowScreen {
 public:
+    enum class EWidgetType : int32_t {
+        NONE = 0,
+        Commentary = 1,
+        WeatherWidget = 2,
+        SpeedControls = 3,
+        DriversWidgets = 4,
+        PitControls = 5,
+        DriversFeedback = 6,
+        LeaderboardButton = 7,
+        GeneralRaceControls = 8,
+        DriverIndicators = 9,
+    };
+    static constexpr int32_t k_widgetTypeCount = 10;
+    // What a driver's column shows (the objects' active states).
+    struct DriverColumn {
+        bool widget = true;
+        bool feedback = true;
+        bool pitControls = true;
+        bool drivingStyle = true;
+        bool pitStopButton = true;
+        bool boost = true;
+        bool pitstopAnimationRoot = true;
+    };
+
     explicit UIRaceScreen(RaceFlowServices& services);
     ScreenNames Name() const override { return ScreenNames::RaceScreen; }
     void TransitionIn() override;
@@ -214,8 +270,26 @@ public:
     PercentageTexts& Texts() { return m_texts; }
     int32_t LitPairs() const { return m_litPairs; }
     // Race-state bools, each set only on change (counted for the tests).
-    bool IsRaceOver() const { return m_isRaceOver; }
-    int32_t BoolChanges() const { return m_boolChanges; }
+    bool IsRaceOver() const { return m_raceStateAnimator.GetBool("IsRaceOver"); }
+    int32_t BoolChanges() const { return m_raceStateAnimator.Writes(); }
+    const RaceScreenAnimator& RaceStateAnimator() const { return m_raceStateAnimator; }
+    // The widget rule: an overlay group opens when `on` and not open, closes when not `on` and
+    // open; an animated group gets its "Visible" bool. `ToggleHUDWidget` on the race's router
+    // applies it to its payload {EWidgetType, bool}.
+    void ToggleWidget(EWidgetType type, bool on);
+    // The four animated groups' animators: speed controls, drivers, pit controls, feedback.
+    const RaceScreenAnimator& WidgetGroup(EWidgetType type) const;
+    // The driver-control rule: each driver's feedback, pit controls, driving-style controls,
+    // pit-stop button and pit-stop animation root show while that driver's car runs; a column
+    // hidden by InternalToggleDriverUI, and driver 2's in a single-driver race, are left alone.
+    void UpdateDriverControls(const hud::HudFrame& frame);
+    void InternalToggleDriverUI(int32_t driverIndex, bool visible);
+    void ToggleDriversUI(bool visible);
+    const DriverColumn& Column(int32_t driverIndex) const { return m_columns[driverIndex == 0 ? 0 : 1]; }
+    bool IsDriverUIDeactivated(int32_t driverIndex) const { return driverIndex == 0 ? isDriver1UIDeactivated : isDriver2UIDeactivated; }
+    bool CameraButtonShown() const { return m_cameraButtonShown; }
+    // The two drivers' pit controls, shown and hidden with their columns (null: none).
+    void SetPitControls(hud::UIPitControls* driver1, hud::UIPitControls* driver2) { m_pitControls = {driver1, driver2}; }
     void OnRaceCountDown(int32_t n);
     void OnRaceFinished();
     // The two driver widgets of the screen's columns: on transition in, before the race has
@@ -232,15 +306,24 @@ public:
     void OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload);
 
 private:
-    void SetBool(bool& field, bool value);
-    void ArrangeDriverFeedback();
+    void ArrangeDriverFeedback(bool leaderboard);
+    void ToggleOverlay(OverlayNames overlay, bool on);
+    bool PitControlsVisible(int32_t driverIndex) const;
+    static bool SingleDriverRace(const hud::HudFrame& frame) { return frame.PlayerCar(1) == nullptr; }
     hud::UIDriverFeedback::Services FeedbackServices();
     PercentageTexts m_texts;
     int32_t m_lastCountdownReceived = -1;
     int32_t m_litPairs = 0;
-    bool m_isRaceOver = false;
-    bool m_isRaceRunning = false;
-    int32_t m_boolChanges = 0;
+    RaceScreenAnimator m_raceStateAnimator;
+    RaceScreenAnimator m_speedControlsWidget;
+    RaceScreenAnimator m_driversWidget;
+    RaceScreenAnimator m_pitControlsWidget;
+    RaceScreenAnimator m_driversFeedbackWidget;
+    std::array<DriverColumn, 2> m_columns{};
+    std::array<hud::UIPitControls*, 2> m_pitControls{};
+    bool isDriver1UIDeactivated = false;
+    bool isDriver2UIDeactivated = false;
+    bool m_cameraButtonShown = true;
     // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
     std::vector<base::ScopedEventHandle> m_handles;
     hud::UIDriverFeedback m_driver1Feedback;
