@@ -646,8 +646,9 @@ TEST(DriverWidgetStartTest, EachCountdownNumberRoutesItsSoundsOnceAndLightsItsLi
 TEST(DriverWidgetStartTest, TheRaceScreenAndTheRaceDriveTheWidgetsStartAndTheGradeShowsAfterItsDelay) {
     QZSimulation::testing::SampleRaceOptions options;
     options.laps = 2;
-    ClientRaceStand stand(options, 3);
+    // The router outlives the race: the race still routes through it as it is torn down.
     pitlune::EventRouter router;
+    ClientRaceStand stand(options, 3);
     stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
     stand.Services.router = &router;
     ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::RaceCountdown; }));
