@@ -12,6 +12,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RaceWeekendProgramRig.h"
 #include "backend/rest/QuarnBackend.h"
 #include "app/game/GameSessionHooks.h"
 #include "engine/GameObject.h"
@@ -55,124 +56,16 @@
 namespace pitlune::client {
 namespace {
 
-constexpr double kRwpFps = 30.0;
 // A layout of data/client/FullTrackList.json and its name key.
 constexpr const char* kRwpLayout = "dde50d08-0afe-9422-99ee-2e200ecf2191";
 constexpr const char* kRwpLayoutName = "TRACK_NAME_COPSEHOLLOW";
 
-std::string RwpScreenNow() {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
-    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
-}
-
-template <class T>
-T* RwpPopup(PopupNames name) {
-    QuarnScreenManager* screens = Game::ScreenManager();
-    return screens != nullptr && screens->IsPopupOpen(name) ? dynamic_cast<T*>(screens->GetPopupIfOpen(name)) : nullptr;
-}
-
-RaceWeekendManager* RwpWeekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
-
-// A tap at the control's centre, when the control is the first thing hit there.
-bool RwpTouch(kiln::HeadlessHost& host, kiln::GameObject& control) {
-    auto* rect = control.GetComponent<kiln::RectTransform>();
-    if (rect == nullptr) return false;
-    const auto corners = rect->GetWorldCorners();
-    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    std::vector<kiln::RaycastResult> hits;
-    kiln::UIRaycast(host.GetEngine(), centre, hits);
-    if (hits.empty() || hits.front().gameObject != &control) return false;
-    kiln::Touch touch;
-    touch.position = centre;
-    touch.phase = kiln::TouchPhase::Began;
-    host.GetEngine().GetInput().SetTouches({touch});
-    host.RunFrames(1, kRwpFps);
-    touch.phase = kiln::TouchPhase::Ended;
-    host.GetEngine().GetInput().SetTouches({touch});
-    host.RunFrames(1, kRwpFps);
-    host.GetEngine().GetInput().SetTouches({});
-    return true;
-}
-
-// The frame as a PNG (kept under the temporary folder for a look), read back: whether the pixel
-// at (x, y) from the lower left has the colour. Empty when it has; else what went wrong.
 std::string RwpCapture(kiln::HeadlessHost& host, const std::string& name, float x, float y, kiln::Color colour) {
-    host.RunFrames(2, kRwpFps);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pitlune-race-weekend-panels";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::filesystem::path png = folder / (name + ".png");
-    std::string error;
-    std::optional<kiln::CaptureImage> image;
-    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
-    if (!image) return "no picture (" + error + ")";
-    const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)),
-                                       static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
-    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    const bool same = std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
-    return same ? std::string() : name + ": another colour at the probe";
+    return race_weekend_rig::Capture(host, "pitlune-race-weekend-panels", name, x, y, colour);
 }
 
-// The booted program with the fixture's race weekends; frames run on the virtual clock.
-class RwpRig {
-public:
-    explicit RwpRig(std::string player) : m_player(std::move(player)) {
-        backend.SetClaims(nlohmann::json{{"userId", m_player}});
-        backend.EnableGameSide();
-    }
-
-    testing::FixtureBackend backend;
-    const std::string& Player() const { return m_player; }
-
-    // A player in the opening round (the fourth of five) of a fresh event.
-    void EnterOpeningRound() {
-        testing::FixtureRaceWeekends& weekends = backend.RaceWeekends();
-        const std::string eventId = weekends.AddEvent(7 * 3600);
-        testing::FixtureRaceWeekends::Entry entry;
-        entry.quarnId = m_player;
-        entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
-        entry.buckets[0] = eventId + "-bucket-0";
-        entry.buckets[3] = eventId + "-bucket-3";
-        entry.status = 1;
-        entry.lastRefreshedRound = 2;
-        weekends.entries[eventId][m_player] = entry;
-        weekends.playerPositions[m_player] = 3;
-    }
-
-    int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
-        // The app's track list and baked data, as the program has them.
-        const boot_rig::ProgramRows rows;
-        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-weekend-panels");
-        ProgramOptions options = boot_rig::BootOptions(data);
-        options.client.stepTimeoutSeconds = 300.0;
-        ClientPlatform platform(backend.BaseUrl(), options);
-        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
-        parties.clock = kiln::ClockMode::Virtual;
-        parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
-            play(host);
-            return ClientPlay{};
-        };
-        std::ostringstream out, err;
-        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-        backend.ReleaseHeld();
-        std::filesystem::remove_all(data);
-        text = out.str() + err.str();
-        return outcome.exitCode;
-    }
-
-    // The race weekend screen, shown (none when it left).
-    UIGameRaceWeekendScreen* GoToRaceWeekendScreen(kiln::HeadlessHost& host) {
-        Game::ScreenManager()->CloseAllPopups();
-        QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
-        boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{5.0});
-        boot_rig::RunFor(host, 0.3);
-        if (RwpScreenNow() != "RaceWeekendScreen") return nullptr;
-        return dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
-    }
-
-private:
-    std::string m_player;
+struct RwpRig : race_weekend_rig::Rig {
+    explicit RwpRig(std::string player) : race_weekend_rig::Rig(std::move(player), "pitlune-client-race-weekend-panels") {}
 };
 
 // ---- the track list screen ---------------------------------------------------------------------
@@ -234,7 +127,7 @@ RwpTrackListRun PlayTrackList() {
     const int exitCode = rig.Boot(
         [&](kiln::HeadlessHost& host) {
             boot_rig::RunFor(host, 2.0);
-            RaceWeekendManager* weekends = RwpWeekends();
+            RaceWeekendManager* weekends = race_weekend_rig::Weekends();
             std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
             if (event == nullptr) return;
             // The fixture's races carry no weather: the opening round's get a known track and the
@@ -253,13 +146,13 @@ RwpTrackListRun PlayTrackList() {
             opening->Races[2].LapCount = 7;
             run.expectedEventDate = TrackListEventDates(event->StartDate, event->EndDate);
 
-            UIGameRaceWeekendScreen* screen = rig.GoToRaceWeekendScreen(host);
+            UIGameRaceWeekendScreen* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
             if (screen == nullptr || screen->m_trackListButton == nullptr) return;
             run.entered = true;
-            run.tapped = RwpTouch(host, screen->m_trackListButton->GetGameObject());
-            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendTrackListScreen"; }, boot_rig::FrameBudget{3.0});
+            run.tapped = race_weekend_rig::Touch(host, screen->m_trackListButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendTrackListScreen"; }, boot_rig::FrameBudget{3.0});
             auto* list = dynamic_cast<UIGameRaceWeekendTrackListScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendTrackListScreen));
-            if (list == nullptr || RwpScreenNow() != "RaceWeekendTrackListScreen") return;
+            if (list == nullptr || race_weekend_rig::ScreenNow() != "RaceWeekendTrackListScreen") return;
             run.shown = true;
             boot_rig::RunFor(host, 0.3);
             run.eventDate = list->m_eventDate->GetText();
@@ -269,13 +162,13 @@ RwpTrackListRun PlayTrackList() {
             run.final = RwpSectionNow(list->m_finalSection);
             run.capture = RwpCapture(host, "track-list", 0.5f, 0.99f, {0.08f, 0.10f, 0.16f, 1.0f});
             // Back, one race fewer in the opening round, and the list again.
-            if (list->m_backButton != nullptr) RwpTouch(host, list->m_backButton->GetGameObject());
-            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{3.0});
-            run.afterBack = RwpScreenNow();
+            if (list->m_backButton != nullptr) race_weekend_rig::Touch(host, list->m_backButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterBack = race_weekend_rig::ScreenNow();
             opening->Races.pop_back();
             ShowRaceWeekendTrackListScreen();
-            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "RaceWeekendTrackListScreen"; }, boot_rig::FrameBudget{3.0});
-            run.shownAgain = RwpScreenNow() == "RaceWeekendTrackListScreen";
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendTrackListScreen"; }, boot_rig::FrameBudget{3.0});
+            run.shownAgain = race_weekend_rig::ScreenNow() == "RaceWeekendTrackListScreen";
             boot_rig::RunFor(host, 0.3);
             run.openingAgain = RwpSectionNow(list->m_openingSection);
             run.finalAgain = RwpSectionNow(list->m_finalSection);
@@ -356,9 +249,9 @@ RwpLockRun PlayRaceLock() {
             ISyncManager* sync = Game::SyncManager();
             if (sync == nullptr) return;
             sync->SyncServer();
-            boot_rig::RunUntil(host, [] { return RwpPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) != nullptr; },
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) != nullptr; },
                                boot_rig::FrameBudget{3.0});
-            UIGameRaceLockErrorPopup* popup = RwpPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup);
+            UIGameRaceLockErrorPopup* popup = race_weekend_rig::Popup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup);
             if (popup == nullptr) return;
             run.opened = true;
             boot_rig::RunFor(host, 0.3);
@@ -372,9 +265,9 @@ RwpLockRun PlayRaceLock() {
             budget.realSeconds = 30.0;
             budget.holdSeconds = 3.0;
             budget.waiting = [until] { return Game::ServerTime() < until.AddSeconds(1.2); };
-            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "HomeScreen"; }, budget);
-            run.afterCountdown = RwpScreenNow();
-            run.closedAfter = RwpPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) == nullptr;
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "HomeScreen"; }, budget);
+            run.afterCountdown = race_weekend_rig::ScreenNow();
+            run.closedAfter = race_weekend_rig::Popup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) == nullptr;
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -408,7 +301,7 @@ struct RwpLimitsAt {
 
 RwpLimitsAt RwpLimitsNow() {
     RwpLimitsAt at;
-    UIGameRaceWeekendLimitationsPopup* popup = RwpPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
+    UIGameRaceWeekendLimitationsPopup* popup = race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
     if (popup == nullptr) return at;
     at.open = true;
     for (const LoadoutCardElement& element : popup->m_loadoutCardElements) {
@@ -441,7 +334,7 @@ RwpLimitsRun PlayLimitations() {
     const int exitCode = rig.Boot(
         [&](kiln::HeadlessHost& host) {
             boot_rig::RunFor(host, 2.0);
-            RaceWeekendManager* weekends = RwpWeekends();
+            RaceWeekendManager* weekends = race_weekend_rig::Weekends();
             auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
             auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
             TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
@@ -468,17 +361,17 @@ RwpLimitsRun PlayLimitations() {
             run.highDriver = high->Name;
             run.ownDriver = own->Name;
             run.set = true;
-            UIGameRaceWeekendScreen* screen = rig.GoToRaceWeekendScreen(host);
+            UIGameRaceWeekendScreen* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
             if (screen == nullptr) return;
             screen->ShowEntryFeePopup();
-            boot_rig::RunUntil(host, [] { return RwpPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
-            auto* entryFee = RwpPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
+            auto* entryFee = race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
             if (entryFee == nullptr || entryFee->m_raceButton == nullptr) return;
             run.entryFeeOpened = true;
             boot_rig::RunFor(host, 0.2);
-            run.raceTapped = RwpTouch(host, entryFee->m_raceButton->GetGameObject());
-            boot_rig::RunUntil(host, [] { return RwpPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
+            run.raceTapped = race_weekend_rig::Touch(host, entryFee->m_raceButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
             boot_rig::RunFor(host, 0.2);
             run.racesStarted = entryFee->RacesStarted();
@@ -490,11 +383,11 @@ RwpLimitsRun PlayLimitations() {
             EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
             boot_rig::RunFor(host, 0.2);
             run.afterSwap = RwpLimitsNow();
-            auto* popup = RwpPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
+            auto* popup = race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
             if (popup == nullptr) return;
-            RwpTouch(host, popup->m_editLoadoutButton->GetGameObject());
-            boot_rig::RunUntil(host, [] { return RwpScreenNow() == "CardsScreen"; }, boot_rig::FrameBudget{3.0});
-            run.afterEdit = RwpScreenNow();
+            race_weekend_rig::Touch(host, popup->m_editLoadoutButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "CardsScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterEdit = race_weekend_rig::ScreenNow();
             run.actions = popup->ActionsSent();
         },
         text);

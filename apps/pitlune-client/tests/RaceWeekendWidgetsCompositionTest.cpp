@@ -12,6 +12,7 @@
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/RaceWeekendProgramRig.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
@@ -58,121 +59,12 @@
 namespace pitlune::client {
 namespace {
 
-constexpr double kRwwFps = 30.0;
-
-std::string RwwScreenNow() {
-    const QuarnScreenManager* screens = Game::ScreenManager();
-    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
-    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
-}
-
-template <class T>
-T* RwwPopup(PopupNames name) {
-    QuarnScreenManager* screens = Game::ScreenManager();
-    return screens != nullptr && screens->IsPopupOpen(name) ? dynamic_cast<T*>(screens->GetPopupIfOpen(name)) : nullptr;
-}
-
-RaceWeekendManager* RwwWeekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
-
-// A tap at the control's centre, when the control is the first thing hit there.
-bool RwwTouch(kiln::HeadlessHost& host, kiln::GameObject& control) {
-    auto* rect = control.GetComponent<kiln::RectTransform>();
-    if (rect == nullptr) return false;
-    const auto corners = rect->GetWorldCorners();
-    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    std::vector<kiln::RaycastResult> hits;
-    kiln::UIRaycast(host.GetEngine(), centre, hits);
-    if (hits.empty() || hits.front().gameObject != &control) return false;
-    kiln::Touch touch;
-    touch.position = centre;
-    touch.phase = kiln::TouchPhase::Began;
-    host.GetEngine().GetInput().SetTouches({touch});
-    host.RunFrames(1, kRwwFps);
-    touch.phase = kiln::TouchPhase::Ended;
-    host.GetEngine().GetInput().SetTouches({touch});
-    host.RunFrames(1, kRwwFps);
-    host.GetEngine().GetInput().SetTouches({});
-    return true;
-}
-
-// The frame as a PNG (kept under the temporary folder for a look), read back: whether the pixel
-// at (x, y) from the lower left has the colour. Empty when it has; else what went wrong.
 std::string RwwCapture(kiln::HeadlessHost& host, const std::string& name, float x, float y, kiln::Color colour) {
-    host.RunFrames(2, kRwwFps);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pitlune-race-weekend-widgets";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::filesystem::path png = folder / (name + ".png");
-    std::string error;
-    std::optional<kiln::CaptureImage> image;
-    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
-    if (!image) return "no picture (" + error + ")";
-    const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)),
-                                       static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
-    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    const bool same = std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
-    return same ? std::string() : name + ": another colour at the probe (" + std::to_string(at.r) + "," + std::to_string(at.g) + "," +
-                                      std::to_string(at.b) + ")";
+    return race_weekend_rig::Capture(host, "pitlune-race-weekend-widgets", name, x, y, colour);
 }
 
-// The booted program with the fixture's race weekends; frames run on the virtual clock.
-class RwwRig {
-public:
-    explicit RwwRig(std::string player) : m_player(std::move(player)) {
-        backend.SetClaims(nlohmann::json{{"userId", m_player}});
-        backend.EnableGameSide();
-    }
-
-    testing::FixtureBackend backend;
-
-    // A player in the opening round (the fourth of five) of a fresh event.
-    void EnterOpeningRound() {
-        testing::FixtureRaceWeekends& weekends = backend.RaceWeekends();
-        const std::string eventId = weekends.AddEvent(7 * 3600);
-        testing::FixtureRaceWeekends::Entry entry;
-        entry.quarnId = m_player;
-        entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
-        entry.buckets[0] = eventId + "-bucket-0";
-        entry.buckets[3] = eventId + "-bucket-3";
-        entry.status = 1;
-        entry.lastRefreshedRound = 2;
-        weekends.entries[eventId][m_player] = entry;
-        weekends.playerPositions[m_player] = 3;
-    }
-
-    int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
-        const boot_rig::ProgramRows rows;
-        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-race-weekend-widgets");
-        ProgramOptions options = boot_rig::BootOptions(data);
-        options.client.stepTimeoutSeconds = 300.0;
-        ClientPlatform platform(backend.BaseUrl(), options);
-        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
-        parties.clock = kiln::ClockMode::Virtual;
-        parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
-            play(host);
-            return ClientPlay{};
-        };
-        std::ostringstream out, err;
-        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-        backend.ReleaseHeld();
-        std::filesystem::remove_all(data);
-        text = out.str() + err.str();
-        return outcome.exitCode;
-    }
-
-    template <class T>
-    T* GoToScreen(kiln::HeadlessHost& host, ScreenNames name) {
-        Game::ScreenManager()->CloseAllPopups();
-        QuarnScreenManager::GoToScreen(name);
-        const std::string wanted(UIEnumName(name));
-        boot_rig::RunUntil(host, [&wanted] { return RwwScreenNow() == wanted; }, boot_rig::FrameBudget{5.0});
-        boot_rig::RunFor(host, 0.3);
-        if (RwwScreenNow() != wanted) return nullptr;
-        return dynamic_cast<T*>(Game::ScreenManager()->GetScreen(name));
-    }
-
-private:
-    std::string m_player;
+struct RwwRig : race_weekend_rig::Rig {
+    explicit RwwRig(std::string player) : race_weekend_rig::Rig(std::move(player), "pitlune-client-race-weekend-widgets") {}
 };
 
 // ---- the challenges --------------------------------------------------------------------------------
@@ -300,7 +192,7 @@ RwwChallengesRun PlayChallenges() {
     const int exitCode = rig.Boot(
         [&](kiln::HeadlessHost& host) {
             boot_rig::RunFor(host, 2.0);
-            RaceWeekendManager* weekends = RwwWeekends();
+            RaceWeekendManager* weekends = race_weekend_rig::Weekends();
             auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
             auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
             TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
@@ -341,7 +233,7 @@ RwwChallengesRun PlayChallenges() {
                 return;
             }
             run.tabButtonShown = screen->m_loadoutChallengeTabButton->GetGameObject().IsActiveSelf();
-            run.tabTapped = RwwTouch(host, screen->m_loadoutChallengeTabButton->GetGameObject());
+            run.tabTapped = race_weekend_rig::Touch(host, screen->m_loadoutChallengeTabButton->GetGameObject());
             boot_rig::RunFor(host, 0.2);
             run.tabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::LoadoutChallenge;
             run.screen = RwwListNow(screen->m_loadoutChallengeInfoList);
@@ -360,9 +252,9 @@ RwwChallengesRun PlayChallenges() {
             // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
             challenges[1]->RequiresAll = true;
             screen->ShowEntryFeePopup();
-            boot_rig::RunUntil(host, [] { return RwwPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
-            auto* entryFee = RwwPopup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
+            auto* entryFee = race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
             if (entryFee == nullptr) return;
             run.entryFeeOpened = true;
             boot_rig::RunFor(host, 0.2);
@@ -445,7 +337,7 @@ RwwDifficultyRun PlayDifficulty() {
     const int exitCode = rig.Boot(
         [&](kiln::HeadlessHost& host) {
             boot_rig::RunFor(host, 2.0);
-            RaceWeekendManager* weekends = RwwWeekends();
+            RaceWeekendManager* weekends = race_weekend_rig::Weekends();
             auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
             std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
             std::shared_ptr<DriverCard> driver;
@@ -472,35 +364,35 @@ RwwDifficultyRun PlayDifficulty() {
             }
             run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
-            run.helpTapped = RwwTouch(host, screen->m_assetLimitHelpButton->GetGameObject());
-            boot_rig::RunUntil(host, [] { return RwwPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
+            run.helpTapped = race_weekend_rig::Touch(host, screen->m_assetLimitHelpButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
-            auto* limits = RwwPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
+            auto* limits = race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup);
             if (limits == nullptr || !limits->HasData()) return;
             run.limitationsOpened = true;
             boot_rig::RunFor(host, 0.2);
             run.source = limits->Data()->m_source;
             run.previous = limits->Data()->m_previousScreenName;
             run.alreadyEntered = limits->Data()->m_hasAlreadyEnteredIntoEvent;
-            run.closeTapped = limits->m_closeButton != nullptr && RwwTouch(host, limits->m_closeButton->GetGameObject());
+            run.closeTapped = limits->m_closeButton != nullptr && race_weekend_rig::Touch(host, limits->m_closeButton->GetGameObject());
             boot_rig::RunFor(host, 0.5);
-            run.closed = RwwPopup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) == nullptr;
+            run.closed = race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) == nullptr;
             run.actions = limits->ActionsSent();
-            run.afterClose = RwwScreenNow();
+            run.afterClose = race_weekend_rig::ScreenNow();
 
             // The race-lock popup: its message, then home.
             auto lock = std::make_shared<RaceLockErrorPopupData>(Game::ServerTime().AddSeconds(600.0));
             QuarnScreenManager::OpenPopup(PopupNames::RaceLockErrorPopup, lock);
-            boot_rig::RunUntil(host, [] { return RwwPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) != nullptr; },
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
-            auto* popup = RwwPopup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup);
+            auto* popup = race_weekend_rig::Popup<UIGameRaceLockErrorPopup>(PopupNames::RaceLockErrorPopup);
             if (popup == nullptr || popup->m_message == nullptr || popup->m_homeButton == nullptr) return;
             boot_rig::RunFor(host, 0.2);
             run.lockMessage = popup->m_message->GetText();
             run.expectedLockMessage = Game::Localise("RACE_LOCKED_ON_OTHER_DEVICE");
-            RwwTouch(host, popup->m_homeButton->GetGameObject());
-            boot_rig::RunUntil(host, [] { return RwwScreenNow() == "HomeScreen"; }, boot_rig::FrameBudget{3.0});
-            run.afterHome = RwwScreenNow();
+            race_weekend_rig::Touch(host, popup->m_homeButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "HomeScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterHome = race_weekend_rig::ScreenNow();
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -595,7 +487,7 @@ RwwProfileScoresRun PlayProfileScores() {
                                           std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{other},
                                                                                      PlayerProfilePopupState::OtherProfile));
             UIPlayerProfilePopup* profile = nullptr;
-            boot_rig::RunUntil(host, [&] { return (profile = RwwPopup<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; },
+            boot_rig::RunUntil(host, [&] { return (profile = race_weekend_rig::Popup<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr; },
                                boot_rig::FrameBudget{2.0});
             if (profile == nullptr) {
                 run.why = "no profile popup";
@@ -612,11 +504,11 @@ RwwProfileScoresRun PlayProfileScores() {
             run.rows = RwwTableRows(*table);
             run.total = table->m_totalScoreLabel->GetText();
             run.expectedTotal = Game::Localise("GP_RACE_POINTS", {"90"});
-            run.lapsTapped = RwwTouch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::Laps)]->GetGameObject());
+            run.lapsTapped = race_weekend_rig::Touch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::Laps)]->GetGameObject());
             run.tieBreaks = table->m_tieBreakRulesTab.m_root->IsActiveInHierarchy();
             run.allRoundsRules = table->m_tieBreakRulesTab.m_allRoundsScore.m_root->IsActiveSelf();
             run.fastestLap = table->m_tieBreakRulesTab.m_currentRoundFastestLap.m_currentValueText->GetText();
-            run.allOutTapped = RwwTouch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::AllOut)]->GetGameObject());
+            run.allOutTapped = race_weekend_rig::Touch(host, table->m_tabButtons[static_cast<size_t>(UIGPScoreboardTable::Tab::AllOut)]->GetGameObject());
             run.afterAllOut = table->CurrentTab();
         },
         text);
