@@ -159,13 +159,20 @@ void ContentFixture::Serve() {
         }
         // An extra file goes out from its one copy; httplib serves a Range request from the
         // provider too.
-        if ((extra && !extra->empty()) || fault.cut || m_options.linkBytesPerSecond > 0) {
+        if ((extra && !extra->empty()) || fault.cut || fault.hold || m_options.linkBytesPerSecond > 0) {
             const size_t cutAt = fault.cut ? std::min(fault.cutAt, shared->size()) : shared->size();
             const bool paced = m_options.linkBytesPerSecond > 0;
+            const bool hold = fault.hold;
+            const size_t holdAt = hold ? std::min(fault.holdAt, shared->size()) : shared->size();
             res.set_content_provider(shared->size(), "application/octet-stream",
-                                     [this, shared, cutAt, paced](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     [this, shared, cutAt, paced, hold, holdAt](size_t offset, size_t length, httplib::DataSink& sink) {
                                          if (offset >= cutAt) return false;  // drop the connection
+                                         if (hold && offset == holdAt) {
+                                             std::unique_lock lock(m_lock);
+                                             m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_stopping || m_released; });
+                                         }
                                          size_t n = std::min(length, cutAt - offset);
+                                         if (offset < holdAt) n = std::min(n, holdAt - offset);
                                          if (paced) {
                                              n = std::min<size_t>(n, 64 * 1024);
                                              Pace(n);
@@ -196,6 +203,21 @@ int ContentFixture::TotalRequests() const {
     int total = 0;
     for (const auto& [path, count] : m_counts) total += count;
     return total;
+}
+
+void ContentFixture::HoldTransfer(const std::string& file, size_t bytes) {
+    std::lock_guard lock(m_lock);
+    m_faults[file].hold = true;
+    m_faults[file].holdAt = bytes;
+    m_released = false;
+}
+
+void ContentFixture::ReleaseHeld() {
+    {
+        std::lock_guard lock(m_lock);
+        m_released = true;
+    }
+    m_wake.notify_all();
 }
 
 void ContentFixture::CorruptBundle(const std::string& file) {

@@ -55,6 +55,10 @@ public:
     void Stall(const std::string& file);
     // Sends only the first `bytes` of the file, then drops the connection (once).
     void CutTransfer(const std::string& file, size_t bytes);
+    // Sends the first `bytes` of the file, then holds the rest until ReleaseHeld (or the
+    // server stops, or 10 s pass), so a test can act while a transfer is surely part way.
+    void HoldTransfer(const std::string& file, size_t bytes);
+    void ReleaseHeld();
     void ClearFaults();
     // Serves an extra file under the content path. It is served from this one copy (Range
     // requests too), so a test can weigh the client's memory while it downloads.
@@ -74,6 +78,8 @@ private:
         bool corrupt = false;
         size_t cutAt = 0;
         bool cut = false;
+        size_t holdAt = 0;
+        bool hold = false;
     };
     void Serve();
     // Waits until the link may carry `bytes` more (callable from every server thread).
@@ -99,6 +105,7 @@ private:
     std::vector<Span> m_spans;
     std::chrono::steady_clock::time_point m_linkFreeAt{};
     bool m_stopping = false;
+    bool m_released = false;  // ReleaseHeld was called: held transfers go on
     std::condition_variable m_wake;
 };
 

@@ -470,11 +470,15 @@ protected:
 // one left by an earlier run; a whole, checked bundle replaces the temporary file.
 TEST_F(ContentSystemStreamingTest, BundlesAreWrittenAsTheyArriveAndNothingHalfWrittenStays) {
     {
+        // Held part way by the server, so the system surely goes before the bundle is whole.
+        fixture.HoldTransfer("Crates.bundle", 64 * 1024);
         auto system = Make();
         const auto download = system->DownloadDependenciesAsync("Crates");
         ASSERT_TRUE(PartWayThrough(*system, download));
         EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
         system.reset();  // the transfer is cancelled with the system
+        fixture.ReleaseHeld();
+        fixture.ClearFaults();
         for (pitlune::testing::WallBound more; more() && !PartFiles(cache).empty();) std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_TRUE(PartFiles(cache).empty());
         EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
@@ -655,7 +659,8 @@ TEST_F(ContentSystemStreamingTest, BundlesNamedBeforeTheCatalogueStartWhenItIsRe
     {
         SCOPED_TRACE("cached already, and one never taken over");
         // Crates is in the cache from the last case: only MedalFlags is fetched, and the system
-        // goes part way through it.
+        // goes part way through it (the server holds the rest, so the system surely goes first).
+        fixture.HoldTransfer("MedalFlags.bundle", 64 * 1024);
         std::filesystem::remove(cache / "MedalFlags.bundle");
         std::filesystem::remove(cache / "MedalFlags.bundle.hash");
         pitlune::platform::HttpTransportSettings settings;
@@ -676,6 +681,7 @@ TEST_F(ContentSystemStreamingTest, BundlesNamedBeforeTheCatalogueStartWhenItIsRe
             return false;
         }));
         system.reset();
+        fixture.ReleaseHeld();
         for (pitlune::testing::WallBound more; more() && !PartFiles(cache).empty();) std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_TRUE(PartFiles(cache).empty());
         EXPECT_FALSE(std::filesystem::exists(cache / "MedalFlags.bundle"));
