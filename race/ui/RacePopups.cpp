@@ -1,5 +1,7 @@
 #include "race/ui/RacePopups.h"
 
+#include "base/Format.h"
+
 namespace pitlune {
 
 ForfeitStakes ComputeForfeitStakes(const ForfeitFacts& facts) {
@@ -15,10 +17,29 @@ ForfeitStakes ComputeForfeitStakes(const ForfeitFacts& facts) {
     return stakes;
 }
 
-void ForfeitRace(RaceFlowServices& services) {
-    if (QZSimulation::ClientRace* race = services.race ? services.race() : nullptr) race->CmdForfeitRace();
-    if (services.closePopup) services.closePopup(PopupNames::RaceForfeitPopup);
-    if (services.goToScreen) services.goToScreen(ScreenNames::RaceFinishedTransitionScreen);
+void UIRaceForfeitPopup::TransitionIn(const ForfeitFacts& facts, RaceType raceType) {
+    m_lostFlags = !facts.raceWeekend;
+    m_raceweekendPoints = facts.raceWeekend;
+    const ForfeitStakes stakes = ComputeForfeitStakes(facts);
+    const bool regular = raceType != RaceType::FeatureRace;
+    m_flagsRoot = regular;
+    m_coinsRoot = regular;
+    m_descriptionKey = !regular         ? "POPUP_FORFEIT_TEXT_MOMENTS"
+                       : stakes.trophies ? "POPUP_FORFEIT_TROPHY_TEXT"
+                                         : "POPUP_FORFEIT_TEXT";
+    m_popupDescription = m_services.localise ? m_services.localise(m_descriptionKey) : std::string(m_descriptionKey);
+    // Negated in 64 bits: the smallest 32-bit loss has no 32-bit opposite.
+    m_losesFlags = base::Format("{0:N0}", -static_cast<int64_t>(stakes.flagsLost));
+    m_losesCoins = base::Format("{0:N0}", stakes.coins);
+}
+
+void UIRaceForfeitPopup::ForfeitRace() {
+    if (QZSimulation::ClientRace* race = m_flow.race ? m_flow.race() : nullptr) race->CmdForfeitRace();
+    if (m_services.analyticsRaceForfeited) m_services.analyticsRaceForfeited("manualForfeit");
+    if (m_flow.closePopup) m_flow.closePopup(PopupNames::RaceForfeitPopup);
+    if (m_services.stopAmbient) m_services.stopAmbient();
+    if (m_services.playMusic) m_services.playMusic("Race_Ended");
+    if (m_flow.goToScreen) m_flow.goToScreen(ScreenNames::RaceFinishedTransitionScreen);
 }
 
 void UIInRaceSettingsPopup::TransitionIn() {

@@ -5,11 +5,13 @@
 // between openings.
 
 #include "race/ui/RaceFlowScreens.h"
+#include "sim/race/RaceEnums.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pitlune {
 
@@ -34,8 +36,52 @@ struct ForfeitFacts {
 };
 ForfeitStakes ComputeForfeitStakes(const ForfeitFacts& facts);
 
-// The forfeit: the race ends lost, the popup closes, the results open through the transition screen.
-void ForfeitRace(RaceFlowServices& services);
+// The forfeit popup: what giving up the race costs, and the forfeit itself.
+class UIRaceForfeitPopup {
+public:
+    // What the forfeit reaches besides the flow's services (empty hooks: nothing done).
+    struct Services {
+        // The analytics collector: the race's end reason ("manualForfeit") and its completion as
+        // lost to the rival.
+        std::function<void(std::string_view reason)> analyticsRaceForfeited;
+        // The crowd ambience stopped, then the race-ended music ("Race_Ended" at volume 1, pitch
+        // 1, on the main music source, without matching the cross-fade timing).
+        std::function<void()> stopAmbient;
+        std::function<void(std::string_view clip)> playMusic;
+        // The localised text of a key (empty: the key itself).
+        std::function<std::string(std::string_view key)> localise;
+    };
+    UIRaceForfeitPopup(RaceFlowServices& flow, Services services) : m_flow(flow), m_services(std::move(services)) {}
+    // Shows the stakes: the flags line (outside race weekends) or the race-weekend points, the
+    // flags and coins lines and the trophy or plain description in a regular race, the moments
+    // description without those lines in a feature race. Both amounts read as "N0" writes them,
+    // the flags as the flags lost (the series' loss is a negative change).
+    void TransitionIn(const ForfeitFacts& facts, RaceType raceType);
+    // The confirm button: the race ends lost (the race server told), the analytics hear why, the
+    // popup closes, the race-ended music starts and the results open through the transition screen.
+    void ForfeitRace();
+
+    bool LostFlagsShown() const { return m_lostFlags; }
+    bool RaceWeekendPointsShown() const { return m_raceweekendPoints; }
+    bool FlagsLineShown() const { return m_flagsRoot; }
+    bool CoinsLineShown() const { return m_coinsRoot; }
+    std::string_view DescriptionKey() const { return m_descriptionKey; }
+    const std::string& Description() const { return m_popupDescription; }
+    const std::string& LosesFlags() const { return m_losesFlags; }
+    const std::string& LosesCoins() const { return m_losesCoins; }
+
+private:
+    RaceFlowServices& m_flow;
+    Services m_services;
+    bool m_lostFlags = false;
+    bool m_raceweekendPoints = false;
+    bool m_flagsRoot = false;
+    bool m_coinsRoot = false;
+    std::string_view m_descriptionKey;
+    std::string m_popupDescription;
+    std::string m_losesFlags;
+    std::string m_losesCoins;
+};
 
 // A toggle of the settings popup: its value, and the handler attached while the popup is open.
 class SettingsToggle {
