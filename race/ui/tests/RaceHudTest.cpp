@@ -8,6 +8,7 @@
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
+#include "race/ui/hud/LiveRankingItem.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "race/ui/hud/RaceHud.h"
 #include "sim/cars/TrackLayout.h"
@@ -839,6 +840,91 @@ TEST(DriverWidgetColumnTest, TheLapNamePointsAndHighlightFollowTheCar) {
     }
     race.LapCount = lapCount;
     EXPECT_FALSE(widget.FinishedShown() || widget.RetiredShown() || widget.RaceOverShown());
+}
+
+// The rankings popup's rows over a live race: each index shows the car at its position with its
+// team's look and the player's and rival's highlights; an index no car holds, a retired car and
+// the modes outside the countdown and race show what they should.
+TEST(LiveRankingItemTest, EachRowDrawsTheCarAtItsPositionAndDashesWhereThereIsNone) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    Palette palette;
+    for (int32_t team = 0; team <= static_cast<int32_t>(Team::AITeam3); ++team) {
+        TeamBranding branding;
+        branding.Team = static_cast<Team>(team);
+        branding.Color = kiln::Color{0.1f * static_cast<float>(team), 0.5f, 0.5f, 1.0f};
+        palette.TeamBrandings.push_back(branding);
+    }
+    UILiveRankingItem::Services services;
+    services.race = [&] { return stand.Client.get(); };
+    services.localise = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    UILiveRankingItem early(services, palette);
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::Qualifying; }));
+    EXPECT_TRUE(early.SetIndex(0));
+    EXPECT_EQ(early.Position(), "1");
+    EXPECT_EQ(early.Name(), "-") << "qualifying: dashes";
+    EXPECT_EQ(early.Time(), "-");
+    EXPECT_FALSE(early.TyreShown());
+
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client->GetRaceMode() == RaceMode::Race && stand.Client->RaceTime > 3.0f; }));
+    auto& race = *stand.Client;
+    const int32_t n = race.Cars.NumCarsExceptSafety();
+    int players = 0, rivals = 0, fastest = 0;
+    for (int32_t index = 0; index < n; ++index) {
+        UILiveRankingItem item(services, palette);
+        item.SetIndex(index);
+        const auto* car = race.Cars.GetCarAtRaceRankNonAlloc(index + 1);
+        ASSERT_NE(car, nullptr) << index;
+        EXPECT_EQ(item.Position(), std::to_string(index + 1));
+        EXPECT_EQ(item.Name(), car->DriverNameAbbreviated());
+        EXPECT_EQ(item.Stops(), std::to_string(car->NumPitStops));
+        EXPECT_TRUE(item.TyreShown());
+        EXPECT_EQ(item.Tyre().TyreType(), car->CurrentTyres);
+        EXPECT_EQ(item.TeamStripe().r, palette.TeamColor(car->Team()).r) << "the stripe in the car's team colour";
+        EXPECT_TRUE(item.TeamImageShown());
+        using Image = UILiveRankingItem::TeamImage;
+        EXPECT_EQ(item.TeamImageKind(), car->IsLocalPlayer() ? Image::PlayerProfile
+                                        : car->IsRival()     ? Image::RivalProfile
+                                                             : Image::TeamIcon);
+        EXPECT_EQ(item.PlayerHighlight(), car->IsLocalPlayer());
+        EXPECT_EQ(item.RivalHighlight(), car->IsRival());
+        players += item.PlayerHighlight() ? 1 : 0;
+        rivals += item.RivalHighlight() ? 1 : 0;
+        fastest += item.FastestLap() ? 1 : 0;
+        if (index == 0) {
+            EXPECT_EQ(item.Time(), "<HUD_DRIVER_LEADER>");
+        } else if (!car->Retired() && !car->InPitLane()) {
+            ASSERT_FALSE(item.Time().empty());
+            EXPECT_EQ(item.Time()[0], '+') << item.Time();
+            EXPECT_NEAR(std::stod(item.Time().substr(1)), car->GapTime, 0.0006) << "three decimals";
+        }
+    }
+    EXPECT_EQ(players, 2) << "both player drivers of a two-driver race";
+    EXPECT_EQ(rivals, 2);
+    EXPECT_LE(fastest, 1);
+
+    // A retired car shows its status; a position past the cars and a reset show dashes.
+    auto* last = race.Cars.GetCarAtRaceRankNonAlloc(n);
+    last->RetiredState = ERetiredState::Crashed;
+    UILiveRankingItem item(services, palette);
+    item.Refresh(n - 1);
+    EXPECT_EQ(item.Time(), "<HUD_DRIVER_RET>");
+    last->RetiredState = ERetiredState::None;
+    item.Refresh(n);
+    EXPECT_EQ(item.Position(), std::to_string(n + 1));
+    EXPECT_EQ(item.Name(), "-");
+    EXPECT_EQ(item.Stops(), "-");
+    EXPECT_EQ(item.Time(), "-");
+    EXPECT_FALSE(item.TyreShown());
+    EXPECT_FALSE(item.TeamImageShown());
+    EXPECT_FALSE(item.FastestLap());
+    item.Refresh(0);
+    item.ResetValues();
+    EXPECT_EQ(item.Position(), "1") << "a reset keeps the position";
+    EXPECT_EQ(item.Name(), "-");
+    EXPECT_FALSE(item.TyreShown());
 }
 
 }  // namespace
