@@ -1,8 +1,12 @@
 #include "race/ui/hud/RaceHud.h"
 
 #include "app/QZEventCode.h"
+#include "base/Exceptions.h"
 #include "base/Format.h"
+#include "foundation/utilities/Extensions.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/scene/ClientTrack.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace pitlune::hud {
 
@@ -334,11 +339,17 @@ void DriverWidget::RunTeamRadioTimers() {
     }
     const auto state = car->PitState;
     if (state != m_lastState) {
+        if (m_services.log) {
+            m_services.log(base::Format("{0} changing pit state {1}->{2}", car->DriverNameAbbreviated(), ToString(m_lastState),
+                                        ToString(state)));
+        }
+        m_changingTyres = state == pitlune::EPitState::TyreChange;
         if (state == pitlune::EPitState::TyreChange) {
             m_totalPitTime = car->GetTotalPredictedPitStopTime();
             m_repairPitTime = car->GetPitStopRepairTime();
             m_stops = car->NumPitStops + 1;
             m_isVisible = true;
+            BeginTyreChange(*car);
         }
         if (m_lastState != pitlune::EPitState::None && state == pitlune::EPitState::None) {
             m_timer = PitTimerText(m_totalPitTime);
@@ -354,6 +365,88 @@ void DriverWidget::RunTeamRadioTimers() {
         m_timerFor = t;
     }
     m_repairFill = RepairFill(car->ElapsedPitTime, m_totalPitTime, m_repairPitTime);
+    const int32_t rank = car->RaceRank();
+    if (rank != m_rankFor) {
+        // The rank's digits and suffix fit the string's own storage: no allocation.
+        const std::string_view suffix = ExtensionMethods::Extensions::OrdinalSuffix(rank);
+        char text[24];
+        const int length = std::snprintf(text, sizeof text, "%d%.*s", rank, static_cast<int>(suffix.size()), suffix.data());
+        m_rankText.assign(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
+        m_rankFor = rank;
+    }
+}
+
+namespace {
+// The localised text with its one argument; a text that does not take it shows as it is.
+std::string PitAnimationFormat(const std::string& format, const std::string& argument) {
+    try {
+        return base::Format(format, argument);
+    } catch (const base::FormatException&) {
+        return format;
+    }
+}
+}  // namespace
+
+void UIRacePitAnimation::SetServices(PitAnimationServices services) {
+    m_services = std::move(services);
+    const std::string format = Localise("RACE_HUD_PIT_STOP_NUMBER");
+    for (int32_t stop = 1; stop <= static_cast<int32_t>(m_pitStopNumbers.size()); ++stop)
+        m_pitStopNumbers[static_cast<std::size_t>(stop - 1)] = PitAnimationFormat(format, PitStopOrdinal(stop));
+}
+
+std::string UIRacePitAnimation::Localise(std::string_view key) const {
+    return m_services.localise ? m_services.localise(key) : std::string(key);
+}
+
+std::string UIRacePitAnimation::PitStopOrdinal(int32_t stop) const {
+    static constexpr std::array<std::string_view, 8> k_pitStopSuffixes = {
+        "RACE_HUD_PIT_STOP_NUMBER_1", "RACE_HUD_PIT_STOP_NUMBER_2", "RACE_HUD_PIT_STOP_NUMBER_3", "RACE_HUD_PIT_STOP_NUMBER_4",
+        "RACE_HUD_PIT_STOP_NUMBER_5", "RACE_HUD_PIT_STOP_NUMBER_6", "RACE_HUD_PIT_STOP_NUMBER_7", "RACE_HUD_PIT_STOP_NUMBER_8"};
+    if (stop >= 1 && stop <= static_cast<int32_t>(k_pitStopSuffixes.size()))
+        return Localise(k_pitStopSuffixes[static_cast<std::size_t>(stop - 1)]);
+    if (m_services.logError) {
+        m_services.logError(base::Format(
+            "Missing localisation suffix for pit stop number: {0}.  Falling back to non-localised ordinal...", stop));
+    }
+    return ExtensionMethods::Extensions::ToOrdinal(stop);
+}
+
+void UIRacePitAnimation::BeginTyreChange(const ClientCar& car) {
+    if (m_services.log) {
+        m_services.log(base::Format("Predicted pit stop time {0} (repair time:  {1})", m_totalPitTime, m_repairPitTime));
+    }
+    if (m_services.palette) {
+        m_currentTyresColour = m_services.palette->TyreColor(car.CurrentTyres);
+        m_newTyresColour = m_services.palette->TyreColor(car.NextPitTyres);
+    }
+    if (m_stops >= 1 && m_stops <= static_cast<int32_t>(m_pitStopNumbers.size())) {
+        m_pitStopNumberIndex = m_stops - 1;  // shown from its cache: no copy
+    } else {
+        m_pitStopNumberIndex = -1;
+        m_pitStopNumber = PitAnimationFormat(Localise("RACE_HUD_PIT_STOP_NUMBER"), PitStopOrdinal(m_stops));
+    }
+    m_rankFor = -1;  // the position is written in this frame's info refresh
+}
+
+void UIRacePitAnimation::PlayPitNoise(const HudFrame& frame, pitlune::SoundClipNames clip) const {
+    if (!m_services.playSoundAt || !frame.race || !frame.race->Track()) return;
+    m_services.playSoundAt(clip, frame.race->Track()->GetPlayerPitStopWorldLocation());
+}
+
+void UIRaceRadialValue::SetValue(float value) {
+    const float larger = std::max(std::fabs(value), std::fabs(m_currentValue));
+    if (std::fabs(value - m_currentValue) < std::max(1e-6f * larger, 8.0f * std::numeric_limits<float>::denorm_min())) return;
+    m_currentValue = value;
+    Show();
+}
+
+void UIRaceRadialValue::Show() {
+    // Not a number shows as 0 (its percentage has no integer).
+    const float v = std::isnan(m_currentValue) ? 0.0f : std::clamp(m_currentValue, 0.0f, 1.0f);
+    char text[8];
+    const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(v * 100.0f));
+    m_text.assign(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
+    m_fill = v;
 }
 
 void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double value) {

@@ -13,6 +13,9 @@
 #include "race/ui/hud/HudRules.h"
 #include "foundation/RouterSubscription.h"
 #include "base/Event.h"
+#include "engine/Math.h"
+#include "sim/math/HVector3.h"
+#include "ui/core/UIEnums.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +23,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace pitlune {
+class Palette;
+}
 
 namespace pitlune::hud {
 
@@ -270,10 +278,28 @@ private:
     double m_lastRefreshTime = -1.0;
 };
 
-// The pit-stop panel of one player driver: the running timer and the repair bar.
+// What the pit-stop panel reaches besides the frame. Empty: keys shown as they are, tyre colours
+// left white, nothing logged and no pit noises.
+struct PitAnimationServices {
+    const pitlune::Palette* palette = nullptr;
+    std::function<std::string(std::string_view key)> localise;
+    std::function<void(std::string_view)> log;
+    std::function<void(std::string_view)> logError;
+    // A one-shot sound played at a world position (the player's pit box of the race's track).
+    std::function<void(pitlune::SoundClipNames clip, const KilnEngineNetStandard::HVector3& at)> playSoundAt;
+};
+
+// The pit-stop panel of one player driver: the stop's number, the running timer, the old and new
+// tyres' colours, the car's position and the repair bar, shown while the car changes tyres.
 class UIRacePitAnimation {
 public:
-    explicit UIRacePitAnimation(int32_t driverIndex) : m_driverIndex(driverIndex) {}
+    explicit UIRacePitAnimation(int32_t driverIndex) : UIRacePitAnimation(driverIndex, PitAnimationServices{}) {}
+    UIRacePitAnimation(int32_t driverIndex, PitAnimationServices services) : m_driverIndex(driverIndex) {
+        SetServices(std::move(services));
+    }
+    // The services, and the texts of the first eight stops' numbers made from them, so that a
+    // stop's start in a frame allocates nothing.
+    void SetServices(PitAnimationServices services);
     // Every frame (nothing in a frame without a race). A hidden panel whose car's pit state did
     // not change has nothing to do, whatever the race's mode: that check is inline, so most frames
     // never enter the panel's own code.
@@ -288,10 +314,31 @@ public:
     const std::string& TimerText() const { return m_timer; }
     float RepairFillAmount() const { return m_repairFill; }
     int32_t StopsShown() const { return m_stops; }
+    // The animator's "ChangingTyres", the stop's number text (the localised "pit stop" text with
+    // the stop's ordinal), the position ("{0}{1}": rank and ordinal suffix) and the tyre colours.
+    bool ChangingTyres() const { return m_changingTyres; }
+    const std::string& PitStopNumberText() const {
+        return m_pitStopNumberIndex >= 0 ? m_pitStopNumbers[static_cast<std::size_t>(m_pitStopNumberIndex)] : m_pitStopNumber;
+    }
+    const std::string& RankText() const { return m_rankText; }
+    const kiln::Color& CurrentTyresColour() const { return m_currentTyresColour; }
+    const kiln::Color& NewTyresColour() const { return m_newTyresColour; }
+    // The ordinal text of stop n: the localised text of the n-th of the eight keys, or (logged as
+    // an error) the plain ordinal from the ninth stop on.
+    std::string PitStopOrdinal(int32_t stop) const;
+    // The animation's events: the pit noises, at the player's pit box of the frame's race.
+    void PlayPitNoiseEnter(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Entering); }
+    void PlayPitNoiseWheels(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Wheels); }
+    void PlayPitNoiseMisc(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Misc); }
+    void PlayPitNoiseExit(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Exiting); }
 
 private:
     // The frame's work where the inline check leaves it.
     void Refresh(const HudFrame& frame);
+    // The stop's texts and colours as the car begins changing tyres.
+    void BeginTyreChange(const QZSimulation::ClientCar& car);
+    void PlayPitNoise(const HudFrame& frame, pitlune::SoundClipNames clip) const;
+    std::string Localise(std::string_view key) const;
 
     int32_t m_driverIndex;
     bool m_isVisible = false;
@@ -304,6 +351,32 @@ private:
     float m_timerFor = -1.0f;
     float m_repairFill = 0.0f;
     int32_t m_stops = 0;
+    PitAnimationServices m_services;
+    bool m_changingTyres = false;
+    std::string m_pitStopNumber;                  // from the ninth stop on
+    std::array<std::string, 8> m_pitStopNumbers;  // the first eight stops' number texts
+    int32_t m_pitStopNumberIndex = -1;            // the one shown of those (-1: m_pitStopNumber)
+    std::string m_rankText;
+    int32_t m_rankFor = -1;  // the rank m_rankText was written for (-1: none)
+    kiln::Color m_currentTyresColour{1.0f, 1.0f, 1.0f, 1.0f};
+    kiln::Color m_newTyresColour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A small circular gauge: a value from 0 to 1 as a fill and a whole percentage. A value
+// approximately the one shown changes nothing; a value that is not a number shows as 0.
+class UIRaceRadialValue {
+public:
+    UIRaceRadialValue() { Show(); }
+    float Value() const { return m_currentValue; }
+    void SetValue(float value);
+    const std::string& Text() const { return m_text; }
+    float Fill() const { return m_fill; }
+
+private:
+    void Show();
+    float m_currentValue = 0.0f;
+    std::string m_text;
+    float m_fill = 0.0f;
 };
 
 // The three-row position window around the selected driver. A refresh in which nothing the rows

@@ -927,5 +927,65 @@ TEST(LiveRankingItemTest, EachRowDrawsTheCarAtItsPositionAndDashesWhereThereIsNo
     EXPECT_FALSE(item.TyreShown());
 }
 
+
+// The pit-stop panel's texts and colours as the player's car begins changing tyres: the stop's
+// ordinal (the ninth and later as a plain ordinal, logged), the position with its suffix, the old
+// and new compounds' colours, and "ChangingTyres" until the stop ends.
+TEST(PitAnimationTest, TheStopsNumberPositionAndTyresShowAsTheCarChangesTyres) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 3.0f; }));
+    HudServices hud;
+    hud.race = [&] { return stand.Client.get(); };
+    std::vector<std::string> errors;
+    PitAnimationServices services;
+    services.palette = &HudPalette();
+    services.localise = [](std::string_view key) {
+        return key == "RACE_HUD_PIT_STOP_NUMBER" ? std::string("stop {0}") : "<" + std::string(key) + ">";
+    };
+    services.logError = [&](std::string_view line) { errors.emplace_back(line); };
+    UIRacePitAnimation pit(0, services);
+    auto& car = *stand.Client->Cars.GetLocalPlayerCar(0);
+    struct Case {
+        int32_t stopsBefore;
+        int32_t rank;
+        const char* number;
+        const char* rankText;
+    };
+    const Case cases[] = {
+        {0, 1, "stop <RACE_HUD_PIT_STOP_NUMBER_1>", "1st"},  {1, 2, "stop <RACE_HUD_PIT_STOP_NUMBER_2>", "2nd"},
+        {2, 3, "stop <RACE_HUD_PIT_STOP_NUMBER_3>", "3rd"},  {7, 11, "stop <RACE_HUD_PIT_STOP_NUMBER_8>", "11th"},
+        {8, 12, "stop 9th", "12th"},                         {21, 22, "stop 22nd", "22nd"},
+    };
+    for (const Case& c : cases) {
+        car.NumPitStops = c.stopsBefore;
+        car.CurrentTyres = ETyreType::Soft;
+        car.NextPitTyres = ETyreType::Wet;
+        car.SetRaceRank(c.rank);
+        car.PitState = EPitState::TyreChange;
+        pit.Update(ReadHudFrame(hud));
+        ASSERT_TRUE(pit.Visible()) << c.number;
+        EXPECT_TRUE(pit.ChangingTyres());
+        EXPECT_EQ(pit.PitStopNumberText(), c.number);
+        EXPECT_EQ(pit.RankText(), c.rankText);
+        EXPECT_EQ(pit.CurrentTyresColour(), HudPalette().SoftTyres);
+        EXPECT_EQ(pit.NewTyresColour(), HudPalette().WetTyres);
+        car.PitState = EPitState::None;
+        pit.Update(ReadHudFrame(hud));
+        EXPECT_FALSE(pit.Visible());
+        EXPECT_FALSE(pit.ChangingTyres());
+    }
+    ASSERT_EQ(errors.size(), 2u) << "the ninth and the twenty-second stop";
+    EXPECT_EQ(errors[0], "Missing localisation suffix for pit stop number: 9.  Falling back to non-localised ordinal...");
+    // The position follows the car while the panel shows.
+    car.PitState = EPitState::TyreChange;
+    pit.Update(ReadHudFrame(hud));
+    car.SetRaceRank(13);
+    pit.Update(ReadHudFrame(hud));
+    EXPECT_EQ(pit.RankText(), "13th");
+}
+
 }  // namespace
 }  // namespace pitlune::hud
