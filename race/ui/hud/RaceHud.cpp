@@ -39,10 +39,22 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     if (!m_batteryText || battery != m_battery) m_batteryText = &m_texts.Get(battery);
     m_tyre = tyre;
     m_battery = battery;
-    const bool batteryRising = m_lastBattery >= 0.0f && m_battery > m_lastBattery;
-    m_lastBattery = m_battery;
-    m_tyreCriticalness = GetCriticalnessValue(m_tyre, false, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
-    m_batteryCriticalness = GetCriticalnessValue(m_battery, batteryRising, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
+    // The arrows: the tyres always wear; the battery rises while the car recharges it (known
+    // only from the race's rules: without them its arrows stay as they were and it never rises).
+    m_tyreArrows = m_tyreBarSettings.GetArrowSpeedChangeLevel(car->DrivingStyle);
+    bool batteryRising = false;
+    if (race.Rules()) {
+        m_powerUnitArrows = m_powerUnitBarSettings.GetArrowSpeedChangeLevel(car->DrivingStyle);
+        batteryRising = car->GetPowerUnitDrainagePerLap() < 0.0f;
+        m_powerUnitIncrease = batteryRising;
+    }
+    m_tyreCriticalness = m_tyreBarSettings.GetCriticalnessValue(m_tyre, false);
+    m_batteryCriticalness = m_powerUnitBarSettings.GetCriticalnessValue(m_battery, batteryRising);
+    if (car->CurrentTyres != m_tyreBarFor || !m_tyreBarKnown) [[unlikely]] {
+        m_tyreBarSprite = m_events.palette ? &m_events.palette->TyreBarSprite(car->CurrentTyres) : nullptr;
+        m_tyreBarFor = car->CurrentTyres;
+        m_tyreBarKnown = true;
+    }
     m_tyreType = car->CurrentTyres;
     m_rank = car->RaceRank();
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
@@ -75,6 +87,8 @@ void DriverWidget::RefreshColumn(const HudFrame& frame, const ClientCar& car) {
     const int32_t lapIndex = car.CurrentLap >= 1 ? std::max(0, std::min(car.CurrentLap, cap) - 1) : 0;
     m_lapText = &m_texts.Lap(lapIndex);
     m_driverName = &car.DriverName3LetterRef();
+    if (!m_driverKnown || car.DriverGUID() != m_driverGUID) [[unlikely]]
+        RefreshDriverCard(car);
     if (!car.Retired()) {
         if (const auto& rules = race.Rules()) {
             const auto [maxSpeed, drsMaxSpeed] = race.GetMaxSpeedsFor(car.CarIndex());
@@ -122,6 +136,25 @@ void DriverWidget::RefreshColumn(const HudFrame& frame, const ClientCar& car) {
         // A score outside the rules' table: built now, shown from the next refresh on.
         BuildPointsText(score);
     }
+}
+
+[[gnu::noinline]] void DriverWidget::RefreshDriverCard(const ClientCar& car) {
+    m_driverGUID = car.DriverGUID();
+    m_driverKnown = true;
+    m_driverCard = m_events.driverCard ? m_events.driverCard(m_driverGUID) : std::nullopt;
+    const pitlune::Palette* palette = m_events.palette;
+    if (!m_driverCard) {
+        m_rarityImage = nullptr;
+        m_buffShown = false;
+        return;
+    }
+    // The portrait only for another icon: its atlas look-up is the slow part.
+    if (m_driverCard->icon != m_driverSprite) {
+        m_portrait = palette ? palette->DriverImage(m_driverCard->legendary, m_driverCard->season, m_driverCard->icon) : nullptr;
+        m_driverSprite = m_driverCard->icon;
+    }
+    m_rarityImage = palette ? &palette->CardRarityHUDImage(m_driverCard->rarity, m_driverCard->starter) : nullptr;
+    m_buffShown = m_driverCard->buffed;
 }
 
 void DriverWidget::BuildPointsText(int32_t score) {

@@ -14,6 +14,7 @@
 #include "sim/cars/TrackLayout.h"
 
 #include "engine/ui/Png.h"
+#include "engine/ui/Sprite.h"
 #include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
@@ -840,6 +841,103 @@ TEST(DriverWidgetColumnTest, TheLapNamePointsAndHighlightFollowTheCar) {
     }
     race.LapCount = lapCount;
     EXPECT_FALSE(widget.FinishedShown() || widget.RetiredShown() || widget.RaceOverShown());
+}
+
+// The driver block's pictures and the bars' arrows: the card looked up once per driver, the
+// portrait once per icon, the rarity frame and buff mark of the card, the tyre bar's sprite for
+// the compound, and each bar's arrow level for the driving style.
+TEST(DriverWidgetColumnTest, ThePicturesFollowTheDriversCardAndTheArrowsTheDrivingStyle) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 30;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 3.0f; }));
+    auto& race = *stand.Client;
+    Palette palette;
+    palette.FallbackDriverSprite = std::make_shared<kiln::Sprite>();
+    for (SpritePtr* sprite : {&palette.SoftTyresBarSprite, &palette.HardTyresBarSprite, &palette.WetTyresBarSprite,
+                              &palette.MediumTyresBarSprite, &palette.StarterCardHUDImage, &palette.CommonCardHUDImage,
+                              &palette.RareCardHUDImage, &palette.EpicCardHUDImage, &palette.LegendaryCardHUDImage})
+        *sprite = std::make_shared<kiln::Sprite>();
+    double now = 10.0;
+    HudServices services;
+    services.race = [&] { return &race; };
+    services.realTime = [&] { return now; };
+    PercentageTexts texts("{0}%");
+    DriverWidget widget(0, texts);
+    // Distinct levels for each bar and style, so a mixed-up bar or style shows.
+    widget.m_tyreBarSettings.m_conserveModeArrowMovement = ArrowMovementLevel::None;
+    widget.m_tyreBarSettings.m_neutralModeArrowMovement = ArrowMovementLevel::Little;
+    widget.m_tyreBarSettings.m_aggressiveModeArrowMovement = ArrowMovementLevel::Lots;
+    widget.m_powerUnitBarSettings.m_conserveModeArrowMovement = ArrowMovementLevel::Some;
+    widget.m_powerUnitBarSettings.m_neutralModeArrowMovement = ArrowMovementLevel::Lots;
+    widget.m_powerUnitBarSettings.m_aggressiveModeArrowMovement = ArrowMovementLevel::Little;
+    std::vector<std::string> looked;
+    DriverWidgetEvents events;
+    events.palette = &palette;
+    events.driverCard = [&](std::string_view guid) -> std::optional<HudDriverCard> {
+        looked.emplace_back(guid);
+        HudDriverCard card;
+        card.icon = "driver_icon";
+        card.legendary = true;  // no legendary atlas here: the fallback portrait
+        card.rarity = Rarity::Epic;
+        card.buffed = true;
+        return card;
+    };
+    widget.SetEvents(std::move(events));
+    widget.OnEnable();
+    ClientCar& car = *race.Cars.GetLocalPlayerCar(0);
+    auto refresh = [&] {
+        now += 0.04;
+        widget.Tick(ReadHudFrame(services));
+    };
+    refresh();
+    refresh();
+    EXPECT_EQ(looked, (std::vector<std::string>{car.DriverGUID()})) << "the card once for the driver";
+    EXPECT_EQ(widget.DriverSprite(), "driver_icon");
+    EXPECT_EQ(widget.Portrait(), palette.FallbackDriverSprite);
+    ASSERT_NE(widget.RarityImage(), nullptr);
+    EXPECT_EQ(*widget.RarityImage(), palette.EpicCardHUDImage);
+    EXPECT_TRUE(widget.BuffShown());
+    struct TyreCase {
+        ETyreType tyre;
+        const SpritePtr& sprite;
+    };
+    for (const TyreCase& c : {TyreCase{ETyreType::Wet, palette.WetTyresBarSprite}, TyreCase{ETyreType::Hard, palette.HardTyresBarSprite},
+                              TyreCase{ETyreType::Medium, palette.MediumTyresBarSprite}, TyreCase{ETyreType::Soft, palette.SoftTyresBarSprite}}) {
+        car.CurrentTyres = c.tyre;
+        refresh();
+        ASSERT_NE(widget.TyreBarSprite(), nullptr);
+        EXPECT_EQ(*widget.TyreBarSprite(), c.sprite) << static_cast<int>(c.tyre);
+    }
+    struct StyleCase {
+        EDrivingStyle style;
+        ArrowMovementLevel tyre;
+        ArrowMovementLevel powerUnit;
+    };
+    const StyleCase styles[] = {
+        {EDrivingStyle::Conserve, ArrowMovementLevel::None, ArrowMovementLevel::Some},
+        {EDrivingStyle::Neutral, ArrowMovementLevel::Little, ArrowMovementLevel::Lots},
+        {EDrivingStyle::Attack, ArrowMovementLevel::Lots, ArrowMovementLevel::Little},
+        {EDrivingStyle::None, ArrowMovementLevel::None, ArrowMovementLevel::None},
+    };
+    for (const StyleCase& c : styles) {
+        car.DrivingStyle = c.style;
+        refresh();
+        EXPECT_EQ(widget.TyreArrows(), c.tyre) << static_cast<int>(c.style);
+        EXPECT_EQ(widget.PowerUnitArrows(), c.powerUnit) << static_cast<int>(c.style);
+        EXPECT_EQ(widget.PowerUnitIncrease(), car.GetPowerUnitDrainagePerLap() < 0.0f);
+    }
+    // A rising battery is never critical, whatever its level.
+    car.PowerUnitBatteryUI = 0.01f;
+    refresh();
+    EXPECT_EQ(widget.BatteryCriticalness(), widget.PowerUnitIncrease() ? 0 : 2);
+    // Events set again (here without a palette or card look-up): the pictures are taken afresh.
+    widget.SetEvents(DriverWidgetEvents{});
+    refresh();
+    EXPECT_EQ(widget.RarityImage(), nullptr) << "no card look-up: no frame";
+    EXPECT_FALSE(widget.BuffShown());
+    EXPECT_EQ(widget.TyreBarSprite(), nullptr) << "no palette: no sprite";
 }
 
 // The rankings popup's rows over a live race: each index shows the car at its position with its
