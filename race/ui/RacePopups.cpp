@@ -1,6 +1,10 @@
 #include "race/ui/RacePopups.h"
 
 #include "base/Format.h"
+#include "race/live/ClientRace.h"
+#include "race/live/scene/ClientCar.h"
+
+#include <algorithm>
 
 namespace pitlune {
 
@@ -75,10 +79,60 @@ void UIInRaceSettingsPopup::TransitionOut() {
 void UIRankingsPopup::TransitionIn(bool featureRace) {
     m_teamsTabShown = !featureRace;
     if (!m_teamsTabShown && m_tab == Tab::Teams) m_tab = Tab::Drivers;
+    if (m_palette) {
+        // One row per car but the safety car.
+        QZSimulation::ClientRace* race = Race();
+        const int32_t rows = race ? std::max(0, race->Cars.NumCarsExceptSafety()) : 0;
+        m_driverRankings.clear();
+        m_driverRankings.reserve(static_cast<std::size_t>(rows));
+        for (int32_t i = 0; i < rows; ++i) {
+            m_driverRankings.emplace_back(m_rowServices, *m_palette);
+            m_driverRankings.back().SetIndex(i);
+        }
+    }
     if (isFirstShow) {
         ShowDrivers();
         isFirstShow = false;
     }
+    MatchTeamRows();
+    RefreshRows();
+    ScrollToPlayer();
+}
+
+void UIRankingsPopup::ShowDrivers() {
+    m_tab = Tab::Drivers;
+    RefreshRows();
+    ScrollToPlayer();
+}
+
+void UIRankingsPopup::ShowTeams() {
+    if (!m_teamsTabShown) return;
+    MatchTeamRows();
+    m_tab = Tab::Teams;
+    RefreshRows();
+}
+
+void UIRankingsPopup::MatchTeamRows() {
+    // Rows removed from the end or added from the template until there is one per team.
+    QZSimulation::ClientRace* race = Race();
+    if (race) m_teamItems = std::max(0, race->Cars.NumTeams());
+}
+
+void UIRankingsPopup::RefreshRows() {
+    if (m_tab != Tab::Drivers) return;  // the team rows show their positions as they are made
+    for (std::size_t i = 0; i < m_driverRankings.size(); ++i) m_driverRankings[i].Refresh(static_cast<int32_t>(i));
+}
+
+void UIRankingsPopup::ScrollToPlayer() {
+    QZSimulation::ClientRace* race = Race();
+    if (!race || m_driverRankings.empty()) return;
+    // The better-placed of the player's cars; a race with one player car scrolls to it.
+    int32_t best = 0;
+    for (int32_t driver = 0; driver < 2; ++driver) {
+        const QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(driver);
+        if (car && car->RaceRank() >= 1 && (best == 0 || car->RaceRank() < best)) best = car->RaceRank();
+    }
+    if (best >= 1) m_scrolledTo = std::min(best - 1, static_cast<int32_t>(m_driverRankings.size()) - 1);
 }
 
 void UIRankingsPopup::Update(float frameTime) {
@@ -86,6 +140,7 @@ void UIRankingsPopup::Update(float frameTime) {
     if (m_timeToNextRefresh > 0.0f) return;
     m_timeToNextRefresh = k_refreshFrequencySeconds;
     ++m_refreshes;
+    RefreshRows();
 }
 
 }  // namespace pitlune

@@ -5,6 +5,7 @@
 // between openings.
 
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/hud/LiveRankingItem.h"
 #include "sim/race/RaceEnums.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pitlune {
 
@@ -131,23 +133,43 @@ class UIRankingsPopup {
 public:
     static constexpr float k_refreshFrequencySeconds = 0.5f;
     enum class Tab { Drivers, Teams };
+    UIRankingsPopup() = default;
+    // With its drivers list: the rows' services (the race they read) and palette.
+    UIRankingsPopup(hud::UILiveRankingItem::Services rows, const Palette& palette)
+        : m_rowServices(std::move(rows)), m_palette(&palette) {}
+    // As it opens: the teams tab unless a feature race, the drivers tab chosen the first time,
+    // and with a drivers list one row per car but the safety car, one team row per team of the
+    // race, and the list scrolled to the better-placed player car.
     void TransitionIn(bool featureRace);
-    // Every frame while the popup object is active.
+    // Every frame while the popup object is active: the chosen panel's rows refreshed twice a second.
     void Update(float frameTime);
-    void ShowDrivers() { m_tab = Tab::Drivers; }
-    void ShowTeams() {
-        if (m_teamsTabShown) m_tab = Tab::Teams;
-    }
+    void ShowDrivers();
+    void ShowTeams();
     Tab ChosenTab() const { return m_tab; }
     bool TeamsTabShown() const { return m_teamsTabShown; }
     int32_t Refreshes() const { return m_refreshes; }
+    const std::vector<hud::UILiveRankingItem>& DriverRows() const { return m_driverRankings; }
+    // The team rows made to match the race (each shows the team at its position).
+    int32_t TeamRows() const { return m_teamItems; }
+    // The drivers list's item snapped to the top: the better race rank of the player's cars less
+    // one (none: the list was never scrolled).
+    std::optional<int32_t> ScrolledTo() const { return m_scrolledTo; }
 
 private:
+    QZSimulation::ClientRace* Race() const { return m_rowServices.race ? m_rowServices.race() : nullptr; }
+    void MatchTeamRows();
+    void RefreshRows();
+    void ScrollToPlayer();
     bool isFirstShow = true;
     bool m_teamsTabShown = true;
     Tab m_tab = Tab::Drivers;
     float m_timeToNextRefresh = k_refreshFrequencySeconds;
     int32_t m_refreshes = 0;
+    hud::UILiveRankingItem::Services m_rowServices;
+    const Palette* m_palette = nullptr;
+    std::vector<hud::UILiveRankingItem> m_driverRankings;
+    int32_t m_teamItems = 0;
+    std::optional<int32_t> m_scrolledTo;
 };
 
 }  // namespace pitlune

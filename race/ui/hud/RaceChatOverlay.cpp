@@ -70,7 +70,7 @@ void UIRaceChatOverlay::TransitionOut() {
     Trigger("TransitionOut");
 }
 
-void UIRaceChatOverlay::Press(QZClient::Emotes::EmoteCode code) {
+void UIRaceChatOverlay::PressEmote(QZClient::Emotes::EmoteCode code) {
     if (ClientRace* race = Race()) race->CmdSendEmote(static_cast<uint8_t>(code));
     OnPanelHidden();
 }

@@ -91,6 +91,8 @@ public:
     void PressGreatRace() { Press(QZClient::Emotes::EmoteCode::MessageGreatRace); }
     void PressGoGoGo() { Press(QZClient::Emotes::EmoteCode::MessageGoGoGo); }
     void PressedOpenChatOverlay() { OnPanelShown(); }
+    // Any emote button: the emote sent on the current race, then the panel hidden.
+    void PressEmote(QZClient::Emotes::EmoteCode code);
     void PressedCloseChatOverlay() { OnPanelHidden(); }
 
     // The panel shown or hidden: the race's emote picker flag, the screen's "Show" or "Hide",
@@ -120,7 +122,7 @@ public:
     bool ButtonsInteractable() const { return m_buttonsInteractable; }
 
 private:
-    void Press(QZClient::Emotes::EmoteCode code);
+    void Press(QZClient::Emotes::EmoteCode code) { PressEmote(code); }
     void ChatSetting(bool enabled);
     void OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload);
     void Trigger(const char* name) { m_screenTriggers.emplace_back(name); }

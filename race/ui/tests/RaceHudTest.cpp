@@ -7,6 +7,7 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/RacePopups.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/LiveRankingItem.h"
 #include "race/ui/hud/RaceHudCapture.h"
@@ -1083,6 +1084,48 @@ TEST(PitAnimationTest, TheStopsNumberPositionAndTyresShowAsTheCarChangesTyres) {
     car.SetRaceRank(13);
     pit.Update(ReadHudFrame(hud));
     EXPECT_EQ(pit.RankText(), "13th");
+}
+
+
+// The rankings popup over a live race: a row per car but the safety car, a team row per team, the
+// list scrolled to the better-placed player car, and the drivers' rows refreshed twice a second.
+TEST(LiveRankingItemTest, TheRankingsPopupHoldsARowPerCarAndScrollsToTheBetterPlacedPlayerCar) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::Race; }));
+    auto& race = *stand.Client;
+    UILiveRankingItem::Services rows;
+    rows.race = [&] { return stand.Client.get(); };
+    UIRankingsPopup popup(rows, HudPalette());
+    auto& first = *race.Cars.GetLocalPlayerCar(0);
+    auto& second = *race.Cars.GetLocalPlayerCar(1);
+    first.SetRaceRank(5);
+    second.SetRaceRank(2);
+    popup.TransitionIn(false);
+    ASSERT_EQ(popup.DriverRows().size(), static_cast<std::size_t>(race.Cars.NumCarsExceptSafety()));
+    EXPECT_EQ(popup.TeamRows(), race.Cars.NumTeams());
+    EXPECT_EQ(popup.ScrolledTo(), 1) << "ranks 5 and 2: the second item";
+    for (std::size_t i = 0; i < popup.DriverRows().size(); ++i) EXPECT_EQ(popup.DriverRows()[i].Position(), std::to_string(i + 1));
+
+    // The rows follow the race at the popup's refresh, not between.
+    auto* leader = race.Cars.GetCarAtRaceRankNonAlloc(1);
+    ASSERT_NE(leader, nullptr);
+    leader->NumPitStops = 7;
+    popup.Update(0.25f);
+    EXPECT_NE(popup.DriverRows()[0].Stops(), "7");
+    popup.Update(0.25f);
+    EXPECT_EQ(popup.DriverRows()[0].Stops(), "7");
+
+    // The teams tab is kept for the next opening; the drivers tab scrolls to the player again.
+    popup.ShowTeams();
+    first.SetRaceRank(9);
+    second.SetRaceRank(8);
+    popup.TransitionIn(false);
+    EXPECT_EQ(popup.ChosenTab(), UIRankingsPopup::Tab::Teams);
+    popup.ShowDrivers();
+    EXPECT_EQ(popup.ScrolledTo(), 7);
 }
 
 }  // namespace
