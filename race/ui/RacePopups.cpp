@@ -46,7 +46,32 @@ void UIRaceForfeitPopup::ForfeitRace() {
     if (m_flow.goToScreen) m_flow.goToScreen(ScreenNames::RaceFinishedTransitionScreen);
 }
 
+UIInRaceSettingsPopup::UIInRaceSettingsPopup(InRaceSettingsSave& save, std::function<void()> writeSave, Services services)
+    : m_save(save), m_writeSave(std::move(writeSave)), m_services(std::move(services)) {
+    m_musicSlider.SetOnChanged([this](float volume) { SetMusicVolume(volume); });
+    m_sfxSlider.SetOnChanged([this](float volume) { SetSFXVolume(volume); });
+}
+
+void UIInRaceSettingsPopup::SetMusicVolume(float volume) {
+    m_musicSpeakerAnimator.Set(m_musicSlider.NormalizedValue());
+    if (m_services.setMusicVolume) m_services.setMusicVolume(volume);
+}
+
+void UIInRaceSettingsPopup::SetSFXVolume(float volume) {
+    m_sfxSpeakerAnimator.Set(m_sfxSlider.NormalizedValue());
+    if (m_services.setSfxVolume) m_services.setSfxVolume(volume);
+}
+
+void UIInRaceSettingsPopup::OpenForfeit() {
+    if (m_services.closePopup) m_services.closePopup(PopupNames::InRaceSettingsPopup);
+    if (m_services.openPopup) m_services.openPopup(PopupNames::RaceForfeitPopup);
+}
+
 void UIInRaceSettingsPopup::TransitionIn() {
+    m_musicSlider.SetValueWithoutNotify(m_services.musicVolume ? m_services.musicVolume() : 1.0f);
+    m_sfxSlider.SetValueWithoutNotify(m_services.sfxVolume ? m_services.sfxVolume() : 1.0f);
+    m_musicSpeakerAnimator.Set(m_musicSlider.NormalizedValue());
+    m_sfxSpeakerAnimator.Set(m_sfxSlider.NormalizedValue());
     // Set from the save first: the handlers are not attached yet, so nothing is written back.
     m_temperature.SetIsOn(!m_save.m_useCelcius);
     m_speedometerUnits.SetIsOn(m_save.m_useSpeedometerMph);
@@ -55,11 +80,13 @@ void UIInRaceSettingsPopup::TransitionIn() {
     m_temperature.SetHandler([this](bool on) {
         m_save.m_useCelcius = !on;
         Write();
+        Route(QZEventCode::TemperatureUnitsChanged);
     });
     m_speedometerUnits.SetHandler([this](bool on) {
         m_save.m_useSpeedometerMph = on;
         m_save.m_userSetSpeedometerUnits = true;
         Write();
+        Route(QZEventCode::SpeedometerUnitsChanged);
     });
     m_haptic.SetHandler([this](bool on) {
         m_save.m_enableHapticFeedback = on;
@@ -69,6 +96,7 @@ void UIInRaceSettingsPopup::TransitionIn() {
         m_save.m_use60FPS = on;
         m_save.m_userSetFPS = true;
         Write();
+        Route(QZEventCode::TargetFPSChanged);
     });
 }
 

@@ -112,21 +112,91 @@ struct InRaceSettingsSave {
     bool m_use60FPS = false;
 };
 
+// A volume slider of the settings popup: its normalised value (0..1) and the value change the
+// designers bind to the popup.
+class SettingsSlider {
+public:
+    void SetValueWithoutNotify(float value) { m_value = Clamp(value); }
+    // The player's drag (or code setting it): the change runs when the value changes.
+    void SetValue(float value) {
+        value = Clamp(value);
+        if (value == m_value) return;
+        m_value = value;
+        if (m_onChanged) m_onChanged(value);
+    }
+    void SetOnChanged(std::function<void(float)> onChanged) { m_onChanged = std::move(onChanged); }
+    float NormalizedValue() const { return m_value; }
+
+private:
+    static float Clamp(float value) { return value > 1.0f ? 1.0f : value > 0.0f ? value : 0.0f; }  // NaN: 0
+    float m_value = 0.0f;
+    std::function<void(float)> m_onChanged;
+};
+
+// A speaker icon's animator bools for a slider's normalised value: muted at 0 or below, then one
+// of four levels by quarters (the upper bound of each quarter belongs to it).
+struct SpeakerAnimator {
+    bool IsMuted = false;
+    bool IsSpeakerLevel0 = false;
+    bool IsSpeakerLevel1 = false;
+    bool IsSpeakerLevel2 = false;
+    bool IsSpeakerLevel3 = false;
+    void Set(float v) {
+        IsMuted = !(v > 0.0f);
+        IsSpeakerLevel0 = v > 0.0f && v <= 0.25f;
+        IsSpeakerLevel1 = v > 0.25f && v <= 0.5f;
+        IsSpeakerLevel2 = v > 0.5f && v <= 0.75f;
+        IsSpeakerLevel3 = v > 0.75f;
+    }
+    bool operator==(const SpeakerAnimator&) const = default;
+};
+
 class UIInRaceSettingsPopup {
 public:
+    // What the popup reaches besides the save (empty hooks: nothing done; volumes read 1).
+    struct Services {
+        // Routes a settings event (TemperatureUnitsChanged, SpeedometerUnitsChanged, TargetFPSChanged).
+        std::function<void(QZEventCode)> route;
+        // The audio manager's volumes, and the routed SetMusicVolume and SetSFXVolume.
+        std::function<float()> musicVolume;
+        std::function<float()> sfxVolume;
+        std::function<void(float)> setMusicVolume;
+        std::function<void(float)> setSfxVolume;
+        std::function<void(PopupNames)> closePopup;
+        std::function<void(PopupNames)> openPopup;
+    };
     // `writeSave` stores the save at once (each change is saved).
     UIInRaceSettingsPopup(InRaceSettingsSave& save, std::function<void()> writeSave)
-        : m_save(save), m_writeSave(std::move(writeSave)) {}
+        : UIInRaceSettingsPopup(save, std::move(writeSave), Services{}) {}
+    UIInRaceSettingsPopup(InRaceSettingsSave& save, std::function<void()> writeSave, Services services);
+    // Opening: the sliders and speakers from the audio manager's volumes, the toggles from the save
+    // (before their handlers attach, so nothing is written back), then the handlers.
     void TransitionIn();
     void TransitionOut();
+    // The sliders' value change: the speaker from the slider, and the volume routed.
+    void SetMusicVolume(float volume);
+    void SetSFXVolume(float volume);
+    // The speaker icons: a muted slider back to full, any other to muted.
+    void OnMusicSpeakerClicked() { m_musicSlider.SetValue(m_musicSlider.NormalizedValue() <= 0.0f ? 1.0f : 0.0f); }
+    void OnSfxSpeakerClicked() { m_sfxSlider.SetValue(m_sfxSlider.NormalizedValue() <= 0.0f ? 1.0f : 0.0f); }
+    // The forfeit button: this popup closes, the forfeit popup opens.
+    void OpenForfeit();
     SettingsToggle m_temperature, m_speedometerUnits, m_haptic, m_targetFPS;
+    SettingsSlider m_musicSlider, m_sfxSlider;
+    const SpeakerAnimator& MusicSpeaker() const { return m_musicSpeakerAnimator; }
+    const SpeakerAnimator& SfxSpeaker() const { return m_sfxSpeakerAnimator; }
 
 private:
     void Write() {
         if (m_writeSave) m_writeSave();
     }
+    void Route(QZEventCode code) const {
+        if (m_services.route) m_services.route(code);
+    }
     InRaceSettingsSave& m_save;
     std::function<void()> m_writeSave;
+    Services m_services;
+    SpeakerAnimator m_musicSpeakerAnimator, m_sfxSpeakerAnimator;
 };
 
 class UIRankingsPopup {

@@ -141,6 +141,64 @@ TEST(RacePopupsTest, OpeningTheSettingsSetsTheTogglesWithoutWritingTheSaveAndTap
     EXPECT_EQ(writes, 1);
 }
 
+TEST(RacePopupsTest, TheSettingsTogglesRouteTheirChangesAndTheSpeakersFollowTheirSliders) {
+    InRaceSettingsSave save;
+    int writes = 0;
+    std::vector<QZEventCode> routed;
+    std::vector<std::string> audio;
+    UIInRaceSettingsPopup::Services services;
+    services.route = [&](QZEventCode code) { routed.push_back(code); };
+    services.musicVolume = [] { return 0.3f; };
+    services.sfxVolume = [] { return 0.0f; };
+    services.setMusicVolume = [&](float v) { audio.push_back("music " + std::to_string(v)); };
+    services.setSfxVolume = [&](float v) { audio.push_back("sfx " + std::to_string(v)); };
+    services.closePopup = [&](PopupNames p) { audio.push_back("close " + std::to_string(static_cast<int>(p))); };
+    services.openPopup = [&](PopupNames p) { audio.push_back("open " + std::to_string(static_cast<int>(p))); };
+    UIInRaceSettingsPopup popup(save, [&] { ++writes; }, services);
+    popup.TransitionIn();
+    EXPECT_TRUE(audio.empty()) << "the sliders set from the audio manager route nothing";
+    EXPECT_TRUE(popup.MusicSpeaker().IsSpeakerLevel1);
+    EXPECT_TRUE(popup.SfxSpeaker().IsMuted);
+
+    popup.m_temperature.SetIsOn(true);
+    popup.m_speedometerUnits.SetIsOn(true);
+    popup.m_haptic.SetIsOn(false);
+    popup.m_targetFPS.SetIsOn(true);
+    EXPECT_EQ(writes, 4);
+    EXPECT_EQ(routed, (std::vector<QZEventCode>{QZEventCode::TemperatureUnitsChanged, QZEventCode::SpeedometerUnitsChanged,
+                                                QZEventCode::TargetFPSChanged}))
+        << "haptics route nothing";
+
+    // Each slider value lights one speaker state; the bound of a quarter belongs to it.
+    struct Case {
+        float value;
+        SpeakerAnimator speaker;
+    };
+    const Case cases[] = {
+        {0.0f, {true, false, false, false, false}},   {0.1f, {false, true, false, false, false}},
+        {0.25f, {false, true, false, false, false}},  {0.5f, {false, false, true, false, false}},
+        {0.75f, {false, false, false, true, false}},  {0.76f, {false, false, false, false, true}},
+        {1.0f, {false, false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        popup.m_musicSlider.SetValue(c.value);
+        EXPECT_EQ(popup.MusicSpeaker(), c.speaker) << c.value;
+    }
+    // The speaker: at 0.3 it mutes, tapped again it restores full volume; each routes the volume.
+    popup.m_musicSlider.SetValue(0.3f);
+    audio.clear();
+    popup.OnMusicSpeakerClicked();
+    EXPECT_EQ(popup.m_musicSlider.NormalizedValue(), 0.0f);
+    EXPECT_TRUE(popup.MusicSpeaker().IsMuted);
+    popup.OnMusicSpeakerClicked();
+    EXPECT_EQ(popup.m_musicSlider.NormalizedValue(), 1.0f);
+    popup.OnSfxSpeakerClicked();
+    EXPECT_EQ(audio, (std::vector<std::string>{"music 0.000000", "music 1.000000", "sfx 1.000000"}));
+    audio.clear();
+    popup.OpenForfeit();
+    EXPECT_EQ(audio, (std::vector<std::string>{"close 27", "open 17"}));
+}
+
 TEST(RacePopupsTest, RankingsRefreshTwiceASecondAndKeepTheChosenTab) {
     UIRankingsPopup popup;
     popup.TransitionIn(false);
