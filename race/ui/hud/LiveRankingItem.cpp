@@ -40,7 +40,15 @@ void UILiveRankingItem::Refresh(int32_t index) {
         ResetValues();
         return;
     }
-    m_teamStripe = m_palette->TeamColor(car->Team());
+    // The team's look copied from the palette only when the row shows another team.
+    if (!m_brandingKnown || m_brandingFor != car->Team()) {
+        const TeamBranding branding = m_palette->GetTeamBranding(car->Team());
+        m_brandingColour = branding.Color;
+        m_brandingIcon = branding.Icon;
+        m_brandingFor = car->Team();
+        m_brandingKnown = true;
+    }
+    m_teamStripe = m_brandingColour;
     m_name = car->DriverNameAbbreviated();
     m_tyreIcon.SetTyreType(car->CurrentTyres);
     m_tyreIcon.SetTyreWear(car->TyreCondition);
@@ -55,7 +63,7 @@ void UILiveRankingItem::Refresh(int32_t index) {
         m_teamImage = TeamImage::RivalProfile;
     } else {
         m_teamImage = TeamImage::TeamIcon;
-        m_teamIcon = m_palette->TeamIcon(car->Team());
+        m_teamIcon = m_brandingIcon;
     }
     // The second player driver is highlighted only in a race that has one.
     const bool twoDriverRace = race->Cars.GetLocalPlayerCar(1) != nullptr;

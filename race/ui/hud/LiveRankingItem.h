@@ -70,6 +70,11 @@ private:
     bool m_fastestLap = false;
     bool m_playerHighlight = false;
     bool m_rivalHighlight = false;
+    // The palette's look of the team last shown.
+    bool m_brandingKnown = false;
+    Team m_brandingFor = Team::Player;
+    kiln::Color m_brandingColour{1.0f, 1.0f, 1.0f, 1.0f};
+    SpritePtr m_brandingIcon;
 };
 
 }  // namespace pitlune::hud
