@@ -98,6 +98,8 @@ enum class MultiplayerEventCode : int32_t {
     PlayerZoomedCamera = 18,
     PlayerToggledCamera = 19,
     OpenPitStopMenu = 20,
+    // A compound chosen (or the stop cancelled) in a driver's pit menu, when pit stops are allowed.
+    SelectPitStopTyre = 21,
     ConfirmPitStopTyre = 22,
     CameraChanged = 23,
     AssignDriver = 24,

@@ -1,5 +1,8 @@
 #include "race/ui/hud/RaceControls.h"
 
+#include "app/QZEventCode.h"
+#include "foundation/EventRouter.h"
+
 #include "base/Format.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/ClientTrack.h"
@@ -109,8 +112,9 @@ void UIPitControls::Hide(bool instant) {
 void UIPitControls::SelectTyre(ETyreType tyre) {
     if (m_services.canPit && !m_services.canPit()) return;
     m_selectedTyreType = tyre;
-    // The choice's own router event has no code in the router's table yet (its listener, the
-    // first run's pit step, is not built): the request alone goes out.
+    // Heard by the first run's pit step; then the request goes out.
+    ClientRace* race = Race();
+    (race ? RaceRouter(*race) : pitlune::EventRouter::Global()).RouteEvent(pitlune::MultiplayerEventCode::SelectPitStopTyre);
     Confirm();
 }
 

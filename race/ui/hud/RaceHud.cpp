@@ -1,8 +1,12 @@
 #include "race/ui/hud/RaceHud.h"
 
 #include "app/QZEventCode.h"
+#include "base/Exceptions.h"
 #include "base/Format.h"
+#include "foundation/utilities/Extensions.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/scene/ClientTrack.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace pitlune::hud {
 
@@ -34,10 +39,22 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     if (!m_batteryText || battery != m_battery) m_batteryText = &m_texts.Get(battery);
     m_tyre = tyre;
     m_battery = battery;
-    const bool batteryRising = m_lastBattery >= 0.0f && m_battery > m_lastBattery;
-    m_lastBattery = m_battery;
-    m_tyreCriticalness = GetCriticalnessValue(m_tyre, false, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
-    m_batteryCriticalness = GetCriticalnessValue(m_battery, batteryRising, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
+    // The arrows: the tyres always wear; the battery rises while the car recharges it (known
+    // only from the race's rules: without them its arrows stay as they were and it never rises).
+    m_tyreArrows = m_tyreBarSettings.GetArrowSpeedChangeLevel(car->DrivingStyle);
+    bool batteryRising = false;
+    if (race.Rules()) {
+        m_powerUnitArrows = m_powerUnitBarSettings.GetArrowSpeedChangeLevel(car->DrivingStyle);
+        batteryRising = car->GetPowerUnitDrainagePerLap() < 0.0f;
+        m_powerUnitIncrease = batteryRising;
+    }
+    m_tyreCriticalness = m_tyreBarSettings.GetCriticalnessValue(m_tyre, false);
+    m_batteryCriticalness = m_powerUnitBarSettings.GetCriticalnessValue(m_battery, batteryRising);
+    if (car->CurrentTyres != m_tyreBarFor || !m_tyreBarKnown) [[unlikely]] {
+        m_tyreBarSprite = m_events.palette ? &m_events.palette->TyreBarSprite(car->CurrentTyres) : nullptr;
+        m_tyreBarFor = car->CurrentTyres;
+        m_tyreBarKnown = true;
+    }
     m_tyreType = car->CurrentTyres;
     m_rank = car->RaceRank();
     m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
@@ -70,6 +87,8 @@ void DriverWidget::RefreshColumn(const HudFrame& frame, const ClientCar& car) {
     const int32_t lapIndex = car.CurrentLap >= 1 ? std::max(0, std::min(car.CurrentLap, cap) - 1) : 0;
     m_lapText = &m_texts.Lap(lapIndex);
     m_driverName = &car.DriverName3LetterRef();
+    if (!m_driverKnown || car.DriverGUID() != m_driverGUID) [[unlikely]]
+        RefreshDriverCard(car);
     if (!car.Retired()) {
         if (const auto& rules = race.Rules()) {
             const auto [maxSpeed, drsMaxSpeed] = race.GetMaxSpeedsFor(car.CarIndex());
@@ -117,6 +136,25 @@ void DriverWidget::RefreshColumn(const HudFrame& frame, const ClientCar& car) {
         // A score outside the rules' table: built now, shown from the next refresh on.
         BuildPointsText(score);
     }
+}
+
+[[gnu::noinline]] void DriverWidget::RefreshDriverCard(const ClientCar& car) {
+    m_driverGUID = car.DriverGUID();
+    m_driverKnown = true;
+    m_driverCard = m_events.driverCard ? m_events.driverCard(m_driverGUID) : std::nullopt;
+    const pitlune::Palette* palette = m_events.palette;
+    if (!m_driverCard) {
+        m_rarityImage = nullptr;
+        m_buffShown = false;
+        return;
+    }
+    // The portrait only for another icon: its atlas look-up is the slow part.
+    if (m_driverCard->icon != m_driverSprite) {
+        m_portrait = palette ? palette->DriverImage(m_driverCard->legendary, m_driverCard->season, m_driverCard->icon) : nullptr;
+        m_driverSprite = m_driverCard->icon;
+    }
+    m_rarityImage = palette ? &palette->CardRarityHUDImage(m_driverCard->rarity, m_driverCard->starter) : nullptr;
+    m_buffShown = m_driverCard->buffed;
 }
 
 void DriverWidget::BuildPointsText(int32_t score) {
@@ -334,11 +372,17 @@ void DriverWidget::RunTeamRadioTimers() {
     }
     const auto state = car->PitState;
     if (state != m_lastState) {
+        if (m_services.log) {
+            m_services.log(base::Format("{0} changing pit state {1}->{2}", car->DriverNameAbbreviated(), ToString(m_lastState),
+                                        ToString(state)));
+        }
+        m_changingTyres = state == pitlune::EPitState::TyreChange;
         if (state == pitlune::EPitState::TyreChange) {
             m_totalPitTime = car->GetTotalPredictedPitStopTime();
             m_repairPitTime = car->GetPitStopRepairTime();
             m_stops = car->NumPitStops + 1;
             m_isVisible = true;
+            BeginTyreChange(*car);
         }
         if (m_lastState != pitlune::EPitState::None && state == pitlune::EPitState::None) {
             m_timer = PitTimerText(m_totalPitTime);
@@ -354,6 +398,88 @@ void DriverWidget::RunTeamRadioTimers() {
         m_timerFor = t;
     }
     m_repairFill = RepairFill(car->ElapsedPitTime, m_totalPitTime, m_repairPitTime);
+    const int32_t rank = car->RaceRank();
+    if (rank != m_rankFor) {
+        // The rank's digits and suffix fit the string's own storage: no allocation.
+        const std::string_view suffix = ExtensionMethods::Extensions::OrdinalSuffix(rank);
+        char text[24];
+        const int length = std::snprintf(text, sizeof text, "%d%.*s", rank, static_cast<int>(suffix.size()), suffix.data());
+        m_rankText.assign(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
+        m_rankFor = rank;
+    }
+}
+
+namespace {
+// The localised text with its one argument; a text that does not take it shows as it is.
+std::string PitAnimationFormat(const std::string& format, const std::string& argument) {
+    try {
+        return base::Format(format, argument);
+    } catch (const base::FormatException&) {
+        return format;
+    }
+}
+}  // namespace
+
+void UIRacePitAnimation::SetServices(PitAnimationServices services) {
+    m_services = std::move(services);
+    const std::string format = Localise("RACE_HUD_PIT_STOP_NUMBER");
+    for (int32_t stop = 1; stop <= static_cast<int32_t>(m_pitStopNumbers.size()); ++stop)
+        m_pitStopNumbers[static_cast<std::size_t>(stop - 1)] = PitAnimationFormat(format, PitStopOrdinal(stop));
+}
+
+std::string UIRacePitAnimation::Localise(std::string_view key) const {
+    return m_services.localise ? m_services.localise(key) : std::string(key);
+}
+
+std::string UIRacePitAnimation::PitStopOrdinal(int32_t stop) const {
+    static constexpr std::array<std::string_view, 8> k_pitStopSuffixes = {
+        "RACE_HUD_PIT_STOP_NUMBER_1", "RACE_HUD_PIT_STOP_NUMBER_2", "RACE_HUD_PIT_STOP_NUMBER_3", "RACE_HUD_PIT_STOP_NUMBER_4",
+        "RACE_HUD_PIT_STOP_NUMBER_5", "RACE_HUD_PIT_STOP_NUMBER_6", "RACE_HUD_PIT_STOP_NUMBER_7", "RACE_HUD_PIT_STOP_NUMBER_8"};
+    if (stop >= 1 && stop <= static_cast<int32_t>(k_pitStopSuffixes.size()))
+        return Localise(k_pitStopSuffixes[static_cast<std::size_t>(stop - 1)]);
+    if (m_services.logError) {
+        m_services.logError(base::Format(
+            "Missing localisation suffix for pit stop number: {0}.  Falling back to non-localised ordinal...", stop));
+    }
+    return ExtensionMethods::Extensions::ToOrdinal(stop);
+}
+
+void UIRacePitAnimation::BeginTyreChange(const ClientCar& car) {
+    if (m_services.log) {
+        m_services.log(base::Format("Predicted pit stop time {0} (repair time:  {1})", m_totalPitTime, m_repairPitTime));
+    }
+    if (m_services.palette) {
+        m_currentTyresColour = m_services.palette->TyreColor(car.CurrentTyres);
+        m_newTyresColour = m_services.palette->TyreColor(car.NextPitTyres);
+    }
+    if (m_stops >= 1 && m_stops <= static_cast<int32_t>(m_pitStopNumbers.size())) {
+        m_pitStopNumberIndex = m_stops - 1;  // shown from its cache: no copy
+    } else {
+        m_pitStopNumberIndex = -1;
+        m_pitStopNumber = PitAnimationFormat(Localise("RACE_HUD_PIT_STOP_NUMBER"), PitStopOrdinal(m_stops));
+    }
+    m_rankFor = -1;  // the position is written in this frame's info refresh
+}
+
+void UIRacePitAnimation::PlayPitNoise(const HudFrame& frame, pitlune::SoundClipNames clip) const {
+    if (!m_services.playSoundAt || !frame.race || !frame.race->Track()) return;
+    m_services.playSoundAt(clip, frame.race->Track()->GetPlayerPitStopWorldLocation());
+}
+
+void UIRaceRadialValue::SetValue(float value) {
+    const float larger = std::max(std::fabs(value), std::fabs(m_currentValue));
+    if (std::fabs(value - m_currentValue) < std::max(1e-6f * larger, 8.0f * std::numeric_limits<float>::denorm_min())) return;
+    m_currentValue = value;
+    Show();
+}
+
+void UIRaceRadialValue::Show() {
+    // Not a number shows as 0 (its percentage has no integer).
+    const float v = std::isnan(m_currentValue) ? 0.0f : std::clamp(m_currentValue, 0.0f, 1.0f);
+    char text[8];
+    const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(v * 100.0f));
+    m_text.assign(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
+    m_fill = v;
 }
 
 void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double value) {

@@ -13,14 +13,28 @@
 #include "race/ui/hud/HudRules.h"
 #include "foundation/RouterSubscription.h"
 #include "base/Event.h"
+#include "engine/Math.h"
+#include "sim/math/HVector3.h"
+#include "ui/core/UIEnums.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace kiln {
+class Sprite;
+}
+
+namespace pitlune {
+class Palette;
+using SpritePtr = std::shared_ptr<kiln::Sprite>;
+}  // namespace pitlune
 
 namespace pitlune::hud {
 
@@ -97,6 +111,41 @@ private:
     bool m_targetKnown = false;
 };
 
+// How fast a bar's trend arrows move for a driving style.
+enum class ArrowMovementLevel : int32_t { None = 0, Little = 1, Some = 2, Lots = 3 };
+
+// One bar of a driver widget (designer-set): its arrows' levels by driving style and its warning
+// thresholds on the bar's 0..1 scale.
+struct BarSettings {
+    ArrowMovementLevel m_conserveModeArrowMovement = ArrowMovementLevel::Little;
+    ArrowMovementLevel m_neutralModeArrowMovement = ArrowMovementLevel::Some;
+    ArrowMovementLevel m_aggressiveModeArrowMovement = ArrowMovementLevel::Lots;
+    float m_meterWarningThreshold = 0.3f;
+    float m_meterCriticalWarningThreshold = 0.15f;
+    // The level for Conserve, Neutral and Attack; None for any other style.
+    ArrowMovementLevel GetArrowSpeedChangeLevel(pitlune::EDrivingStyle style) const {
+        switch (style) {
+            case pitlune::EDrivingStyle::Conserve: return m_conserveModeArrowMovement;
+            case pitlune::EDrivingStyle::Neutral: return m_neutralModeArrowMovement;
+            case pitlune::EDrivingStyle::Attack: return m_aggressiveModeArrowMovement;
+            default: return ArrowMovementLevel::None;
+        }
+    }
+    int32_t GetCriticalnessValue(float value, bool isIncreasing) const {
+        return hud::GetCriticalnessValue(value, isIncreasing, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
+    }
+};
+
+// What a driver widget shows of its driver's card (the card manager's card of the driver at level 1).
+struct HudDriverCard {
+    std::string icon;  // the portrait's icon name
+    int32_t season = 0;
+    bool legendary = false;
+    pitlune::Rarity rarity = pitlune::Rarity::Common;
+    bool starter = false;
+    bool buffed = false;
+};
+
 // What a driver widget's router handlers read besides the frame. Empty hooks answer false (the
 // clock: 0); no router: the process-wide one.
 struct DriverWidgetEvents {
@@ -111,6 +160,10 @@ struct DriverWidgetEvents {
     // The team radio feature flag (TeamRadioUIEnabled) and the save's speedometer units (mph).
     std::function<bool()> teamRadioFlag;
     std::function<bool()> speedometerMph;
+    // The palette the portrait, rarity frame and tyre bar's sprites come from (null: none shown),
+    // and the card of a driver by its GUID (empty or none: no card).
+    const pitlune::Palette* palette = nullptr;
+    std::function<std::optional<HudDriverCard>(std::string_view driverGuid)> driverCard;
 };
 
 // One player driver's column.
@@ -123,8 +176,8 @@ public:
     void Tick(const HudFrame& frame) {
         if (Due(frame)) DriverWidget::Refresh(frame);
     }
-    float m_meterWarningThreshold = 0.3f;
-    float m_meterCriticalWarningThreshold = 0.15f;
+    BarSettings m_tyreBarSettings;
+    BarSettings m_powerUnitBarSettings;
     int32_t DriverIndex() const { return m_driverIndex; }
     // The bars (0..1), their texts and criticalness; the pit status and the attack lock.
     float TyreValue() const { return m_tyre; }
@@ -151,7 +204,13 @@ public:
             m_duelFeedbackSystem->PlayFeedback(data.FeedbackType);
     }
     // What the router handlers read; set before the widget is enabled.
-    void SetEvents(DriverWidgetEvents events) { m_events = std::move(events); }
+    void SetEvents(DriverWidgetEvents events) {
+        m_events = std::move(events);
+        // The pictures come from the new palette and card look-up at the next refresh.
+        m_driverKnown = false;
+        m_driverSprite.clear();
+        m_tyreBarKnown = false;
+    }
     // Enabled: the refresh loop starts and the widget subscribes through the router to the duel
     // results (DriverFeedback) and the team radio (TeamRadioTriggered). Disabled: the loop stops,
     // the subscriptions are dropped, and a playing team-radio message ends with its timers.
@@ -193,6 +252,18 @@ public:
     bool RaceOverShown() const { return m_raceOverBool; }
     const std::string* RetiredText() const { return m_retiredText; }
     const std::string* PointsText() const { return m_pointsText; }
+    // The driver block's pictures: the portrait (its icon name and sprite), the rarity frame and
+    // the buff mark of the driver's card, and the tyre bar's sprite for the car's compound.
+    const std::string& DriverSprite() const { return m_driverSprite; }
+    const SpritePtr& Portrait() const { return m_portrait; }
+    const SpritePtr* RarityImage() const { return m_rarityImage; }
+    bool BuffShown() const { return m_buffShown; }
+    const SpritePtr* TyreBarSprite() const { return m_tyreBarSprite; }
+    // The bars' trend arrows: "SpeedChangeLevel" of the tyre and power-unit decay animators, and
+    // the power unit's "Increase" (the battery recharging).
+    ArrowMovementLevel TyreArrows() const { return m_tyreArrows; }
+    ArrowMovementLevel PowerUnitArrows() const { return m_powerUnitArrows; }
+    bool PowerUnitIncrease() const { return m_powerUnitIncrease; }
     UISpeedometerWidget& Speedometer() { return m_speedometerWidget; }
     const UISpeedometerWidget& Speedometer() const { return m_speedometerWidget; }
     bool RaceStartedShown() const { return m_raceStartedBool; }
@@ -212,12 +283,17 @@ private:
     // The column's rest (out of line: the bars' refresh stays as it was).
     void RefreshColumn(const HudFrame& frame, const QZSimulation::ClientCar& car);
     void BuildPointsText(int32_t score);
+    // The driver's card, portrait and rarity frame, fetched again only when the car's driver or the
+    // card's icon changes (out of line: most refreshes find both unchanged).
+    void RefreshDriverCard(const QZSimulation::ClientCar& car);
     pitlune::EventRouter& Router() const;
     int32_t m_driverIndex;
     PercentageTexts& m_texts;
     float m_tyre = 1.0f;
     float m_battery = 1.0f;
-    float m_lastBattery = -1.0f;
+    ArrowMovementLevel m_tyreArrows = ArrowMovementLevel::None;
+    ArrowMovementLevel m_powerUnitArrows = ArrowMovementLevel::None;
+    bool m_powerUnitIncrease = false;
     const std::string* m_tyreText = nullptr;
     const std::string* m_batteryText = nullptr;
     int32_t m_tyreCriticalness = 0;
@@ -268,12 +344,41 @@ private:
     int32_t m_pointsScore = 0;                             // the score m_pointsText shows
     UISpeedometerWidget m_speedometerWidget;
     double m_lastRefreshTime = -1.0;
+    // The driver block's pictures and what they were fetched for.
+    std::string m_driverGUID;
+    bool m_driverKnown = false;
+    std::optional<HudDriverCard> m_driverCard;
+    std::string m_driverSprite;
+    SpritePtr m_portrait;
+    const SpritePtr* m_rarityImage = nullptr;
+    bool m_buffShown = false;
+    const SpritePtr* m_tyreBarSprite = nullptr;
+    ETyreType m_tyreBarFor = ETyreType::None;
+    bool m_tyreBarKnown = false;
 };
 
-// The pit-stop panel of one player driver: the running timer and the repair bar.
+// What the pit-stop panel reaches besides the frame. Empty: keys shown as they are, tyre colours
+// left white, nothing logged and no pit noises.
+struct PitAnimationServices {
+    const pitlune::Palette* palette = nullptr;
+    std::function<std::string(std::string_view key)> localise;
+    std::function<void(std::string_view)> log;
+    std::function<void(std::string_view)> logError;
+    // A one-shot sound played at a world position (the player's pit box of the race's track).
+    std::function<void(pitlune::SoundClipNames clip, const KilnEngineNetStandard::HVector3& at)> playSoundAt;
+};
+
+// The pit-stop panel of one player driver: the stop's number, the running timer, the old and new
+// tyres' colours, the car's position and the repair bar, shown while the car changes tyres.
 class UIRacePitAnimation {
 public:
-    explicit UIRacePitAnimation(int32_t driverIndex) : m_driverIndex(driverIndex) {}
+    explicit UIRacePitAnimation(int32_t driverIndex) : UIRacePitAnimation(driverIndex, PitAnimationServices{}) {}
+    UIRacePitAnimation(int32_t driverIndex, PitAnimationServices services) : m_driverIndex(driverIndex) {
+        SetServices(std::move(services));
+    }
+    // The services, and the texts of the first eight stops' numbers made from them, so that a
+    // stop's start in a frame allocates nothing.
+    void SetServices(PitAnimationServices services);
     // Every frame (nothing in a frame without a race). A hidden panel whose car's pit state did
     // not change has nothing to do, whatever the race's mode: that check is inline, so most frames
     // never enter the panel's own code.
@@ -288,10 +393,31 @@ public:
     const std::string& TimerText() const { return m_timer; }
     float RepairFillAmount() const { return m_repairFill; }
     int32_t StopsShown() const { return m_stops; }
+    // The animator's "ChangingTyres", the stop's number text (the localised "pit stop" text with
+    // the stop's ordinal), the position ("{0}{1}": rank and ordinal suffix) and the tyre colours.
+    bool ChangingTyres() const { return m_changingTyres; }
+    const std::string& PitStopNumberText() const {
+        return m_pitStopNumberIndex >= 0 ? m_pitStopNumbers[static_cast<std::size_t>(m_pitStopNumberIndex)] : m_pitStopNumber;
+    }
+    const std::string& RankText() const { return m_rankText; }
+    const kiln::Color& CurrentTyresColour() const { return m_currentTyresColour; }
+    const kiln::Color& NewTyresColour() const { return m_newTyresColour; }
+    // The ordinal text of stop n: the localised text of the n-th of the eight keys, or (logged as
+    // an error) the plain ordinal from the ninth stop on.
+    std::string PitStopOrdinal(int32_t stop) const;
+    // The animation's events: the pit noises, at the player's pit box of the frame's race.
+    void PlayPitNoiseEnter(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Entering); }
+    void PlayPitNoiseWheels(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Wheels); }
+    void PlayPitNoiseMisc(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Misc); }
+    void PlayPitNoiseExit(const HudFrame& frame) { PlayPitNoise(frame, pitlune::SoundClipNames::Car_PitStop_Exiting); }
 
 private:
     // The frame's work where the inline check leaves it.
     void Refresh(const HudFrame& frame);
+    // The stop's texts and colours as the car begins changing tyres.
+    void BeginTyreChange(const QZSimulation::ClientCar& car);
+    void PlayPitNoise(const HudFrame& frame, pitlune::SoundClipNames clip) const;
+    std::string Localise(std::string_view key) const;
 
     int32_t m_driverIndex;
     bool m_isVisible = false;
@@ -304,6 +430,32 @@ private:
     float m_timerFor = -1.0f;
     float m_repairFill = 0.0f;
     int32_t m_stops = 0;
+    PitAnimationServices m_services;
+    bool m_changingTyres = false;
+    std::string m_pitStopNumber;                  // from the ninth stop on
+    std::array<std::string, 8> m_pitStopNumbers;  // the first eight stops' number texts
+    int32_t m_pitStopNumberIndex = -1;            // the one shown of those (-1: m_pitStopNumber)
+    std::string m_rankText;
+    int32_t m_rankFor = -1;  // the rank m_rankText was written for (-1: none)
+    kiln::Color m_currentTyresColour{1.0f, 1.0f, 1.0f, 1.0f};
+    kiln::Color m_newTyresColour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A small circular gauge: a value from 0 to 1 as a fill and a whole percentage. A value
+// approximately the one shown changes nothing; a value that is not a number shows as 0.
+class UIRaceRadialValue {
+public:
+    UIRaceRadialValue() { Show(); }
+    float Value() const { return m_currentValue; }
+    void SetValue(float value);
+    const std::string& Text() const { return m_text; }
+    float Fill() const { return m_fill; }
+
+private:
+    void Show();
+    float m_currentValue = 0.0f;
+    std::string m_text;
+    float m_fill = 0.0f;
 };
 
 // The three-row position window around the selected driver. A refresh in which nothing the rows

@@ -656,7 +656,7 @@ TEST(DriverIndicatorTest, TheDriverWidgetTakesItsDuelResultsAndTeamRadioFromTheR
     UIDriverDuelFeedbackSystem system(std::move(pops), [&] { return now; });
     widget.m_duelFeedbackSystem = &system;
     widget.m_isDuelFeedbackEnabled = true;
-    widget.SetEvents({&router, [&] { return flag; }, [&] { return practice; }, [&] { return now; }, {}, {}, {}, {}});
+    widget.SetEvents({&router, [&] { return flag; }, [&] { return practice; }, [&] { return now; }, {}, {}, {}, {}, nullptr, {}});
     auto duel = [&](int32_t driver) {
         router.RouteEvent(MultiplayerEventCode::DriverFeedback, QZSimulation::DuelFeedbackEventData{driver, Feedback::OvertakeSuccess});
         return system.Indicators()[0].Plays();

@@ -160,6 +160,35 @@ TEST(HudRulesTest, TheRepairBarFillsInTheLastSecondsAndStaysEmptyWithoutARepair)
     }
 }
 
+TEST(RadialValueTest, TheGaugeShowsTheWholePercentOfItsValueWithinZeroToOne) {
+    UIRaceRadialValue gauge;
+    EXPECT_EQ(gauge.Text(), "0") << "shown before its first value";
+    struct Case {
+        float value;
+        const char* text;
+        float fill;
+    };
+    const Case cases[] = {
+        {0.429f, "42", 0.429f}, {1.0f, "100", 1.0f}, {1.5f, "100", 1.0f}, {0.999f, "99", 0.999f},
+        {-0.2f, "0", 0.0f},     {0.5f, "50", 0.5f},  {std::numeric_limits<float>::quiet_NaN(), "0", 0.0f},
+        {std::numeric_limits<float>::infinity(), "100", 1.0f},
+    };
+    for (const Case& c : cases) {
+        gauge.SetValue(c.value);
+        EXPECT_EQ(gauge.Text(), c.text) << c.value;
+        EXPECT_FLOAT_EQ(gauge.Fill(), c.fill) << c.value;
+    }
+    // A value approximately the one shown changes nothing; a value a little further does.
+    gauge.SetValue(0.5f);
+    gauge.SetValue(0.5f + 1e-7f);
+    EXPECT_EQ(gauge.Value(), 0.5f);
+    gauge.SetValue(0.5f + 1e-5f);
+    EXPECT_GT(gauge.Value(), 0.5f);
+    gauge.SetValue(0.0f);
+    gauge.SetValue(1e-44f);
+    EXPECT_EQ(gauge.Value(), 0.0f) << "within eight of the smallest float of 0";
+}
+
 TEST(HudRulesTest, AttackIsLockedBelowTheBatteryFloorAndUnderTheSafetyCar) {
     EXPECT_TRUE(CanUseAttackDrivingStyle(false, false, 0.05f));
     EXPECT_FALSE(CanUseAttackDrivingStyle(false, false, 0.049f));

@@ -9,6 +9,9 @@
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHudCapture.h"
 
+#include "app/QZEventCode.h"
+#include "foundation/RouterSubscription.h"
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -116,6 +119,35 @@ TEST(PitControlsTest, TheMenuWritesTheRangesAndAChoiceOrCancelGoesToTheRaceAndCl
     canPit = true;
     pit.ForceSelectTyres(ETyreType::Medium);
     EXPECT_EQ(s.stand.Client->HighestLocalNonce(), before + 4);
+}
+
+// The first run's pit step hears each choice the menu lets through, before its request goes out.
+TEST(PitControlsTest, EachAllowedChoiceOrCancelIsRoutedBeforeItsRequest) {
+    RaceControlsStand s;
+    bool canPit = true;
+    bool firstRunRace = false;
+    PitControlsServices services;
+    services.race = s.services.race;
+    services.canPit = [&] { return canPit; };
+    services.localHostFirstRunRace = [&] { return firstRunRace; };
+    UIPitControls pit(0, services, HudPalette());
+    std::vector<uint16_t> noncesWhenRouted;
+    RouterSubscription heard(RaceRouter(*s.stand.Client),
+                             EventRouter::Handler1([&](EventValue) { noncesWhenRouted.push_back(s.stand.Client->HighestLocalNonce()); }),
+                             std::vector<EventValue>{MultiplayerEventCode::SelectPitStopTyre});
+    const uint16_t before = s.stand.Client->HighestLocalNonce();
+    pit.SelectSoft();
+    pit.DeselectTyre();
+    EXPECT_EQ(noncesWhenRouted, (std::vector<uint16_t>{before, static_cast<uint16_t>(before + 1)}));
+    EXPECT_EQ(s.stand.Client->HighestLocalNonce(), before + 2);
+    canPit = false;
+    pit.SelectWet();
+    EXPECT_EQ(noncesWhenRouted.size(), 2u) << "pit stops forbidden: nothing routed";
+    canPit = true;
+    firstRunRace = true;
+    pit.SelectNone();
+    EXPECT_EQ(noncesWhenRouted.size(), 2u) << "the first-run race's cancel only closes the menu";
+    EXPECT_EQ(static_cast<int32_t>(MultiplayerEventCode::SelectPitStopTyre), 21);
 }
 
 TEST(PitControlsTest, TheStatusObjectsFollowTheCarAndOutsideTheRaceEverythingIsOff) {

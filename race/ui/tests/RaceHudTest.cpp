@@ -7,12 +7,15 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/RacePopups.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
+#include "race/ui/hud/LiveRankingItem.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "race/ui/hud/RaceHud.h"
 #include "sim/cars/TrackLayout.h"
 
 #include "engine/ui/Png.h"
+#include "engine/ui/Sprite.h"
 #include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
@@ -839,6 +842,290 @@ TEST(DriverWidgetColumnTest, TheLapNamePointsAndHighlightFollowTheCar) {
     }
     race.LapCount = lapCount;
     EXPECT_FALSE(widget.FinishedShown() || widget.RetiredShown() || widget.RaceOverShown());
+}
+
+// The driver block's pictures and the bars' arrows: the card looked up once per driver, the
+// portrait once per icon, the rarity frame and buff mark of the card, the tyre bar's sprite for
+// the compound, and each bar's arrow level for the driving style.
+TEST(DriverWidgetColumnTest, ThePicturesFollowTheDriversCardAndTheArrowsTheDrivingStyle) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 30;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 3.0f; }));
+    auto& race = *stand.Client;
+    Palette palette;
+    palette.FallbackDriverSprite = std::make_shared<kiln::Sprite>();
+    for (SpritePtr* sprite : {&palette.SoftTyresBarSprite, &palette.HardTyresBarSprite, &palette.WetTyresBarSprite,
+                              &palette.MediumTyresBarSprite, &palette.StarterCardHUDImage, &palette.CommonCardHUDImage,
+                              &palette.RareCardHUDImage, &palette.EpicCardHUDImage, &palette.LegendaryCardHUDImage})
+        *sprite = std::make_shared<kiln::Sprite>();
+    double now = 10.0;
+    HudServices services;
+    services.race = [&] { return &race; };
+    services.realTime = [&] { return now; };
+    PercentageTexts texts("{0}%");
+    DriverWidget widget(0, texts);
+    // Distinct levels for each bar and style, so a mixed-up bar or style shows.
+    widget.m_tyreBarSettings.m_conserveModeArrowMovement = ArrowMovementLevel::None;
+    widget.m_tyreBarSettings.m_neutralModeArrowMovement = ArrowMovementLevel::Little;
+    widget.m_tyreBarSettings.m_aggressiveModeArrowMovement = ArrowMovementLevel::Lots;
+    widget.m_powerUnitBarSettings.m_conserveModeArrowMovement = ArrowMovementLevel::Some;
+    widget.m_powerUnitBarSettings.m_neutralModeArrowMovement = ArrowMovementLevel::Lots;
+    widget.m_powerUnitBarSettings.m_aggressiveModeArrowMovement = ArrowMovementLevel::Little;
+    std::vector<std::string> looked;
+    DriverWidgetEvents events;
+    events.palette = &palette;
+    events.driverCard = [&](std::string_view guid) -> std::optional<HudDriverCard> {
+        looked.emplace_back(guid);
+        HudDriverCard card;
+        card.icon = "driver_icon";
+        card.legendary = true;  // no legendary atlas here: the fallback portrait
+        card.rarity = Rarity::Epic;
+        card.buffed = true;
+        return card;
+    };
+    widget.SetEvents(std::move(events));
+    widget.OnEnable();
+    ClientCar& car = *race.Cars.GetLocalPlayerCar(0);
+    auto refresh = [&] {
+        now += 0.04;
+        widget.Tick(ReadHudFrame(services));
+    };
+    refresh();
+    refresh();
+    EXPECT_EQ(looked, (std::vector<std::string>{car.DriverGUID()})) << "the card once for the driver";
+    EXPECT_EQ(widget.DriverSprite(), "driver_icon");
+    EXPECT_EQ(widget.Portrait(), palette.FallbackDriverSprite);
+    ASSERT_NE(widget.RarityImage(), nullptr);
+    EXPECT_EQ(*widget.RarityImage(), palette.EpicCardHUDImage);
+    EXPECT_TRUE(widget.BuffShown());
+    struct TyreCase {
+        ETyreType tyre;
+        const SpritePtr& sprite;
+    };
+    for (const TyreCase& c : {TyreCase{ETyreType::Wet, palette.WetTyresBarSprite}, TyreCase{ETyreType::Hard, palette.HardTyresBarSprite},
+                              TyreCase{ETyreType::Medium, palette.MediumTyresBarSprite}, TyreCase{ETyreType::Soft, palette.SoftTyresBarSprite}}) {
+        car.CurrentTyres = c.tyre;
+        refresh();
+        ASSERT_NE(widget.TyreBarSprite(), nullptr);
+        EXPECT_EQ(*widget.TyreBarSprite(), c.sprite) << static_cast<int>(c.tyre);
+    }
+    struct StyleCase {
+        EDrivingStyle style;
+        ArrowMovementLevel tyre;
+        ArrowMovementLevel powerUnit;
+    };
+    const StyleCase styles[] = {
+        {EDrivingStyle::Conserve, ArrowMovementLevel::None, ArrowMovementLevel::Some},
+        {EDrivingStyle::Neutral, ArrowMovementLevel::Little, ArrowMovementLevel::Lots},
+        {EDrivingStyle::Attack, ArrowMovementLevel::Lots, ArrowMovementLevel::Little},
+        {EDrivingStyle::None, ArrowMovementLevel::None, ArrowMovementLevel::None},
+    };
+    for (const StyleCase& c : styles) {
+        car.DrivingStyle = c.style;
+        refresh();
+        EXPECT_EQ(widget.TyreArrows(), c.tyre) << static_cast<int>(c.style);
+        EXPECT_EQ(widget.PowerUnitArrows(), c.powerUnit) << static_cast<int>(c.style);
+        EXPECT_EQ(widget.PowerUnitIncrease(), car.GetPowerUnitDrainagePerLap() < 0.0f);
+    }
+    // A rising battery is never critical, whatever its level.
+    car.PowerUnitBatteryUI = 0.01f;
+    refresh();
+    EXPECT_EQ(widget.BatteryCriticalness(), widget.PowerUnitIncrease() ? 0 : 2);
+    // Events set again (here without a palette or card look-up): the pictures are taken afresh.
+    widget.SetEvents(DriverWidgetEvents{});
+    refresh();
+    EXPECT_EQ(widget.RarityImage(), nullptr) << "no card look-up: no frame";
+    EXPECT_FALSE(widget.BuffShown());
+    EXPECT_EQ(widget.TyreBarSprite(), nullptr) << "no palette: no sprite";
+}
+
+// The rankings popup's rows over a live race: each index shows the car at its position with its
+// team's look and the player's and rival's highlights; an index no car holds, a retired car and
+// the modes outside the countdown and race show what they should.
+TEST(LiveRankingItemTest, EachRowDrawsTheCarAtItsPositionAndDashesWhereThereIsNone) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    Palette palette;
+    for (int32_t team = 0; team <= static_cast<int32_t>(Team::AITeam3); ++team) {
+        TeamBranding branding;
+        branding.Team = static_cast<Team>(team);
+        branding.Color = kiln::Color{0.1f * static_cast<float>(team), 0.5f, 0.5f, 1.0f};
+        palette.TeamBrandings.push_back(branding);
+    }
+    UILiveRankingItem::Services services;
+    services.race = [&] { return stand.Client.get(); };
+    services.localise = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    UILiveRankingItem early(services, palette);
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::Qualifying; }));
+    EXPECT_TRUE(early.SetIndex(0));
+    EXPECT_EQ(early.Position(), "1");
+    EXPECT_EQ(early.Name(), "-") << "qualifying: dashes";
+    EXPECT_EQ(early.Time(), "-");
+    EXPECT_FALSE(early.TyreShown());
+
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client->GetRaceMode() == RaceMode::Race && stand.Client->RaceTime > 3.0f; }));
+    auto& race = *stand.Client;
+    const int32_t n = race.Cars.NumCarsExceptSafety();
+    int players = 0, rivals = 0, fastest = 0;
+    for (int32_t index = 0; index < n; ++index) {
+        UILiveRankingItem item(services, palette);
+        item.SetIndex(index);
+        const auto* car = race.Cars.GetCarAtRaceRankNonAlloc(index + 1);
+        ASSERT_NE(car, nullptr) << index;
+        EXPECT_EQ(item.Position(), std::to_string(index + 1));
+        EXPECT_EQ(item.Name(), car->DriverNameAbbreviated());
+        EXPECT_EQ(item.Stops(), std::to_string(car->NumPitStops));
+        EXPECT_TRUE(item.TyreShown());
+        EXPECT_EQ(item.Tyre().TyreType(), car->CurrentTyres);
+        EXPECT_EQ(item.TeamStripe().r, palette.TeamColor(car->Team()).r) << "the stripe in the car's team colour";
+        EXPECT_TRUE(item.TeamImageShown());
+        using Image = UILiveRankingItem::TeamImage;
+        EXPECT_EQ(item.TeamImageKind(), car->IsLocalPlayer() ? Image::PlayerProfile
+                                        : car->IsRival()     ? Image::RivalProfile
+                                                             : Image::TeamIcon);
+        EXPECT_EQ(item.PlayerHighlight(), car->IsLocalPlayer());
+        EXPECT_EQ(item.RivalHighlight(), car->IsRival());
+        players += item.PlayerHighlight() ? 1 : 0;
+        rivals += item.RivalHighlight() ? 1 : 0;
+        fastest += item.FastestLap() ? 1 : 0;
+        if (index == 0) {
+            EXPECT_EQ(item.Time(), "<HUD_DRIVER_LEADER>");
+        } else if (!car->Retired() && !car->InPitLane()) {
+            ASSERT_FALSE(item.Time().empty());
+            EXPECT_EQ(item.Time()[0], '+') << item.Time();
+            EXPECT_NEAR(std::stod(item.Time().substr(1)), car->GapTime, 0.0006) << "three decimals";
+        }
+    }
+    EXPECT_EQ(players, 2) << "both player drivers of a two-driver race";
+    EXPECT_EQ(rivals, 2);
+    EXPECT_LE(fastest, 1);
+
+    // A retired car shows its status; a position past the cars and a reset show dashes.
+    auto* last = race.Cars.GetCarAtRaceRankNonAlloc(n);
+    last->RetiredState = ERetiredState::Crashed;
+    UILiveRankingItem item(services, palette);
+    item.Refresh(n - 1);
+    EXPECT_EQ(item.Time(), "<HUD_DRIVER_RET>");
+    last->RetiredState = ERetiredState::None;
+    item.Refresh(n);
+    EXPECT_EQ(item.Position(), std::to_string(n + 1));
+    EXPECT_EQ(item.Name(), "-");
+    EXPECT_EQ(item.Stops(), "-");
+    EXPECT_EQ(item.Time(), "-");
+    EXPECT_FALSE(item.TyreShown());
+    EXPECT_FALSE(item.TeamImageShown());
+    EXPECT_FALSE(item.FastestLap());
+    item.Refresh(0);
+    item.ResetValues();
+    EXPECT_EQ(item.Position(), "1") << "a reset keeps the position";
+    EXPECT_EQ(item.Name(), "-");
+    EXPECT_FALSE(item.TyreShown());
+}
+
+
+// The pit-stop panel's texts and colours as the player's car begins changing tyres: the stop's
+// ordinal (the ninth and later as a plain ordinal, logged), the position with its suffix, the old
+// and new compounds' colours, and "ChangingTyres" until the stop ends.
+TEST(PitAnimationTest, TheStopsNumberPositionAndTyresShowAsTheCarChangesTyres) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 3.0f; }));
+    HudServices hud;
+    hud.race = [&] { return stand.Client.get(); };
+    std::vector<std::string> errors;
+    PitAnimationServices services;
+    services.palette = &HudPalette();
+    services.localise = [](std::string_view key) {
+        return key == "RACE_HUD_PIT_STOP_NUMBER" ? std::string("stop {0}") : "<" + std::string(key) + ">";
+    };
+    services.logError = [&](std::string_view line) { errors.emplace_back(line); };
+    UIRacePitAnimation pit(0, services);
+    auto& car = *stand.Client->Cars.GetLocalPlayerCar(0);
+    struct Case {
+        int32_t stopsBefore;
+        int32_t rank;
+        const char* number;
+        const char* rankText;
+    };
+    const Case cases[] = {
+        {0, 1, "stop <RACE_HUD_PIT_STOP_NUMBER_1>", "1st"},  {1, 2, "stop <RACE_HUD_PIT_STOP_NUMBER_2>", "2nd"},
+        {2, 3, "stop <RACE_HUD_PIT_STOP_NUMBER_3>", "3rd"},  {7, 11, "stop <RACE_HUD_PIT_STOP_NUMBER_8>", "11th"},
+        {8, 12, "stop 9th", "12th"},                         {21, 22, "stop 22nd", "22nd"},
+    };
+    for (const Case& c : cases) {
+        car.NumPitStops = c.stopsBefore;
+        car.CurrentTyres = ETyreType::Soft;
+        car.NextPitTyres = ETyreType::Wet;
+        car.SetRaceRank(c.rank);
+        car.PitState = EPitState::TyreChange;
+        pit.Update(ReadHudFrame(hud));
+        ASSERT_TRUE(pit.Visible()) << c.number;
+        EXPECT_TRUE(pit.ChangingTyres());
+        EXPECT_EQ(pit.PitStopNumberText(), c.number);
+        EXPECT_EQ(pit.RankText(), c.rankText);
+        EXPECT_EQ(pit.CurrentTyresColour(), HudPalette().SoftTyres);
+        EXPECT_EQ(pit.NewTyresColour(), HudPalette().WetTyres);
+        car.PitState = EPitState::None;
+        pit.Update(ReadHudFrame(hud));
+        EXPECT_FALSE(pit.Visible());
+        EXPECT_FALSE(pit.ChangingTyres());
+    }
+    ASSERT_EQ(errors.size(), 2u) << "the ninth and the twenty-second stop";
+    EXPECT_EQ(errors[0], "Missing localisation suffix for pit stop number: 9.  Falling back to non-localised ordinal...");
+    // The position follows the car while the panel shows.
+    car.PitState = EPitState::TyreChange;
+    pit.Update(ReadHudFrame(hud));
+    car.SetRaceRank(13);
+    pit.Update(ReadHudFrame(hud));
+    EXPECT_EQ(pit.RankText(), "13th");
+}
+
+
+// The rankings popup over a live race: a row per car but the safety car, a team row per team, the
+// list scrolled to the better-placed player car, and the drivers' rows refreshed twice a second.
+TEST(LiveRankingItemTest, TheRankingsPopupHoldsARowPerCarAndScrollsToTheBetterPlacedPlayerCar) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    ClientRaceStand stand(options, 3);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::Race; }));
+    auto& race = *stand.Client;
+    UILiveRankingItem::Services rows;
+    rows.race = [&] { return stand.Client.get(); };
+    UIRankingsPopup popup(rows, HudPalette());
+    auto& first = *race.Cars.GetLocalPlayerCar(0);
+    auto& second = *race.Cars.GetLocalPlayerCar(1);
+    first.SetRaceRank(5);
+    second.SetRaceRank(2);
+    popup.TransitionIn(false);
+    ASSERT_EQ(popup.DriverRows().size(), static_cast<std::size_t>(race.Cars.NumCarsExceptSafety()));
+    EXPECT_EQ(popup.TeamRows(), race.Cars.NumTeams());
+    EXPECT_EQ(popup.ScrolledTo(), 1) << "ranks 5 and 2: the second item";
+    for (std::size_t i = 0; i < popup.DriverRows().size(); ++i) EXPECT_EQ(popup.DriverRows()[i].Position(), std::to_string(i + 1));
+
+    // The rows follow the race at the popup's refresh, not between.
+    auto* leader = race.Cars.GetCarAtRaceRankNonAlloc(1);
+    ASSERT_NE(leader, nullptr);
+    leader->NumPitStops = 7;
+    popup.Update(0.25f);
+    EXPECT_NE(popup.DriverRows()[0].Stops(), "7");
+    popup.Update(0.25f);
+    EXPECT_EQ(popup.DriverRows()[0].Stops(), "7");
+
+    // The teams tab is kept for the next opening; the drivers tab scrolls to the player again.
+    popup.ShowTeams();
+    first.SetRaceRank(9);
+    second.SetRaceRank(8);
+    popup.TransitionIn(false);
+    EXPECT_EQ(popup.ChosenTab(), UIRankingsPopup::Tab::Teams);
+    popup.ShowDrivers();
+    EXPECT_EQ(popup.ScrolledTo(), 7);
 }
 
 }  // namespace
