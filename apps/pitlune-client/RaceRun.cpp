@@ -277,6 +277,12 @@ private:
     // The race scene's hub routes RaceStarted when the race starts; without one (the program's
     // own composition) the run routes it on the race's router.
     void RouteRaceStarted();
+    // The race screen's overlays, opened and closed by its widget rule: the run's weather,
+    // safety-car and driver-indicators overlays come in and go with them; the others are
+    // only marked open (the program draws none of them).
+    bool OverlayOpen(OverlayNames overlay) const { return m_openOverlays.count(overlay) != 0; }
+    void OpenOverlay(OverlayNames overlay);
+    void CloseOverlay(OverlayNames overlay);
     void PrintHud();
     RaceWinningsScreenPayload CapturePayload();
     // The first failure, named by the screen that was current when it happened.
@@ -335,7 +341,7 @@ private:
     std::array<int32_t, 2> m_mostStartLights{};
     int32_t m_feedbackLinesShown = 0;
     bool m_hudPrinted = false;
-    bool m_indicatorsIn = false;
+    std::set<OverlayNames> m_openOverlays;
     std::unique_ptr<hud::UIRacePitAnimation> m_pitAnimations[2];
     std::unique_ptr<hud::UILiveRankings> m_rankings;
     RaceFlowScreen* m_current = nullptr;
@@ -513,6 +519,24 @@ void RaceRun::Compose() {
     m_flow.popupOpen = [](PopupNames) { return false; };
     m_flow.pitControlsVisible = [this](int32_t d) { return m_pitControls[d == 0 ? 0 : 1]->IsVisible(); };
     m_flow.localise = [this](std::string_view key) { return m_game ? pitlune::Game::Localise(key) : std::string(key); };
+    m_flow.overlayOpen = [this](OverlayNames overlay) { return OverlayOpen(overlay); };
+    m_flow.openOverlay = [this](OverlayNames overlay) { OpenOverlay(overlay); };
+    m_flow.closeOverlay = [this](OverlayNames overlay) { CloseOverlay(overlay); };
+    // The program's player keeps the aerial camera; the race scene's camera follows the HUD's
+    // mode where the booted game has a race scene.
+    m_flow.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
+    m_flow.setRaceCameraMode = [](QZSimulation::CameraController::CameraMode mode) {
+        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->SetCameraMode(mode);
+    };
+    // A driver panel's button focuses that driver while its car runs.
+    m_flow.focusPlayerDriver = [this](int32_t driver) {
+        ClientRace* race = Race();
+        const ClientCar* car = race ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
+        if (!car || car->Retired()) return;
+        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->OnSwitchDriver(driver);
+        else QZSimulation::RaceManager::SelectedDriver = driver;
+        hud::RaceRouter(*race).RouteEvent(MultiplayerEventCode::SwitchDriver, driver);
+    };
 
     m_hudServices.realTime = [this] { return m_world.Now(); };
     m_hudServices.race = [this] { return Race(); };
@@ -576,6 +600,31 @@ hud::IndicatorFrame RaceRun::LabelsFrame(const hud::HudFrame& hudFrame) {
     labels.entireTrackCamera = hudFrame.entireTrackCamera;
     labels.mainCamera = m_raceView;
     return labels;
+}
+
+void RaceRun::OpenOverlay(OverlayNames overlay) {
+    if (!m_openOverlays.insert(overlay).second) return;
+    if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    switch (overlay) {
+        // The labels follow their cars from here.
+        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices)); break;
+        case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionIn(); break;
+        case OverlayNames::RaceHUDSafetyCarOverlay:
+            if (Race()) m_safetyCar.TransitionIn(*Race());
+            break;
+        default: break;
+    }
+}
+
+void RaceRun::CloseOverlay(OverlayNames overlay) {
+    if (m_openOverlays.erase(overlay) == 0) return;
+    if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+    switch (overlay) {
+        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionOut(); break;
+        case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionOut(); break;
+        case OverlayNames::RaceHUDSafetyCarOverlay: m_safetyCar.TransitionOut(); break;
+        default: break;
+    }
 }
 
 void RaceRun::RouteRaceStarted() {
@@ -768,7 +817,6 @@ void RaceRun::EnterPendingScreen() {
         }
         m_current = it->second.get();
         if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_finished->Payload());
-        const bool leavingRace = m_indicatorsIn && next != ScreenNames::RaceScreen;
         if (next == ScreenNames::RaceScreen) {
             for (int32_t d = 0; d < 2; ++d) {
                 // The widgets' router handlers read the race's router, the game clock and the race.
@@ -788,20 +836,8 @@ void RaceRun::EnterPendingScreen() {
             for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnDisable();
             m_rankings->OnDisable();
         }
-        if (leavingRace) {
-            m_indicators->TransitionOut();
-            m_weather->TransitionOut();
-            m_safetyCar.TransitionOut();
-            m_indicatorsIn = false;
-        }
+        // The race screen opens its overlays as it comes in and closes them as it goes.
         m_current->TransitionIn();
-        if (next == ScreenNames::RaceScreen) {
-            // The overlay opens with the race screen's widgets (its labels follow their cars from here).
-            m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices));
-            m_weather->TransitionIn();
-            if (Race()) m_safetyCar.TransitionIn(*Race());
-            m_indicatorsIn = true;
-        }
         if (next == ScreenNames::DebriefScreen) {
             m_debriefShown = true;
             PrintDebrief();
@@ -885,7 +921,8 @@ void RaceRun::Capture() {
     if (Race()->GetRaceMode() != RaceMode::Race) return;
     if (m_fixedSteps % m_options.pngEvery != 0) return;
     const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings,
-                                        m_indicatorsIn ? m_indicators.get() : nullptr, m_screenSize);
+                                        OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) ? m_indicators.get() : nullptr,
+                                        m_screenSize);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
     std::string error;
@@ -901,7 +938,7 @@ void RaceRun::Capture() {
             if (ClientCar* car = Race()->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
         m_out << "\n";
         // Where each shown label's box sits on the capture, by the overlay's label number.
-        if (m_indicatorsIn) {
+        if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
             m_out << "capture labels:";
             for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
                 const auto centre = hud::LabelCentre(m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
@@ -1001,16 +1038,18 @@ void RaceRun::Frame() {
         most = std::max(most, m_driverWidgets[d]->StartLights());
     }
     // After all frame updates: the qualifying screen's labels while it is current, the race
-    // screen's overlay while it is in.
+    // screen's overlays while they are open.
     if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(LabelsFrame(hudFrame));
-    if (m_indicatorsIn) {
-        m_weather->Update();
-        m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
+    if (OverlayOpen(OverlayNames::RaceHUDWeatherOverlay)) m_weather->Update();
+    if (OverlayOpen(OverlayNames::RaceHUDSafetyCarOverlay)) m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
+    if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
         m_indicators->AfterFrame(LabelsFrame(hudFrame));
         int32_t shown = 0;
         for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l)
             shown += m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)).LabelActive() ? 1 : 0;
         m_mostLabelsShown = std::max(m_mostLabelsShown, shown);
+    }
+    if (m_current == m_raceScreen) {
         for (int32_t d = 0; d < 2; ++d)
             if (m_raceScreen->DriverFeedback(d).IsVisible() && m_raceScreen->DriverFeedback(d).HasLine()) ++m_feedbackLinesShown;
     }
