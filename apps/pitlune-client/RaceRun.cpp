@@ -7,6 +7,8 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
@@ -313,6 +315,7 @@ private:
     RaceFlowServices m_flow;
     hud::HudServices m_hudServices;
     std::map<ScreenNames, std::unique_ptr<RaceFlowScreen>> m_screens;
+    UIMatchmakingScreen* m_matchmaking = nullptr;
     UIRaceWinningsScreen* m_winnings = nullptr;
     UIDebriefScreen* m_debrief = nullptr;
     UIAutoQualifyingScreen* m_qualifying = nullptr;
@@ -503,7 +506,7 @@ void RaceRun::Compose() {
         m_screens[raw->Name()] = std::move(screen);
         return raw;
     };
-    add(std::make_unique<UIMatchmakingScreen>(m_flow));
+    m_matchmaking = static_cast<UIMatchmakingScreen*>(add(std::make_unique<UIMatchmakingScreen>(m_flow)));
     add(std::make_unique<UITrackLoadingScreen>(m_flow));
     m_qualifying = static_cast<UIAutoQualifyingScreen*>(add(std::make_unique<UIAutoQualifyingScreen>(m_flow)));
     m_raceScreen = static_cast<UIRaceScreen*>(add(std::make_unique<UIRaceScreen>(m_flow)));
@@ -527,6 +530,23 @@ void RaceRun::Compose() {
     m_flow.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
     m_flow.setRaceCameraMode = [](QZSimulation::CameraController::CameraMode mode) {
         if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->SetCameraMode(mode);
+    };
+    // The matchmaking screen's team scores from the booted game's cards: the active loadout's, and
+    // the rival's loadout in the race (the program's own composition holds no cards: none shown).
+    m_flow.playerTeamScore = [this]() -> std::optional<int64_t> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        auto* loadouts = m_game ? dynamic_cast<pitlune::rows::SavedLoadouts*>(pitlune::Game::LoadoutManager()) : nullptr;
+        const pitlune::TeamLoadout* active = loadouts ? loadouts->SelectedLoadout() : nullptr;
+        if (!cards || !active) return std::nullopt;
+        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(active->Data, *cards);
+    };
+    m_flow.rivalTeamScore = [this]() -> std::optional<int64_t> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const ClientRace* race = Race();
+        const auto& teams = race ? race->TeamsData() : nullptr;
+        const auto rival = teams ? teams->TryGetTeam(pitlune::Team::Rival) : nullptr;
+        if (!cards || !rival) return std::nullopt;
+        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(rival->LoadoutData, *cards);
     };
     // A driver panel's button focuses that driver while its car runs.
     m_flow.focusPlayerDriver = [this](int32_t driver) {
@@ -817,6 +837,12 @@ void RaceRun::EnterPendingScreen() {
         }
         m_current = it->second.get();
         if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_finished->Payload());
+        if (next == ScreenNames::TrackLoadingScreen && !m_options.quiet) {
+            // The sides the matchmaking screen showed as it revealed the rival.
+            auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
+            m_out << "matchmaking: team scores " << score(m_matchmaking->PlayerTeamScore()) << " vs "
+                  << score(m_matchmaking->RivalTeamScore()) << "\n";
+        }
         if (next == ScreenNames::RaceScreen) {
             for (int32_t d = 0; d < 2; ++d) {
                 // The widgets' router handlers read the race's router, the game clock and the race.

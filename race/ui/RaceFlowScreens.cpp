@@ -40,6 +40,26 @@ pitlune::EventParameter RaceEndedMusic() {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- team scores
+
+void UITeamScoreWidget::Refresh(int64_t powerLevel) {
+    m_shown = true;
+    m_text = std::to_string(powerLevel);
+}
+
+void UITeamScoreWidget::Clear() {
+    m_shown = false;
+    m_text.clear();
+}
+
+namespace {
+void ShowTeamScore(UITeamScoreWidget& widget, const std::function<std::optional<int64_t>()>& score) {
+    const std::optional<int64_t> value = score ? score() : std::nullopt;
+    if (value) widget.Refresh(*value);
+    else widget.Clear();
+}
+}  // namespace
+
 // ---------------------------------------------------------------- matchmaking
 
 void UIMatchmakingScreen::TransitionIn() {
@@ -52,6 +72,9 @@ void UIMatchmakingScreen::TransitionIn() {
     m_foundAt.reset();
     m_shownAt.reset();
     m_matchFoundAt.reset();
+    ShowTeamScore(m_playerTeamScore, m_services.playerTeamScore);
+    // The rival's side is shown at the reveal.
+    m_rivalTeamScore.Clear();
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
     if (!m_services.findMatch) return;
     std::weak_ptr<int> visit = m_visit;
@@ -90,6 +113,7 @@ void UIMatchmakingScreen::Update() {
     if (!m_opponentShown && (m_delay <= 0.0f || now - *m_foundAt >= static_cast<double>(m_delay))) {
         m_opponentShown = true;
         m_shownAt = now;
+        ShowTeamScore(m_rivalTeamScore, m_services.rivalTeamScore);
     }
     if (m_opponentShown && !m_matchFound && now - *m_shownAt >= 1.0) {
         m_matchFound = true;

@@ -84,6 +84,26 @@ struct RaceFlowServices {
     std::function<void(QZSimulation::CameraController::CameraMode)> setRaceCameraMode;
     std::function<void(int32_t driver)> focusPlayerDriver;
     std::function<void(int32_t seconds)> setSleepTimeout;
+    // The matchmaking screen's team scores: the player's active team loadout of the current
+    // season, and the unbuffed power level of the rival's loadout in the race (none: unknown).
+    std::function<std::optional<int64_t>()> playerTeamScore;
+    std::function<std::optional<int64_t>()> rivalTeamScore;
+};
+
+// A team's score as the matchmaking screen, the winnings and the debrief show it: the power
+// level in decimal; hidden until a score is known. The caller reads the score of a loadout (the
+// loadouts' room sits above this one).
+class UITeamScoreWidget {
+public:
+    void Refresh(int64_t powerLevel);
+    // No score to show (the widget hides).
+    void Clear();
+    bool Shown() const { return m_shown; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    bool m_shown = false;
+    std::string m_text;
 };
 
 // An animator's bool parameters as the race screen writes them: `SmartSetBool` writes only a
@@ -155,6 +175,9 @@ public:
     // The game times of the reveal and of "MatchFound" (none before).
     std::optional<double> OpponentShownAt() const { return m_shownAt; }
     std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
+    // The player's score from the screen's coming in, the rival's from the reveal.
+    const UITeamScoreWidget& PlayerTeamScore() const { return m_playerTeamScore; }
+    const UITeamScoreWidget& RivalTeamScore() const { return m_rivalTeamScore; }
 
 private:
     bool m_canCancelMatchmaking = true;
@@ -167,6 +190,8 @@ private:
     float m_delay = 0.0f;
     std::optional<double> m_shownAt;
     std::optional<double> m_matchFoundAt;
+    UITeamScoreWidget m_playerTeamScore;
+    UITeamScoreWidget m_rivalTeamScore;
     // Set per visit; a report for an earlier visit is ignored.
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
 };

@@ -1,7 +1,10 @@
 #include "race/ui/hud/RaceOverlays.h"
 
 #include "app/QZEventCode.h"
+#include "foundation/localisation/LocalisationUtils.h"
+#include "foundation/utilities/TimeUtils.h"
 #include "race/ui/hud/HudFrame.h"
+#include "sim/cars/WeatherSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,21 @@ void UIWeatherIndicator::SetWeather(WeatherType weather) {
     if (!m_palette) return;
     m_icon = m_palette->WeatherIcon(weather);
     if (m_applyColourTint) m_colour = m_palette->WeatherColor(weather);
+}
+
+namespace {
+// A forecast figure rounded half to even; a value past the int range (or not a number) reads as 0.
+int32_t RoundedForecastFigure(float value) {
+    const float rounded = std::nearbyint(value);
+    return std::isfinite(rounded) && std::fabs(rounded) < 2.0e9f ? static_cast<int32_t>(rounded) : 0;
+}
+}  // namespace
+
+void UITrackWeatherPreview::Setup(const QZSimulation::WeatherSystem& weather, int32_t weatherIndex) {
+    m_weatherIndicator.SetWeather(weather.GetWeather(weatherIndex));
+    m_temperature = std::to_string(LocalisationUtils::LocaliseTemperature(RoundedForecastFigure(weather.GetTemperature(weatherIndex))));
+    m_temperatureSymbol = std::string(LocalisationUtils::TemperatureSymbol());
+    m_time = TimeUtils::ConvertToMinuteSecondFormat(RoundedForecastFigure(weather.GetWeatherDuration(weatherIndex)));
 }
 
 std::string MinuteSecondText(int64_t seconds) {

@@ -2,6 +2,8 @@
 // The race HUD's weather widgets and two of its overlays, as state refreshed from the client race:
 //   UIWeatherIndicator       a weather icon (the palette's sprite and, tinted, its colour),
 //                            written only when the weather shown changes;
+//   UITrackWeatherPreview    one forecast entry of a weather system: its icon, temperature
+//                            (in the player's unit, with the unit's symbol) and length;
 //   UIWeatherTime            the time to the next weather change as minutes and seconds (empty
 //                            from an hour on), written when the whole second changes;
 //   TrackRainMeter           the track's wetness as a fill, 0..1;
@@ -20,6 +22,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace QZSimulation {
+class WeatherSystem;
+}
 
 namespace pitlune::hud {
 
@@ -40,6 +46,24 @@ private:
     SpritePtr m_icon;
     kiln::Color m_colour{1.0f, 1.0f, 1.0f, 1.0f};
     int32_t m_writes = 0;
+};
+
+class UITrackWeatherPreview {
+public:
+    explicit UITrackWeatherPreview(const Palette* palette = nullptr) : m_weatherIndicator(palette) {}
+    // Entry `weatherIndex`: the icon shows its weather; its temperature and length are rounded
+    // to whole numbers (halves to the even neighbour), the temperature in the player's unit.
+    void Setup(const QZSimulation::WeatherSystem& weather, int32_t weatherIndex);
+    const UIWeatherIndicator& WeatherIndicator() const { return m_weatherIndicator; }
+    const std::string& Temperature() const { return m_temperature; }
+    const std::string& TemperatureSymbol() const { return m_temperatureSymbol; }
+    const std::string& Time() const { return m_time; }
+
+private:
+    UIWeatherIndicator m_weatherIndicator;
+    std::string m_temperature;
+    std::string m_temperatureSymbol;
+    std::string m_time;
 };
 
 // "{0}:{1:00}": minutes and seconds of whole seconds.

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/QZEventCode.h"
+#include "foundation/localisation/LocalisationUtils.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "race/ui/hud/RaceOverlays.h"
+#include "sim/cars/WeatherSystem.h"
+#include "sim/race/PrecomputedRNGLookupTable.h"
 
 #include <cmath>
 #include <string>
@@ -46,6 +49,42 @@ TEST(WeatherWidgetsTest, TimesShowMinutesAndSecondsAndChangeOnlyWithTheWholeSeco
     icon.SetWeather(WeatherType::LightRain);
     icon.SetWeather(WeatherType::LightRain);
     EXPECT_EQ(icon.Writes(), 1);
+}
+
+// A forecast entry of a weather system held at one intensity, temperature and period length:
+// the figures round half to even before the unit's conversion.
+TEST(WeatherWidgetsTest, AForecastEntryShowsItsWeatherAndItsRoundedTemperatureAndLength) {
+    LocalisationUtils::SetRegion("GB");
+    pitlune::PrecomputedRNGLookupTable table(25, 20, 10);
+    table.Init(4);
+    struct Case {
+        float intensity;
+        float temperature;
+        float length;
+        WeatherType weather;
+        std::string shownTemperature;
+        std::string shownTime;
+    };
+    const std::vector<Case> cases = {
+        {10.0f, 22.5f, 187.5f, WeatherType::Sunny, "22", "3:08"},
+        {60.0f, 23.5f, 186.5f, WeatherType::LightRain, "24", "3:06"},
+        {90.0f, -0.4f, 59.4f, WeatherType::HeavyRain, "0", "0:59"},
+    };
+    for (const Case& c : cases) {
+        QZSimulation::Weather definition;
+        definition.MinWeatherFactor = definition.MaxWeatherFactor = c.intensity;
+        definition.MinTemperature = definition.MaxTemperature = c.temperature;
+        definition.Frequency = c.length;
+        definition.FrequencyVariation = 0.0f;
+        QZSimulation::WeatherSystem system(definition, pitlune::WeatherWetnessRates{});
+        system.Init(table);
+        UITrackWeatherPreview preview(&HudPalette());
+        preview.Setup(system, 1);
+        EXPECT_EQ(preview.WeatherIndicator().Weather(), c.weather) << c.temperature;
+        EXPECT_EQ(preview.Temperature(), c.shownTemperature) << c.temperature;
+        EXPECT_EQ(preview.TemperatureSymbol(), std::string(LocalisationUtils::TemperatureSymbol()));
+        EXPECT_EQ(preview.Time(), c.shownTime) << c.length;
+    }
 }
 
 TEST(WeatherWidgetsTest, TheOverlayRefreshesTwiceASecondAndTheRainMeterStaysWithinItsBar) {
