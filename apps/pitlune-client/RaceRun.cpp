@@ -332,6 +332,9 @@ private:
     // The race screen's weather and safety-car overlays.
     std::unique_ptr<hud::UIRaceHUDWeatherOverlay> m_weather;
     hud::UIRaceHUDSafetyCarOverlay m_safetyCar;
+    // The commentary line and the player bar (the program's player is in no club).
+    hud::UIRaceHUDCommentaryOverlay m_commentary;
+    std::unique_ptr<hud::UIRaceHUDPlayerBarOverlay> m_playerBar;
     bool m_safetyCarShown = false;
     // The race screen's driver-indicators overlay and its race view.
     std::unique_ptr<hud::UIRaceHUDDriverIndicatorsOverlay> m_indicators;
@@ -589,6 +592,12 @@ void RaceRun::Compose() {
     weather.weatherName = [](WeatherType type) { return std::string(pitlune::ToString(type)); };
     m_weather = std::make_unique<hud::UIRaceHUDWeatherOverlay>(std::move(weather), &hud::HudPalette());
     m_indicators = std::make_unique<hud::UIRaceHUDDriverIndicatorsOverlay>();
+    m_commentary.Commentary().localise = m_flow.localise;
+    m_commentary.Commentary().logError = m_flow.logError;
+    hud::UIRaceHUDPlayerBarOverlay::Services bar;
+    bar.race = [this] { return Race(); };
+    bar.realTime = [this] { return m_world.Now(); };
+    m_playerBar = std::make_unique<hud::UIRaceHUDPlayerBarOverlay>(std::move(bar));
     hud::IndicatorScene scene;
     // The program's feature flags have the duel feedback on; it plays no first-run practice race.
     scene.duelFeedbackEnabled = [] { return true; };
@@ -632,6 +641,10 @@ void RaceRun::OpenOverlay(OverlayNames overlay) {
         case OverlayNames::RaceHUDSafetyCarOverlay:
             if (Race()) m_safetyCar.TransitionIn(*Race());
             break;
+        case OverlayNames::RaceHUDCommentaryOverlay:
+            if (Race()) m_commentary.TransitionIn(*Race());
+            break;
+        case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionIn(); break;
         default: break;
     }
 }
@@ -643,6 +656,8 @@ void RaceRun::CloseOverlay(OverlayNames overlay) {
         case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionOut(); break;
         case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionOut(); break;
         case OverlayNames::RaceHUDSafetyCarOverlay: m_safetyCar.TransitionOut(); break;
+        case OverlayNames::RaceHUDCommentaryOverlay: m_commentary.TransitionOut(); break;
+        case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionOut(); break;
         default: break;
     }
 }
@@ -667,6 +682,9 @@ void RaceRun::PrintHud() {
     m_out << "hud: weather " << m_weather->CurrentWeatherName() << ", next change in " << m_weather->TimeToNextWeather()
           << ", temperature " << m_weather->Temperature() << ", wetness " << m_weather->Wetness() << ", refreshes "
           << m_weather->Refreshes() << "; safety car banner " << (m_safetyCarShown ? "shown" : "never shown") << "\n";
+    const char* leading = m_playerBar->LeadingPlayer().Value() ? "player" : m_playerBar->LeadingRival().Value() ? "rival" : "neither";
+    m_out << "hud: commentary lines " << m_commentary.LinesShown() << ", player bar leading " << leading << " (changed "
+          << m_playerBar->LeadingPlayer().Writes() + m_playerBar->LeadingRival().Writes() << " times)\n";
 }
 
 RaceWinningsScreenPayload RaceRun::CapturePayload() {
@@ -1068,6 +1086,7 @@ void RaceRun::Frame() {
     if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(LabelsFrame(hudFrame));
     if (OverlayOpen(OverlayNames::RaceHUDWeatherOverlay)) m_weather->Update();
     if (OverlayOpen(OverlayNames::RaceHUDSafetyCarOverlay)) m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
+    if (OverlayOpen(OverlayNames::RaceHUDPlayerBarOverlay)) m_playerBar->Update();
     if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
         m_indicators->AfterFrame(LabelsFrame(hudFrame));
         int32_t shown = 0;

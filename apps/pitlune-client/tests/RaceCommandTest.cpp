@@ -224,6 +224,10 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     const auto scores = run.Lines("matchmaking: team scores ");
     ASSERT_EQ(scores.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(matchmaking: team scores \d+ vs [1-9]\d*)"))) << scores[0];
+    // The game's commentary reached the race screen's commentary overlay.
+    const auto commentary = run.Lines("hud: commentary lines ");
+    ASSERT_EQ(commentary.size(), 1u) << run.out;
+    EXPECT_GT(std::stoi(commentary[0].substr(std::string("hud: commentary lines ").size())), 0) << commentary[0];
 }
 
 TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {

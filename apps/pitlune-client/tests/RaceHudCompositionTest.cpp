@@ -2,7 +2,7 @@
 // in-process fixture backend and race server host: both driver widgets take the race's countdown
 // and its start from the race's router (all five lights, the start grade shown, the filler lines
 // built); the race screen's widget rule opens its overlays as it comes in and closes them as it
-// goes; the driver-indicators overlay's labels show above the cars through the program's race
+// goes, the player bar naming the leading team; the driver-indicators overlay's labels show above the cars through the program's race
 // view; and each HUD capture draws every shown label's box in a label colour where the run
 // prints it.
 
@@ -86,6 +86,14 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
     EXPECT_EQ(std::count_if(flow.begin(), flow.end(), [](const std::string& line) { return line.rfind("overlay: ", 0) == 0; }),
               static_cast<std::ptrdiff_t>(2 * overlays.size()))
         << text;
+
+    // The player bar named a leading team of the duel, having written both of its bools.
+    const auto bar = RaceHudCompositionLines(text, "hud: commentary lines ");
+    ASSERT_EQ(bar.size(), 1u) << text;
+    std::smatch leading;
+    ASSERT_TRUE(std::regex_match(bar[0], leading, std::regex(R"(hud: commentary lines \d+, player bar leading (player|rival) \(changed (\d+) times\))")))
+        << bar[0];
+    EXPECT_GE(std::stoi(leading[2].str()), 2) << bar[0];
 
     const auto labels = RaceHudCompositionLines(text, "hud: labels shown at most ");
     ASSERT_EQ(labels.size(), 1u) << text;
