@@ -7,6 +7,8 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
@@ -277,6 +279,12 @@ private:
     // The race scene's hub routes RaceStarted when the race starts; without one (the program's
     // own composition) the run routes it on the race's router.
     void RouteRaceStarted();
+    // The race screen's overlays, opened and closed by its widget rule: the run's weather,
+    // safety-car and driver-indicators overlays come in and go with them; the others are
+    // only marked open (the program draws none of them).
+    bool OverlayOpen(OverlayNames overlay) const { return m_openOverlays.count(overlay) != 0; }
+    void OpenOverlay(OverlayNames overlay);
+    void CloseOverlay(OverlayNames overlay);
     void PrintHud();
     RaceWinningsScreenPayload CapturePayload();
     // The first failure, named by the screen that was current when it happened.
@@ -307,6 +315,7 @@ private:
     RaceFlowServices m_flow;
     hud::HudServices m_hudServices;
     std::map<ScreenNames, std::unique_ptr<RaceFlowScreen>> m_screens;
+    UIMatchmakingScreen* m_matchmaking = nullptr;
     UIRaceWinningsScreen* m_winnings = nullptr;
     UIDebriefScreen* m_debrief = nullptr;
     UIAutoQualifyingScreen* m_qualifying = nullptr;
@@ -323,6 +332,9 @@ private:
     // The race screen's weather and safety-car overlays.
     std::unique_ptr<hud::UIRaceHUDWeatherOverlay> m_weather;
     hud::UIRaceHUDSafetyCarOverlay m_safetyCar;
+    // The commentary line and the player bar (the program's player is in no club).
+    hud::UIRaceHUDCommentaryOverlay m_commentary;
+    std::unique_ptr<hud::UIRaceHUDPlayerBarOverlay> m_playerBar;
     bool m_safetyCarShown = false;
     // The race screen's driver-indicators overlay and its race view.
     std::unique_ptr<hud::UIRaceHUDDriverIndicatorsOverlay> m_indicators;
@@ -335,7 +347,7 @@ private:
     std::array<int32_t, 2> m_mostStartLights{};
     int32_t m_feedbackLinesShown = 0;
     bool m_hudPrinted = false;
-    bool m_indicatorsIn = false;
+    std::set<OverlayNames> m_openOverlays;
     std::unique_ptr<hud::UIRacePitAnimation> m_pitAnimations[2];
     std::unique_ptr<hud::UILiveRankings> m_rankings;
     RaceFlowScreen* m_current = nullptr;
@@ -497,7 +509,7 @@ void RaceRun::Compose() {
         m_screens[raw->Name()] = std::move(screen);
         return raw;
     };
-    add(std::make_unique<UIMatchmakingScreen>(m_flow));
+    m_matchmaking = static_cast<UIMatchmakingScreen*>(add(std::make_unique<UIMatchmakingScreen>(m_flow)));
     add(std::make_unique<UITrackLoadingScreen>(m_flow));
     m_qualifying = static_cast<UIAutoQualifyingScreen*>(add(std::make_unique<UIAutoQualifyingScreen>(m_flow)));
     m_raceScreen = static_cast<UIRaceScreen*>(add(std::make_unique<UIRaceScreen>(m_flow)));
@@ -513,6 +525,41 @@ void RaceRun::Compose() {
     m_flow.popupOpen = [](PopupNames) { return false; };
     m_flow.pitControlsVisible = [this](int32_t d) { return m_pitControls[d == 0 ? 0 : 1]->IsVisible(); };
     m_flow.localise = [this](std::string_view key) { return m_game ? pitlune::Game::Localise(key) : std::string(key); };
+    m_flow.overlayOpen = [this](OverlayNames overlay) { return OverlayOpen(overlay); };
+    m_flow.openOverlay = [this](OverlayNames overlay) { OpenOverlay(overlay); };
+    m_flow.closeOverlay = [this](OverlayNames overlay) { CloseOverlay(overlay); };
+    // The program's player keeps the aerial camera; the race scene's camera follows the HUD's
+    // mode where the booted game has a race scene.
+    m_flow.defaultCameraMode = [] { return QZSimulation::CameraController::CameraMode::AerialDefault; };
+    m_flow.setRaceCameraMode = [](QZSimulation::CameraController::CameraMode mode) {
+        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->SetCameraMode(mode);
+    };
+    // The matchmaking screen's team scores from the booted game's cards: the active loadout's, and
+    // the rival's loadout in the race (the program's own composition holds no cards: none shown).
+    m_flow.playerTeamScore = [this]() -> std::optional<int64_t> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        auto* loadouts = m_game ? dynamic_cast<pitlune::rows::SavedLoadouts*>(pitlune::Game::LoadoutManager()) : nullptr;
+        const pitlune::TeamLoadout* active = loadouts ? loadouts->SelectedLoadout() : nullptr;
+        if (!cards || !active) return std::nullopt;
+        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(active->Data, *cards);
+    };
+    m_flow.rivalTeamScore = [this]() -> std::optional<int64_t> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const ClientRace* race = Race();
+        const auto& teams = race ? race->TeamsData() : nullptr;
+        const auto rival = teams ? teams->TryGetTeam(pitlune::Team::Rival) : nullptr;
+        if (!cards || !rival) return std::nullopt;
+        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(rival->LoadoutData, *cards);
+    };
+    // A driver panel's button focuses that driver while its car runs.
+    m_flow.focusPlayerDriver = [this](int32_t driver) {
+        ClientRace* race = Race();
+        const ClientCar* car = race ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
+        if (!car || car->Retired()) return;
+        if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->OnSwitchDriver(driver);
+        else QZSimulation::RaceManager::SelectedDriver = driver;
+        hud::RaceRouter(*race).RouteEvent(MultiplayerEventCode::SwitchDriver, driver);
+    };
 
     m_hudServices.realTime = [this] { return m_world.Now(); };
     m_hudServices.race = [this] { return Race(); };
@@ -545,6 +592,12 @@ void RaceRun::Compose() {
     weather.weatherName = [](WeatherType type) { return std::string(pitlune::ToString(type)); };
     m_weather = std::make_unique<hud::UIRaceHUDWeatherOverlay>(std::move(weather), &hud::HudPalette());
     m_indicators = std::make_unique<hud::UIRaceHUDDriverIndicatorsOverlay>();
+    m_commentary.Commentary().localise = m_flow.localise;
+    m_commentary.Commentary().logError = m_flow.logError;
+    hud::UIRaceHUDPlayerBarOverlay::Services bar;
+    bar.race = [this] { return Race(); };
+    bar.realTime = [this] { return m_world.Now(); };
+    m_playerBar = std::make_unique<hud::UIRaceHUDPlayerBarOverlay>(std::move(bar));
     hud::IndicatorScene scene;
     // The program's feature flags have the duel feedback on; it plays no first-run practice race.
     scene.duelFeedbackEnabled = [] { return true; };
@@ -578,6 +631,37 @@ hud::IndicatorFrame RaceRun::LabelsFrame(const hud::HudFrame& hudFrame) {
     return labels;
 }
 
+void RaceRun::OpenOverlay(OverlayNames overlay) {
+    if (!m_openOverlays.insert(overlay).second) return;
+    if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    switch (overlay) {
+        // The labels follow their cars from here.
+        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices)); break;
+        case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionIn(); break;
+        case OverlayNames::RaceHUDSafetyCarOverlay:
+            if (Race()) m_safetyCar.TransitionIn(*Race());
+            break;
+        case OverlayNames::RaceHUDCommentaryOverlay:
+            if (Race()) m_commentary.TransitionIn(*Race());
+            break;
+        case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionIn(); break;
+        default: break;
+    }
+}
+
+void RaceRun::CloseOverlay(OverlayNames overlay) {
+    if (m_openOverlays.erase(overlay) == 0) return;
+    if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+    switch (overlay) {
+        case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionOut(); break;
+        case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionOut(); break;
+        case OverlayNames::RaceHUDSafetyCarOverlay: m_safetyCar.TransitionOut(); break;
+        case OverlayNames::RaceHUDCommentaryOverlay: m_commentary.TransitionOut(); break;
+        case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionOut(); break;
+        default: break;
+    }
+}
+
 void RaceRun::RouteRaceStarted() {
     ClientRace* race = Race();
     if (!race || QZSimulation::RaceManager::HasInstance()) return;
@@ -598,6 +682,9 @@ void RaceRun::PrintHud() {
     m_out << "hud: weather " << m_weather->CurrentWeatherName() << ", next change in " << m_weather->TimeToNextWeather()
           << ", temperature " << m_weather->Temperature() << ", wetness " << m_weather->Wetness() << ", refreshes "
           << m_weather->Refreshes() << "; safety car banner " << (m_safetyCarShown ? "shown" : "never shown") << "\n";
+    const char* leading = m_playerBar->LeadingPlayer().Value() ? "player" : m_playerBar->LeadingRival().Value() ? "rival" : "neither";
+    m_out << "hud: commentary lines " << m_commentary.LinesShown() << ", player bar leading " << leading << " (changed "
+          << m_playerBar->LeadingPlayer().Writes() + m_playerBar->LeadingRival().Writes() << " times)\n";
 }
 
 RaceWinningsScreenPayload RaceRun::CapturePayload() {
@@ -768,7 +855,12 @@ void RaceRun::EnterPendingScreen() {
         }
         m_current = it->second.get();
         if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_finished->Payload());
-        const bool leavingRace = m_indicatorsIn && next != ScreenNames::RaceScreen;
+        if (next == ScreenNames::TrackLoadingScreen && !m_options.quiet) {
+            // The sides the matchmaking screen showed as it revealed the rival.
+            auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
+            m_out << "matchmaking: team scores " << score(m_matchmaking->PlayerTeamScore()) << " vs "
+                  << score(m_matchmaking->RivalTeamScore()) << "\n";
+        }
         if (next == ScreenNames::RaceScreen) {
             for (int32_t d = 0; d < 2; ++d) {
                 // The widgets' router handlers read the race's router, the game clock and the race.
@@ -788,20 +880,8 @@ void RaceRun::EnterPendingScreen() {
             for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnDisable();
             m_rankings->OnDisable();
         }
-        if (leavingRace) {
-            m_indicators->TransitionOut();
-            m_weather->TransitionOut();
-            m_safetyCar.TransitionOut();
-            m_indicatorsIn = false;
-        }
+        // The race screen opens its overlays as it comes in and closes them as it goes.
         m_current->TransitionIn();
-        if (next == ScreenNames::RaceScreen) {
-            // The overlay opens with the race screen's widgets (its labels follow their cars from here).
-            m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices));
-            m_weather->TransitionIn();
-            if (Race()) m_safetyCar.TransitionIn(*Race());
-            m_indicatorsIn = true;
-        }
         if (next == ScreenNames::DebriefScreen) {
             m_debriefShown = true;
             PrintDebrief();
@@ -885,7 +965,8 @@ void RaceRun::Capture() {
     if (Race()->GetRaceMode() != RaceMode::Race) return;
     if (m_fixedSteps % m_options.pngEvery != 0) return;
     const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings,
-                                        m_indicatorsIn ? m_indicators.get() : nullptr, m_screenSize);
+                                        OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay) ? m_indicators.get() : nullptr,
+                                        m_screenSize);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
     std::string error;
@@ -901,7 +982,7 @@ void RaceRun::Capture() {
             if (ClientCar* car = Race()->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
         m_out << "\n";
         // Where each shown label's box sits on the capture, by the overlay's label number.
-        if (m_indicatorsIn) {
+        if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
             m_out << "capture labels:";
             for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l) {
                 const auto centre = hud::LabelCentre(m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)), m_screenSize);
@@ -1001,16 +1082,19 @@ void RaceRun::Frame() {
         most = std::max(most, m_driverWidgets[d]->StartLights());
     }
     // After all frame updates: the qualifying screen's labels while it is current, the race
-    // screen's overlay while it is in.
+    // screen's overlays while they are open.
     if (m_current == m_qualifying && hudFrame.race) m_qualifying->LateUpdate(LabelsFrame(hudFrame));
-    if (m_indicatorsIn) {
-        m_weather->Update();
-        m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
+    if (OverlayOpen(OverlayNames::RaceHUDWeatherOverlay)) m_weather->Update();
+    if (OverlayOpen(OverlayNames::RaceHUDSafetyCarOverlay)) m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
+    if (OverlayOpen(OverlayNames::RaceHUDPlayerBarOverlay)) m_playerBar->Update();
+    if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
         m_indicators->AfterFrame(LabelsFrame(hudFrame));
         int32_t shown = 0;
         for (int32_t l = 0; l < static_cast<int32_t>(hud::UIRaceHUDDriverIndicatorsOverlay::Label::Count); ++l)
             shown += m_indicators->Indicator(static_cast<hud::UIRaceHUDDriverIndicatorsOverlay::Label>(l)).LabelActive() ? 1 : 0;
         m_mostLabelsShown = std::max(m_mostLabelsShown, shown);
+    }
+    if (m_current == m_raceScreen) {
         for (int32_t d = 0; d < 2; ++d)
             if (m_raceScreen->DriverFeedback(d).IsVisible() && m_raceScreen->DriverFeedback(d).HasLine()) ++m_feedbackLinesShown;
     }

@@ -1,8 +1,10 @@
 #include "race/ui/RaceFlowScreens.h"
 
+#include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 
 #include <algorithm>
 #include <any>
@@ -32,6 +34,30 @@ ClientRace* RaceFlowScreen::Race() const { return m_services.race ? m_services.r
 
 namespace {
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+// The race's end music: {clip, volume, pitch, on the alternative source, matching the cross-fade}.
+pitlune::EventParameter RaceEndedMusic() {
+    return std::vector<std::any>{std::string(UIEnumName(MusicClipNames::Race_Ended)), 1.0f, 1.0f, false, false};
+}
+}  // namespace
+
+// ---------------------------------------------------------------- team scores
+
+void UITeamScoreWidget::Refresh(int64_t powerLevel) {
+    m_shown = true;
+    m_text = std::to_string(powerLevel);
+}
+
+void UITeamScoreWidget::Clear() {
+    m_shown = false;
+    m_text.clear();
+}
+
+namespace {
+void ShowTeamScore(UITeamScoreWidget& widget, const std::function<std::optional<int64_t>()>& score) {
+    const std::optional<int64_t> value = score ? score() : std::nullopt;
+    if (value) widget.Refresh(*value);
+    else widget.Clear();
+}
 }  // namespace
 
 // ---------------------------------------------------------------- matchmaking
@@ -46,6 +72,9 @@ void UIMatchmakingScreen::TransitionIn() {
     m_foundAt.reset();
     m_shownAt.reset();
     m_matchFoundAt.reset();
+    ShowTeamScore(m_playerTeamScore, m_services.playerTeamScore);
+    // The rival's side is shown at the reveal.
+    m_rivalTeamScore.Clear();
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
     if (!m_services.findMatch) return;
     std::weak_ptr<int> visit = m_visit;
@@ -84,6 +113,7 @@ void UIMatchmakingScreen::Update() {
     if (!m_opponentShown && (m_delay <= 0.0f || now - *m_foundAt >= static_cast<double>(m_delay))) {
         m_opponentShown = true;
         m_shownAt = now;
+        ShowTeamScore(m_rivalTeamScore, m_services.rivalTeamScore);
     }
     if (m_opponentShown && !m_matchFound && now - *m_shownAt >= 1.0) {
         m_matchFound = true;
@@ -327,6 +357,11 @@ hud::UIDriverFeedback::Services UIRaceScreen::FeedbackServices() {
 }
 
 void UIRaceScreen::OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload) {
+    if (event.Is<QZEventCode>()) {
+        if (event.As<QZEventCode>() != QZEventCode::OpenPitOptions) return;
+        if (const auto* open = std::any_cast<QZSimulation::OpenPitOptionsPayload>(&payload)) OnOpenPitOptions(*open);
+        return;
+    }
     if (event.Is<QuarnUIEventCode>()) {
         if (event.As<QuarnUIEventCode>() != QuarnUIEventCode::ToggleHUDWidget) return;
         // {EWidgetType, bool}; any other payload is ignored.
@@ -345,7 +380,117 @@ void UIRaceScreen::OnRouterEvent(pitlune::EventValue event, const pitlune::Event
     } else if (code == MultiplayerEventCode::EndDriverFeedback) {
         const auto* driver = std::any_cast<int32_t>(&payload);
         if (driver && (*driver == 0 || *driver == 1)) DriverFeedback(*driver).EndFeedback();
+    } else if (code == MultiplayerEventCode::ShowCommentary || code == MultiplayerEventCode::HideCommentary) {
+        MoveTopContainer(code == MultiplayerEventCode::ShowCommentary);
+    } else if (code == MultiplayerEventCode::CameraChanged) {
+        // The whole-track view hides the camera button; any other payload is ignored.
+        if (const auto* mode = std::any_cast<QZSimulation::CameraController::CameraMode>(&payload))
+            m_cameraButton.alpha = *mode == QZSimulation::CameraController::CameraMode::EntireTrack ? 0.0f : 1.0f;
     }
+}
+
+void UIRaceScreen::RouteOnRace(pitlune::EventValue event, const pitlune::EventParameter& payload) const {
+    if (const ClientRace* race = Race()) hud::RaceRouter(*race).RouteEvent(event, payload);
+}
+
+void UIRaceScreen::CloseRankingPopup() {
+    if (m_services.popupOpen && m_services.popupOpen(PopupNames::RankingPopup) && m_services.closePopup)
+        m_services.closePopup(PopupNames::RankingPopup);
+}
+
+// ---------------------------------------------------------------- the race screen's taps
+
+void UIRaceScreen::SelectDriver(int32_t driver) {
+    if (!Race()) {
+        LogError("Game.Race is null: no driver to select");
+        return;
+    }
+    if (m_services.focusPlayerDriver) m_services.focusPlayerDriver(driver);
+}
+
+void UIRaceScreen::TogglePitOptions(int32_t driver) {
+    const std::size_t d = driver == 0 ? 0 : 1;
+    if (hud::UIPitControls* controls = m_pitControls[d]) controls->Toggle();
+    if (!PitControlsVisible(0) && !PitControlsVisible(1)) return;
+    RouteOnRace(MultiplayerEventCode::OpenPitStopMenu, driver);
+    CloseRankingPopup();
+}
+
+void UIRaceScreen::OnOpenPitOptions(const QZSimulation::OpenPitOptionsPayload& payload) {
+    const std::size_t d = payload.DriverIndex == 0 ? 0 : 1;
+    SelectDriver(payload.DriverIndex);
+    if (hud::UIPitControls* controls = m_pitControls[d]) {
+        if (payload.SelectedTyre != ETyreType::None) controls->ForceSelectTyres(payload.SelectedTyre);
+        else controls->Show(false);
+    }
+    if (hud::UIPitControls* other = m_pitControls[1 - d]; other && other->IsVisible()) other->Hide(false);
+    CloseRankingPopup();
+}
+
+void UIRaceScreen::OnBackButton() {
+    if (m_services.openPopup) m_services.openPopup(PopupNames::RaceForfeitPopup);
+}
+
+// ---------------------------------------------------------------- the race screen's camera mode
+
+void UIRaceScreen::SetCameraMode(QZSimulation::CameraController::CameraMode mode) {
+    using RaceCamera = QZSimulation::CameraController::CameraMode;
+    if (mode == RaceCamera::Cinematic) {
+        SetCameraMode(CameraMode::Cinematic);
+    } else if (mode == RaceCamera::AerialDefault) {
+        SetCameraMode(CameraMode::Default);
+    } else {
+        LogError("Unknown camera type: " + std::to_string(static_cast<int32_t>(mode)));
+    }
+}
+
+void UIRaceScreen::SetCameraMode(CameraMode mode) {
+    m_currentCameraMode = mode;
+    std::string_view label;
+    int32_t dots = 0;
+    switch (mode) {
+        case CameraMode::Default:
+            label = "SINGLE_WORD_DEFAULT";
+            dots = 1;
+            break;
+        case CameraMode::Cinematic:
+            label = "SINGLE_WORD_CINEMATIC";
+            dots = 2;
+            break;
+        default: throw base::ArgumentOutOfRangeException("cameraMode", "Camera Mode not implemented.");
+    }
+    if (m_services.setRaceCameraMode) m_services.setRaceCameraMode(static_cast<QZSimulation::CameraController::CameraMode>(mode));
+    m_cameraModeText = m_services.localise ? m_services.localise(label) : std::string(label);
+    m_cameraDotsState = dots;
+}
+
+void UIRaceScreen::ToggleCameraModeSelect() {
+    SetCameraMode(static_cast<CameraMode>((static_cast<int32_t>(m_currentCameraMode) + 1) % k_cameraModeCount));
+}
+
+// ---------------------------------------------------------------- the race screen's top container
+
+void UIRaceScreen::MoveTopContainer(bool aside) {
+    if (m_topContainerTween != 0) m_tweens.Kill(m_topContainerTween);
+    const kiln::Vector3 to = aside ? kiln::Vector3{m_topContainerOffset.x, m_topContainerOffset.y, 0.0f} : kiln::Vector3{0.0f, 0.0f, 0.0f};
+    const kiln::Vector3 from = m_topContainerPosition;
+    // The tween runs linearly; the designers' curve shapes the move.
+    tweens::TweenOptions options;
+    options.duration = m_topContainerOffsetAnimDuration;
+    options.ease = tweens::Ease::Linear;
+    m_topContainerTween = m_tweens.Value(0.0f, 1.0f, std::move(options), [this, from, to](float t) {
+        const float k = m_topContainerOffsetAnimCurve.Evaluate(t);
+        m_topContainerPosition = {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, 0.0f};
+    });
+    // The move's time counts from now (the container's is the screen's only tween).
+    m_tweensSteppedAt = GameNow();
+}
+
+void UIRaceScreen::StepTweens() {
+    const double now = GameNow();
+    const double last = m_tweensSteppedAt.value_or(now);
+    m_tweensSteppedAt = now;
+    if (m_tweens.RunningCount() != 0) m_tweens.Step(static_cast<float>(std::max(0.0, now - last)));
 }
 
 // ---------------------------------------------------------------- the race screen's animators
@@ -479,7 +624,7 @@ void UIRaceScreen::InternalToggleDriverUI(int32_t driverIndex, bool visible) {
 void UIRaceScreen::ToggleDriversUI(bool visible) {
     InternalToggleDriverUI(0, visible);
     InternalToggleDriverUI(1, visible);
-    m_cameraButtonShown = visible;
+    m_cameraButton = CanvasGroup{visible ? 1.0f : 0.0f, visible, visible};
 }
 
 void UIRaceScreen::TransitionIn() {
@@ -495,14 +640,18 @@ void UIRaceScreen::TransitionIn() {
     ClientRace* race = Race();
     if (!race) return;
     m_handles.push_back(race->OnRaceCountDown.Subscribe([this](int32_t n) { OnRaceCountDown(n); }));
+    m_handles.push_back(race->OnRaceStarted.Subscribe([this] { OnRaceStarted(); }));
     m_handles.push_back(race->OnRaceFinished.Subscribe([this] { OnRaceFinished(); }));
-    std::vector<pitlune::EventValue> events{QuarnUIEventCode::ToggleHUDWidget};
+    std::vector<pitlune::EventValue> events{QZEventCode::OpenPitOptions, QuarnUIEventCode::ToggleHUDWidget,
+                                            MultiplayerEventCode::ShowCommentary, MultiplayerEventCode::HideCommentary,
+                                            MultiplayerEventCode::CameraChanged};
     if (m_services.enableTeamRadio && m_services.enableTeamRadio()) {
         events.emplace_back(MultiplayerEventCode::ShowDriverFeedback);
         events.emplace_back(MultiplayerEventCode::EndDriverFeedback);
     }
     m_eventSubscriptions.emplace_back(hud::RaceRouter(*race), pitlune::EventRouter::Handler2(this, &UIRaceScreen::OnRouterEvent),
                                       std::move(events));
+    m_handles.push_back(race->OnSafetyCarChanged.Subscribe([this](bool isOut) { MoveTopContainer(isOut); }));
     hud::HudFrame frame;
     frame.race = race;
     frame.mode = race->GetRaceMode();
@@ -511,16 +660,33 @@ void UIRaceScreen::TransitionIn() {
     for (hud::UIPitControls* controls : m_pitControls)
         if (controls) controls->Hide(true);
     if (m_services.closeAllPopups) m_services.closeAllPopups();
-    if (SingleDriverRace(frame)) InternalToggleDriverUI(1, false);
     const auto mode = frame.mode;
-    if (mode == RaceMode::Race || mode == RaceMode::FeatureRace) {
+    const bool started = mode == RaceMode::Race || mode == RaceMode::FeatureRace;
+    // A client that joins late runs the race's start at once.
+    if (started) OnRaceStarted();
+    if (SingleDriverRace(frame)) InternalToggleDriverUI(1, false);
+
+    // The screen is in: the camera mode, the display kept awake, the start's countdown.
+    if (!practice) {
+        SetCameraMode(m_services.defaultCameraMode ? m_services.defaultCameraMode() : QZSimulation::CameraController::CameraMode::AerialDefault);
+    }
+    if (m_services.setSleepTimeout) m_services.setSleepTimeout(-1);
+    if (practice && m_services.openOverlay) m_services.openOverlay(OverlayNames::CountdownOverlay);
+    if (started) {
         for (hud::DriverWidget* widget : m_driverWidgets)
             if (widget) widget->HideRaceCountdownLights();
         LogError("UIRaceScreen is transitioning when race is already started. Player probably has a poor connection");
     } else if (!practice) {
+        RouteOnRace(QuarnAudioEventCode::StopMusic, std::string(UIEnumName(MusicClipNames::FrontendMusic)));
         for (hud::DriverWidget* widget : m_driverWidgets)
             if (widget) widget->ShowRaceCountdownLights();
     }
+}
+
+void UIRaceScreen::OnRaceStarted() {
+    if (m_services.overlayOpen && m_services.overlayOpen(OverlayNames::CountdownOverlay) && m_services.closeOverlay)
+        m_services.closeOverlay(OverlayNames::CountdownOverlay);
+    if (!Ask(m_services.inPracticeRace)) m_cameraButtonTriggers.SetBool("FadeIn", true);
 }
 
 void UIRaceScreen::TransitionOut() {
@@ -544,6 +710,7 @@ void UIRaceScreen::Update() {
 }
 
 [[gnu::hot]] void UIRaceScreen::Update(const hud::HudFrame& frame) {
+    StepTweens();
     if (!frame.race) return;
     // Written every frame with a race: the frame work below stops once the race has finished,
     // and the HUD's race-over layout must still come in then.
@@ -586,13 +753,17 @@ void UIRaceScreen::OnRaceFinished() {
     facts.localHostRunning = Ask(m_services.localHostRunning);
     facts.raceExists = race != nullptr;
     facts.isFeatureRace = race && race->RaceType == RaceType::FeatureRace;
+    RouteOnRace(QuarnAudioEventCode::StopAmbient);
     const RaceFinishedRoute route = RouteFinishedRace(facts);
     if (route.routeDisconnected) {
         LogError("RaceFinished received while game is in unexpected state");
         Route(MultiplayerEventCode::DisconnectedFromMatch);
         return;
     }
-    if (route.closePopupsAndPlayMusic && m_services.closeAllPopups) m_services.closeAllPopups();
+    if (route.closePopupsAndPlayMusic) {
+        if (m_services.closeAllPopups) m_services.closeAllPopups();
+        RouteOnRace(QuarnAudioEventCode::PlayMusic, RaceEndedMusic());
+    }
     GoTo(route.next);
 }
 

@@ -7,13 +7,17 @@
 // built in code by the race command.
 
 #include "app/QZEventCode.h"
+#include "engine/ui/AnimationCurve.h"
 #include "foundation/RouterSubscription.h"
 #include "race/live/ClientRace.h"
+#include "race/live/RaceEventData.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/scene/CameraController.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
 #include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
+#include "ui/core/Tweens.h"
 #include "ui/core/UIEnums.h"
 
 #include <array>
@@ -72,6 +76,34 @@ struct RaceFlowServices {
     std::function<bool(OverlayNames)> overlayOpen;
     std::function<void(OverlayNames)> openOverlay;
     std::function<void(OverlayNames)> closeOverlay;
+    // The race screen's camera and focus: the race's default camera mode (empty: aerial), the
+    // race scene's camera mode (empty: no race scene), the focus on a player driver (the race's
+    // focus on that driver; empty: none) and the display's sleep time-out in seconds (-1: the
+    // display never sleeps).
+    std::function<QZSimulation::CameraController::CameraMode()> defaultCameraMode;
+    std::function<void(QZSimulation::CameraController::CameraMode)> setRaceCameraMode;
+    std::function<void(int32_t driver)> focusPlayerDriver;
+    std::function<void(int32_t seconds)> setSleepTimeout;
+    // The matchmaking screen's team scores: the player's active team loadout of the current
+    // season, and the unbuffed power level of the rival's loadout in the race (none: unknown).
+    std::function<std::optional<int64_t>()> playerTeamScore;
+    std::function<std::optional<int64_t>()> rivalTeamScore;
+};
+
+// A team's score as the matchmaking screen, the winnings and the debrief show it: the power
+// level in decimal; hidden until a score is known. The caller reads the score of a loadout (the
+// loadouts' room sits above this one).
+class UITeamScoreWidget {
+public:
+    void Refresh(int64_t powerLevel);
+    // No score to show (the widget hides).
+    void Clear();
+    bool Shown() const { return m_shown; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    bool m_shown = false;
+    std::string m_text;
 };
 
 // An animator's bool parameters as the race screen writes them: `SmartSetBool` writes only a
@@ -143,6 +175,9 @@ public:
     // The game times of the reveal and of "MatchFound" (none before).
     std::optional<double> OpponentShownAt() const { return m_shownAt; }
     std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
+    // The player's score from the screen's coming in, the rival's from the reveal.
+    const UITeamScoreWidget& PlayerTeamScore() const { return m_playerTeamScore; }
+    const UITeamScoreWidget& RivalTeamScore() const { return m_rivalTeamScore; }
 
 private:
     bool m_canCancelMatchmaking = true;
@@ -155,6 +190,8 @@ private:
     float m_delay = 0.0f;
     std::optional<double> m_shownAt;
     std::optional<double> m_matchFoundAt;
+    UITeamScoreWidget m_playerTeamScore;
+    UITeamScoreWidget m_rivalTeamScore;
     // Set per visit; a report for an earlier visit is ignored.
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
 };
@@ -246,6 +283,15 @@ public:
         DriverIndicators = 9,
     };
     static constexpr int32_t k_widgetTypeCount = 10;
+    // The HUD's camera modes: the race camera's first two (aerial, cinematic).
+    enum class CameraMode : int32_t { Default = 0, Cinematic = 1 };
+    static constexpr int32_t k_cameraModeCount = 2;
+    // A canvas group's state: the camera button's fade and touch blocking.
+    struct CanvasGroup {
+        float alpha = 1.0f;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
     // What a driver's column shows (the objects' active states).
     struct DriverColumn {
         bool widget = true;
@@ -287,10 +333,41 @@ public:
     void ToggleDriversUI(bool visible);
     const DriverColumn& Column(int32_t driverIndex) const { return m_columns[driverIndex == 0 ? 0 : 1]; }
     bool IsDriverUIDeactivated(int32_t driverIndex) const { return driverIndex == 0 ? isDriver1UIDeactivated : isDriver2UIDeactivated; }
-    bool CameraButtonShown() const { return m_cameraButtonShown; }
+    bool CameraButtonShown() const { return m_cameraButton.alpha == 1.0f && m_cameraButton.interactable && m_cameraButton.blocksRaycasts; }
+    const CanvasGroup& CameraButtonGroup() const { return m_cameraButton; }
+    // The camera button's animator triggers ("FadeIn", "FadeOut"): the last one fired, and how often each was.
+    const RaceScreenAnimator& CameraButtonTriggers() const { return m_cameraButtonTriggers; }
+
+    // A driver panel's button: the race focuses the player's driver (0 or 1).
+    void SelectDriver(int32_t driver);
+    // The pit-stop buttons: opens or closes that driver's pit controls; with either open the
+    // race's router hears OpenPitStopMenu with the driver and the rankings popup closes.
+    void TogglePitOptions(int32_t driver);
+    // The camera-mode button: the next HUD camera mode.
+    void ToggleCameraModeSelect();
+    // Applies a HUD camera mode: its label and dots, and the race camera. A value that is not a
+    // mode is stored and throws base::ArgumentOutOfRangeException, the rest unchanged.
+    void SetCameraMode(CameraMode mode);
+    // A race camera mode on the HUD: aerial and cinematic apply, any other logs an error.
+    void SetCameraMode(QZSimulation::CameraController::CameraMode mode);
+    CameraMode CurrentCameraMode() const { return m_currentCameraMode; }
+    // The label's localised text (empty before the first mode) and the dots' "CameraModeState".
+    const std::string& CameraModeText() const { return m_cameraModeText; }
+    int32_t CameraDotsState() const { return m_cameraDotsState; }
+    // The hardware back button: the forfeit popup.
+    void OnBackButton();
+
+    // The top HUD strip moves to its offset while commentary or the safety car shows, and back
+    // to (0, 0) after, an eased move over its duration on the game clock.
+    kiln::Vector3 m_topContainerOffset{0.0f, -120.0f, 0.0f};
+    float m_topContainerOffsetAnimDuration = 0.5f;
+    kiln::AnimationCurve m_topContainerOffsetAnimCurve = kiln::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    const kiln::Vector3& TopContainerPosition() const { return m_topContainerPosition; }
+    bool TopContainerMoving() const { return m_topContainerTween != 0 && m_tweens.IsRunning(m_topContainerTween); }
     // The two drivers' pit controls, shown and hidden with their columns (null: none).
     void SetPitControls(hud::UIPitControls* driver1, hud::UIPitControls* driver2) { m_pitControls = {driver1, driver2}; }
     void OnRaceCountDown(int32_t n);
+    void OnRaceStarted();
     void OnRaceFinished();
     // The two driver widgets of the screen's columns: on transition in, before the race has
     // started, they show their countdown lights, after it (a late join) they run their race-start
@@ -307,6 +384,12 @@ public:
 
 private:
     void ArrangeDriverFeedback(bool leaderboard);
+    void OnOpenPitOptions(const QZSimulation::OpenPitOptionsPayload& payload);
+    void MoveTopContainer(bool aside);
+    void StepTweens();
+    void CloseRankingPopup();
+    // Routes on the race's router (nothing without a race).
+    void RouteOnRace(pitlune::EventValue event, const pitlune::EventParameter& payload = {}) const;
     void ToggleOverlay(OverlayNames overlay, bool on);
     bool PitControlsVisible(int32_t driverIndex) const;
     static bool SingleDriverRace(const hud::HudFrame& frame) { return frame.PlayerCar(1) == nullptr; }
@@ -323,7 +406,15 @@ private:
     std::array<hud::UIPitControls*, 2> m_pitControls{};
     bool isDriver1UIDeactivated = false;
     bool isDriver2UIDeactivated = false;
-    bool m_cameraButtonShown = true;
+    CanvasGroup m_cameraButton;
+    RaceScreenAnimator m_cameraButtonTriggers;
+    CameraMode m_currentCameraMode = CameraMode::Default;
+    std::string m_cameraModeText;
+    int32_t m_cameraDotsState = 0;
+    kiln::Vector3 m_topContainerPosition{0.0f, 0.0f, 0.0f};
+    pitlune::tweens::TweenRunner m_tweens;
+    pitlune::tweens::TweenRunner::Id m_topContainerTween = 0;
+    std::optional<double> m_tweensSteppedAt;
     // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
     std::vector<base::ScopedEventHandle> m_handles;
     hud::UIDriverFeedback m_driver1Feedback;

@@ -219,6 +219,15 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     ASSERT_EQ(loading.size(), 1u) << run.out;
     const double searched = std::stod(loading[0].substr(std::string("screen: TrackLoadingScreen (t=").size()));
     EXPECT_LT(searched, 30.0) << loading[0];
+    // The matchmaking screen showed both sides' team scores from the game's cards (the fixture
+    // player's active loadout holds no scoring cards; the rival's race loadout does).
+    const auto scores = run.Lines("matchmaking: team scores ");
+    ASSERT_EQ(scores.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(matchmaking: team scores \d+ vs [1-9]\d*)"))) << scores[0];
+    // The game's commentary reached the race screen's commentary overlay.
+    const auto commentary = run.Lines("hud: commentary lines ");
+    ASSERT_EQ(commentary.size(), 1u) << run.out;
+    EXPECT_GT(std::stoi(commentary[0].substr(std::string("hud: commentary lines ").size())), 0) << commentary[0];
 }
 
 TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {

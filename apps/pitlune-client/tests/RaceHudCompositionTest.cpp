@@ -1,7 +1,8 @@
 // The race HUD as `pitlune-client race` composes it, on a whole duel in virtual time against the
 // in-process fixture backend and race server host: both driver widgets take the race's countdown
 // and its start from the race's router (all five lights, the start grade shown, the filler lines
-// built); the driver-indicators overlay's labels show above the cars through the program's race
+// built); the race screen's widget rule opens its overlays as it comes in and closes them as it
+// goes, the player bar naming the leading team; the driver-indicators overlay's labels show above the cars through the program's race
 // view; and each HUD capture draws every shown label's box in a label colour where the run
 // prints it.
 
@@ -11,6 +12,7 @@
 #include "engine/ui/Png.h"
 #include "race/ui/hud/RaceHudCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -65,6 +67,34 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
         EXPECT_FALSE(m[5].str().empty()) << line;
         EXPECT_EQ(m[6].str(), "12") << line;
     }
+    // The race screen's overlays: opened by its widget rule in the widget types' order as it comes
+    // in, each once, and closed in the same order as it goes; none before or after.
+    std::vector<std::string> flow;
+    for (const std::string& line : RaceHudCompositionLines(text, "")) {
+        if (line.rfind("screen: ", 0) == 0 || line.rfind("overlay: ", 0) == 0) flow.push_back(line.substr(0, line.find(" (")));
+    }
+    const auto raceScreen = std::find(flow.begin(), flow.end(), "screen: RaceScreen");
+    ASSERT_NE(raceScreen, flow.end()) << text;
+    const std::vector<std::string> overlays = {"RaceHUDCommentaryOverlay", "RaceHUDSafetyCarOverlay", "RaceHUDWeatherOverlay",
+                                               "RaceHUDPlayerBarOverlay", "RaceHUDDriverIndicatorsOverlay"};
+    std::vector<std::string> expected(flow.begin(), raceScreen + 1);
+    for (const auto& overlay : overlays) expected.push_back("overlay: " + overlay + " open");
+    for (const auto& overlay : overlays) expected.push_back("overlay: " + overlay + " closed");
+    expected.push_back("screen: RaceFinishedScreen");
+    ASSERT_GE(flow.size(), expected.size()) << text;
+    EXPECT_EQ(std::vector<std::string>(flow.begin(), flow.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(std::count_if(flow.begin(), flow.end(), [](const std::string& line) { return line.rfind("overlay: ", 0) == 0; }),
+              static_cast<std::ptrdiff_t>(2 * overlays.size()))
+        << text;
+
+    // The player bar named a leading team of the duel, having written both of its bools.
+    const auto bar = RaceHudCompositionLines(text, "hud: commentary lines ");
+    ASSERT_EQ(bar.size(), 1u) << text;
+    std::smatch leading;
+    ASSERT_TRUE(std::regex_match(bar[0], leading, std::regex(R"(hud: commentary lines \d+, player bar leading (player|rival) \(changed (\d+) times\))")))
+        << bar[0];
+    EXPECT_GE(std::stoi(leading[2].str()), 2) << bar[0];
+
     const auto labels = RaceHudCompositionLines(text, "hud: labels shown at most ");
     ASSERT_EQ(labels.size(), 1u) << text;
     EXPECT_GE(std::stoi(labels[0].substr(26)), 4) << labels[0] << ": the player's and the rival's cars at the least";

@@ -1,11 +1,19 @@
 #include "race/ui/hud/RaceOverlays.h"
 
 #include "app/QZEventCode.h"
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "foundation/localisation/LocalisationUtils.h"
+#include "foundation/utilities/TimeUtils.h"
+#include "race/live/scene/ClientCar.h"
 #include "race/ui/hud/HudFrame.h"
+#include "sim/cars/WeatherSystem.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 namespace pitlune::hud {
 
@@ -16,6 +24,21 @@ void UIWeatherIndicator::SetWeather(WeatherType weather) {
     if (!m_palette) return;
     m_icon = m_palette->WeatherIcon(weather);
     if (m_applyColourTint) m_colour = m_palette->WeatherColor(weather);
+}
+
+namespace {
+// A forecast figure rounded half to even; a value past the int range (or not a number) reads as 0.
+int32_t RoundedForecastFigure(float value) {
+    const float rounded = std::nearbyint(value);
+    return std::isfinite(rounded) && std::fabs(rounded) < 2.0e9f ? static_cast<int32_t>(rounded) : 0;
+}
+}  // namespace
+
+void UITrackWeatherPreview::Setup(const QZSimulation::WeatherSystem& weather, int32_t weatherIndex) {
+    m_weatherIndicator.SetWeather(weather.GetWeather(weatherIndex));
+    m_temperature = std::to_string(LocalisationUtils::LocaliseTemperature(RoundedForecastFigure(weather.GetTemperature(weatherIndex))));
+    m_temperatureSymbol = std::string(LocalisationUtils::TemperatureSymbol());
+    m_time = TimeUtils::ConvertToMinuteSecondFormat(RoundedForecastFigure(weather.GetWeatherDuration(weatherIndex)));
 }
 
 std::string MinuteSecondText(int64_t seconds) {
@@ -125,6 +148,140 @@ void UIRaceHUDSafetyCarOverlay::TransitionIn(QZSimulation::ClientRace& race) {
 void UIRaceHUDSafetyCarOverlay::TransitionOut() {
     m_eventSubscriptions.clear();
     m_safetyCar = {};
+}
+
+// ---------------------------------------------------------------- commentary
+
+void UICommentary::Display(std::shared_ptr<const QZSimulation::CommentaryComment> comment, std::vector<std::string> texts) {
+    Show();
+    m_currentComment = std::move(comment);
+    m_currentSubstitutionStrings = std::move(texts);
+    SetText();
+    if (!m_currentComment) return;
+    const auto style = static_cast<std::size_t>(m_currentComment->Style);
+    if (style < m_styleColours.size()) m_background = m_styleColours[style];
+}
+
+void UICommentary::Hide() {
+    m_shown = false;
+    m_background = m_styleColours[static_cast<std::size_t>(QZSimulation::CommentaryWidgetStyle::Neutral)];
+}
+
+void UICommentary::SetText() {
+    if (!m_currentComment) return;
+    const std::string message = FormatString(localise ? localise(m_currentComment->Message) : m_currentComment->Message);
+    const std::vector<std::string> texts = SubstitutePreLocalisedStrings(m_currentSubstitutionStrings);
+    if (texts.empty()) {
+        m_bodyText = message;
+        return;
+    }
+    std::vector<base::format_detail::Arg> args;
+    args.reserve(texts.size());
+    for (const std::string& text : texts) args.push_back(base::format_detail::MakeArg(text));
+    try {
+        m_bodyText = base::format_detail::FormatComposite(message, std::span<const base::format_detail::Arg>(args));
+    } catch (const base::FormatException& error) {
+        // A line whose substitutions do not fit its text shows the text as it stands.
+        std::string joined;
+        for (const std::string& text : texts) joined += text + ", ";
+        if (logError)
+            logError(base::Format("FormatException ({0}) when insert strings into \"{1}\" {2}", error.what(), m_currentComment->Message, joined));
+        m_bodyText = message;
+    }
+}
+
+void UIRaceHUDCommentaryOverlay::TransitionIn(QZSimulation::ClientRace& race) {
+    m_eventSubscriptions.clear();
+    m_eventSubscriptions.emplace_back(
+        RaceRouter(race), pitlune::EventRouter::Handler2([this](pitlune::EventValue event, const pitlune::EventParameter& payload) {
+            if (!event.Is<pitlune::MultiplayerEventCode>()) return;
+            if (event.As<pitlune::MultiplayerEventCode>() == pitlune::MultiplayerEventCode::HideCommentary) {
+                m_uiCommentary.Hide();
+                return;
+            }
+            // {line, substitutions or none}; any other payload is ignored.
+            const auto* items = std::any_cast<std::vector<std::any>>(&payload);
+            if (!items || items->empty()) return;
+            const auto* line = std::any_cast<std::shared_ptr<const QZSimulation::CommentaryComment>>(&(*items)[0]);
+            if (!line) return;
+            const auto* texts = items->size() > 1 ? std::any_cast<std::vector<std::string>>(&(*items)[1]) : nullptr;
+            m_uiCommentary.Display(*line, texts ? *texts : std::vector<std::string>{});
+            ++m_linesShown;
+        }),
+        std::vector<pitlune::EventValue>{pitlune::MultiplayerEventCode::ShowCommentary, pitlune::MultiplayerEventCode::HideCommentary});
+    m_uiCommentary.Hide();
+}
+
+// ---------------------------------------------------------------- player bar
+
+void UIRaceHUDPlayerBarOverlay::TransitionIn() {
+    const std::optional<Club> player = m_services.playerClub ? m_services.playerClub() : std::nullopt;
+    m_playerClubShown = player.has_value();
+    if (player) m_playerClub = *player;
+    const QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr;
+    m_rivalGroup = race && race->HasRival();
+    if (m_rivalGroup) {
+        const std::optional<Club> rival = m_services.rivalClub ? m_services.rivalClub() : std::nullopt;
+        m_rivalClubShown = rival.has_value();
+        if (rival) m_rivalClub = *rival;
+    }
+    m_refreshing = true;
+    m_nextRefresh = m_services.realTime ? m_services.realTime() : 0.0;
+    Update();
+}
+
+void UIRaceHUDPlayerBarOverlay::Update() {
+    if (!m_refreshing) return;
+    const double now = m_services.realTime ? m_services.realTime() : 0.0;
+    if (now < m_nextRefresh) return;
+    m_nextRefresh = now + k_refreshSeconds;
+    Refresh();
+}
+
+void UIRaceHUDPlayerBarOverlay::Refresh() {
+    constexpr int32_t k_absent = 99;
+    const QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr;
+    int32_t player = k_absent;
+    int32_t rival = k_absent;
+    if (race && race->Cars.NumCarsExceptSafety() > 0) {
+        if (const auto team = race->PlayerTeam()) player = race->Cars.GetTeamRank(team->Index());
+        if (race->RivalTeamIndex >= 0) rival = race->Cars.GetTeamRank(race->RivalTeamIndex);
+    }
+    const bool known = player != k_absent && rival != k_absent;
+    m_leadingPlayer.Set(known && player < rival);
+    m_leadingRival.Set(known && player >= rival);
+}
+
+// ---------------------------------------------------------------- strategy
+
+void UIStrategyOverlay::RefreshContent() {
+    m_car = m_services.selectedCar ? m_services.selectedCar() : nullptr;
+    m_driverShown = m_services.selectedDriver ? m_services.selectedDriver() : 0;
+    if (!m_car) return;
+    m_pitStatus = m_car->PittingThisLap();
+    m_drivingStyle = m_car->DrivingStyle;
+    m_tyreType = m_pitStatus ? m_car->NextPitTyres : m_car->CurrentTyres;
+    m_tyreOptions = m_pitStatus;
+    if (m_services.log) m_services.log(pitlune::ToString(m_tyreType) + " should now be highlighted");
+    m_tyreToggles = {m_tyreType == ETyreType::Soft, m_tyreType == ETyreType::Hard, m_tyreType == ETyreType::Wet};
+    m_styleToggles = {m_drivingStyle == EDrivingStyle::Conserve, m_drivingStyle == EDrivingStyle::Neutral,
+                      m_drivingStyle == EDrivingStyle::Attack};
+    m_pitToggles = {!m_pitStatus, m_pitStatus};
+}
+
+void UIStrategyOverlay::SetPitStatus(bool pit) {
+    m_pitStatus = pit;
+    m_tyreOptions = pit;
+}
+
+void UIStrategyOverlay::ClickConfirm() {
+    if (QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr)
+        race->CmdSetPitState(m_services.selectedDriver ? m_services.selectedDriver() : 0, m_tyreType);
+    ClickCancel();
+}
+
+void UIStrategyOverlay::ClickCancel() {
+    if (m_services.backToRace) m_services.backToRace();
 }
 
 }  // namespace pitlune::hud

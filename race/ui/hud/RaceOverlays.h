@@ -2,24 +2,39 @@
 // The race HUD's weather widgets and two of its overlays, as state refreshed from the client race:
 //   UIWeatherIndicator       a weather icon (the palette's sprite and, tinted, its colour),
 //                            written only when the weather shown changes;
+//   UITrackWeatherPreview    one forecast entry of a weather system: its icon, temperature
+//                            (in the player's unit, with the unit's symbol) and length;
 //   UIWeatherTime            the time to the next weather change as minutes and seconds (empty
 //                            from an hour on), written when the whole second changes;
 //   TrackRainMeter           the track's wetness as a fill, 0..1;
 //   UIRaceHUDWeatherOverlay  the forecast icons, the current weather's name, and every 0.5 s of
 //                            real time the time to the next change, the temperature and the
 //                            wetness; the leaderboard and pause buttons;
-//   UIRaceHUDSafetyCarOverlay the safety car's banner ("On") and "IsCommentaryVisible".
+//   UIRaceHUDSafetyCarOverlay the safety car's banner ("On") and "IsCommentaryVisible";
+//   UICommentary and UIRaceHUDCommentaryOverlay  the commentary line: its text (the localised
+//                            message with the line's substitutions) and its style's colour;
+//   UIRaceHUDPlayerBarOverlay the player's and the rival's clubs and which team leads, every
+//                            0.5 s of real time;
+//   UIRaceHUDCameraModeOverlay and UIRaceHUDCameraModeAnimation  the camera-mode switch's bools;
+//   UIStrategyOverlay        a strategy form for the selected driver: style, pit stop, tyre.
 
 #include "base/Event.h"
 #include "foundation/RouterSubscription.h"
 #include "race/live/ClientRace.h"
+#include "race/live/Commentary.h"
 #include "ui/widgets/Palette.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace QZSimulation {
+class WeatherSystem;
+}
 
 namespace pitlune::hud {
 
@@ -40,6 +55,24 @@ private:
     SpritePtr m_icon;
     kiln::Color m_colour{1.0f, 1.0f, 1.0f, 1.0f};
     int32_t m_writes = 0;
+};
+
+class UITrackWeatherPreview {
+public:
+    explicit UITrackWeatherPreview(const Palette* palette = nullptr) : m_weatherIndicator(palette) {}
+    // Entry `weatherIndex`: the icon shows its weather; its temperature and length are rounded
+    // to whole numbers (halves to the even neighbour), the temperature in the player's unit.
+    void Setup(const QZSimulation::WeatherSystem& weather, int32_t weatherIndex);
+    const UIWeatherIndicator& WeatherIndicator() const { return m_weatherIndicator; }
+    const std::string& Temperature() const { return m_temperature; }
+    const std::string& TemperatureSymbol() const { return m_temperatureSymbol; }
+    const std::string& Time() const { return m_time; }
+
+private:
+    UIWeatherIndicator m_weatherIndicator;
+    std::string m_temperature;
+    std::string m_temperatureSymbol;
+    std::string m_time;
 };
 
 // "{0}:{1:00}": minutes and seconds of whole seconds.
@@ -134,6 +167,189 @@ private:
     bool m_commentaryVisible = false;
     base::ScopedEventHandle m_safetyCar;
     std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
+};
+
+// A bool parameter of an overlay's animator, written only when it changes (each write counted).
+class OverlayBool {
+public:
+    void Set(bool value) {
+        if (m_written && m_value == value) return;
+        m_value = value;
+        m_written = true;
+        ++m_writes;
+    }
+    bool Value() const { return m_value; }
+    int32_t Writes() const { return m_writes; }
+
+private:
+    bool m_value = false;
+    bool m_written = false;
+    int32_t m_writes = 0;
+};
+
+class UICommentary {
+public:
+    // The background of each CommentaryWidgetStyle, in the style's order (designer-set).
+    std::array<kiln::Color, 7> m_styleColours{{{0.15f, 0.15f, 0.18f, 0.9f},
+                                               {0.10f, 0.45f, 0.20f, 0.9f},
+                                               {0.55f, 0.12f, 0.12f, 0.9f},
+                                               {0.45f, 0.15f, 0.55f, 0.9f},
+                                               {0.85f, 0.65f, 0.10f, 0.9f},
+                                               {0.20f, 0.55f, 0.20f, 0.9f},
+                                               {0.90f, 0.90f, 0.90f, 0.9f}}};
+    // The localised text of a key (empty: the key itself) and where a line's format error goes.
+    std::function<std::string(std::string_view)> localise;
+    std::function<void(std::string_view)> logError;
+
+    // Shows the box with the line: its text and its style's colour.
+    void Display(std::shared_ptr<const QZSimulation::CommentaryComment> comment, std::vector<std::string> texts);
+    void Show() { m_shown = true; }
+    // Hides the box, back to the neutral colour.
+    void Hide();
+    // The text again, from the line and its substitutions (the language changed).
+    void RefreshLocalisation() { SetText(); }
+    static std::string FormatString(std::string text) { return text; }
+    static std::vector<std::string> SubstitutePreLocalisedStrings(std::vector<std::string> texts) { return texts; }
+    bool Shown() const { return m_shown; }
+    const std::string& BodyText() const { return m_bodyText; }
+    const kiln::Color& Background() const { return m_background; }
+
+private:
+    void SetText();
+    std::shared_ptr<const QZSimulation::CommentaryComment> m_currentComment;
+    std::vector<std::string> m_currentSubstitutionStrings;
+    bool m_shown = false;
+    std::string m_bodyText;
+    kiln::Color m_background{0.15f, 0.15f, 0.18f, 0.9f};
+};
+
+class UIRaceHUDCommentaryOverlay {
+public:
+    // The router's ShowCommentary ({line, substitutions or none}) and HideCommentary, then the
+    // box hidden.
+    void TransitionIn(QZSimulation::ClientRace& race);
+    void TransitionOut() { m_eventSubscriptions.clear(); }
+    void RefreshLocalisation() { m_uiCommentary.RefreshLocalisation(); }
+    UICommentary& Commentary() { return m_uiCommentary; }
+    const UICommentary& Commentary() const { return m_uiCommentary; }
+    // The lines shown since the overlay was made.
+    int32_t LinesShown() const { return m_linesShown; }
+
+private:
+    UICommentary m_uiCommentary;
+    int32_t m_linesShown = 0;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
+};
+
+class UIRaceHUDPlayerBarOverlay {
+public:
+    static constexpr double k_refreshSeconds = 0.5;
+    // A club as the bar shows it: its name and its badge's description.
+    struct Club {
+        std::string name;
+        std::string badge;
+    };
+    struct Services {
+        std::function<QZSimulation::ClientRace*()> race;
+        std::function<double()> realTime;
+        // The player's club (none: not in a club) and the rival profile's (none: no club).
+        std::function<std::optional<Club>()> playerClub;
+        std::function<std::optional<Club>()> rivalClub;
+    };
+    explicit UIRaceHUDPlayerBarOverlay(Services services) : m_services(std::move(services)) {}
+    // The clubs, the rival's group (with a rival), and the leading refresh every 0.5 s (first at once).
+    void TransitionIn();
+    void TransitionOut() { m_refreshing = false; }
+    // Each frame: runs a refresh that is due.
+    void Update();
+
+    bool PlayerClubNameShown() const { return m_playerClubShown; }
+    bool RivalClubNameShown() const { return m_rivalClubShown; }
+    bool RivalGroupActive() const { return m_rivalGroup; }
+    const Club& PlayerClub() const { return m_playerClub; }
+    const Club& RivalClub() const { return m_rivalClub; }
+    const OverlayBool& LeadingPlayer() const { return m_leadingPlayer; }
+    const OverlayBool& LeadingRival() const { return m_leadingRival; }
+    bool Refreshing() const { return m_refreshing; }
+
+private:
+    void Refresh();
+    Services m_services;
+    bool m_playerClubShown = false;
+    bool m_rivalClubShown = false;
+    bool m_rivalGroup = false;
+    Club m_playerClub;
+    Club m_rivalClub;
+    OverlayBool m_leadingPlayer;
+    OverlayBool m_leadingRival;
+    bool m_refreshing = false;
+    double m_nextRefresh = 0.0;
+};
+
+class UIRaceHUDCameraModeOverlay {
+public:
+    void ToggleCameraModeHUD(bool isOn) { m_visible = isOn; }
+    bool Visible() const { return m_visible; }
+
+private:
+    bool m_visible = false;
+};
+
+// Bound to the camera-mode animation's events.
+class UIRaceHUDCameraModeAnimation {
+public:
+    void SetCameraModeSelectToFalse() { m_isSelected = false; }
+    void SetSelected() { m_isSelected = true; }
+    bool IsSelected() const { return m_isSelected; }
+
+private:
+    bool m_isSelected = false;
+};
+
+class UIStrategyOverlay {
+public:
+    struct Services {
+        std::function<QZSimulation::ClientRace*()> race;
+        // The race scene's selected driver and its car (none without one).
+        std::function<int32_t()> selectedDriver;
+        std::function<QZSimulation::ClientCar*()> selectedCar;
+        // Back to the race screen (the router's GoToScreen with the race screen).
+        std::function<void()> backToRace;
+        std::function<void(std::string_view)> log;
+    };
+    explicit UIStrategyOverlay(Services services) : m_services(std::move(services)) {}
+    // The form from the selected car: its pit status, style and tyre (the next stop's while it
+    // pits); the tyre options show while it pits.
+    void RefreshContent();
+    void SetDrivingStyle(EDrivingStyle style) { m_drivingStyle = style; }
+    void SetTyres(ETyreType tyres) { m_tyreType = tyres; }
+    void SetPitStatus(bool pit);
+    // Sends the pit state for the selected driver (the chosen style is not sent), then back.
+    void ClickConfirm();
+    void ClickCancel();
+
+    // The toggles as shown: conserve, neutral, attack; no stop, stop; soft, hard, wet.
+    const std::array<bool, 3>& DrivingStyleToggles() const { return m_styleToggles; }
+    const std::array<bool, 2>& PitModeToggles() const { return m_pitToggles; }
+    const std::array<bool, 3>& TyreToggles() const { return m_tyreToggles; }
+    bool TyreOptionsShown() const { return m_tyreOptions; }
+    // The driver the form's driver widget shows.
+    int32_t DriverShown() const { return m_driverShown; }
+    ETyreType Tyre() const { return m_tyreType; }
+    EDrivingStyle DrivingStyle() const { return m_drivingStyle; }
+    bool PitStatus() const { return m_pitStatus; }
+
+private:
+    Services m_services;
+    QZSimulation::ClientCar* m_car = nullptr;
+    ETyreType m_tyreType = ETyreType::None;
+    EDrivingStyle m_drivingStyle = EDrivingStyle::None;
+    bool m_pitStatus = false;
+    std::array<bool, 3> m_styleToggles{};
+    std::array<bool, 2> m_pitToggles{};
+    std::array<bool, 3> m_tyreToggles{};
+    bool m_tyreOptions = false;
+    int32_t m_driverShown = 0;
 };
 
 }  // namespace pitlune::hud

@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/RaceScreenCompanions.h"
 #include "race/ui/hud/HudFrame.h"
+#include "race/ui/hud/RaceControls.h"
+#include "race/ui/hud/RaceHudCapture.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
+#include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,8 +113,10 @@ TEST(RaceScreenWidgetRuleTest, EachWidgetTypeOpensOrClosesItsOverlaysOrSetsItsGr
 }
 
 // A live race through its countdown and start: the screen's arrangement as the program runs it.
+// The race routes on the stand's router, which outlives it.
 struct RaceScreenHudStand {
     RaceScreenHudStand() : stand(Options(), 5) {
+        stand.Services.router = &router;
         services.race = [this] { return stand.Client.get(); };
         services.inPracticeRace = [this] { return practice; };
         services.popupOpen = [this](PopupNames p) { return p == PopupNames::RankingPopup && rankingsOpen; };
@@ -129,6 +138,7 @@ struct RaceScreenHudStand {
         return frame;
     }
     QZSimulation::ClientCar& Car(int32_t d) { return *stand.Client->Cars.GetLocalPlayerCar(d); }
+    pitlune::EventRouter router;
     QZSimulation::testing::ClientRaceStand stand;
     RaceFlowServices services;
     bool practice = false;
@@ -207,7 +217,7 @@ TEST(RaceScreenDriverControlsTest, InThePracticeRaceEveryGroupStartsHidden) {
     ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::RaceCountdown; }));
     UIRaceScreen screen(hud.services);
     screen.TransitionIn();
-    EXPECT_TRUE(overlays.opened.empty());
+    EXPECT_EQ(overlays.opened, std::vector<OverlayNames>{OverlayNames::CountdownOverlay}) << "the start lights' overlay alone";
     for (EWidgetType type : {EWidgetType::SpeedControls, EWidgetType::DriversWidgets, EWidgetType::PitControls, EWidgetType::DriversFeedback}) {
         EXPECT_TRUE(screen.WidgetGroup(type).WasSet("Visible")) << static_cast<int>(type);
         EXPECT_FALSE(screen.WidgetGroup(type).GetBool("Visible")) << static_cast<int>(type);
@@ -291,6 +301,391 @@ TEST(RaceScreenStateAnimatorTest, TheRaceStateBoolsAreWrittenOnlyWhenTheyChange)
     screen.Update(hud.Frame());
     EXPECT_TRUE(animator.GetBool("IsRaceOver"));
     EXPECT_EQ(animator.Writes("IsRaceOver"), 2) << "false once, then true once";
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+using RaceCamera = QZSimulation::CameraController::CameraMode;
+
+// What the race's router heard, by name: the codes with their payload's clip, driver or text.
+struct RaceScreenHudHeard {
+    RaceScreenHudHeard(EventRouter& router, std::vector<EventValue> codes)
+        : subscription(router, EventRouter::Handler2([this](EventValue event, const EventParameter& payload) {
+                           std::string line = event.Is<QuarnAudioEventCode>() ? std::string(UIEnumName(event.As<QuarnAudioEventCode>()))
+                                              : event.Is<MultiplayerEventCode>() ? "multiplayer " + std::to_string(static_cast<int32_t>(event.As<MultiplayerEventCode>()))
+                                              : event.Is<QuarnUIEventCode>()     ? std::string(UIEnumName(event.As<QuarnUIEventCode>()))
+                                                                                 : std::string("other");
+                           if (const auto* text = std::any_cast<std::string>(&payload)) line += " " + *text;
+                           if (const auto* clip = std::any_cast<SoundClipNames>(&payload)) line += " " + std::string(UIEnumName(*clip));
+                           if (const auto* haptic = std::any_cast<HapticFeedbackType>(&payload)) line += " " + std::string(UIEnumName(*haptic));
+                           if (const auto* driver = std::any_cast<int32_t>(&payload)) line += " " + std::to_string(*driver);
+                           if (const auto* items = std::any_cast<std::vector<std::any>>(&payload); items && items->size() == 5) {
+                               const auto* clip = std::any_cast<std::string>(&(*items)[0]);
+                               const auto* volume = std::any_cast<float>(&(*items)[1]);
+                               const auto* alternative = std::any_cast<bool>(&(*items)[3]);
+                               if (clip && volume && alternative)
+                                   line += " " + *clip + (*volume == 1.0f ? " full" : " quiet") + (*alternative ? " alternative" : "");
+                           }
+                           lines.push_back(line);
+                       }),
+                       std::move(codes)) {}
+    std::vector<std::string> lines;
+    RouterSubscription subscription;
+};
+
+TEST(RaceScreenCameraModeTest, TheRaceCamerasModesMapOntoTheHudsTwoAndTheButtonCyclesThem) {
+    RaceFlowServices services;
+    std::vector<RaceCamera> raceCamera;
+    std::vector<std::string> errors;
+    services.setRaceCameraMode = [&](RaceCamera mode) { raceCamera.push_back(mode); };
+    services.logError = [&](std::string_view text) { errors.emplace_back(text); };
+    services.localise = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    UIRaceScreen screen(services);
+
+    struct Case {
+        RaceCamera mode;
+        std::optional<UIRaceScreen::CameraMode> hud;  // none: not a HUD mode
+        std::string label;
+        int32_t dots;
+    };
+    const std::vector<Case> cases = {
+        {RaceCamera::Cinematic, UIRaceScreen::CameraMode::Cinematic, "<SINGLE_WORD_CINEMATIC>", 2},
+        {RaceCamera::EntireTrack, std::nullopt, "", 0},
+        {RaceCamera::AerialDefault, UIRaceScreen::CameraMode::Default, "<SINGLE_WORD_DEFAULT>", 1},
+        {RaceCamera::Chase, std::nullopt, "", 0},
+        {RaceCamera::POV, std::nullopt, "", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string where = "race camera mode " + std::to_string(static_cast<int32_t>(c.mode));
+        const auto before = std::make_tuple(screen.CurrentCameraMode(), screen.CameraModeText(), screen.CameraDotsState(), raceCamera.size());
+        screen.SetCameraMode(c.mode);
+        if (!c.hud) {
+            EXPECT_EQ(errors.back(), "Unknown camera type: " + std::to_string(static_cast<int32_t>(c.mode))) << where;
+            EXPECT_EQ(std::make_tuple(screen.CurrentCameraMode(), screen.CameraModeText(), screen.CameraDotsState(), raceCamera.size()), before)
+                << where << ": the HUD's mode stays";
+            continue;
+        }
+        EXPECT_EQ(screen.CurrentCameraMode(), *c.hud) << where;
+        EXPECT_EQ(screen.CameraModeText(), c.label) << where;
+        EXPECT_EQ(screen.CameraDotsState(), c.dots) << where;
+        ASSERT_EQ(raceCamera.size(), std::get<3>(before) + 1) << where;
+        EXPECT_EQ(raceCamera.back(), c.mode) << where << ": the race camera follows";
+    }
+
+    // The button cycles the two modes: twice is back where it started.
+    screen.ToggleCameraModeSelect();
+    EXPECT_EQ(screen.CurrentCameraMode(), UIRaceScreen::CameraMode::Cinematic);
+    EXPECT_EQ(raceCamera.back(), RaceCamera::Cinematic);
+    screen.ToggleCameraModeSelect();
+    EXPECT_EQ(screen.CurrentCameraMode(), UIRaceScreen::CameraMode::Default);
+    EXPECT_EQ(screen.CameraDotsState(), 1);
+
+    // A value that is no HUD mode is stored and refused; label, dots and race camera stay.
+    const std::size_t applied = raceCamera.size();
+    EXPECT_THROW(screen.SetCameraMode(static_cast<UIRaceScreen::CameraMode>(2)), base::ArgumentOutOfRangeException);
+    EXPECT_EQ(static_cast<int32_t>(screen.CurrentCameraMode()), 2);
+    EXPECT_EQ(screen.CameraModeText(), "<SINGLE_WORD_DEFAULT>");
+    EXPECT_EQ(screen.CameraDotsState(), 1);
+    EXPECT_EQ(raceCamera.size(), applied);
+
+    // The race camera's changes: the whole-track view hides the camera button; other payloads are ignored.
+    screen.OnRouterEvent(MultiplayerEventCode::CameraChanged, RaceCamera::EntireTrack);
+    EXPECT_EQ(screen.CameraButtonGroup().alpha, 0.0f);
+    screen.OnRouterEvent(MultiplayerEventCode::CameraChanged, 3);
+    EXPECT_EQ(screen.CameraButtonGroup().alpha, 0.0f);
+    screen.OnRouterEvent(MultiplayerEventCode::CameraChanged, RaceCamera::Chase);
+    EXPECT_EQ(screen.CameraButtonGroup().alpha, 1.0f);
+    screen.ToggleDriversUI(false);
+    EXPECT_FALSE(screen.CameraButtonGroup().interactable || screen.CameraButtonGroup().blocksRaycasts);
+    EXPECT_EQ(screen.CameraButtonGroup().alpha, 0.0f);
+}
+
+// The screen coming in on a race that has not started, in the practice race and after the start;
+// the start and the finish as the race raises them.
+TEST(RaceScreenCameraModeTest, TheScreenSetsItsCameraAndMusicAsItComesInAndTheStartFadesTheButtonIn) {
+    struct Case {
+        const char* what;
+        bool practice;
+        bool lateJoin;
+        std::optional<RaceCamera> cameraSet;   // the race camera set as the screen comes in
+        std::vector<std::string> heardIn;      // routed as it comes in
+        std::vector<OverlayNames> countdown;   // the countdown overlay opened
+    };
+    const std::vector<Case> cases = {
+        {"before the start", false, false, RaceCamera::Cinematic, {"StopMusic FrontendMusic"}, {}},
+        {"the practice race", true, false, std::nullopt, {}, {OverlayNames::CountdownOverlay}},
+        {"a late join", false, true, RaceCamera::Cinematic, {}, {}},
+    };
+    for (const Case& c : cases) {
+        RaceScreenHudStand hud;
+        hud.practice = c.practice;
+        RaceScreenHudOverlays overlays(hud.services);
+        std::vector<RaceCamera> raceCamera;
+        std::vector<int32_t> sleep;
+        hud.services.defaultCameraMode = [] { return RaceCamera::Cinematic; };
+        hud.services.setRaceCameraMode = [&](RaceCamera mode) { raceCamera.push_back(mode); };
+        hud.services.setSleepTimeout = [&](int32_t seconds) { sleep.push_back(seconds); };
+        hud.services.localHostRunning = [] { return true; };
+        const RaceMode at = c.lateJoin ? RaceMode::Race : RaceMode::RaceCountdown;
+        ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == at; })) << c.what;
+        RaceScreenHudHeard heard(hud.router, {QuarnAudioEventCode::StopMusic, QuarnAudioEventCode::PlayMusic, QuarnAudioEventCode::StopAmbient});
+        UIRaceScreen screen(hud.services);
+        screen.TransitionIn();
+        EXPECT_EQ(heard.lines, c.heardIn) << c.what;
+        EXPECT_EQ(sleep, std::vector<int32_t>{-1}) << c.what << ": the display never sleeps";
+        if (c.cameraSet) {
+            EXPECT_EQ(raceCamera, std::vector<RaceCamera>{*c.cameraSet}) << c.what;
+            EXPECT_EQ(screen.CurrentCameraMode(), UIRaceScreen::CameraMode::Cinematic) << c.what;
+        } else {
+            EXPECT_TRUE(raceCamera.empty()) << c.what << ": the camera mode is not set";
+        }
+        const std::vector<OverlayNames> countdown(std::count(overlays.opened.begin(), overlays.opened.end(), OverlayNames::CountdownOverlay),
+                                                  OverlayNames::CountdownOverlay);
+        EXPECT_EQ(countdown, c.countdown) << c.what;
+        // The start (at once for a late join) closes the countdown overlay and, outside the
+        // practice race, fades the camera button in, once.
+        ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client->GetRaceMode() == RaceMode::Race; })) << c.what;
+        EXPECT_EQ(overlays.open.count(OverlayNames::CountdownOverlay), 0u) << c.what;
+        EXPECT_EQ(screen.CameraButtonTriggers().Writes("FadeIn"), c.practice ? 0 : 1) << c.what;
+        // The finish on a local race host: the ambience stops, the end music plays.
+        heard.lines.clear();
+        ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client->GetRaceMode() == RaceMode::Finished; })) << c.what;
+        EXPECT_EQ(heard.lines, (std::vector<std::string>{"StopAmbient", "PlayMusic Race_Ended full"})) << c.what;
+        screen.TransitionOut();
+    }
+}
+
+TEST(RaceScreenPitOptionsTest, ThePitButtonsAndTheRacesRequestOpenOneDriversPitControlsAndCloseTheRankings) {
+    RaceScreenHudStand hud;
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::Race; }));
+    std::vector<int32_t> focused;
+    std::vector<PopupNames> closed;
+    hud.services.focusPlayerDriver = [&](int32_t d) { focused.push_back(d); };
+    hud.services.closePopup = [&](PopupNames popup) {
+        closed.push_back(popup);
+        if (popup == PopupNames::RankingPopup) hud.rankingsOpen = false;
+    };
+    hud::PitControlsServices pit;
+    pit.race = hud.services.race;
+    hud::UIPitControls pit0(0, pit, hud::HudPalette());
+    hud::UIPitControls pit1(1, pit, hud::HudPalette());
+    UIRaceScreen screen(hud.services);
+    screen.SetPitControls(&pit0, &pit1);
+    screen.TransitionIn();
+    RaceScreenHudHeard heard(hud.router, {MultiplayerEventCode::OpenPitStopMenu});
+
+    // The pit-stop button: open (routed, the rankings closed), then closed (nothing routed).
+    hud.rankingsOpen = true;
+    screen.TogglePitOptions(1);
+    EXPECT_TRUE(pit1.IsVisible());
+    EXPECT_FALSE(pit0.IsVisible());
+    EXPECT_EQ(heard.lines, std::vector<std::string>{"multiplayer 20 1"}) << "OpenPitStopMenu with the driver";
+    EXPECT_EQ(closed, std::vector<PopupNames>{PopupNames::RankingPopup});
+    screen.TogglePitOptions(1);
+    EXPECT_FALSE(pit1.IsVisible());
+    EXPECT_EQ(heard.lines.size(), 1u) << "closing routes nothing";
+
+    // The race's request (the advice's pit answer) with a compound: that driver focused, its
+    // controls opened with the compound chosen (whose request goes out and closes them), the
+    // other driver's closed.
+    screen.TogglePitOptions(0);
+    ASSERT_TRUE(pit0.IsVisible());
+    hud.rankingsOpen = true;
+    closed.clear();
+    const uint16_t nonce = hud.stand.Client->HighestLocalNonce();
+    QZSimulation::ClientRace::OpenPitStopOptions(hud.router, 1, ETyreType::Wet);
+    EXPECT_EQ(focused, std::vector<int32_t>{1});
+    EXPECT_EQ(pit1.InstantTriggers(), 2) << "hidden instantly as the screen came in, then opened at once";
+    EXPECT_FALSE(pit0.IsVisible());
+    EXPECT_EQ(hud.Car(1).NextPitTyres, ETyreType::Wet);
+    EXPECT_GT(hud.stand.Client->HighestLocalNonce(), nonce) << "the compound's request went out";
+    EXPECT_EQ(closed, std::vector<PopupNames>{PopupNames::RankingPopup});
+    // Without a compound the controls only open, not instantly.
+    const int32_t instants = pit0.InstantTriggers();
+    QZSimulation::ClientRace::OpenPitStopOptions(hud.router, 0, ETyreType::None);
+    EXPECT_EQ(focused, (std::vector<int32_t>{1, 0}));
+    EXPECT_TRUE(pit0.IsVisible());
+    EXPECT_FALSE(pit1.IsVisible());
+    EXPECT_EQ(pit0.InstantTriggers(), instants);
+    screen.TransitionOut();
+
+    // Without a race, a driver's button focuses nothing and the look-up's error is logged.
+    RaceFlowServices none;
+    std::vector<std::string> errors;
+    none.logError = [&](std::string_view text) { errors.emplace_back(text); };
+    none.focusPlayerDriver = [&](int32_t d) { focused.push_back(d); };
+    UIRaceScreen lone(none);
+    lone.SelectDriver(1);
+    EXPECT_EQ(focused.size(), 2u);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(RaceScreenTopContainerTest, CommentaryAndTheSafetyCarMoveTheTopStripAsideAndBackEased) {
+    RaceScreenHudStand hud;
+    double now = 0.0;
+    hud.services.gameTime = [&] { return now; };
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::Race; }));
+    UIRaceScreen screen(hud.services);
+    screen.m_topContainerOffset = {40.0f, -100.0f, 7.0f};
+    screen.TransitionIn();
+    auto frameAt = [&](double t) {
+        now = t;
+        screen.Update(hud.Frame());
+        return screen.TopContainerPosition();
+    };
+    // Commentary comes in: half a second to the offset, slow at both ends (x and y only).
+    hud.router.RouteEvent(MultiplayerEventCode::ShowCommentary);
+    EXPECT_TRUE(screen.TopContainerMoving());
+    const kiln::Vector3 quarter = frameAt(0.125);
+    EXPECT_LT(std::abs(quarter.y), 25.0f) << "eased: slower than even at the start";
+    EXPECT_GT(std::abs(quarter.y), 0.0f);
+    const kiln::Vector3 half = frameAt(0.25);
+    EXPECT_NEAR(half.y, -50.0f, 0.01f);
+    EXPECT_NEAR(half.x, 20.0f, 0.01f);
+    const kiln::Vector3 end = frameAt(0.6);
+    EXPECT_NEAR(end.x, 40.0f, 1e-4f);
+    EXPECT_NEAR(end.y, -100.0f, 1e-4f);
+    EXPECT_EQ(end.z, 0.0f);
+    EXPECT_FALSE(screen.TopContainerMoving());
+
+    // The safety car going in moves it back; a move begun mid-way starts from where the strip is.
+    hud.stand.Client->OnSafetyCarChanged.Invoke(false);
+    const kiln::Vector3 back = frameAt(0.85);
+    EXPECT_NEAR(back.y, -50.0f, 0.01f);
+    hud.stand.Client->OnSafetyCarChanged.Invoke(true);
+    EXPECT_NEAR(frameAt(0.85).y, -50.0f, 0.01f) << "the new move starts where the last one stopped";
+    EXPECT_NEAR(frameAt(1.1).y, -75.0f, 0.01f);
+    EXPECT_NEAR(frameAt(2.0).y, -100.0f, 1e-4f);
+    hud.router.RouteEvent(MultiplayerEventCode::HideCommentary);
+    EXPECT_NEAR(frameAt(3.0).y, 0.0f, 1e-4f);
+
+    // After the screen has left, the race's events move nothing.
+    screen.TransitionOut();
+    hud.router.RouteEvent(MultiplayerEventCode::ShowCommentary);
+    EXPECT_FALSE(screen.TopContainerMoving());
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+// The start lights' overlay: each new number's beeps and haptic, the pairs lit from the first
+// (never put out until the next visit), and the race's own countdown and start reaching it.
+TEST(RaceCountdownOverlayTest, EachNewNumberBeepsAndLightsItsPairsAndTheStartGivesAFirmerHaptic) {
+    RaceScreenHudStand hud;
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::Qualifying; }));
+    RaceScreenHudHeard heard(hud.router, {QuarnAudioEventCode::PlayOneShotSound, QuarnUIEventCode::HapticFeedback});
+    UICountdownScreen overlay(hud.services);
+    overlay.TransitionIn();
+    EXPECT_EQ(hud.popupsClosed, 1);
+    struct Step {
+        int32_t n;
+        int32_t pairs;
+        std::vector<std::string> heard;
+    };
+    const std::string beep = "PlayOneShotSound RaceCountdownBeep", light = "HapticFeedback ImpactLight";
+    const std::vector<Step> steps = {
+        {7, 0, {}},
+        {5, 0, {}},
+        {4, 1, {beep, light}},
+        {4, 1, {}},
+        {3, 2, {beep, light}},
+        {2, 3, {beep, light, "PlayOneShotSound Race_Car_StartLine"}},
+        {1, 4, {beep, light}},
+        {3, 4, {beep, light}},
+        {0, 5, {"PlayOneShotSound RaceCountdownFinalBeep", light}},
+    };
+    for (const Step& step : steps) {
+        heard.lines.clear();
+        overlay.OnRaceCountDown(step.n);
+        EXPECT_EQ(overlay.LitPairs(), step.pairs) << "number " << step.n;
+        EXPECT_EQ(heard.lines, step.heard) << "number " << step.n;
+    }
+    for (const auto& l : overlay.Lights()) {
+        EXPECT_TRUE(l.shown);
+        EXPECT_EQ(l.colour.r + l.colour.g + l.colour.b + l.colour.a, 4.0f) << "white";
+    }
+    overlay.TransitionIn();
+    EXPECT_EQ(overlay.LitPairs(), 0) << "a new visit starts dark";
+    for (const auto& l : overlay.Lights()) EXPECT_FALSE(l.shown);
+
+    // The race's countdown and start, through the race's events.
+    heard.lines.clear();
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client->GetRaceMode() == RaceMode::Race; }));
+    EXPECT_EQ(overlay.LitPairs(), 5);
+    ASSERT_FALSE(heard.lines.empty());
+    EXPECT_EQ(heard.lines.back(), "HapticFeedback ImpactMedium");
+    EXPECT_EQ(std::count(heard.lines.begin(), heard.lines.end(), "PlayOneShotSound RaceCountdownFinalBeep"), 1);
+    overlay.TransitionOut();
+    heard.lines.clear();
+    hud.stand.Client->OnRaceStarted.Invoke();
+    EXPECT_TRUE(heard.lines.empty()) << "gone with the overlay";
+}
+
+// A screen valid only in the race modes: outside them, while it is current and a race exists, the
+// mismatch is logged and handed on each frame.
+class RaceModeSyncedProbe final : public MultiplayerModeSyncedScreen {
+public:
+    using MultiplayerModeSyncedScreen::MultiplayerModeSyncedScreen;
+    ScreenNames Name() const override { return ScreenNames::RaceScreen; }
+    std::vector<RaceMode> matched;
+
+protected:
+    std::vector<RaceMode> ValidModes() const override { return {RaceMode::RaceCountdown, RaceMode::Race}; }
+    void MatchScreenToCurrentServerMode(RaceMode mode) override { matched.push_back(mode); }
+};
+
+TEST(RaceScreenCompanionsTest, AModeSyncedScreenMovesOnOnlyWhileCurrentWithARaceInAnotherMode) {
+    RaceScreenHudStand hud;
+    std::vector<std::string> lines;
+    hud.services.log = [&](std::string_view text) { lines.emplace_back(text); };
+    RaceModeSyncedProbe screen(hud.services);
+    screen.TransitionIn();
+    screen.Update();
+    EXPECT_TRUE(screen.matched.empty()) << "no race yet";
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::Qualifying; }));
+    screen.Update();
+    EXPECT_EQ(screen.matched, std::vector<RaceMode>{RaceMode::Qualifying});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Mismatch between race mode Qualifying and Current screen RaceScreen, attempting to fix");
+    screen.TransitionOut();
+    screen.Update();
+    EXPECT_EQ(screen.matched.size(), 1u) << "not current";
+    screen.TransitionIn();
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client->GetRaceMode() == RaceMode::Race; }));
+    screen.Update();
+    EXPECT_EQ(screen.matched.size(), 1u) << "a valid mode";
+}
+
+TEST(RaceScreenCompanionsTest, TheFootageScreensTapGoesBackAndThePoorConnectionShowsOnlyWhileBad) {
+    RaceFlowServices services;
+    std::vector<ScreenNames> went;
+    services.goToScreen = [&](ScreenNames screen) { went.push_back(screen); };
+    UIFootageCaptureScreen footage(services);
+    EXPECT_EQ(footage.Name(), ScreenNames::FootageCaptureScreen);
+    footage.OnTapBackground();
+    EXPECT_EQ(went, std::vector<ScreenNames>{ScreenNames::RaceScreen});
+
+    UIPoorConnectivity poor;
+    poor.OnEnable();
+    EXPECT_FALSE(poor.TextShown() || poor.ImageShown()) << "hidden when first active";
+    struct Step {
+        bool good;
+        bool shown;
+    };
+    for (const Step step : {Step{true, false}, Step{false, true}, Step{false, true}, Step{true, false}, Step{false, true}}) {
+        poor.set(step.good);
+        EXPECT_EQ(poor.TextShown(), step.shown) << "good " << step.good;
+        EXPECT_EQ(poor.ImageShown(), step.shown) << "good " << step.good;
+    }
+    poor.OnEnable();
+    EXPECT_TRUE(poor.TextShown()) << "only the first activation hides them";
 }
 
 }  // namespace

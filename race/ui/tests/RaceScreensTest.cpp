@@ -90,6 +90,37 @@ TEST(MatchmakingScreenTest, LeavingWorksOnlyWhileCancellableAndALaterFailureIsIg
     EXPECT_FALSE(third.DidCancelMatchmaking()) << "leaving after a match was found does nothing";
 }
 
+TEST(MatchmakingScreenTest, ThePlayersTeamScoreShowsAsTheScreenComesInAndTheRivalsAtTheReveal) {
+    FlowStand stand;
+    stand.delayValue = "1.0";
+    std::optional<int64_t> player = 1234, rival = 987654321012;
+    stand.services.playerTeamScore = [&] { return player; };
+    stand.services.rivalTeamScore = [&] { return rival; };
+    UIMatchmakingScreen screen(stand.services);
+    screen.TransitionIn();
+    EXPECT_TRUE(screen.PlayerTeamScore().Shown());
+    EXPECT_EQ(screen.PlayerTeamScore().Text(), "1234");
+    EXPECT_FALSE(screen.RivalTeamScore().Shown()) << "no rival before the reveal";
+    stand.searchDone(true);
+    screen.Update();
+    EXPECT_FALSE(screen.RivalTeamScore().Shown()) << "found, not yet revealed";
+    for (int frame = 0; frame < 400 && !screen.OpponentShown(); ++frame) {
+        stand.now += 1.0 / 30.0;
+        screen.Update();
+    }
+    ASSERT_TRUE(screen.OpponentShown());
+    EXPECT_TRUE(screen.RivalTeamScore().Shown());
+    EXPECT_EQ(screen.RivalTeamScore().Text(), "987654321012");
+
+    // The next visit: unknown scores hide, the last rival's goes with the visit.
+    player.reset();
+    screen.TransitionOut();
+    screen.TransitionIn();
+    EXPECT_FALSE(screen.PlayerTeamScore().Shown());
+    EXPECT_TRUE(screen.PlayerTeamScore().Text().empty());
+    EXPECT_FALSE(screen.RivalTeamScore().Shown());
+}
+
 TEST(TrackLoadingScreenTest, QualifyingOpensNoSoonerThanThreeSecondsEvenWhenReportedEarlier) {
     FlowStand stand;
     std::function<void()> ready;
