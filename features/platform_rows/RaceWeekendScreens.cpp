@@ -20,6 +20,8 @@
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -28,6 +30,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 
+#include <functional>
 #include <utility>
 
 namespace pitlune {
@@ -138,6 +141,9 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_tabLoadoutChallengeParent);
     remap(m_loadoutChallengeInfoList);
     remap(m_prizeList);
+    remap(m_currentRoundTimer);
+    remap(m_titleGenerator);
+    remap(m_qualifyingRounds);
 }
 
 void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
@@ -228,8 +234,21 @@ void UIGameRaceWeekendScreen::Refresh() {
     const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
     const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
     if (event == nullptr || player == nullptr) return;
-    m_button = UpdateRaceButton(event->GetCurrentRound(Game::ServerTime()), player->GetLastEnteredRound(), player->PlayerState,
-                                static_cast<int32_t>(player->RaceProgress.size()));
+    const base::DateTime now = Game::ServerTime();
+    const RaceWeekendRound* round = event->GetCurrentRound(now);
+    m_button = UpdateRaceButton(round, player->GetLastEnteredRound(), player->PlayerState, static_cast<int32_t>(player->RaceProgress.size()));
+    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(event->GetState(now));
+    if (m_currentRoundTimer != nullptr) {
+        m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
+        if (round != nullptr) {
+            m_currentRoundTimer->SetLocalisationKey(m_button.currentRoundText);
+            // The round's end re-runs the screen's checks, so the screen follows the event's states.
+            m_currentRoundTimer->SetTargetDate(round->ClientEndDate, round->ClientEndDate > now ? std::function<void()>([this] { Refresh(); }) : nullptr);
+        } else {
+            m_currentRoundTimer->UnregisterTimerHitZeroCallback();
+        }
+    }
     if (m_rows.empty()) MakeRows();
 }
 
@@ -369,6 +388,13 @@ void UseRaceWeekendScreens() {
             screen->m_tabLoadoutChallengeParent = &template_boxes::Box(*canvas, "LoadoutChallengeTab", {0.0f, 0.47f, 1.0f, 0.42f});
             screen->m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(*screen->m_tabLoadoutChallengeParent, {0.05f, 0.0f, 0.9f, 1.0f});
             screen->m_tabLoadoutChallengeParent->SetActive(false);
+            // The event's title above the tabs' row; the round's countdown and the qualifying
+            // markers between the prizes and the tab content.
+            screen->m_titleGenerator = &BuildRaceWeekendTitleGenerator(*canvas, {0.05f, 0.82f, 0.9f, 0.07f});
+            QuarnText& timer = template_boxes::LiteralWhiteLabel(*canvas, "CurrentRoundTimer", {0.05f, 0.455f, 0.42f, 0.03f});
+            screen->m_currentRoundTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+            timer.GetGameObject().SetActive(false);
+            screen->m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(*canvas, {0.53f, 0.455f, 0.3f, 0.03f});
         }
     });
     UseRaceWeekendPopups();

@@ -26,8 +26,11 @@ class GameObject;
 
 namespace pitlune {
 
+class CountdownTimer;
 class UILoadoutChallengeInfoList;
+class UIRaceWeekendQualifyingRounds;
 class UIRaceWeekendRoundPrizeList;
+class UIRaceWeekendTitleGenerator;
 
 // "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
 // shown before on later ones while the event still has it; the join button opens the join popup
@@ -92,7 +95,10 @@ public:
           m_loadoutChallengeTabButton(other.m_loadoutChallengeTabButton),
           m_tabLoadoutChallengeParent(other.m_tabLoadoutChallengeParent),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
-          m_prizeList(other.m_prizeList) {}
+          m_prizeList(other.m_prizeList),
+          m_currentRoundTimer(other.m_currentRoundTimer),
+          m_titleGenerator(other.m_titleGenerator),
+          m_qualifyingRounds(other.m_qualifyingRounds) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -107,6 +113,12 @@ public:
     UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
     // The tier's prizes per round stage.
     UIRaceWeekendRoundPrizeList* m_prizeList = nullptr;
+    // The current round's countdown to its end (its text the race button's round text with the
+    // time left), hidden between rounds; its end redraws the screen.
+    CountdownTimer* m_currentRoundTimer = nullptr;
+    // The event's themed title and the qualifying rounds' markers.
+    UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
+    UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
