@@ -350,6 +350,12 @@ TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoun
 
 struct RwwDifficultyRun {
     std::string why;
+    // The sub-tabs: the loadout challenges hidden on the summary, shown from their tab; the
+    // rewards tab's top prize and bracket rows (positions), the spinner once they arrived.
+    bool listOnSummary = true, challengesTabTapped = false, rewardsTabTapped = false;
+    std::string topPrizePosition;
+    std::vector<std::string> bracketPositions;
+    bool spinnerAfterPrizes = true;
     RwwListShown list;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
@@ -396,8 +402,19 @@ RwwDifficultyRun PlayDifficulty() {
                 run.why = "the difficulty screen did not show";
                 return;
             }
-            run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
+            run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
+            // The rewards: the brackets the server gives (widths 1, 2 and 7).
+            run.rewardsTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[1]->GetGameObject());
+            boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 3; }, boot_rig::FrameBudget{5.0});
+            boot_rig::RunFor(host, 0.2);
+            if (screen->m_topPrize != nullptr) run.topPrizePosition = screen->m_topPrize->m_position->GetText();
+            for (const UIRaceWeekendPrizeItem* row : screen->PrizeRows()) run.bracketPositions.push_back(row->m_position->GetText());
+            run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+            // The challenges from their own tab.
+            run.challengesTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[2]->GetGameObject());
+            boot_rig::RunFor(host, 0.2);
+            run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
             run.helpTapped = race_weekend_rig::Touch(host, screen->m_assetLimitHelpButton->GetGameObject());
             boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
@@ -453,14 +470,22 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
 }
 
 // The program with an unregistered player during the first qualifying round, every tier with a
-// challenge per stage: the difficulty screen lists all three stages without testing the loadout
-// (no equipped marks, no count) and gives the tier's winnings per race on each stage. Its help
+// challenge per stage: the difficulty screen opens on its summary, which gives the tier's winnings
+// per race on each stage; its rewards sub-tab shows the top prize and one row per bracket the
+// server gives, at each bracket's last position; its loadout challenge sub-tab lists all three
+// stages without testing the loadout (no equipped marks, no count). Its help
 // button opens the limitations popup for the shown tier (from the help button, back to the
 // difficulty screen, not entered); its close button sends the close and closes it. The race-lock
 // popup shows its message and its home button leads home.
 TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpButtonOpensTheLimitations) {
     const RwwDifficultyRun run = PlayDifficulty();
     ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_FALSE(run.listOnSummary) << "the challenges have their own sub-tab";
+    EXPECT_TRUE(run.rewardsTabTapped);
+    EXPECT_EQ(run.topPrizePosition, "1");
+    EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "3", "10"})) << "each row at its bracket's last position";
+    EXPECT_FALSE(run.spinnerAfterPrizes);
+    EXPECT_TRUE(run.challengesTabTapped);
     ASSERT_TRUE(run.list.shown);
     EXPECT_TRUE(run.list.qualifying.shown);
     EXPECT_TRUE(run.list.opening.shown);
