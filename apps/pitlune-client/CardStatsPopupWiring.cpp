@@ -14,6 +14,8 @@
 #include "features/game_rows/EventRows.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/race_weekends/RaceWeekendManager.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
 #include "features/store/store/CurrencyValidationHandler.h"
@@ -120,6 +122,20 @@ void BuildCardStatsPopupTemplate(kiln::GameObject& root) {
     }
     popup->m_cardInfoAnimator = &CspBox(canvas, "CardInfo", {0.0f, 0.0f, 0.0f, 0.0f}).AddComponent<kiln::Animator>();
     popup->m_cardInfoAnimator->SetRuntimeAnimatorController(BuildViewController("CardInfo", {"IsAssignView", "IsMaxLevel"}, {}));
+    // The bonus banners under the level, each a label and a prompt, hidden until a card needs them.
+    const auto banner = [&canvas](const std::string& name, kiln::Rect anchors, kiln::Color colour, UIEventStatBoostLabel*& label) {
+        kiln::GameObject& made = CspPanel(canvas, name, anchors, colour);
+        label = &made.AddComponent<UIEventStatBoostLabel>();
+        label->m_label = &CspLabel(made, "Label", {0.02f, 0.4f, 0.96f, 0.6f});
+        label->m_ctaText = &CspLabel(made, "CTA", {0.02f, 0.0f, 0.96f, 0.4f});
+        made.SetActive(false);
+        return &made;
+    };
+    popup->m_eventFeaturingBanner =
+        banner("EventFeaturingBanner", {0.1f, 0.52f, 0.8f, 0.06f}, CardStatsPopupColours::EventBanner, popup->m_eventFeaturingLabel);
+    popup->m_loadoutChallengeBanner =
+        banner("LoadoutChallengeBanner", {0.1f, 0.38f, 0.8f, 0.06f}, CardStatsPopupColours::ChallengeBanner, popup->m_loadoutChallengeLabel);
+    popup->m_loadoutChallengeHitZone = &CspBox(*popup->m_loadoutChallengeBanner, "HitZone", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 void BuildLevelUpPopupTemplate(kiln::GameObject& root) {
@@ -217,6 +233,11 @@ void UIGameCardStatsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_pointsText);
     for (kiln::Animator*& animator : m_viewAnimators) remap(animator);
     remap(m_cardInfoAnimator);
+    remap(m_eventFeaturingBanner);
+    remap(m_eventFeaturingLabel);
+    remap(m_loadoutChallengeBanner);
+    remap(m_loadoutChallengeLabel);
+    remap(m_loadoutChallengeHitZone);
 }
 
 std::string UIGameCardStatsPopup::ViewShown() const {
@@ -278,7 +299,10 @@ void UIGameCardStatsPopup::Awake() {
     services.setSlotDriver = [](int32_t slot, const std::string& guid) { rows::SetLoadoutInUseDriver(slot, guid); };
     services.equipComponent = [](const std::string& guid) { rows::SetLoadoutInUseComponent(guid); };
     services.saveLoadout = [] { rows::SaveLoadoutInUse(); };
-    services.refresh = [this] { ShowLevel(); };
+    services.refresh = [this] {
+        ShowLevel();
+        RefreshBonusBanner();
+    };
     // The CC store mode's purchase: the card as the popup shows it, bought through the game's store.
     services.buyCCStoreItem = [this](const std::string&) {
         if (m_card) rows::BuyCCStoreCard(*m_card);
@@ -345,6 +369,48 @@ void UIGameCardStatsPopup::OnDataReceived(const std::shared_ptr<CardPopupData>& 
     m_logic->SetCardRestrictionsActive(data->CardRestrictionsActive);
     m_logic->OnDataReceived(std::move(facts), data->DisplayMode == CardDisplayMode::Debrief);
     ShowLevel();
+    RefreshBonusBanner();
+}
+
+void UIGameCardStatsPopup::RefreshBonusBanner() {
+    if (!m_card) return;
+    const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+    const bool buffed = m_card->BuffPercentage() != 0.0f;
+    const UICardStatsPopup::EView view = m_logic ? m_logic->CurrentView() : UICardStatsPopup::EView::None;
+    // The prompt tells the player to hold for the boosted stats, or to let go while they show.
+    const bool showAction = view != UICardStatsPopup::EView::DetailsBoosted && view != UICardStatsPopup::EView::CompareBoosted;
+    if (m_eventFeaturingBanner != nullptr) m_eventFeaturingBanner->SetActive(buffed);
+    if (m_loadoutChallengeBanner != nullptr) m_loadoutChallengeBanner->SetActive(weekends != nullptr && weekends->IsCardPartOfLoadoutChallenge(m_guid));
+    if (buffed && m_eventFeaturingLabel != nullptr) {
+        m_eventFeaturingLabel->SetInfo(m_card->BuffPercentage());
+        m_eventFeaturingLabel->ToggleCTAText(true);
+        m_eventFeaturingLabel->SetCTAText(showAction);
+    }
+    const LoadoutChallengeCardInfo* info = nullptr;
+    if (weekends != nullptr) {
+        const auto& challengeCards = weekends->PlayerLoadoutChallengeCards();
+        if (const auto found = challengeCards.find(m_guid); found != challengeCards.end()) info = &found->second;
+    }
+    const auto showHitZone = [this](bool shown) {
+        if (m_loadoutChallengeHitZone != nullptr) m_loadoutChallengeHitZone->SetActive(shown);
+    };
+    if (info != nullptr && info->IsCardStatsBuffed()) {
+        if (m_loadoutChallengeLabel != nullptr) {
+            m_loadoutChallengeLabel->SetInfo(info->StatBonusPercentages);
+            m_loadoutChallengeLabel->ToggleCTAText(true);
+            m_loadoutChallengeLabel->SetCTAText(showAction);
+        }
+        showHitZone(true);
+    } else if (info != nullptr && info->AdditionalBonus) {
+        if (m_loadoutChallengeLabel != nullptr) {
+            m_loadoutChallengeLabel->SetInfo(*info->AdditionalBonus);
+            m_loadoutChallengeLabel->ToggleCTAText(false);
+        }
+        showHitZone(false);
+    } else {
+        if (m_loadoutChallengeBanner != nullptr) m_loadoutChallengeBanner->SetActive(false);
+        showHitZone(false);
+    }
 }
 
 void UIGameCardStatsPopup::ShowLevel() {

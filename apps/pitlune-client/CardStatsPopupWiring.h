@@ -12,7 +12,11 @@
 //   CC store; the purchase's analytics go to the game's collector. Opened from a cards screen (no
 //   display mode), its assign buttons ("Assign1Button", "Assign2Button": a driver's two slots, the
 //   second hidden in a single-driver loadout; a component's one) equip the card in the loadout in
-//   use and save it.
+//   use and save it. Its bonus banners: the event-featuring one ("EventFeaturingBanner") while the
+//   card is buffed by the race weekend in force, with the buff and the hold-or-release prompt, and
+//   the loadout challenge's ("LoadoutChallengeBanner") while the card is one the running challenge
+//   asks for, with the challenge's stat bonuses and prompt (and the hold zone), or else its bonus
+//   reward without a prompt; a challenge card with neither shows no banner.
 // - UIGameLevelUpPopup (LevelUpPopup): closes on its button.
 // Main thread only.
 
@@ -31,6 +35,10 @@
 #include <string>
 #include <vector>
 
+namespace pitlune {
+class UIEventStatBoostLabel;
+}  // namespace pitlune
+
 namespace pitlune::client {
 
 // The template's colours, read back from captures.
@@ -42,6 +50,8 @@ struct CardStatsPopupColours {
     static constexpr kiln::Color BarEmpty{0.24f, 0.24f, 0.28f, 1.0f};
     static constexpr kiln::Color BarFill{0.35f, 0.80f, 0.95f, 1.0f};
     static constexpr kiln::Color LevelUp{0.20f, 0.45f, 0.25f, 1.0f};
+    static constexpr kiln::Color EventBanner{0.85f, 0.30f, 0.55f, 1.0f};
+    static constexpr kiln::Color ChallengeBanner{0.55f, 0.35f, 0.85f, 1.0f};
 };
 
 class UIGameCardStatsPopup final : public QuarnPopupBase<CardPopupData> {
@@ -50,7 +60,10 @@ public:
     UIGameCardStatsPopup(const UIGameCardStatsPopup& other)
         : QuarnPopupBase(other), m_name(other.m_name), m_level(other.m_level), m_upgradeButton(other.m_upgradeButton),
           m_purchaseButton(other.m_purchaseButton), m_assignButtons(other.m_assignButtons), m_pointsBar(other.m_pointsBar), m_pointsFill(other.m_pointsFill), m_pointsText(other.m_pointsText),
-          m_viewAnimators(other.m_viewAnimators), m_cardInfoAnimator(other.m_cardInfoAnimator) {}
+          m_viewAnimators(other.m_viewAnimators), m_cardInfoAnimator(other.m_cardInfoAnimator),
+          m_eventFeaturingBanner(other.m_eventFeaturingBanner), m_eventFeaturingLabel(other.m_eventFeaturingLabel),
+          m_loadoutChallengeBanner(other.m_loadoutChallengeBanner), m_loadoutChallengeLabel(other.m_loadoutChallengeLabel),
+          m_loadoutChallengeHitZone(other.m_loadoutChallengeHitZone) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
     void OnDataReceived(const std::shared_ptr<CardPopupData>& data) override;
@@ -85,6 +98,15 @@ public:
     // The seven view animators under "Views", in the logic's order, and "CardInfo"'s.
     std::array<kiln::Animator*, 7> m_viewAnimators{};
     kiln::Animator* m_cardInfoAnimator = nullptr;
+    // The bonus banners, each with its label (and the challenge's hold zone).
+    kiln::GameObject* m_eventFeaturingBanner = nullptr;
+    UIEventStatBoostLabel* m_eventFeaturingLabel = nullptr;
+    kiln::GameObject* m_loadoutChallengeBanner = nullptr;
+    UIEventStatBoostLabel* m_loadoutChallengeLabel = nullptr;
+    kiln::GameObject* m_loadoutChallengeHitZone = nullptr;
+
+    // The two bonus banners for the card shown (run with every refresh of the popup).
+    void RefreshBonusBanner();
 
 private:
     void ShowLevel();

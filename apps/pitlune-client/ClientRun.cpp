@@ -14,6 +14,8 @@
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/platform_rows/SprintRaceEventScreen.h"
 #include "features/platform_rows/SprintRewardsPopup.h"
@@ -232,6 +234,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameShowroom();                 // the 3D scene's stages behind the main screens
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     UseCCStoreScreens();  // the CC store hub, its series asset screen and its two overlays
+    // A race weekend round prize's crate opens the crate's information (its drop rates).
+    RaceWeekendCrateInfo().roundCrate = [](const std::string& crateId) { OpenRewardInfo(RewardData(RewardData::Type::Crate, crateId, 1), nullptr, -1); };
     UseHallOfFamePopup();  // a player's drivers, car parts and medals of a past season
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
                                     clientfolders::InSource("/data/client/ftue/tutorials.json"),

@@ -7,12 +7,16 @@
 #include "app/game/GameNoticePopups.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "engine/GameObject.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/CountdownTimer.h"
+
+#include <functional>
 
 namespace pitlune {
 
@@ -30,6 +34,8 @@ bool FirstRunInProgress() {
 void UIGameRaceWeekendGameModePanel::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_headerGenerator);
+    remap(m_timerParent);
+    remap(m_timer);
 }
 
 void UIGameRaceWeekendGameModePanel::OnWillTransitionIn() {
@@ -73,6 +79,13 @@ void UIGameRaceWeekendGameModePanel::Refresh() {
     }
     m_flags = ComputeGameModePanel(facts);
     if (!m_flags.timerText.empty() && facts.hasEvent) m_timerText = m_flags.timerText;
+    if (m_timerParent != nullptr) m_timerParent->SetActive(m_flags.timerParent);
+    if (m_timer != nullptr) {
+        const base::DateTime now = Game::ServerTime();
+        m_timer->SetLocalisationKey(m_timerText);
+        m_timer->SetTargetDate(m_timerDate, facts.hasEvent && m_timerDate > now ? std::function<void()>([this] { Refresh(); }) : nullptr);
+        m_timer->GetGameObject().SetActive(facts.hasEvent && m_timer->IsRemainingTimeSpanAboveZero());
+    }
 }
 
 RaceWeekendChoice SelectRaceWeekendMode(const UIGameRaceWeekendGameModePanel& panel) {

@@ -18,16 +18,22 @@
 
 namespace pitlune {
 
+class CountdownTimer;
 class UIRaceWeekendHeaderGenerator;
 
 class UIGameRaceWeekendGameModePanel : public kiln::Component {
 public:
     UIGameRaceWeekendGameModePanel() = default;
     UIGameRaceWeekendGameModePanel(const UIGameRaceWeekendGameModePanel& other)
-        : kiln::Component(other), m_headerGenerator(other.m_headerGenerator) {}
+        : kiln::Component(other), m_headerGenerator(other.m_headerGenerator), m_timerParent(other.m_timerParent), m_timer(other.m_timer) {}
 
     // Optional: the current event's themed header.
     UIRaceWeekendHeaderGenerator* m_headerGenerator = nullptr;
+    // Optional: the phase's countdown (its text the timer key with the time left) and its parent,
+    // hidden for a player who is out; the countdown shows only while time is left, and its end
+    // redraws the tile.
+    kiln::GameObject* m_timerParent = nullptr;
+    CountdownTimer* m_timer = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
 

@@ -5,7 +5,10 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "app/QZEventCode.h"
 #include "app/game/GameNoticePopups.h"
@@ -20,6 +23,8 @@
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -28,6 +33,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 
+#include <functional>
 #include <utility>
 
 namespace pitlune {
@@ -45,6 +51,12 @@ RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::
 void UIGameRaceWeekendDifficultyScreen::Awake() {
     if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
     if (m_assetLimitHelpButton != nullptr) m_assetLimitHelpButton->onClick.AddListener([this] { OnAssetLimitHelpButtonClicked(); });
+    for (std::size_t i = 0; i < m_tabButtons.size(); ++i) {
+        const auto tab = static_cast<Tab>(i);
+        if (m_tabButtons[i] != nullptr) m_tabButtons[i]->onClick.AddListener([this, tab] { SwitchToTab(tab); });
+    }
+    // The bracket rows are copies of the template, which stays hidden.
+    if (m_prizeTemplate != nullptr) m_prizeTemplate->GetGameObject().SetActive(false);
     QuarnScreenBase::Awake();
 }
 
@@ -54,6 +66,75 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_assetLimitHelpButton);
     remap(m_loadoutChallengeInfoList);
     remap(m_summaryPrizeList);
+    remap(m_summaryTab);
+    remap(m_prizesTab);
+    remap(m_loadoutChallengeTab);
+    for (kiln::Button*& button : m_tabButtons) remap(button);
+    remap(m_rewardsPrizeList);
+    remap(m_topPrize);
+    remap(m_prizeTemplate);
+    remap(m_prizesParent);
+    remap(m_retrievingPrizesSpinner);
+}
+
+void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
+    m_currentTab = tab;
+    const auto show = [](kiln::GameObject* object, bool shown) {
+        if (object != nullptr) object->SetActive(shown);
+    };
+    show(m_summaryTab, tab == Tab::Summary);
+    show(m_prizesTab, tab == Tab::Rewards);
+    show(m_loadoutChallengeTab, tab == Tab::LoadoutChallenge);
+    if (tab == Tab::LoadoutChallenge) {
+        Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (save != nullptr && !save->m_hasViewedLoadoutChallengeInfo) {
+            save->m_hasViewedLoadoutChallengeInfo = true;
+            SaveManager::Save();
+        }
+    }
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    if (tier == nullptr) return;
+    if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
+    if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
+}
+
+void UIGameRaceWeekendDifficultyScreen::ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
+    if (m_topPrize != nullptr && !prizes.empty()) m_topPrize->ShowPrize(0, prizes.front(), division);
+    // Surplus rows go from the front of the list; missing ones are copied from the template.
+    while (m_prizeItems.size() > prizes.size()) {
+        if (m_prizeItems.front() != nullptr) GetEngine().Destroy(&m_prizeItems.front()->GetGameObject());
+        m_prizeItems.erase(m_prizeItems.begin());
+    }
+    while (m_prizeItems.size() < prizes.size() && m_prizeTemplate != nullptr && m_prizesParent != nullptr) {
+        kiln::GameObject& made = GetEngine().Instantiate(m_prizeTemplate->GetGameObject(), m_prizesParent);
+        made.SetActive(true);
+        m_prizeItems.push_back(made.GetComponent<UIRaceWeekendPrizeItem>());
+    }
+    int32_t before = 0;  // the widths of the brackets before this one
+    for (std::size_t k = 0; k < m_prizeItems.size(); ++k) {
+        UIRaceWeekendPrizeItem* row = m_prizeItems[k];
+        const std::shared_ptr<RaceWeekendPrizeDef>& prize = prizes[k];
+        if (row == nullptr || prize == nullptr) continue;
+        // One row a line from the top, in the parent's own units.
+        if (auto* rect = row->GetGameObject().GetComponent<kiln::RectTransform>()) {
+            const float top = 1.0f - 0.12f * static_cast<float>(k);
+            rect->SetLayout({0.0f, top - 0.11f}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        }
+        // A bracket of width 0 leaves its row as it was.
+        if (prize->PrizeBracketWidth > 0) row->ShowPrize(before + prize->PrizeBracketWidth - 1, prize, division);
+        before += prize->PrizeBracketWidth;
+    }
+}
+
+void UIGameRaceWeekendDifficultyScreen::RefreshPrizes() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    if (tier == nullptr || tier->Prizes.empty()) return;  // the spinner stays
+    if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
+    ShowPrizes(tier->Prizes, tier->DifficultyIndex);
 }
 
 void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
@@ -74,6 +155,9 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier.
     SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QZEventCode::LoadoutChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QuarnUIEventCode::OnPopupClosed);
+    SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
+    // Each showing opens on the summary.
+    SwitchToTab(Tab::Summary);
     ShowDifficulty();
 }
 
@@ -83,13 +167,30 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
     if (tier == nullptr) return;
     if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
-    // The loadout challenge sub-tab: every stage of the tier's challenges, the loadout not tested.
+    if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
+    // The brackets: shown when the tier has them, else asked for behind the spinner (each showing
+    // of the tier asks until they arrive).
+    if (!tier->Prizes.empty()) {
+        if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
+        ShowPrizes(tier->Prizes, tier->DifficultyIndex);
+    } else {
+        ShowPrizes({}, tier->DifficultyIndex);
+        if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(true);
+        if (RaceWeekendManager* live = race_weekend_screens::Weekends()) live->RequestPrizeDefinitions(event->RaceWeekendID, tier);
+    }
+    // The loadout challenge sub-tab: every stage of the tier's challenges, the loadout not tested;
+    // without challenges its button hides and the screen stays off that tab.
+    const bool challenges = tier->HasAnyLoadoutChallenges();
+    if (m_tabButtons.size() > static_cast<std::size_t>(Tab::LoadoutChallenge) && m_tabButtons[static_cast<std::size_t>(Tab::LoadoutChallenge)] != nullptr) {
+        m_tabButtons[static_cast<std::size_t>(Tab::LoadoutChallenge)]->GetGameObject().SetActive(challenges);
+    }
     if (m_loadoutChallengeInfoList != nullptr) {
-        m_loadoutChallengeInfoList->GetGameObject().SetActive(tier->HasAnyLoadoutChallenges());
-        if (tier->HasAnyLoadoutChallenges()) {
+        m_loadoutChallengeInfoList->GetGameObject().SetActive(challenges);
+        if (challenges) {
             m_loadoutChallengeInfoList->SetUp(*event, tier->LoadoutChallengesMap(), static_cast<int32_t>(LoadoutChallengeDisplayFlags::None));
         }
     }
+    if (!challenges && m_currentTab == Tab::LoadoutChallenge) SwitchToTab(Tab::Summary);
 }
 
 void UIGameRaceWeekendDifficultyScreen::OnAssetLimitHelpButtonClicked() {
@@ -138,6 +239,9 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_tabLoadoutChallengeParent);
     remap(m_loadoutChallengeInfoList);
     remap(m_prizeList);
+    remap(m_currentRoundTimer);
+    remap(m_titleGenerator);
+    remap(m_qualifyingRounds);
 }
 
 void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
@@ -228,8 +332,21 @@ void UIGameRaceWeekendScreen::Refresh() {
     const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
     const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
     if (event == nullptr || player == nullptr) return;
-    m_button = UpdateRaceButton(event->GetCurrentRound(Game::ServerTime()), player->GetLastEnteredRound(), player->PlayerState,
-                                static_cast<int32_t>(player->RaceProgress.size()));
+    const base::DateTime now = Game::ServerTime();
+    const RaceWeekendRound* round = event->GetCurrentRound(now);
+    m_button = UpdateRaceButton(round, player->GetLastEnteredRound(), player->PlayerState, static_cast<int32_t>(player->RaceProgress.size()));
+    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(event->GetState(now));
+    if (m_currentRoundTimer != nullptr) {
+        m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
+        if (round != nullptr) {
+            m_currentRoundTimer->SetLocalisationKey(m_button.currentRoundText);
+            // The round's end re-runs the screen's checks, so the screen follows the event's states.
+            m_currentRoundTimer->SetTargetDate(round->ClientEndDate, round->ClientEndDate > now ? std::function<void()>([this] { Refresh(); }) : nullptr);
+        } else {
+            m_currentRoundTimer->UnregisterTimerHitZeroCallback();
+        }
+    }
     if (m_rows.empty()) MakeRows();
 }
 
@@ -344,9 +461,29 @@ void UseRaceWeekendScreens() {
         if (screen == nullptr || canvas == nullptr) return;
         screen->m_assetLimitHelpButton = &template_boxes::ButtonPanel(*canvas, "AssetLimitHelpButton", {0.75f, 0.1f, 0.15f, 0.1f},
                                                                       race_weekend_screens::kRaceWeekendScreensHelpButton);
-        screen->m_summaryPrizeList = &BuildRaceWeekendRoundPrizeList(*canvas, {0.05f, 0.22f, 0.9f, 0.12f});
-        screen->m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(*canvas, {0.05f, 0.36f, 0.9f, 0.6f});
+        // The sub-tabs between the action area and their buttons' row.
+        const char* tabNames[] = {"SummaryTabButton", "RewardsTabButton", "LoadoutChallengeTabButton"};
+        for (int i = 0; i < 3; ++i) {
+            screen->m_tabButtons.push_back(&template_boxes::ButtonPanel(*canvas, tabNames[i], {0.05f + 0.31f * static_cast<float>(i), 0.9f, 0.28f, 0.06f},
+                                                                        race_weekend_screens::kRaceWeekendScreensTabButton));
+        }
+        constexpr kiln::Rect tabArea{0.0f, 0.22f, 1.0f, 0.66f};
+        screen->m_summaryTab = &template_boxes::Box(*canvas, "SummaryTab", tabArea);
+        screen->m_summaryPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_summaryTab, {0.05f, 0.0f, 0.9f, 0.18f});
+        screen->m_prizesTab = &template_boxes::Box(*canvas, "PrizesTab", tabArea);
+        screen->m_topPrize = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.86f, 0.9f, 0.1f});
+        screen->m_rewardsPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_prizesTab, {0.05f, 0.70f, 0.9f, 0.14f});
+        screen->m_prizesParent = &template_boxes::Box(*screen->m_prizesTab, "Prizes", {0.05f, 0.0f, 0.9f, 0.68f});
+        screen->m_prizeTemplate = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.0f, 0.9f, 0.08f});
+        screen->m_prizeTemplate->GetGameObject().SetActive(false);
+        screen->m_retrievingPrizesSpinner =
+            &template_boxes::Panel(*screen->m_prizesTab, "RetrievingPrizesSpinner", {0.45f, 0.3f, 0.1f, 0.1f}, race_weekend_screens::kRaceWeekendScreensHelpButton);
+        screen->m_retrievingPrizesSpinner->SetActive(false);
+        screen->m_prizesTab->SetActive(false);
+        screen->m_loadoutChallengeTab = &template_boxes::Box(*canvas, "LoadoutChallengeTab", tabArea);
+        screen->m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(*screen->m_loadoutChallengeTab, {0.05f, 0.21f, 0.9f, 0.79f});
         screen->m_loadoutChallengeInfoList->GetGameObject().SetActive(false);
+        screen->m_loadoutChallengeTab->SetActive(false);
     });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendScreen>(root, ScreenNames::RaceWeekendScreen, "RaceButton",
@@ -369,6 +506,13 @@ void UseRaceWeekendScreens() {
             screen->m_tabLoadoutChallengeParent = &template_boxes::Box(*canvas, "LoadoutChallengeTab", {0.0f, 0.47f, 1.0f, 0.42f});
             screen->m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(*screen->m_tabLoadoutChallengeParent, {0.05f, 0.0f, 0.9f, 1.0f});
             screen->m_tabLoadoutChallengeParent->SetActive(false);
+            // The event's title above the tabs' row; the round's countdown and the qualifying
+            // markers between the prizes and the tab content.
+            screen->m_titleGenerator = &BuildRaceWeekendTitleGenerator(*canvas, {0.05f, 0.82f, 0.9f, 0.07f});
+            QuarnText& timer = template_boxes::LiteralWhiteLabel(*canvas, "CurrentRoundTimer", {0.05f, 0.455f, 0.42f, 0.03f});
+            screen->m_currentRoundTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+            timer.GetGameObject().SetActive(false);
+            screen->m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(*canvas, {0.53f, 0.455f, 0.3f, 0.03f});
         }
     });
     UseRaceWeekendPopups();

@@ -15,6 +15,7 @@
 #include "ui/core/QuarnScreenBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,21 +27,40 @@ class GameObject;
 
 namespace pitlune {
 
+class CountdownTimer;
 class UILoadoutChallengeInfoList;
+class UIRaceWeekendQualifyingRounds;
+class RaceWeekendPrizeDef;
+class UIRaceWeekendPrizeItem;
 class UIRaceWeekendRoundPrizeList;
+class UIRaceWeekendTitleGenerator;
 
 // "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
 // shown before on later ones while the event still has it; the join button opens the join popup
-// for the shown tier.
+// for the shown tier. Its sub-tabs: the summary (the round prizes), the rewards (the top prize,
+// the round prizes and one row per prize bracket, asked of the server while the tier has none,
+// a spinner until they arrive) and, for a tier with loadout challenges, the challenges.
 class UIGameRaceWeekendDifficultyScreen : public QuarnScreenBase {
 public:
+    enum class Tab : int32_t { Summary = 0, Rewards = 1, LoadoutChallenge = 2 };
+
     UIGameRaceWeekendDifficultyScreen() = default;
     UIGameRaceWeekendDifficultyScreen(const UIGameRaceWeekendDifficultyScreen& other)
         : QuarnScreenBase(other),
           m_joinButton(other.m_joinButton),
           m_assetLimitHelpButton(other.m_assetLimitHelpButton),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
-          m_summaryPrizeList(other.m_summaryPrizeList) {}
+          m_summaryPrizeList(other.m_summaryPrizeList),
+          m_summaryTab(other.m_summaryTab),
+          m_prizesTab(other.m_prizesTab),
+          m_loadoutChallengeTab(other.m_loadoutChallengeTab),
+          m_tabButtons(other.m_tabButtons),
+          m_rewardsPrizeList(other.m_rewardsPrizeList),
+          m_topPrize(other.m_topPrize),
+          m_prizeTemplate(other.m_prizeTemplate),
+          m_prizesParent(other.m_prizesParent),
+          m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
+          m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
     // The series limit's help button: the limitations popup for the shown tier.
@@ -50,21 +70,44 @@ public:
     UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
     // The shown tier's prizes per round stage: crate, coins per race, pit pass trophies.
     UIRaceWeekendRoundPrizeList* m_summaryPrizeList = nullptr;
+    // The sub-tabs' contents and their buttons (summary, rewards, loadout challenge; the last
+    // shown only for a tier with challenges).
+    kiln::GameObject* m_summaryTab = nullptr;
+    kiln::GameObject* m_prizesTab = nullptr;
+    kiln::GameObject* m_loadoutChallengeTab = nullptr;
+    std::vector<kiln::Button*> m_tabButtons;
+    // The rewards sub-tab: its round prizes, the top prize, the bracket rows made from the
+    // template under their parent, and the spinner while the brackets are asked for.
+    UIRaceWeekendRoundPrizeList* m_rewardsPrizeList = nullptr;
+    UIRaceWeekendPrizeItem* m_topPrize = nullptr;
+    UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
+    kiln::GameObject* m_prizesParent = nullptr;
+    kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
     void ClickJoin();
     void OnAssetLimitHelpButtonClicked();
+    // Shows the sub-tab; the first look at the loadout challenges is kept in the save.
+    void SwitchToTab(Tab tab);
+    // The brackets of the shown tier once the server's list has arrived.
+    void RefreshPrizes();
 
     int32_t SelectedTier() const { return m_selected; }
     int32_t TabLayout() const { return m_tabLayout; }
+    Tab CurrentTab() const { return m_currentTab; }
+    const std::vector<UIRaceWeekendPrizeItem*>& PrizeRows() const { return m_prizeItems; }
 
 private:
     void ShowDifficulty();
+    // The top prize and one row per bracket, each at the last position of its bracket.
+    void ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
 
     int32_t m_selected = -1;  // none chosen yet
     int32_t m_tabLayout = 0;
+    Tab m_currentTab = Tab::Summary;
+    std::vector<UIRaceWeekendPrizeItem*> m_prizeItems;
 };
 
 // One row of the race weekend board as it shows.
@@ -92,7 +135,10 @@ public:
           m_loadoutChallengeTabButton(other.m_loadoutChallengeTabButton),
           m_tabLoadoutChallengeParent(other.m_tabLoadoutChallengeParent),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
-          m_prizeList(other.m_prizeList) {}
+          m_prizeList(other.m_prizeList),
+          m_currentRoundTimer(other.m_currentRoundTimer),
+          m_titleGenerator(other.m_titleGenerator),
+          m_qualifyingRounds(other.m_qualifyingRounds) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -107,6 +153,12 @@ public:
     UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
     // The tier's prizes per round stage.
     UIRaceWeekendRoundPrizeList* m_prizeList = nullptr;
+    // The current round's countdown to its end (its text the race button's round text with the
+    // time left), hidden between rounds; its end redraws the screen.
+    CountdownTimer* m_currentRoundTimer = nullptr;
+    // The event's themed title and the qualifying rounds' markers.
+    UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
+    UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -8,6 +8,12 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/collection/cards/CardManager.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/WidgetServices.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -18,6 +24,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
+#include <exception>
 #include <utility>
 
 namespace pitlune {
@@ -56,6 +63,11 @@ void UIRaceWeekendRoundPrizeItem::UpdateCrate(std::shared_ptr<Crate> crate) {
     _currentCrate = std::move(crate);
     SharedWidgetsShow(_crateRoot, _currentCrate != nullptr);
     if (_currentCrate != nullptr && _crateImage != nullptr) _crateImage->SetText(_currentCrate->VisualInformation().ClosedIconName());
+}
+
+void UIRaceWeekendRoundPrizeItem::OnTap() const {
+    if (_currentCrate == nullptr || _currentCrate->GUID().empty()) return;
+    if (RaceWeekendCrateInfo().roundCrate) RaceWeekendCrateInfo().roundCrate(_currentCrate->GUID());
 }
 
 void UIRaceWeekendRoundPrizeItem::UpdateSoftCurrency(int64_t amount) const {
@@ -104,9 +116,17 @@ void UIRaceWeekendRoundPrizeList::UpdateRoundTrophies(const std::map<ERaceWeeken
     }
 }
 
+void UIRaceWeekendRoundPrizeList::Start() {
+    kiln::Component::Start();
+    for (UIRaceWeekendRoundPrizeItem* item : {&_qualifyingItem, &_openingItem, &_finalItem}) {
+        if (item->_crateButton != nullptr) item->_crateButton->onClick.AddListener([item] { item->OnTap(); });
+    }
+}
+
 void UIRaceWeekendRoundPrizeList::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     for (UIRaceWeekendRoundPrizeItem* item : {&_qualifyingItem, &_openingItem, &_finalItem}) {
+        remap(item->_crateButton);
         remap(item->_crateRoot);
         remap(item->_crateImage);
         remap(item->_softCurrencyRoot);
@@ -260,6 +280,180 @@ void UIRaceWeekendHeaderGenerator::SetupHeader(const RaceWeekendData* event) {
     }
 }
 
+// --- the qualifying rounds ----------------------------------------------------------------------
+
+void UIRaceWeekendQualifyingRounds::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    for (kiln::GameObject** marker : {&m_qualifying1On, &m_qualifying1Done, &m_qualifying2On, &m_qualifying2Done, &m_qualifying3On,
+                                      &m_qualifying3Done}) {
+        remap(*marker);
+    }
+}
+
+namespace {
+
+void SharedWidgetsShowMarkers(const UIRaceWeekendQualifyingRounds& rounds, const QualifyingMarkers& markers) {
+    const std::array<kiln::GameObject*, 3> on{rounds.m_qualifying1On, rounds.m_qualifying2On, rounds.m_qualifying3On};
+    const std::array<kiln::GameObject*, 3> done{rounds.m_qualifying1Done, rounds.m_qualifying2Done, rounds.m_qualifying3Done};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SharedWidgetsShow(on[i], markers.on[i]);
+        SharedWidgetsShow(done[i], markers.done[i]);
+    }
+}
+
+}  // namespace
+
+void UIRaceWeekendQualifyingRounds::Show(ERaceWeekendState state) const {
+    if (const std::optional<QualifyingMarkers> markers = QualifyingMarkersForState(state)) SharedWidgetsShowMarkers(*this, *markers);
+}
+
+void UIRaceWeekendQualifyingRounds::Show(ERaceWeekendRoundType round) const {
+    if (const std::optional<QualifyingMarkers> markers = QualifyingMarkersForRound(round)) SharedWidgetsShowMarkers(*this, *markers);
+}
+
+// --- the title ----------------------------------------------------------------------------------
+
+void UIRaceWeekendTitleGenerator::OnEnable() {
+    kiln::Component::OnEnable();
+    ApplyAnchor();
+}
+
+void UIRaceWeekendTitleGenerator::ApplyAnchor() const {
+    if (m_anim == nullptr) return;
+    m_anim->SetInt(k_anchorStateInt, static_cast<int32_t>(m_anchorLocation));
+    m_anim->SetTrigger(k_updateAnchorStateTrigger);
+}
+
+void UIRaceWeekendTitleGenerator::SetupTitle(const RaceWeekendData* event) {
+    std::shared_ptr<RaceWeekendData> current;
+    if (event == nullptr) {
+        const RaceWeekendManager* weekends = SharedWidgetsWeekends();
+        current = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+        event = current.get();
+    }
+    if (event == nullptr) return;
+    const std::string theme = RaceWeekendDataThemingExtensions::GetActiveThemeName(*event);
+    if (theme != m_activeTheme || m_title == nullptr) {
+        if (m_title != nullptr) GetEngine().Destroy(m_title);
+        m_title = nullptr;
+        m_anim = nullptr;
+        const GrandPrixPalette* palette = RaceWeekendWidgetsPalette();
+        const std::string path = palette != nullptr ? palette->TitlePrefab(event->ThemeName) : std::string();
+        const std::shared_ptr<kiln::Prefab> title = path.empty() ? nullptr : GetEngine().GetResources().Load<kiln::Prefab>(path);
+        if (title != nullptr) {
+            m_title = &GetEngine().Instantiate(*title, &GetGameObject());
+            m_anim = m_title->GetComponentInChildren<QuarnAnimatedUI>(true);
+            ++m_titlesBuilt;
+            ApplyAnchor();
+        }
+        m_activeTheme = theme;
+    }
+    if (m_title == nullptr) return;
+    std::string text;
+    std::optional<RaceWeekendDataThemingExtensions::Colour> colour;
+    const bool overridden = RaceWeekendDataThemingExtensions::TryOverrideTitle(
+        event, [](const std::string& key, bool) { return Game::Localise(key); }, {}, text, colour);
+    if (!overridden) return;
+    const std::vector<QuarnText*> labels = m_title->GetComponentsInChildren<QuarnText>(true);
+    if (!text.empty()) {
+        bool replaced = false;
+        for (QuarnText* label : labels) {
+            if (label->GetGameObject().GetName() != k_titleTextName) continue;
+            label->SetNoLocalisationNeeded(true);
+            label->SetText(text);
+            replaced = true;
+        }
+        if (!replaced) {
+            QZLogUtil::LogError(k_logSectionName,
+                                "Failed to find the 'GrandPrix_Text' text component, so the text was not replaced. We currently only support "
+                                "overriding the GP title on prefabs using the GPTitle-Template2025 structure.");
+        }
+    }
+    if (colour) {
+        const kiln::Color tint{static_cast<float>(colour->r) / 255.0f, static_cast<float>(colour->g) / 255.0f,
+                               static_cast<float>(colour->b) / 255.0f, static_cast<float>(colour->a) / 255.0f};
+        for (QuarnText* label : labels) label->SetColor(tint);
+        for (QuarnImage* image : m_title->GetComponentsInChildren<QuarnImage>(true)) image->SetColor(tint);
+    }
+}
+
+// --- the prize rows -----------------------------------------------------------------------------
+
+RaceWeekendCrateInfoOpeners& RaceWeekendCrateInfo() {
+    static RaceWeekendCrateInfoOpeners openers;
+    return openers;
+}
+
+void UIRaceWeekendPrizeItem::Start() {
+    kiln::Component::Start();
+    if (m_button != nullptr) m_button->onClick.AddListener([this] { OpenPrizePopup(); });
+}
+
+void UIRaceWeekendPrizeItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_button);
+    for (QuarnText** label : {&m_position, &m_coins, &m_totalCards, &m_epicCards, &m_rareCards, &m_boost1Count, &m_boost2Count,
+                              &m_reputationLabel}) {
+        remap(*label);
+    }
+    for (kiln::GameObject** object : {&m_crate, &m_coinsIcon, &m_totalCardsObject, &m_epicCardsObject, &m_rareCardsObject,
+                                      &m_boost1Object, &m_boost2Object, &m_reputationRoot}) {
+        remap(*object);
+    }
+    remap(m_boost1Icon);
+    remap(m_boost2Icon);
+}
+
+void UIRaceWeekendPrizeItem::ShowPrize(int32_t rank, std::shared_ptr<const RaceWeekendPrizeDef> prize, int32_t division) {
+    if (!prize) return;
+    const auto setText = [](QuarnText* label, const std::string& text) {
+        if (label != nullptr) label->SetText(text);
+    };
+    try {
+        const PrizeRowParts parts = PrizeRowFor(rank, *prize);
+        setText(m_position, parts.position);
+        SharedWidgetsShow(m_coinsIcon, parts.coins);
+        if (m_coins != nullptr) m_coins->GetGameObject().SetActive(parts.coins);
+        if (parts.coins) setText(m_coins, QuarnUIUtils::TruncateNumber(static_cast<double>(prize->Coins), false, "#.#"));
+        if (m_reputationRoot != nullptr) {
+            SharedWidgetsShow(m_reputationRoot, parts.reputation);
+            setText(m_reputationLabel, FormatN0(prize->Reputation));
+        }
+        const bool withCrate = !prize->CrateIcon.empty();
+        SharedWidgetsShow(m_totalCardsObject, withCrate && parts.cardTotal);
+        SharedWidgetsShow(m_epicCardsObject, withCrate && parts.epic);
+        SharedWidgetsShow(m_rareCardsObject, withCrate && parts.rare);
+        SharedWidgetsShow(m_crate, withCrate);
+        if (withCrate) {
+            setText(m_totalCards, FormatN0(static_cast<int64_t>(prize->NumberOfEpicCards) + prize->NumberOfCommonCards + prize->NumberOfRareCards));
+            setText(m_epicCards, FormatN0(prize->NumberOfEpicCards));
+            setText(m_rareCards, FormatN0(prize->NumberOfRareCards));
+        }
+        // The first two boosts of the prize's map, in its order.
+        const CardManager* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        const Palette* palette = WidgetServices::GamePalette();
+        const std::array<std::pair<QuarnImage*, QuarnText*>, 2> boosts{std::pair{m_boost1Icon, m_boost1Count}, std::pair{m_boost2Icon, m_boost2Count}};
+        std::size_t slot = 0;
+        for (const auto& [id, count] : prize->Boosts) {
+            if (slot >= boosts.size()) break;
+            const auto [icon, label] = boosts[slot++];
+            setText(label, FormatN0(count));
+            const std::shared_ptr<BoostCard> boost = cards != nullptr ? cards->GetBoostCard(id) : nullptr;
+            if (icon != nullptr && palette != nullptr && boost != nullptr) icon->SetSprite(palette->BoostImage(boost->Icon));
+        }
+        SharedWidgetsShow(m_boost1Object, parts.boostsShown >= 1);
+        SharedWidgetsShow(m_boost2Object, parts.boostsShown >= 2);
+        m_prize = std::move(prize);
+        m_division = division;
+    } catch (const std::exception& error) {
+        QZLogUtil::LogError(k_logSectionName, error.what());
+    }
+}
+
+void UIRaceWeekendPrizeItem::OpenPrizePopup() const {
+    if (m_prize && RaceWeekendCrateInfo().prizeBracket) RaceWeekendCrateInfo().prizeBracket(*m_prize, m_division);
+}
+
 // --- the template parts -------------------------------------------------------------------------
 
 namespace {
@@ -267,10 +461,14 @@ namespace {
 constexpr kiln::Color kSharedWidgetsCrate{0.55f, 0.35f, 0.15f, 1.0f};
 constexpr kiln::Color kSharedWidgetsCoins{0.85f, 0.70f, 0.15f, 1.0f};
 constexpr kiln::Color kSharedWidgetsTrophies{0.45f, 0.30f, 0.75f, 1.0f};
+constexpr kiln::Color kSharedWidgetsQualifyingOn{0.95f, 0.80f, 0.20f, 1.0f};
+constexpr kiln::Color kSharedWidgetsQualifyingDone{0.30f, 0.75f, 0.35f, 1.0f};
+constexpr kiln::Color kSharedWidgetsPrizeRow{0.18f, 0.20f, 0.28f, 1.0f};
 
 void BuildRoundPrizeItem(kiln::GameObject& parent, const char* name, float left, UIRaceWeekendRoundPrizeItem& item) {
     kiln::GameObject& box = template_boxes::Box(parent, name, {left, 0.0f, 0.32f, 1.0f});
-    item._crateRoot = &template_boxes::Panel(box, "Crate", {0.0f, 0.66f, 1.0f, 0.33f}, kSharedWidgetsCrate);
+    item._crateButton = &template_boxes::ButtonPanel(box, "Crate", {0.0f, 0.66f, 1.0f, 0.33f}, kSharedWidgetsCrate);
+    item._crateRoot = &item._crateButton->GetGameObject();
     item._crateImage = &template_boxes::LiteralWhiteLabel(*item._crateRoot, "CrateImage", {0.0f, 0.0f, 1.0f, 1.0f});
     item._softCurrencyRoot = &template_boxes::Panel(box, "SoftCurrency", {0.0f, 0.33f, 1.0f, 0.32f}, kSharedWidgetsCoins);
     item._softCurrencyLabel = &template_boxes::LiteralWhiteLabel(*item._softCurrencyRoot, "Amount", {0.0f, 0.0f, 1.0f, 1.0f});
@@ -305,6 +503,51 @@ UIEventStatBoostLabel& BuildEventStatBoostLabel(kiln::GameObject& parent, kiln::
     label.m_label = &template_boxes::LiteralWhiteLabel(root, "Label", {0.0f, 0.5f, 1.0f, 0.5f});
     label.m_ctaText = &template_boxes::LiteralWhiteLabel(root, "CallToAction", {0.0f, 0.0f, 1.0f, 0.5f});
     return label;
+}
+
+UIRaceWeekendQualifyingRounds& BuildRaceWeekendQualifyingRounds(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "QualifyingRounds", anchors);
+    auto& rounds = root.AddComponent<UIRaceWeekendQualifyingRounds>();
+    kiln::GameObject** markers[3][2] = {{&rounds.m_qualifying1On, &rounds.m_qualifying1Done},
+                                        {&rounds.m_qualifying2On, &rounds.m_qualifying2Done},
+                                        {&rounds.m_qualifying3On, &rounds.m_qualifying3Done}};
+    for (int i = 0; i < 3; ++i) {
+        kiln::GameObject& round = template_boxes::Box(root, "Qualifying" + std::to_string(i + 1), {0.34f * static_cast<float>(i), 0.0f, 0.32f, 1.0f});
+        *markers[i][0] = &template_boxes::Panel(round, "On", {0.0f, 0.0f, 1.0f, 1.0f}, kSharedWidgetsQualifyingOn);
+        *markers[i][1] = &template_boxes::Panel(round, "Done", {0.0f, 0.0f, 1.0f, 1.0f}, kSharedWidgetsQualifyingDone);
+        (*markers[i][0])->SetActive(false);
+        (*markers[i][1])->SetActive(false);
+    }
+    return rounds;
+}
+
+UIRaceWeekendTitleGenerator& BuildRaceWeekendTitleGenerator(kiln::GameObject& parent, kiln::Rect anchors) {
+    return template_boxes::Box(parent, "TitleGenerator", anchors).AddComponent<UIRaceWeekendTitleGenerator>();
+}
+
+UIRaceWeekendPrizeItem& BuildRaceWeekendPrizeItem(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::Button& button = template_boxes::ButtonPanel(parent, "PrizeItem", anchors, kSharedWidgetsPrizeRow);
+    kiln::GameObject& root = button.GetGameObject();
+    auto& item = root.AddComponent<UIRaceWeekendPrizeItem>();
+    item.m_button = &button;
+    const auto part = [&root](const char* name, kiln::Rect at, kiln::GameObject*& object, QuarnText*& label) {
+        object = &template_boxes::Box(root, name, at);
+        label = &template_boxes::LiteralWhiteLabel(*object, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    };
+    kiln::GameObject* position = nullptr;
+    part("Position", {0.0f, 0.0f, 0.1f, 1.0f}, position, item.m_position);
+    item.m_coinsIcon = &template_boxes::Panel(root, "CoinsIcon", {0.11f, 0.2f, 0.05f, 0.6f}, kSharedWidgetsCoins);
+    item.m_coins = &template_boxes::LiteralWhiteLabel(root, "Coins", {0.17f, 0.0f, 0.13f, 1.0f});
+    part("Reputation", {0.31f, 0.0f, 0.1f, 1.0f}, item.m_reputationRoot, item.m_reputationLabel);
+    item.m_crate = &template_boxes::Panel(root, "Crate", {0.42f, 0.1f, 0.08f, 0.8f}, kSharedWidgetsCrate);
+    part("TotalCards", {0.51f, 0.0f, 0.08f, 1.0f}, item.m_totalCardsObject, item.m_totalCards);
+    part("EpicCards", {0.60f, 0.0f, 0.08f, 1.0f}, item.m_epicCardsObject, item.m_epicCards);
+    part("RareCards", {0.69f, 0.0f, 0.08f, 1.0f}, item.m_rareCardsObject, item.m_rareCards);
+    part("Boost1", {0.78f, 0.0f, 0.1f, 1.0f}, item.m_boost1Object, item.m_boost1Count);
+    item.m_boost1Icon = &template_boxes::Box(*item.m_boost1Object, "Icon", {0.0f, 0.0f, 0.4f, 1.0f}).AddComponent<QuarnImage>();
+    part("Boost2", {0.89f, 0.0f, 0.1f, 1.0f}, item.m_boost2Object, item.m_boost2Count);
+    item.m_boost2Icon = &template_boxes::Box(*item.m_boost2Object, "Icon", {0.0f, 0.0f, 0.4f, 1.0f}).AddComponent<QuarnImage>();
+    return item;
 }
 
 UIRaceWeekendHeaderGenerator& BuildRaceWeekendHeaderGenerator(kiln::GameObject& parent, kiln::Rect anchors) {

@@ -7,6 +7,13 @@
 //   action (the card stats popup's);
 // - `UITeamSeriesLabel`: the current event's boost of one team's cards, or of its featured
 //   drivers; hidden without a boost;
+// - `UIRaceWeekendQualifyingRounds`: the three qualifying rounds' "on" and "done" markers for an
+//   event state or a result's round;
+// - `UIRaceWeekendTitleGenerator`: the event's themed title template under the generator (rebuilt
+//   only when the active theme changes), its anchor state and the theme overrides' title text and
+//   colour;
+// - `UIRaceWeekendPrizeItem`: one prize bracket row (position, coins, reputation, card counts, two
+//   boosts) whose button opens the bracket's crate information;
 // - `UIRaceWeekendHeaderGenerator` and `UIRaceWeekendCustomisableHeader`: the event's themed
 //   header template under the generator's parent (rebuilt only when the active theme changes,
 //   removed once the event has finished), and inside it the theme overrides' custom text and
@@ -21,17 +28,21 @@
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace kiln {
+class Button;
 class GameObject;
 }  // namespace kiln
 
 namespace pitlune {
 
 class Crate;
+class QuarnAnimatedUI;
+class QuarnImage;
 class QuarnText;
 
 // --- the round prizes ---------------------------------------------------------------------------
@@ -44,8 +55,11 @@ struct UIRaceWeekendRoundPrizeItem {
     QuarnText* _softCurrencyLabel = nullptr;
     kiln::GameObject* _trophiesRoot = nullptr;
     QuarnText* _trophiesLabel = nullptr;
+    kiln::Button* _crateButton = nullptr;  // the crate's tap
     std::shared_ptr<Crate> _currentCrate;
 
+    // The crate's information (its id and drop rates) when it shows a crate with an id.
+    void OnTap() const;
     // The crate root only for a crate.
     void UpdateCrate(std::shared_ptr<Crate> crate);
     // Each root only for an amount above 0.
@@ -60,6 +74,8 @@ public:
 
     UIRaceWeekendRoundPrizeItem _qualifyingItem, _openingItem, _finalItem;
 
+    // Each item's crate takes its taps (bound once the references are in place).
+    void Start() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     // Each stage's reward: a crate reward gives the crate manager's crate, anything else none.
     void UpdateRoundCratePrizes(const std::map<ERaceWeekendStage, std::shared_ptr<RewardData>>& crates);
@@ -111,6 +127,119 @@ public:
     void OnEnable() override;
     void SetInfo(const std::string& teamName, float buffPercentage) const;
 };
+
+// --- the qualifying rounds, the title and the prize rows -----------------------------------------
+
+class UIRaceWeekendQualifyingRounds : public kiln::Component {
+public:
+    UIRaceWeekendQualifyingRounds() = default;
+    UIRaceWeekendQualifyingRounds(const UIRaceWeekendQualifyingRounds& other) = default;
+
+    kiln::GameObject* m_qualifying1On = nullptr;
+    kiln::GameObject* m_qualifying1Done = nullptr;
+    kiln::GameObject* m_qualifying2On = nullptr;
+    kiln::GameObject* m_qualifying2Done = nullptr;
+    kiln::GameObject* m_qualifying3On = nullptr;
+    kiln::GameObject* m_qualifying3Done = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Qualifying1 to PostQualifying3 only; any other state leaves the markers as they are.
+    void Show(ERaceWeekendState state) const;
+    // QualifyingRound1 to QualifyingRound3 only.
+    void Show(ERaceWeekendRoundType round) const;
+};
+
+class UIRaceWeekendTitleGenerator : public kiln::Component {
+public:
+    enum class AnchorLocation : int32_t { BottomLeft = 1, Centre = 2 };
+    static constexpr const char* k_logSectionName = "UIRaceWeekendTitleGenerator";
+    static constexpr const char* k_titleTextName = "GrandPrix_Text";
+    static constexpr const char* k_anchorStateInt = "AnchorState";
+    static constexpr const char* k_updateAnchorStateTrigger = "UpdateAnchorState";
+
+    UIRaceWeekendTitleGenerator() = default;
+    // A copy spawns its own title.
+    UIRaceWeekendTitleGenerator(const UIRaceWeekendTitleGenerator& other) : kiln::Component(other), m_anchorLocation(other.m_anchorLocation) {}
+
+    AnchorLocation m_anchorLocation = AnchorLocation::Centre;
+
+    // An existing title takes the anchor state again each time the generator is enabled.
+    void OnEnable() override;
+    // Null: the race weekend manager's current event; without any event nothing happens.
+    void SetupTitle(const RaceWeekendData* event);
+
+    kiln::GameObject* Title() const { return m_title; }
+    int32_t TitlesBuilt() const { return m_titlesBuilt; }
+
+private:
+    void ApplyAnchor() const;
+
+    kiln::GameObject* m_title = nullptr;
+    QuarnAnimatedUI* m_anim = nullptr;
+    std::string m_activeTheme;
+    int32_t m_titlesBuilt = 0;
+};
+
+class UIRaceWeekendPrizeItem : public kiln::Component {
+public:
+    static constexpr const char* k_logSectionName = "UIRaceWeekendPrizeItem";
+
+    UIRaceWeekendPrizeItem() = default;
+    // A copy shows no prize until it is given one.
+    UIRaceWeekendPrizeItem(const UIRaceWeekendPrizeItem& other)
+        : kiln::Component(other), m_button(other.m_button), m_position(other.m_position), m_crate(other.m_crate),
+          m_coinsIcon(other.m_coinsIcon), m_coins(other.m_coins), m_totalCardsObject(other.m_totalCardsObject),
+          m_totalCards(other.m_totalCards), m_epicCardsObject(other.m_epicCardsObject), m_epicCards(other.m_epicCards),
+          m_rareCardsObject(other.m_rareCardsObject), m_rareCards(other.m_rareCards), m_boost1Object(other.m_boost1Object),
+          m_boost1Icon(other.m_boost1Icon), m_boost1Count(other.m_boost1Count), m_boost2Object(other.m_boost2Object),
+          m_boost2Icon(other.m_boost2Icon), m_boost2Count(other.m_boost2Count), m_reputationRoot(other.m_reputationRoot),
+          m_reputationLabel(other.m_reputationLabel) {}
+
+    kiln::Button* m_button = nullptr;
+    QuarnText* m_position = nullptr;
+    kiln::GameObject* m_crate = nullptr;
+    kiln::GameObject* m_coinsIcon = nullptr;
+    QuarnText* m_coins = nullptr;
+    kiln::GameObject* m_totalCardsObject = nullptr;
+    QuarnText* m_totalCards = nullptr;
+    kiln::GameObject* m_epicCardsObject = nullptr;
+    QuarnText* m_epicCards = nullptr;
+    kiln::GameObject* m_rareCardsObject = nullptr;
+    QuarnText* m_rareCards = nullptr;
+    kiln::GameObject* m_boost1Object = nullptr;
+    QuarnImage* m_boost1Icon = nullptr;
+    QuarnText* m_boost1Count = nullptr;
+    kiln::GameObject* m_boost2Object = nullptr;
+    QuarnImage* m_boost2Icon = nullptr;
+    QuarnText* m_boost2Count = nullptr;
+    kiln::GameObject* m_reputationRoot = nullptr;  // optional
+    QuarnText* m_reputationLabel = nullptr;
+
+    // The button takes its taps (bound once the references are in place).
+    void Start() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // The bracket of 0-based rank `rank`; a fault while filling is logged and ends the call with
+    // what was filled so far.
+    void ShowPrize(int32_t rank, std::shared_ptr<const RaceWeekendPrizeDef> prize, int32_t division);
+    // Bound to m_button: the bracket's crate information, with a remembered prize.
+    void OpenPrizePopup() const;
+
+    const std::shared_ptr<const RaceWeekendPrizeDef>& Prize() const { return m_prize; }
+    int32_t Division() const { return m_division; }
+
+private:
+    std::shared_ptr<const RaceWeekendPrizeDef> m_prize;
+    int32_t m_division = 0;
+};
+
+// Who opens the crate information of a prize bracket (its crate and the division it is won in)
+// and of a round prize's crate (its id): the program's crate information popup. Unset: nothing
+// opens.
+struct RaceWeekendCrateInfoOpeners {
+    std::function<void(const RaceWeekendPrizeDef& prize, int32_t division)> prizeBracket;
+    std::function<void(const std::string& crateId)> roundCrate;
+};
+RaceWeekendCrateInfoOpeners& RaceWeekendCrateInfo();
 
 // --- the header ---------------------------------------------------------------------------------
 
@@ -165,6 +294,9 @@ UIRaceWeekendRoundPrizeList& BuildRaceWeekendRoundPrizeList(kiln::GameObject& pa
 UITeamSeriesLabel& BuildTeamSeriesLabel(kiln::GameObject& parent, kiln::Rect anchors);
 UIEventStatBoostLabel& BuildEventStatBoostLabel(kiln::GameObject& parent, kiln::Rect anchors);
 UIRaceWeekendHeaderGenerator& BuildRaceWeekendHeaderGenerator(kiln::GameObject& parent, kiln::Rect anchors);
+UIRaceWeekendQualifyingRounds& BuildRaceWeekendQualifyingRounds(kiln::GameObject& parent, kiln::Rect anchors);
+UIRaceWeekendTitleGenerator& BuildRaceWeekendTitleGenerator(kiln::GameObject& parent, kiln::Rect anchors);
+UIRaceWeekendPrizeItem& BuildRaceWeekendPrizeItem(kiln::GameObject& parent, kiln::Rect anchors);
 // A header template's root: its custom header (a text and an icon root).
 UIRaceWeekendCustomisableHeader& BuildRaceWeekendCustomisableHeader(kiln::GameObject& root);
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/CardPopupData.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "features/season/SeriesList.h"
 #include "features/store/ui/StoreCardWidgets.h"
@@ -76,6 +77,15 @@ std::vector<std::shared_ptr<Card>> CCStoreAssetCards(int32_t season, int32_t ser
     sorted.reserve(list.size());
     for (const CCStoreCard& key : keys) sorted.push_back(list[std::stoul(key.guid)]);
     return sorted;
+}
+
+void OpenCCStoreCardPopup(const std::shared_ptr<Card>& card) {
+    const CardManager* cards = CCStoreCards();
+    if (cards == nullptr || !card) return;
+    auto data = std::make_shared<CardPopupData>(*cards);
+    data->SetPlayerOwnedCard(card->GUID);
+    data->DisplayMode = CardDisplayMode::CCStoreItem;
+    QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
 }
 
 std::string CCStoreSeriesNameKey(int32_t series) {
@@ -171,6 +181,13 @@ void UIGameCCStoreAssetScreen::Refresh() {
         }
         auto* item = made.GetComponent<UICCStoreItemCard>();
         if (item == nullptr) continue;
+        // The tile's buy button hands the press to the tile, and the screen answers it with the
+        // card popup in the CC store mode, whose purchase button buys the card.
+        if (kiln::GameObject* buy = item->m_buyButton.Get()) {
+            if (auto* button = buy->GetComponent<kiln::Button>()) button->onClick.AddListener([item] { item->ClickPurchase(); });
+        }
+        // The tile's own event, which ends with the tile: no handle to keep.
+        static_cast<void>(item->OnClickPurchase.Subscribe([](const std::shared_ptr<Card>& card, UICCStoreItem*) { OpenCCStoreCardPopup(card); }));
         item->m_cards = CCStoreCards();
         item->m_locked = item->m_cards == nullptr || !item->m_cards->DoesOwnCard(m_shown[i]->GUID);
         item->SetItem(m_shown[i], m_shown[i]->CCStorePrice);
@@ -187,6 +204,28 @@ void UIGameCCStoreAssetScreen::Update() {
 
 // --- the overlays -------------------------------------------------------------------------------
 
+bool OpenedScreenKeepsOverlay(const EventParameter& opened, OverlayNames overlay) {
+    const auto* screen = std::any_cast<QuarnScreenBase*>(&opened);
+    if (screen == nullptr || *screen == nullptr) return true;
+    if (!(*screen)->m_setOverlays) return false;
+    for (OverlayNamesClass& listed : (*screen)->m_overlays) {
+        if (listed.Value() == overlay) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The overlay closes itself once a screen that does not list it opens.
+void CloseWhenLeft(QuarnScreenBase& overlay, OverlayNames name) {
+    overlay.SubscribeToEvent(EventRouter::Handler2([&overlay, name](EventValue, const EventParameter& opened) {
+                                 if (overlay.IsOpen() && !OpenedScreenKeepsOverlay(opened, name)) overlay.Close();
+                             }),
+                             QuarnUIEventCode::ScreenOpened);
+}
+
+}  // namespace
+
 void UIGameCCPointsOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_pointsLabel);
@@ -194,8 +233,14 @@ void UIGameCCPointsOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
 
 void UIGameCCPointsOverlay::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
+    CloseWhenLeft(*this, OverlayNames::CCPointsOverlay);
     SetScore();
     SubscribeToEvent(EventRouter::Handler0([this] { SetScore(); }), QZEventCode::CurrencyChanged);
+}
+
+void UIGameCCStoreMainOverlay::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    CloseWhenLeft(*this, OverlayNames::CCStoreMainOverlay);
 }
 
 void UIGameCCPointsOverlay::SetScore() {
@@ -269,10 +314,11 @@ void BuildCCStoreAsset(kiln::GameObject& root) {
         text.SetNoLocalisationNeeded(true);
         return &text;
     };
+    // The buy button first, so that the price and the currency show over it.
+    item.m_buyButton = &template_boxes::ButtonPanel(tile, "BuyButton", {0.0f, 0.0f, 1.0f, 0.28f}, kCCStoreButton).GetGameObject();
     item.m_price = pro("Price", {0.3f, 0.05f, 0.7f, 0.2f});
     item.m_amountText = pro("Amount", {0.0f, 0.3f, 1.0f, 0.2f});
     item.m_currencyType = &template_boxes::Box(tile, "Currency", {0.05f, 0.05f, 0.2f, 0.2f}).AddComponent<QuarnImage>();
-    item.m_buyButton = &template_boxes::Box(tile, "BuyButton", {0.0f, 0.0f, 1.0f, 0.28f});
     item.m_buyTen = &template_boxes::Box(tile, "BuyTen", {0.75f, 0.3f, 0.25f, 0.2f});
     item.m_soldOut = &template_boxes::Box(tile, "SoldOut", {0.0f, 0.0f, 1.0f, 1.0f});
     item.m_soldOut->SetActive(false);

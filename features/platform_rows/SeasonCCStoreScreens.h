@@ -2,11 +2,13 @@
 // The CC store's screens as the program shows them: the hub (one button per series, the title
 // with the current season's year; leaving it with no CC points left opens the season refresh
 // complete popup), the series asset screen (the series' cards of the current season, rarity
-// first, each a CC store item card priced in CC points, rebuilt whenever the cards change), the
+// first, each a CC store item card priced in CC points whose buy button opens the card popup in
+// the CC store mode, rebuilt whenever the cards change), the
 // CC points overlay (the balance, redrawn whenever the currency changes) and the store's main
 // overlay. Balances and cards come from the backend's replies (the shared response handling
 // writes them); nothing here counts them locally. The hub and the asset screen open both
-// overlays.
+// overlays, and each overlay closes itself when a screen that does not list it opens (the
+// program's main screens open their own bars and list none).
 //
 //     UseCCStoreScreens();   // once, before the game's scene is built
 //     QuarnScreenManager::GoToScreen(ScreenNames::CCStoreHubScreen);
@@ -91,12 +93,23 @@ public:
     QuarnText* m_pointsLabel = nullptr;
 };
 
-class UIGameCCStoreMainOverlay : public QuarnScreenBase {};
+class UIGameCCStoreMainOverlay : public QuarnScreenBase {
+public:
+    void OnWillTransitionIn() override;
+};
+
+// Whether the screen a QuarnUIEventCode::ScreenOpened announces keeps an open overlay: it lists
+// the overlay among its own. A screen that sets no overlays keeps none; an announcement without
+// a screen changes nothing.
+bool OpenedScreenKeepsOverlay(const EventParameter& opened, OverlayNames overlay);
 
 // The asset screen's list for one series and season, in the screen's order: the unique
 // component cards, then the unique driver cards, sorted by rarity (highest first), then card
 // type (higher first).
 std::vector<std::shared_ptr<Card>> CCStoreAssetCards(int32_t season, int32_t series);
+// The card stats popup over a card of the CC store, in the CC store mode (its purchase button buys
+// the card); the answer to a tile's buy press.
+void OpenCCStoreCardPopup(const std::shared_ptr<Card>& card);
 // The series name's key: "CCSTORE_SERIES_ASSETS_1" .. "_12"; a higher series shows the series
 // list's own title key.
 std::string CCStoreSeriesNameKey(int32_t series);

@@ -4,6 +4,8 @@
 
 #include "features/platform_rows/SeasonScorePopups.h"
 
+#include "features/platform_rows/SeasonCCStoreScreens.h"
+
 #include "app/boot/HeadlessClientScene.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
@@ -20,6 +22,8 @@
 #include "features/home/screen/UIHomeScreen.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "features/season/ui/SeasonScoreWidgets.h"
+#include "features/store/ui/StoreItemWidgets.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -66,17 +70,8 @@ void SeasonScorePopupsBind(kiln::Button* button, std::function<void()> action) {
     if (button != nullptr) button->onClick.AddListener(std::move(action));
 }
 
-// Whether a screen just opened keeps the overlay: it lists it among its overlays. The program's
-// main screens open their bars themselves and list none, so an overlay of the season score
-// screens closes itself when such a screen opens instead of staying over it.
 bool SeasonScorePopupsKeepsOverlay(const EventParameter& parameter, OverlayNames overlay) {
-    const auto* screen = std::any_cast<QuarnScreenBase*>(&parameter);
-    if (screen == nullptr || *screen == nullptr) return true;
-    if (!(*screen)->m_setOverlays) return false;
-    for (OverlayNamesClass& listed : (*screen)->m_overlays) {
-        if (listed.Value() == overlay) return true;
-    }
-    return false;
+    return OpenedScreenKeepsOverlay(parameter, overlay);
 }
 
 }  // namespace
@@ -518,6 +513,52 @@ void BuildSeasonScoreInfoPopup(kiln::GameObject& root, PopupNames name, const ch
 
 }  // namespace
 
+CCStoreButtonServices GameCCStoreButtonServices() {
+    CCStoreButtonServices s;
+    s.seasonStage = SeasonScorePopupsStage;
+    s.ccPoints = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->CCPoints : int64_t{0};
+    };
+    s.loadingPopup = [](bool open) {
+        if (open) {
+            QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        } else {
+            QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        }
+    };
+    s.getSeasonScoreFromServer = [](std::function<void()> onSuccess, std::function<void()> onFailure) {
+        SeasonScoreCalculator* calculator = SeasonScorePopupsCalculator();
+        if (calculator == nullptr) {
+            if (onFailure) onFailure();
+            return;
+        }
+        calculator->GetSeasonScoreFromServer(
+            [onSuccess = std::move(onSuccess)](const SeasonScoreProgressData&) {
+                if (onSuccess) onSuccess();
+            },
+            std::move(onFailure));
+    };
+    // The hub shows the calculator's own local score; the reply only refreshed what it is made of.
+    s.goToSeasonScoreHub = [] {
+        SeasonScoreCalculator* calculator = SeasonScorePopupsCalculator();
+        const std::optional<SeasonScoreProgressData> local = calculator != nullptr ? calculator->GetLocalSeasonScore() : std::nullopt;
+        if (!local) {
+            QZLogUtil::LogError(k_ccStoreButtonLogSection, "No local season score to show in the hub.");
+            return;
+        }
+        QuarnScreenManager::GoToScreen(ScreenNames::SeasonScoreHubScreen, std::make_shared<SeasonScoreHubScreenData>(*local));
+    };
+    s.openSeasonScoreAnnouncement = [](bool showCCStoreButton) {
+        const auto state = showCCStoreButton ? SeasonScoreAnnouncementPopupState::ShowCCStoreButton
+                                             : SeasonScoreAnnouncementPopupState::ShowJoinTheDiscussionButton;
+        QuarnScreenManager::OpenPopup(PopupNames::SeasonScoreAnnouncementPopup, std::make_shared<UISeasonScoreAnnouncementPopupData>(state));
+    };
+    s.goToCCStoreHub = [] { QuarnScreenManager::GoToScreen(ScreenNames::CCStoreHubScreen); };
+    s.logError = [](const std::string& message) { QZLogUtil::LogError(k_ccStoreButtonLogSection, message); };
+    return s;
+}
+
 void BuildSeasonScoreButton(kiln::GameObject& buttonRoot) {
     auto& button = buttonRoot.AddComponent<UISeasonScoreButton>();
     button.m_ccStore = &SeasonScorePopupsPart(buttonRoot, "CCStorePart", {0.0f, 0.0f, 1.0f, 1.0f}, SeasonScorePopupsColours::CCStore);
@@ -552,10 +593,15 @@ void UseSeasonScorePopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::LegacyPointsInfoPopup, [](kiln::GameObject& root) {
         BuildSeasonScoreInfoPopup(root, PopupNames::LegacyPointsInfoPopup, "LEGACY_POINTS_SENTENCE_CASE", "LEGACY_POINTS_INFO_POPUP_BODY");
     });
-    // The home screen's CC store entry carries the season score button's parts and its badge.
+    // The home screen's CC store entry carries the season score button's parts and its badge,
+    // and its tap goes by the season stage: the entry's own button is handed to the CC store
+    // button, so the home screen binds no tap of its own to it.
     HeadlessClientScene::DecorateScreenTemplate(ScreenNames::HomeScreen, "SeasonScoreButton", [](kiln::GameObject& root) {
         auto* home = root.GetComponent<UIHomeScreen>();
-        if (home != nullptr && home->m_ccStoreButtonRoot != nullptr) BuildSeasonScoreButton(*home->m_ccStoreButtonRoot);
+        if (home == nullptr || home->m_ccStoreButtonRoot == nullptr) return;
+        BuildSeasonScoreButton(*home->m_ccStoreButtonRoot);
+        home->m_ccStoreButtonRoot->AddComponent<UICCStoreButton>().m_services = GameCCStoreButtonServices();
+        home->m_ccStoreButton = nullptr;
     });
 }
 

@@ -195,11 +195,19 @@ inline constexpr const char* k_seasonScoreUpdateRulesKey = "SEASON_SCORE_UPDATE_
 inline constexpr const char* k_seasonScoreUpdateHallOfFameKey = "SEASON_SCORE_UPDATE_HALL_OF_FAME_LOCK";  // {0} this year
 
 // Adds the season score button's parts and the badge under the home screen's championship-store
-// entry (its tap stays the entry's own).
+// entry.
 void BuildSeasonScoreButton(kiln::GameObject& buttonRoot);
 
+// The championship-store button's neighbours in the live game: the season stage and the CC
+// points of the session, the loading popup, the calculator's server score, and the hub (with the
+// calculator's local score), the announcement popup and the CC store hub it leads to. Every
+// member reads the game at its call.
+inline constexpr const char* k_ccStoreButtonLogSection = "UICCStoreButton";
+struct CCStoreButtonServices;
+CCStoreButtonServices GameCCStoreButtonServices();
+
 // Installs the two overlays' and the five popups' templates and puts the button on every home
-// screen the program builds.
+// screen the program builds, its championship-store entry's tap taken by the stage.
 void UseSeasonScorePopups();
 
 }  // namespace pitlune

@@ -3,7 +3,10 @@
 // popup's CC store mode is one request for the shown card, and once its reply has arrived the
 // game's collector is sent the CC store purchase and the card award, with one copy for a card
 // not held before and the card's copies-after-unlock for one held; a refused purchase reports
-// nothing. The hall of fame button closes the profile popup and opens the hall of fame of the
+// nothing. The first purchase starts from the card's tile in the CC store's series asset screen,
+// whose buy button opens the popup in the CC store mode. The popup's event-featuring banner shows
+// while the card is buffed, with the buff and the hold prompt; the loadout challenge's banner
+// stays hidden for a card no challenge asks for. The hall of fame button closes the profile popup and opens the hall of fame of the
 // profile on show at the player's previous season, its headers in the shipped English texts.
 
 #include "analytics/QuarnAnalytics.h"
@@ -17,6 +20,9 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Selectable.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/store/ui/StoreCardWidgets.h"
+#include "ui/widgets/QuarnText.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/CardPopupData.h"
@@ -111,6 +117,8 @@ std::vector<Quarn::Analytics::EventParameters> CpsEvents(const Quarn::Analytics:
 
 // One confirmed purchase as the test saw it.
 struct CpsPurchase {
+    bool viaTile = false, tileFound = false;
+    std::size_t tilesShown = 0;
     bool ownedBefore = false;
     bool purchaseButtonShown = false;
     bool loadingClosed = false;
@@ -123,7 +131,10 @@ struct CpsStoreRun {
     std::string cardId, cardName, rarity, type;
     int32_t series = 0, price = 0, copiesAfterUnlock = 0;
     bool buttonHiddenOutsideTheStore = false;
-    std::vector<CpsPurchase> purchases;  // not held, then held, then refused
+    std::vector<CpsPurchase> purchases;  // not held (from its tile), then held, then refused
+    // The bonus banners of the card buffed by 7.5 %, then unbuffed.
+    bool eventBannerShown = false, ctaShown = false, challengeBannerShown = true, eventBannerUnbuffed = true;
+    std::string eventLabel, cta, expectedEventLabel, expectedCta;
 };
 
 CpsStoreRun PlayCardPopupPurchases() {
@@ -143,9 +154,10 @@ CpsStoreRun PlayCardPopupPurchases() {
             rig.backend.SetProfileValue(kCpsPlayer, "season", 1);
             session->UserSeason = 1;
             std::shared_ptr<Card> card;
+            int32_t cardSeries = 0;
             for (int32_t s = 1; s <= 12 && !card; ++s)
                 for (const auto& candidate : CCStoreAssetCards(1, s))
-                    if (!card) card = candidate;
+                    if (!card) card = candidate, cardSeries = s;
             if (!card) {
                 run.error = "no CC store card in season 1";
                 return;
@@ -181,8 +193,32 @@ CpsStoreRun PlayCardPopupPurchases() {
                 run.buttonHiddenOutsideTheStore = !popup->m_purchaseButton->GetGameObject().IsActiveSelf();
                 close();
             }
-            const auto purchase = [&](bool refused) {
+            // The card's tile in its series' asset screen: its buy button opens the popup.
+            const auto openFromTile = [&](CpsPurchase& seen) -> UIGameCardStatsPopup* {
+                QuarnScreenManager::GoToScreen(ScreenNames::CCStoreAssetScreen, std::make_shared<UICCStoreAssetScreenData>(cardSeries));
+                UIGameCCStoreAssetScreen* screen = nullptr;
+                boot_rig::RunUntil(host, [&] {
+                    return (screen = dynamic_cast<UIGameCCStoreAssetScreen*>(Game::ScreenManager()->CurrentScreen())) != nullptr;
+                });
+                if (screen == nullptr || screen->m_cardPanel == nullptr) return nullptr;
+                boot_rig::RunFor(host, 0.2);
+                seen.tilesShown = screen->m_cardPanel->GetComponentsInChildren<UICCStoreItemCard>(true).size();
+                for (UICCStoreItemCard* tile : screen->m_cardPanel->GetComponentsInChildren<UICCStoreItemCard>(true)) {
+                    if (!tile->ShownCard() || tile->ShownCard()->GUID != card->GUID || tile->m_buyButton.Get() == nullptr) continue;
+                    auto* buy = tile->m_buyButton.Get()->GetComponent<kiln::Button>();
+                    if (buy == nullptr) continue;
+                    seen.tileFound = true;
+                    buy->onClick.Invoke();
+                    break;
+                }
+                UIGameCardStatsPopup* popup = nullptr;
+                boot_rig::RunUntil(host, [&] { return (popup = CpsPopup<UIGameCardStatsPopup>(PopupNames::CardStatsPopup)) != nullptr; },
+                                   boot_rig::FrameBudget{3.0});
+                return popup;
+            };
+            const auto purchase = [&](bool refused, bool viaTile) {
                 CpsPurchase seen;
+                seen.viaTile = viaTile;
                 seen.ownedBefore = cards->DoesOwnCard(card->GUID);
                 if (refused) {
                     testing::ScriptedReply refusal;
@@ -192,7 +228,7 @@ CpsStoreRun PlayCardPopupPurchases() {
                 } else {
                     rig.ScriptPurchase(session->CCPoints + 50, card->GUID, seen.ownedBefore ? 1 + run.copiesAfterUnlock : 1);
                 }
-                UIGameCardStatsPopup* popup = open(CardDisplayMode::CCStoreItem);
+                UIGameCardStatsPopup* popup = viaTile ? openFromTile(seen) : open(CardDisplayMode::CCStoreItem);
                 if (popup == nullptr) {
                     run.purchases.push_back(seen);
                     return;
@@ -213,9 +249,36 @@ CpsStoreRun PlayCardPopupPurchases() {
                 boot_rig::RunFor(host, 0.2);
                 run.purchases.push_back(std::move(seen));
             };
-            purchase(false);
-            purchase(false);
-            purchase(true);
+            purchase(false, true);
+            purchase(false, false);
+            purchase(true, false);
+
+            // The bonus banners: the event's buff of the card, then none.
+            const std::shared_ptr<Card> shown = cards->GetCard(card->GUID, cards->GetCardRecordLevel(card->GUID));
+            if (!shown) {
+                run.error = "no card at the player's level";
+                return;
+            }
+            shown->SetBuffPercentage(7.5f);
+            run.expectedEventLabel = Game::Localise("BOOSTED_STATS_MESSAGE", {"7.5"});
+            run.expectedCta = Game::Localise("BOOSTED_STATS_HOLD");
+            if (UIGameCardStatsPopup* popup = open(CardDisplayMode::None)) {
+                run.eventBannerShown = popup->m_eventFeaturingBanner != nullptr && popup->m_eventFeaturingBanner->IsActiveSelf();
+                run.challengeBannerShown = popup->m_loadoutChallengeBanner != nullptr && popup->m_loadoutChallengeBanner->IsActiveSelf();
+                if (const UIEventStatBoostLabel* label = popup->m_eventFeaturingLabel) {
+                    if (label->m_label != nullptr) run.eventLabel = label->m_label->GetText();
+                    if (label->m_ctaText != nullptr) {
+                        run.cta = label->m_ctaText->GetText();
+                        run.ctaShown = label->m_ctaText->GetGameObject().IsActiveSelf();
+                    }
+                }
+                close();
+            }
+            shown->SetBuffPercentage(0.0f);
+            if (UIGameCardStatsPopup* popup = open(CardDisplayMode::None)) {
+                run.eventBannerUnbuffed = popup->m_eventFeaturingBanner != nullptr && popup->m_eventFeaturingBanner->IsActiveSelf();
+                close();
+            }
         },
         text);
     if (exitCode != 0 && run.error.empty()) run.error = "exit " + std::to_string(exitCode) + ": " + text.substr(0, 2000);
@@ -225,8 +288,14 @@ CpsStoreRun PlayCardPopupPurchases() {
 // The card popup in the CC store mode buys the shown card through the game's store: one request
 // naming the card, then the purchase and the card award on the collector, with what the purchase
 // brought by whether the card was held before it; a refused purchase reports neither.
+// One booted run serves the purchase and the banner tests.
+const CpsStoreRun& CardPopupRun() {
+    static const CpsStoreRun run = PlayCardPopupPurchases();
+    return run;
+}
+
 TEST(ProgramCardPopupCCStore, APurchaseConfirmedInThePopupIsBoughtAndReportedWithWhatItBrought) {
-    const CpsStoreRun run = PlayCardPopupPurchases();
+    const CpsStoreRun& run = CardPopupRun();
     ASSERT_TRUE(run.error.empty()) << run.error;
     EXPECT_TRUE(run.buttonHiddenOutsideTheStore);
     ASSERT_EQ(run.purchases.size(), 3u);
@@ -242,6 +311,9 @@ TEST(ProgramCardPopupCCStore, APurchaseConfirmedInThePopupIsBoughtAndReportedWit
         const Case& c = cases[i];
         const CpsPurchase& seen = run.purchases[i];
         SCOPED_TRACE(c.what);
+        if (seen.viaTile) {
+            EXPECT_TRUE(seen.tileFound) << "no tile of the card among the " << seen.tilesShown << " of its series' asset screen";
+        }
         EXPECT_EQ(seen.ownedBefore, c.ownedBefore);
         EXPECT_TRUE(seen.purchaseButtonShown);
         EXPECT_TRUE(seen.loadingClosed);
@@ -266,6 +338,20 @@ TEST(ProgramCardPopupCCStore, APurchaseConfirmedInThePopupIsBoughtAndReportedWit
         EXPECT_EQ(award.value("Number", -1), c.amount);
         EXPECT_EQ(award.value("Source", std::string()), "CC.Store");
     }
+}
+
+// A card the race weekend in force buffs shows the event-featuring banner with its buff and the
+// prompt to hold for the boosted stats; without the buff the banner is hidden. No loadout
+// challenge asks for the card, so its banner stays hidden.
+TEST(ProgramCardPopupCCStore, TheEventFeaturingBannerFollowsTheCardsBuff) {
+    const CpsStoreRun& run = CardPopupRun();
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    EXPECT_TRUE(run.eventBannerShown);
+    EXPECT_EQ(run.eventLabel, run.expectedEventLabel);
+    EXPECT_TRUE(run.ctaShown);
+    EXPECT_EQ(run.cta, run.expectedCta);
+    EXPECT_FALSE(run.challengeBannerShown);
+    EXPECT_FALSE(run.eventBannerUnbuffed);
 }
 
 // The profile popup's hall of fame button: the profile popup closes and the hall of fame opens for

@@ -25,6 +25,7 @@
 #include "features/collection/loadouts/TeamLoadout.h"
 #include "features/home/profile/PlayerProfileRecord.h"
 #include "features/game_rows/LoadoutsRow.h"
+#include "features/platform_rows/RaceWeekendGameModePanel.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
@@ -38,8 +39,10 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/core/UIEnumTable.h"
+#include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
 #include "wire/core/messages/RewardDataDTO.h"
 #include "wire/core/messages/StatBonusRecords.h"
@@ -182,6 +185,10 @@ struct RwwChallengesRun {
     std::string teamLabel, expectedTeamLabel;
     bool entryFeeOpened = false;
     RwwListShown entryFee;
+    // The countdowns: the race weekend screen's current round and the game-mode tile's phase,
+    // each its text and whether it shows, and the template of its key with no time in it.
+    bool roundTimerShown = false, tileTimerShown = false;
+    std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
 };
 
 RwwChallengesRun PlayChallenges() {
@@ -245,6 +252,27 @@ RwwChallengesRun PlayChallenges() {
                 run.teamLabel = team->m_label->GetText();
             }
             run.expectedTeamLabel = Game::Localise("FEATURED_DRIVERS_EVENT_MESSAGE", {std::to_string(event->BuffPercentage)});
+            // The current round's countdown.
+            run.endsInNoTime = Game::Localise("RACE_WEEKEND_END_COUNTDOWN", {""});
+            if (CountdownTimer* timer = screen->m_currentRoundTimer) {
+                run.roundTimerShown = timer->GetGameObject().IsActiveSelf();
+                run.roundTimer = timer->Text().text();
+            }
+            // The game-mode tile with a countdown label, as a selection screen would hold it.
+            {
+                kiln::GameObject& standIn = host.GetEngine().CreateGameObject("GameModeTileStandIn");
+                auto& tile = standIn.AddComponent<UIGameRaceWeekendGameModePanel>();
+                kiln::GameObject& timerParent = template_boxes::Box(standIn, "TimerParent", {0.0f, 0.0f, 1.0f, 0.2f});
+                QuarnText& label = template_boxes::LiteralWhiteLabel(timerParent, "Timer", {0.0f, 0.0f, 1.0f, 1.0f});
+                tile.m_timerParent = &timerParent;
+                tile.m_timer = &label.GetGameObject().AddComponent<CountdownTimer>();
+                tile.Refresh();
+                boot_rig::RunFor(host, 1.5);
+                run.tileTimerKey = tile.TimerText();
+                run.tileTimerShown = tile.m_timer->GetGameObject().IsActiveSelf() && timerParent.IsActiveSelf();
+                run.tileTimer = tile.m_timer->Text().text();
+                host.GetEngine().Destroy(&standIn);
+            }
             // The list's own background, right of its panels.
             const ThemeColour background = LoadoutChallengeThemePalette().DefaultTheme()->BackgroundColour;
             run.capture = RwwCapture(host, "race-weekend-loadout-challenges", 0.93f, 0.68f, {background.r, background.g, background.b, 1.0f});
@@ -272,8 +300,14 @@ RwwChallengesRun PlayChallenges() {
 // the all-out panel's stat boost row reads "+12.5%"; the round prizes give the tier's winnings per
 // race on each stage. The entry-fee popup shows the opening stage alone, and, once the challenge
 // asks for both cards, unmet with its bonus in the failed colour.
+// One booted run serves the loadout challenge and the countdown tests.
+const RwwChallengesRun& ChallengesRun() {
+    static const RwwChallengesRun run = PlayChallenges();
+    return run;
+}
+
 TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoundWithTheLoadoutTested) {
-    const RwwChallengesRun run = PlayChallenges();
+    const RwwChallengesRun& run = ChallengesRun();
     ASSERT_TRUE(run.why.empty()) << run.why;
     EXPECT_TRUE(run.tabButtonShown);
     EXPECT_TRUE(run.tabTapped);
@@ -316,6 +350,12 @@ TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoun
 
 struct RwwDifficultyRun {
     std::string why;
+    // The sub-tabs: the loadout challenges hidden on the summary, shown from their tab; the
+    // rewards tab's top prize and bracket rows (positions), the spinner once they arrived.
+    bool listOnSummary = true, challengesTabTapped = false, rewardsTabTapped = false;
+    std::string topPrizePosition;
+    std::vector<std::string> bracketPositions;
+    bool spinnerAfterPrizes = true;
     RwwListShown list;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
@@ -362,8 +402,19 @@ RwwDifficultyRun PlayDifficulty() {
                 run.why = "the difficulty screen did not show";
                 return;
             }
-            run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
+            run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
+            // The rewards: the brackets the server gives (widths 1, 2 and 7).
+            run.rewardsTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[1]->GetGameObject());
+            boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 3; }, boot_rig::FrameBudget{5.0});
+            boot_rig::RunFor(host, 0.2);
+            if (screen->m_topPrize != nullptr) run.topPrizePosition = screen->m_topPrize->m_position->GetText();
+            for (const UIRaceWeekendPrizeItem* row : screen->PrizeRows()) run.bracketPositions.push_back(row->m_position->GetText());
+            run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+            // The challenges from their own tab.
+            run.challengesTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[2]->GetGameObject());
+            boot_rig::RunFor(host, 0.2);
+            run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
             run.helpTapped = race_weekend_rig::Touch(host, screen->m_assetLimitHelpButton->GetGameObject());
             boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
@@ -399,15 +450,42 @@ RwwDifficultyRun PlayDifficulty() {
     return run;
 }
 
+// The race weekend screen in the opening round counts down to the round's end with the round's
+// text and the time left; the game-mode tile counts down to the phase's date with its timer key
+// and the time left.
+TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithTheirTexts) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    // A countdown text: the key's text around the time left (longer than it is with no time, its
+    // own words kept, no placeholder left).
+    const std::string words = run.endsInNoTime.substr(0, run.endsInNoTime.find(' '));
+    const auto countsDown = [&run, &words](const std::string& shown) {
+        return shown.size() > run.endsInNoTime.size() && shown.find(words) != std::string::npos && shown.find("{0}") == std::string::npos;
+    };
+    EXPECT_TRUE(run.roundTimerShown);
+    EXPECT_TRUE(countsDown(run.roundTimer)) << run.roundTimer;
+    EXPECT_EQ(run.tileTimerKey, "RACE_WEEKEND_END_COUNTDOWN");
+    EXPECT_TRUE(run.tileTimerShown);
+    EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
+}
+
 // The program with an unregistered player during the first qualifying round, every tier with a
-// challenge per stage: the difficulty screen lists all three stages without testing the loadout
-// (no equipped marks, no count) and gives the tier's winnings per race on each stage. Its help
+// challenge per stage: the difficulty screen opens on its summary, which gives the tier's winnings
+// per race on each stage; its rewards sub-tab shows the top prize and one row per bracket the
+// server gives, at each bracket's last position; its loadout challenge sub-tab lists all three
+// stages without testing the loadout (no equipped marks, no count). Its help
 // button opens the limitations popup for the shown tier (from the help button, back to the
 // difficulty screen, not entered); its close button sends the close and closes it. The race-lock
 // popup shows its message and its home button leads home.
 TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpButtonOpensTheLimitations) {
     const RwwDifficultyRun run = PlayDifficulty();
     ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_FALSE(run.listOnSummary) << "the challenges have their own sub-tab";
+    EXPECT_TRUE(run.rewardsTabTapped);
+    EXPECT_EQ(run.topPrizePosition, "1");
+    EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "3", "10"})) << "each row at its bracket's last position";
+    EXPECT_FALSE(run.spinnerAfterPrizes);
+    EXPECT_TRUE(run.challengesTabTapped);
     ASSERT_TRUE(run.list.shown);
     EXPECT_TRUE(run.list.qualifying.shown);
     EXPECT_TRUE(run.list.opening.shown);

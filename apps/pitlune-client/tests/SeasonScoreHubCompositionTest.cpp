@@ -449,13 +449,44 @@ struct SshPopupsRun {
     // The information popups.
     std::vector<std::string> infoTitles, infoBodies;
     std::vector<bool> infoClosed;
+    // The home screen's CC store button by the season stage, and the CC store's overlays.
+    std::string inProgressTap;
+    bool ccOverlaysOnHub = false, ccOverlaysAtHome = true;
+    std::string announcedTapWithPoints, announcedTapWithout;
+    bool hubLoadingShown = false, hubLoadingClosed = false;
+    std::string hubFailedScreen;
+    size_t hubScoreRequests = 0;
 };
+
+// The home screen's CC store entry as the player taps it (it takes taps once it has been shown).
+bool SshTapHomeCCStore() {
+    auto* home = dynamic_cast<UIHomeScreen*>(SshScreenNow());
+    kiln::Button* button = home != nullptr && home->m_ccStoreButtonRoot != nullptr && home->m_ccStoreButtonRoot->IsActiveSelf()
+                               ? home->m_ccStoreButtonRoot->GetComponent<kiln::Button>()
+                               : nullptr;
+    if (button == nullptr) return false;
+    button->onClick.Invoke();
+    return true;
+}
+
+// The announcement's shown button after a tap: "store", "discussion", or what else is there.
+std::string SshAnnouncementShown() {
+    auto* announcement = SshPopup<UISeasonScoreAnnouncementPopup>(PopupNames::SeasonScoreAnnouncementPopup);
+    if (announcement == nullptr) return SshScreenNow() != nullptr ? std::string(UIEnumName(SshScreenNow()->ScreenName())) : "<none>";
+    return std::string(SshActive(announcement->m_ccStoreButton) ? "store" : "") +
+           (SshActive(announcement->m_joinTheDiscussionButton) ? "discussion" : "");
+}
 
 SshPopupsRun PlayPopups() {
     const boot_rig::ProgramRows rows;
     testing::FixtureBackend backend;
     backend.SetClaims(nlohmann::json{{"userId", "season-popups-player"}});
     backend.EnableGameSide();
+    // The season score the CC store button asks for at ScoreHubOpen fails.
+    testing::ScriptedReply refused;
+    refused.status = 500;
+    refused.body = "{}";
+    backend.ScriptTimes("api/game/seasonscore", 20, refused);
 
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-season-popups");
     ProgramOptions options = boot_rig::BootOptions(data);
@@ -464,7 +495,7 @@ SshPopupsRun PlayPopups() {
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
     SshPopupsRun run;
-    parties.playAtFirstScreen = [&run](kiln::HeadlessHost& host) {
+    parties.playAtFirstScreen = [&run, &backend](kiln::HeadlessHost& host) {
         boot_rig::RunFor(host, 2.0);
         Game::ScreenManager()->CloseAllPopups();
         boot_rig::RunFor(host, 0.3);
@@ -549,6 +580,69 @@ SshPopupsRun PlayPopups() {
             boot_rig::RunFor(host, 0.3);
             run.infoClosed.push_back(SshPopup<UISeasonScoreInfoPopup>(name) == nullptr);
         }
+
+        // The home screen's CC store button, by the season stage. While the season runs it shows
+        // for a player with CC points and leads to the CC store hub, whose two overlays close
+        // when the home screen (which lists none) opens again.
+        Game::ScreenManager()->CloseAllPopups();
+        const auto setStage = [&host](SeasonStage stage, int64_t points) {
+            SshSetSeason(stage);
+            Game::BackendSessionState()->CCPoints = points;
+            EventRouter::Global().RouteEvent(QZEventCode::CurrencyChanged);
+            boot_rig::RunFor(host, 0.3);
+        };
+        const auto screenName = [] { return SshScreenNow() != nullptr ? std::string(UIEnumName(SshScreenNow()->ScreenName())) : "<none>"; };
+        const auto ccOverlaysOpen = [] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr && screens->IsOverlayOpen(OverlayNames::CCPointsOverlay) &&
+                   screens->IsOverlayOpen(OverlayNames::CCStoreMainOverlay);
+        };
+        const auto ccOverlaysClosed = [] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr && !screens->IsOverlayOpen(OverlayNames::CCPointsOverlay) &&
+                   !screens->IsOverlayOpen(OverlayNames::CCStoreMainOverlay);
+        };
+        const auto backHome = [&host] {
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            boot_rig::RunUntil(host, [] { return dynamic_cast<UIHomeScreen*>(SshScreenNow()) != nullptr; }, boot_rig::FrameBudget{5.0});
+            boot_rig::RunFor(host, 0.5);
+        };
+        backHome();
+        setStage(SeasonStage::InProgress, 5);
+        if (!SshTapHomeCCStore()) {
+            run.failure = "no CC store button to tap on " + screenName();
+            return ClientPlay{};
+        }
+        boot_rig::RunUntil(host, [] { return SshScreenNow() != nullptr && SshScreenNow()->ScreenName() == ScreenNames::CCStoreHubScreen; },
+                           boot_rig::FrameBudget{5.0});
+        boot_rig::RunFor(host, 0.5);
+        run.inProgressTap = screenName();
+        run.ccOverlaysOnHub = ccOverlaysOpen();
+        backHome();
+        run.ccOverlaysAtHome = !ccOverlaysClosed();
+        // The next season announced: the announcement, with the CC store button while the player
+        // holds CC points and the discussion button without.
+        for (const int64_t points : {int64_t{5}, int64_t{0}}) {
+            setStage(SeasonStage::NextSeasonAnnounced, points);
+            SshTapHomeCCStore();
+            boot_rig::RunUntil(host, [] { return SshPopup<UISeasonScoreAnnouncementPopup>(PopupNames::SeasonScoreAnnouncementPopup) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            (points > 0 ? run.announcedTapWithPoints : run.announcedTapWithout) = SshAnnouncementShown();
+            Game::ScreenManager()->CloseAllPopups();
+            boot_rig::RunFor(host, 0.3);
+        }
+        // The score hub open: the score is asked of the server behind the loading popup; the
+        // refused request closes it and the player stays home.
+        setStage(SeasonStage::ScoreHubOpen, 0);
+        const size_t before = backend.RequestsTo("api/game/seasonscore").size();
+        SshTapHomeCCStore();
+        const auto loadingOpen = [] { return Game::ScreenManager() != nullptr && Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup); };
+        run.hubLoadingShown = boot_rig::RunUntil(host, loadingOpen, boot_rig::FrameBudget{2.0});
+        run.hubLoadingClosed = boot_rig::RunUntil(host, [&loadingOpen] { return !loadingOpen(); }, boot_rig::FrameBudget{60.0});
+        boot_rig::RunFor(host, 0.5);
+        run.hubFailedScreen = screenName();
+        run.hubScoreRequests = backend.RequestsTo("api/game/seasonscore").size() - before;
         return ClientPlay{};
     };
     std::ostringstream out, err;
@@ -596,6 +690,17 @@ TEST(ProgramSeasonScoreHub, TheAnnouncementReminderAndInformationPopups) {
     EXPECT_EQ(run.infoTitles, (std::vector<std::string>{"SEASON_REFRESH_COMPLETE_POPUP_TITLE", "LEGACY_POINTS_SENTENCE_CASE"}));
     EXPECT_EQ(run.infoBodies, (std::vector<std::string>{"SEASON_REFRESH_COMPLETE_POPUP_BODY", "LEGACY_POINTS_INFO_POPUP_BODY"}));
     EXPECT_EQ(run.infoClosed, (std::vector<bool>{true, true}));
+
+    EXPECT_EQ(run.inProgressTap, "CCStoreHubScreen");
+    EXPECT_TRUE(run.ccOverlaysOnHub);
+    EXPECT_FALSE(run.ccOverlaysAtHome) << "the home screen lists no CC store overlay";
+    EXPECT_EQ(run.announcedTapWithPoints, "store");
+    EXPECT_EQ(run.announcedTapWithout, "discussion");
+    EXPECT_TRUE(run.hubLoadingShown);
+    EXPECT_TRUE(run.hubLoadingClosed);
+    EXPECT_GE(run.hubScoreRequests, 1u);
+    EXPECT_EQ(run.hubFailedScreen, "HomeScreen");
+    EXPECT_NE(run.text.find("Can't fetch season score data from the server."), std::string::npos);
 }
 
 }  // namespace

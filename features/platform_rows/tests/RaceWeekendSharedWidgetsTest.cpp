@@ -1,7 +1,11 @@
 // The race weekend header on its templates: the generator spawns the theme's header template
 // under its parent once per active theme, removes it when the event has finished and builds it
 // again for the next showing; the custom header inside shows the overrides' text and keeps its
-// icon while the icon's name stays the same (ignoring case).
+// icon while the icon's name stays the same (ignoring case). The title generator spawns the
+// theme's title template once per active theme and writes the overrides' title and colour; the
+// qualifying markers follow the qualifying states and rounds only; a prize bracket row shows
+// what its prize holds and hands its crate information to the program's opener; a round prize's
+// crate does so for its crate.
 
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 
@@ -10,14 +14,20 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Selectable.h"
+#include "features/crates/Crate.h"
+#include "wire/core/messages/CrateRecords.h"
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 namespace {
@@ -121,6 +131,213 @@ TEST_F(RaceWeekendHeaderTest, AFinishedEventRemovesItsHeaderAndTheNextShowingBui
     m_now = At(13, 0, 0, 2);
     generator->SetupHeader(next.get());
     EXPECT_EQ(generator->Header(), nullptr) << "without a palette no theme has a header";
+}
+
+// --- the title --------------------------------------------------------------------------------
+
+constexpr const char* kSharedWidgetsTestTitle = "UI/GPTitles/Spring";
+constexpr const char* kSharedWidgetsTestPlainTitle = "UI/GPTitles/Plain";
+
+class RaceWeekendTitleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedUtcNow = Game::Setup().utcNow;
+        Game::Setup().utcNow = [this] { return m_now; };
+        GrandPrixSetup spring;
+        spring.GPThemeName = "SPRING";
+        spring.TitlePrefabAddress = kSharedWidgetsTestTitle;
+        GrandPrixSetup fallback;
+        fallback.FallbackTitlePrefab = kSharedWidgetsTestPlainTitle;
+        SetRaceWeekendWidgetsPalette(std::make_shared<GrandPrixPalette>(fallback, std::vector<GrandPrixSetup>{spring}));
+        kiln::Resources& resources = world.GetEngine().GetResources();
+        // The themed title: its text object by the name the overrides look for, and a badge.
+        resources.RegisterTemplate(kSharedWidgetsTestTitle, [](kiln::GameObject& root) {
+            template_boxes::LiteralWhiteLabel(root, UIRaceWeekendTitleGenerator::k_titleTextName, {0.0f, 0.5f, 1.0f, 0.5f}).SetText("Spring");
+            template_boxes::LiteralWhiteLabel(root, "Subtitle", {0.0f, 0.0f, 1.0f, 0.5f}).SetText("Cup");
+            template_boxes::Panel(root, "Badge", {0.0f, 0.0f, 0.2f, 0.2f}, kiln::Color::White());
+        });
+        // A title of another structure: no text object of that name.
+        resources.RegisterTemplate(kSharedWidgetsTestPlainTitle, [](kiln::GameObject& root) {
+            template_boxes::LiteralWhiteLabel(root, "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetText("Grand Prix");
+        });
+        generator = &BuildRaceWeekendTitleGenerator(world.GetEngine().CreateGameObject("RaceWeekendScreen"), {0.0f, 0.8f, 1.0f, 0.2f});
+        event = rw_widgets_test::Event("E1", [this] { return m_now; });
+        world.RunFrames(1);
+    }
+    void TearDown() override {
+        SetRaceWeekendWidgetsPalette(nullptr);
+        Game::Setup().utcNow = m_savedUtcNow;
+    }
+    QuarnText* TitleLabel(const std::string& name) const {
+        if (generator->Title() == nullptr) return nullptr;
+        for (QuarnText* label : generator->Title()->GetComponentsInChildren<QuarnText>(true)) {
+            if (label->GetGameObject().GetName() == name) return label;
+        }
+        return nullptr;
+    }
+
+    kiln::testing::TestWorld world;
+    UIRaceWeekendTitleGenerator* generator = nullptr;
+    std::shared_ptr<RaceWeekendData> event;
+    base::DateTime m_now = At(13, 0);
+    std::function<base::DateTime()> m_savedUtcNow;
+};
+
+TEST_F(RaceWeekendTitleTest, TheThemesTitleIsBuiltOncePerActiveThemeAndTakesTheOverridesTextAndColour) {
+    generator->SetupTitle(event.get());
+    ASSERT_NE(generator->Title(), nullptr);
+    EXPECT_EQ(&generator->Title()->GetTransform().GetParent()->GetGameObject(), &generator->GetGameObject());
+    ASSERT_NE(TitleLabel(UIRaceWeekendTitleGenerator::k_titleTextName), nullptr);
+    EXPECT_EQ(TitleLabel(UIRaceWeekendTitleGenerator::k_titleTextName)->GetText(), "Spring") << "no override: the template's own text";
+    generator->SetupTitle(event.get());
+    EXPECT_EQ(generator->TitlesBuilt(), 1) << "the same theme keeps its title";
+
+    // The overrides make another active theme: a new title, with their text on the text object
+    // alone and their colour on every text and image.
+    event->ThemeOverrides.ThemeName = "SpringSpecial";
+    event->ThemeOverrides.TitleTextLocKey = "GP_TITLE_SPRING_SPECIAL";
+    event->ThemeOverrides.TitleColor = "Red";
+    generator->SetupTitle(event.get());
+    EXPECT_EQ(generator->TitlesBuilt(), 2);
+    QuarnText* text = TitleLabel(UIRaceWeekendTitleGenerator::k_titleTextName);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), Game::Localise("GP_TITLE_SPRING_SPECIAL"));
+    EXPECT_EQ(TitleLabel("Subtitle")->GetText(), "Cup");
+    const std::optional<RaceWeekendDataThemingExtensions::Colour> named = RaceWeekendDataThemingExtensions::TitleColour("Red");
+    ASSERT_TRUE(named.has_value());
+    const kiln::Color red{static_cast<float>(named->r) / 255.0f, static_cast<float>(named->g) / 255.0f, static_cast<float>(named->b) / 255.0f,
+                          static_cast<float>(named->a) / 255.0f};
+    EXPECT_EQ(text->GetColor(), red);
+    EXPECT_EQ(TitleLabel("Subtitle")->GetColor(), red);
+    for (QuarnImage* image : generator->Title()->GetComponentsInChildren<QuarnImage>(true)) EXPECT_EQ(image->GetColor(), red);
+}
+
+TEST_F(RaceWeekendTitleTest, ATitleWithoutItsTextObjectKeepsItsTextAndNoPaletteOrEventBuildsNothing) {
+    event->ThemeName = "AUTUMN";  // no setup of its own: the fallback title
+    event->ThemeOverrides.TitleTextLocKey = "GP_TITLE_AUTUMN";
+    generator->SetupTitle(event.get());
+    ASSERT_NE(generator->Title(), nullptr);
+    EXPECT_EQ(TitleLabel("Text")->GetText(), "Grand Prix") << "the override has no text object to go to";
+
+    // Without an event given the manager's current one is taken; the test game has none.
+    kiln::GameObject* before = generator->Title();
+    generator->SetupTitle(nullptr);
+    EXPECT_EQ(generator->Title(), before);
+    SetRaceWeekendWidgetsPalette(nullptr);
+    event->ThemeOverrides.ThemeName = "Other";
+    generator->SetupTitle(event.get());
+    EXPECT_EQ(generator->Title(), nullptr) << "without a palette no theme has a title";
+}
+
+// --- the qualifying markers ---------------------------------------------------------------------
+
+TEST(RaceWeekendQualifyingRounds, TheMarkersFollowTheQualifyingStatesAndRoundsOnly) {
+    kiln::testing::TestWorld world;
+    UIRaceWeekendQualifyingRounds& rounds = BuildRaceWeekendQualifyingRounds(world.GetEngine().CreateGameObject("Info"), {0.0f, 0.0f, 1.0f, 0.1f});
+    // Each marker pair as "on/done" for rounds 1 to 3: "O" on, "D" done, "-" neither.
+    const auto markers = [&rounds] {
+        std::string out;
+        for (auto [on, done] : {std::pair{rounds.m_qualifying1On, rounds.m_qualifying1Done}, std::pair{rounds.m_qualifying2On, rounds.m_qualifying2Done},
+                                std::pair{rounds.m_qualifying3On, rounds.m_qualifying3Done}}) {
+            out += on->IsActiveSelf() ? (done->IsActiveSelf() ? "B" : "O") : (done->IsActiveSelf() ? "D" : "-");
+        }
+        return out;
+    };
+    struct StateCase {
+        ERaceWeekendState state;
+        const char* shown;
+    };
+    for (const StateCase c : {StateCase{ERaceWeekendState::Qualifying1, "O--"}, StateCase{ERaceWeekendState::PostQualifying1, "D--"},
+                              StateCase{ERaceWeekendState::Qualifying2, "DO-"}, StateCase{ERaceWeekendState::PostQualifying2, "DD-"},
+                              StateCase{ERaceWeekendState::Qualifying3, "DDO"}, StateCase{ERaceWeekendState::PostQualifying3, "DDD"},
+                              // Later states leave the markers as the last qualifying state set them.
+                              StateCase{ERaceWeekendState::Opening, "DDD"}, StateCase{ERaceWeekendState::Finished, "DDD"}}) {
+        rounds.Show(c.state);
+        EXPECT_EQ(markers(), c.shown) << static_cast<int>(c.state);
+    }
+    struct RoundCase {
+        ERaceWeekendRoundType round;
+        const char* shown;
+    };
+    for (const RoundCase c : {RoundCase{ERaceWeekendRoundType::QualifyingRound1, "O--"}, RoundCase{ERaceWeekendRoundType::QualifyingRound2, "DO-"},
+                              RoundCase{ERaceWeekendRoundType::QualifyingRound3, "DDO"}, RoundCase{ERaceWeekendRoundType::OpeningRound, "DDO"}}) {
+        rounds.Show(c.round);
+        EXPECT_EQ(markers(), c.shown) << static_cast<int>(c.round);
+    }
+}
+
+// --- the prize rows -----------------------------------------------------------------------------
+
+TEST(RaceWeekendPrizeItem, ARowShowsWhatItsPrizeHoldsAndItsButtonHandsTheBracketToTheOpener) {
+    kiln::testing::TestWorld world;
+    UIRaceWeekendPrizeItem& item = BuildRaceWeekendPrizeItem(world.GetEngine().CreateGameObject("Prizes"), {0.0f, 0.0f, 1.0f, 0.1f});
+    world.RunFrames(1);
+    std::vector<std::pair<int64_t, int32_t>> opened;  // the bracket's coins and the division
+    RaceWeekendCrateInfo().prizeBracket = [&opened](const RaceWeekendPrizeDef& prize, int32_t division) { opened.emplace_back(prize.Coins, division); };
+    item.m_button->onClick.Invoke();
+    EXPECT_TRUE(opened.empty()) << "no prize yet";
+
+    auto prize = std::make_shared<RaceWeekendPrizeDef>();
+    prize->Coins = 2500;
+    prize->Reputation = 0;
+    prize->CrateIcon = "crate_gold";
+    prize->NumberOfCommonCards = 2;
+    prize->NumberOfEpicCards = 1;
+    prize->Boosts = {{"boost-a", 1}, {"boost-b", 2}, {"boost-c", 3}};
+    item.ShowPrize(2, prize, 5);
+    const auto shown = [](const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); };
+    EXPECT_EQ(item.m_position->GetText(), "3");
+    EXPECT_TRUE(shown(item.m_coinsIcon));
+    EXPECT_FALSE(shown(item.m_reputationRoot));
+    EXPECT_TRUE(shown(item.m_crate));
+    EXPECT_TRUE(shown(item.m_totalCardsObject));
+    EXPECT_EQ(item.m_totalCards->GetText(), "3");
+    EXPECT_TRUE(shown(item.m_epicCardsObject));
+    EXPECT_FALSE(shown(item.m_rareCardsObject));
+    EXPECT_TRUE(shown(item.m_boost1Object));
+    EXPECT_TRUE(shown(item.m_boost2Object)) << "three boosts show two";
+    EXPECT_EQ(item.m_boost1Count->GetText(), "1");
+    EXPECT_EQ(item.m_boost2Count->GetText(), "2");
+    item.m_button->onClick.Invoke();
+    EXPECT_EQ(opened, (std::vector<std::pair<int64_t, int32_t>>{{2500, 5}}));
+
+    // A prize without a crate icon shows no card counts; no coins hide the coins.
+    auto plain = std::make_shared<RaceWeekendPrizeDef>();
+    plain->NumberOfEpicCards = 4;
+    plain->Reputation = 1200;
+    plain->Boosts = {{"boost-a", 1}};
+    item.ShowPrize(0, plain, 1);
+    EXPECT_EQ(item.m_position->GetText(), "1");
+    EXPECT_FALSE(shown(item.m_coinsIcon));
+    EXPECT_TRUE(shown(item.m_reputationRoot));
+    EXPECT_EQ(item.m_reputationLabel->GetText(), "1,200");
+    EXPECT_FALSE(shown(item.m_crate));
+    EXPECT_FALSE(shown(item.m_totalCardsObject));
+    EXPECT_FALSE(shown(item.m_epicCardsObject));
+    EXPECT_TRUE(shown(item.m_boost1Object));
+    EXPECT_FALSE(shown(item.m_boost2Object));
+    RaceWeekendCrateInfo() = {};
+}
+
+TEST(RaceWeekendPrizeItem, ARoundPrizesCrateOpensItsInformationOnlyWhileItShowsACrate) {
+    kiln::testing::TestWorld world;
+    UIRaceWeekendRoundPrizeList& list = BuildRaceWeekendRoundPrizeList(world.GetEngine().CreateGameObject("Rounds"), {0.0f, 0.0f, 1.0f, 0.2f});
+    world.RunFrames(1);
+    std::vector<std::string> opened;
+    RaceWeekendCrateInfo().roundCrate = [&opened](const std::string& id) { opened.push_back(id); };
+    ASSERT_NE(list._openingItem._crateButton, nullptr);
+    list._openingItem._crateButton->onClick.Invoke();
+    EXPECT_TRUE(opened.empty()) << "no crate shown";
+    CrateDTO record;
+    record.id = "crate-opening";
+    list._openingItem.UpdateCrate(std::make_shared<Crate>(record));
+    list._openingItem._crateButton->onClick.Invoke();
+    list._finalItem._crateButton->onClick.Invoke();  // shows none
+    EXPECT_EQ(opened, (std::vector<std::string>{"crate-opening"}));
+    list._openingItem.UpdateCrate(std::make_shared<Crate>(CrateDTO{}));
+    list._openingItem._crateButton->onClick.Invoke();
+    EXPECT_EQ(opened.size(), 1u) << "a crate without an id has no information";
+    RaceWeekendCrateInfo() = {};
 }
 
 }  // namespace

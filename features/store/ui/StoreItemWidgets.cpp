@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Selectable.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -54,6 +55,10 @@ void UIStoreItemCrate::SetItem(StoreEntry item) {
     const float price = entry.Price();
     SetText(m_price, store::FormatN0(static_cast<int64_t>(price)));
     if (kiln::GameObject* buy = m_buyButton.Get()) buy->SetActive(price > 0.0f);
+}
+
+void UICCStoreButton::Awake() {
+    if (auto* button = GetGameObject().GetComponent<kiln::Button>()) button->onClick.AddListener([this] { OnClick(); });
 }
 
 void UICCStoreButton::Refresh() {

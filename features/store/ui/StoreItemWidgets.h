@@ -121,6 +121,8 @@ struct CCStoreButtonServices {
 
 class UICCStoreButton : public kiln::Component {
 public:
+    // Takes the taps of the button on its own object (none there: taps reach nothing).
+    void Awake() override;
     // Shown unless the season runs and the player has no championship points.
     void Refresh();
     // By the season stage: the score hub (fetched behind the loading popup), the announcement,
