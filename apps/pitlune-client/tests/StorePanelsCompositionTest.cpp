@@ -14,6 +14,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Animator.h"
 #include "features/crates/CrateManager.h"
@@ -47,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -59,8 +62,31 @@
 namespace pitlune::client {
 namespace {
 
+// The virtual seconds the booted game's engine has run, stored after each of its frames; the
+// fixture's clock reads them on the server's thread.
+std::atomic<double>& SpcGameSeconds() {
+    static std::atomic<double> seconds{0.0};
+    return seconds;
+}
+
+class SpcFrameClock final : public kiln::EngineExtension {
+public:
+    explicit SpcFrameClock(kiln::Engine& engine) : m_engine(engine) {}
+    void OnAfterUpdate() override { SpcGameSeconds() = m_engine.GetTime().GetRealtimeSinceStartupAsDouble(); }
+
+private:
+    kiln::Engine& m_engine;
+};
+
+// Boots on the virtual clock. The fixture's clock is the wall clock at the boot plus the game's
+// virtual seconds since, so the server time each reply stamps keeps step with the game's frames
+// (on the wall clock, every reply would set the game's server time back to it, and a time a few
+// game seconds ahead would come only as many real seconds later).
 ClientOutcome SpcBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                       const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    SpcGameSeconds() = 0.0;
+    const int64_t start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    fixture.SetClock([start] { return start + static_cast<int64_t>(SpcGameSeconds().load()); });
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
@@ -68,6 +94,7 @@ ClientOutcome SpcBoot(testing::FixtureBackend& fixture, const std::filesystem::p
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
+    parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<SpcFrameClock>(); };
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         play(host);
         return ClientPlay{};
