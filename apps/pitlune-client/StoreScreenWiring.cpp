@@ -414,6 +414,9 @@ void StoreScreenBind(kiln::Button* button, std::function<void()> tap) {
 
 }  // namespace
 
+UIGameStoreScreen::UIGameStoreScreen() = default;
+UIGameStoreScreen::~UIGameStoreScreen() = default;
+
 UIGameStoreScreen::UIGameStoreScreen(const UIGameStoreScreen& other)
     : QuarnScreenBaseOf<UIStoreScreenData>(other),
       m_tradingRoot(other.m_tradingRoot),
@@ -503,14 +506,14 @@ void UIGameStoreScreen::Awake() {
     }
     // The page's quick menu over the sections the template holds, in page order; the offers seen
     // and the pit pass sighting follow every move of the page.
-    ScrollableSections<StoreSection> sections;
+    m_sections = std::make_unique<ScrollableSections<StoreSection>>();
     for (std::size_t i = 0; i < m_sectionRoots.size(); ++i) {
-        if (m_sectionRoots[i] != nullptr) sections.sections->emplace_back(static_cast<StoreSection>(i), m_sectionRoots[i], nullptr, nullptr, StateWithAnimator{});
+        if (m_sectionRoots[i] != nullptr) m_sections->sections->emplace_back(static_cast<StoreSection>(i), m_sectionRoots[i], nullptr, nullptr, StateWithAnimator{});
     }
-    std::sort(sections.begin(), sections.end(), [](const auto& a, const auto& b) {
+    std::sort(m_sections->begin(), m_sections->end(), [](const auto& a, const auto& b) {
         return a.SectionRoot()->GetGameObject().GetSiblingIndex() < b.SectionRoot()->GetGameObject().GetSiblingIndex();
     });
-    if (m_quickMenu != nullptr) m_quickMenu->Setup(m_mainScrollRect, m_mainContentArea, m_mainScrollRectAnimator, m_mainScrollCanvasGroup, sections);
+    if (m_quickMenu != nullptr) m_quickMenu->Setup(m_mainScrollRect, m_mainContentArea, m_mainScrollRectAnimator, m_mainScrollCanvasGroup, *m_sections);
     if (m_mainScrollRect != nullptr) {
         kiln::Ref<UIGameStoreScreen> self(this);
         m_scrollListener = m_mainScrollRect->onValueChanged.AddListener([self](kiln::Vector2) {
@@ -591,16 +594,16 @@ void UIGameStoreScreen::OnWillTransitionOut() {
     m_panels->OnHiding();
 }
 
-// Power-ups and objectives show only with entries; every other section always.
+// Power-ups and objectives show only with entries; every other section always. The quick menu
+// brings no inactive section into view.
 void UIGameStoreScreen::SetActiveSections() {
+    if (!m_sections) return;
     const store::StoreManager* manager = Store();
-    for (std::size_t i = 0; i < m_sectionRoots.size(); ++i) {
-        kiln::RectTransform* root = m_sectionRoots[i];
-        if (root == nullptr) continue;
+    for (ScrollableSection<StoreSection>& section : *m_sections) {
         bool active = true;
-        if (static_cast<StoreSection>(i) == StoreSection::PowerUps) active = manager != nullptr && !manager->PowerUps().empty();
-        if (static_cast<StoreSection>(i) == StoreSection::Objectives) active = !ObjectivesStore().Items().empty();
-        root->GetGameObject().SetActive(active);
+        if (section.Section() == StoreSection::PowerUps) active = manager != nullptr && !manager->PowerUps().empty();
+        if (section.Section() == StoreSection::Objectives) active = !ObjectivesStore().Items().empty();
+        section.SetIsActive(active);
     }
 }
 

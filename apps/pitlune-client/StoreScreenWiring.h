@@ -36,6 +36,8 @@ namespace pitlune {
 class CountdownTimer;
 class QuarnTextPro;
 class QZScrollRectItem;
+template <typename T>
+class ScrollableSections;
 class ScrollRectAnimator;
 }  // namespace pitlune
 
@@ -103,7 +105,8 @@ struct StoreScreenPanelColours {
 
 class UIGameStoreScreen : public QuarnScreenBaseOf<UIStoreScreenData> {
 public:
-    UIGameStoreScreen() = default;
+    UIGameStoreScreen();
+    ~UIGameStoreScreen() override;
     // A copy (the template's instance) keeps the designer data; its panels are made when it wakes.
     UIGameStoreScreen(const UIGameStoreScreen& other);
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -168,6 +171,8 @@ private:
 
     std::unique_ptr<store::UIStoreScreenPanels> m_panels;
     bool m_panelsBuilt = false;
+    // The quick menu's sections (their active flags set at each showing).
+    std::unique_ptr<ScrollableSections<StoreSection>> m_sections;
     uint32_t m_scrollListener = 0;
     bool m_listening = false;
     std::vector<bool> m_offerSeen;
