@@ -46,6 +46,7 @@
 #include "features/store/store/StorePurchaseFlow.h"
 #include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/home/screen/GameStoreMoves.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/popups/WhatsNewPopups.h"
@@ -2745,12 +2746,7 @@ void UIHomeOffersPopup::Awake() {
     s.closeAllPopups = [] {
         if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
     };
-    s.showStoreAtSpecialOffer = [](int32_t offerIndex) {
-        auto data = std::make_shared<UIStoreScreenData>();
-        data->m_section = StoreSection::Offers;
-        data->m_offerIndex = offerIndex;
-        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, std::move(data));
-    };
+    s.showStoreAtSpecialOffer = [](int32_t offerIndex) { ShowGameStoreScreen(StoreSection::SpecialOffer, offerIndex); };
     // A row drawn in its slot, measured on the list; rows past the slots are never in view.
     s.rowFocusDistance = [this](std::size_t row) {
         if (m_rowsScroll == nullptr || row >= k_rowSlots || m_rowPanels[row] == nullptr) return std::numeric_limits<float>::infinity();

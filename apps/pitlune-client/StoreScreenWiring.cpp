@@ -14,13 +14,16 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/ViewAnimator.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/ObjectivesStoreRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -30,22 +33,37 @@
 #include "features/store/store/StoreManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/ScreenFollow.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/UIPopupSettings.h"
 #include "ui/core/UIEnums.h"
+#include "ui/extras/ScrollRectAnimator.h"
+#include "ui/extras/UIQuickMenuWidget.h"
+#include "ui/scroll/QZScrollRect.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pitlune::client {
+
+// The store page's quick menu over its sections (no bar of its own in the program).
+class UIQuickMenuStoreWidget final : public UIQuickMenuWidget<StoreSection> {
+public:
+    UIQuickMenuStoreWidget() = default;
+    UIQuickMenuStoreWidget(const UIQuickMenuStoreWidget& other) = default;
+};
+
 namespace {
+
+constexpr std::string_view kStoreScreenLogSection = "UIStoreScreen";
 
 store::StoreManager* Store() { return dynamic_cast<store::StoreManager*>(Game::StoreManager()); }
 store::OffersManager* Offers() { return dynamic_cast<store::OffersManager*>(Game::OffersManager()); }
@@ -258,11 +276,13 @@ store::StorePanelServices StoreScreenPanelServices() {
 }
 
 // One panel of the store screen's template: a flat box in its colour with its button, hidden
-// until its refresh shows it; its animator holds the named parameters.
-kiln::GameObject& StoreScreenPanel(kiln::GameObject& canvas, const std::string& name, float bottom, kiln::Color colour,
+// until its refresh shows it; its animator holds the named parameters. The panels stack in the
+// page's panels block, five rows from its top.
+kiln::GameObject& StoreScreenPanel(kiln::GameObject& block, const std::string& name, int row, kiln::Color colour,
                                    std::initializer_list<std::string_view> bools, std::initializer_list<std::string_view> triggers,
                                    kiln::Animator*& animator, kiln::Button*& button) {
-    kiln::GameObject& panel = template_boxes::Panel(canvas, name, {0.74f, bottom, 0.24f, 0.08f}, colour);
+    const float bottom = 0.81f - 0.2f * static_cast<float>(row);
+    kiln::GameObject& panel = template_boxes::Panel(block, name, {0.05f, bottom, 0.9f, 0.18f}, colour);
     animator = &panel.AddComponent<kiln::Animator>();
     animator->SetRuntimeAnimatorController(BuildViewController(name, bools, triggers));
     button = &template_boxes::ButtonPanel(panel, name + "Button", {0.05f, 0.45f, 0.9f, 0.5f}, colour);
@@ -272,6 +292,78 @@ kiln::GameObject& StoreScreenPanel(kiln::GameObject& canvas, const std::string& 
 
 CountdownTimer& StoreScreenCountdown(kiln::GameObject& panel, const std::string& name) {
     return template_boxes::LiteralWhiteLabel(panel, name, {0.05f, 0.05f, 0.9f, 0.35f}).GetGameObject().AddComponent<CountdownTimer>();
+}
+
+// The page's blocks from its top, each with its section (None: the panels' block) and height in
+// page units.
+struct StorePageBlock {
+    const char* name;
+    StoreSection section;
+    float height;
+};
+constexpr float kStoreOfferRowHeight = 180.0f;
+constexpr std::array<StorePageBlock, 9> kStorePageBlocks{{
+    {"CardsSection", StoreSection::Cards, 400.0f},
+    {"SpecialOfferSection", StoreSection::SpecialOffer, kStoreOfferRowHeight * UIGameStoreScreen::k_offerSlots},
+    {"PanelsBlock", StoreSection::None, 600.0f},
+    {"CratesSection", StoreSection::Crates, 400.0f},
+    {"BoostsSection", StoreSection::Boosts, 300.0f},
+    {"PowerUpsSection", StoreSection::PowerUps, 300.0f},
+    {"ObjectivesSection", StoreSection::Objectives, 300.0f},
+    {"SoftCurrencySection", StoreSection::SoftCurrency, 300.0f},
+    {"PremiumCurrencySection", StoreSection::PremiumCurrency, 300.0f},
+}};
+// Below the last section, as the page's extra height.
+constexpr float kStoreContentExtraHeight = 100.0f;
+constexpr kiln::Color kStorePageColour{0.08f, 0.08f, 0.12f, 1.0f};
+constexpr kiln::Color kStoreSectionColour{0.14f, 0.14f, 0.20f, 1.0f};
+constexpr kiln::Color kStoreOfferRowColour{0.35f, 0.25f, 0.10f, 1.0f};
+
+// A block hung from its parent's top edge, `top` units down, the parent's width.
+kiln::RectTransform& StorePageHang(kiln::GameObject& object, float top, float height) {
+    kiln::RectTransform& rect = kiln::EnsureRectTransform(object);
+    rect.SetLayout({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -top}, {0.0f, height}, {0.5f, 1.0f});
+    return rect;
+}
+
+// The page: a viewport with the scroll view, its content hung from the top holding the blocks.
+void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStoreScreen& screen, kiln::GameObject*& panelsBlock) {
+    kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.8f}, kStorePageColour);
+    viewport.AddComponent<kiln::RectMask2D>();
+    screen.m_mainScrollCanvasGroup = &viewport.AddComponent<kiln::CanvasGroup>();
+    kiln::GameObject& content = root.GetEngine().CreateGameObject("Content", &viewport);
+    float height = kStoreContentExtraHeight;
+    for (const StorePageBlock& block : kStorePageBlocks) height += block.height;
+    screen.m_mainContentArea = &StorePageHang(content, 0.0f, height);
+    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(screen.m_mainContentArea);
+    scroll.SetHorizontal(false);
+    scroll.SetMovementType(kiln::ScrollRect::MovementType::Clamped);
+    screen.m_mainScrollRect = &scroll;
+    auto& animator = viewport.AddComponent<ScrollRectAnimator>();
+    animator.m_scrollRect = &scroll;
+    screen.m_mainScrollRectAnimator = &animator;
+    screen.m_quickMenu = &root.AddComponent<UIQuickMenuStoreWidget>();
+
+    float top = 0.0f;
+    for (const StorePageBlock& block : kStorePageBlocks) {
+        kiln::GameObject& object = template_boxes::Panel(content, block.name, {0.0f, 0.0f, 1.0f, 1.0f}, kStoreSectionColour);
+        kiln::RectTransform& rect = StorePageHang(object, top, block.height - 10.0f);
+        top += block.height;
+        if (block.section == StoreSection::None) {
+            panelsBlock = &object;
+            continue;
+        }
+        screen.m_sectionRoots[static_cast<std::size_t>(block.section)] = &rect;
+        if (block.section != StoreSection::SpecialOffer) continue;
+        for (std::size_t slot = 0; slot < UIGameStoreScreen::k_offerSlots; ++slot) {
+            kiln::GameObject& row = template_boxes::Panel(object, "Offer" + std::to_string(slot), {0.0f, 0.0f, 1.0f, 1.0f}, kStoreOfferRowColour);
+            StorePageHang(row, kStoreOfferRowHeight * static_cast<float>(slot), kStoreOfferRowHeight - 10.0f);
+            template_boxes::LiteralWhiteLabel(row, "Name", {0.05f, 0.3f, 0.9f, 0.4f});
+            screen.m_offerSlots[slot] = &row.AddComponent<QZScrollRectItem>();
+            row.SetActive(false);
+        }
+    }
 }
 
 void BuildStoreScreenTemplate(kiln::GameObject& root) {
@@ -285,19 +377,21 @@ void BuildStoreScreenTemplate(kiln::GameObject& root) {
     auto& screen = root.AddComponent<UIGameStoreScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::StoreScreen);
+    kiln::GameObject* panels = nullptr;
+    BuildStorePage(root, canvas, screen, panels);
 
-    kiln::GameObject& trading = StoreScreenPanel(canvas, "TradingPanel", 0.70f, StoreScreenPanelColours::Trading, {},
+    kiln::GameObject& trading = StoreScreenPanel(*panels, "TradingPanel", 0, StoreScreenPanelColours::Trading, {},
                                                  {"SetLocked", "SetNew", "SetActive"}, screen.m_tradingAnimator, screen.m_tradingButton);
     screen.m_tradingRoot = &trading;
     screen.m_tradingCountdown = &StoreScreenCountdown(trading, "TradingCountdown");
 
     kiln::Animator* pitPassAnimator = nullptr;
-    kiln::GameObject& pitPass = StoreScreenPanel(canvas, "PitPassPanel", 0.60f, StoreScreenPanelColours::PitPass, {}, {}, pitPassAnimator,
+    kiln::GameObject& pitPass = StoreScreenPanel(*panels, "PitPassPanel", 1, StoreScreenPanelColours::PitPass, {}, {}, pitPassAnimator,
                                                  screen.m_pitPassPurchaseButton);
     screen.m_pitPassButton = &pitPass;
     screen.m_pitPassTitle = &template_boxes::Box(pitPass, "PitPassTitle", {0.05f, 0.05f, 0.9f, 0.35f}).AddComponent<QuarnTextPro>();
 
-    kiln::GameObject& freeCrate = StoreScreenPanel(canvas, "FreeCratePanel", 0.50f, StoreScreenPanelColours::FreeCrate, {},
+    kiln::GameObject& freeCrate = StoreScreenPanel(*panels, "FreeCratePanel", 2, StoreScreenPanelColours::FreeCrate, {},
                                                    {"SetLocked", "SetOneCrate", "SetTwoCrates"}, screen.m_freeCrateAnimator,
                                                    screen.m_freeCrateButton);
     // The free crate's panel always shows; its animator says which state it is in.
@@ -306,10 +400,10 @@ void BuildStoreScreenTemplate(kiln::GameObject& root) {
 
     kiln::Button* panelTap = nullptr;
     kiln::Button* buttonTap = nullptr;
-    screen.m_webStorePanel = &StoreScreenPanel(canvas, "WebStorePanel", 0.40f, StoreScreenPanelColours::WebStorePanel, {"FreeGiftIsClaimed"},
+    screen.m_webStorePanel = &StoreScreenPanel(*panels, "WebStorePanel", 3, StoreScreenPanelColours::WebStorePanel, {"FreeGiftIsClaimed"},
                                                {}, screen.m_webStorePanelAnimator, panelTap);
     screen.m_webStorePanelCountdown = &StoreScreenCountdown(*screen.m_webStorePanel, "WebStorePanelCountdown");
-    screen.m_webStoreButton = &StoreScreenPanel(canvas, "WebStoreButton", 0.30f, StoreScreenPanelColours::WebStoreButton,
+    screen.m_webStoreButton = &StoreScreenPanel(*panels, "WebStoreButton", 4, StoreScreenPanelColours::WebStoreButton,
                                                 {"FreeGiftIsClaimed"}, {}, screen.m_webStoreButtonAnimator, buttonTap);
     screen.m_webStoreButtonCountdown = &StoreScreenCountdown(*screen.m_webStoreButton, "WebStoreButtonCountdown");
 }
@@ -319,6 +413,9 @@ void StoreScreenBind(kiln::Button* button, std::function<void()> tap) {
 }
 
 }  // namespace
+
+UIGameStoreScreen::UIGameStoreScreen() = default;
+UIGameStoreScreen::~UIGameStoreScreen() = default;
 
 UIGameStoreScreen::UIGameStoreScreen(const UIGameStoreScreen& other)
     : QuarnScreenBaseOf<UIStoreScreenData>(other),
@@ -337,7 +434,14 @@ UIGameStoreScreen::UIGameStoreScreen(const UIGameStoreScreen& other)
       m_webStorePanelAnimator(other.m_webStorePanelAnimator),
       m_webStoreButtonAnimator(other.m_webStoreButtonAnimator),
       m_webStorePanelCountdown(other.m_webStorePanelCountdown),
-      m_webStoreButtonCountdown(other.m_webStoreButtonCountdown) {}
+      m_webStoreButtonCountdown(other.m_webStoreButtonCountdown),
+      m_mainScrollRect(other.m_mainScrollRect),
+      m_mainContentArea(other.m_mainContentArea),
+      m_mainScrollRectAnimator(other.m_mainScrollRectAnimator),
+      m_mainScrollCanvasGroup(other.m_mainScrollCanvasGroup),
+      m_quickMenu(other.m_quickMenu),
+      m_sectionRoots(other.m_sectionRoots),
+      m_offerSlots(other.m_offerSlots) {}
 
 void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf<UIStoreScreenData>::RemapReferences(remap);
@@ -357,10 +461,22 @@ void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_webStoreButtonAnimator);
     remap(m_webStorePanelCountdown);
     remap(m_webStoreButtonCountdown);
+    remap(m_mainScrollRect);
+    remap(m_mainContentArea);
+    remap(m_mainScrollRectAnimator);
+    remap(m_mainScrollCanvasGroup);
+    remap(m_quickMenu);
+    for (kiln::RectTransform*& root : m_sectionRoots) remap(root);
+    for (QZScrollRectItem*& slot : m_offerSlots) remap(slot);
 }
 
 void UIGameStoreScreen::Awake() {
-    m_panels = std::make_unique<store::UIStoreScreenPanels>(StoreScreenPanelServices());
+    store::StorePanelServices services = StoreScreenPanelServices();
+    services.pitPassShown = [this, report = std::move(services.pitPassShown)](const std::string& source, int32_t eventIndex) {
+        ++m_pitPassSightings;
+        if (report) report(source, eventIndex);
+    };
+    m_panels = std::make_unique<store::UIStoreScreenPanels>(std::move(services));
     store::UIStoreScreenPanels& p = *m_panels;
     p.m_tradingRoot = m_tradingRoot;
     p.m_tradingAnimator = m_tradingAnimator;
@@ -388,10 +504,29 @@ void UIGameStoreScreen::Awake() {
     if (m_webStoreButton != nullptr) {
         StoreScreenBind(m_webStoreButton->GetComponentInChildren<kiln::Button>(true), [this] { m_panels->GoToWebStoreViaButton(); });
     }
+    // The page's quick menu over the sections the template holds, in page order; the offers seen
+    // and the pit pass sighting follow every move of the page.
+    m_sections = std::make_unique<ScrollableSections<StoreSection>>();
+    for (std::size_t i = 0; i < m_sectionRoots.size(); ++i) {
+        if (m_sectionRoots[i] != nullptr) m_sections->sections->emplace_back(static_cast<StoreSection>(i), m_sectionRoots[i], nullptr, nullptr, StateWithAnimator{});
+    }
+    std::sort(m_sections->begin(), m_sections->end(), [](const auto& a, const auto& b) {
+        return a.SectionRoot()->GetGameObject().GetSiblingIndex() < b.SectionRoot()->GetGameObject().GetSiblingIndex();
+    });
+    if (m_quickMenu != nullptr) m_quickMenu->Setup(m_mainScrollRect, m_mainContentArea, m_mainScrollRectAnimator, m_mainScrollCanvasGroup, *m_sections);
+    if (m_mainScrollRect != nullptr) {
+        kiln::Ref<UIGameStoreScreen> self(this);
+        m_scrollListener = m_mainScrollRect->onValueChanged.AddListener([self](kiln::Vector2) {
+            if (UIGameStoreScreen* screen = self.Get()) screen->OnPageScrolled();
+        });
+        m_listening = true;
+    }
     QuarnScreenBaseOf<UIStoreScreenData>::Awake();
 }
 
 void UIGameStoreScreen::OnDestroy() {
+    if (m_listening && m_mainScrollRect != nullptr) m_mainScrollRect->onValueChanged.RemoveListener(m_scrollListener);
+    m_listening = false;
     if (m_panels) m_panels->OnHiding();
     QuarnScreenBaseOf<UIStoreScreenData>::OnDestroy();
 }
@@ -399,6 +534,7 @@ void UIGameStoreScreen::OnDestroy() {
 void UIGameStoreScreen::Update() {
     QuarnScreenBaseOf<UIStoreScreenData>::Update();
     if (m_panels && IsOpen()) m_panels->Update();
+    if (m_tradingMoveInFrames >= 0 && m_tradingMoveInFrames-- == 0) GoToTradingPanel(m_tradingMoveMode);
 }
 
 void UIGameStoreScreen::RefreshTradingButtonState() {
@@ -411,7 +547,19 @@ void UIGameStoreScreen::RefreshPitPassButton() {
 
 void UIGameStoreScreen::OnWillTransitionIn() {
     QuarnScreenBaseOf<UIStoreScreenData>::OnWillTransitionIn();
+    SetActiveSections();
+    m_offerSeen.clear();
+    m_tradingMoveInFrames = -1;
     m_panels->OnShowing();
+    // The open store goes to the section another feature names (other payloads are ignored).
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+        if (const auto data = PayloadRecord<UIStoreScreenData>(payload)) GoToSection(data->m_section, data->m_scrollMode, data->m_offerIndex);
+    }), kShowStoreSection);
+    // Without a section to bring into view the page starts at its top.
+    if (!m_data || m_data->m_section == StoreSection::None) {
+        if (m_mainScrollRect != nullptr) m_mainScrollRect->StopMovement();
+        if (m_mainContentArea != nullptr) m_mainContentArea->SetAnchoredPosition({0.0f, 0.0f});
+    }
     SubscribeToEvent(EventRouter::Handler0(this, &UIGameStoreScreen::RefreshTradingButtonState), QZEventCode::CardsChanged);
     for (PitPassEventCodes code : {PitPassEventCodes::PitPass_NewEventStarted, PitPassEventCodes::Network_ReceivedPitPassPlayerData}) {
         SubscribeToEvent(EventRouter::Handler0(this, &UIGameStoreScreen::RefreshPitPassButton), code);
@@ -435,11 +583,125 @@ void UIGameStoreScreen::OnHasTransitionedIn() {
     if (page.Shown() && page.Page() != nullptr) page.Page()->offers.SetShown();
     m_panels->SetTradingTimer();
     m_panels->RefreshFreeCrateButton();
+    LayOutOffers();
+    if (m_data && m_data->m_section != StoreSection::None) GoToSection(m_data->m_section, m_data->m_scrollMode, m_data->m_offerIndex);
 }
 
 void UIGameStoreScreen::OnWillTransitionOut() {
     QuarnScreenBaseOf<UIStoreScreenData>::OnWillTransitionOut();
+    if (m_mainScrollRect != nullptr) m_mainScrollRect->StopMovement();
+    m_tradingMoveInFrames = -1;
     m_panels->OnHiding();
+}
+
+// Power-ups and objectives show only with entries; every other section always. The quick menu
+// brings no inactive section into view.
+void UIGameStoreScreen::SetActiveSections() {
+    if (!m_sections) return;
+    const store::StoreManager* manager = Store();
+    for (ScrollableSection<StoreSection>& section : *m_sections) {
+        bool active = true;
+        if (section.Section() == StoreSection::PowerUps) active = manager != nullptr && !manager->PowerUps().empty();
+        if (section.Section() == StoreSection::Objectives) active = !ObjectivesStore().Items().empty();
+        section.SetIsActive(active);
+    }
+}
+
+// One row per offer widget of the page, in display order, named after its (shown) offer.
+void UIGameStoreScreen::LayOutOffers() {
+    const store::UIStoreScreen* page = StorePageOfGame().Shown() ? StorePageOfGame().Page() : nullptr;
+    const std::size_t count = page != nullptr ? page->offers.Widgets().size() : 0;
+    m_offerSeen.assign(count, false);
+    for (std::size_t slot = 0; slot < m_offerSlots.size(); ++slot) {
+        QZScrollRectItem* row = m_offerSlots[slot];
+        if (row == nullptr) continue;
+        const bool shown = slot < count;
+        row->GetGameObject().SetActive(shown);
+        row->SetIndexValue(static_cast<int>(slot));
+        if (!shown) continue;
+        const auto& receipts = page->offers.Widgets()[slot].receipts;
+        auto* name = row->GetGameObject().GetComponentInChildren<QuarnText>(true);
+        if (name != nullptr && !receipts.empty() && receipts.front() && receipts.front()->Offer) name->SetText(receipts.front()->Offer->NameKey);
+    }
+}
+
+void UIGameStoreScreen::GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex) {
+    if (m_quickMenu == nullptr) return;
+    const auto mode = static_cast<ScrollMode>(scrollMode);
+    if (section == StoreSection::MaxAssetTrading) {
+        // The trading panel's place is read a frame later, once the page has laid out.
+        m_tradingMoveInFrames = 1;
+        m_tradingMoveMode = scrollMode;
+        return;
+    }
+    if (section == StoreSection::SpecialOffer) return m_quickMenu->GoToSection(OfferPosition(offerIndex), mode);
+    m_quickMenu->GoToSection(section, mode);
+}
+
+// The trading panel centred in the viewport, the page never above its top.
+void UIGameStoreScreen::GoToTradingPanel(StoreScrollMode scrollMode) {
+    if (m_quickMenu == nullptr || m_mainContentArea == nullptr || m_mainScrollRect == nullptr || m_tradingRoot == nullptr) return;
+    const float y = m_mainContentArea->GetTransform().InverseTransformPoint(m_tradingRoot->GetTransform().GetPosition()).y;
+    const float halfView = m_mainScrollRect->GetViewRect().GetSize().y * 0.5f;
+    m_quickMenu->GoToSection(std::min(0.0f, y + halfView), static_cast<ScrollMode>(scrollMode));
+}
+
+// The page position that brings the offer (by its index among the offers manager's active
+// offers) to the viewport's top: its row's place on the page; 0 when it has no row.
+float UIGameStoreScreen::OfferPosition(int32_t offerIndex) const {
+    const store::OffersManager* offers = Offers();
+    const std::string id = offers != nullptr ? offers->GetOfferIdByIndex(offerIndex) : std::string();
+    const store::UIStoreScreen* page = StorePageOfGame().Shown() ? StorePageOfGame().Page() : nullptr;
+    const QZScrollRectItem* item = nullptr;
+    if (id.empty()) {
+        QZLogUtil::LogError(kStoreScreenLogSection, "No offer id was found");
+    } else if (const int32_t position = page != nullptr ? page->offers.PositionOf(id) : -1; position < 0) {
+        QZLogUtil::LogError(kStoreScreenLogSection, "No offer position was found in dictionary");
+    } else if (static_cast<std::size_t>(position) < m_offerSlots.size() && m_offerSlots[static_cast<std::size_t>(position)] != nullptr &&
+               m_offerSlots[static_cast<std::size_t>(position)]->GetGameObject().IsActiveSelf()) {
+        item = m_offerSlots[static_cast<std::size_t>(position)];
+    }
+    if (item == nullptr || m_mainContentArea == nullptr) {
+        QZLogUtil::LogError(kStoreScreenLogSection, "Scroll rect item was null, something went wrong here");
+        return 0.0f;
+    }
+    return m_mainContentArea->GetTransform().InverseTransformPoint(item->GetGameObject().GetTransform().GetPosition()).y;
+}
+
+// While open: the offer rows near the viewport's middle are seen, then the pit pass sighting.
+void UIGameStoreScreen::OnPageScrolled() {
+    if (!IsOpen() || m_mainScrollRect == nullptr) return;
+    const store::UIStoreScreen* page = StorePageOfGame().Shown() ? StorePageOfGame().Page() : nullptr;
+    if (page != nullptr) {
+        const auto& widgets = page->offers.Widgets();
+        // The groups first, then the single offers.
+        for (const bool grouped : {true, false}) {
+            for (std::size_t i = 0; i < widgets.size() && i < m_offerSlots.size(); ++i) {
+                const QZScrollRectItem* row = m_offerSlots[i];
+                if (widgets[i].grouped != grouped || row == nullptr || !row->GetGameObject().IsActiveInHierarchy()) continue;
+                if (ScrollFocusDistance(*m_mainScrollRect, row->GetGameObject().GetTransform()) < k_offerSeenDistanceFromCenter) MarkOfferSeen(i);
+            }
+        }
+    }
+    const bool pitPassFocused = m_pitPassButton != nullptr && ScrollFocusDistance(*m_mainScrollRect, m_pitPassButton->GetTransform()) <
+                                                                  store::UIStoreScreenPanels::k_pitPassShownDistanceFromCenter;
+    m_panels->CheckPitPassSighting(IsOpen(), pitPassFocused);
+}
+
+// Once per showing: a group's shown receipt is marked seen (a single offer's is not); each is
+// reported to the offers' analytics with its place on the page.
+void UIGameStoreScreen::MarkOfferSeen(std::size_t position) {
+    const store::UIStoreScreen* page = StorePageOfGame().Page();
+    if (page == nullptr || position >= m_offerSeen.size() || m_offerSeen[position]) return;
+    const store::UIStoreOffersSection::Widget& widget = page->offers.Widgets()[position];
+    if (widget.receipts.empty() || !widget.receipts.front()) return;
+    m_offerSeen[position] = true;
+    const std::shared_ptr<store::OfferReceipt>& receipt = widget.receipts.front();
+    if (widget.grouped) receipt->SetSeen();
+    const store::OffersManager* offers = Offers();
+    if (offers == nullptr || !offers->AnalyticsHooks().offerSeen) return;
+    const int32_t groupSize = widget.grouped ? static_cast<int32_t>(widget.receipts.size()) : 1;
+    offers->AnalyticsHooks().offerSeen(*receipt, store::OfferPlacementInfo{"Store", groupSize, 1, widget.index + 1});
 }
 
 void UIGameStoreScreen::OnDataReceived(const std::shared_ptr<UIStoreScreenData>& data) {

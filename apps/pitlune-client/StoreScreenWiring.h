@@ -17,20 +17,33 @@
 #include "ui/core/ScreenPayloads.h"
 
 #include <any>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kiln {
 class Animator;
 class Button;
+class CanvasGroup;
 class GameObject;
+class RectTransform;
+class ScrollRect;
 }  // namespace kiln
 
 namespace pitlune {
 class CountdownTimer;
 class QuarnTextPro;
+class QZScrollRectItem;
+template <typename T>
+class ScrollableSections;
+class ScrollRectAnimator;
 }  // namespace pitlune
 
 namespace pitlune::client {
+
+class UIQuickMenuStoreWidget;
 
 // The payload of a popup a store tap opens (the popup's own data where it has one).
 class StoreTapPopupData : public QuarnPopupData {
@@ -61,7 +74,9 @@ GameStorePage& StorePageOfGame();
 // below in place of the boot's plain one; a second call does nothing.
 void UseGameStorePage();
 
-// The store screen of the program: the page's four panels beside the sections, over the game's
+// The store screen of the program: a vertical page (its scroll view over a content area) holding
+// the sections from the top (cards, special offers, the panels, crates, boosts, power-ups,
+// objectives, coins, cash) and the page's four panels beside the sections, over the game's
 // rows (store::UIStoreScreenPanels). The trading button with its countdown, whose zero routes the
 // trade time; the pit pass button; the free crate button with its countdown and the wait for a
 // second crate (every frame while shown); the web store's free-gift panel and button, each with
@@ -69,7 +84,17 @@ void UseGameStorePage();
 // pass at every showing, the trading timer and the free crate once the screen has opened, the
 // trading button on every card change and the pit pass on a new pass or the player's pass data
 // while shown; a payload's web store data is applied when it arrives. The template ("UI/StoreScreen") draws each panel as a flat box in its own colour
-// (StoreScreenPanelColours) at the right of the screen, hidden until its refresh shows it.
+// (StoreScreenPanelColours) in the page's panels block, hidden until its refresh shows it.
+//
+// The page: a payload's section is brought into view once the screen has opened (a section
+// through the quick menu, the special offers at the payload's offer, the trading panel one frame
+// later, centred), with its scroll mode; no payload or section None leaves the page at the top.
+// While shown, kShowStoreSection with a store screen's data goes to its section. Each move of the
+// page marks the offer widgets then within 250 units of the viewport's middle seen (each once per
+// showing: a group's shown receipt is marked seen, every one is reported to the offers' analytics
+// with the source "Store" and its place) and reports the pit pass button's sighting within 500.
+// The offers section draws one row (a scroll-rect item) per offer widget of the page, up to
+// k_offerSlots.
 struct StoreScreenPanelColours {
     static constexpr kiln::Color Trading{0.55f, 0.20f, 0.85f, 1.0f};
     static constexpr kiln::Color PitPass{0.85f, 0.65f, 0.10f, 1.0f};
@@ -80,7 +105,8 @@ struct StoreScreenPanelColours {
 
 class UIGameStoreScreen : public QuarnScreenBaseOf<UIStoreScreenData> {
 public:
-    UIGameStoreScreen() = default;
+    UIGameStoreScreen();
+    ~UIGameStoreScreen() override;
     // A copy (the template's instance) keeps the designer data; its panels are made when it wakes.
     UIGameStoreScreen(const UIGameStoreScreen& other);
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -93,8 +119,15 @@ public:
     void OnWillTransitionOut() override;
     void OnDataReceived(const std::shared_ptr<UIStoreScreenData>& data) override;
 
+    static constexpr float k_offerSeenDistanceFromCenter = 250.0f;
+    static constexpr std::size_t k_offerSlots = 6;
+
     // None before the screen wakes.
     store::UIStoreScreenPanels* Panels() { return m_panels.get(); }
+    // The pit pass sightings reported since the screen woke.
+    int32_t PitPassSightings() const { return m_pitPassSightings; }
+    // The offer widgets (by display position) marked seen during this showing.
+    const std::vector<bool>& OffersSeen() const { return m_offerSeen; }
 
     // Designer data (the panels' objects, animators and countdowns; the buttons' taps are bound
     // when the screen wakes).
@@ -114,13 +147,39 @@ public:
     kiln::Animator* m_webStoreButtonAnimator = nullptr;
     CountdownTimer* m_webStorePanelCountdown = nullptr;
     CountdownTimer* m_webStoreButtonCountdown = nullptr;
+    // The page: its scroll view, content area, the animator of animated scrolls, the canvas group
+    // that holds input during them, the quick menu, each section's root by StoreSection value
+    // (None and MaxAssetTrading have none) and the offers section's rows.
+    kiln::ScrollRect* m_mainScrollRect = nullptr;
+    kiln::RectTransform* m_mainContentArea = nullptr;
+    ScrollRectAnimator* m_mainScrollRectAnimator = nullptr;
+    kiln::CanvasGroup* m_mainScrollCanvasGroup = nullptr;
+    UIQuickMenuStoreWidget* m_quickMenu = nullptr;
+    std::array<kiln::RectTransform*, static_cast<std::size_t>(UIEnumCount<StoreSection>())> m_sectionRoots{};
+    std::array<QZScrollRectItem*, k_offerSlots> m_offerSlots{};
 
 private:
     void RefreshTradingButtonState();
     void RefreshPitPassButton();
+    void SetActiveSections();
+    void LayOutOffers();
+    void GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex);
+    void GoToTradingPanel(StoreScrollMode scrollMode);
+    float OfferPosition(int32_t offerIndex) const;
+    void OnPageScrolled();
+    void MarkOfferSeen(std::size_t position);
 
     std::unique_ptr<store::UIStoreScreenPanels> m_panels;
     bool m_panelsBuilt = false;
+    // The quick menu's sections (their active flags set at each showing).
+    std::unique_ptr<ScrollableSections<StoreSection>> m_sections;
+    uint32_t m_scrollListener = 0;
+    bool m_listening = false;
+    std::vector<bool> m_offerSeen;
+    int32_t m_pitPassSightings = 0;
+    // The trading panel's move waits one frame (none: -1).
+    int32_t m_tradingMoveInFrames = -1;
+    StoreScrollMode m_tradingMoveMode = StoreScrollMode::JumpToPosition;
 };
 
 }  // namespace pitlune::client

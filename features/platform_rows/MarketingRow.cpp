@@ -10,6 +10,7 @@
 #include "features/home/IHomeServices.h"
 #include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/home/screen/GameStoreMoves.h"
 #include "features/platform_rows/CampaignsRow.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/store/offers/OffersManager.h"
@@ -55,21 +56,9 @@ GameNoticePopups* Notices() {
     return game != nullptr ? game->Notices() : nullptr;
 }
 
-// The store screen has fewer sections than a link can name: the ones it lacks open it at the top.
-pitlune::StoreSection ScreenSection(deeplinks::StoreSection section) {
-    switch (section) {
-        case deeplinks::StoreSection::SpecialOffer: return pitlune::StoreSection::Offers;
-        case deeplinks::StoreSection::Crates: return pitlune::StoreSection::Crates;
-        default: return pitlune::StoreSection::None;
-    }
-}
-
+// A link's store request as a move to the store screen, with the web store's free-gift state.
 void GoToStore(const deeplinks::StoreScreenRequest& request) {
-    auto data = std::make_shared<UIStoreScreenData>();
-    data->m_section = ScreenSection(request.section);
-    data->m_offerIndex = request.offerIndex;
-    data->m_scrollMode = static_cast<pitlune::StoreScrollMode>(request.scrollMode);
-    QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, std::move(data));
+    GoToGameStoreScreen(request.section, request.scrollMode, request.offerIndex);
 }
 
 bool HasCurrentRaceWeekend() {

@@ -13,6 +13,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/ftue/FTUEUI.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/home/screen/GameStoreMoves.h"
 #include "features/store/offers/OffersManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -436,11 +437,7 @@ Tutorials::TutorialServices MakeGameTutorialServices() {
     };
     // The store screen's offers section, jumped to the offer.
     services.showOfferInStore = [](int offerIndex) {
-        auto data = std::make_shared<UIStoreScreenData>();
-        data->m_section = StoreSection::Offers;
-        data->m_scrollMode = StoreScrollMode::JumpToPosition;
-        data->m_offerIndex = offerIndex;
-        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, std::move(data));
+        GoToGameStoreScreen(StoreSection::SpecialOffer, StoreScrollMode::JumpToPosition, offerIndex);
     };
     services.goToScreen = [](ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); };
     services.isScreenOpen = [](ScreenNames screen) {

@@ -312,9 +312,9 @@ TEST(ProfileCompositionTest, TheAccountSettingsPopupLinksTheSocialNetworkAndACon
 }
 
 // The fixture's player ids are no GUIDs, so the game's club manager knows the player by the
-// empty id: the player's captain record goes into his club under it.
-void ProfileCompositionMakeCaptain(const testing::FixtureClubRest::Club& club) {
-    testing::FixtureClubRest::Latest()->AddMember(club.clubId, {base::Guid().ToString(), "Me", 2, 0, false});
+// empty id: the player's captain (or other role's) record goes into his club under it.
+void ProfileCompositionMakeCaptain(const testing::FixtureClubRest::Club& club, int role = 2) {
+    testing::FixtureClubRest::Latest()->AddMember(club.clubId, {base::Guid().ToString(), "Me", role, 0, false});
 }
 
 // The fixture's heavy player, his club's captain here, opens the clubs screen of his club, which
@@ -489,6 +489,37 @@ int ProfileCompositionFixtureRole(const std::string& clubId, const std::string& 
     return -1;
 }
 
+// Opens the player profile popup over the player's club's members as the member rows open them,
+// at the member `memberId`, once the club manager holds that member; none when it does not.
+UIPlayerProfilePopup* ProfileCompositionOpenClubMember(kiln::HeadlessHost& host, const std::string& memberId) {
+    OpenClubsScreen();
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    const bool held = static_cast<bool>(ProfileCompositionRunUntil(host, [&] {
+        return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClubMemberData() != nullptr &&
+               clubs->UserClub()->ClubMembers().contains(base::Guid::Parse(memberId));
+    }));
+    if (!held) return nullptr;
+    std::vector<QZ::Clubs::QZClubManager::MemberPtr> members;
+    for (const auto& [id, member] : clubs->UserClub()->ClubMembers()) members.push_back(member);
+    const QZClubModel& club = *clubs->UserClub()->Club;
+    std::vector<PlayerProfileData> profiles;
+    int32_t at = -1;
+    for (const auto& member : QZ::Clubs::QZClubManager::GetSortedMembersArray(members)) {
+        if (member->QuarnId == base::Guid::Parse(memberId)) at = static_cast<int32_t>(profiles.size());
+        profiles.emplace_back(*member, club.ClubBadge, club.Name.value_or(""));
+    }
+    if (at < 0) return nullptr;
+    QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
+                                  std::make_shared<UIPlayerProfilePopupData>(at, profiles, PlayerProfilePopupState::PlayersClubMembers));
+    UIPlayerProfilePopup* profile = nullptr;
+    if (!ProfileCompositionRunUntil(host, [&] {
+            return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr;
+        })) {
+        return nullptr;
+    }
+    return profile;
+}
+
 // The player, his club's captain on the fixture too, opens the profile of a rookie of his club
 // from the club's members. Promote opens the promotion's confirmation naming the rookie over the
 // rookie's and the player's blocks; confirming promotes him on the fixture, and the popup follows
@@ -511,30 +542,10 @@ TEST(ProfileCompositionTest, TheRoleButtonsOpenTheirConfirmationsAndConfirmingCh
     std::vector<std::string> promoteRequests;
     ProfileCompositionBoot(fixture, "roles", [&](kiln::HeadlessHost& host) {
         reached = true;
-        OpenClubsScreen();
+        UIPlayerProfilePopup* profile = ProfileCompositionOpenClubMember(host, rookieId);
+        ASSERT_NE(profile, nullptr) << "the club manager holds the club's members";
         const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
-        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
-            return clubs != nullptr && clubs->IsUserInClub() && clubs->UserClubMemberData() != nullptr &&
-                   clubs->UserClub()->ClubMembers().contains(base::Guid::Parse(rookieId));
-        })) << "the club manager holds the club's members";
         ASSERT_EQ(clubs->UserClubMemberData()->ClubRole(), QZClubRole::Captain);
-        // The club's members as the member rows open them, at the rookie.
-        std::vector<QZ::Clubs::QZClubManager::MemberPtr> members;
-        for (const auto& [id, member] : clubs->UserClub()->ClubMembers()) members.push_back(member);
-        const QZClubModel& club = *clubs->UserClub()->Club;
-        std::vector<PlayerProfileData> profiles;
-        int32_t rookie = -1;
-        for (const auto& member : QZ::Clubs::QZClubManager::GetSortedMembersArray(members)) {
-            if (member->QuarnId == base::Guid::Parse(rookieId)) rookie = static_cast<int32_t>(profiles.size());
-            profiles.emplace_back(*member, club.ClubBadge, club.Name.value_or(""));
-        }
-        ASSERT_GE(rookie, 0);
-        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup,
-                                      std::make_shared<UIPlayerProfilePopupData>(rookie, profiles, PlayerProfilePopupState::PlayersClubMembers));
-        UIPlayerProfilePopup* profile = nullptr;
-        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
-            return (profile = ProfileCompositionOpen<UIPlayerProfilePopup>(PopupNames::PlayerProfilePopup)) != nullptr;
-        }));
         host.RunFrames(2, 30.0);
         ASSERT_TRUE(profile->m_promoteButton->GetGameObject().IsActiveSelf()) << "a captain may promote a member";
         ASSERT_FALSE(profile->m_demoteButton->GetGameObject().IsActiveSelf());
@@ -596,6 +607,53 @@ TEST(ProfileCompositionTest, TheRoleButtonsOpenTheirConfirmationsAndConfirmingCh
     ASSERT_TRUE(reached) << out.str();
     ASSERT_EQ(promoteRequests.size(), 1u);
     EXPECT_NE(promoteRequests[0].find(rookieId), std::string::npos) << promoteRequests[0];
+}
+
+// The club's president promotes a captain: the promote button opens the new president's
+// confirmation (its own template under ClubPopup_NewPresident) naming the captain over both
+// members' blocks; confirming hands the presidency over on the fixture.
+TEST(ProfileCompositionTest, PromotingACaptainOpensTheNewPresidentsConfirmationAndHandsThePresidencyOver) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::optional<testing::FixtureClubRest::Club> sample = testing::FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample.has_value());
+    const std::string captainId = "3c5e7a9b-1d2f-4a6c-8e0b-4d6f8a0c2e4b";
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {captainId, "Deputy", 2, 0, false});
+    ProfileCompositionMakeCaptain(*sample, 3);
+    testing::FixtureClubRest::Latest()->AddMember(sample->clubId, {"player-1", "Player", 3, 0, false});
+    std::ostringstream out;
+    bool reached = false, confirmed = false;
+    std::string message, changed, changing;
+    ProfileCompositionBoot(fixture, "president", [&](kiln::HeadlessHost& host) {
+        reached = true;
+        UIPlayerProfilePopup* profile = ProfileCompositionOpenClubMember(host, captainId);
+        ASSERT_NE(profile, nullptr) << "the club manager holds the club's members";
+        host.RunFrames(2, 30.0);
+        ASSERT_TRUE(profile->m_promoteButton->GetGameObject().IsActiveSelf()) << "a president may promote a captain";
+        profile->m_promoteButton->onClick.Invoke();
+        UIClubChangeMemberRolePopup* confirm = nullptr;
+        ASSERT_TRUE(ProfileCompositionRunUntil(host, [&] {
+            return (confirm = ProfileCompositionOpen<UIClubChangeMemberRolePopup>(PopupNames::ClubPopup_NewPresident)) != nullptr;
+        })) << "promote opens the new president's confirmation";
+        host.RunFrames(2, 30.0);
+        ASSERT_NE(confirm->Behaviour(), nullptr);
+        message = confirm->Behaviour()->ConfirmationMessage().key;
+        changed = confirm->m_memberBeingChangedInfoWidget->m_playerNameWidget->m_nameText->GetText();
+        changing = confirm->m_memberMakingChangesInfoWidget->m_playerNameWidget->m_nameText->GetText();
+        confirm->m_confirmButton->onClick.Invoke();
+        confirmed = static_cast<bool>(ProfileCompositionRunUntil(host, [&] {
+            return ProfileCompositionFixtureRole(sample->clubId, captainId) == 3 &&
+                   !Game::ScreenManager()->IsPopupOpen(PopupNames::ClubPopup_NewPresident);
+        }));
+    }, out);
+    ASSERT_TRUE(reached) << out.str();
+    EXPECT_EQ(message, "NEW_PRESIDENT_BODY");
+    EXPECT_EQ(changed, "Deputy");
+    EXPECT_EQ(changing, "Me");
+    EXPECT_TRUE(confirmed) << "the captain is the club's president on the fixture and the confirmation closed";
+    const auto promotions = fixture.RequestsTo("api/game/clubs/promotemember");
+    ASSERT_EQ(promotions.size(), 1u);
+    EXPECT_NE(promotions[0].body.find(captainId), std::string::npos) << promotions[0].body;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
+#include "apps/pitlune-client/tests/StoreOffersFixture.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
@@ -44,51 +45,6 @@ namespace {
 
 // A driver of the fixture's content catalogue (an offer naming an unknown driver is not valid).
 constexpr const char* kSocDriver = "7e73e2bd-4706-51b1-8e30-6330be86bbf1";
-
-std::string SocIso(std::time_t at) {
-    char text[32];
-    std::tm utc{};
-    gmtime_r(&at, &utc);
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-// A cash pack of the store, sold for cash; a bonus offer of it names it as its store.
-nlohmann::ordered_json SocPack(const std::string& id) {
-    return {{"id", id}, {"type", 2}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 5}, {"amount", 100},
-            {"itemId", id}, {"maxAmount", 5}};
-}
-
-// A bonus offer of the pack `storeId`, open for a day, claimed once, for `coins`.
-nlohmann::json SocBonusOffer(const std::string& id, const std::string& storeId, int64_t coins, nlohmann::json rewards,
-                             std::time_t now) {
-    return {{"id", id}, {"version", 1}, {"name", "Bonus " + id}, {"description", nullptr}, {"type", 3},
-            {"analyticsCategory", "store"}, {"maxClaims", 1}, {"softCurrency1Cost", coins}, {"hardCurrency1Cost", 0},
-            {"duration", 1440}, {"startDate", SocIso(now - 3600)}, {"expiryDate", SocIso(now + 86400)}, {"priority", 10},
-            {"isKilled", false}, {"iap", nullptr}, {"cooldown", 0}, {"claimCooldown", 0}, {"triggerEvent", "store_event"},
-            {"storeId", storeId}, {"rewards", std::move(rewards)}, {"primaryRewardIndex", 0}, {"badgeText", nullptr},
-            {"nonDiscountedCost", 0}, {"buttonText", nullptr}, {"buttonIcon", nullptr}, {"buttonBackground", nullptr},
-            {"groupId", nullptr}, {"offerDetails", nullptr}};
-}
-
-nlohmann::json SocReward(int type, const std::string& item, int64_t amount) {
-    return {{"itemGUID", item}, {"type", type}, {"amount", amount}, {"displayIcon", nullptr}};
-}
-
-// The fixture sells `packs` and holds `offers` (the sync's receipts, new to the player, and the
-// claim's definitions).
-void SocServe(testing::FixtureBackend& fixture, const std::vector<std::string>& packs, const nlohmann::json& offers, std::time_t now) {
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const std::string& pack : packs) entries.push_back(SocPack(pack));
-    fixture.SetStoreEntries(std::move(entries));
-    nlohmann::json receipts = nlohmann::json::array();
-    for (const auto& offer : offers) {
-        receipts.push_back({{"offerId", offer["id"]}, {"triggeredDate", SocIso(now - 20)}, {"numTimesClaimed", 0}, {"offer", offer},
-                            {"lastClaimDate", nullptr}});
-    }
-    fixture.SetSyncSection("offerReceipts", receipts.dump());
-    fixture.SetOffers(nlohmann::ordered_json::parse(offers.dump()));
-}
 
 // Boots on the virtual clock and runs `play` at the first screen, with the program's game rows
 // (the store and offers managers) and game-currency purchases on (the fixture's server flags

@@ -1,34 +1,57 @@
-// The store screen's panels in the booted program against the fixture, on the virtual clock: the
-// bottom bar's store tab carries the web store manager's free-gift state to the store screen,
-// whose trading button follows the session's next trade time (locked before it), whose free crate
-// button follows the crate manager and whose pit pass button the pit pass manager; a move's web
-// store data shows the free-gift panel and button as it says.
+// The store screen's panels and page in the booted program against the fixture, on the virtual
+// clock: the bottom bar's store tab carries the web store manager's free-gift state to the store
+// screen, whose trading button follows the session's next trade time (locked before it, unlocked
+// by its countdown's zero), whose free crate button follows the crate manager and whose pit pass
+// button the pit pass manager; a move's web store data shows the free-gift panel and button as it
+// says. The other ways into the store carry that state too, and the page goes to the section
+// (and offer) a move names, reporting the offers seen and the pit pass sighting as it moves.
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/StoreOffersFixture.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Animator.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/home/bars/MainScreenBars.h"
+#include "features/home/chains/HomeChainNeighbours.h"
+#include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "features/home/screen/GameStoreMoves.h"
+#include "features/platform_rows/HomeChainsRow.h"
+#include "features/platform_rows/MarketingRow.h"
+#include "features/platform_rows/TutorialsComposition.h"
+#include "features/store/offers/OffersManager.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/store/StoreEventCodes.h"
 #include "features/store/store/StoreManager.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "apps/pitlune-client/HomeOfferPopups.h"
+#include "engine/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "ui/scroll/QZScrollRect.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/ScreenPayloads.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -39,8 +62,31 @@
 namespace pitlune::client {
 namespace {
 
+// The virtual seconds the booted game's engine has run, stored after each of its frames; the
+// fixture's clock reads them on the server's thread.
+std::atomic<double>& SpcGameSeconds() {
+    static std::atomic<double> seconds{0.0};
+    return seconds;
+}
+
+class SpcFrameClock final : public kiln::EngineExtension {
+public:
+    explicit SpcFrameClock(kiln::Engine& engine) : m_engine(engine) {}
+    void OnAfterUpdate() override { SpcGameSeconds() = m_engine.GetTime().GetRealtimeSinceStartupAsDouble(); }
+
+private:
+    kiln::Engine& m_engine;
+};
+
+// Boots on the virtual clock. The fixture's clock is the wall clock at the boot plus the game's
+// virtual seconds since, so the server time each reply stamps keeps step with the game's frames
+// (on the wall clock, every reply would set the game's server time back to it, and a time a few
+// game seconds ahead would come only as many real seconds later).
 ClientOutcome SpcBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                       const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+    SpcGameSeconds() = 0.0;
+    const int64_t start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    fixture.SetClock([start] { return start + static_cast<int64_t>(SpcGameSeconds().load()); });
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
@@ -48,6 +94,7 @@ ClientOutcome SpcBoot(testing::FixtureBackend& fixture, const std::filesystem::p
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
+    parties.onEngine = [](kiln::HeadlessHost& host) { host.GetEngine().GetExtension<SpcFrameClock>(); };
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         play(host);
         return ClientPlay{};
@@ -102,7 +149,8 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheM
     std::filesystem::remove_all(data);
     std::ostringstream out;
     bool reached = false, opened = false, moveCarried = false, sameWebStore = false, tradingShown = false, lockedAtFirst = false;
-    bool activeBefore = true, freeCrateAsTheManager = false, pitPassAsTheManager = false;
+    bool activeBefore = true, activeAtTradeTime = false, freeCrateAsTheManager = false, pitPassAsTheManager = false;
+    int tradeTimeRouted = 0;
     bool giftPanelShown = false, giftPanelClaimed = false, giftButtonShown = true;
     SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         const QuarnScreenManager* screens = Game::ScreenManager();
@@ -144,6 +192,14 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheM
         tradingShown = screen->m_tradingRoot->IsActiveSelf();
         lockedAtFirst = screen->m_tradingAnimator->GetBool("SetLocked");
         activeBefore = screen->m_tradingAnimator->GetBool("SetActive");
+        // The trade time comes on the game's clock: the countdown's zero routes it and unlocks
+        // the button, within a second of it.
+        {
+            RouterSubscription reached(EventRouter::Global(), EventRouter::Handler0([&tradeTimeRouted] { ++tradeTimeRouted; }),
+                                       {EventValue(kAssetsTradingTimeReached)});
+            boot_rig::RunFor(host, 5.5);
+        }
+        activeAtTradeTime = screen->m_tradingAnimator->GetBool("SetActive");
         freeCrateAsTheManager = screen->m_freeCrateAnimator->GetBool(SpcExpectedFreeCrateTrigger());
         pitPassAsTheManager = screen->m_pitPassButton->IsActiveSelf() == SpcExpectedPitPassShown();
 
@@ -170,11 +226,217 @@ TEST(StorePanelsCompositionTest, TheStoreScreensPanelsFollowTheGamesRoomsAndTheM
     EXPECT_TRUE(tradingShown) << "traded before, in this season";
     EXPECT_TRUE(lockedAtFirst) << "before the next trade time";
     EXPECT_FALSE(activeBefore);
+    EXPECT_EQ(tradeTimeRouted, 1) << "the countdown's zero routes the trade time once";
+    EXPECT_TRUE(activeAtTradeTime) << "and unlocks the trading button";
     EXPECT_TRUE(freeCrateAsTheManager) << "the free crate button's state is the crate manager's";
     EXPECT_TRUE(pitPassAsTheManager) << "the pit pass button is shown as the pit pass manager says";
     EXPECT_TRUE(giftPanelShown) << "the move's web store data shows the free-gift panel";
     EXPECT_TRUE(giftPanelClaimed);
     EXPECT_FALSE(giftButtonShown);
+}
+
+// Every way into the store from outside the main screens' navigation carries the web store
+// manager's free-gift state (claimed a moment ago here): a start link's store action (the special
+// offers, scrolling), a tutorial's offer in the store and the offers popup's store button (the
+// special offers at the first offer, jumping). The store page opens at the popup's offer; a move
+// to the open store through the main screens' navigation goes to the crates section in place; the
+// offer rows near the viewport's middle are seen as the page moves, each reported once with its
+// place; the pit pass button's sighting comes when the panels are brought into view, not before.
+TEST(StorePanelsCompositionTest, EveryWayIntoTheStoreCarriesTheWebStoreStateAndThePageGoesToItsSection) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    nlohmann::json offers = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i) {
+        nlohmann::json offer = SocBonusOffer("page-offer-" + std::to_string(i), "", 100, nlohmann::json::array({SocReward(1, "", 10)}), now);
+        offer["storeId"] = nullptr;
+        offer["priority"] = 30 - i;  // shown in this order
+        offers.push_back(std::move(offer));
+    }
+    SocServe(fixture, {"store-cash-pack"}, offers, now);
+    testing::ScriptedReply content;
+    const std::string withThePitPass = SocContentWithThePitPassOn();
+    ASSERT_FALSE(withThePitPass.empty());
+    content.body = withThePitPass;
+    fixture.Script("api/content/latest_v2", content);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-ways-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Move {
+        StoreSection section;
+        StoreScrollMode mode;
+        int32_t offerIndex;
+        bool carriesWebStore;
+    };
+    std::vector<Move> moves;
+    std::vector<std::shared_ptr<UIStoreScreenData>> sectionEvents;
+    bool reached = false, openedAtOffer = false, crateSectionShown = false;
+    float pageAtOffer = -1.0f, firstOfferRow = 0.0f, half = 0.0f;
+    std::vector<bool> seenAtTop, seenAfterMove;
+    std::vector<std::string> seenReports;
+    int32_t sightingsAtTop = -1, sightingsAtPanels = -1;
+    bool pitPassShown = false;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+            const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+            return SpcCurrentScreen() == ScreenNames::HomeScreen && store != nullptr && store->IsReady() && SpcBottomBar() != nullptr;
+        }, {.gameSeconds = 30.0}));
+        reached = true;
+        screens->CloseAllPopups();  // the arrival's offer popups
+        // The player's pass, on sale in the store.
+        auto* pitPass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        ASSERT_NE(pitPass, nullptr);
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;
+        pitPass->PitPassSync();
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return pitPass->GetActivePitPass() != nullptr; }, {.gameSeconds = 10.0}));
+        pitPassShown = SpcExpectedPitPassShown();
+        auto* webStore = dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager());
+        ASSERT_NE(webStore, nullptr);
+        webStore->MarkFreeGiftClaimed(Game::ServerTime());
+        auto* offersManager = dynamic_cast<store::OffersManager*>(Game::OffersManager());
+        ASSERT_NE(offersManager, nullptr);
+        store::StoreAnalyticsHooks hooks;
+        hooks.offerSeen = [&seenReports](const store::OfferReceipt& receipt, const store::OfferPlacementInfo& placement) {
+            seenReports.push_back(receipt.OfferId() + " " + placement.source + " " + std::to_string(placement.position));
+        };
+        offersManager->SetAnalyticsHooks(std::move(hooks));
+
+        const auto carries = [webStore](const UIStoreScreenData& move) {
+            const WebStoreSettings::UI ui = webStore->UISettings();
+            const store::FreeGiftMetadata gift = webStore->GetFreeGiftMetadata();
+            return gift.IsFreeGiftClaimed && move.m_webStoreData.FreeGiftMetadata.IsFreeGiftClaimed &&
+                   move.m_webStoreData.FreeGiftMetadata.LastClaimedTime == gift.LastClaimedTime &&
+                   move.m_webStoreData.FreeGiftPanelUIVisible == ui.FreeGiftPanelUIVisible &&
+                   move.m_webStoreData.FreeGiftButtonUIVisible == ui.FreeGiftButtonUIVisible;
+        };
+        // A move names the store screen either way the UI events carry it.
+        RouterSubscription goTos(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& payload) {
+                                     std::shared_ptr<UIStoreScreenData> move;
+                                     if (const auto* goTo = std::any_cast<EventPayloadGoToScreen>(&payload)) {
+                                         if (goTo->m_target == ScreenNames::StoreScreen) move = PayloadRecord<UIStoreScreenData>(goTo->m_payload);
+                                     } else if (const auto* pair = std::any_cast<EventParameterArray>(&payload); pair != nullptr && pair->size() == 2) {
+                                         const auto* target = std::any_cast<ScreenNames>(&(*pair)[0]);
+                                         if (target != nullptr && *target == ScreenNames::StoreScreen) move = PayloadRecord<UIStoreScreenData>((*pair)[1]);
+                                     }
+                                     if (move) moves.push_back({move->m_section, move->m_scrollMode, move->m_offerIndex, carries(*move)});
+                                 }),
+                                 {EventValue(QuarnUIEventCode::GoToScreen)});
+        RouterSubscription shows(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& payload) {
+                                     sectionEvents.push_back(PayloadRecord<UIStoreScreenData>(payload));
+                                 }),
+                                 {EventValue(kShowStoreSection)});
+        // Each way from the home screen, until the store screen has opened.
+        const auto fromHome = [&](const std::function<void()>& way) {
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            ASSERT_TRUE(boot_rig::RunUntil(host, [] { return SpcCurrentScreen() == ScreenNames::HomeScreen; }, {.gameSeconds = 10.0}));
+            screens->CloseAllPopups();
+            host.RunFrames(2, 30.0);
+            way();
+            ASSERT_TRUE(boot_rig::RunUntil(host, [] { return SpcStoreScreen() != nullptr; }, {.gameSeconds = 10.0})) << out.str();
+            host.RunFrames(3, 30.0);
+        };
+        fromHome([] {
+            deeplinks::DeepLinkProcessor* links = ComposedDeepLinks();
+            ASSERT_NE(links, nullptr);
+            links->TryProcessDeepLinkData(deeplinks::DeepLinkData{{"DeepLinkAction", "GotoStore"}, {"StoreSection", "SpecialOffer"}});
+            links->InvokeCachedAction();
+        });
+        fromHome([] { MakeGameTutorialServices().showOfferInStore(1); });
+        fromHome([&] {
+            EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                             EventParameter(EventParameterArray{EventParameter(PopupNames::HomeScreenOffersPopup),
+                                                                                EventParameter(HomeScreenOffersData{})}));
+            UIHomeOffersPopup* popup = nullptr;
+            ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+                auto* open = dynamic_cast<UIHomeOffersPopup*>(screens->GetPopupIfOpen(PopupNames::HomeScreenOffersPopup));
+                return (popup = open != nullptr && open->IsOpen() ? open : nullptr) != nullptr;
+            }, {.gameSeconds = 10.0}));
+            host.RunFrames(2, 30.0);
+            seenReports.clear();  // this showing's only
+            popup->m_storeButton->onClick.Invoke();
+        });
+        UIGameStoreScreen* screen = SpcStoreScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->m_mainContentArea, nullptr);
+        // The popup's offer 0 is the page's first offer row, brought to the viewport's top.
+        const QZScrollRectItem* row0 = screen->m_offerSlots[0];
+        openedAtOffer = row0 != nullptr && row0->GetGameObject().IsActiveSelf();
+        pageAtOffer = screen->m_mainContentArea->GetAnchoredPosition().y;
+        if (row0 != nullptr) {
+            firstOfferRow = -screen->m_mainContentArea->GetTransform().InverseTransformPoint(row0->GetGameObject().GetTransform().GetPosition()).y;
+        }
+        seenAtTop = screen->OffersSeen();
+        sightingsAtTop = screen->PitPassSightings();
+
+        // The third row's top at the viewport's middle: the second and third rows are near it.
+        half = screen->m_mainScrollRect->GetViewRect().GetSize().y * 0.5f;
+        screen->m_mainContentArea->SetAnchoredPosition({0.0f, firstOfferRow + 2.0f * 180.0f - half});
+        host.RunFrames(3, 30.0);
+        screen->m_mainContentArea->SetAnchoredPosition({0.0f, firstOfferRow + 2.0f * 180.0f - half + 1.0f});
+        host.RunFrames(3, 30.0);  // moved again: nothing reported twice
+        seenAfterMove = screen->OffersSeen();
+
+        // A move to the open store through the main screens' navigation: no move, its section.
+        const std::size_t movesBefore = moves.size();
+        MainScreensStateManager* navigation = ComposedMainScreens();
+        ASSERT_NE(navigation, nullptr);
+        navigation->GoToStoreScreen(GameWebStoreData(), StoreSection::Crates, -1, StoreScrollMode::Scroll);
+        host.RunFrames(3, 30.0);
+        EXPECT_EQ(moves.size(), movesBefore) << "the open store is not moved to again";
+        const kiln::RectTransform* crates = screen->m_sectionRoots[static_cast<std::size_t>(StoreSection::Crates)];
+        ASSERT_NE(crates, nullptr);
+        crateSectionShown = std::fabs(screen->m_mainContentArea->GetAnchoredPosition().y + crates->GetTransform().GetLocalPosition().y + 10.0f) < 1.0f;
+
+        // The trading panel brought into view (a frame later): the pit pass panel beside it.
+        ShowGameStoreScreen(StoreSection::MaxAssetTrading);
+        host.RunFrames(4, 30.0);
+        sightingsAtPanels = screen->PitPassSightings();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_EQ(moves.size(), 3u) << out.str();
+    EXPECT_EQ(moves[0].section, StoreSection::SpecialOffer) << "the link's store section";
+    EXPECT_EQ(moves[0].mode, StoreScrollMode::Scroll);
+    EXPECT_EQ(moves[0].offerIndex, -1);
+    EXPECT_EQ(moves[1].section, StoreSection::SpecialOffer) << "the tutorial's offer";
+    EXPECT_EQ(moves[1].mode, StoreScrollMode::JumpToPosition);
+    EXPECT_EQ(moves[1].offerIndex, 1);
+    EXPECT_EQ(moves[2].section, StoreSection::SpecialOffer) << "the offers popup's store button";
+    EXPECT_EQ(moves[2].mode, StoreScrollMode::JumpToPosition);
+    EXPECT_EQ(moves[2].offerIndex, 0);
+    for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_TRUE(moves[i].carriesWebStore) << "move " << i << " carries the web store's state";
+    EXPECT_TRUE(openedAtOffer);
+    EXPECT_NEAR(pageAtOffer, firstOfferRow, 1.0f) << "the page opened at the popup's offer";
+    // The rows' tops lie 180 apart from the first; a row is seen within 250 of the middle.
+    ASSERT_GT(half, 250.0f) << "the first row at the viewport's top is not near its middle";
+    std::vector<bool> nearAtTop, nearAfterMove;
+    std::vector<std::string> reportsExpected;
+    for (int i = 0; i < 3; ++i) nearAtTop.push_back(std::fabs(180.0f * static_cast<float>(i) - half) < 250.0f);
+    for (int i = 0; i < 3; ++i) nearAfterMove.push_back(nearAtTop[i] || i > 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 3; ++i) {
+            if (pass == 0 ? nearAtTop[i] : nearAfterMove[i] && !nearAtTop[i])
+                reportsExpected.push_back("page-offer-" + std::to_string(i) + " Store " + std::to_string(i + 1));
+        }
+    }
+    EXPECT_EQ(seenAtTop, nearAtTop) << "the rows near the middle with the first at the top";
+    EXPECT_EQ(seenAfterMove, nearAfterMove) << "and those near it after the move";
+    std::vector<std::string> storeReports;
+    for (const std::string& report : seenReports)
+        if (report.find(" Store ") != std::string::npos) storeReports.push_back(report);
+    EXPECT_EQ(storeReports, reportsExpected) << "each seen row reported once, with its place";
+    ASSERT_EQ(sectionEvents.size(), 2u) << "the navigation's and the trading panel's";
+    ASSERT_TRUE(sectionEvents[0]);
+    EXPECT_EQ(sectionEvents[0]->m_section, StoreSection::Crates);
+    EXPECT_EQ(sectionEvents[0]->m_scrollMode, StoreScrollMode::JumpToPosition) << "the open store jumps";
+    EXPECT_TRUE(crateSectionShown) << "the page is at the crates section";
+    EXPECT_EQ(sightingsAtTop, 0) << "the pit pass panel is far from the middle at first";
+    ASSERT_TRUE(pitPassShown) << "the pass is on sale";
+    EXPECT_EQ(sightingsAtPanels, 1) << "seen once with the panels in view";
 }
 
 }  // namespace

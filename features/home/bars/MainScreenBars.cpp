@@ -137,11 +137,11 @@ void UITopBar::Awake() {
 }
 
 void UITopBar::ClickGetMoreSoftCurrency() {
-    if (m_services.getMoreCurrency) m_services.getMoreCurrency(StoreSection::Coins);
+    if (m_services.getMoreCurrency) m_services.getMoreCurrency(StoreSection::SoftCurrency);
 }
 
 void UITopBar::ClickGetMorePremiumCurrency() {
-    if (m_services.getMoreCurrency) m_services.getMoreCurrency(StoreSection::Cash);
+    if (m_services.getMoreCurrency) m_services.getMoreCurrency(StoreSection::PremiumCurrency);
 }
 
 void UITopBar::ClickOpenInbox() {

@@ -14,8 +14,7 @@ std::optional<std::string> Find(const DeepLinkData& data, const char* key) {
     return it->second;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    std::string_view bv(b);
+bool EqualsIgnoringCase(const std::string& a, std::string_view bv) {
     return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
@@ -23,11 +22,11 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 
 // By member name only: a number names no section.
 StoreSection ParseSection(const std::optional<std::string>& text) {
-    static constexpr std::array<const char*, 10> names{"None", "Cards", "MaxAssetTrading", "SpecialOffer", "Crates",
-                                                       "Boosts", "SoftCurrency", "PremiumCurrency", "PowerUps", "Objectives"};
     if (!text) return StoreSection::None;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (EqualsIgnoringCase(*text, names[i])) return static_cast<StoreSection>(i);
+    for (int32_t i = 0; i < UIEnumCount<StoreSection>(); ++i) {
+        const auto section = static_cast<StoreSection>(i);
+        if (EqualsIgnoringCase(*text, UIEnumName(section))) return section;
+    }
     return StoreSection::None;
 }
 

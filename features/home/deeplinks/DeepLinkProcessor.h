@@ -6,6 +6,7 @@
 // never reuses the previous link's.
 
 #include "base/Guid.h"
+#include "features/home/navigation/StoreSection.h"
 
 #include <functional>
 #include <map>
@@ -18,11 +19,9 @@ namespace pitlune::deeplinks {
 
 using DeepLinkData = std::map<std::string, std::string>;
 
-enum class StoreSection : int32_t {
-    None = 0, Cards = 1, MaxAssetTrading = 2, SpecialOffer = 3, Crates = 4,
-    Boosts = 5, SoftCurrency = 6, PremiumCurrency = 7, PowerUps = 8, Objectives = 9
-};
-enum class StoreScrollMode : int32_t { Scroll = 0, JumpToPosition = 1 };
+// A link names the store's sections as the store screen numbers them.
+using pitlune::StoreScrollMode;
+using pitlune::StoreSection;
 
 // What the store screen is opened with (its web-store part is filled by the game root).
 struct StoreScreenRequest {

@@ -1,6 +1,21 @@
 #include "features/home/navigation/MainScreensStateManager.h"
 
+#include "foundation/EventRouter.h"
+
 namespace pitlune {
+
+void RouteShowStoreSection(const UIStoreScreenData& data) {
+    auto shown = std::make_shared<UIStoreScreenData>();
+    shown->m_webStoreData = data.m_webStoreData;
+    shown->m_section = data.m_section;
+    shown->m_offerIndex = data.m_offerIndex;
+    shown->m_scrollMode = StoreScrollMode::JumpToPosition;
+    EventRouter::Global().RouteEvent(kShowStoreSection, ScreenPayload(shown));
+}
+
+MainScreensStateManager::MainScreensStateManager(MainScreensServices services) : m_services(std::move(services)) {
+    if (!m_services.ShowOpenStore) m_services.ShowOpenStore = RouteShowStoreSection;
+}
 
 void MainScreensStateManager::GoToHomeScreen() { ChangeScreenTo(ScreenNames::HomeScreen, {}); }
 
@@ -61,7 +76,7 @@ void MainScreensStateManager::ChangeScreenTo(ScreenNames destination, const Even
     }
     if (destination == ScreenNames::StoreScreen && current == ScreenNames::StoreScreen && payload.has_value()) {
         if (const auto store = PayloadRecord<UIStoreScreenData>(payload)) {
-            if (m_services.ShowOpenStore) m_services.ShowOpenStore(store->m_section, store->m_offerIndex);
+            m_services.ShowOpenStore(*store);
             return;
         }
     }

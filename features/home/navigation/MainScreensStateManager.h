@@ -4,6 +4,7 @@
 // builds each screen's data record, picks the clubs screen from the club's state, and lets the car
 // customisation screen finish its own exit before any move away from it.
 
+#include "features/home/navigation/StoreSection.h"
 #include "features/store/webstore/WebStoreModels.h"
 #include "ui/core/ScreenPayloads.h"
 #include "ui/core/UIEnums.h"
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace pitlune {
-
-// The store's scroll modes and sections as the store screen reads them.
-enum class StoreScrollMode : int32_t { Scroll = 0, JumpToPosition = 1 };
-enum class StoreSection : int32_t { None = 0, Crates = 1, Offers = 2, Cash = 3, Coins = 4 };
 
 // The web store's free-gift state the store screen shows (the web store manager's UI settings'
 // two flags and its free-gift metadata at the move; all off and never claimed when empty).
@@ -62,8 +59,8 @@ struct MainScreensServices {
     std::function<void(const EventPayloadGoToScreen&)> RouteGoToScreen;
     // Routes the car customisation screen's exit with [destination, payload].
     std::function<void(ScreenNames, const EventParameter&)> RouteExitCarCustomisation;
-    // Tells the open store to show a section and offer.
-    std::function<void(StoreSection, int32_t offerIndex)> ShowOpenStore;
+    // Tells the open store to show the data's section and offer; empty: RouteShowStoreSection.
+    std::function<void(const UIStoreScreenData&)> ShowOpenStore;
     std::function<void(const std::string& trigger, const std::map<std::string, std::string>&)> LogObjectivesScreenViewed;
 
     // The clubs manager's state (Part of the clubs feature).
@@ -76,6 +73,11 @@ struct MainScreensServices {
     std::function<bool()> HasClubLeaderboardDataChanged;
 };
 
+// The open store screen's way to a section (UIStoreScreen.Show while it is current): routes
+// kShowStoreSection on the global router with the data's web store data, section and offer index,
+// jumping there (JumpToPosition) whatever scroll mode the data asked for.
+void RouteShowStoreSection(const UIStoreScreenData& data);
+
 // The changed members a move to the clubs activity screen carries.
 class ClubsActivityUpdateData : public QuarnScreenData {
 public:
@@ -84,7 +86,7 @@ public:
 
 class MainScreensStateManager {
 public:
-    explicit MainScreensStateManager(MainScreensServices services) : m_services(std::move(services)) {}
+    explicit MainScreensStateManager(MainScreensServices services);
 
     void GoToHomeScreen();
     void GoToCardsScreen();

@@ -14,6 +14,7 @@
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/home/screen/GameHomeCrates.h"
 #include "features/home/screen/GameHomePitPass.h"
+#include "features/home/screen/GameStoreMoves.h"
 #include "features/home/screen/HomeScreenTemplate.h"
 #include "features/clubs/IClubServices.h"
 #include "features/progression/IProgressionServices.h"
@@ -22,7 +23,6 @@
 #include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/spin/SpinnerState.h"
-#include "features/store/webstore/WebStoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 
@@ -176,15 +176,6 @@ HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
     return s;
 }
 
-// The web store's free-gift state for a move to the store: the web store manager's UI flags
-// and its free-gift metadata now; all off without the manager.
-WebStoreData GameHomeWebStoreData() {
-    const auto* manager = dynamic_cast<const store::WebStoreManager*>(Game::WebStoreManager());
-    if (manager == nullptr) return {};
-    const WebStoreSettings::UI ui = manager->UISettings();
-    return WebStoreData{ui.FreeGiftPanelUIVisible, ui.FreeGiftButtonUIVisible, manager->GetFreeGiftMetadata()};
-}
-
 // The objectives tab's tap: the current campaign, the store's objectives entries and the
 // objectives manager's points and campaign-end getters (each read at its call, 0 without the
 // manager), no section and no analytics payload.
@@ -217,7 +208,7 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
             case BottomBarTab::Home: screens->GoToHomeScreen(); break;
             case BottomBarTab::Cards: screens->GoToCardsScreen(); break;
             case BottomBarTab::Store:
-                screens->GoToStoreScreen(GameHomeWebStoreData(), StoreSection::None, -1, StoreScrollMode::JumpToPosition);
+                screens->GoToStoreScreen(GameWebStoreData(), StoreSection::None, -1, StoreScrollMode::JumpToPosition);
                 break;
             case BottomBarTab::Objectives: GoToObjectivesFromBar(*screens); break;
             case BottomBarTab::Clubs: screens->GoToClubsScreen(); break;
@@ -226,7 +217,7 @@ void FillBarNavigation(MainScreenBarServices& s, const GameHomeScreenParts& part
     s.goToStore = [navigation](bool scrollToFreeCrate) {
         MainScreensStateManager* screens = navigation ? navigation() : nullptr;
         if (screens == nullptr) return;
-        screens->GoToStoreScreen(GameHomeWebStoreData(), scrollToFreeCrate ? StoreSection::Crates : StoreSection::None, -1,
+        screens->GoToStoreScreen(GameWebStoreData(), scrollToFreeCrate ? StoreSection::Crates : StoreSection::None, -1,
                                  scrollToFreeCrate ? StoreScrollMode::Scroll : StoreScrollMode::JumpToPosition);
     };
     s.freeCrateAvailableNow = [] { return Game::IsFreeCrateAvailable(); };
@@ -372,7 +363,7 @@ MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& p
     auto navigation = parts.navigation;
     s.getMoreCurrency = [navigation](StoreSection section) {
         if (MainScreensStateManager* screens = navigation ? navigation() : nullptr) {
-            screens->GoToStoreScreen(GameHomeWebStoreData(), section, -1, StoreScrollMode::JumpToPosition);
+            screens->GoToStoreScreen(GameWebStoreData(), section, -1, StoreScrollMode::JumpToPosition);
         }
     };
     s.openInbox = [] { QuarnScreenManager::OpenPopup(PopupNames::InboxHub); };

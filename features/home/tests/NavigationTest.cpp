@@ -2,6 +2,8 @@
 #include "features/home/UiSessionState.h"
 #include "features/home/navigation/BottomBarRules.h"
 #include "features/home/navigation/MainScreensStateManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ struct Recorder {
         s.CurrentScreen = [this] { return current; };
         s.RouteGoToScreen = [this](const EventPayloadGoToScreen& p) { goTos.push_back(p); };
         s.RouteExitCarCustomisation = [this](ScreenNames d, const EventParameter&) { exits.push_back(d); };
-        s.ShowOpenStore = [this](StoreSection sec, int32_t i) { storeShows.emplace_back(sec, i); };
+        s.ShowOpenStore = [this](const UIStoreScreenData& d) { storeShows.emplace_back(d.m_section, d.m_offerIndex); };
         s.IsInClub = [this] { return inClub; };
         s.HasExhibitionResultsReady = [this] { return resultsReady; };
         s.IsExhibitionRunning = [this] { return exhibitionRunning; };
@@ -74,17 +76,46 @@ TEST(MainScreensStateManager, StorePayloadTravelsWithTheMove) {
     store::FreeGiftMetadata gift;
     gift.IsFreeGiftClaimed = true;
     gift.NewUnlockTime = base::DateTime(2030, 1, 2, 3, 4, 5);
-    manager.GoToStoreScreen({true, false, gift}, StoreSection::Offers, 2, StoreScrollMode::JumpToPosition);
+    manager.GoToStoreScreen({true, false, gift}, StoreSection::SpecialOffer, 2, StoreScrollMode::JumpToPosition);
     ASSERT_EQ(r.goTos.size(), 1u);
     EXPECT_EQ(r.goTos[0].m_target, ScreenNames::StoreScreen);
     const auto data = PayloadRecord<UIStoreScreenData>(r.goTos[0].m_payload);
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->m_section, StoreSection::Offers);
+    EXPECT_EQ(data->m_section, StoreSection::SpecialOffer);
     EXPECT_EQ(data->m_offerIndex, 2);
     EXPECT_TRUE(data->m_webStoreData.FreeGiftPanelUIVisible);
     EXPECT_FALSE(data->m_webStoreData.FreeGiftButtonUIVisible);
     EXPECT_TRUE(data->m_webStoreData.FreeGiftMetadata.IsFreeGiftClaimed);
     EXPECT_EQ(data->m_webStoreData.FreeGiftMetadata.NewUnlockTime, gift.NewUnlockTime);
+}
+
+// Without a hook of its own, a move to the open store routes the store's section event with the
+// move's web store data, section and offer, always jumping; nothing navigates.
+TEST(MainScreensStateManager, AMoveToTheOpenStoreRoutesItsSectionOnTheGlobalRouter) {
+    Recorder r;
+    r.current = ScreenNames::StoreScreen;
+    MainScreensServices services = r.Services();
+    services.ShowOpenStore = nullptr;
+    MainScreensStateManager manager(std::move(services));
+    std::vector<std::shared_ptr<UIStoreScreenData>> shown;
+    {
+        RouterSubscription subscription(EventRouter::Global(), EventRouter::Handler2([&shown](EventValue, const EventParameter& p) {
+                                            shown.push_back(PayloadRecord<UIStoreScreenData>(p));
+                                        }),
+                                        {EventValue(kShowStoreSection)});
+        store::FreeGiftMetadata gift;
+        gift.IsFreeGiftClaimed = true;
+        manager.GoToStoreScreen({false, true, gift}, StoreSection::SoftCurrency, 4, StoreScrollMode::Scroll);
+    }
+    EXPECT_TRUE(r.goTos.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(shown[0]);
+    EXPECT_EQ(shown[0]->m_section, StoreSection::SoftCurrency);
+    EXPECT_EQ(shown[0]->m_offerIndex, 4);
+    EXPECT_EQ(shown[0]->m_scrollMode, StoreScrollMode::JumpToPosition);
+    EXPECT_TRUE(shown[0]->m_webStoreData.FreeGiftButtonUIVisible);
+    EXPECT_FALSE(shown[0]->m_webStoreData.FreeGiftPanelUIVisible);
+    EXPECT_TRUE(shown[0]->m_webStoreData.FreeGiftMetadata.IsFreeGiftClaimed);
 }
 
 TEST(MainScreensStateManager, ClubsDestinationTable) {

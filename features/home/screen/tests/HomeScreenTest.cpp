@@ -606,8 +606,8 @@ TEST(HomeScreen, TapsReachTheButtonsThroughTheEventSystem) {
         {"StoreTab", {"tab 2"}},
         {"ClubsTab", {"clubs hook"}},
         {"HomeTab", {}},  // the current screen's tab is not interactable
-        {"SoftCurrency", {"store 4"}},
-        {"PremiumCurrency", {"store 3"}},
+        {"SoftCurrency", {"store 6"}},
+        {"PremiumCurrency", {"store 7"}},
         {"FAQButton", {"faq"}},
         {"SpinnersPanel", {"open NoMoreSpinsPopup"}},
         {"PitPassButton", {"go to PitPassMilestoneScreen"}},
