@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "race/live/testing/LocalClientRace.h"
 #include "race/ui/RacePopups.h"
 
 #include <climits>
@@ -98,22 +99,28 @@ TEST(RacePopupsTest, TheForfeitPopupShowsTheStakesOfTheSeriesOrTheRaceWeekend) {
     }
 }
 
-TEST(RacePopupsTest, ForfeitingTellsTheAnalyticsClosesThePopupAndOpensTheResultsAfterTheMusic) {
+TEST(RacePopupsTest, ForfeitingEndsTheRaceThenTellsTheAnalyticsClosesThePopupAndOpensTheResultsAfterTheMusic) {
+    QZSimulation::testing::LocalClientRace stand;
     std::vector<std::string> calls;
     RaceFlowServices flow;
-    flow.race = [] { return nullptr; };
+    flow.race = [&] { return stand.Race.get(); };
     flow.closePopup = [&](PopupNames popup) { calls.push_back("close " + std::to_string(static_cast<int>(popup))); };
     flow.goToScreen = [&](ScreenNames screen) {
         EXPECT_EQ(screen, ScreenNames::RaceFinishedTransitionScreen);
         calls.emplace_back("results");
     };
     UIRaceForfeitPopup::Services services;
-    services.analyticsRaceForfeited = [&](std::string_view reason) { calls.push_back(std::string(reason)); };
+    services.analyticsRaceForfeited = [&](std::string_view reason) {
+        EXPECT_TRUE(stand.Race->DidPlayerForfeit) << "the race forfeits first";
+        calls.push_back(std::string(reason));
+    };
     services.stopAmbient = [&] { calls.emplace_back("stop ambient"); };
     services.playMusic = [&](std::string_view clip) { calls.push_back("music " + std::string(clip)); };
     UIRaceForfeitPopup popup(flow, services);
     popup.ForfeitRace();
     EXPECT_EQ(calls, (std::vector<std::string>{"manualForfeit", "close 17", "stop ambient", "music Race_Ended", "results"}));
+    EXPECT_EQ(stand.Race->GetRaceMode(), RaceMode::Finished);
+    EXPECT_EQ(stand.Networking->SentOfType<QZSimulation::Messages::ForfeitRace>().size(), 1u) << "the race server is told";
 }
 
 TEST(RacePopupsTest, OpeningTheSettingsSetsTheTogglesWithoutWritingTheSaveAndTapsWriteAtOnce) {
