@@ -621,7 +621,7 @@ void UIGameStoreScreen::LayOutOffers() {
         if (!shown) continue;
         const auto& receipts = page->offers.Widgets()[slot].receipts;
         auto* name = row->GetGameObject().GetComponentInChildren<QuarnText>(true);
-        if (name != nullptr && !receipts.empty() && receipts.front() && receipts.front()->Offer) name->SetText(receipts.front()->Offer->NameKey);
+        if (name != nullptr && !receipts.empty() && receipts.front() && receipts.front()->Offer) name->SetText(receipts.front()->Offer->DisplayName);
     }
 }
 
