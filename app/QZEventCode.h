@@ -16,6 +16,7 @@ enum class QZEventCode : int32_t {
     CurrencyChanged = 17,
     SeriesUnlocked = 18,
     ProfileDataChanged = 19,
+    ShowStoreSection = 20,
     OffersChanged = 22,
     QualifyingTyreSelection = 23,
     CardsNotificationsChange = 24,

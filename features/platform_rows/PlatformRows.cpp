@@ -227,8 +227,9 @@ std::shared_ptr<ITutorialsManager> MakeTutorials(const std::vector<std::shared_p
     return std::make_shared<TutorialsRow>(std::move(manager), std::move(triggers));
 }
 
-// Row 33. The clubs' state, the store's section jump, the car customisation's exit and the
-// objectives' screen event are not composed yet and stay empty.
+// Row 33. The clubs' state, the car customisation's exit and the objectives' screen event are
+// not composed yet and stay empty; with `ShowOpenStore` empty, a move to the open store routes
+// its section event itself.
 std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
     MainScreensServices services;
     services.CurrentScreen = CurrentScreenName;

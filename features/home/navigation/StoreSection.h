@@ -18,7 +18,7 @@ enum class StoreScrollMode : int32_t { Scroll = 0, JumpToPosition = 1 };
 static_assert(static_cast<int32_t>(StoreSection::SpecialOffer) == 3 && static_cast<int32_t>(StoreSection::Objectives) == 9);
 
 // Routed with a store screen's data while the store screen is current: the open store goes to
-// the data's section and offer instead of a move (QZEventCode's number 20).
-inline constexpr QZEventCode kShowStoreSection = static_cast<QZEventCode>(20);
+// the data's section and offer instead of a move.
+inline constexpr QZEventCode kShowStoreSection = QZEventCode::ShowStoreSection;
 
 }  // namespace pitlune
