@@ -91,6 +91,20 @@ void UITeamScrollerItem::OnTextShouldChangeColour() {
     Refresh(m_position);
 }
 
+void UITeamScrollerList::Build() {
+    m_rows.clear();
+    const int32_t teams = m_services.numTeams ? std::max(m_services.numTeams(), 0) : 0;
+    m_rows.reserve(static_cast<size_t>(teams));
+    for (int32_t position = 0; position < teams; ++position) {
+        m_rows.emplace_back(m_services, m_hasAnimator, m_hasPointsLabel);
+        m_rows.back().Refresh(position);
+    }
+}
+
+void UITeamScrollerList::RefreshAll() {
+    for (UITeamScrollerItem& row : m_rows) row.Refresh(row.Position());
+}
+
 // ---- the finished screen's countdown and continue button ----
 
 void UIRaceFinishedContinueWidget::Begin() {

@@ -2,7 +2,8 @@
 // The widgets of the race-finished and winnings screens, each a plain object over a small hooks
 // or facts struct that its screen (or the rankings popup) fills, so the screens compose them:
 //   UITeamScrollerItem              one team's row of the standings: rank, team colour, name,
-//                                   picture and race points (finished screen, rankings popup);
+//                                   picture and race points (finished screen, rankings popup),
+//                                   and UITeamScrollerList, the rows of all the race's teams;
 //   UIRaceFinishedContinueWidget    the finished screen's countdown, its ambience fade and the
 //                                   continue button shown at its end;
 //   UIClubBonusFlagsWidget          the club badge beside the club division's bonus flags;
@@ -117,6 +118,29 @@ private:
     std::string m_points;
     bool m_playerHighlight = false;
     bool m_rivalHighlight = false;
+};
+
+// The standings' rows: one per team of the current race, made at the screen's (or tab's) opening
+// and each refreshed at its position, all dropped when it closes.
+class UITeamScrollerList {
+public:
+    explicit UITeamScrollerList(TeamScrollerServices services, bool hasAnimator = true, bool hasPointsLabel = true)
+        : m_services(std::move(services)), m_hasAnimator(hasAnimator), m_hasPointsLabel(hasPointsLabel) {}
+
+    // The old rows go at once; then a row for each position 0 .. the race's team count - 1.
+    void Build();
+    // Every row refreshed at its own position (the rankings popup's teams tab while it shows).
+    void RefreshAll();
+    void Clear() { m_rows.clear(); }
+
+    const std::vector<UITeamScrollerItem>& Rows() const { return m_rows; }
+    std::vector<UITeamScrollerItem>& Rows() { return m_rows; }
+
+private:
+    TeamScrollerServices m_services;
+    bool m_hasAnimator = true;
+    bool m_hasPointsLabel = true;
+    std::vector<UITeamScrollerItem> m_rows;
 };
 
 // ---- the finished screen's countdown and continue button ----

@@ -181,6 +181,35 @@ TEST(RaceWinningsWidgetsTest, HighlightColourChangeRefreshesTheRowAtItsPosition)
     EXPECT_EQ(row.PointsText(), "31 PTS");
 }
 
+TEST(RaceWinningsWidgetsTest, TeamListHasARowPerTeamAtItsPositionAndIsRebuiltEachOpening) {
+    StandingsRig rig;
+    UITeamScrollerList list(rig.Services());
+    list.Build();
+    ASSERT_EQ(list.Rows().size(), 4u);
+    const char* names[] = {"Ace#1", "Team 4", "Foe#2", "Team 12"};
+    for (size_t i = 0; i < list.Rows().size(); ++i) {
+        EXPECT_EQ(list.Rows()[i].Position(), static_cast<int32_t>(i));
+        EXPECT_EQ(list.Rows()[i].NameText(), names[i]);
+    }
+
+    // The order changes while the tab shows: each row shows the team now at its position.
+    std::swap(rig.ranking[0], rig.ranking[2]);
+    list.RefreshAll();
+    EXPECT_EQ(list.Rows()[0].NameText(), "Foe#2");
+    EXPECT_EQ(list.Rows()[2].NameText(), "Ace#1");
+
+    rig.teams = 2;
+    list.Build();
+    EXPECT_EQ(list.Rows().size(), 2u) << "the old rows go";
+    rig.teams = -1;
+    list.Build();
+    EXPECT_TRUE(list.Rows().empty());
+    rig.teams = 4;
+    list.Build();
+    list.Clear();
+    EXPECT_TRUE(list.Rows().empty());
+}
+
 // ---- countdown and continue ----
 
 struct ContinueRig {
