@@ -78,10 +78,8 @@ void UITeamScrollerItem::Refresh(int32_t position) {
     // The finish message's score once the race holds one; a team the message has no score for
     // (or the safety car) shows its live score.
     int32_t points = team.liveScore;
-    const std::vector<int32_t>* finish = m_services.finishTeamScores ? m_services.finishTeamScores() : nullptr;
-    if (finish != nullptr && team.team != Team::Safety && team.teamIndex >= 0 &&
-        static_cast<size_t>(team.teamIndex) < finish->size()) {
-        points = (*finish)[static_cast<size_t>(team.teamIndex)];
+    if (team.team != Team::Safety && m_services.finishTeamScore) {
+        points = m_services.finishTeamScore(team.teamIndex).value_or(team.liveScore);
     }
     if (m_hasPointsLabel) m_points = base::Format("{0} PTS", points);
 }

@@ -54,8 +54,9 @@ struct TeamScrollerServices {
     std::function<int32_t()> numTeams;
     // The team at a zero-based rank (`GetTeamAtRank`); none when the car manager has none.
     std::function<std::optional<TeamScrollerTeam>(int32_t position)> teamAtRank;
-    // The team scores of the race's finish message; null while the race holds no finish message.
-    std::function<const std::vector<int32_t>*()> finishTeamScores;
+    // The finish message's score of the team at an index; none while the race holds no finish
+    // message or when the message has no score at that index.
+    std::function<std::optional<int32_t>(int32_t teamIndex)> finishTeamScore;
     // The profiles' formatted race names and whether each holds the current premium pit pass.
     std::function<std::string()> playerRaceName;
     std::function<std::string()> rivalRaceName;

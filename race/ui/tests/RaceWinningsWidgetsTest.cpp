@@ -37,8 +37,10 @@ struct StandingsRig {
             if (position < 0 || static_cast<size_t>(position) >= ranking.size()) return std::nullopt;
             return ranking[static_cast<size_t>(position)];
         };
-        s.finishTeamScores = [this]() -> const std::vector<int32_t>* {
-            return finishScores ? &*finishScores : nullptr;
+        // As the composition reads the race's finish message: none without one or past its end.
+        s.finishTeamScore = [this](int32_t index) -> std::optional<int32_t> {
+            if (!finishScores || index < 0 || static_cast<size_t>(index) >= finishScores->size()) return std::nullopt;
+            return (*finishScores)[static_cast<size_t>(index)];
         };
         s.playerRaceName = [] { return std::string("Ace#1"); };
         s.rivalRaceName = [] { return std::string("Foe#2"); };
