@@ -21,6 +21,7 @@
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "ui/widgets/CountdownTimer.h"
@@ -47,6 +48,56 @@ RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::
 }  // namespace race_weekend_screens
 
 // --- the difficulty screen ----------------------------------------------------------------------
+
+namespace race_weekend_screens {
+
+// The top prize and one bracket row per prize definition under the parent, each row at the last
+// position of its bracket; surplus rows go from the front of the list, missing ones are copies of
+// the template.
+void ShowPrizeBrackets(kiln::Engine& engine, PrizeBracketRows rows, const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
+    if (rows.top != nullptr && !prizes.empty()) rows.top->ShowPrize(0, prizes.front(), division);
+    std::vector<UIRaceWeekendPrizeItem*>& items = *rows.items;
+    while (items.size() > prizes.size()) {
+        if (items.front() != nullptr) engine.Destroy(&items.front()->GetGameObject());
+        items.erase(items.begin());
+    }
+    while (items.size() < prizes.size() && rows.rowTemplate != nullptr && rows.parent != nullptr) {
+        kiln::GameObject& made = engine.Instantiate(rows.rowTemplate->GetGameObject(), rows.parent);
+        made.SetActive(true);
+        items.push_back(made.GetComponent<UIRaceWeekendPrizeItem>());
+    }
+    int32_t before = 0;  // the widths of the brackets before this one
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        UIRaceWeekendPrizeItem* row = items[k];
+        const std::shared_ptr<RaceWeekendPrizeDef>& prize = prizes[k];
+        if (row == nullptr || prize == nullptr) continue;
+        // One row a line from the top, in the parent's own units.
+        if (auto* rect = row->GetGameObject().GetComponent<kiln::RectTransform>()) {
+            const float top = 1.0f - 0.12f * static_cast<float>(k);
+            rect->SetLayout({0.0f, top - 0.11f}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        }
+        // A bracket of width 0 leaves its row as it was.
+        if (prize->PrizeBracketWidth > 0) row->ShowPrize(before + prize->PrizeBracketWidth - 1, prize, division);
+        before += prize->PrizeBracketWidth;
+    }
+}
+
+// The brackets of a tier: shown when the tier has them (the spinner hidden), else none behind the
+// spinner, asked of the server when `request` is set.
+void ShowTierPrizes(kiln::Engine& engine, PrizeBracketRows rows, kiln::GameObject* spinner, const RaceWeekendData& event,
+                    const std::shared_ptr<RaceWeekendDifficultyTier>& tier, bool request) {
+    if (!tier->Prizes.empty()) {
+        if (spinner != nullptr) spinner->SetActive(false);
+        ShowPrizeBrackets(engine, rows, tier->Prizes, tier->DifficultyIndex);
+        return;
+    }
+    ShowPrizeBrackets(engine, rows, {}, tier->DifficultyIndex);
+    if (spinner != nullptr) spinner->SetActive(true);
+    if (RaceWeekendManager* live = Weekends(); live != nullptr && request) live->RequestPrizeDefinitions(event.RaceWeekendID, tier);
+}
+
+}  // namespace race_weekend_screens
+
 
 void UIGameRaceWeekendDifficultyScreen::Awake() {
     if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
@@ -101,31 +152,7 @@ void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
 }
 
 void UIGameRaceWeekendDifficultyScreen::ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
-    if (m_topPrize != nullptr && !prizes.empty()) m_topPrize->ShowPrize(0, prizes.front(), division);
-    // Surplus rows go from the front of the list; missing ones are copied from the template.
-    while (m_prizeItems.size() > prizes.size()) {
-        if (m_prizeItems.front() != nullptr) GetEngine().Destroy(&m_prizeItems.front()->GetGameObject());
-        m_prizeItems.erase(m_prizeItems.begin());
-    }
-    while (m_prizeItems.size() < prizes.size() && m_prizeTemplate != nullptr && m_prizesParent != nullptr) {
-        kiln::GameObject& made = GetEngine().Instantiate(m_prizeTemplate->GetGameObject(), m_prizesParent);
-        made.SetActive(true);
-        m_prizeItems.push_back(made.GetComponent<UIRaceWeekendPrizeItem>());
-    }
-    int32_t before = 0;  // the widths of the brackets before this one
-    for (std::size_t k = 0; k < m_prizeItems.size(); ++k) {
-        UIRaceWeekendPrizeItem* row = m_prizeItems[k];
-        const std::shared_ptr<RaceWeekendPrizeDef>& prize = prizes[k];
-        if (row == nullptr || prize == nullptr) continue;
-        // One row a line from the top, in the parent's own units.
-        if (auto* rect = row->GetGameObject().GetComponent<kiln::RectTransform>()) {
-            const float top = 1.0f - 0.12f * static_cast<float>(k);
-            rect->SetLayout({0.0f, top - 0.11f}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-        }
-        // A bracket of width 0 leaves its row as it was.
-        if (prize->PrizeBracketWidth > 0) row->ShowPrize(before + prize->PrizeBracketWidth - 1, prize, division);
-        before += prize->PrizeBracketWidth;
-    }
+    race_weekend_screens::ShowPrizeBrackets(GetEngine(), {m_topPrize, m_prizeTemplate, m_prizesParent, &m_prizeItems}, prizes, division);
 }
 
 void UIGameRaceWeekendDifficultyScreen::RefreshPrizes() {
@@ -170,14 +197,8 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
     // The brackets: shown when the tier has them, else asked for behind the spinner (each showing
     // of the tier asks until they arrive).
-    if (!tier->Prizes.empty()) {
-        if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
-        ShowPrizes(tier->Prizes, tier->DifficultyIndex);
-    } else {
-        ShowPrizes({}, tier->DifficultyIndex);
-        if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(true);
-        if (RaceWeekendManager* live = race_weekend_screens::Weekends()) live->RequestPrizeDefinitions(event->RaceWeekendID, tier);
-    }
+    race_weekend_screens::ShowTierPrizes(GetEngine(), {m_topPrize, m_prizeTemplate, m_prizesParent, &m_prizeItems}, m_retrievingPrizesSpinner,
+                                         *event, tier, true);
     // The loadout challenge sub-tab: every stage of the tier's challenges, the loadout not tested;
     // without challenges its button hides and the screen stays off that tab.
     const bool challenges = tier->HasAnyLoadoutChallenges();
@@ -227,6 +248,8 @@ void UIGameRaceWeekendScreen::Awake() {
     if (m_trackListButton != nullptr) m_trackListButton->onClick.AddListener([] { ShowRaceWeekendTrackListScreen(); });
     if (m_summaryTabButton != nullptr) m_summaryTabButton->onClick.AddListener([this] { Show_Main(); });
     if (m_loadoutChallengeTabButton != nullptr) m_loadoutChallengeTabButton->onClick.AddListener([this] { Show_LoadoutChallenge(); });
+    if (m_prizesTabButton != nullptr) m_prizesTabButton->onClick.AddListener([this] { Show_Prizes(); });
+    if (m_prizeTemplate != nullptr) m_prizeTemplate->GetGameObject().SetActive(false);
     QuarnScreenBase::Awake();
 }
 
@@ -242,15 +265,40 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_currentRoundTimer);
     remap(m_titleGenerator);
     remap(m_qualifyingRounds);
+    remap(m_prizesTabButton);
+    remap(m_tabPrizesParent);
+    remap(m_prizesParent);
+    remap(m_prizeTemplate);
+    remap(m_retrievingPrizesSpinner);
 }
 
 void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
+
+void UIGameRaceWeekendScreen::Show_Prizes() {
+    ShowTab(Tab::Prizes);
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (event == nullptr || tier == nullptr) return;
+    race_weekend_screens::ShowTierPrizes(GetEngine(), {nullptr, m_prizeTemplate, m_prizesParent, &m_prizeItems}, m_retrievingPrizesSpinner, *event,
+                                         tier, true);
+}
+
+void UIGameRaceWeekendScreen::RefreshPrizes() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (event == nullptr || tier == nullptr || tier->Prizes.empty()) return;  // the spinner stays
+    race_weekend_screens::ShowTierPrizes(GetEngine(), {nullptr, m_prizeTemplate, m_prizesParent, &m_prizeItems}, m_retrievingPrizesSpinner, *event,
+                                         tier, false);
+}
 
 void UIGameRaceWeekendScreen::Show_LoadoutChallenge() { ShowTab(Tab::LoadoutChallenge); }
 
 void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     m_tab = tab;
     if (m_tabLoadoutChallengeParent != nullptr) m_tabLoadoutChallengeParent->SetActive(tab == Tab::LoadoutChallenge);
+    if (m_tabPrizesParent != nullptr) m_tabPrizesParent->SetActive(tab == Tab::Prizes);
 }
 
 void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
@@ -298,6 +346,7 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0([this] { RewardWaiting(); }), QZEventCode::RaceWeekendRewardWaiting);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QZEventCode::RaceWeekendStateChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QuarnUIEventCode::OnPopupClosed);
+    SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
     ShowTab(Tab::Summary);
     SetupChallengesAndPrizes();
     Refresh();
@@ -500,6 +549,18 @@ void UseRaceWeekendScreens() {
             screen->m_loadoutChallengeTabButton = &template_boxes::ButtonPanel(*canvas, "LoadoutChallengeTabButton", {0.67f, 0.9f, 0.28f, 0.06f},
                                                                                race_weekend_screens::kRaceWeekendScreensTabButton);
             screen->m_loadoutChallengeTabButton->GetGameObject().SetActive(false);
+            // The prizes tab: one row per prize bracket of the player's tier, in the tab content's
+            // place, and its button left of the track list's.
+            screen->m_prizesTabButton = &template_boxes::ButtonPanel(*canvas, "PrizesTabButton", {0.05f, 0.25f, 0.2f, 0.08f},
+                                                                     race_weekend_screens::kRaceWeekendScreensTabButton);
+            screen->m_tabPrizesParent = &template_boxes::Box(*canvas, "PrizesTab", {0.0f, 0.47f, 1.0f, 0.36f});
+            screen->m_prizesParent = &template_boxes::Box(*screen->m_tabPrizesParent, "Prizes", {0.05f, 0.0f, 0.9f, 1.0f});
+            screen->m_prizeTemplate = &BuildRaceWeekendPrizeItem(*screen->m_tabPrizesParent, {0.05f, 0.0f, 0.9f, 0.1f});
+            screen->m_prizeTemplate->GetGameObject().SetActive(false);
+            screen->m_retrievingPrizesSpinner = &template_boxes::Panel(*screen->m_tabPrizesParent, "RetrievingPrizesSpinner", {0.45f, 0.4f, 0.1f, 0.2f},
+                                                                      race_weekend_screens::kRaceWeekendScreensHelpButton);
+            screen->m_retrievingPrizesSpinner->SetActive(false);
+            screen->m_tabPrizesParent->SetActive(false);
             screen->m_prizeList = &BuildRaceWeekendRoundPrizeList(*canvas, {0.05f, 0.35f, 0.9f, 0.1f});
             // The event's boost of a team's cards (or of its featured drivers), between the tabs.
             BuildTeamSeriesLabel(*canvas, {0.35f, 0.9f, 0.3f, 0.06f});

@@ -138,7 +138,12 @@ public:
           m_prizeList(other.m_prizeList),
           m_currentRoundTimer(other.m_currentRoundTimer),
           m_titleGenerator(other.m_titleGenerator),
-          m_qualifyingRounds(other.m_qualifyingRounds) {}
+          m_qualifyingRounds(other.m_qualifyingRounds),
+          m_prizesTabButton(other.m_prizesTabButton),
+          m_tabPrizesParent(other.m_tabPrizesParent),
+          m_prizesParent(other.m_prizesParent),
+          m_prizeTemplate(other.m_prizeTemplate),
+          m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -159,6 +164,13 @@ public:
     // The event's themed title and the qualifying rounds' markers.
     UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
     UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
+    // The prizes tab: its button and content, one row per prize bracket of the player's tier made
+    // from the template under its parent, and the spinner while the brackets are asked for.
+    kiln::Button* m_prizesTabButton = nullptr;
+    kiln::GameObject* m_tabPrizesParent = nullptr;
+    kiln::GameObject* m_prizesParent = nullptr;
+    UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
+    kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -174,9 +186,12 @@ public:
     // type (else the player's last entered round's). The pass line has no entry (logged).
     void OpenScoreboardPopup(size_t row);
     void Show_Main();
+    // The prizes tab with the tier's brackets (asked of the server while the tier has none).
+    void Show_Prizes();
     void Show_LoadoutChallenge();
     void ShowTab(Tab tab);
     Tab CurrentTab() const { return m_tab; }
+    const std::vector<UIRaceWeekendPrizeItem*>& PrizeRows() const { return m_prizeItems; }
 
     // Why the screen left on its last showing (none: it stayed).
     const std::optional<std::string>& ExitReason() const { return m_exitReason; }
@@ -203,7 +218,22 @@ private:
     std::optional<int32_t> m_offeredRace;
     int32_t m_crateSlotsFullNotices = 0;
     Tab m_tab = Tab::Summary;
+    std::vector<UIRaceWeekendPrizeItem*> m_prizeItems;
+
+    // The tier's brackets once the server's list has arrived.
+    void RefreshPrizes();
 };
+
+namespace race_weekend_screens {
+// The bracket rows of a prizes list: the top prize (none: no top row), the row template, the
+// rows' parent and the rows made so far.
+struct PrizeBracketRows {
+    UIRaceWeekendPrizeItem* top = nullptr;
+    UIRaceWeekendPrizeItem* rowTemplate = nullptr;
+    kiln::GameObject* parent = nullptr;
+    std::vector<UIRaceWeekendPrizeItem*>* items = nullptr;
+};
+}  // namespace race_weekend_screens
 
 // Installs the two screens' templates in the program's scene.
 void UseRaceWeekendScreens();

@@ -188,6 +188,9 @@ struct RwwChallengesRun {
     // The countdowns: the race weekend screen's current round and the game-mode tile's phase,
     // each its text and whether it shows, and the template of its key with no time in it.
     bool roundTimerShown = false, tileTimerShown = false;
+    // The prizes tab: its brackets' rows (positions), the spinner once they arrived.
+    bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
+    std::vector<std::string> bracketPositions;
     std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
 };
 
@@ -276,6 +279,13 @@ RwwChallengesRun PlayChallenges() {
             // The list's own background, right of its panels.
             const ThemeColour background = LoadoutChallengeThemePalette().DefaultTheme()->BackgroundColour;
             run.capture = RwwCapture(host, "race-weekend-loadout-challenges", 0.93f, 0.68f, {background.r, background.g, background.b, 1.0f});
+
+            // The prizes tab: the tier's brackets as the server gives them (widths 1, 2 and 7).
+            run.prizesTabTapped = screen->m_prizesTabButton != nullptr && race_weekend_rig::Touch(host, screen->m_prizesTabButton->GetGameObject());
+            boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 3; }, boot_rig::FrameBudget{5.0});
+            run.prizesTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Prizes && screen->m_tabPrizesParent->IsActiveSelf();
+            for (const UIRaceWeekendPrizeItem* row : screen->PrizeRows()) run.bracketPositions.push_back(row->m_position->GetText());
+            run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
 
             // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
             challenges[1]->RequiresAll = true;
@@ -467,6 +477,17 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     EXPECT_EQ(run.tileTimerKey, "RACE_WEEKEND_END_COUNTDOWN");
     EXPECT_TRUE(run.tileTimerShown);
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
+}
+
+// The race weekend screen's prizes tab shows one row per prize bracket of the player's tier, each
+// at its bracket's last position, once the server's list has arrived.
+TEST(ProgramRaceWeekendPrizesTab, ItShowsTheTiersBracketsAtTheirLastPositions) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_TRUE(run.prizesTabTapped);
+    EXPECT_TRUE(run.prizesTabShown);
+    EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "3", "10"}));
+    EXPECT_FALSE(run.spinnerAfterPrizes);
 }
 
 // The program with an unregistered player during the first qualifying round, every tier with a
