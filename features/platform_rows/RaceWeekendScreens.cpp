@@ -28,6 +28,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -99,6 +100,37 @@ void ShowTierPrizes(kiln::Engine& engine, PrizeBracketRows rows, kiln::GameObjec
 }  // namespace race_weekend_screens
 
 
+void RaceWeekendDifficultyTab::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_difficultyLabel);
+    remap(m_tabButton);
+    remap(m_selectedMarker);
+}
+
+void RaceWeekendDifficultyTab::SetDifficultyLabel(const RaceWeekendDifficultyTier& tier) const {
+    if (m_difficultyLabel != nullptr) m_difficultyLabel->SetText(Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier.Division)));
+}
+
+void RaceWeekendDifficultyTab::AddButtonListener(std::function<void()> action) const {
+    if (m_tabButton == nullptr) return;
+    m_tabButton->onClick.RemoveAllListeners();
+    m_tabButton->onClick.AddListener(std::move(action));
+}
+
+void RaceWeekendDifficultyTab::SetSelected(bool selected) const {
+    if (m_selectedMarker != nullptr && m_selectedMarker->IsActiveSelf() != selected) m_selectedMarker->SetActive(selected);
+}
+
+bool RaceWeekendDifficultyTab::Selected() const { return m_selectedMarker != nullptr && m_selectedMarker->IsActiveSelf(); }
+
+void UIGameRaceWeekendDifficultyScreen::SelectDifficulty(int32_t index) {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    if (event == nullptr || index < 0 || static_cast<std::size_t>(index) >= event->DifficultyTiers.size()) return;
+    m_selected = index;
+    ShowDifficulty();
+}
+
 void UIGameRaceWeekendDifficultyScreen::Awake() {
     if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
     if (m_assetLimitHelpButton != nullptr) m_assetLimitHelpButton->onClick.AddListener([this] { OnAssetLimitHelpButtonClicked(); });
@@ -126,6 +158,7 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_prizeTemplate);
     remap(m_prizesParent);
     remap(m_retrievingPrizesSpinner);
+    for (RaceWeekendDifficultyTab*& tab : m_difficultyTabs) remap(tab);
 }
 
 void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
@@ -179,6 +212,16 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     m_selected = ResolveSelectedDifficulty(m_selected, *event, coins, division,
                                            weekends->MaxRecommendedGPEntryFeePercentage());
     m_tabLayout = DifficultyTabLayout(event->DifficultyTiers.size());
+    // One tab per tier, its tap showing that tier; tabs beyond the event's tiers hide.
+    for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
+        RaceWeekendDifficultyTab* tab = m_difficultyTabs[i];
+        if (tab == nullptr) continue;
+        const bool used = i < event->DifficultyTiers.size() && event->DifficultyTiers[i] != nullptr;
+        tab->GetGameObject().SetActive(used);
+        if (!used) continue;
+        tab->SetDifficultyLabel(*event->DifficultyTiers[i]);
+        tab->AddButtonListener([this, i] { SelectDifficulty(static_cast<int32_t>(i)); });
+    }
     // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier.
     SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QZEventCode::LoadoutChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QuarnUIEventCode::OnPopupClosed);
@@ -193,6 +236,9 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
     if (tier == nullptr) return;
+    for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
+        if (m_difficultyTabs[i] != nullptr) m_difficultyTabs[i]->SetSelected(static_cast<int32_t>(i) == m_selected);
+    }
     if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
     if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
     // The brackets: shown when the tier has them, else asked for behind the spinner (each showing
@@ -494,6 +540,7 @@ namespace race_weekend_screens {
 
 constexpr kiln::Color kRaceWeekendScreensTabButton{0.20f, 0.55f, 0.90f, 1.0f};
 constexpr kiln::Color kRaceWeekendScreensHelpButton{0.90f, 0.80f, 0.20f, 1.0f};
+constexpr kiln::Color kRaceWeekendScreensDifficultyTab{0.35f, 0.25f, 0.60f, 1.0f};
 
 kiln::GameObject* CanvasOf(kiln::Button* button) {
     return button != nullptr ? &button->GetGameObject().GetTransform().GetParent()->GetGameObject() : nullptr;
@@ -515,6 +562,20 @@ void UseRaceWeekendScreens() {
         for (int i = 0; i < 3; ++i) {
             screen->m_tabButtons.push_back(&template_boxes::ButtonPanel(*canvas, tabNames[i], {0.05f + 0.31f * static_cast<float>(i), 0.9f, 0.28f, 0.06f},
                                                                         race_weekend_screens::kRaceWeekendScreensTabButton));
+        }
+        // The tiers' tabs, along the top edge.
+        for (int i = 0; i < 4; ++i) {
+            kiln::Button& button = template_boxes::ButtonPanel(*canvas, "DifficultyTab" + std::to_string(i + 1),
+                                                               {0.05f + 0.23f * static_cast<float>(i), 0.965f, 0.21f, 0.03f},
+                                                               race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+            auto& tab = button.GetGameObject().AddComponent<RaceWeekendDifficultyTab>();
+            tab.m_tabButton = &button;
+            tab.m_difficultyLabel = &template_boxes::LiteralWhiteLabel(button.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+            tab.m_selectedMarker = &template_boxes::Panel(button.GetGameObject(), "Selected", {0.0f, 0.0f, 1.0f, 0.15f},
+                                                          race_weekend_screens::kRaceWeekendScreensHelpButton);
+            tab.m_selectedMarker->SetActive(false);
+            button.GetGameObject().SetActive(false);
+            screen->m_difficultyTabs.push_back(&tab);
         }
         constexpr kiln::Rect tabArea{0.0f, 0.22f, 1.0f, 0.66f};
         screen->m_summaryTab = &template_boxes::Box(*canvas, "SummaryTab", tabArea);

@@ -15,6 +15,7 @@
 #include "ui/core/QuarnScreenBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,10 +31,32 @@ namespace pitlune {
 class CountdownTimer;
 class UILoadoutChallengeInfoList;
 class UIRaceWeekendQualifyingRounds;
+class QuarnText;
+class RaceWeekendDifficultyTier;
 class RaceWeekendPrizeDef;
 class UIRaceWeekendPrizeItem;
 class UIRaceWeekendRoundPrizeList;
 class UIRaceWeekendTitleGenerator;
+
+// One tier's tab button: the tier's difficulty name, the tap that shows the tier, and a marker
+// shown while the tier is the one shown (it stands for the tab animator's "On").
+class RaceWeekendDifficultyTab : public kiln::Component {
+public:
+    RaceWeekendDifficultyTab() = default;
+    RaceWeekendDifficultyTab(const RaceWeekendDifficultyTab& other)
+        : kiln::Component(other), m_difficultyLabel(other.m_difficultyLabel), m_tabButton(other.m_tabButton), m_selectedMarker(other.m_selectedMarker) {}
+
+    QuarnText* m_difficultyLabel = nullptr;
+    kiln::Button* m_tabButton = nullptr;
+    kiln::GameObject* m_selectedMarker = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void SetDifficultyLabel(const RaceWeekendDifficultyTier& tier) const;
+    // The tap's only listener from now on.
+    void AddButtonListener(std::function<void()> action) const;
+    void SetSelected(bool selected) const;
+    bool Selected() const;
+};
 
 // "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
 // shown before on later ones while the event still has it; the join button opens the join popup
@@ -60,6 +83,7 @@ public:
           m_prizeTemplate(other.m_prizeTemplate),
           m_prizesParent(other.m_prizesParent),
           m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
+          m_difficultyTabs(other.m_difficultyTabs),
           m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
@@ -83,10 +107,14 @@ public:
     UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
     kiln::GameObject* m_prizesParent = nullptr;
     kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
+    // One tab per tier (as many shown as the event has tiers, up to four); a tab's tap shows its tier.
+    std::vector<RaceWeekendDifficultyTab*> m_difficultyTabs;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
+    // Shows the tier at the index (an index the event lacks changes nothing).
+    void SelectDifficulty(int32_t index);
     void ClickJoin();
     void OnAssetLimitHelpButtonClicked();
     // Shows the sub-tab; the first look at the loadout challenges is kept in the save.

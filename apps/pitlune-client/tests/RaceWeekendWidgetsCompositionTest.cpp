@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -366,6 +367,12 @@ struct RwwDifficultyRun {
     std::string topPrizePosition;
     std::vector<std::string> bracketPositions;
     bool spinnerAfterPrizes = true;
+    // The tiers' tabs: which shown tabs are marked, and the tap on another tier's tab.
+    std::vector<bool> tabsMarked;
+    std::size_t tiers = 0;
+    int32_t selectedBefore = -1, selectedAfter = -1, expectedSelected = -2;
+    bool otherTabTapped = false, otherMarked = false;
+    RwwRoundPrizesShown otherPrizes;
     RwwListShown list;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
@@ -411,6 +418,25 @@ RwwDifficultyRun PlayDifficulty() {
             if (screen == nullptr || screen->m_assetLimitHelpButton == nullptr) {
                 run.why = "the difficulty screen did not show";
                 return;
+            }
+            // One tab per tier, the recommended one marked; the second tier's tab shows that tier.
+            for (const RaceWeekendDifficultyTab* tab : screen->m_difficultyTabs) {
+                if (tab->GetGameObject().IsActiveSelf()) run.tabsMarked.push_back(tab->Selected());
+            }
+            run.tiers = event->DifficultyTiers.size();
+            run.selectedBefore = screen->SelectedTier();
+            const int32_t other = run.selectedBefore == 1 ? 0 : 1;
+            if (screen->m_difficultyTabs.size() > static_cast<std::size_t>(other) && event->DifficultyTiers.size() > static_cast<std::size_t>(other)) {
+                event->DifficultyTiers[static_cast<std::size_t>(other)]->WinningPerRace = 950;
+                run.otherTabTapped = race_weekend_rig::Touch(host, screen->m_difficultyTabs[static_cast<std::size_t>(other)]->GetGameObject());
+                boot_rig::RunFor(host, 0.2);
+                run.selectedAfter = screen->SelectedTier();
+                run.otherMarked = screen->m_difficultyTabs[static_cast<std::size_t>(other)]->Selected();
+                run.otherPrizes = RwwPrizesNow(screen->m_summaryPrizeList);
+                run.expectedSelected = other;
+                // Back to the tier the screen recommended, which the rest of the run reads.
+                screen->SelectDifficulty(run.selectedBefore);
+                boot_rig::RunFor(host, 0.2);
             }
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
@@ -501,6 +527,13 @@ TEST(ProgramRaceWeekendPrizesTab, ItShowsTheTiersBracketsAtTheirLastPositions) {
 TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpButtonOpensTheLimitations) {
     const RwwDifficultyRun run = PlayDifficulty();
     ASSERT_TRUE(run.why.empty()) << run.why;
+    ASSERT_GE(run.tiers, 2u);
+    EXPECT_EQ(run.tabsMarked.size(), run.tiers) << "one tab per tier";
+    EXPECT_EQ(std::count(run.tabsMarked.begin(), run.tabsMarked.end(), true), 1) << "the recommended tier's tab alone is marked";
+    EXPECT_TRUE(run.otherTabTapped);
+    EXPECT_EQ(run.selectedAfter, run.expectedSelected);
+    EXPECT_TRUE(run.otherMarked);
+    EXPECT_EQ(run.otherPrizes.coins, (std::vector<std::string>{"950", "950", "950"})) << "the tapped tier's winnings per race";
     EXPECT_FALSE(run.listOnSummary) << "the challenges have their own sub-tab";
     EXPECT_TRUE(run.rewardsTabTapped);
     EXPECT_EQ(run.topPrizePosition, "1");
