@@ -311,6 +311,7 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_currentRoundTimer);
     remap(m_titleGenerator);
     remap(m_qualifyingRounds);
+    remap(m_raceweekendInfoPanel);
     remap(m_prizesTabButton);
     remap(m_tabPrizesParent);
     remap(m_prizesParent);
@@ -431,6 +432,7 @@ void UIGameRaceWeekendScreen::Refresh() {
     const RaceWeekendRound* round = event->GetCurrentRound(now);
     m_button = UpdateRaceButton(round, player->GetLastEnteredRound(), player->PlayerState, static_cast<int32_t>(player->RaceProgress.size()));
     if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
     if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(event->GetState(now));
     if (m_currentRoundTimer != nullptr) {
         m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
@@ -635,6 +637,8 @@ void UseRaceWeekendScreens() {
             screen->m_currentRoundTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
             timer.GetGameObject().SetActive(false);
             screen->m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(*canvas, {0.53f, 0.455f, 0.3f, 0.03f});
+            // The race info right of the prizes tab's button, its labels letting taps through.
+            screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.72f, 0.25f, 0.26f, 0.08f});
         }
     });
     UseRaceWeekendPopups();

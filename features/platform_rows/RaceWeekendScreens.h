@@ -31,6 +31,7 @@ namespace pitlune {
 class CountdownTimer;
 class UILoadoutChallengeInfoList;
 class UIRaceWeekendQualifyingRounds;
+class UIRaceWeekendRaceInfo;
 class QuarnText;
 class RaceWeekendDifficultyTier;
 class RaceWeekendPrizeDef;
@@ -167,6 +168,7 @@ public:
           m_currentRoundTimer(other.m_currentRoundTimer),
           m_titleGenerator(other.m_titleGenerator),
           m_qualifyingRounds(other.m_qualifyingRounds),
+          m_raceweekendInfoPanel(other.m_raceweekendInfoPanel),
           m_prizesTabButton(other.m_prizesTabButton),
           m_tabPrizesParent(other.m_tabPrizesParent),
           m_prizesParent(other.m_prizesParent),
@@ -192,6 +194,8 @@ public:
     // The event's themed title and the qualifying rounds' markers.
     UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
     UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
+    // The event's race info: the current round, the next race's track and the race count.
+    UIRaceWeekendRaceInfo* m_raceweekendInfoPanel = nullptr;
     // The prizes tab: its button and content, one row per prize bracket of the player's tier made
     // from the template under its parent, and the spinner while the brackets are asked for.
     kiln::Button* m_prizesTabButton = nullptr;

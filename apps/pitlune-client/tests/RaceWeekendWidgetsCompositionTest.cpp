@@ -189,6 +189,8 @@ struct RwwChallengesRun {
     // The countdowns: the race weekend screen's current round and the game-mode tile's phase,
     // each its text and whether it shows, and the template of its key with no time in it.
     bool roundTimerShown = false, tileTimerShown = false;
+    // The race info's round name and race count, and what they should read.
+    std::string roundName, expectedRoundName, raceCount, expectedRaceCount = "<no round>";
     // The prizes tab: its brackets' rows (positions), the spinner once they arrived.
     bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
     std::vector<std::string> bracketPositions;
@@ -256,6 +258,17 @@ RwwChallengesRun PlayChallenges() {
                 run.teamLabel = team->m_label->GetText();
             }
             run.expectedTeamLabel = Game::Localise("FEATURED_DRIVERS_EVENT_MESSAGE", {std::to_string(event->BuffPercentage)});
+            // The race info: the opening round's name and its first race of three.
+            if (const UIRaceWeekendRaceInfo* info = screen->m_raceweekendInfoPanel) {
+                run.roundName = info->m_currentRoundName->GetText();
+                run.raceCount = info->m_raceCount->GetText();
+            }
+            run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::OpeningRound)));
+            if (const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime())) {
+                const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+                const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
+                run.expectedRaceCount = Game::Localise("RACE_WEEKEND_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
+            }
             // The current round's countdown.
             run.endsInNoTime = Game::Localise("RACE_WEEKEND_END_COUNTDOWN", {""});
             if (CountdownTimer* timer = screen->m_currentRoundTimer) {
@@ -487,7 +500,8 @@ RwwDifficultyRun PlayDifficulty() {
 }
 
 // The race weekend screen in the opening round counts down to the round's end with the round's
-// text and the time left; the game-mode tile counts down to the phase's date with its timer key
+// text and the time left, and its race info names the round and counts the player's next race of
+// the round's; the game-mode tile counts down to the phase's date with its timer key
 // and the time left.
 TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithTheirTexts) {
     const RwwChallengesRun& run = ChallengesRun();
@@ -500,6 +514,8 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     };
     EXPECT_TRUE(run.roundTimerShown);
     EXPECT_TRUE(countsDown(run.roundTimer)) << run.roundTimer;
+    EXPECT_EQ(run.roundName, run.expectedRoundName);
+    EXPECT_EQ(run.raceCount, run.expectedRaceCount);
     EXPECT_EQ(run.tileTimerKey, "RACE_WEEKEND_END_COUNTDOWN");
     EXPECT_TRUE(run.tileTimerShown);
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
