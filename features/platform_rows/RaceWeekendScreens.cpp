@@ -159,6 +159,8 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_prizesParent);
     remap(m_retrievingPrizesSpinner);
     for (RaceWeekendDifficultyTab*& tab : m_difficultyTabs) remap(tab);
+    remap(m_titleGenerator);
+    remap(m_raceweekendInfoPanel);
 }
 
 void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
@@ -212,6 +214,8 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     m_selected = ResolveSelectedDifficulty(m_selected, *event, coins, division,
                                            weekends->MaxRecommendedGPEntryFeePercentage());
     m_tabLayout = DifficultyTabLayout(event->DifficultyTiers.size());
+    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
     // One tab per tier, its tap showing that tier; tabs beyond the event's tiers hide.
     for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
         RaceWeekendDifficultyTab* tab = m_difficultyTabs[i];
@@ -579,6 +583,8 @@ void UseRaceWeekendScreens() {
             button.GetGameObject().SetActive(false);
             screen->m_difficultyTabs.push_back(&tab);
         }
+        screen->m_titleGenerator = &BuildRaceWeekendTitleGenerator(*canvas, {0.05f, 0.935f, 0.9f, 0.025f});
+        screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.05f, 0.01f, 0.9f, 0.08f});
         constexpr kiln::Rect tabArea{0.0f, 0.22f, 1.0f, 0.66f};
         screen->m_summaryTab = &template_boxes::Box(*canvas, "SummaryTab", tabArea);
         screen->m_summaryPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_summaryTab, {0.05f, 0.0f, 0.9f, 0.18f});

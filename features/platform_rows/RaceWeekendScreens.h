@@ -85,6 +85,8 @@ public:
           m_prizesParent(other.m_prizesParent),
           m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
           m_difficultyTabs(other.m_difficultyTabs),
+          m_titleGenerator(other.m_titleGenerator),
+          m_raceweekendInfoPanel(other.m_raceweekendInfoPanel),
           m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
@@ -110,6 +112,9 @@ public:
     kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
     // One tab per tier (as many shown as the event has tiers, up to four); a tab's tap shows its tier.
     std::vector<RaceWeekendDifficultyTab*> m_difficultyTabs;
+    // The event's title and race info, set up at each showing.
+    UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
+    UIRaceWeekendRaceInfo* m_raceweekendInfoPanel = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -383,6 +383,8 @@ struct RwwDifficultyRun {
     // The tiers' tabs: which shown tabs are marked, and the tap on another tier's tab.
     std::vector<bool> tabsMarked;
     std::size_t tiers = 0;
+    // The race info's round name, and what it should read.
+    std::string roundName, expectedRoundName;
     int32_t selectedBefore = -1, selectedAfter = -1, expectedSelected = -2;
     bool otherTabTapped = false, otherMarked = false;
     RwwRoundPrizesShown otherPrizes;
@@ -437,6 +439,8 @@ RwwDifficultyRun PlayDifficulty() {
                 if (tab->GetGameObject().IsActiveSelf()) run.tabsMarked.push_back(tab->Selected());
             }
             run.tiers = event->DifficultyTiers.size();
+            if (screen->m_raceweekendInfoPanel != nullptr) run.roundName = screen->m_raceweekendInfoPanel->m_currentRoundName->GetText();
+            run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::QualifyingRound1)));
             run.selectedBefore = screen->SelectedTier();
             const int32_t other = run.selectedBefore == 1 ? 0 : 1;
             if (screen->m_difficultyTabs.size() > static_cast<std::size_t>(other) && event->DifficultyTiers.size() > static_cast<std::size_t>(other)) {
@@ -543,6 +547,7 @@ TEST(ProgramRaceWeekendPrizesTab, ItShowsTheTiersBracketsAtTheirLastPositions) {
 TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpButtonOpensTheLimitations) {
     const RwwDifficultyRun run = PlayDifficulty();
     ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_EQ(run.roundName, run.expectedRoundName) << "the race info names the open round";
     ASSERT_GE(run.tiers, 2u);
     EXPECT_EQ(run.tabsMarked.size(), run.tiers) << "one tab per tier";
     EXPECT_EQ(std::count(run.tabsMarked.begin(), run.tabsMarked.end(), true), 1) << "the recommended tier's tab alone is marked";
