@@ -35,6 +35,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -327,21 +328,59 @@ void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
 
 void UIGameRaceWeekendScreen::Show_Prizes() {
     ShowTab(Tab::Prizes);
-    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
     if (event == nullptr || tier == nullptr) return;
-    race_weekend_screens::ShowTierPrizes(GetEngine(), {nullptr, m_prizeTemplate, m_prizesParent, &m_prizeItems}, m_retrievingPrizesSpinner, *event,
-                                         tier, true);
+    const bool hasPrizes = !tier->Prizes.empty();
+    if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(!hasPrizes);
+    if (hasPrizes) {
+        RefreshPrizes();
+    } else {
+        weekends->RequestPrizeDefinitions(event->RaceWeekendID, tier);
+    }
 }
 
 void UIGameRaceWeekendScreen::RefreshPrizes() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
-    if (event == nullptr || tier == nullptr || tier->Prizes.empty()) return;  // the spinner stays
-    race_weekend_screens::ShowTierPrizes(GetEngine(), {nullptr, m_prizeTemplate, m_prizesParent, &m_prizeItems}, m_retrievingPrizesSpinner, *event,
-                                         tier, false);
+    if (event == nullptr || tier == nullptr) return;
+    if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
+    CreatePrizes(tier->Prizes, tier->DifficultyIndex);
+    if (m_prizeList != nullptr) FillRoundPrizes(*m_prizeList, *tier);
+}
+
+void UIGameRaceWeekendScreen::CreatePrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
+    // One row per finishing position, each showing the bracket that holds it; rows past the last
+    // position hide (and every row without prizes).
+    int32_t total = 0;
+    for (const auto& prize : prizes) total += prize != nullptr ? std::max(prize->PrizeBracketWidth, 0) : 0;
+    while (static_cast<int32_t>(m_prizeItems.size()) < total && m_prizeTemplate != nullptr && m_prizesParent != nullptr) {
+        kiln::GameObject& made = GetEngine().Instantiate(m_prizeTemplate->GetGameObject(), m_prizesParent);
+        m_prizeItems.push_back(made.GetComponent<UIRaceWeekendPrizeItem>());
+    }
+    std::size_t bracket = 0;
+    int32_t bracketEnd = 0;  // the first position after the current bracket
+    for (std::size_t i = 0; i < m_prizeItems.size(); ++i) {
+        UIRaceWeekendPrizeItem* row = m_prizeItems[i];
+        if (row == nullptr) continue;
+        const auto position = static_cast<int32_t>(i);
+        const bool shown = position < total;
+        row->GetGameObject().SetActive(shown);
+        if (!shown) continue;
+        while (bracket < prizes.size() && (prizes[bracket] == nullptr || position >= bracketEnd + std::max(prizes[bracket]->PrizeBracketWidth, 0))) {
+            if (prizes[bracket] != nullptr) bracketEnd += std::max(prizes[bracket]->PrizeBracketWidth, 0);
+            ++bracket;
+        }
+        if (bracket >= prizes.size()) break;
+        // One row a line from the top, in the parent's own units.
+        if (auto* rect = row->GetGameObject().GetComponent<kiln::RectTransform>()) {
+            const float top = 1.0f - 0.1f * static_cast<float>(i);
+            rect->SetLayout({0.0f, top - 0.09f}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        }
+        row->ShowPrize(position, prizes[bracket], division);
+    }
 }
 
 void UIGameRaceWeekendScreen::Show_LoadoutChallenge() { ShowTab(Tab::LoadoutChallenge); }

@@ -201,8 +201,9 @@ public:
     UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
     // The event's race info: the current round, the next race's track and the race count.
     UIRaceWeekendRaceInfo* m_raceweekendInfoPanel = nullptr;
-    // The prizes tab: its button and content, one row per prize bracket of the player's tier made
-    // from the template under its parent, and the spinner while the brackets are asked for.
+    // The prizes tab: its button and content, one row per finishing position of the player's tier's
+    // prize brackets (each showing its bracket) made from the template under its parent, and the
+    // spinner while the brackets are asked for.
     kiln::Button* m_prizesTabButton = nullptr;
     kiln::GameObject* m_tabPrizesParent = nullptr;
     kiln::GameObject* m_prizesParent = nullptr;
@@ -223,7 +224,7 @@ public:
     // type (else the player's last entered round's). The pass line has no entry (logged).
     void OpenScoreboardPopup(size_t row);
     void Show_Main();
-    // The prizes tab with the tier's brackets (asked of the server while the tier has none).
+    // The prizes tab with the tier's prize rows (the brackets asked of the server while the tier has none).
     void Show_Prizes();
     void Show_LoadoutChallenge();
     void ShowTab(Tab tab);
@@ -257,8 +258,9 @@ private:
     Tab m_tab = Tab::Summary;
     std::vector<UIRaceWeekendPrizeItem*> m_prizeItems;
 
-    // The tier's brackets once the server's list has arrived.
+    // The tier's prize rows and round prizes once the server's list has arrived.
     void RefreshPrizes();
+    void CreatePrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
 };
 
 namespace race_weekend_screens {

@@ -194,6 +194,7 @@ struct RwwChallengesRun {
     // The prizes tab: its brackets' rows (positions), the spinner once they arrived.
     bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
     std::vector<std::string> bracketPositions;
+    std::vector<int64_t> rowCoins;  // the bracket each row shows, by its coins
     std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
 };
 
@@ -296,9 +297,13 @@ RwwChallengesRun PlayChallenges() {
 
             // The prizes tab: the tier's brackets as the server gives them (widths 1, 2 and 7).
             run.prizesTabTapped = screen->m_prizesTabButton != nullptr && race_weekend_rig::Touch(host, screen->m_prizesTabButton->GetGameObject());
-            boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 3; }, boot_rig::FrameBudget{5.0});
+            boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 10; }, boot_rig::FrameBudget{5.0});
             run.prizesTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Prizes && screen->m_tabPrizesParent->IsActiveSelf();
-            for (const UIRaceWeekendPrizeItem* row : screen->PrizeRows()) run.bracketPositions.push_back(row->m_position->GetText());
+            for (const UIRaceWeekendPrizeItem* row : screen->PrizeRows()) {
+                if (!row->GetGameObject().IsActiveSelf()) continue;
+                run.bracketPositions.push_back(row->m_position->GetText());
+                run.rowCoins.push_back(row->Prize() != nullptr ? row->Prize()->Coins : -1);
+            }
             run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
 
             // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
@@ -525,14 +530,16 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
 }
 
-// The race weekend screen's prizes tab shows one row per prize bracket of the player's tier, each
-// at its bracket's last position, once the server's list has arrived.
-TEST(ProgramRaceWeekendPrizesTab, ItShowsTheTiersBracketsAtTheirLastPositions) {
+// The race weekend screen's prizes tab shows one row per finishing position of the player's
+// tier's brackets (widths 1, 2 and 7: ten rows), each with the bracket that holds it, once the
+// server's list has arrived.
+TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     const RwwChallengesRun& run = ChallengesRun();
     ASSERT_TRUE(run.why.empty()) << run.why;
     EXPECT_TRUE(run.prizesTabTapped);
     EXPECT_TRUE(run.prizesTabShown);
-    EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "3", "10"}));
+    EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(run.rowCoins, (std::vector<int64_t>{1000, 2000, 2000, 7000, 7000, 7000, 7000, 7000, 7000, 7000}));
     EXPECT_FALSE(run.spinnerAfterPrizes);
 }
 
