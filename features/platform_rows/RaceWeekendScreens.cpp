@@ -300,6 +300,7 @@ void UIGameRaceWeekendScreen::Awake() {
     if (m_summaryTabButton != nullptr) m_summaryTabButton->onClick.AddListener([this] { Show_Main(); });
     if (m_loadoutChallengeTabButton != nullptr) m_loadoutChallengeTabButton->onClick.AddListener([this] { Show_LoadoutChallenge(); });
     if (m_prizesTabButton != nullptr) m_prizesTabButton->onClick.AddListener([this] { Show_Prizes(); });
+    if (m_rounds.m_tabButton != nullptr) m_rounds.m_tabButton->onClick.AddListener([this] { Show_Rounds(); });
     if (m_prizeTemplate != nullptr) m_prizeTemplate->GetGameObject().SetActive(false);
     QuarnScreenBase::Awake();
 }
@@ -322,9 +323,80 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_prizesParent);
     remap(m_prizeTemplate);
     remap(m_retrievingPrizesSpinner);
+    for (kiln::GameObject** object : {&m_rounds.m_content, &m_rounds.m_currentRoundQualifyingObject, &m_rounds.m_currentRoundOpeningObject,
+                                      &m_rounds.m_currentRoundAllOutObject, &m_rounds.m_currentRoundEnded, &m_rounds.m_qualifiedObject,
+                                      &m_rounds.m_nextRoundParent, &m_rounds.m_nextRoundOpening, &m_rounds.m_nextRoundAllOut}) {
+        remap(*object);
+    }
+    remap(m_rounds.m_tabButton);
+    remap(m_rounds.m_currentRoundTimer);
+    remap(m_rounds.m_nextRoundTimer);
+    remap(m_rounds.m_qualifiedStatus);
+    remap(m_rounds.m_nextRoundOpeningText);
+    remap(m_rounds.m_nextRoundAllOutText);
 }
 
 void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
+
+void UIGameRaceWeekendScreen::Show_Rounds() {
+    ShowTab(Tab::Rounds);
+    SetupRounds();
+}
+
+void UIGameRaceWeekendScreen::SetupRounds() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    if (event == nullptr) return;
+    const auto show = [](kiln::GameObject* object, bool shown) {
+        if (object != nullptr) object->SetActive(shown);
+    };
+    const auto setText = [](QuarnText* label, const std::string& text) {
+        if (label != nullptr) label->SetText(text);
+    };
+    const base::DateTime now = Game::ServerTime();
+    const ERaceWeekendState state = event->GetState(now);
+    const bool inOpening = player != nullptr && player->PlayerState == PlayerDataState::InOpening;
+    setText(m_rounds.m_qualifiedStatus, Game::Localise(inOpening ? "RACE_WEEKEND_DID_QUALIFY" : "RACE_WEEKEND_DIDNT_QUALIFY"));
+    show(m_rounds.m_nextRoundOpening, false);
+    show(m_rounds.m_nextRoundAllOut, false);
+    // The current round's countdown, or its ended mark between rounds.
+    const RaceWeekendRound* round = event->GetCurrentRound(now);
+    show(m_rounds.m_currentRoundEnded, round == nullptr);
+    if (m_rounds.m_currentRoundTimer != nullptr) {
+        m_rounds.m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
+        if (round != nullptr) m_rounds.m_currentRoundTimer->SetTargetDate(round->ClientEndDate, nullptr);
+    }
+    const auto countNextTo = [this](const RaceWeekendRound* next) {
+        if (m_rounds.m_nextRoundTimer != nullptr && next != nullptr) m_rounds.m_nextRoundTimer->SetTargetDate(next->StartDate, nullptr);
+    };
+    if (state < ERaceWeekendState::Opening) {
+        show(m_rounds.m_currentRoundQualifyingObject, true);
+        show(m_rounds.m_currentRoundOpeningObject, false);
+        show(m_rounds.m_currentRoundAllOutObject, false);
+        show(m_rounds.m_nextRoundParent, true);
+        const RaceWeekendRound* opening = event->GetRound(ERaceWeekendRoundType::OpeningRound);
+        show(m_rounds.m_nextRoundOpening, true);
+        // The pass percentage of a qualifying round is half the bucket.
+        if (opening != nullptr) setText(m_rounds.m_nextRoundOpeningText, Game::Localise("RACE_WEEKEND_QUALIFY_INFO", {std::to_string(opening->NumberOfRaces), "50"}));
+        countNextTo(opening);
+        show(m_rounds.m_qualifiedObject, inOpening);
+    } else if (state > ERaceWeekendState::PostOpening) {
+        show(m_rounds.m_currentRoundQualifyingObject, false);
+        show(m_rounds.m_currentRoundOpeningObject, false);
+        show(m_rounds.m_currentRoundAllOutObject, true);
+        show(m_rounds.m_nextRoundParent, false);
+    } else {
+        show(m_rounds.m_currentRoundQualifyingObject, false);
+        show(m_rounds.m_currentRoundOpeningObject, true);
+        show(m_rounds.m_currentRoundAllOutObject, false);
+        show(m_rounds.m_nextRoundOpening, true);
+        show(m_rounds.m_nextRoundAllOut, true);
+        const RaceWeekendRound* allOut = event->GetRound(ERaceWeekendRoundType::AllOutRound);
+        if (allOut != nullptr) setText(m_rounds.m_nextRoundAllOutText, Game::Localise("GP_FINAL_ROUND_DESC", {std::to_string(allOut->NumberOfRaces)}));
+        countNextTo(allOut);
+    }
+}
 
 void UIGameRaceWeekendScreen::Show_Prizes() {
     ShowTab(Tab::Prizes);
@@ -389,6 +461,7 @@ void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     m_tab = tab;
     if (m_tabLoadoutChallengeParent != nullptr) m_tabLoadoutChallengeParent->SetActive(tab == Tab::LoadoutChallenge);
     if (m_tabPrizesParent != nullptr) m_tabPrizesParent->SetActive(tab == Tab::Prizes);
+    if (m_rounds.m_content != nullptr) m_rounds.m_content->SetActive(tab == Tab::Rounds);
 }
 
 void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
@@ -437,7 +510,9 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QZEventCode::RaceWeekendStateChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QuarnUIEventCode::OnPopupClosed);
     SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
+    SubscribeToEvent(EventRouter::Handler0([this] { SetupRounds(); }), QZEventCode::RaceWeekendStateChanged);
     ShowTab(Tab::Summary);
+    SetupRounds();
     SetupChallengesAndPrizes();
     Refresh();
 }
@@ -670,6 +745,31 @@ void UseRaceWeekendScreens() {
             screen->m_retrievingPrizesSpinner->SetActive(false);
             screen->m_tabPrizesParent->SetActive(false);
             screen->m_prizeList = &BuildRaceWeekendRoundPrizeList(*canvas, {0.05f, 0.35f, 0.9f, 0.1f});
+            // The rounds tab, in the tab content's place, and its button under the prizes tab's.
+            UIGameRaceWeekendScreen::RoundsTab& rounds = screen->m_rounds;
+            rounds.m_tabButton = &template_boxes::ButtonPanel(*canvas, "RoundsTabButton", {0.05f, 0.205f, 0.2f, 0.04f},
+                                                              race_weekend_screens::kRaceWeekendScreensTabButton);
+            rounds.m_content = &template_boxes::Box(*canvas, "RoundsTab", {0.0f, 0.47f, 1.0f, 0.36f});
+            kiln::GameObject& content = *rounds.m_content;
+            rounds.m_currentRoundQualifyingObject = &template_boxes::Panel(content, "CurrentRoundQualifying", {0.05f, 0.75f, 0.28f, 0.2f},
+                                                                           race_weekend_screens::kRaceWeekendScreensTabButton);
+            rounds.m_currentRoundOpeningObject = &template_boxes::Panel(content, "CurrentRoundOpening", {0.36f, 0.75f, 0.28f, 0.2f},
+                                                                        race_weekend_screens::kRaceWeekendScreensHelpButton);
+            rounds.m_currentRoundAllOutObject = &template_boxes::Panel(content, "CurrentRoundAllOut", {0.67f, 0.75f, 0.28f, 0.2f},
+                                                                       race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+            rounds.m_currentRoundEnded = &template_boxes::Box(content, "CurrentRoundEnded", {0.05f, 0.6f, 0.4f, 0.12f});
+            QuarnText& roundTimer = template_boxes::LiteralWhiteLabel(content, "CurrentRoundTimer", {0.5f, 0.6f, 0.45f, 0.12f});
+            rounds.m_currentRoundTimer = &roundTimer.GetGameObject().AddComponent<CountdownTimer>();
+            rounds.m_qualifiedObject = &template_boxes::Box(content, "Qualified", {0.05f, 0.45f, 0.9f, 0.12f});
+            rounds.m_qualifiedStatus = &template_boxes::LiteralWhiteLabel(*rounds.m_qualifiedObject, "Status", {0.0f, 0.0f, 1.0f, 1.0f});
+            rounds.m_nextRoundParent = &template_boxes::Box(content, "NextRound", {0.0f, 0.0f, 1.0f, 0.42f});
+            QuarnText& nextTimer = template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundParent, "NextRoundTimer", {0.05f, 0.7f, 0.9f, 0.28f});
+            rounds.m_nextRoundTimer = &nextTimer.GetGameObject().AddComponent<CountdownTimer>();
+            rounds.m_nextRoundOpening = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundOpening", {0.05f, 0.35f, 0.9f, 0.3f});
+            rounds.m_nextRoundOpeningText = &template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundOpening, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+            rounds.m_nextRoundAllOut = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundAllOut", {0.05f, 0.0f, 0.9f, 0.3f});
+            rounds.m_nextRoundAllOutText = &template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundAllOut, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+            content.SetActive(false);
             // The event's boost of a team's cards (or of its featured drivers), between the tabs.
             BuildTeamSeriesLabel(*canvas, {0.35f, 0.9f, 0.3f, 0.06f});
             screen->m_tabLoadoutChallengeParent = &template_boxes::Box(*canvas, "LoadoutChallengeTab", {0.0f, 0.47f, 1.0f, 0.42f});

@@ -178,7 +178,8 @@ public:
           m_tabPrizesParent(other.m_tabPrizesParent),
           m_prizesParent(other.m_prizesParent),
           m_prizeTemplate(other.m_prizeTemplate),
-          m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner) {}
+          m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
+          m_rounds(other.m_rounds) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -209,11 +210,31 @@ public:
     kiln::GameObject* m_prizesParent = nullptr;
     UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
     kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
+    // The rounds tab: the current round's stage (qualifying, opening, all-out), its countdown or
+    // its ended mark, whether the player qualified, and the next rounds with their countdown.
+    struct RoundsTab {
+        kiln::Button* m_tabButton = nullptr;
+        kiln::GameObject* m_content = nullptr;
+        kiln::GameObject* m_currentRoundQualifyingObject = nullptr;
+        kiln::GameObject* m_currentRoundOpeningObject = nullptr;
+        kiln::GameObject* m_currentRoundAllOutObject = nullptr;
+        kiln::GameObject* m_currentRoundEnded = nullptr;
+        CountdownTimer* m_currentRoundTimer = nullptr;
+        kiln::GameObject* m_qualifiedObject = nullptr;
+        QuarnText* m_qualifiedStatus = nullptr;
+        kiln::GameObject* m_nextRoundParent = nullptr;
+        CountdownTimer* m_nextRoundTimer = nullptr;
+        kiln::GameObject* m_nextRoundOpening = nullptr;
+        QuarnText* m_nextRoundOpeningText = nullptr;
+        kiln::GameObject* m_nextRoundAllOut = nullptr;
+        QuarnText* m_nextRoundAllOutText = nullptr;
+    } m_rounds;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
     void Update() override;
+    void Show_Rounds();
     // The race button: the entry-fee popup for the next race of the round, when there is one
     // (after the crate-slots-full notice when the round's crate would find no slot).
     void ClickRace();
@@ -261,6 +282,8 @@ private:
     // The tier's prize rows and round prizes once the server's list has arrived.
     void RefreshPrizes();
     void CreatePrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
+    // The rounds tab for the event's state and the player's.
+    void SetupRounds();
 };
 
 namespace race_weekend_screens {

@@ -195,6 +195,12 @@ struct RwwChallengesRun {
     bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
     std::vector<std::string> bracketPositions;
     std::vector<int64_t> rowCoins;  // the bracket each row shows, by its coins
+    // The rounds tab in the opening round: the stage objects (qualifying, opening, all-out), the
+    // round's countdown, the next round's, the next rounds' texts and the qualified status.
+    bool roundsTabTapped = false, roundsTabShown = false, roundEndedShown = true, roundsTimerCounting = false, nextTimerCounting = false;
+    bool nextRoundsShown = false;
+    std::vector<bool> roundStages;
+    std::string allOutText, expectedAllOutText, qualifiedStatus, expectedQualifiedStatus;
     std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
 };
 
@@ -305,6 +311,27 @@ RwwChallengesRun PlayChallenges() {
                 run.rowCoins.push_back(row->Prize() != nullptr ? row->Prize()->Coins : -1);
             }
             run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+
+            // The rounds tab in the opening round.
+            run.roundsTabTapped = screen->m_rounds.m_tabButton != nullptr && race_weekend_rig::Touch(host, screen->m_rounds.m_tabButton->GetGameObject());
+            boot_rig::RunFor(host, 1.5);
+            {
+                const UIGameRaceWeekendScreen::RoundsTab& rounds = screen->m_rounds;
+                run.roundsTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Rounds && rounds.m_content->IsActiveSelf();
+                for (const kiln::GameObject* stage : {rounds.m_currentRoundQualifyingObject, rounds.m_currentRoundOpeningObject, rounds.m_currentRoundAllOutObject})
+                    run.roundStages.push_back(stage->IsActiveSelf());
+                run.roundEndedShown = rounds.m_currentRoundEnded->IsActiveSelf();
+                run.roundsTimerCounting = rounds.m_currentRoundTimer->GetGameObject().IsActiveSelf() && rounds.m_currentRoundTimer->IsRemainingTimeSpanAboveZero();
+                run.nextTimerCounting = rounds.m_nextRoundTimer->IsRemainingTimeSpanAboveZero() && !rounds.m_nextRoundTimer->Text().text().empty();
+                run.nextRoundsShown = rounds.m_nextRoundOpening->IsActiveSelf() && rounds.m_nextRoundAllOut->IsActiveSelf();
+                run.allOutText = rounds.m_nextRoundAllOutText->GetText();
+                const RaceWeekendRound* allOut = event->GetRound(ERaceWeekendRoundType::AllOutRound);
+                run.expectedAllOutText = allOut != nullptr ? Game::Localise("GP_FINAL_ROUND_DESC", {std::to_string(allOut->NumberOfRaces)}) : "<no all-out>";
+                run.qualifiedStatus = rounds.m_qualifiedStatus->GetText();
+                const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+                run.expectedQualifiedStatus = Game::Localise(player != nullptr && player->PlayerState == PlayerDataState::InOpening ? "RACE_WEEKEND_DID_QUALIFY"
+                                                                                                                                 : "RACE_WEEKEND_DIDNT_QUALIFY");
+            }
 
             // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
             challenges[1]->RequiresAll = true;
@@ -528,6 +555,23 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     EXPECT_EQ(run.tileTimerKey, "RACE_WEEKEND_END_COUNTDOWN");
     EXPECT_TRUE(run.tileTimerShown);
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
+}
+
+// The race weekend screen's rounds tab in the opening round: the opening stage alone, the round's
+// countdown, the next rounds with the final round's text and a countdown to its start, and the
+// player's qualified status.
+TEST(ProgramRaceWeekendRoundsTab, TheOpeningRoundShowsItsStageItsCountdownAndTheFinalRoundNext) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_TRUE(run.roundsTabTapped);
+    EXPECT_TRUE(run.roundsTabShown);
+    EXPECT_EQ(run.roundStages, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(run.roundEndedShown);
+    EXPECT_TRUE(run.roundsTimerCounting);
+    EXPECT_TRUE(run.nextTimerCounting) << "to the all-out round's start";
+    EXPECT_TRUE(run.nextRoundsShown);
+    EXPECT_EQ(run.allOutText, run.expectedAllOutText);
+    EXPECT_EQ(run.qualifiedStatus, run.expectedQualifiedStatus);
 }
 
 // The race weekend screen's prizes tab shows one row per finishing position of the player's
