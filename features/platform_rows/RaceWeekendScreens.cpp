@@ -28,6 +28,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
+#include "foundation/divisions/DivisionPrizeData.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
@@ -162,6 +163,11 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     for (RaceWeekendDifficultyTab*& tab : m_difficultyTabs) remap(tab);
     remap(m_titleGenerator);
     remap(m_raceweekendInfoPanel);
+    remap(m_startsInButton);
+    remap(m_startTimer);
+    remap(m_lockedButton);
+    remap(m_lockedInfo);
+    remap(m_lockedText);
 }
 
 void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
@@ -243,6 +249,31 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     if (tier == nullptr) return;
     for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
         if (m_difficultyTabs[i] != nullptr) m_difficultyTabs[i]->SetSelected(static_cast<int32_t>(i) == m_selected);
+    }
+    // The action area, the first case that holds: a tier above the player's division is locked
+    // with the division's name; an event not started counts down to its start; qualifying closed
+    // locks; else the join button.
+    {
+        const auto show = [](kiln::GameObject* object, bool shown) {
+            if (object != nullptr) object->SetActive(shown);
+        };
+        const SessionState* session = Game::BackendSessionState();
+        const int32_t division = session != nullptr ? session->CurrentDivision : 0;
+        const base::DateTime now = Game::ServerTime();
+        const ERaceWeekendState state = event->GetState(now);
+        const bool divisionLocked = division < static_cast<int32_t>(tier->Division);
+        const bool notStarted = !divisionLocked && event->StartDate > now;
+        const bool qualifyingOpen = state >= ERaceWeekendState::Qualifying1 && state <= ERaceWeekendState::Qualifying3;
+        const bool join = !divisionLocked && !notStarted && qualifyingOpen;
+        show(m_lockedInfo, divisionLocked);
+        if (divisionLocked && m_lockedText != nullptr) m_lockedText->SetText(DivisionExtensions::LocalizedName(tier->Division));
+        show(m_lockedButton, divisionLocked || (!notStarted && !qualifyingOpen));
+        show(m_startsInButton, notStarted);
+        if (notStarted && m_startTimer != nullptr) {
+            m_startTimer->SetLocalisationKey("RACE_WEEKEND_START_COUNTDOWN");
+            m_startTimer->SetTargetDate(event->StartDate, [this] { ShowDifficulty(); });
+        }
+        if (m_joinButton != nullptr) m_joinButton->GetGameObject().SetActive(join);
     }
     if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
     if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
@@ -697,6 +728,16 @@ void UseRaceWeekendScreens() {
             button.GetGameObject().SetActive(false);
             screen->m_difficultyTabs.push_back(&tab);
         }
+        // The action area's other buttons in the join button's place, and the locked info beside.
+        screen->m_startsInButton = &template_boxes::Panel(*canvas, "StartsInButton", {0.3f, 0.1f, 0.4f, 0.1f}, race_weekend_screens::kRaceWeekendScreensTabButton);
+        QuarnText& startTimer = template_boxes::LiteralWhiteLabel(*screen->m_startsInButton, "StartTimer", {0.0f, 0.0f, 1.0f, 1.0f});
+        screen->m_startTimer = &startTimer.GetGameObject().AddComponent<CountdownTimer>();
+        screen->m_startsInButton->SetActive(false);
+        screen->m_lockedButton = &template_boxes::Panel(*canvas, "LockedButton", {0.3f, 0.1f, 0.4f, 0.1f}, race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+        screen->m_lockedButton->SetActive(false);
+        screen->m_lockedInfo = &template_boxes::Box(*canvas, "LockedInfo", {0.05f, 0.1f, 0.23f, 0.1f});
+        screen->m_lockedText = &template_boxes::LiteralWhiteLabel(*screen->m_lockedInfo, "LockedText", {0.0f, 0.0f, 1.0f, 1.0f});
+        screen->m_lockedInfo->SetActive(false);
         screen->m_titleGenerator = &BuildRaceWeekendTitleGenerator(*canvas, {0.05f, 0.935f, 0.9f, 0.025f});
         screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.05f, 0.01f, 0.9f, 0.08f});
         constexpr kiln::Rect tabArea{0.0f, 0.22f, 1.0f, 0.66f};

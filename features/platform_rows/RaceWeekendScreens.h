@@ -87,6 +87,11 @@ public:
           m_difficultyTabs(other.m_difficultyTabs),
           m_titleGenerator(other.m_titleGenerator),
           m_raceweekendInfoPanel(other.m_raceweekendInfoPanel),
+          m_startsInButton(other.m_startsInButton),
+          m_startTimer(other.m_startTimer),
+          m_lockedButton(other.m_lockedButton),
+          m_lockedInfo(other.m_lockedInfo),
+          m_lockedText(other.m_lockedText),
           m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
@@ -115,6 +120,14 @@ public:
     // The event's title and race info, set up at each showing.
     UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
     UIRaceWeekendRaceInfo* m_raceweekendInfoPanel = nullptr;
+    // The action area beside the join button: the starts-in button with its countdown to the
+    // event's start (before it starts), the locked button (a tier above the player's division,
+    // with the division's name in the locked info, or qualifying closed).
+    kiln::GameObject* m_startsInButton = nullptr;
+    CountdownTimer* m_startTimer = nullptr;
+    kiln::GameObject* m_lockedButton = nullptr;
+    kiln::GameObject* m_lockedInfo = nullptr;
+    QuarnText* m_lockedText = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -13,6 +13,7 @@
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RaceWeekendProgramRig.h"
+#include "backend/sync/SessionState.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
@@ -33,6 +34,7 @@
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/divisions/DivisionPrizeData.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -417,6 +419,10 @@ struct RwwDifficultyRun {
     std::size_t tiers = 0;
     // The race info's round name, and what it should read.
     std::string roundName, expectedRoundName;
+    // The action area for the recommended tier (open qualifying: join), and for the other tier.
+    bool joinShown = false, lockedShown = true, startsInShown = true;
+    bool otherAboveDivision = false, otherLocked = false;
+    std::string otherLockedText, expectedLockedText;
     int32_t selectedBefore = -1, selectedAfter = -1, expectedSelected = -2;
     bool otherTabTapped = false, otherMarked = false;
     RwwRoundPrizesShown otherPrizes;
@@ -471,6 +477,10 @@ RwwDifficultyRun PlayDifficulty() {
                 if (tab->GetGameObject().IsActiveSelf()) run.tabsMarked.push_back(tab->Selected());
             }
             run.tiers = event->DifficultyTiers.size();
+            const auto shownNow = [](const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); };
+            run.joinShown = shownNow(&screen->m_joinButton->GetGameObject());
+            run.lockedShown = shownNow(screen->m_lockedButton) || shownNow(screen->m_lockedInfo);
+            run.startsInShown = shownNow(screen->m_startsInButton);
             if (screen->m_raceweekendInfoPanel != nullptr) run.roundName = screen->m_raceweekendInfoPanel->m_currentRoundName->GetText();
             run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::QualifyingRound1)));
             run.selectedBefore = screen->SelectedTier();
@@ -482,6 +492,12 @@ RwwDifficultyRun PlayDifficulty() {
                 run.selectedAfter = screen->SelectedTier();
                 run.otherMarked = screen->m_difficultyTabs[static_cast<std::size_t>(other)]->Selected();
                 run.otherPrizes = RwwPrizesNow(screen->m_summaryPrizeList);
+                // A tier above the player's division is locked with that division's name.
+                const std::shared_ptr<RaceWeekendDifficultyTier>& otherTier = event->DifficultyTiers[static_cast<std::size_t>(other)];
+                run.otherAboveDivision = Game::BackendSessionState()->CurrentDivision < static_cast<int32_t>(otherTier->Division);
+                run.otherLocked = shownNow(screen->m_lockedButton) && shownNow(screen->m_lockedInfo) && !shownNow(&screen->m_joinButton->GetGameObject());
+                run.otherLockedText = screen->m_lockedText->GetText();
+                run.expectedLockedText = DivisionExtensions::LocalizedName(otherTier->Division);
                 run.expectedSelected = other;
                 // Back to the tier the screen recommended, which the rest of the run reads.
                 screen->SelectDifficulty(run.selectedBefore);
@@ -599,6 +615,13 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     const RwwDifficultyRun run = PlayDifficulty();
     ASSERT_TRUE(run.why.empty()) << run.why;
     EXPECT_EQ(run.roundName, run.expectedRoundName) << "the race info names the open round";
+    EXPECT_TRUE(run.joinShown) << "qualifying is open for the recommended tier";
+    EXPECT_FALSE(run.lockedShown);
+    EXPECT_FALSE(run.startsInShown);
+    EXPECT_EQ(run.otherLocked, run.otherAboveDivision);
+    if (run.otherAboveDivision) {
+        EXPECT_EQ(run.otherLockedText, run.expectedLockedText);
+    }
     ASSERT_GE(run.tiers, 2u);
     EXPECT_EQ(run.tabsMarked.size(), run.tiers) << "one tab per tier";
     EXPECT_EQ(std::count(run.tabsMarked.begin(), run.tabsMarked.end(), true), 1) << "the recommended tier's tab alone is marked";
