@@ -21,18 +21,22 @@
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
+#include "foundation/divisions/DivisionPrizeData.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -47,6 +51,87 @@ RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::
 }  // namespace race_weekend_screens
 
 // --- the difficulty screen ----------------------------------------------------------------------
+
+namespace race_weekend_screens {
+
+// The top prize and one bracket row per prize definition under the parent, each row at the last
+// position of its bracket; surplus rows go from the front of the list, missing ones are copies of
+// the template.
+void ShowPrizeBrackets(kiln::Engine& engine, PrizeBracketRows rows, const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
+    if (rows.top != nullptr && !prizes.empty()) rows.top->ShowPrize(0, prizes.front(), division);
+    std::vector<UIRaceWeekendPrizeItem*>& items = *rows.items;
+    while (items.size() > prizes.size()) {
+        if (items.front() != nullptr) engine.Destroy(&items.front()->GetGameObject());
+        items.erase(items.begin());
+    }
+    while (items.size() < prizes.size() && rows.rowTemplate != nullptr && rows.parent != nullptr) {
+        kiln::GameObject& made = engine.Instantiate(rows.rowTemplate->GetGameObject(), rows.parent);
+        made.SetActive(true);
+        items.push_back(made.GetComponent<UIRaceWeekendPrizeItem>());
+    }
+    int32_t before = 0;  // the widths of the brackets before this one
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        UIRaceWeekendPrizeItem* row = items[k];
+        const std::shared_ptr<RaceWeekendPrizeDef>& prize = prizes[k];
+        if (row == nullptr || prize == nullptr) continue;
+        // One row a line from the top, in the parent's own units.
+        if (auto* rect = row->GetGameObject().GetComponent<kiln::RectTransform>()) {
+            const float top = 1.0f - 0.12f * static_cast<float>(k);
+            rect->SetLayout({0.0f, top - 0.11f}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        }
+        // A bracket of width 0 leaves its row as it was.
+        if (prize->PrizeBracketWidth > 0) row->ShowPrize(before + prize->PrizeBracketWidth - 1, prize, division);
+        before += prize->PrizeBracketWidth;
+    }
+}
+
+// The brackets of a tier: shown when the tier has them (the spinner hidden), else none behind the
+// spinner, asked of the server when `request` is set.
+void ShowTierPrizes(kiln::Engine& engine, PrizeBracketRows rows, kiln::GameObject* spinner, const RaceWeekendData& event,
+                    const std::shared_ptr<RaceWeekendDifficultyTier>& tier, bool request) {
+    if (!tier->Prizes.empty()) {
+        if (spinner != nullptr) spinner->SetActive(false);
+        ShowPrizeBrackets(engine, rows, tier->Prizes, tier->DifficultyIndex);
+        return;
+    }
+    ShowPrizeBrackets(engine, rows, {}, tier->DifficultyIndex);
+    if (spinner != nullptr) spinner->SetActive(true);
+    if (RaceWeekendManager* live = Weekends(); live != nullptr && request) live->RequestPrizeDefinitions(event.RaceWeekendID, tier);
+}
+
+}  // namespace race_weekend_screens
+
+
+void RaceWeekendDifficultyTab::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_difficultyLabel);
+    remap(m_tabButton);
+    remap(m_selectedMarker);
+}
+
+void RaceWeekendDifficultyTab::SetDifficultyLabel(const RaceWeekendDifficultyTier& tier) const {
+    if (m_difficultyLabel != nullptr) m_difficultyLabel->SetText(Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier.Division)));
+}
+
+void RaceWeekendDifficultyTab::AddButtonListener(std::function<void()> action) const {
+    if (m_tabButton == nullptr) return;
+    m_tabButton->onClick.RemoveAllListeners();
+    m_tabButton->onClick.AddListener(std::move(action));
+}
+
+void RaceWeekendDifficultyTab::SetSelected(bool selected) const {
+    if (m_selectedMarker != nullptr && m_selectedMarker->IsActiveSelf() != selected) m_selectedMarker->SetActive(selected);
+}
+
+bool RaceWeekendDifficultyTab::Selected() const { return m_selectedMarker != nullptr && m_selectedMarker->IsActiveSelf(); }
+
+void UIGameRaceWeekendDifficultyScreen::SelectDifficulty(int32_t index) {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    if (event == nullptr || index < 0 || static_cast<std::size_t>(index) >= event->DifficultyTiers.size()) return;
+    m_selected = index;
+    ShowDifficulty();
+}
 
 void UIGameRaceWeekendDifficultyScreen::Awake() {
     if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
@@ -75,6 +160,14 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_prizeTemplate);
     remap(m_prizesParent);
     remap(m_retrievingPrizesSpinner);
+    for (RaceWeekendDifficultyTab*& tab : m_difficultyTabs) remap(tab);
+    remap(m_titleGenerator);
+    remap(m_raceweekendInfoPanel);
+    remap(m_startsInButton);
+    remap(m_startTimer);
+    remap(m_lockedButton);
+    remap(m_lockedInfo);
+    remap(m_lockedText);
 }
 
 void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
@@ -101,31 +194,7 @@ void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
 }
 
 void UIGameRaceWeekendDifficultyScreen::ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
-    if (m_topPrize != nullptr && !prizes.empty()) m_topPrize->ShowPrize(0, prizes.front(), division);
-    // Surplus rows go from the front of the list; missing ones are copied from the template.
-    while (m_prizeItems.size() > prizes.size()) {
-        if (m_prizeItems.front() != nullptr) GetEngine().Destroy(&m_prizeItems.front()->GetGameObject());
-        m_prizeItems.erase(m_prizeItems.begin());
-    }
-    while (m_prizeItems.size() < prizes.size() && m_prizeTemplate != nullptr && m_prizesParent != nullptr) {
-        kiln::GameObject& made = GetEngine().Instantiate(m_prizeTemplate->GetGameObject(), m_prizesParent);
-        made.SetActive(true);
-        m_prizeItems.push_back(made.GetComponent<UIRaceWeekendPrizeItem>());
-    }
-    int32_t before = 0;  // the widths of the brackets before this one
-    for (std::size_t k = 0; k < m_prizeItems.size(); ++k) {
-        UIRaceWeekendPrizeItem* row = m_prizeItems[k];
-        const std::shared_ptr<RaceWeekendPrizeDef>& prize = prizes[k];
-        if (row == nullptr || prize == nullptr) continue;
-        // One row a line from the top, in the parent's own units.
-        if (auto* rect = row->GetGameObject().GetComponent<kiln::RectTransform>()) {
-            const float top = 1.0f - 0.12f * static_cast<float>(k);
-            rect->SetLayout({0.0f, top - 0.11f}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-        }
-        // A bracket of width 0 leaves its row as it was.
-        if (prize->PrizeBracketWidth > 0) row->ShowPrize(before + prize->PrizeBracketWidth - 1, prize, division);
-        before += prize->PrizeBracketWidth;
-    }
+    race_weekend_screens::ShowPrizeBrackets(GetEngine(), {m_topPrize, m_prizeTemplate, m_prizesParent, &m_prizeItems}, prizes, division);
 }
 
 void UIGameRaceWeekendDifficultyScreen::RefreshPrizes() {
@@ -152,6 +221,18 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     m_selected = ResolveSelectedDifficulty(m_selected, *event, coins, division,
                                            weekends->MaxRecommendedGPEntryFeePercentage());
     m_tabLayout = DifficultyTabLayout(event->DifficultyTiers.size());
+    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
+    // One tab per tier, its tap showing that tier; tabs beyond the event's tiers hide.
+    for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
+        RaceWeekendDifficultyTab* tab = m_difficultyTabs[i];
+        if (tab == nullptr) continue;
+        const bool used = i < event->DifficultyTiers.size() && event->DifficultyTiers[i] != nullptr;
+        tab->GetGameObject().SetActive(used);
+        if (!used) continue;
+        tab->SetDifficultyLabel(*event->DifficultyTiers[i]);
+        tab->AddButtonListener([this, i] { SelectDifficulty(static_cast<int32_t>(i)); });
+    }
     // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier.
     SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QZEventCode::LoadoutChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QuarnUIEventCode::OnPopupClosed);
@@ -166,18 +247,40 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
     if (tier == nullptr) return;
+    for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
+        if (m_difficultyTabs[i] != nullptr) m_difficultyTabs[i]->SetSelected(static_cast<int32_t>(i) == m_selected);
+    }
+    // The action area, the first case that holds: a tier above the player's division is locked
+    // with the division's name; an event not started counts down to its start; qualifying closed
+    // locks; else the join button.
+    {
+        const auto show = [](kiln::GameObject* object, bool shown) {
+            if (object != nullptr) object->SetActive(shown);
+        };
+        const SessionState* session = Game::BackendSessionState();
+        const int32_t division = session != nullptr ? session->CurrentDivision : 0;
+        const base::DateTime now = Game::ServerTime();
+        const ERaceWeekendState state = event->GetState(now);
+        const bool divisionLocked = division < static_cast<int32_t>(tier->Division);
+        const bool notStarted = !divisionLocked && event->StartDate > now;
+        const bool qualifyingOpen = state >= ERaceWeekendState::Qualifying1 && state <= ERaceWeekendState::Qualifying3;
+        const bool join = !divisionLocked && !notStarted && qualifyingOpen;
+        show(m_lockedInfo, divisionLocked);
+        if (divisionLocked && m_lockedText != nullptr) m_lockedText->SetText(DivisionExtensions::LocalizedName(tier->Division));
+        show(m_lockedButton, divisionLocked || (!notStarted && !qualifyingOpen));
+        show(m_startsInButton, notStarted);
+        if (notStarted && m_startTimer != nullptr) {
+            m_startTimer->SetLocalisationKey("RACE_WEEKEND_START_COUNTDOWN");
+            m_startTimer->SetTargetDate(event->StartDate, [this] { ShowDifficulty(); });
+        }
+        if (m_joinButton != nullptr) m_joinButton->GetGameObject().SetActive(join);
+    }
     if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
     if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
     // The brackets: shown when the tier has them, else asked for behind the spinner (each showing
     // of the tier asks until they arrive).
-    if (!tier->Prizes.empty()) {
-        if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
-        ShowPrizes(tier->Prizes, tier->DifficultyIndex);
-    } else {
-        ShowPrizes({}, tier->DifficultyIndex);
-        if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(true);
-        if (RaceWeekendManager* live = race_weekend_screens::Weekends()) live->RequestPrizeDefinitions(event->RaceWeekendID, tier);
-    }
+    race_weekend_screens::ShowTierPrizes(GetEngine(), {m_topPrize, m_prizeTemplate, m_prizesParent, &m_prizeItems}, m_retrievingPrizesSpinner,
+                                         *event, tier, true);
     // The loadout challenge sub-tab: every stage of the tier's challenges, the loadout not tested;
     // without challenges its button hides and the screen stays off that tab.
     const bool challenges = tier->HasAnyLoadoutChallenges();
@@ -227,6 +330,9 @@ void UIGameRaceWeekendScreen::Awake() {
     if (m_trackListButton != nullptr) m_trackListButton->onClick.AddListener([] { ShowRaceWeekendTrackListScreen(); });
     if (m_summaryTabButton != nullptr) m_summaryTabButton->onClick.AddListener([this] { Show_Main(); });
     if (m_loadoutChallengeTabButton != nullptr) m_loadoutChallengeTabButton->onClick.AddListener([this] { Show_LoadoutChallenge(); });
+    if (m_prizesTabButton != nullptr) m_prizesTabButton->onClick.AddListener([this] { Show_Prizes(); });
+    if (m_rounds.m_tabButton != nullptr) m_rounds.m_tabButton->onClick.AddListener([this] { Show_Rounds(); });
+    if (m_prizeTemplate != nullptr) m_prizeTemplate->GetGameObject().SetActive(false);
     QuarnScreenBase::Awake();
 }
 
@@ -242,15 +348,151 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_currentRoundTimer);
     remap(m_titleGenerator);
     remap(m_qualifyingRounds);
+    remap(m_raceweekendInfoPanel);
+    remap(m_prizesTabButton);
+    remap(m_tabPrizesParent);
+    remap(m_prizesParent);
+    remap(m_prizeTemplate);
+    remap(m_retrievingPrizesSpinner);
+    for (kiln::GameObject** object : {&m_rounds.m_content, &m_rounds.m_currentRoundQualifyingObject, &m_rounds.m_currentRoundOpeningObject,
+                                      &m_rounds.m_currentRoundAllOutObject, &m_rounds.m_currentRoundEnded, &m_rounds.m_qualifiedObject,
+                                      &m_rounds.m_nextRoundParent, &m_rounds.m_nextRoundOpening, &m_rounds.m_nextRoundAllOut}) {
+        remap(*object);
+    }
+    remap(m_rounds.m_tabButton);
+    remap(m_rounds.m_currentRoundTimer);
+    remap(m_rounds.m_nextRoundTimer);
+    remap(m_rounds.m_qualifiedStatus);
+    remap(m_rounds.m_nextRoundOpeningText);
+    remap(m_rounds.m_nextRoundAllOutText);
 }
 
 void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
+
+void UIGameRaceWeekendScreen::Show_Rounds() {
+    ShowTab(Tab::Rounds);
+    SetupRounds();
+}
+
+void UIGameRaceWeekendScreen::SetupRounds() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    if (event == nullptr) return;
+    const auto show = [](kiln::GameObject* object, bool shown) {
+        if (object != nullptr) object->SetActive(shown);
+    };
+    const auto setText = [](QuarnText* label, const std::string& text) {
+        if (label != nullptr) label->SetText(text);
+    };
+    const base::DateTime now = Game::ServerTime();
+    const ERaceWeekendState state = event->GetState(now);
+    const bool inOpening = player != nullptr && player->PlayerState == PlayerDataState::InOpening;
+    setText(m_rounds.m_qualifiedStatus, Game::Localise(inOpening ? "RACE_WEEKEND_DID_QUALIFY" : "RACE_WEEKEND_DIDNT_QUALIFY"));
+    show(m_rounds.m_nextRoundOpening, false);
+    show(m_rounds.m_nextRoundAllOut, false);
+    // The current round's countdown, or its ended mark between rounds.
+    const RaceWeekendRound* round = event->GetCurrentRound(now);
+    show(m_rounds.m_currentRoundEnded, round == nullptr);
+    if (m_rounds.m_currentRoundTimer != nullptr) {
+        m_rounds.m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
+        if (round != nullptr) m_rounds.m_currentRoundTimer->SetTargetDate(round->ClientEndDate, nullptr);
+    }
+    const auto countNextTo = [this](const RaceWeekendRound* next) {
+        if (m_rounds.m_nextRoundTimer != nullptr && next != nullptr) m_rounds.m_nextRoundTimer->SetTargetDate(next->StartDate, nullptr);
+    };
+    if (state < ERaceWeekendState::Opening) {
+        show(m_rounds.m_currentRoundQualifyingObject, true);
+        show(m_rounds.m_currentRoundOpeningObject, false);
+        show(m_rounds.m_currentRoundAllOutObject, false);
+        show(m_rounds.m_nextRoundParent, true);
+        const RaceWeekendRound* opening = event->GetRound(ERaceWeekendRoundType::OpeningRound);
+        show(m_rounds.m_nextRoundOpening, true);
+        // The pass percentage of a qualifying round is half the bucket.
+        if (opening != nullptr) setText(m_rounds.m_nextRoundOpeningText, Game::Localise("RACE_WEEKEND_QUALIFY_INFO", {std::to_string(opening->NumberOfRaces), "50"}));
+        countNextTo(opening);
+        show(m_rounds.m_qualifiedObject, inOpening);
+    } else if (state > ERaceWeekendState::PostOpening) {
+        show(m_rounds.m_currentRoundQualifyingObject, false);
+        show(m_rounds.m_currentRoundOpeningObject, false);
+        show(m_rounds.m_currentRoundAllOutObject, true);
+        show(m_rounds.m_nextRoundParent, false);
+    } else {
+        show(m_rounds.m_currentRoundQualifyingObject, false);
+        show(m_rounds.m_currentRoundOpeningObject, true);
+        show(m_rounds.m_currentRoundAllOutObject, false);
+        show(m_rounds.m_nextRoundOpening, true);
+        show(m_rounds.m_nextRoundAllOut, true);
+        const RaceWeekendRound* allOut = event->GetRound(ERaceWeekendRoundType::AllOutRound);
+        if (allOut != nullptr) setText(m_rounds.m_nextRoundAllOutText, Game::Localise("GP_FINAL_ROUND_DESC", {std::to_string(allOut->NumberOfRaces)}));
+        countNextTo(allOut);
+    }
+}
+
+void UIGameRaceWeekendScreen::Show_Prizes() {
+    ShowTab(Tab::Prizes);
+    RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (event == nullptr || tier == nullptr) return;
+    const bool hasPrizes = !tier->Prizes.empty();
+    if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(!hasPrizes);
+    if (hasPrizes) {
+        RefreshPrizes();
+    } else {
+        weekends->RequestPrizeDefinitions(event->RaceWeekendID, tier);
+    }
+}
+
+void UIGameRaceWeekendScreen::RefreshPrizes() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (event == nullptr || tier == nullptr) return;
+    if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
+    CreatePrizes(tier->Prizes, tier->DifficultyIndex);
+    if (m_prizeList != nullptr) FillRoundPrizes(*m_prizeList, *tier);
+}
+
+void UIGameRaceWeekendScreen::CreatePrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
+    // One row per finishing position, each showing the bracket that holds it; rows past the last
+    // position hide (and every row without prizes).
+    int32_t total = 0;
+    for (const auto& prize : prizes) total += prize != nullptr ? std::max(prize->PrizeBracketWidth, 0) : 0;
+    while (static_cast<int32_t>(m_prizeItems.size()) < total && m_prizeTemplate != nullptr && m_prizesParent != nullptr) {
+        kiln::GameObject& made = GetEngine().Instantiate(m_prizeTemplate->GetGameObject(), m_prizesParent);
+        m_prizeItems.push_back(made.GetComponent<UIRaceWeekendPrizeItem>());
+    }
+    std::size_t bracket = 0;
+    int32_t bracketEnd = 0;  // the first position after the current bracket
+    for (std::size_t i = 0; i < m_prizeItems.size(); ++i) {
+        UIRaceWeekendPrizeItem* row = m_prizeItems[i];
+        if (row == nullptr) continue;
+        const auto position = static_cast<int32_t>(i);
+        const bool shown = position < total;
+        row->GetGameObject().SetActive(shown);
+        if (!shown) continue;
+        while (bracket < prizes.size() && (prizes[bracket] == nullptr || position >= bracketEnd + std::max(prizes[bracket]->PrizeBracketWidth, 0))) {
+            if (prizes[bracket] != nullptr) bracketEnd += std::max(prizes[bracket]->PrizeBracketWidth, 0);
+            ++bracket;
+        }
+        if (bracket >= prizes.size()) break;
+        // One row a line from the top, in the parent's own units.
+        if (auto* rect = row->GetGameObject().GetComponent<kiln::RectTransform>()) {
+            const float top = 1.0f - 0.1f * static_cast<float>(i);
+            rect->SetLayout({0.0f, top - 0.09f}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        }
+        row->ShowPrize(position, prizes[bracket], division);
+    }
+}
 
 void UIGameRaceWeekendScreen::Show_LoadoutChallenge() { ShowTab(Tab::LoadoutChallenge); }
 
 void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     m_tab = tab;
     if (m_tabLoadoutChallengeParent != nullptr) m_tabLoadoutChallengeParent->SetActive(tab == Tab::LoadoutChallenge);
+    if (m_tabPrizesParent != nullptr) m_tabPrizesParent->SetActive(tab == Tab::Prizes);
+    if (m_rounds.m_content != nullptr) m_rounds.m_content->SetActive(tab == Tab::Rounds);
 }
 
 void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
@@ -298,7 +540,10 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0([this] { RewardWaiting(); }), QZEventCode::RaceWeekendRewardWaiting);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QZEventCode::RaceWeekendStateChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QuarnUIEventCode::OnPopupClosed);
+    SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
+    SubscribeToEvent(EventRouter::Handler0([this] { SetupRounds(); }), QZEventCode::RaceWeekendStateChanged);
     ShowTab(Tab::Summary);
+    SetupRounds();
     SetupChallengesAndPrizes();
     Refresh();
 }
@@ -336,6 +581,7 @@ void UIGameRaceWeekendScreen::Refresh() {
     const RaceWeekendRound* round = event->GetCurrentRound(now);
     m_button = UpdateRaceButton(round, player->GetLastEnteredRound(), player->PlayerState, static_cast<int32_t>(player->RaceProgress.size()));
     if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
     if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(event->GetState(now));
     if (m_currentRoundTimer != nullptr) {
         m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
@@ -445,6 +691,7 @@ namespace race_weekend_screens {
 
 constexpr kiln::Color kRaceWeekendScreensTabButton{0.20f, 0.55f, 0.90f, 1.0f};
 constexpr kiln::Color kRaceWeekendScreensHelpButton{0.90f, 0.80f, 0.20f, 1.0f};
+constexpr kiln::Color kRaceWeekendScreensDifficultyTab{0.35f, 0.25f, 0.60f, 1.0f};
 
 kiln::GameObject* CanvasOf(kiln::Button* button) {
     return button != nullptr ? &button->GetGameObject().GetTransform().GetParent()->GetGameObject() : nullptr;
@@ -467,6 +714,32 @@ void UseRaceWeekendScreens() {
             screen->m_tabButtons.push_back(&template_boxes::ButtonPanel(*canvas, tabNames[i], {0.05f + 0.31f * static_cast<float>(i), 0.9f, 0.28f, 0.06f},
                                                                         race_weekend_screens::kRaceWeekendScreensTabButton));
         }
+        // The tiers' tabs, along the top edge.
+        for (int i = 0; i < 4; ++i) {
+            kiln::Button& button = template_boxes::ButtonPanel(*canvas, "DifficultyTab" + std::to_string(i + 1),
+                                                               {0.05f + 0.23f * static_cast<float>(i), 0.965f, 0.21f, 0.03f},
+                                                               race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+            auto& tab = button.GetGameObject().AddComponent<RaceWeekendDifficultyTab>();
+            tab.m_tabButton = &button;
+            tab.m_difficultyLabel = &template_boxes::LiteralWhiteLabel(button.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+            tab.m_selectedMarker = &template_boxes::Panel(button.GetGameObject(), "Selected", {0.0f, 0.0f, 1.0f, 0.15f},
+                                                          race_weekend_screens::kRaceWeekendScreensHelpButton);
+            tab.m_selectedMarker->SetActive(false);
+            button.GetGameObject().SetActive(false);
+            screen->m_difficultyTabs.push_back(&tab);
+        }
+        // The action area's other buttons in the join button's place, and the locked info beside.
+        screen->m_startsInButton = &template_boxes::Panel(*canvas, "StartsInButton", {0.3f, 0.1f, 0.4f, 0.1f}, race_weekend_screens::kRaceWeekendScreensTabButton);
+        QuarnText& startTimer = template_boxes::LiteralWhiteLabel(*screen->m_startsInButton, "StartTimer", {0.0f, 0.0f, 1.0f, 1.0f});
+        screen->m_startTimer = &startTimer.GetGameObject().AddComponent<CountdownTimer>();
+        screen->m_startsInButton->SetActive(false);
+        screen->m_lockedButton = &template_boxes::Panel(*canvas, "LockedButton", {0.3f, 0.1f, 0.4f, 0.1f}, race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+        screen->m_lockedButton->SetActive(false);
+        screen->m_lockedInfo = &template_boxes::Box(*canvas, "LockedInfo", {0.05f, 0.1f, 0.23f, 0.1f});
+        screen->m_lockedText = &template_boxes::LiteralWhiteLabel(*screen->m_lockedInfo, "LockedText", {0.0f, 0.0f, 1.0f, 1.0f});
+        screen->m_lockedInfo->SetActive(false);
+        screen->m_titleGenerator = &BuildRaceWeekendTitleGenerator(*canvas, {0.05f, 0.935f, 0.9f, 0.025f});
+        screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.05f, 0.01f, 0.9f, 0.08f});
         constexpr kiln::Rect tabArea{0.0f, 0.22f, 1.0f, 0.66f};
         screen->m_summaryTab = &template_boxes::Box(*canvas, "SummaryTab", tabArea);
         screen->m_summaryPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_summaryTab, {0.05f, 0.0f, 0.9f, 0.18f});
@@ -500,7 +773,44 @@ void UseRaceWeekendScreens() {
             screen->m_loadoutChallengeTabButton = &template_boxes::ButtonPanel(*canvas, "LoadoutChallengeTabButton", {0.67f, 0.9f, 0.28f, 0.06f},
                                                                                race_weekend_screens::kRaceWeekendScreensTabButton);
             screen->m_loadoutChallengeTabButton->GetGameObject().SetActive(false);
+            // The prizes tab: one row per prize bracket of the player's tier, in the tab content's
+            // place, and its button left of the track list's.
+            screen->m_prizesTabButton = &template_boxes::ButtonPanel(*canvas, "PrizesTabButton", {0.05f, 0.25f, 0.2f, 0.08f},
+                                                                     race_weekend_screens::kRaceWeekendScreensTabButton);
+            screen->m_tabPrizesParent = &template_boxes::Box(*canvas, "PrizesTab", {0.0f, 0.47f, 1.0f, 0.36f});
+            screen->m_prizesParent = &template_boxes::Box(*screen->m_tabPrizesParent, "Prizes", {0.05f, 0.0f, 0.9f, 1.0f});
+            screen->m_prizeTemplate = &BuildRaceWeekendPrizeItem(*screen->m_tabPrizesParent, {0.05f, 0.0f, 0.9f, 0.1f});
+            screen->m_prizeTemplate->GetGameObject().SetActive(false);
+            screen->m_retrievingPrizesSpinner = &template_boxes::Panel(*screen->m_tabPrizesParent, "RetrievingPrizesSpinner", {0.45f, 0.4f, 0.1f, 0.2f},
+                                                                      race_weekend_screens::kRaceWeekendScreensHelpButton);
+            screen->m_retrievingPrizesSpinner->SetActive(false);
+            screen->m_tabPrizesParent->SetActive(false);
             screen->m_prizeList = &BuildRaceWeekendRoundPrizeList(*canvas, {0.05f, 0.35f, 0.9f, 0.1f});
+            // The rounds tab, in the tab content's place, and its button under the prizes tab's.
+            UIGameRaceWeekendScreen::RoundsTab& rounds = screen->m_rounds;
+            rounds.m_tabButton = &template_boxes::ButtonPanel(*canvas, "RoundsTabButton", {0.05f, 0.205f, 0.2f, 0.04f},
+                                                              race_weekend_screens::kRaceWeekendScreensTabButton);
+            rounds.m_content = &template_boxes::Box(*canvas, "RoundsTab", {0.0f, 0.47f, 1.0f, 0.36f});
+            kiln::GameObject& content = *rounds.m_content;
+            rounds.m_currentRoundQualifyingObject = &template_boxes::Panel(content, "CurrentRoundQualifying", {0.05f, 0.75f, 0.28f, 0.2f},
+                                                                           race_weekend_screens::kRaceWeekendScreensTabButton);
+            rounds.m_currentRoundOpeningObject = &template_boxes::Panel(content, "CurrentRoundOpening", {0.36f, 0.75f, 0.28f, 0.2f},
+                                                                        race_weekend_screens::kRaceWeekendScreensHelpButton);
+            rounds.m_currentRoundAllOutObject = &template_boxes::Panel(content, "CurrentRoundAllOut", {0.67f, 0.75f, 0.28f, 0.2f},
+                                                                       race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+            rounds.m_currentRoundEnded = &template_boxes::Box(content, "CurrentRoundEnded", {0.05f, 0.6f, 0.4f, 0.12f});
+            QuarnText& roundTimer = template_boxes::LiteralWhiteLabel(content, "CurrentRoundTimer", {0.5f, 0.6f, 0.45f, 0.12f});
+            rounds.m_currentRoundTimer = &roundTimer.GetGameObject().AddComponent<CountdownTimer>();
+            rounds.m_qualifiedObject = &template_boxes::Box(content, "Qualified", {0.05f, 0.45f, 0.9f, 0.12f});
+            rounds.m_qualifiedStatus = &template_boxes::LiteralWhiteLabel(*rounds.m_qualifiedObject, "Status", {0.0f, 0.0f, 1.0f, 1.0f});
+            rounds.m_nextRoundParent = &template_boxes::Box(content, "NextRound", {0.0f, 0.0f, 1.0f, 0.42f});
+            QuarnText& nextTimer = template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundParent, "NextRoundTimer", {0.05f, 0.7f, 0.9f, 0.28f});
+            rounds.m_nextRoundTimer = &nextTimer.GetGameObject().AddComponent<CountdownTimer>();
+            rounds.m_nextRoundOpening = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundOpening", {0.05f, 0.35f, 0.9f, 0.3f});
+            rounds.m_nextRoundOpeningText = &template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundOpening, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+            rounds.m_nextRoundAllOut = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundAllOut", {0.05f, 0.0f, 0.9f, 0.3f});
+            rounds.m_nextRoundAllOutText = &template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundAllOut, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+            content.SetActive(false);
             // The event's boost of a team's cards (or of its featured drivers), between the tabs.
             BuildTeamSeriesLabel(*canvas, {0.35f, 0.9f, 0.3f, 0.06f});
             screen->m_tabLoadoutChallengeParent = &template_boxes::Box(*canvas, "LoadoutChallengeTab", {0.0f, 0.47f, 1.0f, 0.42f});
@@ -513,6 +823,8 @@ void UseRaceWeekendScreens() {
             screen->m_currentRoundTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
             timer.GetGameObject().SetActive(false);
             screen->m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(*canvas, {0.53f, 0.455f, 0.3f, 0.03f});
+            // The race info right of the prizes tab's button, its labels letting taps through.
+            screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.72f, 0.25f, 0.26f, 0.08f});
         }
     });
     UseRaceWeekendPopups();

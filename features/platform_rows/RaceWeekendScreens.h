@@ -15,6 +15,7 @@
 #include "ui/core/QuarnScreenBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,10 +31,33 @@ namespace pitlune {
 class CountdownTimer;
 class UILoadoutChallengeInfoList;
 class UIRaceWeekendQualifyingRounds;
+class UIRaceWeekendRaceInfo;
+class QuarnText;
+class RaceWeekendDifficultyTier;
 class RaceWeekendPrizeDef;
 class UIRaceWeekendPrizeItem;
 class UIRaceWeekendRoundPrizeList;
 class UIRaceWeekendTitleGenerator;
+
+// One tier's tab button: the tier's difficulty name, the tap that shows the tier, and a marker
+// shown while the tier is the one shown (it stands for the tab animator's "On").
+class RaceWeekendDifficultyTab : public kiln::Component {
+public:
+    RaceWeekendDifficultyTab() = default;
+    RaceWeekendDifficultyTab(const RaceWeekendDifficultyTab& other)
+        : kiln::Component(other), m_difficultyLabel(other.m_difficultyLabel), m_tabButton(other.m_tabButton), m_selectedMarker(other.m_selectedMarker) {}
+
+    QuarnText* m_difficultyLabel = nullptr;
+    kiln::Button* m_tabButton = nullptr;
+    kiln::GameObject* m_selectedMarker = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void SetDifficultyLabel(const RaceWeekendDifficultyTier& tier) const;
+    // The tap's only listener from now on.
+    void AddButtonListener(std::function<void()> action) const;
+    void SetSelected(bool selected) const;
+    bool Selected() const;
+};
 
 // "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
 // shown before on later ones while the event still has it; the join button opens the join popup
@@ -60,6 +84,14 @@ public:
           m_prizeTemplate(other.m_prizeTemplate),
           m_prizesParent(other.m_prizesParent),
           m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
+          m_difficultyTabs(other.m_difficultyTabs),
+          m_titleGenerator(other.m_titleGenerator),
+          m_raceweekendInfoPanel(other.m_raceweekendInfoPanel),
+          m_startsInButton(other.m_startsInButton),
+          m_startTimer(other.m_startTimer),
+          m_lockedButton(other.m_lockedButton),
+          m_lockedInfo(other.m_lockedInfo),
+          m_lockedText(other.m_lockedText),
           m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
@@ -83,10 +115,25 @@ public:
     UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
     kiln::GameObject* m_prizesParent = nullptr;
     kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
+    // One tab per tier (as many shown as the event has tiers, up to four); a tab's tap shows its tier.
+    std::vector<RaceWeekendDifficultyTab*> m_difficultyTabs;
+    // The event's title and race info, set up at each showing.
+    UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
+    UIRaceWeekendRaceInfo* m_raceweekendInfoPanel = nullptr;
+    // The action area beside the join button: the starts-in button with its countdown to the
+    // event's start (before it starts), the locked button (a tier above the player's division,
+    // with the division's name in the locked info, or qualifying closed).
+    kiln::GameObject* m_startsInButton = nullptr;
+    CountdownTimer* m_startTimer = nullptr;
+    kiln::GameObject* m_lockedButton = nullptr;
+    kiln::GameObject* m_lockedInfo = nullptr;
+    QuarnText* m_lockedText = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
+    // Shows the tier at the index (an index the event lacks changes nothing).
+    void SelectDifficulty(int32_t index);
     void ClickJoin();
     void OnAssetLimitHelpButtonClicked();
     // Shows the sub-tab; the first look at the loadout challenges is kept in the save.
@@ -138,7 +185,14 @@ public:
           m_prizeList(other.m_prizeList),
           m_currentRoundTimer(other.m_currentRoundTimer),
           m_titleGenerator(other.m_titleGenerator),
-          m_qualifyingRounds(other.m_qualifyingRounds) {}
+          m_qualifyingRounds(other.m_qualifyingRounds),
+          m_raceweekendInfoPanel(other.m_raceweekendInfoPanel),
+          m_prizesTabButton(other.m_prizesTabButton),
+          m_tabPrizesParent(other.m_tabPrizesParent),
+          m_prizesParent(other.m_prizesParent),
+          m_prizeTemplate(other.m_prizeTemplate),
+          m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
+          m_rounds(other.m_rounds) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -159,11 +213,41 @@ public:
     // The event's themed title and the qualifying rounds' markers.
     UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
     UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
+    // The event's race info: the current round, the next race's track and the race count.
+    UIRaceWeekendRaceInfo* m_raceweekendInfoPanel = nullptr;
+    // The prizes tab: its button and content, one row per finishing position of the player's tier's
+    // prize brackets (each showing its bracket) made from the template under its parent, and the
+    // spinner while the brackets are asked for.
+    kiln::Button* m_prizesTabButton = nullptr;
+    kiln::GameObject* m_tabPrizesParent = nullptr;
+    kiln::GameObject* m_prizesParent = nullptr;
+    UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
+    kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
+    // The rounds tab: the current round's stage (qualifying, opening, all-out), its countdown or
+    // its ended mark, whether the player qualified, and the next rounds with their countdown.
+    struct RoundsTab {
+        kiln::Button* m_tabButton = nullptr;
+        kiln::GameObject* m_content = nullptr;
+        kiln::GameObject* m_currentRoundQualifyingObject = nullptr;
+        kiln::GameObject* m_currentRoundOpeningObject = nullptr;
+        kiln::GameObject* m_currentRoundAllOutObject = nullptr;
+        kiln::GameObject* m_currentRoundEnded = nullptr;
+        CountdownTimer* m_currentRoundTimer = nullptr;
+        kiln::GameObject* m_qualifiedObject = nullptr;
+        QuarnText* m_qualifiedStatus = nullptr;
+        kiln::GameObject* m_nextRoundParent = nullptr;
+        CountdownTimer* m_nextRoundTimer = nullptr;
+        kiln::GameObject* m_nextRoundOpening = nullptr;
+        QuarnText* m_nextRoundOpeningText = nullptr;
+        kiln::GameObject* m_nextRoundAllOut = nullptr;
+        QuarnText* m_nextRoundAllOutText = nullptr;
+    } m_rounds;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
     void Update() override;
+    void Show_Rounds();
     // The race button: the entry-fee popup for the next race of the round, when there is one
     // (after the crate-slots-full notice when the round's crate would find no slot).
     void ClickRace();
@@ -174,9 +258,12 @@ public:
     // type (else the player's last entered round's). The pass line has no entry (logged).
     void OpenScoreboardPopup(size_t row);
     void Show_Main();
+    // The prizes tab with the tier's prize rows (the brackets asked of the server while the tier has none).
+    void Show_Prizes();
     void Show_LoadoutChallenge();
     void ShowTab(Tab tab);
     Tab CurrentTab() const { return m_tab; }
+    const std::vector<UIRaceWeekendPrizeItem*>& PrizeRows() const { return m_prizeItems; }
 
     // Why the screen left on its last showing (none: it stayed).
     const std::optional<std::string>& ExitReason() const { return m_exitReason; }
@@ -203,7 +290,25 @@ private:
     std::optional<int32_t> m_offeredRace;
     int32_t m_crateSlotsFullNotices = 0;
     Tab m_tab = Tab::Summary;
+    std::vector<UIRaceWeekendPrizeItem*> m_prizeItems;
+
+    // The tier's prize rows and round prizes once the server's list has arrived.
+    void RefreshPrizes();
+    void CreatePrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
+    // The rounds tab for the event's state and the player's.
+    void SetupRounds();
 };
+
+namespace race_weekend_screens {
+// The bracket rows of a prizes list: the top prize (none: no top row), the row template, the
+// rows' parent and the rows made so far.
+struct PrizeBracketRows {
+    UIRaceWeekendPrizeItem* top = nullptr;
+    UIRaceWeekendPrizeItem* rowTemplate = nullptr;
+    kiln::GameObject* parent = nullptr;
+    std::vector<UIRaceWeekendPrizeItem*>* items = nullptr;
+};
+}  // namespace race_weekend_screens
 
 // Installs the two screens' templates in the program's scene.
 void UseRaceWeekendScreens();

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
@@ -19,6 +20,8 @@
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendWidgets.h"
+#include "race/live/ClientTrackData.h"
+#include "race/live/SimDataManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/widgets/QuarnText.h"
@@ -311,6 +314,54 @@ void UIRaceWeekendQualifyingRounds::Show(ERaceWeekendRoundType round) const {
     if (const std::optional<QualifyingMarkers> markers = QualifyingMarkersForRound(round)) SharedWidgetsShowMarkers(*this, *markers);
 }
 
+// --- the race info ------------------------------------------------------------------------------
+
+void UIRaceWeekendRaceInfo::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    for (QuarnText** label : {&m_raceweekendBannerImage, &m_raceweekendPanelImage, &m_currentRoundName, &m_trackName, &m_raceCount}) remap(*label);
+    remap(m_currentRoundSprite);
+    remap(m_qualifyingRounds);
+    remap(m_roundAnimator);
+}
+
+void UIRaceWeekendRaceInfo::SetupText(const RaceWeekendData* event) const {
+    if (event == nullptr) return;
+    const auto setText = [](QuarnText* label, const std::string& text) {
+        if (label != nullptr) label->SetText(text);
+    };
+    const base::DateTime now = Game::ServerTime();
+    const RaceWeekendRound* round = event->GetCurrentRound(now);
+    if (const GrandPrixPalette* palette = RaceWeekendWidgetsPalette()) {
+        setText(m_raceweekendBannerImage, RaceWeekendDataThemingExtensions::GetBannerSprite(event, *palette));
+        setText(m_raceweekendPanelImage, RaceWeekendDataThemingExtensions::GetPanelSprite(event, *palette));
+    }
+    const RaceWeekendManager* weekends = SharedWidgetsWeekends();
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->GetPlayerDataFromRaceWeekendID(event->RaceWeekendID) : nullptr;
+    if (round != nullptr && player != nullptr) {
+        const RaceCountText count = RaceInfoCount(*round, player->RaceProgress.size());
+        if (count.hasTrack) {
+            const auto* simData = dynamic_cast<const QZSimulation::SimDataManager*>(Game::SimDataManager());
+            const auto& tracks = simData != nullptr ? simData->GetFullTrackList() : nullptr;
+            const auto track = tracks != nullptr ? tracks->GetTrackByLayoutGUIDString(round->Races[player->RaceProgress.size()].TrackLayoutGUID) : nullptr;
+            if (track != nullptr) setText(m_trackName, Game::Localise(track->m_countryNameKey));
+        }
+        setText(m_raceCount, Game::Localise("RACE_WEEKEND_RACE", {std::to_string(count.next), std::to_string(count.total)}));
+    }
+    if (m_roundAnimator != nullptr) {
+        const RoundAnimator bools = RoundAnimatorFor(round);
+        m_roundAnimator->SetBool(k_qualifyingRoundBool, bools.qualifying);
+        m_roundAnimator->SetBool(k_openingRoundBool, bools.opening);
+        m_roundAnimator->SetBool(k_finalRoundBool, bools.final);
+    }
+    if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(event->GetState(now));
+    if (round != nullptr && m_currentRoundSprite != nullptr) {
+        // The palette's own round type, value for value.
+        const auto type = static_cast<Palette::ERaceWeekendRoundType>(static_cast<int32_t>(round->RoundType));
+        if (const Palette* palette = WidgetServices::GamePalette()) m_currentRoundSprite->SetSprite(palette->GetRoundSprite(type));
+    }
+    setText(m_currentRoundName, Game::Localise(LocKeyName(event->GetCurrentRoundName())));
+}
+
 // --- the title ----------------------------------------------------------------------------------
 
 void UIRaceWeekendTitleGenerator::OnEnable() {
@@ -519,6 +570,18 @@ UIRaceWeekendQualifyingRounds& BuildRaceWeekendQualifyingRounds(kiln::GameObject
         (*markers[i][1])->SetActive(false);
     }
     return rounds;
+}
+
+UIRaceWeekendRaceInfo& BuildRaceWeekendRaceInfo(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "RaceInfo", anchors);
+    auto& info = root.AddComponent<UIRaceWeekendRaceInfo>();
+    info.m_raceweekendBannerImage = &template_boxes::LiteralWhiteLabel(root, "Banner", {0.0f, 0.75f, 0.5f, 0.25f});
+    info.m_raceweekendPanelImage = &template_boxes::LiteralWhiteLabel(root, "Panel", {0.5f, 0.75f, 0.5f, 0.25f});
+    info.m_currentRoundSprite = &template_boxes::Box(root, "RoundSprite", {0.0f, 0.0f, 0.15f, 0.75f}).AddComponent<QuarnImage>();
+    info.m_currentRoundName = &template_boxes::LiteralWhiteLabel(root, "RoundName", {0.16f, 0.4f, 0.4f, 0.35f});
+    info.m_trackName = &template_boxes::LiteralWhiteLabel(root, "TrackName", {0.16f, 0.0f, 0.4f, 0.4f});
+    info.m_raceCount = &template_boxes::LiteralWhiteLabel(root, "RaceCount", {0.6f, 0.0f, 0.4f, 0.4f});
+    return info;
 }
 
 UIRaceWeekendTitleGenerator& BuildRaceWeekendTitleGenerator(kiln::GameObject& parent, kiln::Rect anchors) {

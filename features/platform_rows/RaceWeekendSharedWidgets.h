@@ -7,6 +7,8 @@
 //   action (the card stats popup's);
 // - `UITeamSeriesLabel`: the current event's boost of one team's cards, or of its featured
 //   drivers; hidden without a boost;
+// - `UIRaceWeekendRaceInfo`: the event's banner and panel, the current round, its next race's track
+//   and the race count;
 // - `UIRaceWeekendQualifyingRounds`: the three qualifying rounds' "on" and "done" markers for an
 //   event state or a result's round;
 // - `UIRaceWeekendTitleGenerator`: the event's themed title template under the generator (rebuilt
@@ -34,6 +36,7 @@
 #include <string>
 
 namespace kiln {
+class Animator;
 class Button;
 class GameObject;
 }  // namespace kiln
@@ -147,6 +150,32 @@ public:
     void Show(ERaceWeekendState state) const;
     // QualifyingRound1 to QualifyingRound3 only.
     void Show(ERaceWeekendRoundType round) const;
+};
+
+// The event's banner and panel (their sprites' names stand in for the pictures), the current
+// round's sprite, name and animator bools, the qualifying markers, the next race's track (its
+// country) and the race count; every reference is optional.
+class UIRaceWeekendRaceInfo : public kiln::Component {
+public:
+    static constexpr const char* k_qualifyingRoundBool = "QualifyingRound";
+    static constexpr const char* k_openingRoundBool = "OpeningRound";
+    static constexpr const char* k_finalRoundBool = "FinalRound";
+
+    UIRaceWeekendRaceInfo() = default;
+    UIRaceWeekendRaceInfo(const UIRaceWeekendRaceInfo& other) = default;
+
+    QuarnText* m_raceweekendBannerImage = nullptr;
+    QuarnText* m_raceweekendPanelImage = nullptr;
+    QuarnImage* m_currentRoundSprite = nullptr;
+    QuarnText* m_currentRoundName = nullptr;
+    UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
+    kiln::Animator* m_roundAnimator = nullptr;
+    QuarnText* m_trackName = nullptr;
+    QuarnText* m_raceCount = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // The live form, for an event as it runs now; nothing for none.
+    void SetupText(const RaceWeekendData* event) const;
 };
 
 class UIRaceWeekendTitleGenerator : public kiln::Component {
@@ -295,6 +324,7 @@ UITeamSeriesLabel& BuildTeamSeriesLabel(kiln::GameObject& parent, kiln::Rect anc
 UIEventStatBoostLabel& BuildEventStatBoostLabel(kiln::GameObject& parent, kiln::Rect anchors);
 UIRaceWeekendHeaderGenerator& BuildRaceWeekendHeaderGenerator(kiln::GameObject& parent, kiln::Rect anchors);
 UIRaceWeekendQualifyingRounds& BuildRaceWeekendQualifyingRounds(kiln::GameObject& parent, kiln::Rect anchors);
+UIRaceWeekendRaceInfo& BuildRaceWeekendRaceInfo(kiln::GameObject& parent, kiln::Rect anchors);
 UIRaceWeekendTitleGenerator& BuildRaceWeekendTitleGenerator(kiln::GameObject& parent, kiln::Rect anchors);
 UIRaceWeekendPrizeItem& BuildRaceWeekendPrizeItem(kiln::GameObject& parent, kiln::Rect anchors);
 // A header template's root: its custom header (a text and an icon root).

@@ -119,6 +119,7 @@ std::vector<Quarn::Analytics::EventParameters> CpsEvents(const Quarn::Analytics:
 struct CpsPurchase {
     bool viaTile = false, tileFound = false;
     std::size_t tilesShown = 0;
+    std::string why;
     bool ownedBefore = false;
     bool purchaseButtonShown = false;
     bool loadingClosed = false;
@@ -195,6 +196,8 @@ CpsStoreRun PlayCardPopupPurchases() {
             }
             // The card's tile in its series' asset screen: its buy button opens the popup.
             const auto openFromTile = [&](CpsPurchase& seen) -> UIGameCardStatsPopup* {
+                // The boot's later replies may bring another season's profile back: the card's season again.
+                session->UserSeason = 1;
                 QuarnScreenManager::GoToScreen(ScreenNames::CCStoreAssetScreen, std::make_shared<UICCStoreAssetScreenData>(cardSeries));
                 UIGameCCStoreAssetScreen* screen = nullptr;
                 boot_rig::RunUntil(host, [&] {
@@ -203,6 +206,10 @@ CpsStoreRun PlayCardPopupPurchases() {
                 if (screen == nullptr || screen->m_cardPanel == nullptr) return nullptr;
                 boot_rig::RunFor(host, 0.2);
                 seen.tilesShown = screen->m_cardPanel->GetComponentsInChildren<UICCStoreItemCard>(true).size();
+                seen.why = "series " + std::to_string(screen->HasData() ? screen->Data()->Series : -1) + " (asked " + std::to_string(cardSeries) +
+                           "), shown " + std::to_string(screen->ShownCards().size()) + ", refreshes " + std::to_string(screen->Refreshes()) +
+                           ", season " + std::to_string(Game::BackendSessionState()->UserSeason) + ", listed " +
+                           std::to_string(CCStoreAssetCards(Game::BackendSessionState()->UserSeason, cardSeries).size());
                 for (UICCStoreItemCard* tile : screen->m_cardPanel->GetComponentsInChildren<UICCStoreItemCard>(true)) {
                     if (!tile->ShownCard() || tile->ShownCard()->GUID != card->GUID || tile->m_buyButton.Get() == nullptr) continue;
                     auto* buy = tile->m_buyButton.Get()->GetComponent<kiln::Button>();
@@ -312,7 +319,7 @@ TEST(ProgramCardPopupCCStore, APurchaseConfirmedInThePopupIsBoughtAndReportedWit
         const CpsPurchase& seen = run.purchases[i];
         SCOPED_TRACE(c.what);
         if (seen.viaTile) {
-            EXPECT_TRUE(seen.tileFound) << "no tile of the card among the " << seen.tilesShown << " of its series' asset screen";
+            EXPECT_TRUE(seen.tileFound) << "no tile of the card among the " << seen.tilesShown << " of its series' asset screen: " << seen.why;
         }
         EXPECT_EQ(seen.ownedBefore, c.ownedBefore);
         EXPECT_TRUE(seen.purchaseButtonShown);

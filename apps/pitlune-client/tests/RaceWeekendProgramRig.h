@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace pitlune::client::race_weekend_rig {
 
 constexpr double kFps = 30.0;
@@ -72,7 +74,8 @@ inline bool Touch(kiln::HeadlessHost& host, kiln::GameObject& control) {
 // at (x, y) from the lower left has the colour. Empty when it has; else what went wrong.
 inline std::string Capture(kiln::HeadlessHost& host, const std::string& folderName, const std::string& name, float x, float y, kiln::Color colour) {
     host.RunFrames(2, kFps);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / folderName;
+    // One folder a process: the tests that share a run boot it each in their own process, side by side.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()));
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::filesystem::path png = folder / (name + ".png");

@@ -13,6 +13,7 @@
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RaceWeekendProgramRig.h"
+#include "backend/sync/SessionState.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
@@ -33,6 +34,7 @@
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/divisions/DivisionPrizeData.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -50,6 +52,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -188,6 +191,18 @@ struct RwwChallengesRun {
     // The countdowns: the race weekend screen's current round and the game-mode tile's phase,
     // each its text and whether it shows, and the template of its key with no time in it.
     bool roundTimerShown = false, tileTimerShown = false;
+    // The race info's round name and race count, and what they should read.
+    std::string roundName, expectedRoundName, raceCount, expectedRaceCount = "<no round>";
+    // The prizes tab: its brackets' rows (positions), the spinner once they arrived.
+    bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
+    std::vector<std::string> bracketPositions;
+    std::vector<int64_t> rowCoins;  // the bracket each row shows, by its coins
+    // The rounds tab in the opening round: the stage objects (qualifying, opening, all-out), the
+    // round's countdown, the next round's, the next rounds' texts and the qualified status.
+    bool roundsTabTapped = false, roundsTabShown = false, roundEndedShown = true, roundsTimerCounting = false, nextTimerCounting = false;
+    bool nextRoundsShown = false;
+    std::vector<bool> roundStages;
+    std::string allOutText, expectedAllOutText, qualifiedStatus, expectedQualifiedStatus;
     std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
 };
 
@@ -252,6 +267,17 @@ RwwChallengesRun PlayChallenges() {
                 run.teamLabel = team->m_label->GetText();
             }
             run.expectedTeamLabel = Game::Localise("FEATURED_DRIVERS_EVENT_MESSAGE", {std::to_string(event->BuffPercentage)});
+            // The race info: the opening round's name and its first race of three.
+            if (const UIRaceWeekendRaceInfo* info = screen->m_raceweekendInfoPanel) {
+                run.roundName = info->m_currentRoundName->GetText();
+                run.raceCount = info->m_raceCount->GetText();
+            }
+            run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::OpeningRound)));
+            if (const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime())) {
+                const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+                const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
+                run.expectedRaceCount = Game::Localise("RACE_WEEKEND_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
+            }
             // The current round's countdown.
             run.endsInNoTime = Game::Localise("RACE_WEEKEND_END_COUNTDOWN", {""});
             if (CountdownTimer* timer = screen->m_currentRoundTimer) {
@@ -276,6 +302,38 @@ RwwChallengesRun PlayChallenges() {
             // The list's own background, right of its panels.
             const ThemeColour background = LoadoutChallengeThemePalette().DefaultTheme()->BackgroundColour;
             run.capture = RwwCapture(host, "race-weekend-loadout-challenges", 0.93f, 0.68f, {background.r, background.g, background.b, 1.0f});
+
+            // The prizes tab: the tier's brackets as the server gives them (widths 1, 2 and 7).
+            run.prizesTabTapped = screen->m_prizesTabButton != nullptr && race_weekend_rig::Touch(host, screen->m_prizesTabButton->GetGameObject());
+            boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 10; }, boot_rig::FrameBudget{5.0});
+            run.prizesTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Prizes && screen->m_tabPrizesParent->IsActiveSelf();
+            for (const UIRaceWeekendPrizeItem* row : screen->PrizeRows()) {
+                if (!row->GetGameObject().IsActiveSelf()) continue;
+                run.bracketPositions.push_back(row->m_position->GetText());
+                run.rowCoins.push_back(row->Prize() != nullptr ? row->Prize()->Coins : -1);
+            }
+            run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+
+            // The rounds tab in the opening round.
+            run.roundsTabTapped = screen->m_rounds.m_tabButton != nullptr && race_weekend_rig::Touch(host, screen->m_rounds.m_tabButton->GetGameObject());
+            boot_rig::RunFor(host, 1.5);
+            {
+                const UIGameRaceWeekendScreen::RoundsTab& rounds = screen->m_rounds;
+                run.roundsTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Rounds && rounds.m_content->IsActiveSelf();
+                for (const kiln::GameObject* stage : {rounds.m_currentRoundQualifyingObject, rounds.m_currentRoundOpeningObject, rounds.m_currentRoundAllOutObject})
+                    run.roundStages.push_back(stage->IsActiveSelf());
+                run.roundEndedShown = rounds.m_currentRoundEnded->IsActiveSelf();
+                run.roundsTimerCounting = rounds.m_currentRoundTimer->GetGameObject().IsActiveSelf() && rounds.m_currentRoundTimer->IsRemainingTimeSpanAboveZero();
+                run.nextTimerCounting = rounds.m_nextRoundTimer->IsRemainingTimeSpanAboveZero() && !rounds.m_nextRoundTimer->Text().text().empty();
+                run.nextRoundsShown = rounds.m_nextRoundOpening->IsActiveSelf() && rounds.m_nextRoundAllOut->IsActiveSelf();
+                run.allOutText = rounds.m_nextRoundAllOutText->GetText();
+                const RaceWeekendRound* allOut = event->GetRound(ERaceWeekendRoundType::AllOutRound);
+                run.expectedAllOutText = allOut != nullptr ? Game::Localise("GP_FINAL_ROUND_DESC", {std::to_string(allOut->NumberOfRaces)}) : "<no all-out>";
+                run.qualifiedStatus = rounds.m_qualifiedStatus->GetText();
+                const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+                run.expectedQualifiedStatus = Game::Localise(player != nullptr && player->PlayerState == PlayerDataState::InOpening ? "RACE_WEEKEND_DID_QUALIFY"
+                                                                                                                                 : "RACE_WEEKEND_DIDNT_QUALIFY");
+            }
 
             // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
             challenges[1]->RequiresAll = true;
@@ -356,6 +414,18 @@ struct RwwDifficultyRun {
     std::string topPrizePosition;
     std::vector<std::string> bracketPositions;
     bool spinnerAfterPrizes = true;
+    // The tiers' tabs: which shown tabs are marked, and the tap on another tier's tab.
+    std::vector<bool> tabsMarked;
+    std::size_t tiers = 0;
+    // The race info's round name, and what it should read.
+    std::string roundName, expectedRoundName;
+    // The action area for the recommended tier (open qualifying: join), and for the other tier.
+    bool joinShown = false, lockedShown = true, startsInShown = true;
+    bool otherAboveDivision = false, otherLocked = false;
+    std::string otherLockedText, expectedLockedText;
+    int32_t selectedBefore = -1, selectedAfter = -1, expectedSelected = -2;
+    bool otherTabTapped = false, otherMarked = false;
+    RwwRoundPrizesShown otherPrizes;
     RwwListShown list;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
@@ -401,6 +471,37 @@ RwwDifficultyRun PlayDifficulty() {
             if (screen == nullptr || screen->m_assetLimitHelpButton == nullptr) {
                 run.why = "the difficulty screen did not show";
                 return;
+            }
+            // One tab per tier, the recommended one marked; the second tier's tab shows that tier.
+            for (const RaceWeekendDifficultyTab* tab : screen->m_difficultyTabs) {
+                if (tab->GetGameObject().IsActiveSelf()) run.tabsMarked.push_back(tab->Selected());
+            }
+            run.tiers = event->DifficultyTiers.size();
+            const auto shownNow = [](const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); };
+            run.joinShown = shownNow(&screen->m_joinButton->GetGameObject());
+            run.lockedShown = shownNow(screen->m_lockedButton) || shownNow(screen->m_lockedInfo);
+            run.startsInShown = shownNow(screen->m_startsInButton);
+            if (screen->m_raceweekendInfoPanel != nullptr) run.roundName = screen->m_raceweekendInfoPanel->m_currentRoundName->GetText();
+            run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::QualifyingRound1)));
+            run.selectedBefore = screen->SelectedTier();
+            const int32_t other = run.selectedBefore == 1 ? 0 : 1;
+            if (screen->m_difficultyTabs.size() > static_cast<std::size_t>(other) && event->DifficultyTiers.size() > static_cast<std::size_t>(other)) {
+                event->DifficultyTiers[static_cast<std::size_t>(other)]->WinningPerRace = 950;
+                run.otherTabTapped = race_weekend_rig::Touch(host, screen->m_difficultyTabs[static_cast<std::size_t>(other)]->GetGameObject());
+                boot_rig::RunFor(host, 0.2);
+                run.selectedAfter = screen->SelectedTier();
+                run.otherMarked = screen->m_difficultyTabs[static_cast<std::size_t>(other)]->Selected();
+                run.otherPrizes = RwwPrizesNow(screen->m_summaryPrizeList);
+                // A tier above the player's division is locked with that division's name.
+                const std::shared_ptr<RaceWeekendDifficultyTier>& otherTier = event->DifficultyTiers[static_cast<std::size_t>(other)];
+                run.otherAboveDivision = Game::BackendSessionState()->CurrentDivision < static_cast<int32_t>(otherTier->Division);
+                run.otherLocked = shownNow(screen->m_lockedButton) && shownNow(screen->m_lockedInfo) && !shownNow(&screen->m_joinButton->GetGameObject());
+                run.otherLockedText = screen->m_lockedText->GetText();
+                run.expectedLockedText = DivisionExtensions::LocalizedName(otherTier->Division);
+                run.expectedSelected = other;
+                // Back to the tier the screen recommended, which the rest of the run reads.
+                screen->SelectDifficulty(run.selectedBefore);
+                boot_rig::RunFor(host, 0.2);
             }
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
@@ -451,7 +552,8 @@ RwwDifficultyRun PlayDifficulty() {
 }
 
 // The race weekend screen in the opening round counts down to the round's end with the round's
-// text and the time left; the game-mode tile counts down to the phase's date with its timer key
+// text and the time left, and its race info names the round and counts the player's next race of
+// the round's; the game-mode tile counts down to the phase's date with its timer key
 // and the time left.
 TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithTheirTexts) {
     const RwwChallengesRun& run = ChallengesRun();
@@ -464,9 +566,41 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     };
     EXPECT_TRUE(run.roundTimerShown);
     EXPECT_TRUE(countsDown(run.roundTimer)) << run.roundTimer;
+    EXPECT_EQ(run.roundName, run.expectedRoundName);
+    EXPECT_EQ(run.raceCount, run.expectedRaceCount);
     EXPECT_EQ(run.tileTimerKey, "RACE_WEEKEND_END_COUNTDOWN");
     EXPECT_TRUE(run.tileTimerShown);
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
+}
+
+// The race weekend screen's rounds tab in the opening round: the opening stage alone, the round's
+// countdown, the next rounds with the final round's text and a countdown to its start, and the
+// player's qualified status.
+TEST(ProgramRaceWeekendRoundsTab, TheOpeningRoundShowsItsStageItsCountdownAndTheFinalRoundNext) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_TRUE(run.roundsTabTapped);
+    EXPECT_TRUE(run.roundsTabShown);
+    EXPECT_EQ(run.roundStages, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(run.roundEndedShown);
+    EXPECT_TRUE(run.roundsTimerCounting);
+    EXPECT_TRUE(run.nextTimerCounting) << "to the all-out round's start";
+    EXPECT_TRUE(run.nextRoundsShown);
+    EXPECT_EQ(run.allOutText, run.expectedAllOutText);
+    EXPECT_EQ(run.qualifiedStatus, run.expectedQualifiedStatus);
+}
+
+// The race weekend screen's prizes tab shows one row per finishing position of the player's
+// tier's brackets (widths 1, 2 and 7: ten rows), each with the bracket that holds it, once the
+// server's list has arrived.
+TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_TRUE(run.prizesTabTapped);
+    EXPECT_TRUE(run.prizesTabShown);
+    EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(run.rowCoins, (std::vector<int64_t>{1000, 2000, 2000, 7000, 7000, 7000, 7000, 7000, 7000, 7000}));
+    EXPECT_FALSE(run.spinnerAfterPrizes);
 }
 
 // The program with an unregistered player during the first qualifying round, every tier with a
@@ -480,6 +614,21 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
 TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpButtonOpensTheLimitations) {
     const RwwDifficultyRun run = PlayDifficulty();
     ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_EQ(run.roundName, run.expectedRoundName) << "the race info names the open round";
+    EXPECT_TRUE(run.joinShown) << "qualifying is open for the recommended tier";
+    EXPECT_FALSE(run.lockedShown);
+    EXPECT_FALSE(run.startsInShown);
+    EXPECT_EQ(run.otherLocked, run.otherAboveDivision);
+    if (run.otherAboveDivision) {
+        EXPECT_EQ(run.otherLockedText, run.expectedLockedText);
+    }
+    ASSERT_GE(run.tiers, 2u);
+    EXPECT_EQ(run.tabsMarked.size(), run.tiers) << "one tab per tier";
+    EXPECT_EQ(std::count(run.tabsMarked.begin(), run.tabsMarked.end(), true), 1) << "the recommended tier's tab alone is marked";
+    EXPECT_TRUE(run.otherTabTapped);
+    EXPECT_EQ(run.selectedAfter, run.expectedSelected);
+    EXPECT_TRUE(run.otherMarked);
+    EXPECT_EQ(run.otherPrizes.coins, (std::vector<std::string>{"950", "950", "950"})) << "the tapped tier's winnings per race";
     EXPECT_FALSE(run.listOnSummary) << "the challenges have their own sub-tab";
     EXPECT_TRUE(run.rewardsTabTapped);
     EXPECT_EQ(run.topPrizePosition, "1");
