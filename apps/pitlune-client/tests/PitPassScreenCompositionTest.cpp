@@ -10,6 +10,7 @@
 #include "apps/pitlune-client/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "apps/pitlune-client/tests/StoreOffersFixture.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "backend/persistence/SaveManager.h"
@@ -108,20 +109,10 @@ bool PpscCapturedIs(const kiln::CaptureImage& image, float x, float y, kiln::Col
     return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
 }
 
-std::string PpscContentWithThePitPassOn() {
-    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
-    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
-    const std::string off = R"("defaultValue":false)";
-    const std::size_t flag = name == std::string::npos ? std::string::npos : content.rfind(off, name);
-    if (flag == std::string::npos) return {};
-    content.replace(flag, off.size(), R"("defaultValue":true)");
-    return content;
-}
-
 TEST(PitPassScreenCompositionTest, TheHeaderAndParticlesFollowThePassAndTheCountdownsZeroShowsTheEndedHeader) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    const std::string content = PpscContentWithThePitPassOn();
+    const std::string content = SocContentWithThePitPassOn();
     ASSERT_FALSE(content.empty());
     testing::ScriptedReply contentReply;
     contentReply.body = content;
@@ -430,7 +421,7 @@ TEST(PitPassScreenCompositionTest, ThePremiumUnlockEndsWithTheClubGiftOnlyForACl
 TEST(PitPassScreenCompositionTest, TheRewardCellsInfoOpensTheBoostCratePowerUpAndLiveryInfoWithTheirPayloads) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
-    const std::string content = PpscContentWithThePitPassOn();
+    const std::string content = SocContentWithThePitPassOn();
     ASSERT_FALSE(content.empty());
     testing::ScriptedReply contentReply;
     contentReply.body = content;
