@@ -2,6 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/ClientTrackData.h"
+#include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
@@ -32,8 +34,19 @@ double RaceFlowScreen::GameNow() const { return m_services.gameTime ? m_services
 double RaceFlowScreen::RealNow() const { return m_services.realTime ? m_services.realTime() : GameNow(); }
 ClientRace* RaceFlowScreen::Race() const { return m_services.race ? m_services.race() : nullptr; }
 
+void RaceFlowScreen::SetOverlay(OverlayNames overlay, bool on) const {
+    if (overlay == OverlayNames::None) return;
+    const bool open = m_services.overlayOpen && m_services.overlayOpen(overlay);
+    if (on && !open && m_services.openOverlay) m_services.openOverlay(overlay);
+    else if (!on && open && m_services.closeOverlay) m_services.closeOverlay(overlay);
+}
+
 namespace {
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+// The track loading header of the race's kind.
+OverlayNames HeaderOverlay(const RaceFlowServices& services) {
+    return Ask(services.isRaceWeekend) ? OverlayNames::GrandPrixTrackLoadingHeaderOverlay : OverlayNames::TrackLoadingHeaderOverlay;
+}
 // The race's end music: {clip, volume, pitch, on the alternative source, matching the cross-fade}.
 pitlune::EventParameter RaceEndedMusic() {
     return std::vector<std::any>{std::string(UIEnumName(MusicClipNames::Race_Ended)), 1.0f, 1.0f, false, false};
@@ -76,13 +89,16 @@ void UIMatchmakingScreen::TransitionIn() {
     // The rival's side is shown at the reveal.
     m_rivalTeamScore.Clear();
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
-    if (!m_services.findMatch) return;
-    std::weak_ptr<int> visit = m_visit;
-    m_services.findMatch([this, visit](bool success) {
-        // A report for a visit that has ended reaches no one.
-        if (!visit.lock()) return;
-        OnFoundMatch(success);
-    });
+    if (m_services.findMatch) {
+        std::weak_ptr<int> visit = m_visit;
+        m_services.findMatch([this, visit](bool success) {
+            // A report for a visit that has ended reaches no one.
+            if (!visit.lock()) return;
+            OnFoundMatch(success);
+        });
+    }
+    // The screen is in: the header of the race's kind comes over it.
+    SetOverlay(HeaderOverlay(m_services), true);
 }
 
 void UIMatchmakingScreen::TransitionOut() {
@@ -147,15 +163,21 @@ void UITrackLoadingScreen::TransitionIn() {
     m_didFinishAnimation = false;
     m_readyAt.reset();
     m_qualifyingReceived = false;
+    m_handles.clear();
+    SetOverlay(OverlayNames::MatchmakingGlobeOverlay, true);
+    // The screen is in: the track animation starts and the globe turns to the race's country.
     m_isAnimating = true;
     m_animStartTime = GameNow();
-    m_handles.clear();
+    if (Ask(m_services.inPracticeRace)) SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, true);
+    const QZSimulation::TrackDataPalette* palette = Race() && m_services.trackPalette ? m_services.trackPalette() : nullptr;
+    UIMatchmakingGlobeOverlay::AnimateToCountry(palette ? palette->CountryCode() : std::string(k_fallbackCountryCode), GameNow());
 }
 
 void UITrackLoadingScreen::TransitionOut() {
     m_visit = std::make_shared<int>(0);
     m_readyAt.reset();
     m_isAnimating = false;
+    SetOverlay(OverlayNames::MatchmakingGlobeOverlay, false);
 }
 
 void UITrackLoadingScreen::ContinueToQualifying() {
@@ -190,6 +212,8 @@ void UITrackLoadingScreen::Update() {
     }
     if (m_readyAt && !m_didFinishAnimation && GameNow() - *m_readyAt >= k_readyPause) {
         m_didFinishAnimation = true;
+        // The practice race skips qualifying: its header goes before the race screen.
+        if (Ask(m_services.inPracticeRace)) SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
         if (Ask(m_services.inPracticeRace)) GoTo(ScreenNames::RaceScreen);
     }
     if (m_isWaitingToGoToQualifying && elapsed >= AnimationDuration) {
@@ -224,6 +248,8 @@ void UIAutoQualifyingScreen::TransitionIn() {
     if (ClientRace* race = Race()) {
         m_handles.push_back(race->OnQualifyingFinished.Subscribe([this] {
             GoTo(ScreenNames::RaceScreen);
+            SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
+            SetOverlay(OverlayNames::GrandPrixTrackLoadingHeaderOverlay, false);
         }));
         m_handles.push_back(race->OnQualifyingPlayerReadyUp.Subscribe([this, race](int32_t team, bool ready) {
             if (team == race->RivalTeamIndex) m_isRivalReady = ready;
@@ -235,6 +261,9 @@ void UIAutoQualifyingScreen::TransitionIn() {
             m_countdownFill = std::clamp(static_cast<float>(m_lastServerCount) / total, 0.0f, 1.0f);
         }));
     }
+    // The screen is in: the track's overview and the header of the race's kind come over it.
+    SetOverlay(OverlayNames::TrackOverviewOverlay, true);
+    SetOverlay(HeaderOverlay(m_services), true);
 }
 
 void UIAutoQualifyingScreen::TransitionOut() {
@@ -285,6 +314,9 @@ void UIAutoQualifyingScreen::Update() {
     }
     if (m_panelAt && RealNow() >= *m_panelAt) {
         m_panelAt.reset();
+        // The tyre choice: the header's step follows; the overview goes.
+        if (const ClientRace* shown = Race()) hud::RaceRouter(*shown).RouteEvent(QZEventCode::QualifyingTyreSelection);
+        SetOverlay(OverlayNames::TrackOverviewOverlay, false);
         m_isResultsScreenVisible = false;
         m_isRaceReadyScreenVisible = true;
         if (ClientRace* race = Race()) {
@@ -548,13 +580,6 @@ bool UIRaceScreen::PitControlsVisible(int32_t driverIndex) const {
     }
     if (m_driver1Feedback.HasLine() && !m_driver2Feedback.IsVisible()) m_driver1Feedback.Show();
     if (m_driver2Feedback.HasLine() && !m_driver1Feedback.IsVisible()) m_driver2Feedback.Show();
-}
-
-[[gnu::hot]] void UIRaceScreen::ToggleOverlay(OverlayNames overlay, bool on) {
-    if (overlay == OverlayNames::None) return;
-    const bool open = m_services.overlayOpen && m_services.overlayOpen(overlay);
-    if (on && !open && m_services.openOverlay) m_services.openOverlay(overlay);
-    else if (!on && open && m_services.closeOverlay) m_services.closeOverlay(overlay);
 }
 
 [[gnu::hot]] void UIRaceScreen::ToggleWidget(EWidgetType type, bool on) {

@@ -29,6 +29,10 @@
 #include <string_view>
 #include <vector>
 
+namespace QZSimulation {
+struct TrackDataPalette;
+}
+
 namespace pitlune {
 
 namespace hud {
@@ -88,6 +92,8 @@ struct RaceFlowServices {
     // season, and the unbuffed power level of the rival's loadout in the race (none: unknown).
     std::function<std::optional<int64_t>()> playerTeamScore;
     std::function<std::optional<int64_t>()> rivalTeamScore;
+    // The race's track presentation (its country and race scene; none before the track is known).
+    std::function<const QZSimulation::TrackDataPalette*()> trackPalette;
 };
 
 // A team's score as the matchmaking screen, the winnings and the debrief show it: the power
@@ -150,6 +156,8 @@ protected:
     double GameNow() const;
     double RealNow() const;
     QZSimulation::ClientRace* Race() const;
+    // Opens an overlay that is not open (`on`) or closes one that is; None is never touched.
+    void SetOverlay(OverlayNames overlay, bool on) const;
     RaceFlowServices& m_services;
 };
 
@@ -201,6 +209,9 @@ class UITrackLoadingScreen final : public RaceFlowScreen {
 public:
     static constexpr double AnimationDuration = 3.0;
     static constexpr double k_readyPause = 0.2;
+    // The country and race scene shown while the race or its track is not known yet.
+    static constexpr std::string_view k_fallbackCountryCode = "IT";
+    static constexpr std::string_view k_fallbackRaceScene = "Monza_Branded";
     using RaceFlowScreen::RaceFlowScreen;
     ScreenNames Name() const override { return ScreenNames::TrackLoadingScreen; }
     void TransitionIn() override;
@@ -390,7 +401,7 @@ private:
     void CloseRankingPopup();
     // Routes on the race's router (nothing without a race).
     void RouteOnRace(pitlune::EventValue event, const pitlune::EventParameter& payload = {}) const;
-    void ToggleOverlay(OverlayNames overlay, bool on);
+    void ToggleOverlay(OverlayNames overlay, bool on) const { SetOverlay(overlay, on); }
     bool PitControlsVisible(int32_t driverIndex) const;
     static bool SingleDriverRace(const hud::HudFrame& frame) { return frame.PlayerCar(1) == nullptr; }
     hud::UIDriverFeedback::Services FeedbackServices();
