@@ -80,7 +80,7 @@ UIRaceHUDWeatherOverlay::UIRaceHUDWeatherOverlay(Services services, const Palett
 }
 
 void UIRaceHUDWeatherOverlay::TransitionIn() {
-    m_refreshing = false;
+    m_refresh.Stop();
     if (!m_services.race || !m_services.race()) return;
     const bool practice = m_services.inPracticeRace && m_services.inPracticeRace();
     ToggleLeaderboardButton(!practice);
@@ -88,8 +88,7 @@ void UIRaceHUDWeatherOverlay::TransitionIn() {
     Forecast();
     Refresh();
     // The repetition's first refresh runs at once.
-    m_refreshing = true;
-    m_nextRefresh = m_services.realTime ? m_services.realTime() : 0.0;
+    m_refresh.Start(m_services.realTime ? m_services.realTime() : 0.0);
     Update();
 }
 
@@ -107,17 +106,13 @@ void UIRaceHUDWeatherOverlay::Forecast() {
 }
 
 void UIRaceHUDWeatherOverlay::Update() {
-    if (!m_refreshing) return;
-    const double now = m_services.realTime ? m_services.realTime() : 0.0;
-    if (now < m_nextRefresh) return;
-    m_nextRefresh = now + k_refreshSeconds;
-    Refresh();
+    if (m_refresh.Due(m_services.realTime ? m_services.realTime() : 0.0)) Refresh();
 }
 
 void UIRaceHUDWeatherOverlay::Refresh() {
     const QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr;
     if (!race || race->GetRaceMode() == RaceMode::None) {
-        m_refreshing = false;
+        m_refresh.Stop();
         return;
     }
     ++m_refreshes;
@@ -225,17 +220,12 @@ void UIRaceHUDPlayerBarOverlay::TransitionIn() {
         m_rivalClubShown = rival.has_value();
         if (rival) m_rivalClub = *rival;
     }
-    m_refreshing = true;
-    m_nextRefresh = m_services.realTime ? m_services.realTime() : 0.0;
+    m_refresh.Start(m_services.realTime ? m_services.realTime() : 0.0);
     Update();
 }
 
 void UIRaceHUDPlayerBarOverlay::Update() {
-    if (!m_refreshing) return;
-    const double now = m_services.realTime ? m_services.realTime() : 0.0;
-    if (now < m_nextRefresh) return;
-    m_nextRefresh = now + k_refreshSeconds;
-    Refresh();
+    if (m_refresh.Due(m_services.realTime ? m_services.realTime() : 0.0)) Refresh();
 }
 
 void UIRaceHUDPlayerBarOverlay::Refresh() {

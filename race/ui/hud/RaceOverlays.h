@@ -106,6 +106,29 @@ private:
     float m_fill = 0.0f;
 };
 
+// A refresh repeated every `period` seconds of real time while running: the first is due at once.
+class RepeatingRefresh {
+public:
+    explicit RepeatingRefresh(double period) : m_period(period) {}
+    void Start(double now) {
+        m_running = true;
+        m_next = now;
+    }
+    void Stop() { m_running = false; }
+    bool Running() const { return m_running; }
+    // Whether a refresh is due now; if so, the next is a period away.
+    bool Due(double now) {
+        if (!m_running || now < m_next) return false;
+        m_next = now + m_period;
+        return true;
+    }
+
+private:
+    double m_period;
+    bool m_running = false;
+    double m_next = 0.0;
+};
+
 class UIRaceHUDWeatherOverlay {
 public:
     static constexpr double k_refreshSeconds = 0.5;
@@ -120,7 +143,7 @@ public:
     // With a race: the buttons (off in the first-run practice race), the forecast, the refresh,
     // and the refresh again every 0.5 s of real time (first at once).
     void TransitionIn();
-    void TransitionOut() { m_refreshing = false; }
+    void TransitionOut() { m_refresh.Stop(); }
     // Each frame: runs a refresh that is due; with no race mode the repetition stops.
     void Update();
     void Forecast();
@@ -134,7 +157,7 @@ public:
     const std::string& TimeToNextWeather() const { return m_progress; }
     const std::string& Temperature() const { return m_temperature; }
     const std::string& Wetness() const { return m_wetness; }
-    bool Refreshing() const { return m_refreshing; }
+    bool Refreshing() const { return m_refresh.Running(); }
     int64_t Refreshes() const { return m_refreshes; }
 
 private:
@@ -149,8 +172,7 @@ private:
     std::string m_wetness;
     bool m_leaderboardOn = false;
     bool m_pauseOn = false;
-    bool m_refreshing = false;
-    double m_nextRefresh = 0.0;
+    RepeatingRefresh m_refresh{k_refreshSeconds};
     int64_t m_refreshes = 0;
 };
 
@@ -259,7 +281,7 @@ public:
     explicit UIRaceHUDPlayerBarOverlay(Services services) : m_services(std::move(services)) {}
     // The clubs, the rival's group (with a rival), and the leading refresh every 0.5 s (first at once).
     void TransitionIn();
-    void TransitionOut() { m_refreshing = false; }
+    void TransitionOut() { m_refresh.Stop(); }
     // Each frame: runs a refresh that is due.
     void Update();
 
@@ -270,7 +292,7 @@ public:
     const Club& RivalClub() const { return m_rivalClub; }
     const OverlayBool& LeadingPlayer() const { return m_leadingPlayer; }
     const OverlayBool& LeadingRival() const { return m_leadingRival; }
-    bool Refreshing() const { return m_refreshing; }
+    bool Refreshing() const { return m_refresh.Running(); }
 
 private:
     void Refresh();
@@ -282,8 +304,7 @@ private:
     Club m_rivalClub;
     OverlayBool m_leadingPlayer;
     OverlayBool m_leadingRival;
-    bool m_refreshing = false;
-    double m_nextRefresh = 0.0;
+    RepeatingRefresh m_refresh{k_refreshSeconds};
 };
 
 class UIRaceHUDCameraModeOverlay {
