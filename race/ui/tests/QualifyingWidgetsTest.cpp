@@ -9,6 +9,7 @@
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/QualifyingWidgets.h"
 #include "race/ui/hud/RaceHudCapture.h"
+#include "sim/race/BoostRaceData.h"
 
 #include <string>
 #include <vector>
@@ -119,6 +120,121 @@ TEST(QualifyingWidgetsTest, TheQualifyingHeaderShowsTheLapsTheSeriesAndTheCurren
         EXPECT_EQ(slot.m_temperature, "8");
         EXPECT_EQ(slot.m_temperatureSymbol, std::string(LocalisationUtils::TemperatureSymbol()));
     }
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+TEST(QualifyingDriverPanelTest, APanelShowsItsCarsDriverTimesAndPositionAndItsTyresFollowTheTaps) {
+    QualifyingWidgetsStand s;
+    // The race as it is made, before the server's qualifying results.
+    ASSERT_TRUE(s.stand.StepUntil([&] { return s.stand.Client != nullptr; }));
+    QZSimulation::ClientRace& race = *s.stand.Client;
+    ASSERT_EQ(race.Cars.GetLocalPlayerCar(1)->NumQualifyingRuns(), 0);
+    QZSimulation::ClientCar& car = *race.Cars.GetLocalPlayerCar(1);
+    std::vector<std::string> errors;
+    std::optional<UIQualifyingDriver::DriverCardFacts> card = UIQualifyingDriver::DriverCardFacts{Rarity::Epic, 4, 1, "no_such_icon"};
+    UIQualifyingDriver::Services services;
+    services.race = s.Race();
+    services.driverCard = [&](const std::string& guid) {
+        EXPECT_EQ(guid, car.DriverGUID());
+        return card;
+    };
+    services.logError = [&](std::string_view text) { errors.emplace_back(text); };
+    UIQualifyingDriver panel(services, &hud::HudPalette());
+    EXPECT_FALSE(panel.Shown());
+
+    // Before any run: no times, no position; the abbreviated name, the card's rarity and level.
+    panel.Show(&car, false);
+    EXPECT_TRUE(panel.Shown());
+    EXPECT_EQ(panel.Name(), car.DriverNameAbbreviated());
+    EXPECT_EQ(panel.BestTime(), "--:--.---");
+    for (ETyreType tyre : UIQualifyingDriver::k_compounds) EXPECT_EQ(panel.Tyre(tyre).lapTime, "--:--.---") << pitlune::ToString(tyre);
+    EXPECT_EQ(panel.PositionNumber(), "--");
+    EXPECT_TRUE(panel.PositionOrdinal().empty());
+    EXPECT_TRUE(panel.QualifyingStat().empty());
+    EXPECT_TRUE(panel.RarityShown() && !panel.LegendaryShown());
+    EXPECT_EQ(panel.RarityColour(), hud::HudPalette().CardRarity(Rarity::Epic));
+    EXPECT_EQ(panel.Level(), "4");
+    EXPECT_EQ(errors, std::vector<std::string>{"No sprite found with filename no_such_icon"});
+
+    // Runs: a later run on a compound overwrites the earlier; a run on no compound is logged.
+    ASSERT_TRUE(s.UntilQualifying());
+    const int32_t served = car.NumQualifyingRuns();
+    car.AddQualifyingRun(ETyreType::Soft, 84.5f);
+    car.AddQualifyingRun(ETyreType::Hard, 85.25f);
+    car.AddQualifyingRun(ETyreType::Soft, 83.125f);
+    car.AddQualifyingRun(ETyreType::None, 90.0f);
+    car.BestQualifyingLapTime = 83.125f;
+    car.DidQualify = true;
+    car.SetQualifyingRank(2);
+    errors.clear();
+    card->rarity = Rarity::Legendary;
+    panel.Show(&car, true);
+    using ExtensionMethods::Extensions::ToLapTimeString;
+    EXPECT_EQ(panel.Name(), car.DriverName3Letter());
+    EXPECT_EQ(panel.BestTime(), ToLapTimeString(83.125f));
+    EXPECT_EQ(panel.Tyre(ETyreType::Soft).lapTime, ToLapTimeString(83.125f));
+    EXPECT_EQ(panel.Tyre(ETyreType::Hard).lapTime, ToLapTimeString(85.25f));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "Possible missing qualifying result: Car " + std::to_string(car.CarIndex()) + " run " + std::to_string(served + 3) +
+                             ". Tyre type None (90)");
+    EXPECT_EQ(panel.PositionNumber(), "2") << "the qualifying rank while qualifying";
+    EXPECT_EQ(panel.PositionOrdinal(), "nd");
+    EXPECT_EQ(panel.QualifyingStat(), std::to_string(car.GetTotalQualifying()));
+    EXPECT_TRUE(!panel.RarityShown() && panel.LegendaryShown());
+
+    // The tyres: the car's compound is on and marked as qualified on; a tap sets the starting
+    // tyres, and a panel that is not interactable sends nothing.
+    const ETyreType start = car.CurrentTyres;
+    EXPECT_TRUE(panel.Tyre(start).on);
+    EXPECT_TRUE(panel.Tyre(start).qualifyingIndicator);
+    EXPECT_FALSE(panel.Tyre(ETyreType::Soft).durability.empty());
+    const ETyreType other = start == ETyreType::Hard ? ETyreType::Medium : ETyreType::Hard;
+    panel.SetInteractable(false);
+    const uint16_t nonce = race.HighestLocalNonce();
+    panel.SetTyres(other);
+    EXPECT_EQ(race.HighestLocalNonce(), nonce);
+    panel.SetInteractable(true);
+    panel.SetTyres(other);
+    EXPECT_EQ(race.HighestLocalNonce(), static_cast<uint16_t>(nonce + 1));
+    EXPECT_TRUE(panel.Tyre(other).on);
+    EXPECT_FALSE(panel.Tyre(start).on);
+    EXPECT_TRUE(panel.Tyre(start).qualifyingIndicator) << "the qualified-on mark stays";
+    panel.Show(nullptr, true);
+    EXPECT_FALSE(panel.Shown());
+}
+
+TEST(QualifyingDriverPanelTest, TheBoostButtonRemovesACarriedBoostOrOpensTheBoostPopup) {
+    QualifyingWidgetsStand s;
+    ASSERT_TRUE(s.UntilQualifying());
+    QZSimulation::ClientCar& car = *s.stand.Client->Cars.GetLocalPlayerCar(0);
+    std::vector<std::string> removed;
+    std::vector<int32_t> popups;
+    UIQualifyingDriver::Services services;
+    services.race = s.Race();
+    services.boostCard = [](const std::string& guid) -> std::optional<UIQualifyingDriver::BoostCardFacts> {
+        if (guid != "boost-1") return std::nullopt;
+        return UIQualifyingDriver::BoostCardFacts{"Turbo Start", "boost_icon"};
+    };
+    services.setBoost = [&](int32_t driver, const std::string& guid) { removed.push_back(std::to_string(driver) + ":" + guid); };
+    services.openBoostPopup = [&](int32_t driver) { popups.push_back(driver); };
+    UIQualifyingDriver panel(services, &hud::HudPalette());
+    car.Boost.reset();
+    panel.Show(&car, true);
+    EXPECT_TRUE(panel.NoBoostEquipped() && !panel.BoostEquipped());
+    panel.OnBoostsButtonClicked();
+    EXPECT_EQ(popups, std::vector<int32_t>{0});
+    car.Boost = std::make_shared<pitlune::BoostRaceData>("boost-1", true, 1, 0);
+    panel.Update();
+    EXPECT_TRUE(panel.BoostEquipped() && !panel.NoBoostEquipped()) << "the boost is followed every frame";
+    EXPECT_EQ(panel.EquippedBoostName(), "Turbo Start");
+    panel.OnBoostsButtonClicked();
+    EXPECT_EQ(removed, std::vector<std::string>{"0:"}) << "an empty guid removes the boost";
+    EXPECT_EQ(popups.size(), 1u);
 }
 
 }  // namespace
