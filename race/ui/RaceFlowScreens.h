@@ -209,9 +209,8 @@ class UITrackLoadingScreen final : public RaceFlowScreen {
 public:
     static constexpr double AnimationDuration = 3.0;
     static constexpr double k_readyPause = 0.2;
-    // The country and race scene shown while the race or its track is not known yet.
+    // The country the globe turns to while the race or its track is not known yet.
     static constexpr std::string_view k_fallbackCountryCode = "IT";
-    static constexpr std::string_view k_fallbackRaceScene = "Monza_Branded";
     using RaceFlowScreen::RaceFlowScreen;
     ScreenNames Name() const override { return ScreenNames::TrackLoadingScreen; }
     void TransitionIn() override;

@@ -319,8 +319,8 @@ private:
 // Bound to the camera-mode animation's events.
 class UIRaceHUDCameraModeAnimation {
 public:
+    // The animator's "isSelected" (its own animation sets it true).
     void SetCameraModeSelectToFalse() { m_isSelected = false; }
-    void SetSelected() { m_isSelected = true; }
     bool IsSelected() const { return m_isSelected; }
 
 private:
