@@ -140,10 +140,12 @@ public:
         std::function<int32_t(int32_t celsius)> temperature;           // empty: the Celsius value
     };
     UIRaceHUDWeatherOverlay(Services services, const Palette* palette, int32_t forecastIcons = 3);
-    // With a race: the buttons (off in the first-run practice race), the forecast, the refresh,
-    // and the refresh again every 0.5 s of real time (first at once).
+    // With a race: the router's leaderboard-button toggle and temperature-unit change and the
+    // race's weather changes, the unit's symbol, the buttons (off in the first-run practice
+    // race), the forecast, the refresh, and the refresh again every 0.5 s of real time (first at
+    // once).
     void TransitionIn();
-    void TransitionOut() { m_refresh.Stop(); }
+    void TransitionOut();
     // Each frame: runs a refresh that is due; with no race mode the repetition stops.
     void Update();
     void Forecast();
@@ -156,8 +158,11 @@ public:
     const kiln::Color& CurrentWeatherColour() const { return m_currentWeatherColour; }
     const std::string& TimeToNextWeather() const { return m_progress; }
     const std::string& Temperature() const { return m_temperature; }
+    const std::string& TemperatureSymbol() const { return m_temperatureSymbol; }
     const std::string& Wetness() const { return m_wetness; }
     bool Refreshing() const { return m_refresh.Running(); }
+    // The animator's "NextWeather" triggers: a weather change after the race's first second.
+    int32_t NextWeatherTriggers() const { return m_nextWeatherTriggers; }
     int64_t Refreshes() const { return m_refreshes; }
 
 private:
@@ -169,7 +174,11 @@ private:
     kiln::Color m_currentWeatherColour{1.0f, 1.0f, 1.0f, 1.0f};
     std::string m_progress;
     std::string m_temperature;
+    std::string m_temperatureSymbol;
     std::string m_wetness;
+    int32_t m_nextWeatherTriggers = 0;
+    base::ScopedEventHandle m_weatherChanged;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
     bool m_leaderboardOn = false;
     bool m_pauseOn = false;
     RepeatingRefresh m_refresh{k_refreshSeconds};
