@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
+#include "race/ui/QualifyingWidgets.h"
 #include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
@@ -252,6 +253,7 @@ void UIAutoQualifyingScreen::TransitionIn() {
             SetOverlay(OverlayNames::GrandPrixTrackLoadingHeaderOverlay, false);
         }));
         m_handles.push_back(race->OnQualifyingPlayerReadyUp.Subscribe([this, race](int32_t team, bool ready) {
+            RefreshButtonState();
             if (team == race->RivalTeamIndex) m_isRivalReady = ready;
         }));
         // The countdown bar follows the server's counts of the qualifying finish countdown.
@@ -261,9 +263,27 @@ void UIAutoQualifyingScreen::TransitionIn() {
             m_countdownFill = std::clamp(static_cast<float>(m_lastServerCount) / total, 0.0f, 1.0f);
         }));
     }
-    // The screen is in: the track's overview and the header of the race's kind come over it.
+    RefreshButtonState();
+    RefreshResults();
+    // The screen is in: the driver panels, and the track's overview and the header of the race's
+    // kind over it.
+    ShowDriverPanels();
     SetOverlay(OverlayNames::TrackOverviewOverlay, true);
     SetOverlay(HeaderOverlay(m_services), true);
+}
+
+void UIAutoQualifyingScreen::ShowDriverPanels() {
+    ClientRace* race = Race();
+    for (std::size_t d = 0; d < m_driverPanels.size(); ++d)
+        if (UIQualifyingDriver* panel = m_driverPanels[d]) panel->Show(race ? race->Cars.GetLocalPlayerCar(static_cast<int32_t>(d)) : nullptr, false);
+}
+
+void UIAutoQualifyingScreen::RefreshButtonState() {
+    const ClientRace* race = Race();
+    const auto player = race ? race->PlayerTeam() : nullptr;
+    const bool interactable = !(player && player->m_qualifyingReadiedUp);
+    for (UIQualifyingDriver* panel : m_driverPanels)
+        if (panel) panel->SetInteractable(interactable);
 }
 
 void UIAutoQualifyingScreen::TransitionOut() {
@@ -284,12 +304,21 @@ void UIAutoQualifyingScreen::RefreshResults() {
         if (auto* car = race->Cars.GetLocalPlayerCar(d)) cars.push_back(car);
         if (auto* car = race->Cars.GetRivalCar(d)) cars.push_back(car);
     }
+    // A car has qualified once its flying lap was shown, or (headless, no flying laps presented)
+    // once the race holds its qualifying time.
+    auto qualified = [](const QZSimulation::ClientCar* car) { return car && (car->DidQualify || car->BestQualifyingLapTime > 0.0f); };
+    const std::array<QZSimulation::ClientCar*, 4> slots = {race->Cars.GetLocalPlayerCar(0), race->Cars.GetLocalPlayerCar(1),
+                                                           race->Cars.GetRivalCar(0), race->Cars.GetRivalCar(1)};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        UIQualifyingDriver* row = m_resultRows[i];
+        if (!row) continue;
+        if (qualified(slots[i]) && slots[i]->Active) row->Show(slots[i], true);
+        else row->Hide();
+    }
     std::vector<QualifyingRow> rows;
     bool anyQualified = false;
     bool pending = false;
     for (auto* car : cars) {
-        // A car has qualified once its flying lap was shown, or (headless, no flying laps
-        // presented) once the race holds its qualifying time.
         const bool qualified = car->DidQualify || car->BestQualifyingLapTime > 0.0f;
         rows.push_back({qualified ? car->QualifyingRank() : 0, car->Active});
         if (car->Active && qualified) anyQualified = true;
@@ -308,6 +337,8 @@ void UIAutoQualifyingScreen::RefreshResults() {
 }
 
 void UIAutoQualifyingScreen::Update() {
+    for (UIQualifyingDriver* panel : m_driverPanels)
+        if (panel) panel->Update();
     if (!m_panelRequested) {
         RefreshResults();
         return;
@@ -319,8 +350,12 @@ void UIAutoQualifyingScreen::Update() {
         SetOverlay(OverlayNames::TrackOverviewOverlay, false);
         m_isResultsScreenVisible = false;
         m_isRaceReadyScreenVisible = true;
+        ShowDriverPanels();
+        for (UIQualifyingDriver* panel : m_driverPanels)
+            if (panel) panel->SetInteractable(true);
         if (ClientRace* race = Race()) {
             race->CmdFinishedQualifyingAnim();
+            ShowDriverPanels();
         } else {
             LogError("ERROR: Race was null when finishing qualifying");
         }
@@ -338,6 +373,7 @@ void UIAutoQualifyingScreen::PlayerReady() {
     if (!race) return;
     race->CmdPlayerSetReadyUp(true);
     m_isReady = true;
+    RefreshButtonState();
 }
 
 void UIAutoQualifyingScreen::CancelPlayerReady() {
@@ -362,6 +398,7 @@ void UIAutoQualifyingScreen::CancelPlayerReady() {
     }
     race->CmdPlayerSetReadyUp(false);
     m_isReady = false;
+    RefreshButtonState();
 }
 
 // ---------------------------------------------------------------- the race

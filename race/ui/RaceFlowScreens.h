@@ -35,6 +35,8 @@ struct TrackDataPalette;
 
 namespace pitlune {
 
+class UIQualifyingDriver;
+
 namespace hud {
 class DriverWidget;
 class UIPitControls;
@@ -259,9 +261,17 @@ public:
     // camera is off. Stepped after all frame updates on the labels' frame.
     void LateUpdate(const hud::IndicatorFrame& frame);
     hud::UIDriverIndicator& Indicator(int32_t driverIndex) { return m_indicators[static_cast<std::size_t>(driverIndex & 1)]; }
+    // The start-race panel's two driver panels (each player car with its abbreviated name,
+    // interactable while the player's team has not readied up) and the four result rows (the
+    // player's cars 0 and 1, the rival's 0 and 1: each shown once its car has qualified, with its
+    // three-letter name). Null: none.
+    void SetDriverPanels(UIQualifyingDriver* driver0, UIQualifyingDriver* driver1) { m_driverPanels = {driver0, driver1}; }
+    void SetResultRows(const std::array<UIQualifyingDriver*, 4>& rows) { m_resultRows = rows; }
 
 private:
     void RefreshResults();
+    void RefreshButtonState();
+    void ShowDriverPanels();
     std::array<hud::UIDriverIndicator, 2> m_indicators;
     bool m_isResultsScreenVisible = false;
     bool m_isRaceReadyScreenVisible = false;
@@ -272,6 +282,8 @@ private:
     float m_countdownFill = 1.0f;
     int32_t m_lastServerCount = -1;
     std::vector<int32_t> m_resultOrder;
+    std::array<UIQualifyingDriver*, 2> m_driverPanels{};
+    std::array<UIQualifyingDriver*, 4> m_resultRows{};
     // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
     std::vector<base::ScopedEventHandle> m_handles;
 };

@@ -239,3 +239,61 @@ TEST(QualifyingDriverPanelTest, TheBoostButtonRemovesACarriedBoostOrOpensTheBoos
 
 }  // namespace
 }  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+// The qualifying screen's panels on a live race: its driver panels from the screen's coming in,
+// the result rows of the cars with a qualifying time, and the panels locked once the player's
+// team has readied up.
+TEST(QualifyingDriverPanelTest, TheQualifyingScreenFillsItsPanelsAndRowsAndLocksThePanelsOnceReady) {
+    QualifyingWidgetsStand s;
+    ASSERT_TRUE(s.UntilQualifying());
+    QZSimulation::ClientRace& race = *s.stand.Client;
+    double now = 0.0;
+    RaceFlowServices flow;
+    flow.race = s.Race();
+    flow.gameTime = [&] { return now; };
+    UIQualifyingDriver::Services services;
+    services.race = s.Race();
+    std::vector<std::unique_ptr<UIQualifyingDriver>> made;
+    for (int i = 0; i < 6; ++i) made.push_back(std::make_unique<UIQualifyingDriver>(services, &hud::HudPalette()));
+    UIAutoQualifyingScreen screen(flow);
+    screen.SetDriverPanels(made[0].get(), made[1].get());
+    screen.SetResultRows({made[2].get(), made[3].get(), made[4].get(), made[5].get()});
+    screen.TransitionIn();
+    for (int32_t d = 0; d < 2; ++d) {
+        EXPECT_TRUE(made[static_cast<std::size_t>(d)]->Shown()) << d;
+        EXPECT_EQ(made[static_cast<std::size_t>(d)]->Name(), race.Cars.GetLocalPlayerCar(d)->DriverNameAbbreviated()) << d;
+        EXPECT_TRUE(made[static_cast<std::size_t>(d)]->Interactable()) << d;
+    }
+    const std::array<QZSimulation::ClientCar*, 4> cars = {race.Cars.GetLocalPlayerCar(0), race.Cars.GetLocalPlayerCar(1), race.Cars.GetRivalCar(0),
+                                                          race.Cars.GetRivalCar(1)};
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        const bool timed = cars[i] && cars[i]->BestQualifyingLapTime > 0.0f;
+        EXPECT_EQ(made[i + 2]->Shown(), timed) << "row " << i;
+        if (timed) {
+            EXPECT_EQ(made[i + 2]->Name(), cars[i]->DriverName3Letter()) << "row " << i;
+        }
+    }
+
+    // The start-race panel, then the ready-up: the panels lock once the race reports the team ready.
+    ASSERT_TRUE(s.stand.StepUntil([&] {
+        now += 0.033;
+        screen.Update();
+        return screen.IsRaceReadyScreenVisible();
+    }));
+    EXPECT_TRUE(made[0]->Interactable() && made[1]->Interactable());
+    screen.PlayerReady();
+    ASSERT_TRUE(s.stand.StepUntil([&] {
+        now += 0.033;
+        screen.Update();
+        return race.PlayerTeam()->m_qualifyingReadiedUp || race.GetRaceMode() != RaceMode::Qualifying;
+    }, 2000));
+    ASSERT_TRUE(race.PlayerTeam()->m_qualifyingReadiedUp) << "the race reported the player's team ready";
+    EXPECT_FALSE(made[0]->Interactable() || made[1]->Interactable());
+    screen.TransitionOut();
+}
+
+}  // namespace
+}  // namespace pitlune
