@@ -19,6 +19,7 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceOverlays.h"
@@ -335,6 +336,10 @@ private:
     // The commentary line and the player bar (the program's player is in no club).
     hud::UIRaceHUDCommentaryOverlay m_commentary;
     std::unique_ptr<hud::UIRaceHUDPlayerBarOverlay> m_playerBar;
+    // The track loading step's header and qualifying's overview (the program draws no world map:
+    // its globe is only marked open).
+    std::unique_ptr<UITrackLoadingHeaderOverlay> m_header;
+    std::unique_ptr<UITrackOverviewOverlay> m_overview;
     bool m_safetyCarShown = false;
     // The race screen's driver-indicators overlay and its race view.
     std::unique_ptr<hud::UIRaceHUDDriverIndicatorsOverlay> m_indicators;
@@ -536,6 +541,10 @@ void RaceRun::Compose() {
     };
     // The matchmaking screen's team scores from the booted game's cards: the active loadout's, and
     // the rival's loadout in the race (the program's own composition holds no cards: none shown).
+    m_flow.trackPalette = [this]() -> const QZSimulation::TrackDataPalette* {
+        const auto* request = m_manager->CurrentMatchRequest();
+        return request && request->TrackData ? request->TrackData->Palette.get() : nullptr;
+    };
     m_flow.playerTeamScore = [this]() -> std::optional<int64_t> {
         auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
         auto* loadouts = m_game ? dynamic_cast<pitlune::rows::SavedLoadouts*>(pitlune::Game::LoadoutManager()) : nullptr;
@@ -598,6 +607,14 @@ void RaceRun::Compose() {
     bar.race = [this] { return Race(); };
     bar.realTime = [this] { return m_world.Now(); };
     m_playerBar = std::make_unique<hud::UIRaceHUDPlayerBarOverlay>(std::move(bar));
+    TrackLoadingOverlayServices step;
+    step.race = [this] { return Race(); };
+    step.trackPalette = m_flow.trackPalette;
+    step.localise = m_flow.localise;
+    step.currentScreen = [this] { return m_current ? m_current->Name() : ScreenNames::None; };
+    m_header = std::make_unique<UITrackLoadingHeaderOverlay>(step, *m_router, &hud::HudPalette());
+    m_header->OnFirstActive();
+    m_overview = std::make_unique<UITrackOverviewOverlay>(step, *m_router, &hud::HudPalette());
     hud::IndicatorScene scene;
     // The program's feature flags have the duel feedback on; it plays no first-run practice race.
     scene.duelFeedbackEnabled = [] { return true; };
@@ -645,6 +662,11 @@ void RaceRun::OpenOverlay(OverlayNames overlay) {
             if (Race()) m_commentary.TransitionIn(*Race());
             break;
         case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionIn(); break;
+        case OverlayNames::TrackLoadingHeaderOverlay:
+            m_header->TransitionIn();
+            m_header->RefreshContent();
+            break;
+        case OverlayNames::TrackOverviewOverlay: m_overview->TransitionIn(); break;
         default: break;
     }
 }
@@ -658,6 +680,23 @@ void RaceRun::CloseOverlay(OverlayNames overlay) {
         case OverlayNames::RaceHUDSafetyCarOverlay: m_safetyCar.TransitionOut(); break;
         case OverlayNames::RaceHUDCommentaryOverlay: m_commentary.TransitionOut(); break;
         case OverlayNames::RaceHUDPlayerBarOverlay: m_playerBar->TransitionOut(); break;
+        case OverlayNames::TrackLoadingHeaderOverlay: {
+            m_header->TransitionOut();
+            static constexpr const char* k_steps[] = {"Hidden", "Matchmaking", "Qualifying", "TyreSelection"};
+            if (m_options.quiet) break;
+            m_out << "track loading header: laps " << m_header->LapCount() << ", forecast";
+            for (const auto& slot : m_header->WeatherRace())
+                m_out << " " << pitlune::ToString(slot.m_weatherIndicator.Weather()) << " " << slot.m_temperature << slot.m_temperatureSymbol
+                      << " for " << slot.m_time;
+            m_out << "; step " << k_steps[static_cast<int32_t>(m_header->State())] << "\n";
+            break;
+        }
+        case OverlayNames::TrackOverviewOverlay:
+            m_overview->TransitionOut();
+            if (!m_options.quiet)
+                m_out << "track overview: qualifying weather " << pitlune::ToString(m_overview->Weather().Weather()) << ", temperature "
+                      << m_overview->Temperature() << m_overview->TemperatureSymbol() << "\n";
+            break;
         default: break;
     }
 }
@@ -1087,6 +1126,7 @@ void RaceRun::Frame() {
     if (OverlayOpen(OverlayNames::RaceHUDWeatherOverlay)) m_weather->Update();
     if (OverlayOpen(OverlayNames::RaceHUDSafetyCarOverlay)) m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
     if (OverlayOpen(OverlayNames::RaceHUDPlayerBarOverlay)) m_playerBar->Update();
+    if (OverlayOpen(OverlayNames::TrackLoadingHeaderOverlay)) m_header->Update();
     if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
         m_indicators->AfterFrame(LabelsFrame(hudFrame));
         int32_t shown = 0;

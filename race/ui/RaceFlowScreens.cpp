@@ -2,6 +2,9 @@
 
 #include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/ClientTrackData.h"
+#include "race/ui/QualifyingWidgets.h"
+#include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
@@ -32,8 +35,19 @@ double RaceFlowScreen::GameNow() const { return m_services.gameTime ? m_services
 double RaceFlowScreen::RealNow() const { return m_services.realTime ? m_services.realTime() : GameNow(); }
 ClientRace* RaceFlowScreen::Race() const { return m_services.race ? m_services.race() : nullptr; }
 
+void RaceFlowScreen::SetOverlay(OverlayNames overlay, bool on) const {
+    if (overlay == OverlayNames::None) return;
+    const bool open = m_services.overlayOpen && m_services.overlayOpen(overlay);
+    if (on && !open && m_services.openOverlay) m_services.openOverlay(overlay);
+    else if (!on && open && m_services.closeOverlay) m_services.closeOverlay(overlay);
+}
+
 namespace {
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+// The track loading header of the race's kind.
+OverlayNames HeaderOverlay(const RaceFlowServices& services) {
+    return Ask(services.isRaceWeekend) ? OverlayNames::GrandPrixTrackLoadingHeaderOverlay : OverlayNames::TrackLoadingHeaderOverlay;
+}
 // The race's end music: {clip, volume, pitch, on the alternative source, matching the cross-fade}.
 pitlune::EventParameter RaceEndedMusic() {
     return std::vector<std::any>{std::string(UIEnumName(MusicClipNames::Race_Ended)), 1.0f, 1.0f, false, false};
@@ -76,13 +90,16 @@ void UIMatchmakingScreen::TransitionIn() {
     // The rival's side is shown at the reveal.
     m_rivalTeamScore.Clear();
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
-    if (!m_services.findMatch) return;
-    std::weak_ptr<int> visit = m_visit;
-    m_services.findMatch([this, visit](bool success) {
-        // A report for a visit that has ended reaches no one.
-        if (!visit.lock()) return;
-        OnFoundMatch(success);
-    });
+    if (m_services.findMatch) {
+        std::weak_ptr<int> visit = m_visit;
+        m_services.findMatch([this, visit](bool success) {
+            // A report for a visit that has ended reaches no one.
+            if (!visit.lock()) return;
+            OnFoundMatch(success);
+        });
+    }
+    // The screen is in: the header of the race's kind comes over it.
+    SetOverlay(HeaderOverlay(m_services), true);
 }
 
 void UIMatchmakingScreen::TransitionOut() {
@@ -147,15 +164,21 @@ void UITrackLoadingScreen::TransitionIn() {
     m_didFinishAnimation = false;
     m_readyAt.reset();
     m_qualifyingReceived = false;
+    m_handles.clear();
+    SetOverlay(OverlayNames::MatchmakingGlobeOverlay, true);
+    // The screen is in: the track animation starts and the globe turns to the race's country.
     m_isAnimating = true;
     m_animStartTime = GameNow();
-    m_handles.clear();
+    if (Ask(m_services.inPracticeRace)) SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, true);
+    const QZSimulation::TrackDataPalette* palette = Race() && m_services.trackPalette ? m_services.trackPalette() : nullptr;
+    UIMatchmakingGlobeOverlay::AnimateToCountry(palette ? palette->CountryCode() : std::string(k_fallbackCountryCode), GameNow());
 }
 
 void UITrackLoadingScreen::TransitionOut() {
     m_visit = std::make_shared<int>(0);
     m_readyAt.reset();
     m_isAnimating = false;
+    SetOverlay(OverlayNames::MatchmakingGlobeOverlay, false);
 }
 
 void UITrackLoadingScreen::ContinueToQualifying() {
@@ -190,6 +213,8 @@ void UITrackLoadingScreen::Update() {
     }
     if (m_readyAt && !m_didFinishAnimation && GameNow() - *m_readyAt >= k_readyPause) {
         m_didFinishAnimation = true;
+        // The practice race skips qualifying: its header goes before the race screen.
+        if (Ask(m_services.inPracticeRace)) SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
         if (Ask(m_services.inPracticeRace)) GoTo(ScreenNames::RaceScreen);
     }
     if (m_isWaitingToGoToQualifying && elapsed >= AnimationDuration) {
@@ -224,8 +249,11 @@ void UIAutoQualifyingScreen::TransitionIn() {
     if (ClientRace* race = Race()) {
         m_handles.push_back(race->OnQualifyingFinished.Subscribe([this] {
             GoTo(ScreenNames::RaceScreen);
+            SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
+            SetOverlay(OverlayNames::GrandPrixTrackLoadingHeaderOverlay, false);
         }));
         m_handles.push_back(race->OnQualifyingPlayerReadyUp.Subscribe([this, race](int32_t team, bool ready) {
+            RefreshButtonState();
             if (team == race->RivalTeamIndex) m_isRivalReady = ready;
         }));
         // The countdown bar follows the server's counts of the qualifying finish countdown.
@@ -235,6 +263,27 @@ void UIAutoQualifyingScreen::TransitionIn() {
             m_countdownFill = std::clamp(static_cast<float>(m_lastServerCount) / total, 0.0f, 1.0f);
         }));
     }
+    RefreshButtonState();
+    RefreshResults();
+    // The screen is in: the driver panels, and the track's overview and the header of the race's
+    // kind over it.
+    ShowDriverPanels();
+    SetOverlay(OverlayNames::TrackOverviewOverlay, true);
+    SetOverlay(HeaderOverlay(m_services), true);
+}
+
+void UIAutoQualifyingScreen::ShowDriverPanels() {
+    ClientRace* race = Race();
+    for (std::size_t d = 0; d < m_driverPanels.size(); ++d)
+        if (UIQualifyingDriver* panel = m_driverPanels[d]) panel->Show(race ? race->Cars.GetLocalPlayerCar(static_cast<int32_t>(d)) : nullptr, false);
+}
+
+void UIAutoQualifyingScreen::RefreshButtonState() {
+    const ClientRace* race = Race();
+    const auto player = race ? race->PlayerTeam() : nullptr;
+    const bool interactable = !(player && player->m_qualifyingReadiedUp);
+    for (UIQualifyingDriver* panel : m_driverPanels)
+        if (panel) panel->SetInteractable(interactable);
 }
 
 void UIAutoQualifyingScreen::TransitionOut() {
@@ -255,12 +304,21 @@ void UIAutoQualifyingScreen::RefreshResults() {
         if (auto* car = race->Cars.GetLocalPlayerCar(d)) cars.push_back(car);
         if (auto* car = race->Cars.GetRivalCar(d)) cars.push_back(car);
     }
+    // A car has qualified once its flying lap was shown, or (headless, no flying laps presented)
+    // once the race holds its qualifying time.
+    auto qualified = [](const QZSimulation::ClientCar* car) { return car && (car->DidQualify || car->BestQualifyingLapTime > 0.0f); };
+    const std::array<QZSimulation::ClientCar*, 4> slots = {race->Cars.GetLocalPlayerCar(0), race->Cars.GetLocalPlayerCar(1),
+                                                           race->Cars.GetRivalCar(0), race->Cars.GetRivalCar(1)};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        UIQualifyingDriver* row = m_resultRows[i];
+        if (!row) continue;
+        if (qualified(slots[i]) && slots[i]->Active) row->Show(slots[i], true);
+        else row->Hide();
+    }
     std::vector<QualifyingRow> rows;
     bool anyQualified = false;
     bool pending = false;
     for (auto* car : cars) {
-        // A car has qualified once its flying lap was shown, or (headless, no flying laps
-        // presented) once the race holds its qualifying time.
         const bool qualified = car->DidQualify || car->BestQualifyingLapTime > 0.0f;
         rows.push_back({qualified ? car->QualifyingRank() : 0, car->Active});
         if (car->Active && qualified) anyQualified = true;
@@ -279,16 +337,25 @@ void UIAutoQualifyingScreen::RefreshResults() {
 }
 
 void UIAutoQualifyingScreen::Update() {
+    for (UIQualifyingDriver* panel : m_driverPanels)
+        if (panel) panel->Update();
     if (!m_panelRequested) {
         RefreshResults();
         return;
     }
     if (m_panelAt && RealNow() >= *m_panelAt) {
         m_panelAt.reset();
+        // The tyre choice: the header's step follows; the overview goes.
+        if (const ClientRace* shown = Race()) hud::RaceRouter(*shown).RouteEvent(QZEventCode::QualifyingTyreSelection);
+        SetOverlay(OverlayNames::TrackOverviewOverlay, false);
         m_isResultsScreenVisible = false;
         m_isRaceReadyScreenVisible = true;
+        ShowDriverPanels();
+        for (UIQualifyingDriver* panel : m_driverPanels)
+            if (panel) panel->SetInteractable(true);
         if (ClientRace* race = Race()) {
             race->CmdFinishedQualifyingAnim();
+            ShowDriverPanels();
         } else {
             LogError("ERROR: Race was null when finishing qualifying");
         }
@@ -306,6 +373,7 @@ void UIAutoQualifyingScreen::PlayerReady() {
     if (!race) return;
     race->CmdPlayerSetReadyUp(true);
     m_isReady = true;
+    RefreshButtonState();
 }
 
 void UIAutoQualifyingScreen::CancelPlayerReady() {
@@ -330,6 +398,7 @@ void UIAutoQualifyingScreen::CancelPlayerReady() {
     }
     race->CmdPlayerSetReadyUp(false);
     m_isReady = false;
+    RefreshButtonState();
 }
 
 // ---------------------------------------------------------------- the race
@@ -548,13 +617,6 @@ bool UIRaceScreen::PitControlsVisible(int32_t driverIndex) const {
     }
     if (m_driver1Feedback.HasLine() && !m_driver2Feedback.IsVisible()) m_driver1Feedback.Show();
     if (m_driver2Feedback.HasLine() && !m_driver1Feedback.IsVisible()) m_driver2Feedback.Show();
-}
-
-[[gnu::hot]] void UIRaceScreen::ToggleOverlay(OverlayNames overlay, bool on) {
-    if (overlay == OverlayNames::None) return;
-    const bool open = m_services.overlayOpen && m_services.overlayOpen(overlay);
-    if (on && !open && m_services.openOverlay) m_services.openOverlay(overlay);
-    else if (!on && open && m_services.closeOverlay) m_services.closeOverlay(overlay);
 }
 
 [[gnu::hot]] void UIRaceScreen::ToggleWidget(EWidgetType type, bool on) {

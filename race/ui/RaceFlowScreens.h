@@ -29,7 +29,13 @@
 #include <string_view>
 #include <vector>
 
+namespace QZSimulation {
+struct TrackDataPalette;
+}
+
 namespace pitlune {
+
+class UIQualifyingDriver;
 
 namespace hud {
 class DriverWidget;
@@ -88,6 +94,8 @@ struct RaceFlowServices {
     // season, and the unbuffed power level of the rival's loadout in the race (none: unknown).
     std::function<std::optional<int64_t>()> playerTeamScore;
     std::function<std::optional<int64_t>()> rivalTeamScore;
+    // The race's track presentation (its country and race scene; none before the track is known).
+    std::function<const QZSimulation::TrackDataPalette*()> trackPalette;
 };
 
 // A team's score as the matchmaking screen, the winnings and the debrief show it: the power
@@ -150,6 +158,8 @@ protected:
     double GameNow() const;
     double RealNow() const;
     QZSimulation::ClientRace* Race() const;
+    // Opens an overlay that is not open (`on`) or closes one that is; None is never touched.
+    void SetOverlay(OverlayNames overlay, bool on) const;
     RaceFlowServices& m_services;
 };
 
@@ -201,6 +211,8 @@ class UITrackLoadingScreen final : public RaceFlowScreen {
 public:
     static constexpr double AnimationDuration = 3.0;
     static constexpr double k_readyPause = 0.2;
+    // The country the globe turns to while the race or its track is not known yet.
+    static constexpr std::string_view k_fallbackCountryCode = "IT";
     using RaceFlowScreen::RaceFlowScreen;
     ScreenNames Name() const override { return ScreenNames::TrackLoadingScreen; }
     void TransitionIn() override;
@@ -249,9 +261,17 @@ public:
     // camera is off. Stepped after all frame updates on the labels' frame.
     void LateUpdate(const hud::IndicatorFrame& frame);
     hud::UIDriverIndicator& Indicator(int32_t driverIndex) { return m_indicators[static_cast<std::size_t>(driverIndex & 1)]; }
+    // The start-race panel's two driver panels (each player car with its abbreviated name,
+    // interactable while the player's team has not readied up) and the four result rows (the
+    // player's cars 0 and 1, the rival's 0 and 1: each shown once its car has qualified, with its
+    // three-letter name). Null: none.
+    void SetDriverPanels(UIQualifyingDriver* driver0, UIQualifyingDriver* driver1) { m_driverPanels = {driver0, driver1}; }
+    void SetResultRows(const std::array<UIQualifyingDriver*, 4>& rows) { m_resultRows = rows; }
 
 private:
     void RefreshResults();
+    void RefreshButtonState();
+    void ShowDriverPanels();
     std::array<hud::UIDriverIndicator, 2> m_indicators;
     bool m_isResultsScreenVisible = false;
     bool m_isRaceReadyScreenVisible = false;
@@ -262,6 +282,8 @@ private:
     float m_countdownFill = 1.0f;
     int32_t m_lastServerCount = -1;
     std::vector<int32_t> m_resultOrder;
+    std::array<UIQualifyingDriver*, 2> m_driverPanels{};
+    std::array<UIQualifyingDriver*, 4> m_resultRows{};
     // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
     std::vector<base::ScopedEventHandle> m_handles;
 };
@@ -390,7 +412,7 @@ private:
     void CloseRankingPopup();
     // Routes on the race's router (nothing without a race).
     void RouteOnRace(pitlune::EventValue event, const pitlune::EventParameter& payload = {}) const;
-    void ToggleOverlay(OverlayNames overlay, bool on);
+    void ToggleOverlay(OverlayNames overlay, bool on) const { SetOverlay(overlay, on); }
     bool PitControlsVisible(int32_t driverIndex) const;
     static bool SingleDriverRace(const hud::HudFrame& frame) { return frame.PlayerCar(1) == nullptr; }
     hud::UIDriverFeedback::Services FeedbackServices();

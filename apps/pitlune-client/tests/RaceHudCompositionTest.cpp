@@ -1,10 +1,11 @@
 // The race HUD as `pitlune-client race` composes it, on a whole duel in virtual time against the
 // in-process fixture backend and race server host: both driver widgets take the race's countdown
 // and its start from the race's router (all five lights, the start grade shown, the filler lines
-// built); the race screen's widget rule opens its overlays as it comes in and closes them as it
-// goes, the player bar naming the leading team; the driver-indicators overlay's labels show above the cars through the program's race
-// view; and each HUD capture draws every shown label's box in a label colour where the run
-// prints it.
+// built); the step's screens bring in and take away their overlays (the header with the race's
+// laps and forecast, the globe, the overview), and the race screen's widget rule opens its own as
+// it comes in and closes them as it goes, the player bar naming the leading team; the
+// driver-indicators overlay's labels show above the cars through the program's race view; and
+// each HUD capture draws every shown label's box in a label colour where the run prints it.
 
 #include <gtest/gtest.h>
 
@@ -67,25 +68,40 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
         EXPECT_FALSE(m[5].str().empty()) << line;
         EXPECT_EQ(m[6].str(), "12") << line;
     }
-    // The race screen's overlays: opened by its widget rule in the widget types' order as it comes
-    // in, each once, and closed in the same order as it goes; none before or after.
+    // The step's overlays, each screen bringing in and taking away its own: the header from the
+    // matchmaking screen to the end of qualifying, the globe over the track loading, the overview
+    // until the tyre choice; then the race screen's, opened by its widget rule in the widget
+    // types' order as it comes in and closed in the same order as it goes; none after.
     std::vector<std::string> flow;
     for (const std::string& line : RaceHudCompositionLines(text, "")) {
         if (line.rfind("screen: ", 0) == 0 || line.rfind("overlay: ", 0) == 0) flow.push_back(line.substr(0, line.find(" (")));
     }
-    const auto raceScreen = std::find(flow.begin(), flow.end(), "screen: RaceScreen");
-    ASSERT_NE(raceScreen, flow.end()) << text;
+    std::vector<std::string> expected = {"screen: MatchmakingScreen",
+                                         "overlay: TrackLoadingHeaderOverlay open",
+                                         "screen: TrackLoadingScreen",
+                                         "overlay: MatchmakingGlobeOverlay open",
+                                         "overlay: MatchmakingGlobeOverlay closed",
+                                         "screen: QualifyingScreen",
+                                         "overlay: TrackOverviewOverlay open",
+                                         "overlay: TrackOverviewOverlay closed",
+                                         "overlay: TrackLoadingHeaderOverlay closed",
+                                         "screen: RaceScreen"};
     const std::vector<std::string> overlays = {"RaceHUDCommentaryOverlay", "RaceHUDSafetyCarOverlay", "RaceHUDWeatherOverlay",
                                                "RaceHUDPlayerBarOverlay", "RaceHUDDriverIndicatorsOverlay"};
-    std::vector<std::string> expected(flow.begin(), raceScreen + 1);
     for (const auto& overlay : overlays) expected.push_back("overlay: " + overlay + " open");
     for (const auto& overlay : overlays) expected.push_back("overlay: " + overlay + " closed");
     expected.push_back("screen: RaceFinishedScreen");
     ASSERT_GE(flow.size(), expected.size()) << text;
     EXPECT_EQ(std::vector<std::string>(flow.begin(), flow.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
-    EXPECT_EQ(std::count_if(flow.begin(), flow.end(), [](const std::string& line) { return line.rfind("overlay: ", 0) == 0; }),
-              static_cast<std::ptrdiff_t>(2 * overlays.size()))
+    EXPECT_EQ(std::count_if(flow.begin() + static_cast<std::ptrdiff_t>(expected.size()), flow.end(),
+                            [](const std::string& line) { return line.rfind("overlay: ", 0) == 0; }),
+              0)
         << text;
+    // The header showed the race's laps and three forecast slots, and reached the tyre choice.
+    const auto header = RaceHudCompositionLines(text, "track loading header: ");
+    ASSERT_EQ(header.size(), 1u) << text;
+    EXPECT_TRUE(std::regex_match(header[0], std::regex(R"(track loading header: laps 2, forecast( \w+ -?\d+\S+ for \d+:\d\d){3}; step TyreSelection)")))
+        << header[0];
 
     // The player bar named a leading team of the duel, having written both of its bools.
     const auto bar = RaceHudCompositionLines(text, "hud: commentary lines ");

@@ -6,6 +6,7 @@
 #include "foundation/localisation/LocalisationUtils.h"
 #include "foundation/utilities/TimeUtils.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/ui/RaceFlowScreens.h"
 #include "race/ui/hud/HudFrame.h"
 #include "sim/cars/WeatherSystem.h"
 
@@ -80,17 +81,46 @@ UIRaceHUDWeatherOverlay::UIRaceHUDWeatherOverlay(Services services, const Palett
 }
 
 void UIRaceHUDWeatherOverlay::TransitionIn() {
-    m_refreshing = false;
-    if (!m_services.race || !m_services.race()) return;
+    m_refresh.Stop();
+    QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr;
+    if (!race) return;
+    m_eventSubscriptions.clear();
+    m_eventSubscriptions.emplace_back(
+        RaceRouter(*race), pitlune::EventRouter::Handler2([this](pitlune::EventValue event, const pitlune::EventParameter& payload) {
+            if (event.Is<pitlune::QZEventCode>()) {
+                // The player's unit changed: its symbol, and the figures in it.
+                m_temperatureSymbol = std::string(LocalisationUtils::TemperatureSymbol());
+                Refresh();
+                return;
+            }
+            // {widget type, bool}: the leaderboard button's own type switches it.
+            const auto* values = std::any_cast<std::vector<std::any>>(&payload);
+            if (!values || values->size() != 2) return;
+            const auto* type = std::any_cast<UIRaceScreen::EWidgetType>(&(*values)[0]);
+            const auto* on = std::any_cast<bool>(&(*values)[1]);
+            if (type && on && *type == UIRaceScreen::EWidgetType::LeaderboardButton) ToggleLeaderboardButton(*on);
+        }),
+        std::vector<pitlune::EventValue>{pitlune::QuarnUIEventCode::ToggleHUDWidget, pitlune::QZEventCode::TemperatureUnitsChanged});
+    m_weatherChanged = race->OnWeatherChanged.Subscribe([this](pitlune::WeatherType) {
+        Forecast();
+        const QZSimulation::ClientRace* now = m_services.race ? m_services.race() : nullptr;
+        if (now && now->RaceTime > 1.0f) ++m_nextWeatherTriggers;
+    });
+    m_temperatureSymbol = std::string(LocalisationUtils::TemperatureSymbol());
     const bool practice = m_services.inPracticeRace && m_services.inPracticeRace();
     ToggleLeaderboardButton(!practice);
     TogglePauseButton(!practice);
     Forecast();
     Refresh();
     // The repetition's first refresh runs at once.
-    m_refreshing = true;
-    m_nextRefresh = m_services.realTime ? m_services.realTime() : 0.0;
+    m_refresh.Start(m_services.realTime ? m_services.realTime() : 0.0);
     Update();
+}
+
+void UIRaceHUDWeatherOverlay::TransitionOut() {
+    m_eventSubscriptions.clear();
+    m_weatherChanged = {};
+    m_refresh.Stop();
 }
 
 void UIRaceHUDWeatherOverlay::Forecast() {
@@ -107,17 +137,13 @@ void UIRaceHUDWeatherOverlay::Forecast() {
 }
 
 void UIRaceHUDWeatherOverlay::Update() {
-    if (!m_refreshing) return;
-    const double now = m_services.realTime ? m_services.realTime() : 0.0;
-    if (now < m_nextRefresh) return;
-    m_nextRefresh = now + k_refreshSeconds;
-    Refresh();
+    if (m_refresh.Due(m_services.realTime ? m_services.realTime() : 0.0)) Refresh();
 }
 
 void UIRaceHUDWeatherOverlay::Refresh() {
     const QZSimulation::ClientRace* race = m_services.race ? m_services.race() : nullptr;
     if (!race || race->GetRaceMode() == RaceMode::None) {
-        m_refreshing = false;
+        m_refresh.Stop();
         return;
     }
     ++m_refreshes;
@@ -225,17 +251,12 @@ void UIRaceHUDPlayerBarOverlay::TransitionIn() {
         m_rivalClubShown = rival.has_value();
         if (rival) m_rivalClub = *rival;
     }
-    m_refreshing = true;
-    m_nextRefresh = m_services.realTime ? m_services.realTime() : 0.0;
+    m_refresh.Start(m_services.realTime ? m_services.realTime() : 0.0);
     Update();
 }
 
 void UIRaceHUDPlayerBarOverlay::Update() {
-    if (!m_refreshing) return;
-    const double now = m_services.realTime ? m_services.realTime() : 0.0;
-    if (now < m_nextRefresh) return;
-    m_nextRefresh = now + k_refreshSeconds;
-    Refresh();
+    if (m_refresh.Due(m_services.realTime ? m_services.realTime() : 0.0)) Refresh();
 }
 
 void UIRaceHUDPlayerBarOverlay::Refresh() {

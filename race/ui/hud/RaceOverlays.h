@@ -106,6 +106,29 @@ private:
     float m_fill = 0.0f;
 };
 
+// A refresh repeated every `period` seconds of real time while running: the first is due at once.
+class RepeatingRefresh {
+public:
+    explicit RepeatingRefresh(double period) : m_period(period) {}
+    void Start(double now) {
+        m_running = true;
+        m_next = now;
+    }
+    void Stop() { m_running = false; }
+    bool Running() const { return m_running; }
+    // Whether a refresh is due now; if so, the next is a period away.
+    bool Due(double now) {
+        if (!m_running || now < m_next) return false;
+        m_next = now + m_period;
+        return true;
+    }
+
+private:
+    double m_period;
+    bool m_running = false;
+    double m_next = 0.0;
+};
+
 class UIRaceHUDWeatherOverlay {
 public:
     static constexpr double k_refreshSeconds = 0.5;
@@ -117,10 +140,12 @@ public:
         std::function<int32_t(int32_t celsius)> temperature;           // empty: the Celsius value
     };
     UIRaceHUDWeatherOverlay(Services services, const Palette* palette, int32_t forecastIcons = 3);
-    // With a race: the buttons (off in the first-run practice race), the forecast, the refresh,
-    // and the refresh again every 0.5 s of real time (first at once).
+    // With a race: the router's leaderboard-button toggle and temperature-unit change and the
+    // race's weather changes, the unit's symbol, the buttons (off in the first-run practice
+    // race), the forecast, the refresh, and the refresh again every 0.5 s of real time (first at
+    // once).
     void TransitionIn();
-    void TransitionOut() { m_refreshing = false; }
+    void TransitionOut();
     // Each frame: runs a refresh that is due; with no race mode the repetition stops.
     void Update();
     void Forecast();
@@ -133,8 +158,11 @@ public:
     const kiln::Color& CurrentWeatherColour() const { return m_currentWeatherColour; }
     const std::string& TimeToNextWeather() const { return m_progress; }
     const std::string& Temperature() const { return m_temperature; }
+    const std::string& TemperatureSymbol() const { return m_temperatureSymbol; }
     const std::string& Wetness() const { return m_wetness; }
-    bool Refreshing() const { return m_refreshing; }
+    bool Refreshing() const { return m_refresh.Running(); }
+    // The animator's "NextWeather" triggers: a weather change after the race's first second.
+    int32_t NextWeatherTriggers() const { return m_nextWeatherTriggers; }
     int64_t Refreshes() const { return m_refreshes; }
 
 private:
@@ -146,11 +174,14 @@ private:
     kiln::Color m_currentWeatherColour{1.0f, 1.0f, 1.0f, 1.0f};
     std::string m_progress;
     std::string m_temperature;
+    std::string m_temperatureSymbol;
     std::string m_wetness;
+    int32_t m_nextWeatherTriggers = 0;
+    base::ScopedEventHandle m_weatherChanged;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
     bool m_leaderboardOn = false;
     bool m_pauseOn = false;
-    bool m_refreshing = false;
-    double m_nextRefresh = 0.0;
+    RepeatingRefresh m_refresh{k_refreshSeconds};
     int64_t m_refreshes = 0;
 };
 
@@ -259,7 +290,7 @@ public:
     explicit UIRaceHUDPlayerBarOverlay(Services services) : m_services(std::move(services)) {}
     // The clubs, the rival's group (with a rival), and the leading refresh every 0.5 s (first at once).
     void TransitionIn();
-    void TransitionOut() { m_refreshing = false; }
+    void TransitionOut() { m_refresh.Stop(); }
     // Each frame: runs a refresh that is due.
     void Update();
 
@@ -270,7 +301,7 @@ public:
     const Club& RivalClub() const { return m_rivalClub; }
     const OverlayBool& LeadingPlayer() const { return m_leadingPlayer; }
     const OverlayBool& LeadingRival() const { return m_leadingRival; }
-    bool Refreshing() const { return m_refreshing; }
+    bool Refreshing() const { return m_refresh.Running(); }
 
 private:
     void Refresh();
@@ -282,8 +313,7 @@ private:
     Club m_rivalClub;
     OverlayBool m_leadingPlayer;
     OverlayBool m_leadingRival;
-    bool m_refreshing = false;
-    double m_nextRefresh = 0.0;
+    RepeatingRefresh m_refresh{k_refreshSeconds};
 };
 
 class UIRaceHUDCameraModeOverlay {
@@ -298,8 +328,8 @@ private:
 // Bound to the camera-mode animation's events.
 class UIRaceHUDCameraModeAnimation {
 public:
+    // The animator's "isSelected" (its own animation sets it true).
     void SetCameraModeSelectToFalse() { m_isSelected = false; }
-    void SetSelected() { m_isSelected = true; }
     bool IsSelected() const { return m_isSelected; }
 
 private:

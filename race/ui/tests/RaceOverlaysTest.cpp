@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/QZEventCode.h"
+#include "foundation/localisation/LocalisationServices.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
+#include "race/ui/RaceFlowScreens.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "race/ui/hud/RaceOverlays.h"
@@ -368,6 +370,72 @@ TEST(StrategyOverlayTest, TheFormFollowsTheSelectedCarAndConfirmSendsItsTyreForT
     form.ClickCancel();
     EXPECT_EQ(backs, 2);
     EXPECT_EQ(race.HighestLocalNonce(), static_cast<uint16_t>(nonce + 1)) << "cancel sends nothing";
+}
+
+}  // namespace
+}  // namespace pitlune::hud
+
+namespace pitlune::hud {
+namespace {
+
+// The weather overlay while it is in: the leaderboard button's own toggle, the player's unit
+// changing, and the race's weather changes with their trigger after the race's first second.
+TEST(WeatherWidgetsTest, TheWeatherOverlayFollowsItsButtonTheUnitAndTheRacesWeatherChangesWhileIn) {
+    LocalisationUtils::SetRegion("GB");
+    RaceOverlaysStand s;
+    ASSERT_TRUE(s.UntilRace());
+    QZSimulation::ClientRace& race = *s.stand.Client;
+    double now = 0.0;
+    UIRaceHUDWeatherOverlay::Services services;
+    services.race = [&] { return &race; };
+    services.realTime = [&] { return now; };
+    services.temperature = [](int32_t celsius) { return LocalisationUtils::LocaliseTemperature(celsius); };
+    UIRaceHUDWeatherOverlay overlay(services, &HudPalette());
+    overlay.TransitionIn();
+    const std::string celsius(LocalisationUtils::TemperatureSymbol());
+    EXPECT_EQ(overlay.TemperatureSymbol(), celsius);
+    ASSERT_TRUE(overlay.LeaderboardButtonOn());
+
+    using EWidgetType = UIRaceScreen::EWidgetType;
+    struct Toggle {
+        EWidgetType type;
+        bool on;
+        bool shown;
+    };
+    for (const Toggle t : {Toggle{EWidgetType::LeaderboardButton, false, false}, Toggle{EWidgetType::WeatherWidget, true, false},
+                           Toggle{EWidgetType::LeaderboardButton, true, true}}) {
+        s.router.RouteEvent(QuarnUIEventCode::ToggleHUDWidget, std::vector<std::any>{t.type, t.on});
+        EXPECT_EQ(overlay.LeaderboardButtonOn(), t.shown) << static_cast<int>(t.type) << " " << t.on;
+    }
+
+    // The player turns to Fahrenheit: the symbol and the temperature in it, at once.
+    race.Temperature = 20;
+    const LocalisationServices before = LocalisationServices::Current();
+    LocalisationServices fahrenheit = before;
+    fahrenheit.prefersCelsius = [] { return false; };
+    LocalisationServices::Install(fahrenheit);
+    s.router.RouteEvent(QZEventCode::TemperatureUnitsChanged);
+    EXPECT_NE(overlay.TemperatureSymbol(), celsius);
+    EXPECT_EQ(overlay.Temperature(), "68");
+    LocalisationServices::Install(before);
+
+    // A weather change redraws the forecast; after the first second it also triggers "NextWeather".
+    const float time = race.RaceTime;
+    race.RaceTime = 0.5f;
+    race.OnWeatherChanged.Invoke(race.CurrentWeather());
+    EXPECT_EQ(overlay.NextWeatherTriggers(), 0) << "not in the race's first second";
+    race.RaceTime = 5.0f;
+    race.OnWeatherChanged.Invoke(race.CurrentWeather());
+    race.RaceTime = time;
+    EXPECT_EQ(overlay.NextWeatherTriggers(), 1);
+    for (std::size_t i = 0; i < overlay.ForecastIcons().size(); ++i)
+        EXPECT_EQ(overlay.ForecastIcons()[i].Weather(), race.GetWeather(static_cast<int32_t>(i)));
+
+    overlay.TransitionOut();
+    s.router.RouteEvent(QuarnUIEventCode::ToggleHUDWidget, std::vector<std::any>{EWidgetType::LeaderboardButton, false});
+    race.OnWeatherChanged.Invoke(race.CurrentWeather());
+    EXPECT_TRUE(overlay.LeaderboardButtonOn()) << "gone with the overlay";
+    EXPECT_FALSE(overlay.Refreshing());
 }
 
 }  // namespace

@@ -690,3 +690,43 @@ TEST(RaceScreenCompanionsTest, TheFootageScreensTapGoesBackAndThePoorConnectionS
 
 }  // namespace
 }  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+// Qualifying on a live race: the overview and header come in with the screen, the tyre choice's
+// panel routes the header's next step and takes the overview away, and the end of qualifying
+// takes the header away as it goes to the race screen.
+TEST(RaceScreenQualifyingOverlaysTest, TheTyreChoiceAndTheEndOfQualifyingMoveTheHeaderOnAndAway) {
+    RaceScreenHudStand hud;
+    RaceScreenHudOverlays overlays(hud.services);
+    double now = 0.0;
+    std::vector<ScreenNames> went;
+    hud.services.gameTime = [&] { return now; };
+    hud.services.goToScreen = [&](ScreenNames screen) { went.push_back(screen); };
+    hud.stand.AutoFinishQualifying = false;
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::Qualifying; }));
+    RaceScreenHudHeard heard(hud.router, {QZEventCode::QualifyingTyreSelection});
+    UIAutoQualifyingScreen screen(hud.services);
+    screen.TransitionIn();
+    EXPECT_EQ(overlays.opened, (std::vector<OverlayNames>{OverlayNames::TrackOverviewOverlay, OverlayNames::TrackLoadingHeaderOverlay}));
+    ASSERT_TRUE(hud.stand.StepUntil([&] {
+        now += 0.033;
+        screen.Update();
+        return screen.IsRaceReadyScreenVisible();
+    }));
+    EXPECT_EQ(heard.lines, std::vector<std::string>{"other"}) << "the tyre selection, once";
+    EXPECT_EQ(overlays.closed, std::vector<OverlayNames>{OverlayNames::TrackOverviewOverlay});
+    ASSERT_TRUE(hud.stand.StepUntil([&] {
+        now += 0.033;
+        screen.Update();
+        return !went.empty();
+    }));
+    EXPECT_EQ(went, std::vector<ScreenNames>{ScreenNames::RaceScreen});
+    EXPECT_EQ(overlays.closed, (std::vector<OverlayNames>{OverlayNames::TrackOverviewOverlay, OverlayNames::TrackLoadingHeaderOverlay}));
+    EXPECT_TRUE(overlays.open.empty());
+    screen.TransitionOut();
+}
+
+}  // namespace
+}  // namespace pitlune

@@ -7,11 +7,13 @@
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/TrackLoadingOverlays.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,67 @@ TEST(TrackLoadingScreenTest, QualifyingOpensNoSoonerThanThreeSecondsEvenWhenRepo
 // The bars' percentages round as nearbyint does (halves to even) for every value a bar can take:
 // the ties between whole percentages, the floats next to them, and random values in and out of
 // the cached range.
+// The overlays the matchmaking, track loading and qualifying screens bring in and take away,
+// with every open and close recorded in order.
+TEST(TrackLoadingScreenTest, TheStepsScreensOpenTheirHeaderGlobeAndOverviewAndThePracticeRaceClosesItsHeader) {
+    struct Case {
+        const char* what;
+        bool raceWeekend;
+        bool practice;
+        std::vector<std::string> matchmaking;  // opened as the matchmaking screen comes in
+        std::vector<std::string> loading;      // the track loading screen's opens and closes, in order
+        std::vector<std::string> qualifying;   // as the qualifying screen comes in
+    };
+    const std::vector<Case> cases = {
+        {"a duel", false, false, {"+TrackLoadingHeaderOverlay"}, {"+MatchmakingGlobeOverlay", "-MatchmakingGlobeOverlay"},
+         {"+TrackOverviewOverlay"}},
+        {"a race weekend", true, false, {"+GrandPrixTrackLoadingHeaderOverlay"}, {"+MatchmakingGlobeOverlay", "-MatchmakingGlobeOverlay"},
+         {"+TrackOverviewOverlay"}},
+        {"the practice race", false, true, {"+TrackLoadingHeaderOverlay"},
+         {"+MatchmakingGlobeOverlay", "-TrackLoadingHeaderOverlay", "-MatchmakingGlobeOverlay"}, {}},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        std::set<OverlayNames> open;
+        std::vector<std::string> log;
+        stand.services.overlayOpen = [&](OverlayNames o) { return open.count(o) != 0; };
+        stand.services.openOverlay = [&](OverlayNames o) {
+            open.insert(o);
+            log.push_back("+" + std::string(UIEnumName(o)));
+        };
+        stand.services.closeOverlay = [&](OverlayNames o) {
+            open.erase(o);
+            log.push_back("-" + std::string(UIEnumName(o)));
+        };
+        stand.services.isRaceWeekend = [&] { return c.raceWeekend; };
+        stand.services.inPracticeRace = [&] { return c.practice; };
+        UIMatchmakingScreen matchmaking(stand.services);
+        matchmaking.TransitionIn();
+        EXPECT_EQ(log, c.matchmaking) << c.what;
+        log.clear();
+
+        // Track loading: the globe turns to the fallback country (no race yet) from now.
+        UITrackLoadingScreen loading(stand.services);
+        loading.TransitionIn();
+        EXPECT_EQ(UIMatchmakingGlobeOverlay::CountryCode, "IT") << c.what;
+        EXPECT_EQ(UIMatchmakingGlobeOverlay::StartTimeCountry, stand.now) << c.what;
+        for (int frame = 0; frame < 200 && !loading.DidFinishAnimation(); ++frame) {
+            loading.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        ASSERT_TRUE(loading.DidFinishAnimation()) << c.what;
+        loading.TransitionOut();
+        EXPECT_EQ(log, c.loading) << c.what;
+        log.clear();
+        if (c.practice) continue;
+
+        // Qualifying: the overview comes; the header, already open, is not opened again.
+        UIAutoQualifyingScreen qualifying(stand.services);
+        qualifying.TransitionIn();
+        EXPECT_EQ(log, c.qualifying) << c.what;
+    }
+}
+
 TEST(RaceScreenRulesTest, PercentagesRoundAsNearbyintDoes) {
     auto expected = [](float value) {
         const float rounded = std::nearbyint(value * 100.0f);
