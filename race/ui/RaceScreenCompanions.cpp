@@ -1,20 +1,13 @@
 #include "race/ui/RaceScreenCompanions.h"
 
 #include "race/ui/hud/HudFrame.h"
+#include "race/ui/hud/RaceHud.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
 #include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
 
 namespace pitlune {
-
-void RouteCountdownFeedback(pitlune::EventRouter& router, int32_t n) {
-    if (n < 0 || n > 4) return;
-    auto sound = [&router](SoundClipNames clip) { router.RouteEvent(QuarnAudioEventCode::PlayOneShotSound, EventParameter(clip)); };
-    sound(n == 0 ? SoundClipNames::RaceCountdownFinalBeep : SoundClipNames::RaceCountdownBeep);
-    router.RouteEvent(QuarnUIEventCode::HapticFeedback, EventParameter(HapticFeedbackType::ImpactLight));
-    if (n == 2) sound(SoundClipNames::Race_Car_StartLine);
-}
 
 // ---------------------------------------------------------------- the countdown overlay
 

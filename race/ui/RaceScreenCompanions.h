@@ -18,10 +18,6 @@
 
 namespace pitlune {
 
-// The countdown's sounds and haptics for number n on a router: 0 the final beep, 1 to 4 a beep
-// (2 also the cars at the start line), each with a light haptic; above 4 nothing.
-void RouteCountdownFeedback(pitlune::EventRouter& router, int32_t n);
-
 class UICountdownScreen {
 public:
     static constexpr int32_t kLights = 5;

@@ -7,6 +7,7 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/ClientTrack.h"
 #include "ui/widgets/Palette.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 #include "ui/widgets/UIFeedback.h"
 
 #include <algorithm>
@@ -15,6 +16,18 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+
+namespace pitlune {
+
+void RouteCountdownFeedback(pitlune::EventRouter& router, int32_t n) {
+    if (n < 0 || n > 4) return;
+    auto sound = [&router](SoundClipNames clip) { router.RouteEvent(QuarnAudioEventCode::PlayOneShotSound, EventParameter(clip)); };
+    sound(n == 0 ? SoundClipNames::RaceCountdownFinalBeep : SoundClipNames::RaceCountdownBeep);
+    router.RouteEvent(QuarnUIEventCode::HapticFeedback, EventParameter(HapticFeedbackType::ImpactLight));
+    if (n == 2) sound(SoundClipNames::Race_Car_StartLine);
+}
+
+}  // namespace pitlune
 
 namespace pitlune::hud {
 
@@ -292,21 +305,7 @@ void DriverWidget::OnRaceCountDown(int32_t number) {
     if (m_events.inPracticeRace && m_events.inPracticeRace()) return;
     if (number == m_lastCountdownReceived) return;
     m_lastCountdownReceived = number;
-    pitlune::EventRouter& router = Router();
-    auto sound = [&router](pitlune::SoundClipNames clip) {
-        router.RouteEvent(pitlune::QuarnAudioEventCode::PlayOneShotSound, pitlune::EventParameter(clip));
-    };
-    auto haptic = [&router] {
-        router.RouteEvent(pitlune::QuarnUIEventCode::HapticFeedback, pitlune::EventParameter(pitlune::HapticFeedbackType::ImpactLight));
-    };
-    if (number == 0) {
-        sound(pitlune::SoundClipNames::RaceCountdownFinalBeep);
-        haptic();
-    } else if (number >= 1 && number <= 4) {
-        sound(pitlune::SoundClipNames::RaceCountdownBeep);
-        haptic();
-        if (number == 2) sound(pitlune::SoundClipNames::Race_Car_StartLine);
-    }
+    RouteCountdownFeedback(Router(), number);
     m_startLights = std::max(0, 5 - number);
 }
 

@@ -34,6 +34,11 @@ class Sprite;
 namespace pitlune {
 class Palette;
 using SpritePtr = std::shared_ptr<kiln::Sprite>;
+
+// The countdown's sounds and haptics for number n on a router: 0 the final beep, 1 to 4 a beep
+// (2 also the cars at the start line), each with a light haptic; above 4 nothing. The driver
+// widget and the countdown overlay both play them.
+void RouteCountdownFeedback(pitlune::EventRouter& router, int32_t n);
 }  // namespace pitlune
 
 namespace pitlune::hud {
