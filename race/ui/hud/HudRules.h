@@ -162,25 +162,4 @@ private:
     bool m_lastStoppedEarly = true;
 };
 
-// The in-race chat's switch and lock-out: the chat shows active when enabled and not locked.
-class RaceChatState {
-public:
-    explicit RaceChatState(bool enabled) : m_enabled(enabled) {}
-    void SetEnabled(bool enabled) { m_enabled = enabled; }
-    void Lock(float seconds) {
-        m_locked = true;
-        m_lockSeconds = seconds;
-    }
-    void Unlock() { m_locked = false; }
-    bool ChatActive() const { return m_enabled && !m_locked; }
-    bool DisabledTextShown() const { return m_enabled && m_locked; }
-    bool Locked() const { return m_locked; }
-    float LockSeconds() const { return m_lockSeconds; }
-
-private:
-    bool m_enabled;
-    bool m_locked = false;
-    float m_lockSeconds = 0.0f;
-};
-
 }  // namespace pitlune::hud
