@@ -9,6 +9,7 @@
 namespace pitlune {
 
 enum class QZEventCode : int32_t {
+    TrackSet = 0,
     LoadoutChanged = 5,
     CardsInitialised = 10,
     CardsChanged = 11,

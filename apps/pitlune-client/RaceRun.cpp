@@ -5,6 +5,7 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
+#include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
@@ -21,6 +22,7 @@
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
+#include "race/ui/hud/RaceChatOverlay.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceOverlays.h"
 #include "race/ui/hud/RaceHud.h"
@@ -287,6 +289,11 @@ private:
     void OpenOverlay(OverlayNames overlay);
     void CloseOverlay(OverlayNames overlay);
     void PrintHud();
+    // The emote panel as the race screen opens (made the first time) and as it goes.
+    void OpenChatOverlay();
+    void CloseChatOverlay();
+    // A driver widget's card: the booted game's card of the driver at level 1 (none unknown).
+    static std::optional<hud::HudDriverCard> HudCard(std::string_view driverGuid);
     RaceWinningsScreenPayload CapturePayload();
     // The first failure, named by the screen that was current when it happened.
     void Fail(std::string reason) {
@@ -354,6 +361,13 @@ private:
     bool m_hudPrinted = false;
     std::set<OverlayNames> m_openOverlays;
     std::unique_ptr<hud::UIRacePitAnimation> m_pitAnimations[2];
+    // The race screen's emote panel: made as the race screen first opens (with the race at hand),
+    // brought in as it opens and out as it goes; the script's emote taps press its buttons.
+    std::unique_ptr<hud::UIRaceChatOverlay> m_chatOverlay;
+    bool m_chatOverlayIn = false;
+    int32_t m_emotesPressed = 0;
+    // Each driver's pit panel's stop text, as it first showed.
+    std::array<std::string, 2> m_pitStopTexts;
     std::unique_ptr<hud::UILiveRankings> m_rankings;
     RaceFlowScreen* m_current = nullptr;
     std::optional<ScreenNames> m_pending;
@@ -576,7 +590,8 @@ void RaceRun::Compose() {
     for (int32_t d = 0; d < 2; ++d) {
         // The widgets take the race screen's cached percentage and lap texts.
         m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(d, m_raceScreen->Texts());
-        m_pitAnimations[d] = std::make_unique<hud::UIRacePitAnimation>(d);
+        m_pitAnimations[d] = std::make_unique<hud::UIRacePitAnimation>(
+            d, hud::PitAnimationServices{&hud::HudPalette(), m_flow.localise, m_flow.log, m_flow.logError, {}});
         std::vector<hud::UIDriverDuelFeedbackIndicator> pops;
         for (int32_t i = 0; i < 2; ++i) pops.emplace_back(m_flow.localise("DUEL_FEEDBACK_ATTACK"), m_flow.localise("DUEL_FEEDBACK_DEFENSE"));
         m_duelFeedback[d] = std::make_unique<hud::UIDriverDuelFeedbackSystem>(std::move(pops), [this] { return m_world.Now(); });
@@ -724,6 +739,49 @@ void RaceRun::PrintHud() {
     const char* leading = m_playerBar->LeadingPlayer().Value() ? "player" : m_playerBar->LeadingRival().Value() ? "rival" : "neither";
     m_out << "hud: commentary lines " << m_commentary.LinesShown() << ", player bar leading " << leading << " (changed "
           << m_playerBar->LeadingPlayer().Writes() + m_playerBar->LeadingRival().Writes() << " times)\n";
+    for (int32_t d = 0; d < 2; ++d) {
+        const std::string& stop = m_pitStopTexts[static_cast<std::size_t>(d)];
+        m_out << "hud: pit panel driver " << d << (stop.empty() ? " never shown" : " shown, stop text \"" + stop + "\"") << "\n";
+    }
+    if (m_chatOverlay) {
+        m_out << "hud: emote panel emotes " << m_emotesPressed << ", screen triggers";
+        for (const std::string& trigger : m_chatOverlay->ScreenTriggers()) m_out << " " << trigger;
+        m_out << "\n";
+    }
+}
+
+void RaceRun::OpenChatOverlay() {
+    if (m_chatOverlayIn || !Race()) return;
+    if (!m_chatOverlay) {
+        hud::UIRaceChatOverlay::Services chat;
+        chat.race = [this] { return Race(); };
+        chat.router = &hud::RaceRouter(*Race());
+        // The save's in-race chat switch; the program writes no save from the race.
+        chat.chatEnabled = [] { return !SaveManager::HasInstance() || SaveManager::Current() == nullptr || SaveManager::Current()->m_chatEnabled; };
+        chat.setChatEnabled = [](bool on) {
+            if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) SaveManager::Current()->m_chatEnabled = on;
+        };
+        chat.inPracticeRace = [] { return false; };
+        chat.raceFinishedScreenCurrent = [this] { return m_current == m_finished; };
+        chat.close = [this] { CloseChatOverlay(); };
+        chat.localise = m_flow.localise;
+        m_chatOverlay = std::make_unique<hud::UIRaceChatOverlay>(std::move(chat));
+    }
+    m_chatOverlayIn = true;
+    m_chatOverlay->TransitionIn();
+}
+
+void RaceRun::CloseChatOverlay() {
+    if (!m_chatOverlayIn) return;
+    m_chatOverlayIn = false;
+    m_chatOverlay->TransitionOut();
+}
+
+std::optional<hud::HudDriverCard> RaceRun::HudCard(std::string_view driverGuid) {
+    const auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());
+    const auto card = cards ? cards->GetDriverCard(std::string(driverGuid), 1) : nullptr;
+    if (!card) return std::nullopt;
+    return hud::HudDriverCard{card->Icon, card->Season, card->IsLegendary(), card->CardRarity, card->IsStarterCard(), card->IsBuffed()};
 }
 
 RaceWinningsScreenPayload RaceRun::CapturePayload() {
@@ -822,8 +880,12 @@ bool RaceRun::Apply(const Button& button) {
         } else if (button.action == "Emote") {
             const int id = std::stoi(button.value);
             if (id > 255) return false;
-            race->CmdSendEmote(static_cast<uint8_t>(id));
-            Command("CmdSendEmote " + button.value);
+            // The emote panel's button sends it on the race and hides the panel again.
+            if (!m_chatOverlay || !m_chatOverlayIn) return false;
+            m_chatOverlay->PressedOpenChatOverlay();
+            m_chatOverlay->PressEmote(static_cast<QZClient::Emotes::EmoteCode>(id));
+            ++m_emotesPressed;
+            Command("CmdSendEmote " + button.value + " (emote panel)");
         }
         return true;
     }
@@ -910,14 +972,18 @@ void RaceRun::EnterPendingScreen() {
                 events.gameTime = [this] { return m_world.Now(); };
                 events.race = [this] { return Race(); };
                 events.localise = m_flow.localise;
+                events.palette = &hud::HudPalette();
+                if (m_game) events.driverCard = &RaceRun::HudCard;
                 m_driverWidgets[d]->SetEvents(std::move(events));
                 m_driverWidgets[d]->OnEnable();
                 m_drsButtons[d]->OnEnable();
             }
             m_rankings->OnEnable();
+            OpenChatOverlay();
         } else {
             for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnDisable();
             m_rankings->OnDisable();
+            CloseChatOverlay();
         }
         // The race screen opens its overlays as it comes in and closes them as it goes.
         m_current->TransitionIn();
@@ -1106,6 +1172,8 @@ void RaceRun::Frame() {
         m_driverWidgets[d]->Tick(hudFrame);
         m_driverWidgets[d]->FrameUpdate(hudFrame);
         m_pitAnimations[d]->Update(hudFrame);
+        if (m_pitAnimations[d]->Visible() && m_pitStopTexts[static_cast<std::size_t>(d)].empty())
+            m_pitStopTexts[static_cast<std::size_t>(d)] = m_pitAnimations[d]->PitStopNumberText();
     }
     m_rankings->Tick(hudFrame);
     if (m_current == m_raceScreen) {

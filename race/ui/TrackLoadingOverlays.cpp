@@ -138,7 +138,7 @@ UITrackLoadingHeaderOverlay::UITrackLoadingHeaderOverlay(TrackLoadingOverlayServ
 void UITrackLoadingHeaderOverlay::OnFirstActive() {
     if (!m_persistentSubscribers.empty()) return;
     m_persistentSubscribers.emplace_back(m_router, pitlune::EventRouter::Handler1(this, &UITrackLoadingHeaderOverlay::OnRouterEvent),
-                                         std::vector<pitlune::EventValue>{MultiplayerEventCode::RaceQualifyingReceived,
+                                         std::vector<pitlune::EventValue>{QZEventCode::TrackSet, MultiplayerEventCode::RaceQualifyingReceived,
                                                                           QZEventCode::QualifyingTyreSelection});
 }
 
@@ -203,7 +203,7 @@ void UITrackLoadingHeaderOverlay::Update() {
 void UITrackOverviewOverlay::TransitionIn() {
     m_subscriptions.clear();
     m_subscriptions.emplace_back(m_router, pitlune::EventRouter::Handler1([this](pitlune::EventValue) { Refresh(); }),
-                                 std::vector<pitlune::EventValue>{MultiplayerEventCode::RaceQualifyingReceived});
+                                 std::vector<pitlune::EventValue>{QZEventCode::TrackSet, MultiplayerEventCode::RaceQualifyingReceived});
     Refresh();
 }
 

@@ -3,7 +3,8 @@
 // and its start from the race's router (all five lights, the start grade shown, the filler lines
 // built); the step's screens bring in and take away their overlays (the header with the race's
 // laps and forecast, the globe, the overview), and the race screen's widget rule opens its own as
-// it comes in and closes them as it goes, the player bar naming the leading team; the
+// it comes in and closes them as it goes, the player bar naming the leading team; each pit stop
+// shows its driver's pit panel, and the scripted emote goes through the emote panel; the
 // driver-indicators overlay's labels show above the cars through the program's race view; and
 // each HUD capture draws every shown label's box in a label colour where the run prints it.
 
@@ -110,6 +111,20 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
     ASSERT_TRUE(std::regex_match(bar[0], leading, std::regex(R"(hud: commentary lines \d+, player bar leading (player|rival) \(changed (\d+) times\))")))
         << bar[0];
     EXPECT_GE(std::stoi(leading[2].str()), 2) << bar[0];
+
+    // Each driver's pit stop showed that driver's pit panel, with the panel's stop-number text.
+    for (int32_t d = 0; d < 2; ++d) {
+        const auto panel = RaceHudCompositionLines(text, "hud: pit panel driver " + std::to_string(d) + " ");
+        ASSERT_EQ(panel.size(), 1u) << text;
+        EXPECT_TRUE(std::regex_match(panel[0], std::regex(R"(hud: pit panel driver \d shown, stop text "[^"]+")"))) << panel[0];
+    }
+    // The script's emote went through the race screen's emote panel: sent once, the panel shown
+    // and hidden again by the button, after the countdown it followed from its opening, and the
+    // panel taken out with the race screen.
+    EXPECT_EQ(RaceHudCompositionLines(text, "command: CmdSendEmote ").size(), 1u) << text;
+    const auto emotes = RaceHudCompositionLines(text, "hud: emote panel ");
+    ASSERT_EQ(emotes.size(), 1u) << text;
+    EXPECT_EQ(emotes[0], "hud: emote panel emotes 1, screen triggers RaceStarted Show Hide TransitionOut");
 
     const auto labels = RaceHudCompositionLines(text, "hud: labels shown at most ");
     ASSERT_EQ(labels.size(), 1u) << text;
