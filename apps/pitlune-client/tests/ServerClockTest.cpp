@@ -148,6 +148,13 @@ public:
         };
         if ((base::DateTime::FromUnixTimeSeconds(serverUnix) - Game::ServerTime()).TotalSeconds() > 3.0) step(serverUnix - 2);
         step(serverUnix);
+        // A reply the fixture stamped during the first step but that arrived in the last one sets
+        // the game's server time back to that stamp (a loaded machine answers late): once nothing
+        // is on its way, the last step again.
+        for (int again = 0; again < 3 && (base::DateTime::FromUnixTimeSeconds(serverUnix) - Game::ServerTime()).TotalSeconds() > 0.25; ++again) {
+            RunUntil(host, [this] { return !idle || idle(); }, 30.0);
+            step(serverUnix);
+        }
         return Game::ServerTime();
     }
 
