@@ -72,23 +72,7 @@ public:
     testing::FixtureBackend backend;
 
     int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
-        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-card-store-fame");
-        ProgramOptions options = boot_rig::BootOptions(data);
-        ClientPlatform platform(backend.BaseUrl(), options);
-        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
-        parties.clock = kiln::ClockMode::Virtual;
-        bool reached = false;
-        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-            reached = true;
-            play(host);
-            return ClientPlay{};
-        };
-        std::ostringstream out, err;
-        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-        backend.ReleaseHeld();
-        std::filesystem::remove_all(data);
-        text = out.str() + err.str();
-        return reached ? outcome.exitCode : -1;
+        return boot_rig::BootOnFixture(backend, "pitlune-client-card-store-fame", play, text);
     }
 
     // A purchase reply: the player's profile as the server holds it with that balance, and the

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,29 @@ ProgramOptions BootOptions(const std::filesystem::path& data) {
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
     return options;
+}
+
+int BootOnFixture(testing::FixtureBackend& backend, const std::string& dataPrefix,
+                  const std::function<void(kiln::HeadlessHost&)>& play, std::string& text,
+                  const std::function<void(ProgramOptions&)>& adjust) {
+    const std::filesystem::path data = FreshDataFolder(dataPrefix);
+    ProgramOptions options = BootOptions(data);
+    if (adjust) adjust(options);
+    ClientPlatform platform(backend.BaseUrl(), options);
+    ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    bool reached = false;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        reached = true;
+        play(host);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    backend.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    text = out.str() + err.str();
+    return reached ? outcome.exitCode : -1;
 }
 
 ProgramRows::ProgramRows() { SetFeatureRowSettings(ProgramRowSettings()); }

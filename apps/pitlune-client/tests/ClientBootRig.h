@@ -38,6 +38,14 @@ std::filesystem::path FreshDataFolder(const std::string& prefix);
 // A boot's options with its data in `data` and the build's texts.
 ProgramOptions BootOptions(const std::filesystem::path& data);
 
+// Boots the program on the fixture backend on the virtual clock, with its data in a fresh
+// `<temp>/<dataPrefix><pid>` (removed after), and runs `play` at the first screen; `adjust` may
+// change the options first. The exit code, or -1 when the first screen was never reached; the
+// program's output in `text`.
+int BootOnFixture(testing::FixtureBackend& backend, const std::string& dataPrefix,
+                  const std::function<void(kiln::HeadlessHost&)>& play, std::string& text,
+                  const std::function<void(ProgramOptions&)>& adjust = {});
+
 // The program's feature-row settings while a test runs, cleared when it ends.
 struct ProgramRows {
     ProgramRows();

@@ -120,22 +120,8 @@ public:
     int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
         // The app's track list and baked data, as the program has them.
         const boot_rig::ProgramRows rows;
-        const std::filesystem::path data = boot_rig::FreshDataFolder(m_dataFolderName);
-        ProgramOptions options = boot_rig::BootOptions(data);
-        options.client.stepTimeoutSeconds = 300.0;
-        ClientPlatform platform(backend.BaseUrl(), options);
-        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
-        parties.clock = kiln::ClockMode::Virtual;
-        parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
-            play(host);
-            return ClientPlay{};
-        };
-        std::ostringstream out, err;
-        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-        backend.ReleaseHeld();
-        std::filesystem::remove_all(data);
-        text = out.str() + err.str();
-        return outcome.exitCode;
+        return boot_rig::BootOnFixture(backend, m_dataFolderName, play, text,
+                                       [](ProgramOptions& options) { options.client.stepTimeoutSeconds = 300.0; });
     }
 
     // The screen, shown (none when another one is current).

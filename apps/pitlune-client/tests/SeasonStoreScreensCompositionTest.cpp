@@ -130,23 +130,7 @@ public:
     testing::FixtureBackend backend;
 
     int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
-        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-season-store");
-        ProgramOptions options = boot_rig::BootOptions(data);
-        ClientPlatform platform(backend.BaseUrl(), options);
-        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
-        parties.clock = kiln::ClockMode::Virtual;
-        bool reached = false;
-        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-            reached = true;
-            play(host);
-            return ClientPlay{};
-        };
-        std::ostringstream out, err;
-        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-        backend.ReleaseHeld();
-        std::filesystem::remove_all(data);
-        text = out.str() + err.str();
-        return reached ? outcome.exitCode : -1;
+        return boot_rig::BootOnFixture(backend, "pitlune-client-season-store", play, text);
     }
 
     // The player in that season (the content's cards are of season 1): on the server, whose
