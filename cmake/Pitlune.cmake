@@ -120,8 +120,9 @@ endfunction()
 # of a compile here, for each build: debug, sanitizers, shipped). Each unit is a generated file that
 # includes its sources by their path in the tree, so its text is the same in every checkout and a
 # clean clone reuses the compiler cache; scripts/unit-pack chooses each unit's sources so that none
-# of their namespace-scope names, macros or inner namespaces meet. Sources stay alone when they are
-# heavy (listed in scripts/compile-memory.tsv: joined, their memory would add up) or listed in
+# of their namespace-scope names, macros or inner namespaces meet. A library's sources stay alone when
+# they are heavy (listed in scripts/compile-memory.tsv: joined, their memory would add up; a test
+# binary joins its heavy sources too, see pitlune_test_binary), as does any source listed in
 # cmake/units-alone.txt (a line ending in / names every source directly in that folder). The race's
 # own libraries (DETERMINISTIC) are always compiled one source at a time: their code generation is
 # what the race server's build compiles, and the determinism builds check it file by file.
@@ -294,7 +295,11 @@ function(pitlune_test_binary name dir lib)
   if(NOT PITLUNE_TESTS OR NOT test_srcs)
     return()
   endif()
-  pitlune_units(${name} "${test_srcs}" ${PITLUNE_TEST_UNITY_BATCH} units)
+  # Heavy test sources are joined too (JOIN_HEAVY): a test source's memory is mostly the parse of the
+  # headers its neighbours share, so a unit of several takes little more than the largest of them.
+  # Seven of the game's tests of 1.2 to 1.8 GB alone (67 s of processor time under g++) compiled in
+  # 20 s and 2.1 GB as one unit.
+  pitlune_units(${name} "${test_srcs}" ${PITLUNE_TEST_UNITY_BATCH} units JOIN_HEAVY)
   add_executable(${name} ${units})
   target_link_libraries(${name} PRIVATE ${lib} ${T_TEST_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${PITLUNE_WARNINGS})
