@@ -92,7 +92,11 @@ function(pitlune_room target)
   endif()
   if(srcs)
     if(NOT R_DETERMINISTIC)
-      pitlune_units(${target} "${srcs}" ${PITLUNE_UNITY_BATCH} srcs LIBRARY)
+      set(join_heavy "")
+      if(target IN_LIST PITLUNE_LIBRARIES_JOINING_HEAVY)
+        set(join_heavy JOIN_HEAVY)
+      endif()
+      pitlune_units(${target} "${srcs}" ${PITLUNE_UNITY_BATCH} srcs LIBRARY ${join_heavy})
     endif()
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -126,6 +130,12 @@ endfunction()
 # cmake/units-alone.txt (a line ending in / names every source directly in that folder). The race's
 # own libraries (DETERMINISTIC) are always compiled one source at a time: their code generation is
 # what the race server's build compiles, and the determinism builds check it file by file.
+# The libraries that compile against the composed game's shared precompiled header (CMakeLists.txt)
+# join their heavy sources too: the header is most of each compile's memory and it is loaded once
+# per unit, so a unit of them takes little more than the largest (those that see the debug-tools
+# switch still stay alone).
+set(PITLUNE_LIBRARIES_JOINING_HEAVY pitlune_app_game pitlune_app_boot pitlune_features_platform_rows
+    pitlune_features_game_rows pitlune_features_club_rows)
 set(PITLUNE_TEST_UNITY_BATCH 12 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
 set(PITLUNE_UNITY_BATCH 10 CACHE STRING "A library's sources compiled together in one unit (0 or 1: each alone)")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt PITLUNE_UNITS_ALONE REGEX "^[^#]")
