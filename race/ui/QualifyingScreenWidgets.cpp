@@ -74,6 +74,8 @@ void UIQualifyingCameras::Update(float unscaledDeltaTime) {
     if (!cameras || !m_sequence) return;
     m_sequence->Step(unscaledDeltaTime, *cameras);
     cameras->Update();
+    cameras->m_qualifyMixingCamera.Update(unscaledDeltaTime);
+    cameras->m_qualifyCameraBrain.Update(unscaledDeltaTime);
 }
 
 void UIQualifyingCameras::LateUpdate() {
@@ -84,6 +86,13 @@ void UIQualifyingCameras::LateUpdate() {
 bool UIQualifyingCameras::InFlyingLap() const {
     const QualifyingCameraManager* cameras = Cameras();
     return cameras && m_sequence && cameras->CurrentState == QualifyingCameraManager::EState::FlyingLap;
+}
+
+hud::CameraView UIQualifyingCameras::View(float width, float height) const {
+    const QualifyingCameraManager* cameras = Cameras();
+    if (!cameras || !m_sequence || !cameras->m_qualifyCameraBrain.LiveCamera()) return {};
+    const kiln::CameraBrain& brain = cameras->m_qualifyCameraBrain;
+    return hud::CameraView::Perspective(brain.Position(), brain.Rotation(), brain.FieldOfView(), width, height);
 }
 
 // ---------------------------------------------------------------- waiting for the rival

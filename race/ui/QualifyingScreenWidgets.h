@@ -9,12 +9,14 @@
 //   UIQualifyingLapStartBanner       the banner that comes in once the qualifying cameras reach
 //                                    the flying lap;
 //   UIQualifyingCameras              the qualifying cameras as the screen drives them: switched
-//                                    on with their sequence started, stepped each frame, off as
-//                                    the screen leaves.
+//                                    on with their sequence started, stepped each frame (the
+//                                    sequence, the cameras, their mix and brain), off as the
+//                                    screen leaves; the view the driver labels project through.
 // And, beside qualifying, the race screen's waiting-for-rival indicator
 // (UIWaitingForRivalIndicator): the player's cars are done while the race goes on.
 
 #include "race/live/scene/QualifyingCameras.h"
+#include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/RaceControls.h"
 #include "sim/race/RaceEnums.h"
@@ -118,12 +120,16 @@ public:
     void EnableQualifyingCamera();
     // The screen leaves: the cameras off; the sequence stops.
     void Disable();
-    // Each rendered frame (unscaled seconds) while enabled: the sequence, then the cameras.
+    // Each rendered frame (unscaled seconds) while enabled: the sequence, the cameras, then their
+    // mixing camera and brain.
     void Update(float unscaledDeltaTime);
     // After all frame updates: the cars placed and the leading car's marker.
     void LateUpdate();
     bool Enabled() const { return m_sequence != nullptr; }
     bool InFlyingLap() const;
+    // The qualifying camera's blended pose as the driver labels' world camera, over width x height
+    // pixels; invalid while the cameras are off or show nothing yet.
+    hud::CameraView View(float width, float height) const;
     const QZSimulation::QualifyingSequence* Sequence() const { return m_sequence.get(); }
 
 private:

@@ -411,9 +411,17 @@ TEST(QualifyingScreenWidgetsTest, TheCamerasPlayTheirSequenceFromTheEventAndTheB
 
     frame();
     EXPECT_FALSE(manager.IsActive || cameras.Enabled() || banner.Shown()) << "before the event";
+    EXPECT_FALSE(cameras.View(1280.0f, 720.0f).valid);
     cameras.EnableQualifyingCamera();
     EXPECT_TRUE(manager.IsActive && cameras.Enabled());
     EXPECT_EQ(manager.StartTriggers, 1);
+    frame();
+    // The labels' world camera is the qualifying brain's pose.
+    const hud::CameraView view = cameras.View(1280.0f, 720.0f);
+    ASSERT_TRUE(view.valid);
+    EXPECT_EQ(manager.m_qualifyCameraBrain.LiveCamera(), &manager.m_qualifyMixingCamera.Output);
+    EXPECT_FLOAT_EQ(view.position.x, manager.m_qualifyCameraBrain.Position().x);
+    EXPECT_FLOAT_EQ(view.position.z, manager.m_qualifyCameraBrain.Position().z);
     std::vector<QualifyingCameraManager::EState> states;
     bool bannerBeforeFlyingLap = false;
     for (int32_t i = 0; i < 2000 && !cameras.Sequence()->Finished(); ++i) {
@@ -436,6 +444,7 @@ TEST(QualifyingScreenWidgetsTest, TheCamerasPlayTheirSequenceFromTheEventAndTheB
 
     cameras.Disable();
     EXPECT_FALSE(manager.IsActive || cameras.Enabled());
+    EXPECT_FALSE(cameras.View(1280.0f, 720.0f).valid);
     const float progress = manager.QualifyingCarsProgress;
     frame();
     EXPECT_EQ(manager.QualifyingCarsProgress, progress) << "nothing steps once off";
