@@ -82,6 +82,61 @@ TrackLoadingGlobeComposition ComposeTrackLoadingGlobe(const std::vector<std::str
     return globe;
 }
 
+UITrackLoadingTrackInfos::UITrackLoadingTrackInfos(Services services, std::vector<TrackInfo> children) : m_services(std::move(services)) {
+    for (TrackInfo& child : children) {
+        if (Find(child.name)) {
+            if (m_services.logWarning) m_services.logWarning("Found the same UI marker more than once (" + child.name + ") - ignoring!");
+            continue;
+        }
+        child.shown = false;
+        m_trackInfos.push_back(std::move(child));
+    }
+}
+
+const UITrackLoadingTrackInfos::TrackInfo* UITrackLoadingTrackInfos::Find(std::string_view name) const {
+    for (const TrackInfo& info : m_trackInfos)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+UITrackLoadingTrackInfos::TrackInfo* UITrackLoadingTrackInfos::Played() {
+    for (TrackInfo& info : m_trackInfos)
+        if (!m_played.empty() && info.name == m_played) return &info;
+    return nullptr;
+}
+
+void UITrackLoadingTrackInfos::TransitionIn() {
+    m_played.clear();
+    for (TrackInfo& info : m_trackInfos) info.shown = false;
+}
+
+void UITrackLoadingTrackInfos::Play(std::string_view raceScene) {
+    m_played = std::string(raceScene);
+    TrackInfo* info = Played();
+    if (!info) {
+        if (m_services.log) m_services.log("No UI marker found for " + m_played);
+        return;
+    }
+    info->shown = true;
+    if (!info->hasAnimator) return;
+    info->triggers.emplace_back("Reset");
+    info->triggers.emplace_back("Play");
+}
+
+void UITrackLoadingTrackInfos::TransitionOut() {
+    if (TrackInfo* info = Played(); info && info->hasAnimator) info->triggers.emplace_back("TransitionOut");
+}
+
+std::vector<UITrackLoadingTrackInfos::TrackInfo> TrackInfosOf(const QZSimulation::FullTrackList& tracks) {
+    std::vector<UITrackLoadingTrackInfos::TrackInfo> infos;
+    for (const auto& palette : tracks.TrackDataPalettes) {
+        if (!palette || palette->RaceScene().empty()) continue;
+        const bool listed = std::any_of(infos.begin(), infos.end(), [&](const auto& info) { return info.name == palette->RaceScene(); });
+        if (!listed) infos.push_back({palette->RaceScene(), true, false, {}});
+    }
+    return infos;
+}
+
 std::unique_ptr<UIMatchmakingGlobeOverlay> MakeTrackLoadingGlobe(UIMatchmakingGlobeOverlay::Services services,
                                                                  const TrackLoadingGlobeComposition& composition) {
     auto globe = std::make_unique<UIMatchmakingGlobeOverlay>(std::move(services), composition.markers);

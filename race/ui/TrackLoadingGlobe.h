@@ -5,9 +5,12 @@
 // country's latitude and longitude; the rotate target in front of the globe, the idle spin, the
 // turn's and zoom's curves and the countries zoomed in closer. A country without a placement of
 // its own is spread over the globe in a fixed order, so every track's country has a marker.
+// Beside the globe, the track loading screen's track-info markers (UITrackLoadingTrackInfos):
+// one per track, named after its race scene, the race's one shown and played over the map.
 
 #include "race/ui/TrackLoadingOverlays.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +48,48 @@ std::vector<std::string> GlobeCountriesOf(const QZSimulation::FullTrackList& tra
 
 // The globe's markers for those countries (by marker code, each once) and the rest of its layout.
 TrackLoadingGlobeComposition ComposeTrackLoadingGlobe(const std::vector<std::string>& countryCodes);
+
+// The track-info markers of the track loading screen: one object per track under one parent,
+// each named after its race scene, hidden until the screen plays the race's.
+class UITrackLoadingTrackInfos {
+public:
+    static constexpr std::string_view kLogSectionName = "UITrackLoadingScreen";
+    // The race scene shown while the race or its track data is not known yet.
+    static constexpr std::string_view k_fallbackRaceScene = "Monza_Branded";
+    struct Services {
+        // Lines under the screen's section.
+        std::function<void(std::string_view)> logWarning;
+        std::function<void(std::string_view)> log;
+    };
+    // A marker object: its name, whether it has an animator, and what the screen did with it.
+    struct TrackInfo {
+        std::string name;
+        bool hasAnimator = true;
+        bool shown = false;
+        std::vector<std::string> triggers;
+    };
+    // Files the children by name (a repeated name logged and the first kept), all hidden.
+    UITrackLoadingTrackInfos(Services services, std::vector<TrackInfo> children);
+    // The screen comes in: every marker hidden.
+    void TransitionIn();
+    // The screen is in: the race scene's marker shown, "Reset" then "Play" on its animator (a
+    // missing marker is logged; one without an animator is only shown).
+    void Play(std::string_view raceScene);
+    // The screen leaves: "TransitionOut" on the played marker's animator.
+    void TransitionOut();
+    // By name (null: none).
+    const TrackInfo* Find(std::string_view name) const;
+    std::size_t Count() const { return m_trackInfos.size(); }
+
+private:
+    TrackInfo* Played();
+    Services m_services;
+    std::vector<TrackInfo> m_trackInfos;
+    std::string m_played;
+};
+
+// The track-info markers for the track list: each presentation's race scene once, in list order.
+std::vector<UITrackLoadingTrackInfos::TrackInfo> TrackInfosOf(const QZSimulation::FullTrackList& tracks);
 
 // The globe overlay laid out from a composition.
 std::unique_ptr<UIMatchmakingGlobeOverlay> MakeTrackLoadingGlobe(UIMatchmakingGlobeOverlay::Services services,

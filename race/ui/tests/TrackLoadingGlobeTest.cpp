@@ -1,5 +1,6 @@
 // The world map's globe as composed in code: a marker for every country of the track list (and
-// the fallback), and at the end of the turn each country faces the rotate target.
+// the fallback), at the end of the turn each country facing the rotate target; and the track
+// loading screen's track-info markers.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,57 @@ TEST(TrackLoadingGlobeTest, EveryComposedCountryTurnsToFaceTheTargetAndTakesItsZ
         }
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(TrackLoadingGlobeTest, TheRacesTrackInfoMarkerIsShownAndPlayedAndTheOthersStayHidden) {
+    QZSimulation::FullTrackList tracks;
+    for (const char* scene : {"Race_A", "Race_B", "Race_A", "", "Race_C"}) {
+        tracks.TrackDataPalettes.push_back(Track("HO"));
+        tracks.TrackDataPalettes.back()->m_raceScene = scene;
+    }
+    std::vector<UITrackLoadingTrackInfos::TrackInfo> children = TrackInfosOf(tracks);
+    ASSERT_EQ(children.size(), 3u) << "each race scene once";
+    EXPECT_EQ(children[2].name, "Race_C");
+    // The designers' parent: a second "Race_B" (ignored) and a marker with no animator.
+    children.push_back({"Race_B", false, true, {}});
+    children.push_back({"Race_Quiet", false, true, {}});
+    std::vector<std::string> warnings, lines;
+    UITrackLoadingTrackInfos infos({[&](std::string_view line) { warnings.emplace_back(line); },
+                                    [&](std::string_view line) { lines.emplace_back(line); }},
+                                   children);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Found the same UI marker more than once (Race_B) - ignoring!"});
+    ASSERT_EQ(infos.Count(), 4u);
+    EXPECT_TRUE(infos.Find("Race_B")->hasAnimator) << "the first is kept";
+    auto shown = [&] {
+        std::vector<std::string> names;
+        for (const char* name : {"Race_A", "Race_B", "Race_C", "Race_Quiet"})
+            if (infos.Find(name)->shown) names.emplace_back(name);
+        return names;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(shown(), V{}) << "hidden when made";
+
+    infos.TransitionIn();
+    infos.Play("Race_B");
+    EXPECT_EQ(shown(), V{"Race_B"});
+    EXPECT_EQ(infos.Find("Race_B")->triggers, (V{"Reset", "Play"}));
+    infos.TransitionOut();
+    EXPECT_EQ(infos.Find("Race_B")->triggers, (V{"Reset", "Play", "TransitionOut"}));
+    // The next race's visit: the last marker hidden again, the new one played; one without an
+    // animator is only shown.
+    infos.TransitionIn();
+    infos.Play("Race_Quiet");
+    EXPECT_EQ(shown(), V{"Race_Quiet"});
+    infos.TransitionOut();
+    EXPECT_TRUE(infos.Find("Race_Quiet")->triggers.empty());
+    // No marker for the race's scene (the fallback one here): logged, nothing shown or fired.
+    infos.TransitionIn();
+    infos.Play(UITrackLoadingTrackInfos::k_fallbackRaceScene);
+    infos.TransitionOut();
+    EXPECT_EQ(shown(), V{});
+    EXPECT_EQ(lines, V{"No UI marker found for Monza_Branded"});
+    EXPECT_EQ(infos.Find("Race_B")->triggers.size(), 3u);
+    EXPECT_TRUE(infos.Find("Race_A")->triggers.empty());
 }
 
 }  // namespace
