@@ -127,6 +127,8 @@ public:
     void LateUpdate();
     bool Enabled() const { return m_sequence != nullptr; }
     bool InFlyingLap() const;
+    // The race scene's qualifying cameras (null: none), for the flying-lap banner.
+    const QZSimulation::QualifyingCameraManager* Manager() const { return Cameras(); }
     // The qualifying camera's blended pose as the driver labels' world camera, over width x height
     // pixels; invalid while the cameras are off or show nothing yet.
     hud::CameraView View(float width, float height) const;

@@ -406,7 +406,7 @@ TEST(QualifyingScreenWidgetsTest, TheCamerasPlayTheirSequenceFromTheEventAndTheB
         unscaled += dt;
         cameras.Update(dt);
         cameras.LateUpdate();
-        banner.Update(present);
+        banner.Update(cameras.Manager());
     };
 
     frame();
