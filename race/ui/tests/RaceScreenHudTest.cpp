@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "race/live/Commentary.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
