@@ -377,13 +377,14 @@ void UIAutoQualifyingScreen::RefreshResults() {
 }
 
 void UIAutoQualifyingScreen::Update() {
-    // The cameras step on the real (unscaled) clock; the banner comes in with their flying lap.
+    // The cameras step on the real (unscaled) clock; the banner comes in with their flying lap,
+    // over the results only (the start-race panel, once shown, keeps it hidden).
     if (m_cameraManager) {
         const double now = RealNow();
         const double dt = m_camerasSteppedAt ? std::max(0.0, now - *m_camerasSteppedAt) : 0.0;
         m_camerasSteppedAt = now;
         m_cameraManager->Update(static_cast<float>(dt));
-        m_qualifyLapStart.Update(m_cameraManager->Manager());
+        if (!m_isRaceReadyScreenVisible) m_qualifyLapStart.Update(m_cameraManager->Manager());
     }
     for (UIQualifyingDriver* panel : m_driverPanels)
         if (panel) panel->Update();
