@@ -285,11 +285,11 @@ void UIAutoQualifyingScreen::TransitionIn() {
     }
     RefreshButtonState();
     RefreshResults();
-    // The screen is in: the driver panels, and the track's overview and the header of the race's
-    // kind over it.
     // The track's strong stats, once the player has seen the track profiles' onboarding.
     m_strongStatsDisplay.emplace(m_services.qualifying.strongStats);
     m_strongStatsDisplay->TransitionIn();
+    // The screen is in: the driver panels, and the track's overview and the header of the race's
+    // kind over it.
     ShowDriverPanels();
     SetOverlay(OverlayNames::TrackOverviewOverlay, true);
     SetOverlay(HeaderOverlay(m_services), true);
