@@ -4,6 +4,7 @@
 #include "app/content/RestService.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/RaceRunQualifying.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
@@ -401,6 +402,8 @@ private:
     // The race scene's shader values and rain, following the race of the moment.
     std::unique_ptr<RaceSceneShading> m_shading;
     double m_shadingNow = 0.0;
+    // The qualifying step's own widgets: the flow's qualifying hooks, the globe, their prints.
+    std::unique_ptr<RaceRunQualifying> m_qualifyingRun;
 };
 
 RaceRun::~RaceRun() {
@@ -583,6 +586,7 @@ void RaceRun::Compose() {
         else QZSimulation::RaceManager::SelectedDriver = driver;
         hud::RaceRouter(*race).RouteEvent(MultiplayerEventCode::SwitchDriver, driver);
     };
+    m_qualifyingRun = ComposeQualifyingHooks(m_flow, {[this] { return m_world.Now(); }, [this] { return Race(); }, m_manager, m_game != nullptr, &m_out, m_options.quiet});
 
     m_hudServices.realTime = [this] { return m_world.Now(); };
     m_hudServices.race = [this] { return Race(); };
@@ -666,6 +670,7 @@ hud::IndicatorFrame RaceRun::LabelsFrame(const hud::HudFrame& hudFrame) {
 void RaceRun::OpenOverlay(OverlayNames overlay) {
     if (!m_openOverlays.insert(overlay).second) return;
     if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    m_qualifyingRun->OverlayOpened(overlay);
     switch (overlay) {
         // The labels follow their cars from here.
         case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionIn(hud::ReadHudFrame(m_hudServices)); break;
@@ -689,6 +694,7 @@ void RaceRun::OpenOverlay(OverlayNames overlay) {
 void RaceRun::CloseOverlay(OverlayNames overlay) {
     if (m_openOverlays.erase(overlay) == 0) return;
     if (!m_options.quiet) m_out << "overlay: " << UIEnumName(overlay) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+    m_qualifyingRun->OverlayClosed(overlay);
     switch (overlay) {
         case OverlayNames::RaceHUDDriverIndicatorsOverlay: m_indicators->TransitionOut(); break;
         case OverlayNames::RaceHUDWeatherOverlay: m_weather->TransitionOut(); break;
@@ -943,6 +949,7 @@ void RaceRun::EnterPendingScreen() {
     for (int guard = 0; m_pending && guard < 8; ++guard) {
         const ScreenNames next = *m_pending;
         m_pending.reset();
+        if (m_current) m_qualifyingRun->Leaving(*m_current);
         if (m_current) m_current->TransitionOut();
         const auto it = m_screens.find(next);
         if (!m_options.quiet) m_out << "screen: " << UIEnumName(next) << " (" << FormatSeconds(m_world.Now()) << ")\n";
@@ -987,6 +994,7 @@ void RaceRun::EnterPendingScreen() {
         }
         // The race screen opens its overlays as it comes in and closes them as it goes.
         m_current->TransitionIn();
+        m_qualifyingRun->Entered(*m_current);
         if (next == ScreenNames::DebriefScreen) {
             m_debriefShown = true;
             PrintDebrief();
@@ -1195,6 +1203,7 @@ void RaceRun::Frame() {
     if (OverlayOpen(OverlayNames::RaceHUDSafetyCarOverlay)) m_safetyCarShown = m_safetyCarShown || m_safetyCar.On();
     if (OverlayOpen(OverlayNames::RaceHUDPlayerBarOverlay)) m_playerBar->Update();
     if (OverlayOpen(OverlayNames::TrackLoadingHeaderOverlay)) m_header->Update();
+    m_qualifyingRun->LateUpdate();
     if (OverlayOpen(OverlayNames::RaceHUDDriverIndicatorsOverlay)) {
         m_indicators->AfterFrame(LabelsFrame(hudFrame));
         int32_t shown = 0;

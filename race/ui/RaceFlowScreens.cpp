@@ -4,6 +4,7 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
 #include "race/ui/QualifyingWidgets.h"
+#include "race/ui/TrackLoadingGlobe.h"
 #include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
@@ -157,6 +158,9 @@ void UIMatchmakingScreen::LeaveMatchmaking() {
 
 // ---------------------------------------------------------------- track loading
 
+UITrackLoadingScreen::UITrackLoadingScreen(RaceFlowServices& services) : RaceFlowScreen(services) {}
+UITrackLoadingScreen::~UITrackLoadingScreen() = default;
+
 void UITrackLoadingScreen::TransitionIn() {
     m_visit = std::make_shared<int>(0);
     m_isLoadingTrack = false;
@@ -165,12 +169,20 @@ void UITrackLoadingScreen::TransitionIn() {
     m_readyAt.reset();
     m_qualifyingReceived = false;
     m_handles.clear();
+    // The track-info markers are made once, by the first visit, and start each visit hidden.
+    if (!m_trackInfosMade) {
+        m_trackInfosMade = true;
+        if (m_services.qualifying.trackInfos) m_trackInfos = m_services.qualifying.trackInfos();
+    }
+    if (m_trackInfos) m_trackInfos->TransitionIn();
     SetOverlay(OverlayNames::MatchmakingGlobeOverlay, true);
-    // The screen is in: the track animation starts and the globe turns to the race's country.
+    // The screen is in: the track animation starts, the race's track-info marker plays and the
+    // globe turns to the race's country.
     m_isAnimating = true;
     m_animStartTime = GameNow();
-    if (Ask(m_services.inPracticeRace)) SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, true);
     const QZSimulation::TrackDataPalette* palette = Race() && m_services.trackPalette ? m_services.trackPalette() : nullptr;
+    if (m_trackInfos) m_trackInfos->Play(palette ? std::string_view(palette->RaceScene()) : UITrackLoadingTrackInfos::k_fallbackRaceScene);
+    if (Ask(m_services.inPracticeRace)) SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, true);
     UIMatchmakingGlobeOverlay::AnimateToCountry(palette ? palette->CountryCode() : std::string(k_fallbackCountryCode), GameNow());
 }
 
@@ -178,6 +190,7 @@ void UITrackLoadingScreen::TransitionOut() {
     m_visit = std::make_shared<int>(0);
     m_readyAt.reset();
     m_isAnimating = false;
+    if (m_trackInfos) m_trackInfos->TransitionOut();
     SetOverlay(OverlayNames::MatchmakingGlobeOverlay, false);
 }
 
@@ -242,6 +255,10 @@ void UIAutoQualifyingScreen::TransitionIn() {
     m_lastServerCount = -1;
     m_resultOrder.clear();
     m_handles.clear();
+    m_qualifyLapStart.Hide();
+    m_rivalMarks.SetRivalReady(false);
+    m_cameraManager.emplace(m_services.qualifying.cameras);
+    m_camerasSteppedAt.reset();
     for (int32_t d = 0; d < 2; ++d) {
         m_indicators[static_cast<std::size_t>(d)].m_isQualifing = true;
         m_indicators[static_cast<std::size_t>(d)].SetCarToFollow(Race() ? Race()->Cars.GetLocalPlayerCar(d) : nullptr, false, nullptr);
@@ -254,7 +271,10 @@ void UIAutoQualifyingScreen::TransitionIn() {
         }));
         m_handles.push_back(race->OnQualifyingPlayerReadyUp.Subscribe([this, race](int32_t team, bool ready) {
             RefreshButtonState();
-            if (team == race->RivalTeamIndex) m_isRivalReady = ready;
+            if (team == race->RivalTeamIndex) {
+                m_isRivalReady = ready;
+                m_rivalMarks.SetRivalReady(ready);
+            }
         }));
         // The countdown bar follows the server's counts of the qualifying finish countdown.
         m_handles.push_back(race->OnQualifyFinishCountdown.Subscribe([this, race](const QZSimulation::Messages::QualifyingFinishCountdown&) {
@@ -265,11 +285,18 @@ void UIAutoQualifyingScreen::TransitionIn() {
     }
     RefreshButtonState();
     RefreshResults();
+    // The track's strong stats, once the player has seen the track profiles' onboarding.
+    m_strongStatsDisplay.emplace(m_services.qualifying.strongStats);
+    m_strongStatsDisplay->TransitionIn();
     // The screen is in: the driver panels, and the track's overview and the header of the race's
     // kind over it.
     ShowDriverPanels();
     SetOverlay(OverlayNames::TrackOverviewOverlay, true);
     SetOverlay(HeaderOverlay(m_services), true);
+}
+
+void UIAutoQualifyingScreen::EnableQualifyingCamera() {
+    if (m_cameraManager) m_cameraManager->EnableQualifyingCamera();
 }
 
 void UIAutoQualifyingScreen::ShowDriverPanels() {
@@ -282,17 +309,30 @@ void UIAutoQualifyingScreen::RefreshButtonState() {
     const ClientRace* race = Race();
     const auto player = race ? race->PlayerTeam() : nullptr;
     const bool interactable = !(player && player->m_qualifyingReadiedUp);
+    m_rivalMarks.Refresh(race);
     for (UIQualifyingDriver* panel : m_driverPanels)
         if (panel) panel->SetInteractable(interactable);
 }
 
 void UIAutoQualifyingScreen::TransitionOut() {
     m_handles.clear();
+    if (m_cameraManager) m_cameraManager->Disable();
     m_panelAt.reset();
     for (auto& indicator : m_indicators) indicator.OnDisable();
 }
 
 void UIAutoQualifyingScreen::LateUpdate(const hud::IndicatorFrame& frame) {
+    // While the qualifying cameras show, the labels project through their view.
+    if (m_cameraManager) {
+        m_cameraManager->LateUpdate();
+        const hud::CameraView view = m_cameraManager->View(frame.screenWidth, frame.screenHeight);
+        if (view.valid) {
+            hud::IndicatorFrame qualifying = frame;
+            qualifying.mainCamera = view;
+            for (auto& indicator : m_indicators) indicator.LateUpdate(qualifying);
+            return;
+        }
+    }
     for (auto& indicator : m_indicators) indicator.LateUpdate(frame);
 }
 
@@ -337,6 +377,15 @@ void UIAutoQualifyingScreen::RefreshResults() {
 }
 
 void UIAutoQualifyingScreen::Update() {
+    // The cameras step on the real (unscaled) clock; the banner comes in with their flying lap,
+    // over the results only (the start-race panel, once shown, keeps it hidden).
+    if (m_cameraManager) {
+        const double now = RealNow();
+        const double dt = m_camerasSteppedAt ? std::max(0.0, now - *m_camerasSteppedAt) : 0.0;
+        m_camerasSteppedAt = now;
+        m_cameraManager->Update(static_cast<float>(dt));
+        if (!m_isRaceReadyScreenVisible) m_qualifyLapStart.Update(m_cameraManager->Manager());
+    }
     for (UIQualifyingDriver* panel : m_driverPanels)
         if (panel) panel->Update();
     if (!m_panelRequested) {
@@ -348,6 +397,7 @@ void UIAutoQualifyingScreen::Update() {
         // The tyre choice: the header's step follows; the overview goes.
         if (const ClientRace* shown = Race()) hud::RaceRouter(*shown).RouteEvent(QZEventCode::QualifyingTyreSelection);
         SetOverlay(OverlayNames::TrackOverviewOverlay, false);
+        m_qualifyLapStart.Hide();
         m_isResultsScreenVisible = false;
         m_isRaceReadyScreenVisible = true;
         ShowDriverPanels();
@@ -654,6 +704,8 @@ const RaceScreenAnimator& UIRaceScreen::WidgetGroup(EWidgetType type) const {
 
 [[gnu::hot]] void UIRaceScreen::UpdateDriverControls(const hud::HudFrame& frame) {
     if (!frame.race) return;
+    // The debug panel's switch has taken the driver controls away.
+    if (m_debugToggle && !m_debugToggle->IsUIEnabled()) return;
     auto apply = [](DriverColumn& column, bool alive) {
         column.feedback = alive;
         column.pitControls = alive;
@@ -694,6 +746,8 @@ void UIRaceScreen::TransitionIn() {
     m_litPairs = 0;
     m_handles.clear();
     m_eventSubscriptions.clear();
+    m_debugToggle.reset();
+    m_featurePanels.reset();
     // Every visit starts with both columns shown; the rules below hide what they must.
     m_columns = {};
     isDriver1UIDeactivated = isDriver2UIDeactivated = false;
@@ -722,11 +776,22 @@ void UIRaceScreen::TransitionIn() {
     for (hud::UIPitControls* controls : m_pitControls)
         if (controls) controls->Hide(true);
     if (m_services.closeAllPopups) m_services.closeAllPopups();
+    m_waitingForRival.emplace(m_services.qualifying.waitingForRival);
+    m_waitingForRival->Hide();
     const auto mode = frame.mode;
     const bool started = mode == RaceMode::Race || mode == RaceMode::FeatureRace;
     // A client that joins late runs the race's start at once.
     if (started) OnRaceStarted();
     if (SingleDriverRace(frame)) InternalToggleDriverUI(1, false);
+    // The debug panel's switch of the driver controls, and the feature races' widgets by the
+    // race's type.
+    m_debugToggle.emplace(true, [this](bool visible) { ToggleDriversUI(visible); });
+    m_debugToggle->SubscribeTo(hud::RaceRouter(*race), QZEventCode::DebugToggleDriverControls);
+    FeatureRaceScreenPanels::Services panels = m_services.qualifying.featureRacePanels;
+    if (!panels.race) panels.race = [this] { return Race(); };
+    m_featurePanels.emplace(std::move(panels));
+    m_featurePanels->TransitionIn();
+    m_featurePanels->SetRaceType(race->RaceType);
 
     // The screen is in: the camera mode, the display kept awake, the start's countdown.
     if (!practice) {
@@ -753,6 +818,9 @@ void UIRaceScreen::OnRaceStarted() {
 
 void UIRaceScreen::TransitionOut() {
     m_eventSubscriptions.clear();
+    m_debugToggle.reset();
+    if (m_featurePanels) m_featurePanels->TransitionOut();
+    m_featurePanels.reset();
     if (m_services.closeAllPopups) m_services.closeAllPopups();
     for (int32_t type = 0; type < k_widgetTypeCount; ++type) ToggleWidget(static_cast<EWidgetType>(type), false);
     m_driver1Feedback.EndFeedback();
@@ -799,6 +867,8 @@ void UIRaceScreen::Update() {
     }
     ArrangeDriverFeedback(leaderboard);
     ToggleWidget(EWidgetType::DriverIndicators, !leaderboard);
+    // The player's cars are done while the race goes on: the camera button fades out.
+    if (m_waitingForRival && m_waitingForRival->Update(frame)) m_cameraButtonTriggers.SetBool("FadeOut", true);
 }
 
 void UIRaceScreen::OnRaceCountDown(int32_t n) {

@@ -13,6 +13,8 @@
 #include "race/live/RaceEventData.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/CameraController.h"
+#include "race/ui/QualifyingFlowHooks.h"
+#include "race/ui/RaceDebugToggle.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
 #include "race/ui/hud/DriverIndicator.h"
@@ -96,6 +98,8 @@ struct RaceFlowServices {
     std::function<std::optional<int64_t>()> rivalTeamScore;
     // The race's track presentation (its country and race scene; none before the track is known).
     std::function<const QZSimulation::TrackDataPalette*()> trackPalette;
+    // The qualifying screen's, race screen's and track loading screen's own widgets.
+    QualifyingFlowHooks qualifying;
 };
 
 // A team's score as the matchmaking screen, the winnings and the debrief show it: the power
@@ -213,7 +217,8 @@ public:
     static constexpr double k_readyPause = 0.2;
     // The country the globe turns to while the race or its track is not known yet.
     static constexpr std::string_view k_fallbackCountryCode = "IT";
-    using RaceFlowScreen::RaceFlowScreen;
+    explicit UITrackLoadingScreen(RaceFlowServices& services);
+    ~UITrackLoadingScreen() override;
     ScreenNames Name() const override { return ScreenNames::TrackLoadingScreen; }
     void TransitionIn() override;
     void TransitionOut() override;
@@ -222,8 +227,12 @@ public:
     void OnTrackReady();
     bool IsLoadingTrack() const { return m_isLoadingTrack; }
     bool DidFinishAnimation() const { return m_didFinishAnimation; }
+    // The track-info markers, one per race scene, made as the screen first comes in (null: none).
+    const UITrackLoadingTrackInfos* TrackInfos() const { return m_trackInfos.get(); }
 
 private:
+    std::unique_ptr<UITrackLoadingTrackInfos> m_trackInfos;
+    bool m_trackInfosMade = false;
     double m_animStartTime = std::numeric_limits<double>::infinity();
     bool m_isAnimating = false;
     bool m_isLoadingTrack = false;
@@ -248,6 +257,9 @@ public:
     void SetStartingTyres(int32_t driverIndex, ETyreType tyre);
     void PlayerReady();
     void CancelPlayerReady();
+    // The designers' animation event as the screen has come in: the qualifying cameras on and
+    // their sequence started.
+    void EnableQualifyingCamera();
 
     float m_delayBeforeHidingResults = 2.0f;
     bool IsResultsScreenVisible() const { return m_isResultsScreenVisible; }
@@ -267,6 +279,12 @@ public:
     // three-letter name). Null: none.
     void SetDriverPanels(UIQualifyingDriver* driver0, UIQualifyingDriver* driver1) { m_driverPanels = {driver0, driver1}; }
     void SetResultRows(const std::array<UIQualifyingDriver*, 4>& rows) { m_resultRows = rows; }
+    // The screen's own widgets (made from the flow's hooks as it comes in; null before): the
+    // track's strong stats, the qualifying cameras; and the rival's marks, the flying-lap banner.
+    const UIQualifyingStrongStatsDisplay* StrongStats() const { return m_strongStatsDisplay ? &*m_strongStatsDisplay : nullptr; }
+    const UIQualifyingCameras* Cameras() const { return m_cameraManager ? &*m_cameraManager : nullptr; }
+    const UIQualifyingRivalMarks& RivalMarks() const { return m_rivalMarks; }
+    const UIQualifyingLapStartBanner& LapStartBanner() const { return m_qualifyLapStart; }
 
 private:
     void RefreshResults();
@@ -284,6 +302,12 @@ private:
     std::vector<int32_t> m_resultOrder;
     std::array<UIQualifyingDriver*, 2> m_driverPanels{};
     std::array<UIQualifyingDriver*, 4> m_resultRows{};
+    std::optional<UIQualifyingStrongStatsDisplay> m_strongStatsDisplay;
+    std::optional<UIQualifyingCameras> m_cameraManager;
+    UIQualifyingRivalMarks m_rivalMarks;
+    UIQualifyingLapStartBanner m_qualifyLapStart;
+    // The real time of the last frame the cameras were stepped at (none: not yet this visit).
+    std::optional<double> m_camerasSteppedAt;
     // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
     std::vector<base::ScopedEventHandle> m_handles;
 };
@@ -403,6 +427,13 @@ public:
     // pit panel is open. Confirm and Cancel answer through the race's router.
     hud::UIDriverFeedback& DriverFeedback(int32_t driverIndex) { return driverIndex == 0 ? m_driver1Feedback : m_driver2Feedback; }
     void OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload);
+    // The screen's own widgets, made as it comes in from the flow's hooks (null before and, for
+    // the debug switch and the feature-race widgets, after it leaves): the waiting-for-rival
+    // indicator, the feature races' challenges panel and mini ranking, the debug panel's switch
+    // of the driver controls.
+    const UIWaitingForRivalIndicator* WaitingForRival() const { return m_waitingForRival ? &*m_waitingForRival : nullptr; }
+    const FeatureRaceScreenPanels* FeaturePanels() const { return m_featurePanels ? &*m_featurePanels : nullptr; }
+    const UIDebugToggle* DebugToggle() const { return m_debugToggle ? &*m_debugToggle : nullptr; }
 
 private:
     void ArrangeDriverFeedback(bool leaderboard);
@@ -443,6 +474,9 @@ private:
     hud::UIDriverFeedback m_driver2Feedback;
     std::array<hud::DriverWidget*, 2> m_driverWidgets{};
     std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
+    std::optional<UIWaitingForRivalIndicator> m_waitingForRival;
+    std::optional<FeatureRaceScreenPanels> m_featurePanels;
+    std::optional<UIDebugToggle> m_debugToggle;
 };
 
 // The short screen between the race and the winnings: the payload is captured once here.

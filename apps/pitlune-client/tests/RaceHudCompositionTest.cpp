@@ -154,3 +154,54 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The qualifying step's own widgets in the program, on a local duel: the world map's globe holds
+// a marker for each country of the track list and turns to the race's, shown as the globe
+// closes; the race's track-info marker is shown and played over the map and taken out as the
+// track loading screen leaves; qualifying shows the rival's mark from its ready-up and no strong
+// stats without the onboarding; a regular race shows no feature-race widget and keeps its
+// driver controls.
+namespace pitlune::client {
+namespace {
+
+TEST(RaceHudCompositionTest, TheQualifyingStepsGlobeTrackInfoAndQualifyingMarksShowOnALocalDuel) {
+    RaceProgramOptions options;
+    options.virtualTime = true;
+    options.local = true;
+    std::ostringstream out, err;
+    const int code = RunRace(options, out, err);
+    const std::string text = out.str();
+    ASSERT_EQ(code, 0) << text << err.str();
+
+    std::vector<std::string> lines;
+    for (const std::string& line : RaceHudCompositionLines(text, "")) lines.push_back(line);
+    const auto closed = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind("overlay: MatchmakingGlobeOverlay closed", 0) == 0; });
+    ASSERT_NE(closed, lines.end()) << text;
+    ASSERT_GE(lines.end() - closed, 3) << text;
+    std::smatch globe;
+    ASSERT_TRUE(std::regex_match(*(closed + 1), globe,
+                                 std::regex(R"(track loading globe: (\d+) country markers, turned to (\w+), marker shown (\w+), zoom \d\.\d\d)")))
+        << *(closed + 1);
+    EXPECT_GE(std::stoi(globe[1].str()), 2) << "the track list's countries and the fallback's";
+    EXPECT_EQ(globe[2].str(), globe[3].str()) << "the race's country's marker is the one shown";
+    std::smatch infos;
+    ASSERT_TRUE(std::regex_match(*(closed + 2), infos,
+                                 std::regex(R"(track loading: (\d+) track info markers, (\S+) shown, triggers Reset Play TransitionOut)")))
+        << *(closed + 2);
+    EXPECT_GE(std::stoi(infos[1].str()), 1);
+    EXPECT_NE(infos[2].str(), "Monza_Branded") << "the race's own scene, not the fallback";
+
+    const auto qualifying = RaceHudCompositionLines(text, "qualifying: ");
+    ASSERT_EQ(qualifying.size(), 1u) << text;
+    EXPECT_TRUE(std::regex_match(qualifying[0],
+                                 std::regex(R"(qualifying: strong stats hidden, rival marks ready, flying-lap banner (shown at t=\S+ s|not shown))")))
+        << qualifying[0];
+    const auto race = RaceHudCompositionLines(text, "race screen: ");
+    ASSERT_EQ(race.size(), 1u) << text;
+    EXPECT_TRUE(std::regex_match(race[0], std::regex(R"(race screen: challenges panel hidden, mini ranking hidden, waiting for rival (shown at t=\S+ s|not shown), driver controls on)")))
+        << race[0];
+}
+
+}  // namespace
+}  // namespace pitlune::client

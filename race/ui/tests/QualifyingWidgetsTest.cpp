@@ -1,16 +1,26 @@
 // The qualifying screen's small components on a live client race: the lap subscriber's two
-// events, the timer's sector of the leading flying lap, and the qualifying header's figures.
+// events, the timer's sector of the leading flying lap, the qualifying header's figures, the
+// strong stats' rule, the rival's marks, the qualifying cameras with the flying-lap banner, and
+// the race screen's waiting-for-rival indicator.
 
 #include <gtest/gtest.h>
 
+#include "foundation/EventRouter.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "foundation/utilities/Extensions.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
+#include "race/ui/QualifyingScreenWidgets.h"
 #include "race/ui/QualifyingWidgets.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "sim/race/BoostRaceData.h"
+#include "sim/race/ServerTrackData.h"
+#include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 
+#include <algorithm>
+#include <any>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -293,6 +303,246 @@ TEST(QualifyingDriverPanelTest, TheQualifyingScreenFillsItsPanelsAndRowsAndLocks
     ASSERT_TRUE(race.PlayerTeam()->m_qualifyingReadiedUp) << "the race reported the player's team ready";
     EXPECT_FALSE(made[0]->Interactable() || made[1]->Interactable());
     screen.TransitionOut();
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+using QZSimulation::ClientCar;
+using QZSimulation::QualifyingCameraManager;
+
+TEST(QualifyingScreenWidgetsTest, TheStrongStatsShowOnlyAfterTheOnboardingAndKeepAStatTheTrackDoesNotName) {
+    const Palette& palette = hud::HudPalette();
+    struct Case {
+        const char* what;
+        bool seen;
+        const char* statA;
+        const char* statB;
+        bool shown;
+        std::string textA;  // after a first track naming Speed and Cornering
+        std::string textB;
+    };
+    const std::vector<Case> cases = {
+        {"not seen: hidden and not filled", false, "Overtaking", "TyreUse", false, "", ""},
+        {"seen: both stats", true, "Overtaking", "TyreUse", true, "name Overtaking", "name TyreUse"},
+        {"a text that is no stat keeps the last one", true, "Downforce", "Drs", true, "name Speed", "name Drs"},
+        {"an empty stat keeps the last one", true, "Blocking", "", true, "name Blocking", "name Cornering"},
+        {"names are matched exactly", true, "speed", "PitStopTime", true, "name Speed", "name PitStopTime"},
+    };
+    for (const Case& c : cases) {
+        ServerTrackData first;
+        first.strongStatA = "Speed";
+        first.strongStatB = "Cornering";
+        ServerTrackData track;
+        track.strongStatA = c.statA;
+        track.strongStatB = c.statB;
+        UIQualifyingStrongStatsDisplay::Services services;
+        services.hasSeenTrackProfilesOnboarding = [&] { return c.seen; };
+        const ServerTrackData* raceTrack = &first;
+        services.trackData = [&] { return raceTrack; };
+        services.statName = [](ECarStat stat) { return "name " + std::string(EnumName(stat)); };
+        services.palette = &palette;
+        UIQualifyingStrongStatsDisplay display(services);
+        display.TransitionIn();
+        raceTrack = &track;
+        display.TransitionIn();
+        EXPECT_EQ(display.Shown(), c.shown) << c.what;
+        if (!c.seen) {
+            EXPECT_TRUE(display.StatA().text.empty() && display.StatB().text.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(display.StatA().text, c.textA) << c.what;
+        EXPECT_EQ(display.StatB().text, c.textB) << c.what;
+    }
+    // The icons are the palette's stat icons.
+    UIQualifyingStrongStatsDisplay display({{}, {}, {}, &palette});
+    ServerTrackData track;
+    track.strongStatA = "Blocking";
+    track.strongStatB = "RaceStart";
+    display.SetUp(track);
+    EXPECT_EQ(display.StatA().icon, palette.GetCardStatIcon(ECarStat::Blocking));
+    EXPECT_EQ(display.StatB().icon, palette.GetCardStatIcon(ECarStat::RaceStart));
+    EXPECT_EQ(display.StatA().text, "Blocking") << "no localiser: the stat's name";
+}
+
+TEST(QualifyingScreenWidgetsTest, TheRivalsMarksArePresentWithARivalCarAndTheAnimatorPicksTheMark) {
+    QualifyingWidgetsStand s;
+    ASSERT_TRUE(s.UntilQualifying());
+    QZSimulation::ClientRace& race = *s.stand.Client;
+    ASSERT_TRUE(race.Cars.GetRivalCar(0) || race.Cars.GetRivalCar(1));
+    UIQualifyingRivalMarks marks;
+    using Mark = UIQualifyingRivalMarks::Mark;
+    marks.Refresh(nullptr);
+    EXPECT_EQ(marks.Visible(), Mark::None) << "no race";
+    marks.Refresh(&race);
+    EXPECT_EQ(marks.Visible(), Mark::NotReady);
+    marks.SetRivalReady(true);
+    EXPECT_EQ(marks.Visible(), Mark::Ready);
+    marks.SetRivalReady(false);
+    EXPECT_EQ(marks.Visible(), Mark::NotReady);
+}
+
+// The cameras on the race's real qualifying cameras: off until the designers' event, the
+// sequence played on the unscaled frame time, the banner in from the flying lap on (and staying
+// as the sequence goes on), the cameras off as the screen leaves.
+TEST(QualifyingScreenWidgetsTest, TheCamerasPlayTheirSequenceFromTheEventAndTheBannerComesInWithTheFlyingLap) {
+    QualifyingWidgetsStand s;
+    ASSERT_TRUE(s.UntilQualifying());
+    QZSimulation::ClientRace& race = *s.stand.Client;
+    QualifyingCameraManager::Services managerServices;
+    float unscaled = 0.0f;
+    managerServices.unscaledNow = [&] { return unscaled; };
+    QualifyingCameraManager manager(race, managerServices);
+    QualifyingCameraManager* present = &manager;
+    UIQualifyingCameras::Services services;
+    services.cameras = [&] { return present; };
+    UIQualifyingCameras cameras(services);
+    UIQualifyingLapStartBanner banner;
+    const float dt = 1.0f / 30.0f;
+    auto frame = [&] {
+        unscaled += dt;
+        cameras.Update(dt);
+        cameras.LateUpdate();
+        banner.Update(cameras.Manager());
+    };
+
+    frame();
+    EXPECT_FALSE(manager.IsActive || cameras.Enabled() || banner.Shown()) << "before the event";
+    EXPECT_FALSE(cameras.View(1280.0f, 720.0f).valid);
+    cameras.EnableQualifyingCamera();
+    EXPECT_TRUE(manager.IsActive && cameras.Enabled());
+    EXPECT_EQ(manager.StartTriggers, 1);
+    frame();
+    // The labels' world camera is the qualifying brain's pose.
+    const hud::CameraView view = cameras.View(1280.0f, 720.0f);
+    ASSERT_TRUE(view.valid);
+    EXPECT_EQ(manager.m_qualifyCameraBrain.LiveCamera(), &manager.m_qualifyMixingCamera.Output);
+    EXPECT_FLOAT_EQ(view.position.x, manager.m_qualifyCameraBrain.Position().x);
+    EXPECT_FLOAT_EQ(view.position.z, manager.m_qualifyCameraBrain.Position().z);
+    std::vector<QualifyingCameraManager::EState> states;
+    bool bannerBeforeFlyingLap = false;
+    for (int32_t i = 0; i < 2000 && !cameras.Sequence()->Finished(); ++i) {
+        frame();
+        if (states.empty() || states.back() != manager.CurrentState) states.push_back(manager.CurrentState);
+        const bool flyingLapSeen = std::find(states.begin(), states.end(), QualifyingCameraManager::EState::FlyingLap) != states.end();
+        if (banner.Shown() && !flyingLapSeen) bannerBeforeFlyingLap = true;
+        EXPECT_EQ(cameras.InFlyingLap(), manager.CurrentState == QualifyingCameraManager::EState::FlyingLap);
+        if (flyingLapSeen) {
+            ASSERT_TRUE(banner.Shown()) << "frame " << i;
+        }
+    }
+    ASSERT_TRUE(cameras.Sequence()->Finished());
+    EXPECT_FALSE(bannerBeforeFlyingLap);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[1], QualifyingCameraManager::EState::FlyingLap);
+    EXPECT_NE(states.back(), QualifyingCameraManager::EState::FlyingLap);
+    banner.Hide();
+    EXPECT_FALSE(banner.Shown());
+
+    cameras.Disable();
+    EXPECT_FALSE(manager.IsActive || cameras.Enabled());
+    EXPECT_FALSE(cameras.View(1280.0f, 720.0f).valid);
+    const float progress = manager.QualifyingCarsProgress;
+    frame();
+    EXPECT_EQ(manager.QualifyingCarsProgress, progress) << "nothing steps once off";
+    // Enabled again, the sequence starts over.
+    cameras.EnableQualifyingCamera();
+    EXPECT_EQ(manager.StartTriggers, 2);
+    frame();
+    EXPECT_EQ(manager.CurrentState, QualifyingCameraManager::EState::TrackOverview);
+    // Without cameras the operations do nothing.
+    present = nullptr;
+    cameras.Disable();
+    cameras.EnableQualifyingCamera();
+    frame();
+    EXPECT_FALSE(cameras.Enabled());
+    EXPECT_FALSE(cameras.InFlyingLap());
+}
+
+TEST(QualifyingScreenWidgetsTest, WaitingForTheRivalShowsOnceThePlayersCarsAreDoneWhileTheRaceGoesOn) {
+    QualifyingWidgetsStand s;
+    ASSERT_TRUE(s.UntilQualifying());
+    QZSimulation::ClientRace& race = *s.stand.Client;
+    ClientCar& first = *race.Cars.GetLocalPlayerCar(0);
+    ClientCar& second = *race.Cars.GetLocalPlayerCar(1);
+    enum class Car { Racing, Finished, Crashed, Removed, Absent };
+    struct Case {
+        const char* what;
+        RaceMode mode;
+        Car first;
+        Car second;
+        bool ftue;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"both racing", RaceMode::Race, Car::Racing, Car::Racing, false, false},
+        {"one finished, one racing", RaceMode::Race, Car::Finished, Car::Racing, false, false},
+        {"both finished", RaceMode::Race, Car::Finished, Car::Finished, false, true},
+        {"one crashed, one finished", RaceMode::Race, Car::Crashed, Car::Finished, false, true},
+        {"both out of the race", RaceMode::FeatureRace, Car::Removed, Car::Crashed, false, true},
+        {"a crashed car and a racing one", RaceMode::Race, Car::Crashed, Car::Racing, false, false},
+        {"single driver, finished", RaceMode::Race, Car::Finished, Car::Absent, false, true},
+        {"single driver, racing", RaceMode::Race, Car::Racing, Car::Absent, false, false},
+        {"no player cars", RaceMode::Race, Car::Absent, Car::Absent, false, false},
+        {"a tutorial runs", RaceMode::Race, Car::Finished, Car::Finished, true, false},
+        {"the race is over", RaceMode::Finished, Car::Finished, Car::Finished, false, false},
+        {"the countdown", RaceMode::RaceCountdown, Car::Finished, Car::Finished, false, false},
+    };
+    auto place = [](ClientCar& car, Car state) {
+        car.SetFinishedRace(state == Car::Finished);
+        car.SetRetiredState(state == Car::Crashed   ? ERetiredState::Crashed
+                            : state == Car::Removed ? ERetiredState::RemovedFromTrack
+                                                    : ERetiredState::None);
+    };
+    for (const Case& c : cases) {
+        place(first, c.first);
+        place(second, c.second);
+        hud::HudFrame frame;
+        frame.race = &race;
+        frame.mode = c.mode;
+        frame.playerCars = {c.first == Car::Absent ? nullptr : &first, c.second == Car::Absent ? nullptr : &second};
+        EXPECT_EQ(UIWaitingForRivalIndicator::ShouldShow(frame, c.ftue), c.shown) << c.what;
+    }
+    hud::HudFrame none;
+    none.mode = RaceMode::Race;
+    EXPECT_FALSE(UIWaitingForRivalIndicator::ShouldShow(none, false)) << "no race";
+
+    // Each change plays the race-ended music on the race's router, once.
+    std::vector<std::string> music;
+    RouterSubscription heard(s.router, EventRouter::Handler2([&](EventValue, const EventParameter& payload) {
+                                 const auto* values = std::any_cast<std::vector<std::any>>(&payload);
+                                 if (values && !values->empty()) music.push_back(std::any_cast<std::string>(values->front()));
+                             }),
+                             std::vector<EventValue>{QuarnAudioEventCode::PlayMusic});
+    bool ftue = false;
+    UIWaitingForRivalIndicator indicator({[&] { return ftue; }});
+    hud::HudFrame frame;
+    frame.race = &race;
+    frame.mode = RaceMode::Race;
+    frame.playerCars = {&first, &second};
+    struct Step {
+        Car first;
+        Car second;
+        bool ftue;
+        bool shown;
+        std::size_t music;
+    };
+    for (const Step step : {Step{Car::Racing, Car::Racing, false, false, 0}, Step{Car::Finished, Car::Racing, false, false, 0},
+                            Step{Car::Finished, Car::Crashed, false, true, 1}, Step{Car::Finished, Car::Crashed, false, true, 1},
+                            Step{Car::Finished, Car::Crashed, true, false, 2}, Step{Car::Finished, Car::Crashed, false, true, 3}}) {
+        place(first, step.first);
+        place(second, step.second);
+        ftue = step.ftue;
+        EXPECT_EQ(indicator.Update(frame), step.shown);
+        EXPECT_EQ(indicator.Shown(), step.shown);
+        EXPECT_EQ(music.size(), step.music);
+    }
+    EXPECT_EQ(music.front(), std::string(UIEnumName(MusicClipNames::Race_Ended)));
+    indicator.Hide();
+    EXPECT_FALSE(indicator.Shown());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "race/live/Commentary.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
@@ -12,6 +13,7 @@
 #include "race/ui/hud/HudFrame.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHudCapture.h"
+#include "sim/race/ServerTrackData.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
 #include "ui/widgets/UIFeedback.h"
 
@@ -725,6 +727,245 @@ TEST(RaceScreenQualifyingOverlaysTest, TheTyreChoiceAndTheEndOfQualifyingMoveThe
     EXPECT_EQ(went, std::vector<ScreenNames>{ScreenNames::RaceScreen});
     EXPECT_EQ(overlays.closed, (std::vector<OverlayNames>{OverlayNames::TrackOverviewOverlay, OverlayNames::TrackLoadingHeaderOverlay}));
     EXPECT_TRUE(overlays.open.empty());
+    screen.TransitionOut();
+}
+
+}  // namespace
+}  // namespace pitlune
+
+// The race screen's and the qualifying screen's own widgets as the screens compose them: made
+// from the flow's hooks as the screen comes in (hooks filled after the screen was made count),
+// acting at the screen's steps, and gone or off as it leaves.
+namespace pitlune {
+namespace {
+
+// The race's router events of some codes, in order.
+struct RaceScreenOwnWidgetsHeard {
+    RaceScreenOwnWidgetsHeard(pitlune::EventRouter& router, std::vector<pitlune::EventValue> codes)
+        : subscription(router, pitlune::EventRouter::Handler2([this](pitlune::EventValue event, const pitlune::EventParameter&) {
+                           events.push_back(event);
+                       }),
+                       std::move(codes)) {}
+    std::vector<pitlune::EventValue> events;
+    pitlune::RouterSubscription subscription;
+};
+
+TEST(RaceScreenOwnWidgetsTest, ThePlayersCarsDoneShowTheWaitingIndicatorAndTheDebugSwitchTakesTheDriverControls) {
+    RaceScreenHudStand hud;
+    RaceScreenHudOverlays overlays(hud.services);
+    ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::Race; }));
+    UIRaceScreen screen(hud.services);
+    EXPECT_EQ(screen.WaitingForRival(), nullptr);
+    EXPECT_EQ(screen.DebugToggle(), nullptr);
+    bool ftue = false;
+    hud.services.qualifying.waitingForRival.ftueRunning = [&] { return ftue; };
+    screen.TransitionIn();
+    ASSERT_NE(screen.WaitingForRival(), nullptr);
+    ASSERT_NE(screen.DebugToggle(), nullptr);
+    EXPECT_FALSE(screen.WaitingForRival()->Shown());
+    RaceScreenOwnWidgetsHeard music(hud.router, {QuarnAudioEventCode::PlayMusic});
+
+    // The player's cars racing: nothing; both done: shown, the music once, the camera button
+    // fading out every frame; a tutorial takes it away again (the music once more).
+    screen.Update(hud.Frame());
+    EXPECT_FALSE(screen.WaitingForRival()->Shown());
+    EXPECT_EQ(screen.CameraButtonTriggers().Writes("FadeOut"), 0);
+    hud.Car(0).SetFinishedRace(true);
+    screen.Update(hud.Frame());
+    EXPECT_FALSE(screen.WaitingForRival()->Shown()) << "one car still racing";
+    hud.Car(1).SetFinishedRace(true);
+    screen.Update(hud.Frame());
+    screen.Update(hud.Frame());
+    EXPECT_TRUE(screen.WaitingForRival()->Shown());
+    EXPECT_EQ(screen.CameraButtonTriggers().Writes("FadeOut"), 2);
+    EXPECT_EQ(music.events.size(), 1u);
+    ftue = true;
+    screen.Update(hud.Frame());
+    EXPECT_FALSE(screen.WaitingForRival()->Shown());
+    EXPECT_EQ(screen.CameraButtonTriggers().Writes("FadeOut"), 2);
+    EXPECT_EQ(music.events.size(), 2u);
+    hud.Car(0).SetFinishedRace(false);
+    hud.Car(1).SetFinishedRace(false);
+    ftue = false;
+
+    // The debug panel's switch on the race's router: in a debug-tools build it hides both
+    // columns and the camera button, and the per-frame rule leaves them hidden until it is
+    // switched back; the shipped build's switch is inert.
+    pitlune::EventRouter& router = hud::RaceRouter(*hud.stand.Client);
+    router.RouteEvent(QZEventCode::DebugToggleDriverControls, false);
+    screen.Update(hud.Frame());
+    const bool honoured = UIDebugToggle::HonoursToggles();
+    EXPECT_EQ(screen.DebugToggle()->IsUIEnabled(), !honoured);
+    for (int32_t d = 0; d < 2; ++d) {
+        EXPECT_EQ(RaceScreenHudColumnHidden(screen.Column(d)), honoured) << d;
+        EXPECT_EQ(screen.IsDriverUIDeactivated(d), honoured) << d;
+    }
+    EXPECT_EQ(screen.CameraButtonShown(), !honoured);
+    router.RouteEvent(QZEventCode::DebugToggleDriverControls, true);
+    screen.Update(hud.Frame());
+    for (int32_t d = 0; d < 2; ++d) EXPECT_TRUE(RaceScreenHudColumnShown(screen.Column(d))) << d;
+    EXPECT_TRUE(screen.CameraButtonShown());
+
+    // Once the screen has left, the switch is gone and the panel's events change nothing.
+    screen.TransitionOut();
+    EXPECT_EQ(screen.DebugToggle(), nullptr);
+    router.RouteEvent(QZEventCode::DebugToggleDriverControls, false);
+    for (int32_t d = 0; d < 2; ++d) EXPECT_FALSE(screen.IsDriverUIDeactivated(d)) << d;
+    EXPECT_TRUE(screen.CameraButtonShown());
+}
+
+TEST(RaceScreenOwnWidgetsTest, TheFeatureRaceWidgetsFollowTheRacesTypeAndTheDriverSwitchUntilTheScreenLeaves) {
+    struct Case {
+        const char* what;
+        RaceType type;
+        bool panel;
+        std::vector<std::string> setUp;   // as the screen comes in
+        std::vector<std::string> heard;   // a progress update, then a driver switch
+    };
+    const std::vector<Case> cases = {
+        {"a regular race", RaceType::Regular, true, {"panel hidden", "ranking hidden"}, {"ranking car"}},
+        {"a feature race", RaceType::FeatureRace, true, {"panel shown", "ranking shown", "init panel two drivers", "init ranking"},
+         {"progress", "focus 1", "ranking car"}},
+        {"a feature race without the panel", RaceType::FeatureRace, false, {"panel hidden", "ranking shown", "init ranking"},
+         {"ranking car"}},
+    };
+    for (const Case& c : cases) {
+        RaceScreenHudStand hud;
+        RaceScreenHudOverlays overlays(hud.services);
+        ASSERT_TRUE(hud.stand.StepUntil([&] { return hud.stand.Client && hud.stand.Client->GetRaceMode() == RaceMode::Race; }));
+        hud.stand.Client->RaceType = c.type;
+        UIRaceScreen screen(hud.services);
+        std::vector<std::string> calls;
+        auto& panels = hud.services.qualifying.featureRacePanels;
+        panels.hasChallengesPanel = [&] { return c.panel; };
+        panels.showChallengesPanel = [&](bool shown) { calls.push_back(shown ? "panel shown" : "panel hidden"); };
+        panels.showMiniRanking = [&](bool shown) { calls.push_back(shown ? "ranking shown" : "ranking hidden"); };
+        panels.initChallengesPanel = [&](bool single) { calls.push_back(single ? "init panel one driver" : "init panel two drivers"); };
+        panels.initMiniRanking = [&] { calls.push_back("init ranking"); };
+        panels.updateChallengeProgress = [&](const EventParameter&) { calls.push_back("progress"); };
+        panels.updateFocusedDriver = [&](int32_t d) { calls.push_back("focus " + std::to_string(d)); };
+        panels.updateMiniRankingCar = [&] { calls.push_back("ranking car"); };
+        panels.selectedDriver = [] { return 1; };
+        screen.TransitionIn();
+        ASSERT_NE(screen.FeaturePanels(), nullptr) << c.what;
+        EXPECT_EQ(calls, c.setUp) << c.what;
+        EXPECT_EQ(screen.FeaturePanels()->MiniRankingShown(), c.type == RaceType::FeatureRace) << c.what;
+        calls.clear();
+        // The flow's race is the widgets' race: they hear its router.
+        pitlune::EventRouter& router = hud::RaceRouter(*hud.stand.Client);
+        router.RouteEvent(MultiplayerEventCode::FeatureRacesChallengesUpdate, int32_t{7});
+        router.RouteEvent(MultiplayerEventCode::SwitchDriver, int32_t{1});
+        EXPECT_EQ(calls, c.heard) << c.what;
+        calls.clear();
+        screen.TransitionOut();
+        EXPECT_EQ(screen.FeaturePanels(), nullptr) << c.what;
+        router.RouteEvent(MultiplayerEventCode::FeatureRacesChallengesUpdate, int32_t{8});
+        router.RouteEvent(MultiplayerEventCode::SwitchDriver, int32_t{0});
+        EXPECT_TRUE(calls.empty()) << c.what << ": nothing after the screen left";
+    }
+}
+
+TEST(QualifyingScreenOwnWidgetsTest, StrongStatsRivalMarksCamerasAndTheFlyingLapBannerActAtTheScreensSteps) {
+    pitlune::EventRouter router;
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    QZSimulation::testing::ClientRaceStand stand(options, 6);
+    stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+    stand.Services.router = &router;
+    stand.AutoFinishQualifying = false;
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::Qualifying; }));
+    QZSimulation::ClientRace& race = *stand.Client;
+    double now = 50.0;
+    RaceFlowServices flow;
+    flow.race = [&] { return stand.Client.get(); };
+    flow.gameTime = [&] { return now; };
+    flow.realTime = [&] { return now; };
+    UIAutoQualifyingScreen screen(flow);
+    // The stand's cars hold their times as qualifying starts: the results stay long enough for
+    // the cameras' sequence to reach its flying lap.
+    screen.m_delayBeforeHidingResults = 10.0f;
+
+    // Filled after the screen was made: the screen takes them as it comes in.
+    bool seen = true;
+    ServerTrackData track;
+    track.strongStatA = "Speed";
+    track.strongStatB = "Cornering";
+    flow.qualifying.strongStats.hasSeenTrackProfilesOnboarding = [&] { return seen; };
+    flow.qualifying.strongStats.trackData = [&] { return &track; };
+    flow.qualifying.strongStats.statName = [](ECarStat stat) { return "name " + std::string(EnumName(stat)); };
+    QZSimulation::QualifyingCameraManager::Services cameraServices;
+    cameraServices.unscaledNow = [&] { return static_cast<float>(now); };
+    QZSimulation::QualifyingCameraManager cameras(race, cameraServices);
+    flow.qualifying.cameras.cameras = [&] { return &cameras; };
+
+    screen.TransitionIn();
+    ASSERT_NE(screen.StrongStats(), nullptr);
+    EXPECT_TRUE(screen.StrongStats()->Shown());
+    EXPECT_EQ(screen.StrongStats()->StatA().text, "name Speed");
+    EXPECT_EQ(screen.StrongStats()->StatB().text, "name Cornering");
+    ASSERT_TRUE(race.Cars.GetRivalCar(0) || race.Cars.GetRivalCar(1));
+    EXPECT_EQ(screen.RivalMarks().Visible(), UIQualifyingRivalMarks::Mark::NotReady);
+    // The rival's ready-up picks the ready mark; the player's own does not.
+    race.OnQualifyingPlayerReadyUp.Invoke(race.RivalTeamIndex == 0 ? 1 : 0, true);
+    EXPECT_EQ(screen.RivalMarks().Visible(), UIQualifyingRivalMarks::Mark::NotReady);
+    race.OnQualifyingPlayerReadyUp.Invoke(race.RivalTeamIndex, true);
+    EXPECT_EQ(screen.RivalMarks().Visible(), UIQualifyingRivalMarks::Mark::Ready);
+    EXPECT_TRUE(screen.IsRivalReady());
+
+    // The labels' frame has no race camera: until the qualifying cameras show, no label is placed.
+    hud::HudFrame hudFrame;
+    auto labelsFrame = [&] {
+        hudFrame.race = &race;
+        hudFrame.mode = race.GetRaceMode();
+        hudFrame.playerCars = race.Cars.GetLocalPlayerCars();
+        hud::IndicatorFrame frame;
+        frame.hud = &hudFrame;
+        frame.frameTime = 1.0f / 30.0f;
+        frame.cameraController = true;
+        frame.cameraEnabled = true;
+        return frame;
+    };
+    auto frame = [&] {
+        now += 1.0 / 30.0;
+        screen.Update();
+        screen.LateUpdate(labelsFrame());
+    };
+    frame();
+    ASSERT_NE(screen.Cameras(), nullptr);
+    EXPECT_FALSE(cameras.IsActive || screen.Cameras()->Enabled() || screen.LapStartBanner().Shown()) << "before the event";
+    EXPECT_FALSE(screen.Indicator(0).LabelActive() || screen.Indicator(1).LabelActive());
+    screen.EnableQualifyingCamera();
+    EXPECT_TRUE(cameras.IsActive);
+    EXPECT_EQ(cameras.StartTriggers, 1);
+    frame();
+    EXPECT_TRUE(screen.Indicator(0).LabelActive() || screen.Indicator(1).LabelActive()) << "placed through the qualifying view";
+
+    // The banner comes in with the flying lap and goes as the start-race panel replaces the
+    // results; the cameras reaching a flying lap again later do not bring it back over the panel.
+    bool bannerShown = false;
+    ASSERT_TRUE(stand.StepUntil([&] {
+        frame();
+        bannerShown = bannerShown || screen.LapStartBanner().Shown();
+        if (screen.LapStartBanner().Shown()) {
+            EXPECT_FALSE(screen.IsRaceReadyScreenVisible());
+        }
+        return screen.IsRaceReadyScreenVisible();
+    }));
+    EXPECT_TRUE(bannerShown);
+    EXPECT_FALSE(screen.LapStartBanner().Shown());
+    for (int32_t i = 0; i < 600; ++i) {
+        frame();
+        ASSERT_FALSE(screen.LapStartBanner().Shown()) << "frame " << i;
+    }
+
+    // Leaving switches the cameras off; coming in again reads the hooks again.
+    screen.TransitionOut();
+    EXPECT_FALSE(cameras.IsActive);
+    seen = false;
+    screen.TransitionIn();
+    EXPECT_FALSE(screen.StrongStats()->Shown());
+    EXPECT_FALSE(screen.LapStartBanner().Shown());
+    EXPECT_EQ(screen.RivalMarks().Visible(), UIQualifyingRivalMarks::Mark::NotReady) << "the rival's ready reset as the screen comes in";
     screen.TransitionOut();
 }
 

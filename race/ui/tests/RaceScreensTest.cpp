@@ -7,6 +7,7 @@
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/TrackLoadingGlobe.h"
 #include "race/ui/TrackLoadingOverlays.h"
 
 #include <algorithm>
@@ -419,6 +420,74 @@ TEST(DebriefTableTest, TheBestTimeInFullThenGapsThenEmptyRows) {
     EXPECT_EQ(DebriefTimeText(0, rows[0]), "80.000");
     EXPECT_EQ(DebriefTimeText(1, rows[1]), "+0.500");
     EXPECT_EQ(DebriefTimeText(3, rows[3]), "-.---");
+}
+
+}  // namespace
+}  // namespace pitlune
+
+// The track loading screen's track-info markers as the screen composes them: made once from the
+// flow's hook by the first visit, all hidden as each visit comes in, the race's (here the
+// fallback scene's, with no race yet) shown and played, "TransitionOut" as it leaves; a scene
+// without its marker only logged.
+namespace pitlune {
+namespace {
+
+TEST(TrackLoadingScreenTest, TheTrackInfoMarkersAreMadeOnceAndTheRacesIsPlayedOverTheMapUntilTheScreenLeaves) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> markers;
+        bool played;  // the fallback scene has a marker
+    };
+    const std::vector<Case> cases = {
+        {"the fallback scene's marker", {"Race_CrescentPark", std::string(UITrackLoadingTrackInfos::k_fallbackRaceScene), "Race_Harbour"}, true},
+        {"no marker for the scene", {"Race_CrescentPark", "Race_Harbour"}, false},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        std::vector<std::string> logged;
+        int32_t made = 0;
+        UITrackLoadingScreen screen(stand.services);
+        EXPECT_EQ(screen.TrackInfos(), nullptr) << c.what;
+        stand.services.qualifying.trackInfos = [&] {
+            ++made;
+            std::vector<UITrackLoadingTrackInfos::TrackInfo> infos;
+            for (const std::string& name : c.markers) infos.push_back({name, true, true, {}});
+            return std::make_unique<UITrackLoadingTrackInfos>(
+                UITrackLoadingTrackInfos::Services{[&](std::string_view t) { logged.emplace_back(t); }, [&](std::string_view t) { logged.emplace_back(t); }},
+                std::move(infos));
+        };
+        for (int32_t visit = 0; visit < 2; ++visit) {
+            logged.clear();
+            screen.TransitionIn();
+            ASSERT_NE(screen.TrackInfos(), nullptr) << c.what;
+            EXPECT_EQ(made, 1) << c.what << ": made by the first visit only";
+            const auto* fallback = screen.TrackInfos()->Find(UITrackLoadingTrackInfos::k_fallbackRaceScene);
+            for (const std::string& name : c.markers) {
+                EXPECT_EQ(screen.TrackInfos()->Find(name)->shown, name == UITrackLoadingTrackInfos::k_fallbackRaceScene) << c.what << " " << name;
+            }
+            if (c.played) {
+                ASSERT_NE(fallback, nullptr);
+                EXPECT_EQ(fallback->triggers.size(), 2u + 3u * static_cast<std::size_t>(visit)) << c.what;
+                EXPECT_EQ(std::vector<std::string>(fallback->triggers.end() - 2, fallback->triggers.end()),
+                          (std::vector<std::string>{"Reset", "Play"}))
+                    << c.what;
+                EXPECT_TRUE(logged.empty()) << c.what;
+            } else {
+                EXPECT_EQ(logged, std::vector<std::string>{"No UI marker found for Monza_Branded"}) << c.what;
+            }
+            screen.TransitionOut();
+            if (c.played) {
+                EXPECT_EQ(fallback->triggers.back(), "TransitionOut") << c.what;
+            }
+        }
+    }
+    // No hook: no markers, and the screen runs as before.
+    FlowStand bare;
+    UITrackLoadingScreen screen(bare.services);
+    screen.TransitionIn();
+    screen.Update();
+    screen.TransitionOut();
+    EXPECT_EQ(screen.TrackInfos(), nullptr);
 }
 
 }  // namespace
