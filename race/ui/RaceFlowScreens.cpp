@@ -4,6 +4,7 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
 #include "race/ui/QualifyingWidgets.h"
+#include "race/ui/RaceFinishedTeamRows.h"
 #include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/RaceControls.h"
 #include "race/ui/hud/RaceHud.h"
@@ -831,17 +832,112 @@ void UIRaceScreen::OnRaceFinished() {
 
 // ---------------------------------------------------------------- race finished
 
-void UIRaceFinishedScreen::TransitionIn() {
-    m_enteredAt = GameNow();
-    m_ambience = 0.4f;
-    // Captured once, here; the screens after this one only read it.
-    if (!m_payload && m_services.captureWinningsPayload) m_payload = m_services.captureWinningsPayload();
+namespace {
+// The winner's music: {clip, volume, pitch, on the alternative source, matching the cross-fade}.
+pitlune::EventParameter RaceWonMusic() {
+    return std::vector<std::any>{std::string("Race_Won"), 1.0f, 1.0f, true, false};
+}
+}  // namespace
+
+UIRaceFinishedScreen::UIRaceFinishedScreen(RaceFlowServices& services)
+    : RaceFlowScreen(services),
+      m_continue(RaceFinishedContinueServices{
+          [this](float volume) {
+              if (m_services.setAmbientVolume) m_services.setAmbientVolume(volume);
+          },
+          [this] {
+              if (m_services.stopAmbient) m_services.stopAmbient();
+          },
+          [this](ScreenNames screen) { GoTo(screen); }}) {}
+
+const std::vector<UITeamScrollerItem>& UIRaceFinishedScreen::TeamRows() const {
+    static const std::vector<UITeamScrollerItem> none;
+    return m_teams ? m_teams->Rows() : none;
 }
 
+void UIRaceFinishedScreen::TransitionIn() {
+    // Rebuilt on every opening, from the race of the moment.
+    m_teams.emplace(RaceTeamScrollerServices(m_services.race, m_services.teamRowLooks));
+    m_teams->Build();
+    m_continue.Begin();
+    m_lastFrameAt = GameNow();
+    // Has transitioned in: only a win plays music here.
+    const ClientRace* race = Race();
+    if (race && race->GetServerRaceResult() == RaceResult::PlayerWon && m_services.playMusic) m_services.playMusic(RaceWonMusic());
+}
+
+void UIRaceFinishedScreen::TransitionOut() { m_teams.reset(); }
+
 void UIRaceFinishedScreen::Update() {
-    const double elapsed = GameNow() - m_enteredAt;
-    m_ambience = static_cast<float>(std::clamp(0.4 * (1.0 - elapsed / 2.5), 0.0, 0.4));
-    if (elapsed >= k_showSeconds) GoTo(ScreenNames::RaceWinningsScreen);
+    const double now = GameNow();
+    const float step = static_cast<float>(std::max(0.0, now - m_lastFrameAt));
+    m_lastFrameAt = now;
+    m_continue.Step(step);
+}
+
+// ---------------------------------------------------------------- the transition to the results
+
+void UIRaceFinishedTransitionScreen::TransitionIn() {
+    m_visit = std::make_shared<int>(0);
+    m_payload.reset();
+    if (m_services.showroomCameras) m_services.showroomCameras();
+    // The wait starts at the end of this frame (the next update).
+    m_step = Step::EndOfFrame;
+}
+
+void UIRaceFinishedTransitionScreen::TransitionOut() {
+    // Stops the screen's task: a palette load that reports later reaches no one.
+    m_visit = std::make_shared<int>(0);
+    m_step = Step::Idle;
+}
+
+void UIRaceFinishedTransitionScreen::Update() {
+    if (m_step == Step::EndOfFrame) {
+        m_step = Step::Delay;
+        m_delayFrom = GameNow();
+    }
+    if (m_step != Step::Delay || GameNow() - m_delayFrom < static_cast<double>(m_delayBeforeShowingResults)) return;
+    m_step = Step::Loading;
+    if (!m_services.loadCratesPalette) {
+        OnPaletteLoaded();
+        return;
+    }
+    std::weak_ptr<int> visit = m_visit;
+    m_services.loadCratesPalette([this, visit] {
+        if (visit.lock()) OnPaletteLoaded();
+    });
+}
+
+void UIRaceFinishedTransitionScreen::OnPaletteLoaded() {
+    if (m_step != Step::Loading) return;
+    m_step = Step::Done;
+    const ClientRace* race = Race();
+    auto capture = [this] {
+        m_payload = m_services.captureWinningsPayload ? m_services.captureWinningsPayload() : RaceWinningsScreenPayload{};
+    };
+    if (!race) {
+        LogError("Game.Race is null, can't figure out Race Type. Opening default Race Winnings Screen.");
+        capture();
+        GoTo(ScreenNames::RaceWinningsScreen);
+        return;
+    }
+    if (race->RaceType != RaceType::FeatureRace) {
+        capture();
+        GoTo(ScreenNames::RaceWinningsScreen);
+        return;
+    }
+    if (m_services.createFeatureRaceWinnings && m_services.createFeatureRaceWinnings()) {
+        GoTo(ScreenNames::FeatureRaceWinningsScreen);
+        return;
+    }
+    LogError("Couldn't create FeatureRaceWinningsScreen, returning to HomeScreen.");
+    if (!m_services.matchMaking) {
+        GoTo(ScreenNames::HomeScreen);
+        return;
+    }
+    m_services.matchMaking->EndMatch([flow = &m_services] {
+        if (flow->goToScreen) flow->goToScreen(ScreenNames::HomeScreen);
+    });
 }
 
 // ---------------------------------------------------------------- winnings

@@ -15,6 +15,7 @@
 #include "race/live/scene/CameraController.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/RaceWinningsWidgets.h"
 #include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "ui/core/Tweens.h"
@@ -96,6 +97,19 @@ struct RaceFlowServices {
     std::function<std::optional<int64_t>()> rivalTeamScore;
     // The race's track presentation (its country and race scene; none before the track is known).
     std::function<const QZSimulation::TrackDataPalette*()> trackPalette;
+    // The audio manager's events of the race-finished screen (`SetAmbientVolume`, `StopAmbient`,
+    // `PlayMusic` with {clip, volume, pitch, on the alternative source, matching the cross-fade}).
+    std::function<void(float volume)> setAmbientVolume;
+    std::function<void()> stopAmbient;
+    std::function<void(const pitlune::EventParameter& music)> playMusic;
+    // The standings' rows' names, pit pass flags and palette (their race side is read from `race`).
+    TeamScrollerServices teamRowLooks;
+    // The transition to the results: the game cameras to the showroom, the crates palette loaded
+    // (calls back once loaded; empty: at once), and a feature race's winnings payload made from
+    // the last match (false: it could not be; the composition keeps the payload it made).
+    std::function<void()> showroomCameras;
+    std::function<void(std::function<void()> done)> loadCratesPalette;
+    std::function<bool()> createFeatureRaceWinnings;
 };
 
 // A team's score as the matchmaking screen, the winnings and the debrief show it: the power
@@ -445,23 +459,54 @@ private:
     std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
 };
 
-// The short screen between the race and the winnings: the payload is captured once here.
+// The race's final team standings while the crowd ambience fades, then a continue button that
+// goes on to the transition screen.
 class UIRaceFinishedScreen final : public RaceFlowScreen {
 public:
-    static constexpr double k_showSeconds = 2.5;
-    UIRaceFinishedScreen(RaceFlowServices& services, ScreenNames name) : RaceFlowScreen(services), m_name(name) {}
-    ScreenNames Name() const override { return m_name; }
+    explicit UIRaceFinishedScreen(RaceFlowServices& services);
+    ScreenNames Name() const override { return ScreenNames::RaceFinishedScreen; }
+    // The rows built, the countdown started, the continue button hidden; the winner's music when
+    // the player won.
     void TransitionIn() override;
+    void TransitionOut() override;
+    // The countdown on the frame's game-time step.
     void Update() override;
-    // The crowd ambience's volume: from 0.4 down to 0 over 2.5 s.
-    float AmbienceVolume() const { return m_ambience; }
+    // Bound to the continue button (ignored until it shows).
+    void ContinueToNextScreen() { m_continue.ContinueToNextScreen(); }
+    const UIRaceFinishedContinueWidget& Continue() const { return m_continue; }
+    UIRaceFinishedContinueWidget& Continue() { return m_continue; }
+    // The standings' rows (none while the screen is closed).
+    const std::vector<UITeamScrollerItem>& TeamRows() const;
+
+private:
+    UIRaceFinishedContinueWidget m_continue;
+    std::optional<UITeamScrollerList> m_teams;
+    double m_lastFrameAt = 0.0;
+};
+
+// The bridge to the results: the cameras back to the showroom, a short wait, the crates palette
+// loaded, then the winnings payload captured (once per opening) and the winnings screen of the
+// race's kind opened.
+class UIRaceFinishedTransitionScreen final : public RaceFlowScreen {
+public:
+    using RaceFlowScreen::RaceFlowScreen;
+    ScreenNames Name() const override { return ScreenNames::RaceFinishedTransitionScreen; }
+    void TransitionIn() override;
+    void TransitionOut() override;
+    void Update() override;
+
+    // Game seconds between the cameras' switch and the palette's load.
+    float m_delayBeforeShowingResults = 0.5f;
+    // The payload this opening captured (a feature race's is the composition's).
     const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_payload; }
 
 private:
-    ScreenNames m_name;
-    double m_enteredAt = 0.0;
-    float m_ambience = 0.4f;
+    enum class Step { Idle, EndOfFrame, Delay, Loading, Done };
+    void OnPaletteLoaded();
+    Step m_step = Step::Idle;
+    double m_delayFrom = 0.0;
     std::optional<RaceWinningsScreenPayload> m_payload;
+    std::shared_ptr<int> m_visit = std::make_shared<int>(0);
 };
 
 // The winnings: the round-up's figures, Continue, the trip to the debrief and back.

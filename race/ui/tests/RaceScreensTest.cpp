@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "race/live/testing/LocalClientRace.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
@@ -345,6 +346,145 @@ TEST(RaceResultPayloadTest, TheCaptureFollowsItsOrder) {
     auto none = CaptureWinningsPayload(facts);
     EXPECT_FALSE(none.HasRaceResult);
     EXPECT_TRUE(none.ShowLocalPlayerForfeited);
+}
+
+// The finished screen over a local race: the standings' rows from the race, the countdown on the
+// frames' game time with the ambience routed, the winner's music, and continue to the transition.
+TEST(RaceFinishedScreenTest, TheStandingsShowTheRacesTeamsAndContinueShowsOnlyAfterTheCountdown) {
+    QZSimulation::testing::LocalClientRace local;
+    FlowStand stand;
+    std::vector<float> volumes;
+    int stops = 0;
+    std::vector<std::string> music;
+    stand.services.race = [&] { return local.Race.get(); };
+    stand.services.setAmbientVolume = [&](float v) { volumes.push_back(v); };
+    stand.services.stopAmbient = [&] { ++stops; };
+    stand.services.playMusic = [&](const EventParameter& p) {
+        music.push_back(std::any_cast<std::string>(std::any_cast<const std::vector<std::any>&>(p).at(0)));
+    };
+    stand.services.teamRowLooks.playerRaceName = [] { return std::string("Ace#1"); };
+    auto& race = *local.Race;
+    auto finish = std::make_shared<QZSimulation::Messages::RaceFinished>();
+    finish->Winner = static_cast<uint8_t>(race.PlayerTeamIndex());
+    finish->teamScores = std::vector<uint8_t>(static_cast<std::size_t>(race.Cars.NumTeams()), 0);
+    (*finish->teamScores)[static_cast<std::size_t>(race.PlayerTeamIndex())] = 33;
+    race.RaceFinished = finish;
+
+    UIRaceFinishedScreen screen(stand.services);
+    screen.TransitionIn();
+    ASSERT_EQ(screen.TeamRows().size(), static_cast<std::size_t>(race.Cars.NumTeams()));
+    for (std::size_t i = 0; i < screen.TeamRows().size(); ++i) {
+        const UITeamScrollerItem& row = screen.TeamRows()[i];
+        const auto team = race.Cars.GetTeamAtRank(static_cast<int32_t>(i));
+        EXPECT_EQ(row.RankText(), std::to_string(i + 1));
+        EXPECT_EQ(row.PlayerHighlighted(), team->Index() == race.PlayerTeamIndex());
+        EXPECT_EQ(row.RivalHighlighted(), team->Index() == race.RivalTeamIndex);
+        if (team->Index() == race.PlayerTeamIndex()) {
+            EXPECT_EQ(row.NameText(), "Ace#1");
+            EXPECT_EQ(row.PointsText(), "33 PTS") << "the finish message's score, not the live one";
+        }
+    }
+    EXPECT_EQ(music, std::vector<std::string>{"Race_Won"});
+
+    // Frames of 0.5 s: the continue button shows once 2.5 s have passed, and not before.
+    for (int frame = 0; frame < 4; ++frame) {
+        stand.now += 0.5;
+        screen.Update();
+        screen.ContinueToNextScreen();
+    }
+    EXPECT_TRUE(stand.screens.empty()) << "continue is hidden during the countdown";
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_FLOAT_EQ(volumes.front(), 0.4f) << "the first routed volume";
+    stand.now += 0.5;
+    screen.Update();
+    EXPECT_TRUE(screen.Continue().ContinueShown());
+    EXPECT_EQ(stops, 1);
+    screen.Update();
+    EXPECT_EQ(stops, 1) << "the ambience stops once";
+    screen.ContinueToNextScreen();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::RaceFinishedTransitionScreen}) << "not straight to the winnings";
+    screen.TransitionOut();
+    EXPECT_TRUE(screen.TeamRows().empty());
+
+    // A lost race plays nothing.
+    finish->Winner = static_cast<uint8_t>(race.RivalTeamIndex);
+    music.clear();
+    screen.TransitionIn();
+    EXPECT_TRUE(music.empty());
+}
+
+// The transition: the cameras, the wait, the palette, then one capture and the winnings of the
+// race's kind; no race still opens the winnings; a feature race without a payload ends the match.
+TEST(RaceFinishedScreenTest, TheTransitionCapturesOnceAfterThePaletteAndOpensTheWinningsOfTheRacesKind) {
+    QZSimulation::testing::LocalClientRace local;
+    FlowStand stand;
+    int cameras = 0, captures = 0;
+    std::function<void()> paletteDone;
+    bool hasRace = true;
+    bool featurePayload = false;
+    stand.services.race = [&] { return hasRace ? local.Race.get() : nullptr; };
+    stand.services.showroomCameras = [&] { ++cameras; };
+    stand.services.loadCratesPalette = [&](std::function<void()> done) { paletteDone = std::move(done); };
+    stand.services.captureWinningsPayload = [&] {
+        ++captures;
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = hasRace;
+        return payload;
+    };
+    stand.services.createFeatureRaceWinnings = [&] { return featurePayload; };
+    UIRaceFinishedTransitionScreen screen(stand.services);
+
+    auto run = [&] {
+        stand.screens.clear();
+        stand.errors.clear();
+        paletteDone = nullptr;
+        screen.TransitionIn();
+        screen.Update();
+        stand.now += 0.25;
+        screen.Update();
+        EXPECT_FALSE(paletteDone) << "the palette loads after the delay";
+        stand.now += 0.25;
+        screen.Update();
+        ASSERT_TRUE(paletteDone);
+        EXPECT_TRUE(stand.screens.empty()) << "nothing opens before the palette is in";
+        paletteDone();
+        paletteDone();
+        screen.Update();
+    };
+    run();
+    EXPECT_EQ(cameras, 1);
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::RaceWinningsScreen});
+    ASSERT_TRUE(screen.Payload());
+    EXPECT_TRUE(screen.Payload()->HasRaceResult);
+
+    hasRace = false;
+    run();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::RaceWinningsScreen});
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Game.Race is null, can't figure out Race Type. Opening default Race Winnings Screen."});
+    ASSERT_TRUE(screen.Payload());
+    EXPECT_FALSE(screen.Payload()->HasRaceResult) << "the payload records the missing race";
+
+    hasRace = true;
+    local.Race->RaceType = RaceType::FeatureRace;
+    featurePayload = true;
+    run();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::FeatureRaceWinningsScreen});
+    featurePayload = false;
+    run();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::HomeScreen}) << "no match manager: home at once";
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Couldn't create FeatureRaceWinningsScreen, returning to HomeScreen."});
+
+    // A load that reports after the screen has gone reaches no one.
+    stand.screens.clear();
+    screen.TransitionIn();
+    screen.Update();
+    stand.now += 1.0;
+    screen.Update();
+    ASSERT_TRUE(paletteDone);
+    screen.TransitionOut();
+    paletteDone();
+    EXPECT_TRUE(stand.screens.empty());
 }
 
 TEST(RaceWinningsScreenTest, AFailedRoundupShowsEmptyWinningsAndContinueEndsTheMatchOnce) {
