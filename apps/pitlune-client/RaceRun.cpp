@@ -1,5 +1,6 @@
 #include "apps/pitlune-client/RaceRun.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "analytics/QuarnAnalytics.h"
 #include "app/content/RestService.h"
 #include "app/game/Game.h"
@@ -14,6 +15,7 @@
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
@@ -31,8 +33,11 @@
 #include "race/ui/hud/RaceHudCapture.h"
 #include "sim/cars/TrackLayout.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
+#include "wire/core/messages/RewardData.h"
 
 #include <any>
+#include <array>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -324,6 +329,9 @@ private:
     }
     // The finished screen's team rows as they came in.
     void PrintStandings();
+    // The winnings screen's loadout-challenge panels (the race weekend room's), its pit pass
+    // marks' analytics and the session's flags; the club badges and marks are printed.
+    void ComposeWinningsWidgets();
     // The race's popups as the flow opens and closes them: the rankings popup comes in as it
     // opens; the others are only marked open.
     void OpenPopup(PopupNames popup);
@@ -408,6 +416,8 @@ private:
     std::set<PopupNames> m_openPopups;
     std::unique_ptr<UIRankingsPopup> m_rankingsPopup;
     std::unique_ptr<UIRaceForfeitPopup> m_forfeitPopup;
+    // The winnings' two loadout-challenge bonus panels.
+    std::array<UILoadoutChallengeRaceWinningsPanel, 2> m_loadoutChallengePanels;
     RaceFlowScreen* m_current = nullptr;
     std::optional<ScreenNames> m_pending;
     double m_screenSince = 0.0;
@@ -615,6 +625,7 @@ void RaceRun::Compose() {
     m_transition = static_cast<UIRaceFinishedTransitionScreen*>(add(std::make_unique<UIRaceFinishedTransitionScreen>(m_flow)));
     m_winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(m_flow)));
     m_debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(m_flow, *m_winnings)));
+    ComposeWinningsWidgets();
 
     // The race screen's team radio: the save's setting as the program's player keeps it (on); the
     // program opens no rankings popup.
@@ -1196,6 +1207,36 @@ ForfeitFacts RaceRun::ProgramForfeitFacts() const {
     return facts;
 }
 
+void RaceRun::ComposeWinningsWidgets() {
+    UIRaceWinningsScreen::Widgets widgets;
+    auto print = [this](std::string line) {
+        if (!m_options.quiet) m_out << "winnings panel: " << line << "\n";
+    };
+    widgets.playerClubBadge = [print](const QZClubBadge& badge) { print("player club badge " + std::to_string(badge.foregroundIcon)); };
+    widgets.rivalClubBadge = [print](const QZClubBadge& badge) { print("rival club badge " + std::to_string(badge.foregroundIcon)); };
+    for (std::size_t side = 0; side < m_loadoutChallengePanels.size(); ++side) {
+        UILoadoutChallengeRaceWinningsPanel& panel = m_loadoutChallengePanels[side];
+        const std::string name = side == 0 ? "player" : "rival";
+        LoadoutChallengePanelHooks hooks;
+        hooks.setUp = [&panel, print, name](const RewardDataDTO& reward) {
+            panel.SetUp(RewardData(reward));
+            print(name + " loadout challenge bonus " + std::to_string(reward.amount));
+        };
+        hooks.playAnimation = [&panel] { panel.PlayAnimation(); };
+        (side == 0 ? widgets.playerLoadoutChallenge : widgets.rivalLoadoutChallenge) = std::move(hooks);
+    }
+    // The support marks are the pit pass room's; the program's payload holds no pit pass, so they
+    // stay hidden and only the analytics are composed.
+    widgets.pitPass.pitPassShown = [](std::string_view source, int32_t index) {
+        if (auto* collector = GameCollector()) collector->PitPassShown(std::string(source), index);
+    };
+    widgets.sessionTotalFlags = [this]() -> int32_t {
+        SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr;
+        return session ? session->GetTotalFlags() : INT32_MAX;
+    };
+    m_winnings->SetWidgets(std::move(widgets));
+}
+
 void RaceRun::PrintStandings() {
     if (m_options.quiet) return;
     m_out << "standings:";
@@ -1213,7 +1254,8 @@ void RaceRun::PrintWinnings() {
     m_out << "winnings: currency change " << winnings->CurrencyChange << ", crates " << winnings->CratePrizes.size()
           << ", rewards " << winnings->Rewards.size() << "; result "
           << (payload ? ResultName(payload->RaceResult) : "none") << ", coins " << m_winnings->PlayerCoins() << " vs "
-          << m_winnings->RivalCoins() << ", pot " << m_winnings->Pot() << "\n";
+          << m_winnings->RivalCoins() << ", pot " << m_winnings->Pot() << ", flags " << m_winnings->PlayerFlags().from << " to "
+          << m_winnings->PlayerFlags().to << " vs " << m_winnings->RivalFlags().from << " to " << m_winnings->RivalFlags().to << "\n";
 }
 
 void RaceRun::PrintDebrief() {
@@ -1381,7 +1423,10 @@ void RaceRun::Frame() {
         PrintWinnings();
         PrintSession();
     }
-    m_world.SettleRace(Race());
+    // A race the player forfeited exchanges nothing more the run waits for: the phone has ended it
+    // (the server may stop answering its link at once).
+    const ClientRace* settling = Race();
+    m_world.SettleRace(settling && settling->DidPlayerForfeit ? nullptr : settling);
     // A DRS tap took effect once the server's car opens its DRS after it.
     for (std::size_t d = 0; d < 2; ++d) {
         if (!m_drsTapped[d] || m_serverDrsOpened[d].value_or(false)) continue;

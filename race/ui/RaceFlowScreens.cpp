@@ -942,6 +942,72 @@ void UIRaceFinishedTransitionScreen::OnPaletteLoaded() {
 
 // ---------------------------------------------------------------- winnings
 
+UIRaceWinningsScreen::UIRaceWinningsScreen(RaceFlowServices& services) : RaceFlowScreen(services) {}
+
+void UIRaceWinningsScreen::SetWidgets(Widgets widgets) {
+    m_widgets = std::move(widgets);
+    m_loadoutChallenge = UIRaceWinningsLoadoutChallenge(m_widgets.playerLoadoutChallenge, m_widgets.rivalLoadoutChallenge);
+    m_pitPassMarks = UIRaceWinningsPitPassMarks(m_widgets.pitPass);
+}
+
+void UIRaceWinningsScreen::ShowClubs() {
+    // Each side's club panel with its name and badge; the player's bonus-flags widget takes the
+    // badge too, or hides without a club; the rival's only takes the badge.
+    const auto show = [](ClubPanel& panel, const RaceWinningsScreenPayload::PlayerData& side,
+                         const std::function<void(const QZClubBadge&)>& badge, UIClubBonusFlagsWidget<QZClubBadge>& bonus) {
+        panel.shown = side.HasClub;
+        panel.name = side.HasClub ? side.Club.Name : std::string();
+        if (!side.HasClub) return false;
+        if (badge) badge(side.Club.ClubBadge);
+        bonus.SetClubBadge(side.Club.ClubBadge);
+        return true;
+    };
+    if (!show(m_playerClub, m_data->LocalPlayerData, m_widgets.playerClubBadge, m_playerBonusFlags)) m_playerBonusFlags.SetActive(false);
+    show(m_rivalClub, m_data->RivalPlayerData, m_widgets.rivalClubBadge, m_rivalBonusFlags);
+}
+
+void UIRaceWinningsScreen::ShowPitPass() {
+    WinningsPitPassFacts facts;
+    facts.hasPitPass = m_data->HasPitPass;
+    facts.playerHasPremium = m_data->LocalPlayerData.HasPremiumPitPass;
+    facts.rivalHasPremium = m_data->RivalPlayerData.HasPremiumPitPass;
+    facts.hasRival = m_data->HasRival;
+    facts.theme = m_data->PitPass.Theme;
+    facts.clubReputationPercentageIncrease = m_data->PitPass.ClubReputationPercentageIncrease;
+    facts.showPurchaseReminder = m_data->PitPass.ShowPurchaseReminder;
+    facts.passIndex = m_data->PitPass.Index;
+    facts.hasBestLap = m_data->LocalPlayerData.HasBestLap;
+    facts.hasSeries = m_data->HasSeries;
+    facts.isHighestSeries = m_data->Series.IsHighestSeries;
+    facts.bestLapParameter = m_data->BestLapLocalisationParams;
+    m_pitPassMarks.Show(facts);
+}
+
+void UIRaceWinningsScreen::ShowClubBonusAndFlags() {
+    const auto& player = m_data->LocalPlayerData;
+    const auto& rival = m_data->RivalPlayerData;
+    const int32_t playerTotal =
+        m_widgets.sessionTotalFlags ? player.GetClampedTotalFlags(m_widgets.sessionTotalFlags()) : std::max(0, player.GetUnclampedTotalFlags());
+    m_clubPlan = PlanClubBonus(*m_data, playerTotal, rival.GetUnclampedTotalFlags());
+    m_animator.SetBool("Club", m_clubPlan.club);
+    m_animator.SmartSetBool("NoBonus", true);
+    if (m_clubPlan.bonusSide == ClubBonusPlan::Side::Player) {
+        m_playerBonusFlags.SetFlagDelta(m_clubPlan.bonus);
+        m_animator.SmartSetBool("NoBonus", m_clubPlan.noBonus);
+    } else if (m_clubPlan.bonusSide == ClubBonusPlan::Side::Rival) {
+        m_rivalBonusFlags.SetFlagDelta(m_clubPlan.bonus);
+    }
+    // The counters stop short of the bonus until UpdateFlagsWithClubFlagsDelta adds it.
+    m_playerFlags = {player.FlagsBefore, m_clubPlan.playerEnd};
+    m_rivalFlags = {rival.FlagsBefore, m_clubPlan.rivalEnd};
+}
+
+void UIRaceWinningsScreen::UpdateFlagsWithClubFlagsDelta() {
+    // Counts on from the value shown now.
+    if (m_clubPlan.countOnSide == ClubBonusPlan::Side::Player) m_playerFlags = {m_playerFlags.to, m_clubPlan.countOnTo};
+    else if (m_clubPlan.countOnSide == ClubBonusPlan::Side::Rival) m_rivalFlags = {m_rivalFlags.to, m_clubPlan.countOnTo};
+}
+
 void UIRaceWinningsScreen::TransitionIn() {
     if (!m_data || !m_data->HasRaceResult) {
         // Nothing of the race to show: the waiting flag and Continue are still made usable, so
@@ -957,6 +1023,8 @@ void UIRaceWinningsScreen::TransitionIn() {
     m_waitingForTrackUnload = false;
     m_continueInteractable = true;
     m_visit = std::make_shared<int>(0);
+    ShowClubs();
+    ShowPitPass();
     QZSimulation::MatchMakingManager::RaceWinnings none;
     switch (m_data->LastMatchType) {
         case LastMatchType::FTUE:
@@ -1008,6 +1076,8 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
     }
     m_winnings = winnings;
     m_awardedCrate = m_data->RaceResult == RaceResult::PlayerWon && !winnings.CratePrizes.empty();
+    ShowClubBonusAndFlags();
+    m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
     m_playerCoins = m_data->LocalPlayerData.GoldDelta;
     m_rivalCoins = m_data->RivalPlayerData.GoldDelta;
     m_pot = 2 * m_data->Wager;
@@ -1074,6 +1144,7 @@ void UIRaceWinningsScreen::TransitionOut() {
     if (!m_transitioningInAndOutOfDebriefScreen) {
         m_started = false;
         m_skipAnim = false;
+        m_animator.SetBool("Club", false);
     }
 }
 

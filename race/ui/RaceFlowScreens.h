@@ -513,7 +513,30 @@ private:
 class UIRaceWinningsScreen final : public RaceFlowScreen {
 public:
     static constexpr std::string_view kLogSectionName = "UIRaceWinningsScreen";
-    using RaceFlowScreen::RaceFlowScreen;
+    // What the screen drives of the clubs', the race weekend's and the pit pass's widgets (empty
+    // hooks: objects left out), and the session's total flags, which clamp the player's flag
+    // total (empty: the total is not clamped from above).
+    struct Widgets {
+        // Each side's club badge widget (`ClubBadgeWidget`).
+        std::function<void(const QZClubBadge&)> playerClubBadge;
+        std::function<void(const QZClubBadge&)> rivalClubBadge;
+        LoadoutChallengePanelHooks playerLoadoutChallenge;
+        LoadoutChallengePanelHooks rivalLoadoutChallenge;
+        WinningsPitPassHooks pitPass;
+        std::function<int32_t()> sessionTotalFlags;
+    };
+    // A side's club panel: shown with the club's name (its badge goes to the badge hook).
+    struct ClubPanel {
+        bool shown = false;
+        std::string name;
+    };
+    // A side's flag counter: counting from `from` to `to`.
+    struct FlagCounter {
+        int32_t from = 0;
+        int32_t to = 0;
+    };
+    explicit UIRaceWinningsScreen(RaceFlowServices& services);
+    void SetWidgets(Widgets widgets);
     ScreenNames Name() const override { return ScreenNames::RaceWinningsScreen; }
     void SetPayload(std::optional<RaceWinningsScreenPayload> payload) { m_data = std::move(payload); }
     const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_data; }
@@ -526,6 +549,20 @@ public:
     void Skip();
     void OpenDebriefScreen();
     void OnTrackUnloaded();
+    // Bound to the reveal: the club division bonus added to the winner's flag counter.
+    void UpdateFlagsWithClubFlagsDelta();
+
+    const ClubPanel& PlayerClubPanel() const { return m_playerClub; }
+    const ClubPanel& RivalClubPanel() const { return m_rivalClub; }
+    // The bonus-flags widgets; the composition adds their badge widgets' hooks.
+    UIClubBonusFlagsWidget<QZClubBadge>& PlayerBonusFlags() { return m_playerBonusFlags; }
+    UIClubBonusFlagsWidget<QZClubBadge>& RivalBonusFlags() { return m_rivalBonusFlags; }
+    const FlagCounter& PlayerFlags() const { return m_playerFlags; }
+    const FlagCounter& RivalFlags() const { return m_rivalFlags; }
+    // The reveal animator's bools the screen writes ("Club", "NoBonus").
+    const RaceScreenAnimator& Animator() const { return m_animator; }
+    const UIRaceWinningsLoadoutChallenge& LoadoutChallenge() const { return m_loadoutChallenge; }
+    const UIRaceWinningsPitPassMarks& PitPassMarks() const { return m_pitPassMarks; }
 
     bool WaitingForTrackUnload() const { return m_waitingForTrackUnload; }
     bool ContinueInteractable() const { return m_continueInteractable; }
@@ -560,6 +597,20 @@ private:
     std::optional<DebriefScreenPayload> m_debrief;
     std::optional<NextScreenChoice> m_chosen;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
+    void ShowClubs();
+    void ShowPitPass();
+    void ShowClubBonusAndFlags();
+    Widgets m_widgets;
+    ClubPanel m_playerClub;
+    ClubPanel m_rivalClub;
+    UIClubBonusFlagsWidget<QZClubBadge> m_playerBonusFlags;
+    UIClubBonusFlagsWidget<QZClubBadge> m_rivalBonusFlags;
+    FlagCounter m_playerFlags;
+    FlagCounter m_rivalFlags;
+    ClubBonusPlan m_clubPlan;
+    RaceScreenAnimator m_animator;
+    UIRaceWinningsLoadoutChallenge m_loadoutChallenge{{}, {}};
+    UIRaceWinningsPitPassMarks m_pitPassMarks{{}};
 };
 
 // The debrief: the race's tables from its payload; back hands the winnings payload back.

@@ -11,6 +11,7 @@
 #include "race/ui/TrackLoadingOverlays.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -348,6 +349,20 @@ TEST(RaceResultPayloadTest, TheCaptureFollowsItsOrder) {
     EXPECT_TRUE(none.ShowLocalPlayerForfeited);
 }
 
+// A side of the payload with its flags (and optionally a club).
+RaceWinningsScreenPayload::PlayerData Side(int32_t before, int32_t delta, int32_t bonus, std::optional<std::string> club = {},
+                                           int32_t badgeIcon = 0) {
+    RaceWinningsScreenPayload::PlayerData side;
+    side.FlagsBefore = before;
+    side.FlagsDelta = delta;
+    side.FlagsClubDivisionBonus = bonus;
+    if (club) {
+        side.HasClub = true;
+        side.Club = {*club, QZClubBadge(badgeIcon, 0, 0, 0, 0)};
+    }
+    return side;
+}
+
 // The finished screen over a local race: the standings' rows from the race, the countdown on the
 // frames' game time with the ambience routed, the winner's music, and continue to the transition.
 TEST(RaceFinishedScreenTest, TheStandingsShowTheRacesTeamsAndContinueShowsOnlyAfterTheCountdown) {
@@ -485,6 +500,155 @@ TEST(RaceFinishedScreenTest, TheTransitionCapturesOnceAfterThePaletteAndOpensThe
     screen.TransitionOut();
     paletteDone();
     EXPECT_TRUE(stand.screens.empty());
+}
+
+// The winnings' clubs, club bonus and pit pass marks from the payload, and the loadout challenge's
+// bonus from the winnings: a player win in a club, and a rival win with a rival club.
+TEST(RaceWinningsScreenTest, TheWinnersClubBonusStopsTheCounterShortUntilItIsAddedAndThePanelsFollowThePayload) {
+    FlowStand stand;
+    std::vector<std::string> shown;
+    UIRaceWinningsScreen::Widgets widgets;
+    widgets.playerClubBadge = [&](const QZClubBadge& badge) { shown.push_back("player badge " + std::to_string(badge.foregroundIcon)); };
+    widgets.rivalClubBadge = [&](const QZClubBadge& badge) { shown.push_back("rival badge " + std::to_string(badge.foregroundIcon)); };
+    widgets.playerLoadoutChallenge.setUp = [&](const RewardDataDTO& reward) { shown.push_back("player bonus " + std::to_string(reward.amount)); };
+    widgets.rivalLoadoutChallenge.setUp = [&](const RewardDataDTO& reward) { shown.push_back("rival bonus " + std::to_string(reward.amount)); };
+    widgets.pitPass.playerMark.configure = [&](const std::string& theme, float percentage) {
+        shown.push_back("player mark " + theme + " " + std::to_string(static_cast<int>(percentage)));
+    };
+    widgets.pitPass.rivalMark.configure = [&](const std::string& theme, float) { shown.push_back("rival mark " + theme); };
+    widgets.pitPass.pitPassShown = [&](std::string_view source, int32_t index) {
+        shown.push_back(std::string(source) + " " + std::to_string(index));
+    };
+    widgets.sessionTotalFlags = [] { return 1000; };
+    UIRaceWinningsScreen screen(stand.services);
+    screen.SetWidgets(widgets);
+
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    payload.RaceResult = RaceResult::PlayerWon;
+    payload.HasRival = true;
+    payload.LocalPlayerData = Side(100, 10, 5, "Pit Crew", 7);
+    payload.LocalPlayerData.HasBestLap = true;
+    payload.LocalPlayerData.HasPremiumPitPass = true;
+    payload.RivalPlayerData = Side(50, -3, 0);
+    payload.HasSeries = true;
+    payload.Series.IsHighestSeries = true;
+    payload.HasPitPass = true;
+    payload.PitPass = {"Retro", 20.0f, 4, true};
+    payload.BestLapLocalisationParams = "3";
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    EXPECT_TRUE(screen.PlayerClubPanel().shown);
+    EXPECT_EQ(screen.PlayerClubPanel().name, "Pit Crew");
+    EXPECT_FALSE(screen.RivalClubPanel().shown);
+    EXPECT_TRUE(screen.PlayerBonusFlags().Active());
+    EXPECT_TRUE(screen.PitPassMarks().BestLapLabelShown());
+    EXPECT_TRUE(screen.PitPassMarks().PlayerMarkShown());
+    EXPECT_FALSE(screen.PitPassMarks().RivalMarkShown());
+    EXPECT_EQ(shown, (std::vector<std::string>{"player badge 7", "player mark Retro 20", "RaceResultsScreen 4"}));
+    // Local matches show at once: the counter stops short of the bonus, then counts on to the total.
+    ASSERT_TRUE(screen.Started());
+    EXPECT_TRUE(screen.Animator().GetBool("Club"));
+    EXPECT_FALSE(screen.Animator().GetBool("NoBonus"));
+    EXPECT_EQ(screen.PlayerBonusFlags().FlagDeltaText(), "+5");
+    EXPECT_EQ(screen.PlayerFlags().from, 100);
+    EXPECT_EQ(screen.PlayerFlags().to, 110);
+    EXPECT_EQ(screen.RivalFlags().to, 47);
+    screen.UpdateFlagsWithClubFlagsDelta();
+    EXPECT_EQ(screen.PlayerFlags().from, 110);
+    EXPECT_EQ(screen.PlayerFlags().to, 115);
+    EXPECT_FALSE(screen.LoadoutChallenge().PlayerShown()) << "no reward in the winnings";
+
+    // The round-up's loadout-challenge reward shows on each side that earned it.
+    shown.clear();
+    QZSimulation::MatchMakingManager::RaceWinnings winnings;
+    winnings.Rewards.push_back(RewardDataDTO{});
+    winnings.Rewards.back().amount = 250;
+    winnings.RivalEarnedLoadoutChallengeReward = true;
+    screen.SetWinnings(winnings);
+    EXPECT_EQ(shown, std::vector<std::string>{"rival bonus 250"});
+    screen.TransitionOut();
+
+    // A rival win with a rival club: "NoBonus" stays, the rival's counter stops short; the
+    // player's bonus widget hides without a club.
+    shown.clear();
+    payload.RaceResult = RaceResult::RivalWon;
+    payload.LocalPlayerData.HasClub = false;
+    payload.RivalPlayerData = Side(50, 10, 4, "Rivals", 9);
+    payload.HasPitPass = false;
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    EXPECT_FALSE(screen.PlayerClubPanel().shown);
+    EXPECT_FALSE(screen.PlayerBonusFlags().Active());
+    EXPECT_TRUE(screen.RivalClubPanel().shown);
+    EXPECT_FALSE(screen.PitPassMarks().PlayerMarkShown() || screen.PitPassMarks().BestLapLabelShown());
+    EXPECT_EQ(shown, std::vector<std::string>{"rival badge 9"});
+    EXPECT_TRUE(screen.Animator().GetBool("Club"));
+    EXPECT_TRUE(screen.Animator().GetBool("NoBonus"));
+    EXPECT_EQ(screen.RivalBonusFlags().FlagDeltaText(), "+4");
+    EXPECT_EQ(screen.RivalFlags().to, 60);
+    screen.UpdateFlagsWithClubFlagsDelta();
+    EXPECT_EQ(screen.RivalFlags().to, 64);
+}
+
+// The capture's clubs and pit pass: a club member's division bonus and exhibition reputation (with
+// the pass's bonus for a premium holder) on a win, nothing of clubs while the feature is off.
+TEST(RaceResultPayloadTest, TheCaptureTakesTheWinnersClubBonusAndThePitPass) {
+    WinningsCaptureFacts facts;
+    facts.raceExists = true;
+    facts.rivalProfileExists = true;
+    facts.raceHasRival = true;
+    facts.serverRaceResult = RaceResult::PlayerWon;
+    facts.series = WinningsCaptureFacts::Series{2, true, 10, 30, -20, 200};
+    facts.clubsOn = true;
+    facts.exhibitionRunning = true;
+    facts.playerClub = WinningsCaptureFacts::Club{"Pit Crew", QZClubBadge(1, 2, 3, 4, 5), 6};
+    facts.rivalClub = WinningsCaptureFacts::Club{"Rivals", QZClubBadge(5, 4, 3, 2, 1), 8};
+    facts.pitPass = WinningsCaptureFacts::PitPass{"Retro", 20.0f, 4, true, true, true, 15, 2};
+    auto won = CaptureWinningsPayload(facts);
+    EXPECT_TRUE(won.IsExhibitionRunning);
+    ASSERT_TRUE(won.LocalPlayerData.HasClub);
+    EXPECT_EQ(won.LocalPlayerData.Club.Name, "Pit Crew");
+    EXPECT_EQ(won.LocalPlayerData.Club.ClubBadge, QZClubBadge(1, 2, 3, 4, 5));
+    EXPECT_TRUE(won.RivalPlayerData.HasClub);
+    EXPECT_EQ(won.LocalPlayerData.FlagsClubDivisionBonus, 6);
+    EXPECT_EQ(won.RivalPlayerData.FlagsClubDivisionBonus, 0) << "only the winner's division pays";
+    EXPECT_EQ(won.LocalPlayerData.ReputationDelta, 12) << "the win's reputation and the premium holder's bonus";
+    EXPECT_TRUE(won.HasPitPass);
+    EXPECT_EQ(won.PitPass.Theme, "Retro");
+    EXPECT_EQ(won.PitPass.Index, 4);
+    EXPECT_TRUE(won.PitPass.ShowPurchaseReminder);
+    EXPECT_TRUE(won.LocalPlayerData.HasPremiumPitPass);
+    EXPECT_TRUE(won.RivalPlayerData.HasPremiumPitPass);
+    EXPECT_EQ(won.BestLapLocalisationParams, "15");
+
+    facts.serverRaceResult = RaceResult::RivalWon;
+    facts.pitPass->rivalHasPremium = false;
+    auto lost = CaptureWinningsPayload(facts);
+    EXPECT_EQ(lost.RivalPlayerData.FlagsClubDivisionBonus, 8);
+    EXPECT_EQ(lost.RivalPlayerData.ReputationDelta, 10) << "no premium pass: no bonus";
+    EXPECT_EQ(lost.LocalPlayerData.ReputationDelta, 0);
+
+    facts.clubsOn = false;
+    facts.pitPass.reset();
+    auto off = CaptureWinningsPayload(facts);
+    EXPECT_FALSE(off.LocalPlayerData.HasClub || off.RivalPlayerData.HasClub || off.IsExhibitionRunning || off.HasPitPass);
+    EXPECT_EQ(off.RivalPlayerData.FlagsClubDivisionBonus, 0);
+}
+
+// The payload's totals: summed in 64 bits, the clamped one within 0 and its maximum.
+TEST(RaceResultPayloadTest, FlagTotalsSumTheDeltaAndBonusAndClampAsAsked) {
+    RaceWinningsScreenPayload::PlayerData side = Side(100, -30, 5);
+    EXPECT_EQ(side.GetUnclampedTotalFlags(), 75);
+    EXPECT_EQ(side.GetClampedTotalFlags(70), 70);
+    EXPECT_EQ(side.GetClampedTotalFlags(80), 75);
+    side.FlagsDelta = -200;
+    EXPECT_EQ(side.GetUnclampedTotalFlags(), -95);
+    EXPECT_EQ(side.GetClampedTotalFlags(80), 0);
+    side = Side(INT32_MAX, INT32_MAX, 1);
+    EXPECT_EQ(side.GetUnclampedTotalFlags(), INT32_MAX) << "held in 32 bits, not wrapped";
+    EXPECT_EQ(side.GetClampedTotalFlags(INT32_MAX), INT32_MAX);
 }
 
 TEST(RaceWinningsScreenTest, AFailedRoundupShowsEmptyWinningsAndContinueEndsTheMatchOnce) {
