@@ -17,11 +17,13 @@
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/TrackLoaderRow.h"
+#include "features/season/SeasonScoreCalculator.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RacePopups.h"
 #include "race/ui/TrackLoadingOverlays.h"
@@ -170,6 +172,8 @@ std::optional<Button> ParseButton(const std::string& path) {
             break;
         case ScreenNames::DebriefScreen:
             if (n == 2 && parts[1] == "Back") return button.action = "Back", button;
+            if (n == 2 && (parts[1] == "Strategy" || parts[1] == "Drivers" || parts[1] == "Cars"))
+                return button.action = "DebriefTab", button.value = parts[1], button;
             break;
         default: break;
     }
@@ -258,6 +262,7 @@ std::vector<ScriptedTap> BuiltInScript() {
         "RaceFinishedScreen RaceFinishedScreen/Continue\n"
         "RaceWinningsScreen RaceWinningsScreen/Skip\n"
         "RaceWinningsScreen RaceWinningsScreen/Debrief\n"
+        "DebriefScreen DebriefScreen/Drivers\n"
         "DebriefScreen DebriefScreen/Back\n"
         "RaceWinningsScreen RaceWinningsScreen/Continue\n",
         error);
@@ -329,6 +334,10 @@ private:
     }
     // The finished screen's team rows as they came in.
     void PrintStandings();
+    // The debrief's Drivers tab: the race's four drivers' cards (the booted game's cards of the
+    // loadouts' drivers) and the loadouts' stats as the race used them.
+    void ComposeDebriefDrivers();
+    void PrintDebriefDrivers();
     // The winnings screen's loadout-challenge panels (the race weekend room's), its pit pass
     // marks' analytics and the session's flags; the club badges and marks are printed.
     void ComposeWinningsWidgets();
@@ -626,6 +635,7 @@ void RaceRun::Compose() {
     m_winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(m_flow)));
     m_debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(m_flow, *m_winnings)));
     ComposeWinningsWidgets();
+    ComposeDebriefDrivers();
 
     // The race screen's team radio: the save's setting as the program's player keeps it (on); the
     // program opens no rankings popup.
@@ -1039,6 +1049,14 @@ bool RaceRun::Apply(const Button& button) {
         }
         return true;
     }
+    if (button.action == "DebriefTab") {
+        if (button.value == "Strategy") m_debrief->OpenStrategyTab();
+        else if (button.value == "Drivers") m_debrief->OpenDriversTab();
+        else m_debrief->OpenCarsTab();
+        Command("debrief tab " + button.value);
+        if (button.value == "Drivers") PrintDebriefDrivers();
+        return true;
+    }
     if (button.action == "Back") {
         m_debrief->Back();
         Command("Back");
@@ -1235,6 +1253,96 @@ void RaceRun::ComposeWinningsWidgets() {
         return session ? session->GetTotalFlags() : INT32_MAX;
     };
     m_winnings->SetWidgets(std::move(widgets));
+}
+
+void RaceRun::ComposeDebriefDrivers() {
+    // The race of the debrief: the current one, else the last the match made.
+    auto race = [this]() -> const ClientRace* { return Race() ? Race() : m_lastRace.get(); };
+    auto loadout = [race](bool rival) -> std::optional<pitlune::TeamLoadoutData> {
+        const ClientRace* r = race();
+        const auto& teams = r ? r->TeamsData() : nullptr;
+        const auto team = teams ? teams->TryGetTeam(rival ? pitlune::Team::Rival : pitlune::Team::Player) : nullptr;
+        if (!team) return std::nullopt;
+        return team->LoadoutData;
+    };
+    auto card = [this, loadout](int32_t slot) -> std::shared_ptr<pitlune::DriverCard> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const auto data = loadout(slot >= 2);
+        if (!cards || !data) return nullptr;
+        const pitlune::CardIdentifier& driver = slot % 2 == 0 ? data->m_driver1Component : data->m_driver2Component;
+        return cards->GetDriverCard(driver.Guid, driver.Level);
+    };
+    DebriefDriversPanelServices services;
+    services.card.palette = &hud::HudPalette();
+    services.card.openCardPopup = [this](const DebriefCardPopupRequest& request) { Command("card popup " + request.guid); };
+    services.driverCard = [card](int32_t slot) -> std::optional<DebriefCardFacts> {
+        const auto driver = card(slot);
+        if (!driver) return std::nullopt;
+        DebriefCardFacts facts;
+        facts.guid = driver->GUID;
+        facts.level = driver->Level;
+        facts.rarity = driver->CardRarity;
+        facts.isStarter = driver->IsStarterCard();
+        facts.isLegendary = driver->IsLegendary();
+        facts.name = driver->ShortFirstLongLastName();
+        facts.icon = driver->Icon;
+        facts.season = driver->Season;
+        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver->Season), driver->IsBuffed(), driver->BuffPercentage(), 0};
+        return facts;
+    };
+    services.cardBuffedStats = [card](int32_t slot) -> std::optional<DriverStats> {
+        const auto driver = card(slot);
+        if (!driver) return std::nullopt;
+        DriverStats stats;
+        stats.Overtaking = driver->OvertakingBuffed();
+        stats.Blocking = driver->BlockingBuffed();
+        stats.Qualifying = driver->QualifyingBuffed();
+        stats.TyreUse = driver->TyreUseBuffed();
+        stats.RaceStart = driver->RaceStartBuffed();
+        return stats;
+    };
+    // The loadouts' stats as the race's teams hold them.
+    services.loadoutStats = [race](bool rival) -> std::optional<CarStats> {
+        const ClientRace* r = race();
+        const auto& teams = r ? r->TeamsData() : nullptr;
+        const auto team = teams ? teams->TryGetTeam(rival ? pitlune::Team::Rival : pitlune::Team::Player) : nullptr;
+        if (!team) return std::nullopt;
+        return team->GetCarStats();
+    };
+    // The caps: the race's game rules' maxed values for a driver card.
+    services.caps = [race] {
+        const ClientRace* r = race();
+        const pitlune::MaxedLoadoutSetting maxed =
+            (r && r->Rules() ? r->Rules()->MinMaxStats : pitlune::MinMaxStats::Defaults()).MaxedStatValues;
+        DriverStats caps;
+        caps.Overtaking = maxed.GetForDriverCard(ECarStat::Overtaking);
+        caps.Blocking = maxed.GetForDriverCard(ECarStat::Blocking);
+        caps.Qualifying = maxed.GetForDriverCard(ECarStat::Qualifying);
+        caps.TyreUse = maxed.GetForDriverCard(ECarStat::TyreUse);
+        caps.RaceStart = maxed.GetForDriverCard(ECarStat::RaceStart);
+        return caps;
+    };
+    services.powerLevel = [this, loadout](bool rival) -> std::optional<int64_t> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const auto data = loadout(rival);
+        if (!cards || !data) return std::nullopt;
+        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(*data, *cards);
+    };
+    m_debrief->SetDriversPanel(std::move(services));
+}
+
+void RaceRun::PrintDebriefDrivers() {
+    const DebriefDriversPanel* panel = m_debrief->DriversPanel();
+    if (!panel || m_options.quiet) return;
+    auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
+    m_out << "debrief drivers: power " << score(panel->PlayerTeamScore()) << " vs " << score(panel->RivalTeamScore()) << ";";
+    for (int32_t slot = 0; slot < DebriefDriversPanel::k_drivers; ++slot) {
+        const DebriefCard& card = panel->Card(slot);
+        m_out << " " << (card.Showing() == DebriefCard::Shows::Driver ? card.NameText() : std::string("-"));
+        for (const auto& label : panel->Row(slot)) m_out << " " << label.text << (label.highlighted ? "*" : "");
+        m_out << (slot == 1 ? " |" : slot < 3 ? "," : "");
+    }
+    m_out << "\n";
 }
 
 void RaceRun::PrintStandings() {

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
+#include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/QualifyingWidgets.h"
 #include "race/ui/RaceFinishedTeamRows.h"
 #include "race/ui/TrackLoadingOverlays.h"
@@ -1150,7 +1151,32 @@ void UIRaceWinningsScreen::TransitionOut() {
 
 // ---------------------------------------------------------------- debrief
 
-void UIDebriefScreen::TransitionIn() {
+UIDebriefScreen::UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings)
+    : RaceFlowScreen(services), m_winnings(winnings) {}
+
+UIDebriefScreen::~UIDebriefScreen() = default;
+
+void UIDebriefScreen::SetDriversPanel(DebriefDriversPanelServices services) {
+    m_driversPanel = std::make_unique<DebriefDriversPanel>(std::move(services));
+}
+
+void UIDebriefScreen::TransitionIn() { SwitchPanel(Panel::Strategy); }
+
+void UIDebriefScreen::SwitchPanel(Panel panel) {
+    switch (panel) {
+        case Panel::Strategy: RefreshStrategy(); break;
+        case Panel::Drivers:
+            if (m_driversPanel) m_driversPanel->Refresh();
+            break;
+        // The Cars tab's panel is not composed yet: it shows nothing.
+        case Panel::Cars: break;
+        default: throw base::ArgumentOutOfRangeException("panel");
+    }
+    m_panel = panel;
+    m_backgroundShown = !((panel == Panel::Drivers || panel == Panel::Cars) && Race() != nullptr);
+}
+
+void UIDebriefScreen::RefreshStrategy() {
     const auto& payload = m_winnings.DebriefPayload();
     std::vector<DebriefCarTime> laps, pits;
     if (payload) {

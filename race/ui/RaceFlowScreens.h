@@ -37,6 +37,8 @@ struct TrackDataPalette;
 namespace pitlune {
 
 class UIQualifyingDriver;
+class DebriefDriversPanel;
+struct DebriefDriversPanelServices;
 
 namespace hud {
 class DriverWidget;
@@ -617,18 +619,35 @@ private:
 class UIDebriefScreen final : public RaceFlowScreen {
 public:
     static constexpr int32_t k_tableRows = 5;
-    explicit UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings)
-        : RaceFlowScreen(services), m_winnings(winnings) {}
+    enum class Panel : int32_t { Strategy = 0, Drivers = 1, Cars = 2 };
+    UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings);
+    ~UIDebriefScreen() override;
     ScreenNames Name() const override { return ScreenNames::DebriefScreen; }
+    // The Strategy tab first.
     void TransitionIn() override;
     void Back();
+    // The tab buttons: the chosen panel refreshed (on every switch) and shown; the opaque
+    // background hides on the Drivers and Cars tabs while a race exists.
+    void OpenStrategyTab() { SwitchPanel(Panel::Strategy); }
+    void OpenDriversTab() { SwitchPanel(Panel::Drivers); }
+    void OpenCarsTab() { SwitchPanel(Panel::Cars); }
+    void SwitchPanel(Panel panel);
+    Panel Shown() const { return m_panel; }
+    bool BackgroundShown() const { return m_backgroundShown; }
+    // The Drivers tab over the composition's hooks (none: the tab shows nothing).
+    void SetDriversPanel(DebriefDriversPanelServices services);
+    const DebriefDriversPanel* DriversPanel() const { return m_driversPanel.get(); }
     const std::vector<std::optional<DebriefTableRow>>& BestLaps() const { return m_bestLaps; }
     const std::vector<std::optional<DebriefTableRow>>& BestPits() const { return m_bestPits; }
 
 private:
+    void RefreshStrategy();
     UIRaceWinningsScreen& m_winnings;
     std::vector<std::optional<DebriefTableRow>> m_bestLaps;
     std::vector<std::optional<DebriefTableRow>> m_bestPits;
+    Panel m_panel = Panel::Strategy;
+    bool m_backgroundShown = true;
+    std::unique_ptr<DebriefDriversPanel> m_driversPanel;
 };
 
 }  // namespace pitlune

@@ -97,6 +97,11 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     EXPECT_EQ(run.Lines("audio: ambience stopped").size(), 1u) << run.out;
     EXPECT_EQ(run.Lines("audio: music Race_Won").size(), won ? 1u : 0u) << run.out;
     EXPECT_EQ(run.Lines("command: ContinueToNextScreen (countdown 0)").size(), 1u) << run.out;
+    // The debrief's Drivers tab: four drivers, each with five stats.
+    const auto drivers = run.Lines("debrief drivers: power ");
+    ASSERT_EQ(drivers.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(drivers[0], std::regex(R"(debrief drivers: power \S+ vs \S+;( [^,|]+( \d+\*?){5}(,| \||$)){4})")))
+        << drivers[0];
     // The race scene's TrackSet reaches the program once, as the track loads.
     EXPECT_EQ(run.Lines("race scene: track set").size(), 1u) << run.out;
     // The built-in script opens the rankings popup once, shows its teams tab and closes it: a row
@@ -174,7 +179,7 @@ std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
            "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
            "RaceFinishedScreen RaceFinishedScreen/Continue\n"
            "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
-           "DebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
+           "DebriefScreen DebriefScreen/Drivers\nDebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
     return file;
 }
 
@@ -244,6 +249,13 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     const auto scores = run.Lines("matchmaking: team scores ");
     ASSERT_EQ(scores.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(matchmaking: team scores \d+ vs [1-9]\d*)"))) << scores[0];
+    // The debrief's Drivers tab shows the game's cards of the loadouts' drivers and the power levels,
+    // with each column's best highlighted.
+    const auto drivers = run.Lines("debrief drivers: power ");
+    ASSERT_EQ(drivers.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_search(drivers[0], std::regex(R"(^debrief drivers: power \d+ vs [1-9]\d*; [A-Z]\. )"))) << drivers[0];
+    EXPECT_EQ(drivers[0].find(" - "), std::string::npos) << "every slot shows its driver's card: " << drivers[0];
+    EXPECT_NE(drivers[0].find('*'), std::string::npos) << drivers[0];
     // The game's commentary reached the race screen's commentary overlay.
     const auto commentary = run.Lines("hud: commentary lines ");
     ASSERT_EQ(commentary.size(), 1u) << run.out;
@@ -304,7 +316,7 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     ASSERT_TRUE(taps);
     ASSERT_EQ(taps->size(), 1u);
     EXPECT_FLOAT_EQ((*taps)[0].raceTime, 3.5f);
-    EXPECT_EQ(BuiltInScript().size(), 17u);
+    EXPECT_EQ(BuiltInScript().size(), 18u);
 }
 
 // The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops

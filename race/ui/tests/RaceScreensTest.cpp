@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Exceptions.h"
 #include "race/live/testing/LocalClientRace.h"
+#include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
@@ -711,6 +713,94 @@ TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondR
     EXPECT_TRUE(screen.SkipAnim());
     EXPECT_FALSE(screen.Started()) << "no second reveal";
     EXPECT_EQ(stand.screens, (std::vector<ScreenNames>{ScreenNames::DebriefScreen, ScreenNames::RaceWinningsScreen}));
+}
+
+// The Drivers tab: each slot's card with its owner, the rows from the loadouts' stats capped, and
+// each column's best (the cards' buffed stats, capped) highlighted, ties on both; a row whose
+// loadout stat differs from the card's buffed one matches no best.
+TEST(DebriefDriversPanelTest, TheRowsShowTheCappedStatsAndHighlightEachColumnsBest) {
+    // Buffed card stats per slot: overtaking, blocking, qualifying, tyre use, race start.
+    auto stats = [](int32_t overtaking, int32_t blocking, int32_t qualifying, int32_t tyreUse, int32_t raceStart) {
+        DriverStats s;
+        s.Overtaking = overtaking;
+        s.Blocking = blocking;
+        s.Qualifying = qualifying;
+        s.TyreUse = tyreUse;
+        s.RaceStart = raceStart;
+        return s;
+    };
+    const std::array<DriverStats, 4> buffed = {stats(50, 40, 99, 10, 20), stats(60, 40, 30, 10, 25),
+                                               stats(55, 30, 120, 12, 20), stats(20, 35, 30, 5, 25)};
+    CarStats player, rival;
+    player.m_driver1 = buffed[0];
+    player.m_driver2 = buffed[1];
+    rival.m_driver1 = buffed[2];
+    // The rival's second driver raced with a challenge's buff: its loadout overtaking differs.
+    rival.m_driver2 = buffed[3];
+    rival.m_driver2.Overtaking = 61;
+    std::vector<std::string> popups;
+    DebriefDriversPanelServices services;
+    services.card.openCardPopup = [&](const DebriefCardPopupRequest& r) { popups.push_back(r.guid + " " + std::to_string(static_cast<int>(r.owner))); };
+    services.driverCard = [](int32_t slot) -> std::optional<DebriefCardFacts> {
+        DebriefCardFacts card;
+        card.guid = "driver-" + std::to_string(slot);
+        card.name = "Driver " + std::to_string(slot);
+        return card;
+    };
+    services.cardBuffedStats = [&](int32_t slot) { return std::optional<DriverStats>(buffed[static_cast<std::size_t>(slot)]); };
+    services.loadoutStats = [&](bool isRival) { return std::optional<CarStats>(isRival ? rival : player); };
+    services.caps = [] { return DriverStats(100); };
+    services.powerLevel = [](bool isRival) -> std::optional<int64_t> { return isRival ? std::optional<int64_t>() : 1234; };
+    DebriefDriversPanel panel(services);
+    panel.Refresh();
+
+    EXPECT_EQ(panel.PlayerTeamScore().Text(), "1234");
+    EXPECT_FALSE(panel.RivalTeamScore().Shown());
+    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(panel.Card(slot).NameText(), "Driver " + std::to_string(slot));
+    panel.Card(3).OpenPopup();
+    panel.Card(0).OpenPopup();
+    EXPECT_EQ(popups, (std::vector<std::string>{"driver-3 2", "driver-0 1"}));
+
+    // Columns in the row's order: overtaking, blocking, qualifying, race start, tyre use.
+    auto texts = [&](int32_t slot) {
+        std::string out;
+        for (const auto& label : panel.Row(slot)) out += label.text + (label.highlighted ? "* " : " ");
+        return out;
+    };
+    EXPECT_EQ(texts(0), "50 40* 99 20 10 ");
+    EXPECT_EQ(texts(1), "60* 40* 30 25* 10 ") << "a tie highlights both";
+    EXPECT_EQ(texts(2), "55 30 100* 20 12* ") << "a stat above its cap shows the cap, which is the best";
+    EXPECT_EQ(texts(3), "61 35 30 25* 5 ") << "the buffed loadout's 61 is no card's best";
+}
+
+// The debrief's tabs: Strategy as it opens, each switch refreshing its panel, and the background
+// hidden behind the Drivers and Cars tabs only while a race exists.
+TEST(DebriefDriversPanelTest, TheDebriefsTabsSwitchTheirPanelAndTheBackground) {
+    FlowStand stand;
+    QZSimulation::testing::LocalClientRace local;
+    bool hasRace = true;
+    stand.services.race = [&] { return hasRace ? local.Race.get() : nullptr; };
+    UIRaceWinningsScreen winnings(stand.services);
+    UIDebriefScreen debrief(stand.services, winnings);
+    int refreshes = 0;
+    DebriefDriversPanelServices services;
+    services.powerLevel = [&](bool isRival) -> std::optional<int64_t> {
+        if (!isRival) ++refreshes;
+        return 1;
+    };
+    debrief.SetDriversPanel(services);
+    debrief.TransitionIn();
+    EXPECT_EQ(debrief.Shown(), UIDebriefScreen::Panel::Strategy);
+    EXPECT_TRUE(debrief.BackgroundShown());
+    debrief.OpenDriversTab();
+    debrief.OpenDriversTab();
+    EXPECT_EQ(refreshes, 2) << "refreshed on every switch";
+    EXPECT_FALSE(debrief.BackgroundShown());
+    hasRace = false;
+    debrief.OpenCarsTab();
+    EXPECT_EQ(debrief.Shown(), UIDebriefScreen::Panel::Cars);
+    EXPECT_TRUE(debrief.BackgroundShown()) << "no race behind the screen";
+    EXPECT_THROW(debrief.SwitchPanel(static_cast<UIDebriefScreen::Panel>(3)), base::ArgumentOutOfRangeException);
 }
 
 TEST(DebriefTableTest, TheBestTimeInFullThenGapsThenEmptyRows) {
