@@ -153,6 +153,8 @@ std::optional<Button> ParseButton(const std::string& path) {
             if (n == 4 && driver(parts[1]) && parts[2] == "Pit" && TyreNames().count(parts[3]))
                 return button.action = "Pit", button.value = parts[3], button;
             if (n == 3 && driver(parts[1]) && parts[2] == "DRS") return button.action = "DRS", button;
+            // A driver panel's button: the race focuses that driver.
+            if (n == 3 && driver(parts[1]) && parts[2] == "Select") return button.action = "Select", button;
             // The rankings popup (its button on the HUD, its tabs and close) and the forfeit popup
             // (the back button, and its confirm).
             if (n == 3 && parts[1] == "Rankings" && (parts[2] == "Open" || parts[2] == "Teams" || parts[2] == "Drivers" || parts[2] == "Close"))
@@ -254,6 +256,8 @@ std::vector<ScriptedTap> BuiltInScript() {
         "time 6 RaceScreen/Driver1/Style/Conserve\n"
         "time 8 RaceScreen/Driver0/Pit/Hard\n"
         "time 9 RaceScreen/Driver1/Pit/Medium\n"
+        "time 10 RaceScreen/Driver1/Select\n"
+        "time 11 RaceScreen/Driver0/Select\n"
         "time 12 RaceScreen/Chat/Emote1\n"
         "time 14 RaceScreen/Rankings/Open\n"
         "time 15 RaceScreen/Rankings/Teams\n"
@@ -993,6 +997,10 @@ bool RaceRun::Apply(const Button& button) {
             m_drsButtons[button.driver]->TryOpenDrs();
             m_drsTapped[static_cast<std::size_t>(button.driver)] = true;
             Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
+        } else if (button.action == "Select") {
+            m_raceScreen->SelectDriver(button.driver);
+            Command("SelectDriver " + std::to_string(button.driver) + ": selected driver " +
+                    std::to_string(QZSimulation::RaceManager::SelectedDriver));
         } else if (button.action == "Rankings") {
             const bool open = m_openPopups.count(PopupNames::RankingPopup) != 0;
             if (button.value == "Open") {

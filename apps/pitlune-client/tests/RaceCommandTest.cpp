@@ -102,6 +102,11 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     ASSERT_EQ(drivers.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_match(drivers[0], std::regex(R"(debrief drivers: power \S+ vs \S+;( [^,|]+( \d+\*?){5}(,| \||$)){4})")))
         << drivers[0];
+    // The built-in script's driver panel taps move the race's focus to driver 1 and back.
+    if (!run.Lines("command: SelectDriver").empty()) {
+        EXPECT_EQ(run.Lines("command: SelectDriver 1: selected driver 1").size(), 1u) << run.out;
+        EXPECT_EQ(run.Lines("command: SelectDriver 0: selected driver 0").size(), 1u) << run.out;
+    }
     // The race scene's TrackSet reaches the program once, as the track loads.
     EXPECT_EQ(run.Lines("race scene: track set").size(), 1u) << run.out;
     // The built-in script opens the rankings popup once, shows its teams tab and closes it: a row
@@ -316,7 +321,7 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     ASSERT_TRUE(taps);
     ASSERT_EQ(taps->size(), 1u);
     EXPECT_FLOAT_EQ((*taps)[0].raceTime, 3.5f);
-    EXPECT_EQ(BuiltInScript().size(), 18u);
+    EXPECT_EQ(BuiltInScript().size(), 20u);
 }
 
 // The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops
