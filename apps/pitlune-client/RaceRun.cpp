@@ -1203,7 +1203,8 @@ void RaceRun::PrintFinish() {
 
 void RaceRun::OpenPopup(PopupNames popup) {
     if (!m_openPopups.insert(popup).second) return;
-    if (!m_options.quiet && popup != PopupNames::LoadingPopup) m_out << "popup: " << UIEnumName(popup) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    if (!m_options.quiet && popup != PopupNames::LoadingPopup)
+        m_out << "popup: " << UIEnumName(popup) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
     const ClientRace* race = Race();
     if (popup == PopupNames::RankingPopup) m_rankingsPopup->TransitionIn(race && race->RaceType == RaceType::FeatureRace);
     if (popup == PopupNames::RaceForfeitPopup) {

@@ -28,7 +28,8 @@ void DebriefDriversPanel::Refresh() {
     score(m_rivalTeamScore, m_services.powerLevel ? m_services.powerLevel(true) : std::nullopt);
 
     for (int32_t slot = 0; slot < k_drivers; ++slot) {
-        if (const auto card = m_services.driverCard ? m_services.driverCard(slot) : std::nullopt) m_cards[static_cast<std::size_t>(slot)].SetDriver(*card);
+        const auto card = m_services.driverCard ? m_services.driverCard(slot) : std::nullopt;
+        if (card) m_cards[static_cast<std::size_t>(slot)].SetDriver(*card);
     }
 
     // Each column's best: the highest buffed card stat of the four drivers, within its cap.

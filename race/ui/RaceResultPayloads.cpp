@@ -101,14 +101,16 @@ RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& fac
         payload.RivalPlayerData.FlagsDelta = series.flagsGainedOnWin;
         if (payload.RivalPlayerData.HasClub) payload.RivalPlayerData.FlagsClubDivisionBonus = facts.rivalClub->divisionBonusWinFlags;
         payload.RivalPlayerData.GoldDelta = series.prize;
-        if (payload.IsExhibitionRunning && payload.RivalPlayerData.HasClub) payload.RivalPlayerData.ReputationDelta = reputation(payload.RivalPlayerData);
+        if (payload.IsExhibitionRunning && payload.RivalPlayerData.HasClub)
+            payload.RivalPlayerData.ReputationDelta = reputation(payload.RivalPlayerData);
     } else if (payload.RaceResult == RaceResult::PlayerWon) {
         const int64_t gained = facts.flagsPowerUp ? 2 * static_cast<int64_t>(series.flagsGainedOnWin) : series.flagsGainedOnWin;
         payload.LocalPlayerData.FlagsDelta = LongToInt(gained);
         payload.RivalPlayerData.FlagsDelta = series.flagsLostOnLoss;
         if (payload.LocalPlayerData.HasClub) payload.LocalPlayerData.FlagsClubDivisionBonus = facts.playerClub->divisionBonusWinFlags;
         payload.LocalPlayerData.GoldDelta = series.prize;
-        if (payload.IsExhibitionRunning && payload.LocalPlayerData.HasClub) payload.LocalPlayerData.ReputationDelta = reputation(payload.LocalPlayerData);
+        if (payload.IsExhibitionRunning && payload.LocalPlayerData.HasClub)
+            payload.LocalPlayerData.ReputationDelta = reputation(payload.LocalPlayerData);
     }
     return payload;
 }

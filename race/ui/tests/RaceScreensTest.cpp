@@ -740,7 +740,9 @@ TEST(DebriefDriversPanelTest, TheRowsShowTheCappedStatsAndHighlightEachColumnsBe
     rival.m_driver2.Overtaking = 61;
     std::vector<std::string> popups;
     DebriefDriversPanelServices services;
-    services.card.openCardPopup = [&](const DebriefCardPopupRequest& r) { popups.push_back(r.guid + " " + std::to_string(static_cast<int>(r.owner))); };
+    services.card.openCardPopup = [&](const DebriefCardPopupRequest& r) {
+        popups.push_back(r.guid + " " + std::to_string(static_cast<int>(r.owner)));
+    };
     services.driverCard = [](int32_t slot) -> std::optional<DebriefCardFacts> {
         DebriefCardFacts card;
         card.guid = "driver-" + std::to_string(slot);
