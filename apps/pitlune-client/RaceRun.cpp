@@ -23,6 +23,7 @@
 #include "race/live/SimDataManager.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/ui/DebriefCarsPanel.h"
 #include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RacePopups.h"
@@ -37,6 +38,7 @@
 #include "ui/widgets/QuarnAudioEventCode.h"
 #include "wire/core/messages/RewardData.h"
 
+#include <algorithm>
 #include <any>
 #include <array>
 #include <climits>
@@ -267,6 +269,7 @@ std::vector<ScriptedTap> BuiltInScript() {
         "RaceWinningsScreen RaceWinningsScreen/Skip\n"
         "RaceWinningsScreen RaceWinningsScreen/Debrief\n"
         "DebriefScreen DebriefScreen/Drivers\n"
+        "DebriefScreen DebriefScreen/Cars\n"
         "DebriefScreen DebriefScreen/Back\n"
         "RaceWinningsScreen RaceWinningsScreen/Continue\n",
         error);
@@ -342,6 +345,7 @@ private:
     // loadouts' drivers) and the loadouts' stats as the race used them.
     void ComposeDebriefDrivers();
     void PrintDebriefDrivers();
+    void PrintDebriefCars();
     // The winnings screen's loadout-challenge panels (the race weekend room's), its pit pass
     // marks' analytics and the session's flags; the club badges and marks are printed.
     void ComposeWinningsWidgets();
@@ -923,6 +927,14 @@ RaceWinningsScreenPayload RaceRun::CapturePayload() {
             facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
         }
     }
+    // The sides' power levels: the booted game's cards of the active loadout and of the rival's
+    // loadout in the race (0 without them).
+    auto level = [](const std::function<std::optional<int64_t>()>& score) {
+        const int64_t value = score ? score().value_or(0) : 0;
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    facts.playerPowerLevel = level(m_flow.playerTeamScore);
+    facts.rivalPowerLevel = level(m_flow.rivalTeamScore);
     // The series of the program's player: the first one, with the duel's wager of 100 and its prize.
     facts.series = WinningsCaptureFacts::Series{0, true, 10, 3, -1, 200};
     return CaptureWinningsPayload(facts);
@@ -1063,6 +1075,7 @@ bool RaceRun::Apply(const Button& button) {
         else m_debrief->OpenCarsTab();
         Command("debrief tab " + button.value);
         if (button.value == "Drivers") PrintDebriefDrivers();
+        if (button.value == "Cars") PrintDebriefCars();
         return true;
     }
     if (button.action == "Back") {
@@ -1337,7 +1350,63 @@ void RaceRun::ComposeDebriefDrivers() {
         if (!cards || !data) return std::nullopt;
         return pitlune::LoadoutManager::GetPowerLevelUnbuffed(*data, *cards);
     };
+    const auto openCardPopup = services.card.openCardPopup;
+    const auto loadoutStats = services.loadoutStats;
     m_debrief->SetDriversPanel(std::move(services));
+
+    // The Cars tab: the booted game's cards of the loadouts' components, in the tab's order.
+    DebriefCarsPanelServices cars;
+    cars.card.palette = &hud::HudPalette();
+    cars.card.openCardPopup = openCardPopup;
+    cars.componentCard = [this, loadout](bool rival, int32_t index) -> std::optional<DebriefCardFacts> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const auto data = loadout(rival);
+        if (!cards || !data) return std::nullopt;
+        const std::array<const pitlune::CardIdentifier*, 6> order = {&data->m_brakesComponent, &data->m_gearboxComponent,
+                                                                     &data->m_rearWingComponent, &data->m_frontWingComponent,
+                                                                     &data->m_suspensionComponent, &data->m_engineComponent};
+        const pitlune::CardIdentifier& id = *order[static_cast<std::size_t>(index)];
+        const auto part = cards->GetComponentCard(id.Guid, id.Level);
+        if (!part) return std::nullopt;
+        DebriefCardFacts facts;
+        facts.guid = part->GUID;
+        facts.level = part->Level;
+        facts.rarity = part->CardRarity;
+        facts.isStarter = part->IsStarterCard();
+        facts.name = part->Name;
+        facts.icon = part->Icon;
+        facts.season = part->Season;
+        facts.series = part->Series;
+        facts.componentType = static_cast<Palette::CarpartType>(static_cast<int32_t>(part->ComponentType()));
+        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(part->Season), part->IsBuffed(), part->BuffPercentage(),
+                        part->DrsBuffed()};
+        return facts;
+    };
+    cars.loadoutStats = loadoutStats;
+    cars.caps = [race] {
+        const ClientRace* r = race();
+        const pitlune::MaxedLoadoutSetting maxed =
+            (r && r->Rules() ? r->Rules()->MinMaxStats : pitlune::MinMaxStats::Defaults()).MaxedStatValues;
+        return DebriefComponentCaps{maxed.GetForComponentCard(ECarStat::Speed), maxed.GetForComponentCard(ECarStat::Cornering),
+                                    maxed.GetForComponentCard(ECarStat::PowerUnit), maxed.GetForComponentCard(ECarStat::Qualifying),
+                                    maxed.GetForComponentCard(ECarStat::Drs)};
+    };
+    cars.palette = &hud::HudPalette();
+    m_debrief->SetCarsPanel(std::move(cars));
+}
+
+void RaceRun::PrintDebriefCars() {
+    const DebriefCarsPanel* panel = m_debrief->CarsPanel();
+    if (!panel || m_options.quiet) return;
+    m_out << "debrief cars: power " << panel->PlayerTeamScore().Text() << " vs " << panel->RivalTeamScore().Text() << ";";
+    for (const bool rival : {false, true}) {
+        int32_t shown = 0;
+        for (int32_t i = 0; i < DebriefCarsPanel::k_components; ++i)
+            if (panel->Card(rival, i).Showing() == DebriefCard::Shows::Component) ++shown;
+        m_out << (rival ? " | rival" : " player") << " parts " << shown << ",";
+        for (const auto& label : panel->Stats(rival)) m_out << " " << label.text << (label.highlighted ? "*" : "");
+    }
+    m_out << "\n";
 }
 
 void RaceRun::PrintDebriefDrivers() {

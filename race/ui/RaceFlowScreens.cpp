@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
+#include "race/ui/DebriefCarsPanel.h"
 #include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/QualifyingWidgets.h"
 #include "race/ui/RaceFinishedTeamRows.h"
@@ -1160,6 +1161,10 @@ void UIDebriefScreen::SetDriversPanel(DebriefDriversPanelServices services) {
     m_driversPanel = std::make_unique<DebriefDriversPanel>(std::move(services));
 }
 
+void UIDebriefScreen::SetCarsPanel(DebriefCarsPanelServices services) {
+    m_carsPanel = std::make_unique<DebriefCarsPanel>(std::move(services));
+}
+
 void UIDebriefScreen::TransitionIn() { SwitchPanel(Panel::Strategy); }
 
 void UIDebriefScreen::SwitchPanel(Panel panel) {
@@ -1168,8 +1173,9 @@ void UIDebriefScreen::SwitchPanel(Panel panel) {
         case Panel::Drivers:
             if (m_driversPanel) m_driversPanel->Refresh();
             break;
-        // The Cars tab's panel is not composed yet: it shows nothing.
-        case Panel::Cars: break;
+        case Panel::Cars:
+            if (m_carsPanel) m_carsPanel->Refresh(m_winnings.DebriefPayload());
+            break;
         default: throw base::ArgumentOutOfRangeException("panel");
     }
     m_panel = panel;

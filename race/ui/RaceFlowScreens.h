@@ -39,6 +39,8 @@ namespace pitlune {
 class UIQualifyingDriver;
 class DebriefDriversPanel;
 struct DebriefDriversPanelServices;
+class DebriefCarsPanel;
+struct DebriefCarsPanelServices;
 
 namespace hud {
 class DriverWidget;
@@ -637,6 +639,9 @@ public:
     // The Drivers tab over the composition's hooks (none: the tab shows nothing).
     void SetDriversPanel(DebriefDriversPanelServices services);
     const DebriefDriversPanel* DriversPanel() const { return m_driversPanel.get(); }
+    // The Cars tab likewise.
+    void SetCarsPanel(DebriefCarsPanelServices services);
+    const DebriefCarsPanel* CarsPanel() const { return m_carsPanel.get(); }
     const std::vector<std::optional<DebriefTableRow>>& BestLaps() const { return m_bestLaps; }
     const std::vector<std::optional<DebriefTableRow>>& BestPits() const { return m_bestPits; }
 
@@ -648,6 +653,7 @@ private:
     Panel m_panel = Panel::Strategy;
     bool m_backgroundShown = true;
     std::unique_ptr<DebriefDriversPanel> m_driversPanel;
+    std::unique_ptr<DebriefCarsPanel> m_carsPanel;
 };
 
 }  // namespace pitlune

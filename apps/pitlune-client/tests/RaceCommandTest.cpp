@@ -107,6 +107,13 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
         EXPECT_EQ(run.Lines("command: SelectDriver 1: selected driver 1").size(), 1u) << run.out;
         EXPECT_EQ(run.Lines("command: SelectDriver 0: selected driver 0").size(), 1u) << run.out;
     }
+    // The Cars tab: each side's six stats, the pit-stop time in seconds.
+    const auto cars = run.Lines("debrief cars: power ");
+    if (!run.Lines("command: debrief tab Cars").empty()) {
+        ASSERT_EQ(cars.size(), 1u) << run.out;
+        EXPECT_TRUE(std::regex_match(cars[0], std::regex(R"(debrief cars: power -?\d+ vs -?\d+;( (\| )?(player|rival) parts [0-6],( -?\d+(\.\d\ds)?\*?){6}){2})")))
+            << cars[0];
+    }
     // The race scene's TrackSet reaches the program once, as the track loads.
     EXPECT_EQ(run.Lines("race scene: track set").size(), 1u) << run.out;
     // The built-in script opens the rankings popup once, shows its teams tab and closes it: a row
@@ -184,7 +191,8 @@ std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
            "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
            "RaceFinishedScreen RaceFinishedScreen/Continue\n"
            "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
-           "DebriefScreen DebriefScreen/Drivers\nDebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
+           "DebriefScreen DebriefScreen/Drivers\nDebriefScreen DebriefScreen/Cars\nDebriefScreen DebriefScreen/Back\n"
+           "RaceWinningsScreen RaceWinningsScreen/Continue\n";
     return file;
 }
 
@@ -261,6 +269,11 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     EXPECT_TRUE(std::regex_search(drivers[0], std::regex(R"(^debrief drivers: power \d+ vs [1-9]\d*; [A-Z]\. )"))) << drivers[0];
     EXPECT_EQ(drivers[0].find(" - "), std::string::npos) << "every slot shows its driver's card: " << drivers[0];
     EXPECT_NE(drivers[0].find('*'), std::string::npos) << drivers[0];
+    // The Cars tab: both sides' six parts from the game's cards, the power levels of the winnings.
+    const auto cars = run.Lines("debrief cars: power ");
+    ASSERT_EQ(cars.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_search(cars[0], std::regex(R"(^debrief cars: power \d+ vs [1-9]\d*; player parts 6,.* \| rival parts 6,)")))
+        << cars[0];
     // The game's commentary reached the race screen's commentary overlay.
     const auto commentary = run.Lines("hud: commentary lines ");
     ASSERT_EQ(commentary.size(), 1u) << run.out;
@@ -321,7 +334,7 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     ASSERT_TRUE(taps);
     ASSERT_EQ(taps->size(), 1u);
     EXPECT_FLOAT_EQ((*taps)[0].raceTime, 3.5f);
-    EXPECT_EQ(BuiltInScript().size(), 20u);
+    EXPECT_EQ(BuiltInScript().size(), 21u);
 }
 
 // The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops

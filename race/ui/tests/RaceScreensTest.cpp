@@ -6,6 +6,7 @@
 
 #include "base/Exceptions.h"
 #include "race/live/testing/LocalClientRace.h"
+#include "race/ui/DebriefCarsPanel.h"
 #include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RaceResultPayloads.h"
@@ -773,6 +774,59 @@ TEST(DebriefDriversPanelTest, TheRowsShowTheCappedStatsAndHighlightEachColumnsBe
     EXPECT_EQ(texts(1), "60* 40* 30 25* 10 ") << "a tie highlights both";
     EXPECT_EQ(texts(2), "55 30 100* 20 12* ") << "a stat above its cap shows the cap, which is the best";
     EXPECT_EQ(texts(3), "61 35 30 25* 5 ") << "the buffed loadout's 61 is no card's best";
+}
+
+// The Cars tab: the six stats of each car, capped, the better side highlighted (both on a tie, the
+// lower pit-stop time the better), the components' card views, and the power levels of the
+// winnings payload.
+TEST(DebriefDriversPanelTest, TheCarsTabComparesTheCarsCappedStatsAndShowsThePayloadsPowerLevels) {
+    CarStats player, rival;
+    player.m_engine.Speed = 40;
+    player.m_gearbox.Speed = 20;  // 60
+    rival.m_engine.Speed = 60;    // a tie
+    player.m_suspension.Cornering = 90;
+    rival.m_suspension.Cornering = 50;
+    player.m_engine.PowerUnit = 300;  // above the cap of 120
+    rival.m_engine.PowerUnit = 119;
+    player.m_frontWing.Qualifying = 10;
+    rival.m_frontWing.Qualifying = 12;
+    player.m_brakes.PitStopTime = 1.25f;
+    rival.m_brakes.PitStopTime = 1.5f;
+    player.m_rearWing.DRS = 3;
+    std::vector<std::string> popups;
+    DebriefCarsPanelServices services;
+    services.card.openCardPopup = [&](const DebriefCardPopupRequest& r) {
+        popups.push_back(r.guid + " " + std::to_string(static_cast<int>(r.owner)));
+    };
+    services.componentCard = [](bool isRival, int32_t index) -> std::optional<DebriefCardFacts> {
+        DebriefCardFacts card;
+        card.guid = (isRival ? "rival-" : "player-") + std::to_string(index);
+        card.name = "Part " + std::to_string(index);
+        card.badges.drsStat = index == 2 ? 3 : 0;
+        return card;
+    };
+    services.loadoutStats = [&](bool isRival) { return std::optional<CarStats>(isRival ? rival : player); };
+    services.caps = [] { return DebriefComponentCaps{500, 500, 120, 500, 500}; };
+    DebriefCarsPanel panel(services);
+    DebriefScreenPayload payload;
+    payload.PreviousScreenPayload.LocalPlayerData.PowerLevel = 321;
+    payload.PreviousScreenPayload.RivalPlayerData.PowerLevel = 123;
+    panel.Refresh(payload);
+    auto texts = [&](bool isRival) {
+        std::string out;
+        for (const auto& label : panel.Stats(isRival)) out += label.text + (label.highlighted ? "* " : " ");
+        return out;
+    };
+    EXPECT_EQ(texts(false), "60* 90* 120* 10 1.25s* 3* ");
+    EXPECT_EQ(texts(true), "60* 50 119 12* 1.50s 0 ");
+    EXPECT_EQ(panel.PlayerTeamScore().Text(), "321");
+    EXPECT_EQ(panel.RivalTeamScore().Text(), "123");
+    EXPECT_EQ(panel.Card(true, 2).NameText(), "Part 2");
+    EXPECT_EQ(panel.Card(true, 2).Badges().m_drsTagRoot, true) << "the rear wing's DRS tag";
+    panel.Card(true, 5).OpenPopup();
+    EXPECT_EQ(popups, std::vector<std::string>{"rival-5 2"});
+    panel.Refresh(std::nullopt);
+    EXPECT_EQ(panel.PlayerTeamScore().Text(), "0") << "no winnings payload: 0 and 0";
 }
 
 // The debrief's tabs: Strategy as it opens, each switch refreshing its panel, and the background
