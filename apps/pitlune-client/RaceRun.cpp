@@ -1,8 +1,10 @@
 #include "apps/pitlune-client/RaceRun.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "analytics/QuarnAnalytics.h"
 #include "app/content/RestService.h"
 #include "app/game/Game.h"
+#include "app/game/GameCameras.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRunQualifying.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
@@ -14,13 +16,18 @@
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/TrackLoaderRow.h"
+#include "features/season/SeasonScoreCalculator.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/ui/DebriefCarsPanel.h"
+#include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/RacePopups.h"
 #include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/RaceChatOverlay.h"
@@ -29,7 +36,13 @@
 #include "race/ui/hud/RaceHud.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "sim/cars/TrackLayout.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
+#include "wire/core/messages/RewardData.h"
 
+#include <algorithm>
+#include <any>
+#include <array>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -109,7 +122,8 @@ std::vector<std::string> Split(const std::string& path, char by) {
 // A button path the screens know: "Screen/..." with the driver index and the value it carries.
 struct Button {
     ScreenNames screen = ScreenNames::None;
-    std::string action;  // Tyre, Ready, CancelReady, Style, Pit, DRS, Emote, Skip, Debrief, Continue, Back, Leave
+    // Tyre, Ready, CancelReady, Style, Pit, DRS, Emote, FinishedContinue, Skip, Debrief, Continue, Back, Leave
+    std::string action;
     int32_t driver = 0;
     std::string value;
 };
@@ -142,9 +156,20 @@ std::optional<Button> ParseButton(const std::string& path) {
             if (n == 4 && driver(parts[1]) && parts[2] == "Pit" && TyreNames().count(parts[3]))
                 return button.action = "Pit", button.value = parts[3], button;
             if (n == 3 && driver(parts[1]) && parts[2] == "DRS") return button.action = "DRS", button;
+            // A driver panel's button: the race focuses that driver.
+            if (n == 3 && driver(parts[1]) && parts[2] == "Select") return button.action = "Select", button;
+            // The rankings popup (its button on the HUD, its tabs and close) and the forfeit popup
+            // (the back button, and its confirm).
+            if (n == 3 && parts[1] == "Rankings" && (parts[2] == "Open" || parts[2] == "Teams" || parts[2] == "Drivers" || parts[2] == "Close"))
+                return button.action = "Rankings", button.value = parts[2], button;
+            if (n == 3 && parts[1] == "Forfeit" && (parts[2] == "Open" || parts[2] == "Confirm"))
+                return button.action = "Forfeit", button.value = parts[2], button;
             if (n == 3 && parts[1] == "Chat" && parts[2].rfind("Emote", 0) == 0 && parts[2].size() > 5 &&
                 parts[2].find_first_not_of("0123456789", 5) == std::string::npos && parts[2].size() <= 8)
                 return button.action = "Emote", button.value = parts[2].substr(5), button;
+            break;
+        case ScreenNames::RaceFinishedScreen:
+            if (n == 2 && parts[1] == "Continue") return button.action = "FinishedContinue", button;
             break;
         case ScreenNames::RaceWinningsScreen:
             if (n == 2 && (parts[1] == "Skip" || parts[1] == "Debrief" || parts[1] == "Continue"))
@@ -152,6 +177,8 @@ std::optional<Button> ParseButton(const std::string& path) {
             break;
         case ScreenNames::DebriefScreen:
             if (n == 2 && parts[1] == "Back") return button.action = "Back", button;
+            if (n == 2 && (parts[1] == "Strategy" || parts[1] == "Drivers" || parts[1] == "Cars"))
+                return button.action = "DebriefTab", button.value = parts[1], button;
             break;
         default: break;
     }
@@ -232,10 +259,18 @@ std::vector<ScriptedTap> BuiltInScript() {
         "time 6 RaceScreen/Driver1/Style/Conserve\n"
         "time 8 RaceScreen/Driver0/Pit/Hard\n"
         "time 9 RaceScreen/Driver1/Pit/Medium\n"
+        "time 10 RaceScreen/Driver1/Select\n"
+        "time 11 RaceScreen/Driver0/Select\n"
         "time 12 RaceScreen/Chat/Emote1\n"
+        "time 14 RaceScreen/Rankings/Open\n"
+        "time 15 RaceScreen/Rankings/Teams\n"
+        "time 16 RaceScreen/Rankings/Close\n"
         "lap 2 RaceScreen/Driver0/DRS\n"
+        "RaceFinishedScreen RaceFinishedScreen/Continue\n"
         "RaceWinningsScreen RaceWinningsScreen/Skip\n"
         "RaceWinningsScreen RaceWinningsScreen/Debrief\n"
+        "DebriefScreen DebriefScreen/Drivers\n"
+        "DebriefScreen DebriefScreen/Cars\n"
         "DebriefScreen DebriefScreen/Back\n"
         "RaceWinningsScreen RaceWinningsScreen/Continue\n",
         error);
@@ -283,6 +318,10 @@ private:
     // The race scene's hub routes RaceStarted when the race starts; without one (the program's
     // own composition) the run routes it on the race's router.
     void RouteRaceStarted();
+    // The game's race scene hub loaded the track and routes the scene's events.
+    bool m_hubRoutes = false;
+    // The scene's TrackSet as the program hears it on its router.
+    std::vector<RouterSubscription> m_sceneEvents;
     // The race screen's overlays, opened and closed by its widget rule: the run's weather,
     // safety-car and driver-indicators overlays come in and go with them; the others are
     // only marked open (the program draws none of them).
@@ -296,6 +335,27 @@ private:
     // A driver widget's card: the booted game's card of the driver at level 1 (none unknown).
     static std::optional<hud::HudDriverCard> HudCard(std::string_view driverGuid);
     RaceWinningsScreenPayload CapturePayload();
+    // An audio manager's event on the race's router (the run's own without a race).
+    void RouteAudio(QuarnAudioEventCode code, const EventParameter& payload) {
+        if (ClientRace* race = Race()) hud::RaceRouter(*race).RouteEvent(code, payload);
+        else m_router->RouteEvent(code, payload);
+    }
+    // The finished screen's team rows as they came in.
+    void PrintStandings();
+    // The debrief's Drivers tab: the race's four drivers' cards (the booted game's cards of the
+    // loadouts' drivers) and the loadouts' stats as the race used them.
+    void ComposeDebriefDrivers();
+    void PrintDebriefDrivers();
+    void PrintDebriefCars();
+    // The winnings screen's loadout-challenge panels (the race weekend room's), its pit pass
+    // marks' analytics and the session's flags; the club badges and marks are printed.
+    void ComposeWinningsWidgets();
+    // The race's popups as the flow opens and closes them: the rankings popup comes in as it
+    // opens; the others are only marked open.
+    void OpenPopup(PopupNames popup);
+    void ClosePopup(PopupNames popup);
+    // The forfeit popup's stakes: the program's series (its wager and loss), no pit pass.
+    ForfeitFacts ProgramForfeitFacts() const;
     // The first failure, named by the screen that was current when it happened.
     void Fail(std::string reason) {
         if (m_failure) return;
@@ -330,6 +390,7 @@ private:
     UIAutoQualifyingScreen* m_qualifying = nullptr;
     UIRaceScreen* m_raceScreen = nullptr;
     UIRaceFinishedScreen* m_finished = nullptr;
+    UIRaceFinishedTransitionScreen* m_transition = nullptr;
     std::unique_ptr<hud::DriverWidget> m_driverWidgets[2];
     // Each driver widget's duel results: two pop-ups in turn.
     std::unique_ptr<hud::UIDriverDuelFeedbackSystem> m_duelFeedback[2];
@@ -344,8 +405,8 @@ private:
     // The commentary line and the player bar (the program's player is in no club).
     hud::UIRaceHUDCommentaryOverlay m_commentary;
     std::unique_ptr<hud::UIRaceHUDPlayerBarOverlay> m_playerBar;
-    // The track loading step's header and qualifying's overview (the program draws no world map:
-    // its globe is only marked open).
+    // The track loading step's header and qualifying's overview (the world map's globe is
+    // RaceRunQualifying's).
     std::unique_ptr<UITrackLoadingHeaderOverlay> m_header;
     std::unique_ptr<UITrackOverviewOverlay> m_overview;
     bool m_safetyCarShown = false;
@@ -370,6 +431,11 @@ private:
     // Each driver's pit panel's stop text, as it first showed.
     std::array<std::string, 2> m_pitStopTexts;
     std::unique_ptr<hud::UILiveRankings> m_rankings;
+    std::set<PopupNames> m_openPopups;
+    std::unique_ptr<UIRankingsPopup> m_rankingsPopup;
+    std::unique_ptr<UIRaceForfeitPopup> m_forfeitPopup;
+    // The winnings' two loadout-challenge bonus panels.
+    std::array<UILoadoutChallengeRaceWinningsPanel, 2> m_loadoutChallengePanels;
     RaceFlowScreen* m_current = nullptr;
     std::optional<ScreenNames> m_pending;
     double m_screenSince = 0.0;
@@ -481,6 +547,9 @@ void RaceRun::Compose() {
     m_shading = std::make_unique<RaceSceneShading>(m_game ? &m_game->GetEngine() : nullptr, *m_router,
                                                    [this] { return Race(); }, m_out, m_options.quiet);
     m_shadingNow = m_world.Now();
+    m_sceneEvents.emplace_back(*m_router, EventRouter::Handler1([this](EventValue) {
+        if (!m_options.quiet) m_out << "race scene: track set (" << FormatSeconds(m_world.Now()) << ")\n";
+    }), std::vector<EventValue>{QZEventCode::TrackSet});
 
     m_flow.goToScreen = [this](ScreenNames screen) { m_pending = screen; };
     m_flow.route = [this](MultiplayerEventCode code) {
@@ -514,16 +583,53 @@ void RaceRun::Compose() {
         if (m_options.local) m_manager->SetupFakeNetworking();
         std::shared_ptr<QZSimulation::ClientTrack> track = m_world.LoadTrack(request->TrackData->TrackLayoutGuid());
         // On the game, the game's track loader hands the track over and reports the load.
+        // Its race scene's hub routes the scene's events (TrackSet, the race start) on the game's router.
         if (pitlune::rows::GameTrackLoader* loader = m_game ? pitlune::rows::GameTrackLoaderRow() : nullptr) {
+            m_hubRoutes = true;
             if (!loader->LoadRaceTrack(*Race(), std::move(track), std::move(done))) Fail("the track loader did not load the track");
             return;
         }
+        // Without one the run stands in for the hub: the track is set, then handed to the race.
+        QZSimulation::RouteRaceSceneEvent(*m_router, QZSimulation::RaceSceneEvent::TrackSet, {});
         Race()->OnTrackLoaded(std::move(track));
         done();
     };
     // The matchmaking screen times the search for the collector.
     m_flow.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
     m_flow.captureWinningsPayload = [this] { return CapturePayload(); };
+    // The finished screen's audio goes to the audio manager on the race's router (the game's);
+    // the run prints the music and the ambience's stop.
+    m_flow.setAmbientVolume = [this](float volume) { RouteAudio(QuarnAudioEventCode::SetAmbientVolume, volume); };
+    m_flow.stopAmbient = [this] {
+        RouteAudio(QuarnAudioEventCode::StopAmbient, {});
+        if (!m_options.quiet) m_out << "audio: ambience stopped (" << FormatSeconds(m_world.Now()) << ")\n";
+    };
+    m_flow.playMusic = [this](const EventParameter& music) {
+        RouteAudio(QuarnAudioEventCode::PlayMusic, music);
+        const auto* list = std::any_cast<std::vector<std::any>>(&music);
+        const auto* clip = list && !list->empty() ? std::any_cast<std::string>(&list->front()) : nullptr;
+        if (!m_options.quiet) m_out << "audio: music " << (clip ? *clip : std::string("?")) << "\n";
+    };
+    // The standings' rows: the program's profiles are its palette's player and rival teams (no
+    // pit pass); the AI teams' names and every team's colour from the palette.
+    // A team the palette has no name for shows its slot's name.
+    auto teamName = [](pitlune::Team team) {
+        std::string name = hud::HudPalette().TeamName(team);
+        return name.empty() ? std::string(pitlune::ToString(team)) : name;
+    };
+    m_flow.teamRowLooks.playerRaceName = [teamName] { return teamName(pitlune::Team::Player); };
+    m_flow.teamRowLooks.rivalRaceName = [teamName] { return teamName(pitlune::Team::Rival); };
+    m_flow.teamRowLooks.teamName = teamName;
+    m_flow.teamRowLooks.teamColour = [](pitlune::Team team) { return hud::HudPalette().TeamColor(team); };
+    m_flow.teamRowLooks.logError = m_flow.logError;
+    // The transition: the booted game's cameras back to the showroom and its crates palette.
+    m_flow.showroomCameras = [] {
+        if (GameCameras* cameras = GameCameras::Instance()) cameras->SetGameCameraState(GameCameras::CameraState::Showroom);
+    };
+    m_flow.loadCratesPalette = [this](std::function<void()> done) {
+        if (pitlune::Game* game = m_game ? pitlune::Game::Instance() : nullptr) game->LoadCratesPalette(std::move(done));
+        else done();
+    };
     m_flow.localHostRunning = [this] { return m_world.LocalHostRunning(); };
 
     auto add = [this](std::unique_ptr<RaceFlowScreen> screen) {
@@ -535,16 +641,22 @@ void RaceRun::Compose() {
     add(std::make_unique<UITrackLoadingScreen>(m_flow));
     m_qualifying = static_cast<UIAutoQualifyingScreen*>(add(std::make_unique<UIAutoQualifyingScreen>(m_flow)));
     m_raceScreen = static_cast<UIRaceScreen*>(add(std::make_unique<UIRaceScreen>(m_flow)));
-    m_finished = static_cast<UIRaceFinishedScreen*>(
-        add(std::make_unique<UIRaceFinishedScreen>(m_flow, ScreenNames::RaceFinishedScreen)));
-    add(std::make_unique<UIRaceFinishedScreen>(m_flow, ScreenNames::RaceFinishedTransitionScreen));
+    m_finished = static_cast<UIRaceFinishedScreen*>(add(std::make_unique<UIRaceFinishedScreen>(m_flow)));
+    m_transition = static_cast<UIRaceFinishedTransitionScreen*>(add(std::make_unique<UIRaceFinishedTransitionScreen>(m_flow)));
     m_winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(m_flow)));
     m_debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(m_flow, *m_winnings)));
+    ComposeWinningsWidgets();
+    ComposeDebriefDrivers();
 
     // The race screen's team radio: the save's setting as the program's player keeps it (on); the
     // program opens no rankings popup.
     m_flow.enableTeamRadio = [] { return true; };
-    m_flow.popupOpen = [](PopupNames) { return false; };
+    m_flow.popupOpen = [this](PopupNames popup) { return m_openPopups.count(popup) != 0; };
+    m_flow.openPopup = [this](PopupNames popup) { OpenPopup(popup); };
+    m_flow.closePopup = [this](PopupNames popup) { ClosePopup(popup); };
+    m_flow.closeAllPopups = [this] {
+        while (!m_openPopups.empty()) ClosePopup(*m_openPopups.begin());
+    };
     m_flow.pitControlsVisible = [this](int32_t d) { return m_pitControls[d == 0 ? 0 : 1]->IsVisible(); };
     m_flow.localise = [this](std::string_view key) { return m_game ? pitlune::Game::Localise(key) : std::string(key); };
     m_flow.overlayOpen = [this](OverlayNames overlay) { return OverlayOpen(overlay); };
@@ -614,6 +726,18 @@ void RaceRun::Compose() {
     // The race screen hides them instantly as it opens and with their driver's column.
     m_raceScreen->SetPitControls(m_pitControls[0].get(), m_pitControls[1].get());
     m_rankings = std::make_unique<hud::UILiveRankings>();
+    hud::UILiveRankingItem::Services rankingRows;
+    rankingRows.race = [this] { return Race(); };
+    rankingRows.localise = m_flow.localise;
+    m_rankingsPopup = std::make_unique<UIRankingsPopup>(std::move(rankingRows), hud::HudPalette(), m_flow.teamRowLooks);
+    UIRaceForfeitPopup::Services forfeit;
+    forfeit.stopAmbient = m_flow.stopAmbient;
+    forfeit.playMusic = [this](std::string_view clip) {
+        m_flow.playMusic(std::vector<std::any>{std::string(clip), 1.0f, 1.0f, false, false});
+    };
+    forfeit.localise = m_flow.localise;
+    forfeit.analyticsRaceForfeited = [this](std::string_view reason) { Command("forfeit analytics: " + std::string(reason)); };
+    m_forfeitPopup = std::make_unique<UIRaceForfeitPopup>(m_flow, std::move(forfeit));
     hud::UIRaceHUDWeatherOverlay::Services weather;
     weather.race = [this] { return Race(); };
     weather.realTime = [this] { return m_world.Now(); };
@@ -724,8 +848,8 @@ void RaceRun::CloseOverlay(OverlayNames overlay) {
 
 void RaceRun::RouteRaceStarted() {
     ClientRace* race = Race();
-    if (!race || QZSimulation::RaceManager::HasInstance()) return;
-    hud::RaceRouter(*race).RouteEvent(MultiplayerEventCode::RaceStarted);
+    if (!race || m_hubRoutes || QZSimulation::RaceManager::HasInstance()) return;
+    QZSimulation::RouteRaceSceneEvent(hud::RaceRouter(*race), QZSimulation::RaceSceneEvent::RaceStarted, {});
 }
 
 void RaceRun::PrintHud() {
@@ -809,6 +933,14 @@ RaceWinningsScreenPayload RaceRun::CapturePayload() {
             facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
         }
     }
+    // The sides' power levels: the booted game's cards of the active loadout and of the rival's
+    // loadout in the race (0 without them).
+    auto level = [](const std::function<std::optional<int64_t>()>& score) {
+        const int64_t value = score ? score().value_or(0) : 0;
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    facts.playerPowerLevel = level(m_flow.playerTeamScore);
+    facts.rivalPowerLevel = level(m_flow.rivalTeamScore);
     // The series of the program's player: the first one, with the duel's wager of 100 and its prize.
     facts.series = WinningsCaptureFacts::Series{0, true, 10, 3, -1, 200};
     return CaptureWinningsPayload(facts);
@@ -883,6 +1015,34 @@ bool RaceRun::Apply(const Button& button) {
             m_drsButtons[button.driver]->TryOpenDrs();
             m_drsTapped[static_cast<std::size_t>(button.driver)] = true;
             Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
+        } else if (button.action == "Select") {
+            m_raceScreen->SelectDriver(button.driver);
+            Command("SelectDriver " + std::to_string(button.driver) + ": selected driver " +
+                    std::to_string(QZSimulation::RaceManager::SelectedDriver));
+        } else if (button.action == "Rankings") {
+            const bool open = m_openPopups.count(PopupNames::RankingPopup) != 0;
+            if (button.value == "Open") {
+                if (open) return false;
+                OpenPopup(PopupNames::RankingPopup);
+            } else if (!open) {
+                return false;
+            } else if (button.value == "Teams") {
+                m_rankingsPopup->ShowTeams();
+            } else if (button.value == "Drivers") {
+                m_rankingsPopup->ShowDrivers();
+            } else {
+                ClosePopup(PopupNames::RankingPopup);
+            }
+            Command("rankings popup " + button.value);
+        } else if (button.action == "Forfeit") {
+            if (button.value == "Open") {
+                m_raceScreen->OnBackButton();
+                Command("back button (forfeit popup)");
+            } else {
+                if (m_openPopups.count(PopupNames::RaceForfeitPopup) == 0) return false;
+                Command("ForfeitRace");
+                m_forfeitPopup->ForfeitRace();
+            }
         } else if (button.action == "Emote") {
             const int id = std::stoi(button.value);
             if (id > 255) return false;
@@ -893,6 +1053,12 @@ bool RaceRun::Apply(const Button& button) {
             ++m_emotesPressed;
             Command("CmdSendEmote " + button.value + " (emote panel)");
         }
+        return true;
+    }
+    if (button.action == "FinishedContinue") {
+        if (!m_finished->Continue().ContinueShown()) return false;
+        m_finished->ContinueToNextScreen();
+        Command("ContinueToNextScreen (countdown " + m_finished->Continue().CountdownText() + ")");
         return true;
     }
     if (button.action == "Skip" || button.action == "Debrief" || button.action == "Continue") {
@@ -907,6 +1073,15 @@ bool RaceRun::Apply(const Button& button) {
             m_winnings->NextScreen();
             Command("NextScreen (Continue)");
         }
+        return true;
+    }
+    if (button.action == "DebriefTab") {
+        if (button.value == "Strategy") m_debrief->OpenStrategyTab();
+        else if (button.value == "Drivers") m_debrief->OpenDriversTab();
+        else m_debrief->OpenCarsTab();
+        Command("debrief tab " + button.value);
+        if (button.value == "Drivers") PrintDebriefDrivers();
+        if (button.value == "Cars") PrintDebriefCars();
         return true;
     }
     if (button.action == "Back") {
@@ -962,7 +1137,7 @@ void RaceRun::EnterPendingScreen() {
             return;
         }
         m_current = it->second.get();
-        if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_finished->Payload());
+        if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_transition->Payload());
         if (next == ScreenNames::TrackLoadingScreen && !m_options.quiet) {
             // The sides the matchmaking screen showed as it revealed the rival.
             auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
@@ -995,6 +1170,7 @@ void RaceRun::EnterPendingScreen() {
         // The race screen opens its overlays as it comes in and closes them as it goes.
         m_current->TransitionIn();
         m_qualifyingRun->Entered(*m_current);
+        if (next == ScreenNames::RaceFinishedScreen) PrintStandings();
         if (next == ScreenNames::DebriefScreen) {
             m_debriefShown = true;
             PrintDebrief();
@@ -1046,6 +1222,224 @@ void RaceRun::PrintFinish() {
     m_out << "\n";
 }
 
+void RaceRun::OpenPopup(PopupNames popup) {
+    if (!m_openPopups.insert(popup).second) return;
+    if (!m_options.quiet && popup != PopupNames::LoadingPopup)
+        m_out << "popup: " << UIEnumName(popup) << " open (" << FormatSeconds(m_world.Now()) << ")\n";
+    const ClientRace* race = Race();
+    if (popup == PopupNames::RankingPopup) m_rankingsPopup->TransitionIn(race && race->RaceType == RaceType::FeatureRace);
+    if (popup == PopupNames::RaceForfeitPopup) {
+        m_forfeitPopup->TransitionIn(ProgramForfeitFacts(), race ? race->RaceType : RaceType::Regular);
+        if (!m_options.quiet)
+            m_out << "forfeit popup: loses flags " << m_forfeitPopup->LosesFlags() << ", coins " << m_forfeitPopup->LosesCoins() << ", "
+                  << m_forfeitPopup->DescriptionKey() << "\n";
+    }
+}
+
+void RaceRun::ClosePopup(PopupNames popup) {
+    if (m_openPopups.erase(popup) == 0) return;
+    if (m_options.quiet || popup == PopupNames::LoadingPopup) return;
+    m_out << "popup: " << UIEnumName(popup) << " closed (" << FormatSeconds(m_world.Now()) << ")\n";
+    if (popup != PopupNames::RankingPopup) return;
+    m_out << "rankings popup: tab " << (m_rankingsPopup->ChosenTab() == UIRankingsPopup::Tab::Teams ? "teams" : "drivers") << ", "
+          << m_rankingsPopup->DriverRows().size() << " driver rows, teams";
+    for (const UITeamScrollerItem& row : m_rankingsPopup->TeamItems())
+        m_out << " " << row.RankText() << "." << row.NameText() << (row.PlayerHighlighted() ? "*" : row.RivalHighlighted() ? "^" : "");
+    m_out << ", refreshes " << m_rankingsPopup->Refreshes() << "\n";
+}
+
+ForfeitFacts RaceRun::ProgramForfeitFacts() const {
+    ForfeitFacts facts;
+    // The program's series as the capture takes it: the duel's wager of 100, one flag lost.
+    facts.series = ForfeitFacts::Series{-1, 100, 1};
+    return facts;
+}
+
+void RaceRun::ComposeWinningsWidgets() {
+    UIRaceWinningsScreen::Widgets widgets;
+    auto print = [this](std::string line) {
+        if (!m_options.quiet) m_out << "winnings panel: " << line << "\n";
+    };
+    widgets.playerClubBadge = [print](const QZClubBadge& badge) { print("player club badge " + std::to_string(badge.foregroundIcon)); };
+    widgets.rivalClubBadge = [print](const QZClubBadge& badge) { print("rival club badge " + std::to_string(badge.foregroundIcon)); };
+    for (std::size_t side = 0; side < m_loadoutChallengePanels.size(); ++side) {
+        UILoadoutChallengeRaceWinningsPanel& panel = m_loadoutChallengePanels[side];
+        const std::string name = side == 0 ? "player" : "rival";
+        LoadoutChallengePanelHooks hooks;
+        hooks.setUp = [&panel, print, name](const RewardDataDTO& reward) {
+            panel.SetUp(RewardData(reward));
+            print(name + " loadout challenge bonus " + std::to_string(reward.amount));
+        };
+        hooks.playAnimation = [&panel] { panel.PlayAnimation(); };
+        (side == 0 ? widgets.playerLoadoutChallenge : widgets.rivalLoadoutChallenge) = std::move(hooks);
+    }
+    // The support marks are the pit pass room's; the program's payload holds no pit pass, so they
+    // stay hidden and only the analytics are composed.
+    widgets.pitPass.pitPassShown = [](std::string_view source, int32_t index) {
+        if (auto* collector = GameCollector()) collector->PitPassShown(std::string(source), index);
+    };
+    widgets.sessionTotalFlags = [this]() -> int32_t {
+        SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr;
+        return session ? session->GetTotalFlags() : INT32_MAX;
+    };
+    m_winnings->SetWidgets(std::move(widgets));
+}
+
+void RaceRun::ComposeDebriefDrivers() {
+    // The race of the debrief: the current one, else the last the match made.
+    auto race = [this]() -> const ClientRace* { return Race() ? Race() : m_lastRace.get(); };
+    auto loadout = [race](bool rival) -> std::optional<pitlune::TeamLoadoutData> {
+        const ClientRace* r = race();
+        const auto& teams = r ? r->TeamsData() : nullptr;
+        const auto team = teams ? teams->TryGetTeam(rival ? pitlune::Team::Rival : pitlune::Team::Player) : nullptr;
+        if (!team) return std::nullopt;
+        return team->LoadoutData;
+    };
+    auto card = [this, loadout](int32_t slot) -> std::shared_ptr<pitlune::DriverCard> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const auto data = loadout(slot >= 2);
+        if (!cards || !data) return nullptr;
+        const pitlune::CardIdentifier& driver = slot % 2 == 0 ? data->m_driver1Component : data->m_driver2Component;
+        return cards->GetDriverCard(driver.Guid, driver.Level);
+    };
+    DebriefDriversPanelServices services;
+    services.card.palette = &hud::HudPalette();
+    services.card.openCardPopup = [this](const DebriefCardPopupRequest& request) { Command("card popup " + request.guid); };
+    services.driverCard = [card](int32_t slot) -> std::optional<DebriefCardFacts> {
+        const auto driver = card(slot);
+        if (!driver) return std::nullopt;
+        DebriefCardFacts facts;
+        facts.guid = driver->GUID;
+        facts.level = driver->Level;
+        facts.rarity = driver->CardRarity;
+        facts.isStarter = driver->IsStarterCard();
+        facts.isLegendary = driver->IsLegendary();
+        facts.name = driver->ShortFirstLongLastName();
+        facts.icon = driver->Icon;
+        facts.season = driver->Season;
+        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver->Season), driver->IsBuffed(), driver->BuffPercentage(), 0};
+        return facts;
+    };
+    services.cardBuffedStats = [card](int32_t slot) -> std::optional<DriverStats> {
+        const auto driver = card(slot);
+        if (!driver) return std::nullopt;
+        DriverStats stats;
+        stats.Overtaking = driver->OvertakingBuffed();
+        stats.Blocking = driver->BlockingBuffed();
+        stats.Qualifying = driver->QualifyingBuffed();
+        stats.TyreUse = driver->TyreUseBuffed();
+        stats.RaceStart = driver->RaceStartBuffed();
+        return stats;
+    };
+    // The loadouts' stats as the race's teams hold them.
+    services.loadoutStats = [race](bool rival) -> std::optional<CarStats> {
+        const ClientRace* r = race();
+        const auto& teams = r ? r->TeamsData() : nullptr;
+        const auto team = teams ? teams->TryGetTeam(rival ? pitlune::Team::Rival : pitlune::Team::Player) : nullptr;
+        if (!team) return std::nullopt;
+        return team->GetCarStats();
+    };
+    // The caps: the race's game rules' maxed values for a driver card.
+    services.caps = [race] {
+        const ClientRace* r = race();
+        const pitlune::MaxedLoadoutSetting maxed =
+            (r && r->Rules() ? r->Rules()->MinMaxStats : pitlune::MinMaxStats::Defaults()).MaxedStatValues;
+        DriverStats caps;
+        caps.Overtaking = maxed.GetForDriverCard(ECarStat::Overtaking);
+        caps.Blocking = maxed.GetForDriverCard(ECarStat::Blocking);
+        caps.Qualifying = maxed.GetForDriverCard(ECarStat::Qualifying);
+        caps.TyreUse = maxed.GetForDriverCard(ECarStat::TyreUse);
+        caps.RaceStart = maxed.GetForDriverCard(ECarStat::RaceStart);
+        return caps;
+    };
+    services.powerLevel = [this, loadout](bool rival) -> std::optional<int64_t> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const auto data = loadout(rival);
+        if (!cards || !data) return std::nullopt;
+        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(*data, *cards);
+    };
+    const auto openCardPopup = services.card.openCardPopup;
+    const auto loadoutStats = services.loadoutStats;
+    m_debrief->SetDriversPanel(std::move(services));
+
+    // The Cars tab: the booted game's cards of the loadouts' components, in the tab's order.
+    DebriefCarsPanelServices cars;
+    cars.card.palette = &hud::HudPalette();
+    cars.card.openCardPopup = openCardPopup;
+    cars.componentCard = [this, loadout](bool rival, int32_t index) -> std::optional<DebriefCardFacts> {
+        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+        const auto data = loadout(rival);
+        if (!cards || !data) return std::nullopt;
+        const std::array<const pitlune::CardIdentifier*, 6> order = {&data->m_brakesComponent, &data->m_gearboxComponent,
+                                                                     &data->m_rearWingComponent, &data->m_frontWingComponent,
+                                                                     &data->m_suspensionComponent, &data->m_engineComponent};
+        const pitlune::CardIdentifier& id = *order[static_cast<std::size_t>(index)];
+        const auto part = cards->GetComponentCard(id.Guid, id.Level);
+        if (!part) return std::nullopt;
+        DebriefCardFacts facts;
+        facts.guid = part->GUID;
+        facts.level = part->Level;
+        facts.rarity = part->CardRarity;
+        facts.isStarter = part->IsStarterCard();
+        facts.name = part->Name;
+        facts.icon = part->Icon;
+        facts.season = part->Season;
+        facts.series = part->Series;
+        facts.componentType = static_cast<Palette::CarpartType>(static_cast<int32_t>(part->ComponentType()));
+        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(part->Season), part->IsBuffed(), part->BuffPercentage(),
+                        part->DrsBuffed()};
+        return facts;
+    };
+    cars.loadoutStats = loadoutStats;
+    cars.caps = [race] {
+        const ClientRace* r = race();
+        const pitlune::MaxedLoadoutSetting maxed =
+            (r && r->Rules() ? r->Rules()->MinMaxStats : pitlune::MinMaxStats::Defaults()).MaxedStatValues;
+        return DebriefComponentCaps{maxed.GetForComponentCard(ECarStat::Speed), maxed.GetForComponentCard(ECarStat::Cornering),
+                                    maxed.GetForComponentCard(ECarStat::PowerUnit), maxed.GetForComponentCard(ECarStat::Qualifying),
+                                    maxed.GetForComponentCard(ECarStat::Drs)};
+    };
+    cars.palette = &hud::HudPalette();
+    m_debrief->SetCarsPanel(std::move(cars));
+}
+
+void RaceRun::PrintDebriefCars() {
+    const DebriefCarsPanel* panel = m_debrief->CarsPanel();
+    if (!panel || m_options.quiet) return;
+    m_out << "debrief cars: power " << panel->PlayerTeamScore().Text() << " vs " << panel->RivalTeamScore().Text() << ";";
+    for (const bool rival : {false, true}) {
+        int32_t shown = 0;
+        for (int32_t i = 0; i < DebriefCarsPanel::k_components; ++i)
+            if (panel->Card(rival, i).Showing() == DebriefCard::Shows::Component) ++shown;
+        m_out << (rival ? " | rival" : " player") << " parts " << shown << ",";
+        for (const auto& label : panel->Stats(rival)) m_out << " " << label.text << (label.highlighted ? "*" : "");
+    }
+    m_out << "\n";
+}
+
+void RaceRun::PrintDebriefDrivers() {
+    const DebriefDriversPanel* panel = m_debrief->DriversPanel();
+    if (!panel || m_options.quiet) return;
+    auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
+    m_out << "debrief drivers: power " << score(panel->PlayerTeamScore()) << " vs " << score(panel->RivalTeamScore()) << ";";
+    for (int32_t slot = 0; slot < DebriefDriversPanel::k_drivers; ++slot) {
+        const DebriefCard& card = panel->Card(slot);
+        m_out << " " << (card.Showing() == DebriefCard::Shows::Driver ? card.NameText() : std::string("-"));
+        for (const auto& label : panel->Row(slot)) m_out << " " << label.text << (label.highlighted ? "*" : "");
+        m_out << (slot == 1 ? " |" : slot < 3 ? "," : "");
+    }
+    m_out << "\n";
+}
+
+void RaceRun::PrintStandings() {
+    if (m_options.quiet) return;
+    m_out << "standings:";
+    for (const UITeamScrollerItem& row : m_finished->TeamRows())
+        m_out << " " << row.RankText() << "." << row.NameText() << (row.PlayerHighlighted() ? "*" : row.RivalHighlighted() ? "^" : "") << " "
+              << row.PointsText();
+    m_out << "\n";
+}
+
 void RaceRun::PrintWinnings() {
     const auto& winnings = m_winnings->Winnings();
     if (!winnings || m_winningsPrinted) return;
@@ -1054,7 +1448,8 @@ void RaceRun::PrintWinnings() {
     m_out << "winnings: currency change " << winnings->CurrencyChange << ", crates " << winnings->CratePrizes.size()
           << ", rewards " << winnings->Rewards.size() << "; result "
           << (payload ? ResultName(payload->RaceResult) : "none") << ", coins " << m_winnings->PlayerCoins() << " vs "
-          << m_winnings->RivalCoins() << ", pot " << m_winnings->Pot() << "\n";
+          << m_winnings->RivalCoins() << ", pot " << m_winnings->Pot() << ", flags " << m_winnings->PlayerFlags().from << " to "
+          << m_winnings->PlayerFlags().to << " vs " << m_winnings->RivalFlags().from << " to " << m_winnings->RivalFlags().to << "\n";
 }
 
 void RaceRun::PrintDebrief() {
@@ -1184,6 +1579,8 @@ void RaceRun::Frame() {
             m_pitStopTexts[static_cast<std::size_t>(d)] = m_pitAnimations[d]->PitStopNumberText();
     }
     m_rankings->Tick(hudFrame);
+    // The rankings popup's object is active while it is open.
+    if (m_openPopups.count(PopupNames::RankingPopup) != 0) m_rankingsPopup->Update(static_cast<float>(k_frameSeconds));
     if (m_current == m_raceScreen) {
         for (int32_t d = 0; d < 2; ++d) {
             m_pitControls[d]->Update(hudFrame);
@@ -1221,7 +1618,10 @@ void RaceRun::Frame() {
         PrintWinnings();
         PrintSession();
     }
-    m_world.SettleRace(Race());
+    // A race the player forfeited exchanges nothing more the run waits for: the phone has ended it
+    // (the server may stop answering its link at once).
+    const ClientRace* settling = Race();
+    m_world.SettleRace(settling && settling->DidPlayerForfeit ? nullptr : settling);
     // A DRS tap took effect once the server's car opens its DRS after it.
     for (std::size_t d = 0; d < 2; ++d) {
         if (!m_drsTapped[d] || m_serverDrsOpened[d].value_or(false)) continue;

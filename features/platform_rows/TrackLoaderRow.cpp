@@ -5,11 +5,13 @@
 #include "app/game/Game.h"
 #include "app/game/ICurrentTimeProvider.h"
 #include "features/platform_rows/PlatformCollector.h"
+#include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ClientRace.h"
 #include "race/live/scene/RaceManager.h"
 
 #include <utility>
+#include <vector>
 
 namespace pitlune::rows {
 
@@ -38,6 +40,11 @@ GameTrackLoader::GameTrackLoader() : m_state(std::make_unique<State>()) {
     };
     hub.analytics = analytics;
     hub.logError = logError;
+    // The scene's events reach the game on its router (the track loading steps hear TrackSet, the
+    // HUD the race start and the drivers' switches and finishes).
+    hub.route = [](QZSimulation::RaceSceneEvent event, std::vector<int32_t> payload) {
+        QZSimulation::RouteRaceSceneEvent(EventRouter::Global(), event, payload);
+    };
     m_hub = std::make_unique<QZSimulation::RaceManager>(std::move(hub));
 
     QZSimulation::TrackLoader::Services loader;

@@ -3,7 +3,10 @@
 #include "base/Exceptions.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
+#include "race/ui/DebriefCarsPanel.h"
+#include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/QualifyingWidgets.h"
+#include "race/ui/RaceFinishedTeamRows.h"
 #include "race/ui/TrackLoadingGlobe.h"
 #include "race/ui/TrackLoadingOverlays.h"
 #include "race/ui/hud/RaceControls.h"
@@ -901,20 +904,181 @@ void UIRaceScreen::OnRaceFinished() {
 
 // ---------------------------------------------------------------- race finished
 
-void UIRaceFinishedScreen::TransitionIn() {
-    m_enteredAt = GameNow();
-    m_ambience = 0.4f;
-    // Captured once, here; the screens after this one only read it.
-    if (!m_payload && m_services.captureWinningsPayload) m_payload = m_services.captureWinningsPayload();
+namespace {
+// The winner's music: {clip, volume, pitch, on the alternative source, matching the cross-fade}.
+pitlune::EventParameter RaceWonMusic() {
+    return std::vector<std::any>{std::string("Race_Won"), 1.0f, 1.0f, true, false};
+}
+}  // namespace
+
+UIRaceFinishedScreen::UIRaceFinishedScreen(RaceFlowServices& services)
+    : RaceFlowScreen(services),
+      m_continue(RaceFinishedContinueServices{
+          [this](float volume) {
+              if (m_services.setAmbientVolume) m_services.setAmbientVolume(volume);
+          },
+          [this] {
+              if (m_services.stopAmbient) m_services.stopAmbient();
+          },
+          [this](ScreenNames screen) { GoTo(screen); }}) {}
+
+const std::vector<UITeamScrollerItem>& UIRaceFinishedScreen::TeamRows() const {
+    static const std::vector<UITeamScrollerItem> none;
+    return m_teams ? m_teams->Rows() : none;
 }
 
+void UIRaceFinishedScreen::TransitionIn() {
+    // Rebuilt on every opening, from the race of the moment.
+    m_teams.emplace(RaceTeamScrollerServices(m_services.race, m_services.teamRowLooks));
+    m_teams->Build();
+    m_continue.Begin();
+    m_lastFrameAt = GameNow();
+    // Has transitioned in: only a win plays music here.
+    const ClientRace* race = Race();
+    if (race && race->GetServerRaceResult() == RaceResult::PlayerWon && m_services.playMusic) m_services.playMusic(RaceWonMusic());
+}
+
+void UIRaceFinishedScreen::TransitionOut() { m_teams.reset(); }
+
 void UIRaceFinishedScreen::Update() {
-    const double elapsed = GameNow() - m_enteredAt;
-    m_ambience = static_cast<float>(std::clamp(0.4 * (1.0 - elapsed / 2.5), 0.0, 0.4));
-    if (elapsed >= k_showSeconds) GoTo(ScreenNames::RaceWinningsScreen);
+    const double now = GameNow();
+    const float step = static_cast<float>(std::max(0.0, now - m_lastFrameAt));
+    m_lastFrameAt = now;
+    m_continue.Step(step);
+}
+
+// ---------------------------------------------------------------- the transition to the results
+
+void UIRaceFinishedTransitionScreen::TransitionIn() {
+    m_visit = std::make_shared<int>(0);
+    m_payload.reset();
+    if (m_services.showroomCameras) m_services.showroomCameras();
+    // The wait starts at the end of this frame (the next update).
+    m_step = Step::EndOfFrame;
+}
+
+void UIRaceFinishedTransitionScreen::TransitionOut() {
+    // Stops the screen's task: a palette load that reports later reaches no one.
+    m_visit = std::make_shared<int>(0);
+    m_step = Step::Idle;
+}
+
+void UIRaceFinishedTransitionScreen::Update() {
+    if (m_step == Step::EndOfFrame) {
+        m_step = Step::Delay;
+        m_delayFrom = GameNow();
+    }
+    if (m_step != Step::Delay || GameNow() - m_delayFrom < static_cast<double>(m_delayBeforeShowingResults)) return;
+    m_step = Step::Loading;
+    if (!m_services.loadCratesPalette) {
+        OnPaletteLoaded();
+        return;
+    }
+    std::weak_ptr<int> visit = m_visit;
+    m_services.loadCratesPalette([this, visit] {
+        if (visit.lock()) OnPaletteLoaded();
+    });
+}
+
+void UIRaceFinishedTransitionScreen::OnPaletteLoaded() {
+    if (m_step != Step::Loading) return;
+    m_step = Step::Done;
+    const ClientRace* race = Race();
+    auto capture = [this] {
+        m_payload = m_services.captureWinningsPayload ? m_services.captureWinningsPayload() : RaceWinningsScreenPayload{};
+    };
+    if (!race) {
+        LogError("Game.Race is null, can't figure out Race Type. Opening default Race Winnings Screen.");
+        capture();
+        GoTo(ScreenNames::RaceWinningsScreen);
+        return;
+    }
+    if (race->RaceType != RaceType::FeatureRace) {
+        capture();
+        GoTo(ScreenNames::RaceWinningsScreen);
+        return;
+    }
+    if (m_services.createFeatureRaceWinnings && m_services.createFeatureRaceWinnings()) {
+        GoTo(ScreenNames::FeatureRaceWinningsScreen);
+        return;
+    }
+    LogError("Couldn't create FeatureRaceWinningsScreen, returning to HomeScreen.");
+    if (!m_services.matchMaking) {
+        GoTo(ScreenNames::HomeScreen);
+        return;
+    }
+    m_services.matchMaking->EndMatch([flow = &m_services] {
+        if (flow->goToScreen) flow->goToScreen(ScreenNames::HomeScreen);
+    });
 }
 
 // ---------------------------------------------------------------- winnings
+
+UIRaceWinningsScreen::UIRaceWinningsScreen(RaceFlowServices& services) : RaceFlowScreen(services) {}
+
+void UIRaceWinningsScreen::SetWidgets(Widgets widgets) {
+    m_widgets = std::move(widgets);
+    m_loadoutChallenge = UIRaceWinningsLoadoutChallenge(m_widgets.playerLoadoutChallenge, m_widgets.rivalLoadoutChallenge);
+    m_pitPassMarks = UIRaceWinningsPitPassMarks(m_widgets.pitPass);
+}
+
+void UIRaceWinningsScreen::ShowClubs() {
+    // Each side's club panel with its name and badge; the player's bonus-flags widget takes the
+    // badge too, or hides without a club; the rival's only takes the badge.
+    const auto show = [](ClubPanel& panel, const RaceWinningsScreenPayload::PlayerData& side,
+                         const std::function<void(const QZClubBadge&)>& badge, UIClubBonusFlagsWidget<QZClubBadge>& bonus) {
+        panel.shown = side.HasClub;
+        panel.name = side.HasClub ? side.Club.Name : std::string();
+        if (!side.HasClub) return false;
+        if (badge) badge(side.Club.ClubBadge);
+        bonus.SetClubBadge(side.Club.ClubBadge);
+        return true;
+    };
+    if (!show(m_playerClub, m_data->LocalPlayerData, m_widgets.playerClubBadge, m_playerBonusFlags)) m_playerBonusFlags.SetActive(false);
+    show(m_rivalClub, m_data->RivalPlayerData, m_widgets.rivalClubBadge, m_rivalBonusFlags);
+}
+
+void UIRaceWinningsScreen::ShowPitPass() {
+    WinningsPitPassFacts facts;
+    facts.hasPitPass = m_data->HasPitPass;
+    facts.playerHasPremium = m_data->LocalPlayerData.HasPremiumPitPass;
+    facts.rivalHasPremium = m_data->RivalPlayerData.HasPremiumPitPass;
+    facts.hasRival = m_data->HasRival;
+    facts.theme = m_data->PitPass.Theme;
+    facts.clubReputationPercentageIncrease = m_data->PitPass.ClubReputationPercentageIncrease;
+    facts.showPurchaseReminder = m_data->PitPass.ShowPurchaseReminder;
+    facts.passIndex = m_data->PitPass.Index;
+    facts.hasBestLap = m_data->LocalPlayerData.HasBestLap;
+    facts.hasSeries = m_data->HasSeries;
+    facts.isHighestSeries = m_data->Series.IsHighestSeries;
+    facts.bestLapParameter = m_data->BestLapLocalisationParams;
+    m_pitPassMarks.Show(facts);
+}
+
+void UIRaceWinningsScreen::ShowClubBonusAndFlags() {
+    const auto& player = m_data->LocalPlayerData;
+    const auto& rival = m_data->RivalPlayerData;
+    const int32_t playerTotal =
+        m_widgets.sessionTotalFlags ? player.GetClampedTotalFlags(m_widgets.sessionTotalFlags()) : std::max(0, player.GetUnclampedTotalFlags());
+    m_clubPlan = PlanClubBonus(*m_data, playerTotal, rival.GetUnclampedTotalFlags());
+    m_animator.SetBool("Club", m_clubPlan.club);
+    m_animator.SmartSetBool("NoBonus", true);
+    if (m_clubPlan.bonusSide == ClubBonusPlan::Side::Player) {
+        m_playerBonusFlags.SetFlagDelta(m_clubPlan.bonus);
+        m_animator.SmartSetBool("NoBonus", m_clubPlan.noBonus);
+    } else if (m_clubPlan.bonusSide == ClubBonusPlan::Side::Rival) {
+        m_rivalBonusFlags.SetFlagDelta(m_clubPlan.bonus);
+    }
+    // The counters stop short of the bonus until UpdateFlagsWithClubFlagsDelta adds it.
+    m_playerFlags = {player.FlagsBefore, m_clubPlan.playerEnd};
+    m_rivalFlags = {rival.FlagsBefore, m_clubPlan.rivalEnd};
+}
+
+void UIRaceWinningsScreen::UpdateFlagsWithClubFlagsDelta() {
+    // Counts on from the value shown now.
+    if (m_clubPlan.countOnSide == ClubBonusPlan::Side::Player) m_playerFlags = {m_playerFlags.to, m_clubPlan.countOnTo};
+    else if (m_clubPlan.countOnSide == ClubBonusPlan::Side::Rival) m_rivalFlags = {m_rivalFlags.to, m_clubPlan.countOnTo};
+}
 
 void UIRaceWinningsScreen::TransitionIn() {
     if (!m_data || !m_data->HasRaceResult) {
@@ -931,6 +1095,8 @@ void UIRaceWinningsScreen::TransitionIn() {
     m_waitingForTrackUnload = false;
     m_continueInteractable = true;
     m_visit = std::make_shared<int>(0);
+    ShowClubs();
+    ShowPitPass();
     QZSimulation::MatchMakingManager::RaceWinnings none;
     switch (m_data->LastMatchType) {
         case LastMatchType::FTUE:
@@ -982,6 +1148,8 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
     }
     m_winnings = winnings;
     m_awardedCrate = m_data->RaceResult == RaceResult::PlayerWon && !winnings.CratePrizes.empty();
+    ShowClubBonusAndFlags();
+    m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
     m_playerCoins = m_data->LocalPlayerData.GoldDelta;
     m_rivalCoins = m_data->RivalPlayerData.GoldDelta;
     m_pot = 2 * m_data->Wager;
@@ -1048,12 +1216,43 @@ void UIRaceWinningsScreen::TransitionOut() {
     if (!m_transitioningInAndOutOfDebriefScreen) {
         m_started = false;
         m_skipAnim = false;
+        m_animator.SetBool("Club", false);
     }
 }
 
 // ---------------------------------------------------------------- debrief
 
-void UIDebriefScreen::TransitionIn() {
+UIDebriefScreen::UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings)
+    : RaceFlowScreen(services), m_winnings(winnings) {}
+
+UIDebriefScreen::~UIDebriefScreen() = default;
+
+void UIDebriefScreen::SetDriversPanel(DebriefDriversPanelServices services) {
+    m_driversPanel = std::make_unique<DebriefDriversPanel>(std::move(services));
+}
+
+void UIDebriefScreen::SetCarsPanel(DebriefCarsPanelServices services) {
+    m_carsPanel = std::make_unique<DebriefCarsPanel>(std::move(services));
+}
+
+void UIDebriefScreen::TransitionIn() { SwitchPanel(Panel::Strategy); }
+
+void UIDebriefScreen::SwitchPanel(Panel panel) {
+    switch (panel) {
+        case Panel::Strategy: RefreshStrategy(); break;
+        case Panel::Drivers:
+            if (m_driversPanel) m_driversPanel->Refresh();
+            break;
+        case Panel::Cars:
+            if (m_carsPanel) m_carsPanel->Refresh(m_winnings.DebriefPayload());
+            break;
+        default: throw base::ArgumentOutOfRangeException("panel");
+    }
+    m_panel = panel;
+    m_backgroundShown = !((panel == Panel::Drivers || panel == Panel::Cars) && Race() != nullptr);
+}
+
+void UIDebriefScreen::RefreshStrategy() {
     const auto& payload = m_winnings.DebriefPayload();
     std::vector<DebriefCarTime> laps, pits;
     if (payload) {

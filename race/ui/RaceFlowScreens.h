@@ -17,6 +17,7 @@
 #include "race/ui/RaceDebugToggle.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
+#include "race/ui/RaceWinningsWidgets.h"
 #include "race/ui/hud/DriverIndicator.h"
 #include "race/ui/hud/HudFrame.h"
 #include "ui/core/Tweens.h"
@@ -38,6 +39,10 @@ struct TrackDataPalette;
 namespace pitlune {
 
 class UIQualifyingDriver;
+class DebriefDriversPanel;
+struct DebriefDriversPanelServices;
+class DebriefCarsPanel;
+struct DebriefCarsPanelServices;
 
 namespace hud {
 class DriverWidget;
@@ -100,6 +105,19 @@ struct RaceFlowServices {
     std::function<const QZSimulation::TrackDataPalette*()> trackPalette;
     // The qualifying screen's, race screen's and track loading screen's own widgets.
     QualifyingFlowHooks qualifying;
+    // The audio manager's events of the race-finished screen (`SetAmbientVolume`, `StopAmbient`,
+    // `PlayMusic` with {clip, volume, pitch, on the alternative source, matching the cross-fade}).
+    std::function<void(float volume)> setAmbientVolume;
+    std::function<void()> stopAmbient;
+    std::function<void(const pitlune::EventParameter& music)> playMusic;
+    // The standings' rows' names, pit pass flags and palette (their race side is read from `race`).
+    TeamScrollerServices teamRowLooks;
+    // The transition to the results: the game cameras to the showroom, the crates palette loaded
+    // (calls back once loaded; empty: at once), and a feature race's winnings payload made from
+    // the last match (false: it could not be; the composition keeps the payload it made).
+    std::function<void()> showroomCameras;
+    std::function<void(std::function<void()> done)> loadCratesPalette;
+    std::function<bool()> createFeatureRaceWinnings;
 };
 
 // A team's score as the matchmaking screen, the winnings and the debrief show it: the power
@@ -479,30 +497,84 @@ private:
     std::optional<UIDebugToggle> m_debugToggle;
 };
 
-// The short screen between the race and the winnings: the payload is captured once here.
+// The race's final team standings while the crowd ambience fades, then a continue button that
+// goes on to the transition screen.
 class UIRaceFinishedScreen final : public RaceFlowScreen {
 public:
-    static constexpr double k_showSeconds = 2.5;
-    UIRaceFinishedScreen(RaceFlowServices& services, ScreenNames name) : RaceFlowScreen(services), m_name(name) {}
-    ScreenNames Name() const override { return m_name; }
+    explicit UIRaceFinishedScreen(RaceFlowServices& services);
+    ScreenNames Name() const override { return ScreenNames::RaceFinishedScreen; }
+    // The rows built, the countdown started, the continue button hidden; the winner's music when
+    // the player won.
     void TransitionIn() override;
+    void TransitionOut() override;
+    // The countdown on the frame's game-time step.
     void Update() override;
-    // The crowd ambience's volume: from 0.4 down to 0 over 2.5 s.
-    float AmbienceVolume() const { return m_ambience; }
+    // Bound to the continue button (ignored until it shows).
+    void ContinueToNextScreen() { m_continue.ContinueToNextScreen(); }
+    const UIRaceFinishedContinueWidget& Continue() const { return m_continue; }
+    UIRaceFinishedContinueWidget& Continue() { return m_continue; }
+    // The standings' rows (none while the screen is closed).
+    const std::vector<UITeamScrollerItem>& TeamRows() const;
+
+private:
+    UIRaceFinishedContinueWidget m_continue;
+    std::optional<UITeamScrollerList> m_teams;
+    double m_lastFrameAt = 0.0;
+};
+
+// The bridge to the results: the cameras back to the showroom, a short wait, the crates palette
+// loaded, then the winnings payload captured (once per opening) and the winnings screen of the
+// race's kind opened.
+class UIRaceFinishedTransitionScreen final : public RaceFlowScreen {
+public:
+    using RaceFlowScreen::RaceFlowScreen;
+    ScreenNames Name() const override { return ScreenNames::RaceFinishedTransitionScreen; }
+    void TransitionIn() override;
+    void TransitionOut() override;
+    void Update() override;
+
+    // Game seconds between the cameras' switch and the palette's load.
+    float m_delayBeforeShowingResults = 0.5f;
+    // The payload this opening captured (a feature race's is the composition's).
     const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_payload; }
 
 private:
-    ScreenNames m_name;
-    double m_enteredAt = 0.0;
-    float m_ambience = 0.4f;
+    enum class Step { Idle, EndOfFrame, Delay, Loading, Done };
+    void OnPaletteLoaded();
+    Step m_step = Step::Idle;
+    double m_delayFrom = 0.0;
     std::optional<RaceWinningsScreenPayload> m_payload;
+    std::shared_ptr<int> m_visit = std::make_shared<int>(0);
 };
 
 // The winnings: the round-up's figures, Continue, the trip to the debrief and back.
 class UIRaceWinningsScreen final : public RaceFlowScreen {
 public:
     static constexpr std::string_view kLogSectionName = "UIRaceWinningsScreen";
-    using RaceFlowScreen::RaceFlowScreen;
+    // What the screen drives of the clubs', the race weekend's and the pit pass's widgets (empty
+    // hooks: objects left out), and the session's total flags, which clamp the player's flag
+    // total (empty: the total is not clamped from above).
+    struct Widgets {
+        // Each side's club badge widget (`ClubBadgeWidget`).
+        std::function<void(const QZClubBadge&)> playerClubBadge;
+        std::function<void(const QZClubBadge&)> rivalClubBadge;
+        LoadoutChallengePanelHooks playerLoadoutChallenge;
+        LoadoutChallengePanelHooks rivalLoadoutChallenge;
+        WinningsPitPassHooks pitPass;
+        std::function<int32_t()> sessionTotalFlags;
+    };
+    // A side's club panel: shown with the club's name (its badge goes to the badge hook).
+    struct ClubPanel {
+        bool shown = false;
+        std::string name;
+    };
+    // A side's flag counter: counting from `from` to `to`.
+    struct FlagCounter {
+        int32_t from = 0;
+        int32_t to = 0;
+    };
+    explicit UIRaceWinningsScreen(RaceFlowServices& services);
+    void SetWidgets(Widgets widgets);
     ScreenNames Name() const override { return ScreenNames::RaceWinningsScreen; }
     void SetPayload(std::optional<RaceWinningsScreenPayload> payload) { m_data = std::move(payload); }
     const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_data; }
@@ -515,6 +587,20 @@ public:
     void Skip();
     void OpenDebriefScreen();
     void OnTrackUnloaded();
+    // Bound to the reveal: the club division bonus added to the winner's flag counter.
+    void UpdateFlagsWithClubFlagsDelta();
+
+    const ClubPanel& PlayerClubPanel() const { return m_playerClub; }
+    const ClubPanel& RivalClubPanel() const { return m_rivalClub; }
+    // The bonus-flags widgets; the composition adds their badge widgets' hooks.
+    UIClubBonusFlagsWidget<QZClubBadge>& PlayerBonusFlags() { return m_playerBonusFlags; }
+    UIClubBonusFlagsWidget<QZClubBadge>& RivalBonusFlags() { return m_rivalBonusFlags; }
+    const FlagCounter& PlayerFlags() const { return m_playerFlags; }
+    const FlagCounter& RivalFlags() const { return m_rivalFlags; }
+    // The reveal animator's bools the screen writes ("Club", "NoBonus").
+    const RaceScreenAnimator& Animator() const { return m_animator; }
+    const UIRaceWinningsLoadoutChallenge& LoadoutChallenge() const { return m_loadoutChallenge; }
+    const UIRaceWinningsPitPassMarks& PitPassMarks() const { return m_pitPassMarks; }
 
     bool WaitingForTrackUnload() const { return m_waitingForTrackUnload; }
     bool ContinueInteractable() const { return m_continueInteractable; }
@@ -549,24 +635,59 @@ private:
     std::optional<DebriefScreenPayload> m_debrief;
     std::optional<NextScreenChoice> m_chosen;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
+    void ShowClubs();
+    void ShowPitPass();
+    void ShowClubBonusAndFlags();
+    Widgets m_widgets;
+    ClubPanel m_playerClub;
+    ClubPanel m_rivalClub;
+    UIClubBonusFlagsWidget<QZClubBadge> m_playerBonusFlags;
+    UIClubBonusFlagsWidget<QZClubBadge> m_rivalBonusFlags;
+    FlagCounter m_playerFlags;
+    FlagCounter m_rivalFlags;
+    ClubBonusPlan m_clubPlan;
+    RaceScreenAnimator m_animator;
+    UIRaceWinningsLoadoutChallenge m_loadoutChallenge{{}, {}};
+    UIRaceWinningsPitPassMarks m_pitPassMarks{{}};
 };
 
 // The debrief: the race's tables from its payload; back hands the winnings payload back.
 class UIDebriefScreen final : public RaceFlowScreen {
 public:
     static constexpr int32_t k_tableRows = 5;
-    explicit UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings)
-        : RaceFlowScreen(services), m_winnings(winnings) {}
+    enum class Panel : int32_t { Strategy = 0, Drivers = 1, Cars = 2 };
+    UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings);
+    ~UIDebriefScreen() override;
     ScreenNames Name() const override { return ScreenNames::DebriefScreen; }
+    // The Strategy tab first.
     void TransitionIn() override;
     void Back();
+    // The tab buttons: the chosen panel refreshed (on every switch) and shown; the opaque
+    // background hides on the Drivers and Cars tabs while a race exists.
+    void OpenStrategyTab() { SwitchPanel(Panel::Strategy); }
+    void OpenDriversTab() { SwitchPanel(Panel::Drivers); }
+    void OpenCarsTab() { SwitchPanel(Panel::Cars); }
+    void SwitchPanel(Panel panel);
+    Panel Shown() const { return m_panel; }
+    bool BackgroundShown() const { return m_backgroundShown; }
+    // The Drivers tab over the composition's hooks (none: the tab shows nothing).
+    void SetDriversPanel(DebriefDriversPanelServices services);
+    const DebriefDriversPanel* DriversPanel() const { return m_driversPanel.get(); }
+    // The Cars tab likewise.
+    void SetCarsPanel(DebriefCarsPanelServices services);
+    const DebriefCarsPanel* CarsPanel() const { return m_carsPanel.get(); }
     const std::vector<std::optional<DebriefTableRow>>& BestLaps() const { return m_bestLaps; }
     const std::vector<std::optional<DebriefTableRow>>& BestPits() const { return m_bestPits; }
 
 private:
+    void RefreshStrategy();
     UIRaceWinningsScreen& m_winnings;
     std::vector<std::optional<DebriefTableRow>> m_bestLaps;
     std::vector<std::optional<DebriefTableRow>> m_bestPits;
+    Panel m_panel = Panel::Strategy;
+    bool m_backgroundShown = true;
+    std::unique_ptr<DebriefDriversPanel> m_driversPanel;
+    std::unique_ptr<DebriefCarsPanel> m_carsPanel;
 };
 
 }  // namespace pitlune

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "race/live/ClientRace.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/ui/RaceFinishedTeamRows.h"
 
 #include <algorithm>
 
@@ -104,6 +105,11 @@ void UIInRaceSettingsPopup::TransitionOut() {
     for (SettingsToggle* toggle : {&m_temperature, &m_speedometerUnits, &m_haptic, &m_targetFPS}) toggle->SetHandler({});
 }
 
+UIRankingsPopup::UIRankingsPopup(hud::UILiveRankingItem::Services rows, const Palette& palette, TeamScrollerServices teamRowLooks)
+    : m_rowServices(std::move(rows)),
+      m_palette(&palette),
+      m_teamItems(RaceTeamScrollerServices(m_rowServices.race, std::move(teamRowLooks))) {}
+
 void UIRankingsPopup::TransitionIn(bool featureRace) {
     m_teamsTabShown = !featureRace;
     if (!m_teamsTabShown && m_tab == Tab::Teams) m_tab = Tab::Drivers;
@@ -141,13 +147,17 @@ void UIRankingsPopup::ShowTeams() {
 }
 
 void UIRankingsPopup::MatchTeamRows() {
-    // Rows removed from the end or added from the template until there is one per team.
-    QZSimulation::ClientRace* race = Race();
-    if (race) m_teamItems = std::max(0, race->Cars.NumTeams());
+    // Rows removed from the end or added until there is one per team, then all refreshed; without
+    // a race the rows are kept as they are.
+    if (Race()) m_teamItems.Match();
 }
 
 void UIRankingsPopup::RefreshRows() {
-    if (m_tab != Tab::Drivers) return;  // the team rows show their positions as they are made
+    // Each panel's rows only while it shows.
+    if (m_tab == Tab::Teams) {
+        m_teamItems.RefreshAll();
+        return;
+    }
     for (std::size_t i = 0; i < m_driverRankings.size(); ++i) m_driverRankings[i].Refresh(static_cast<int32_t>(i));
 }
 

@@ -5,6 +5,7 @@
 // between openings.
 
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/RaceWinningsWidgets.h"
 #include "race/ui/hud/LiveRankingItem.h"
 #include "sim/race/RaceEnums.h"
 
@@ -204,12 +205,13 @@ public:
     static constexpr float k_refreshFrequencySeconds = 0.5f;
     enum class Tab { Drivers, Teams };
     UIRankingsPopup() = default;
-    // With its drivers list: the rows' services (the race they read) and palette.
-    UIRankingsPopup(hud::UILiveRankingItem::Services rows, const Palette& palette)
-        : m_rowServices(std::move(rows)), m_palette(&palette) {}
+    // With its drivers list: the rows' services (the race they read) and palette; the teams
+    // tab's rows read the same race, with the names, pit pass flags and palette of `teamRowLooks`.
+    UIRankingsPopup(hud::UILiveRankingItem::Services rows, const Palette& palette, TeamScrollerServices teamRowLooks = {});
     // As it opens: the teams tab unless a feature race, the drivers tab chosen the first time,
-    // and with a drivers list one row per car but the safety car, one team row per team of the
-    // race, and the list scrolled to the better-placed player car.
+    // and with a drivers list one row per car but the safety car, the team rows matched to the
+    // race's teams (kept rows stay, surplus ones go from the end), and the list scrolled to the
+    // better-placed player car.
     void TransitionIn(bool featureRace);
     // Every frame while the popup object is active: the chosen panel's rows refreshed twice a second.
     void Update(float frameTime);
@@ -219,8 +221,9 @@ public:
     bool TeamsTabShown() const { return m_teamsTabShown; }
     int32_t Refreshes() const { return m_refreshes; }
     const std::vector<hud::UILiveRankingItem>& DriverRows() const { return m_driverRankings; }
-    // The team rows made to match the race (each shows the team at its position).
-    int32_t TeamRows() const { return m_teamItems; }
+    // The team rows made to match the race (row i shows the team at position i).
+    int32_t TeamRows() const { return static_cast<int32_t>(m_teamItems.Rows().size()); }
+    const std::vector<UITeamScrollerItem>& TeamItems() const { return m_teamItems.Rows(); }
     // The drivers list's item snapped to the top: the better race rank of the player's cars less
     // one (none: the list was never scrolled).
     std::optional<int32_t> ScrolledTo() const { return m_scrolledTo; }
@@ -238,7 +241,7 @@ private:
     hud::UILiveRankingItem::Services m_rowServices;
     const Palette* m_palette = nullptr;
     std::vector<hud::UILiveRankingItem> m_driverRankings;
-    int32_t m_teamItems = 0;
+    UITeamScrollerList m_teamItems{TeamScrollerServices{}};
     std::optional<int32_t> m_scrolledTo;
 };
 

@@ -13,6 +13,16 @@ int32_t LongToInt(int64_t value) {
 
 }  // namespace
 
+int32_t RaceWinningsScreenPayload::PlayerData::GetUnclampedTotalFlags() const {
+    return LongToInt(static_cast<int64_t>(FlagsBefore) + FlagsDelta + FlagsClubDivisionBonus);
+}
+
+int32_t RaceWinningsScreenPayload::PlayerData::GetClampedTotalFlags(int32_t maxValue) const {
+    const int64_t sum = static_cast<int64_t>(FlagsBefore) + FlagsDelta + FlagsClubDivisionBonus;
+    if (sum < 0) return 0;
+    return maxValue < sum ? maxValue : static_cast<int32_t>(sum);
+}
+
 RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& facts) {
     RaceWinningsScreenPayload payload;
     if (!facts.raceExists) {
@@ -32,6 +42,11 @@ RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& fac
         payload.LastMatchType = facts.isRaceWeekend ? LastMatchType::RaceWeekend : LastMatchType::OnlineDuel;
     }
     payload.ShowExtraControls = !(facts.inPracticeRace || facts.didPlayerForfeit || facts.finishedEarlyDueToRetiredCars);
+    payload.IsExhibitionRunning = facts.clubsOn && facts.exhibitionRunning;
+    if (facts.clubsOn && facts.playerClub) {
+        payload.LocalPlayerData.HasClub = true;
+        payload.LocalPlayerData.Club = {facts.playerClub->name, facts.playerClub->badge};
+    }
     payload.LocalPlayerData.PowerLevel = facts.playerPowerLevel;
     payload.LocalPlayerData.RaceScore = facts.playerRaceScore;
     payload.LocalPlayerData.FlagsBefore = facts.playerTotalFlags;
@@ -40,6 +55,18 @@ RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& fac
         payload.RivalPlayerData.PowerLevel = facts.rivalPowerLevel;
         payload.RivalPlayerData.RaceScore = facts.rivalRaceScore;
         payload.RivalPlayerData.FlagsBefore = facts.rivalFlags;
+        if (facts.clubsOn && facts.rivalClub) {
+            payload.RivalPlayerData.HasClub = true;
+            payload.RivalPlayerData.Club = {facts.rivalClub->name, facts.rivalClub->badge};
+        }
+    }
+    if (facts.pitPass) {
+        const auto& pass = *facts.pitPass;
+        payload.HasPitPass = true;
+        payload.PitPass = {pass.theme, pass.clubReputationPercentageIncrease, pass.index, pass.showPurchaseReminder};
+        payload.LocalPlayerData.HasPremiumPitPass = pass.playerHasPremium;
+        payload.RivalPlayerData.HasPremiumPitPass = payload.HasRival && pass.rivalHasPremium;
+        payload.BestLapLocalisationParams = std::to_string(pass.trophiesBestLapReward);
     }
     // The best lap: the first of the cars with a best lap above 0, by time (stable).
     int32_t best = -1;
@@ -63,15 +90,27 @@ RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& fac
     }
     if (!facts.series) return payload;
     const auto& series = *facts.series;
+    const int32_t bonus = facts.pitPass ? facts.pitPass->clubReputationBonus : 0;
+    // A club member's reputation for a win while an exhibition runs: the series' win reputation,
+    // with the pit pass's bonus for a premium holder.
+    auto reputation = [&](const RaceWinningsScreenPayload::PlayerData& side) {
+        return LongToInt(static_cast<int64_t>(series.winRep) + (side.HasPremiumPitPass ? bonus : 0));
+    };
     if (payload.RaceResult == RaceResult::RivalWon) {
         payload.LocalPlayerData.FlagsDelta = series.flagsLostOnLoss;
         payload.RivalPlayerData.FlagsDelta = series.flagsGainedOnWin;
+        if (payload.RivalPlayerData.HasClub) payload.RivalPlayerData.FlagsClubDivisionBonus = facts.rivalClub->divisionBonusWinFlags;
         payload.RivalPlayerData.GoldDelta = series.prize;
+        if (payload.IsExhibitionRunning && payload.RivalPlayerData.HasClub)
+            payload.RivalPlayerData.ReputationDelta = reputation(payload.RivalPlayerData);
     } else if (payload.RaceResult == RaceResult::PlayerWon) {
         const int64_t gained = facts.flagsPowerUp ? 2 * static_cast<int64_t>(series.flagsGainedOnWin) : series.flagsGainedOnWin;
         payload.LocalPlayerData.FlagsDelta = LongToInt(gained);
         payload.RivalPlayerData.FlagsDelta = series.flagsLostOnLoss;
+        if (payload.LocalPlayerData.HasClub) payload.LocalPlayerData.FlagsClubDivisionBonus = facts.playerClub->divisionBonusWinFlags;
         payload.LocalPlayerData.GoldDelta = series.prize;
+        if (payload.IsExhibitionRunning && payload.LocalPlayerData.HasClub)
+            payload.LocalPlayerData.ReputationDelta = reputation(payload.LocalPlayerData);
     }
     return payload;
 }

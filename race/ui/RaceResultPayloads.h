@@ -5,6 +5,7 @@
 
 #include "race/ui/RaceScreenRules.h"
 #include "sim/race/RaceEnums.h"
+#include "wire/core/messages/ClubRecords.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,14 @@
 
 namespace pitlune {
 
+// The clubs' badge record, as the payload and the winnings' club widgets hold it.
+using QZ::Clubs::QZClubBadge;
+
 struct RaceWinningsScreenPayload {
+    struct PlayerClubData {
+        std::string Name;
+        QZClubBadge ClubBadge;
+    };
     struct PlayerData {
         int32_t PowerLevel = 0;
         int32_t RaceScore = 0;
@@ -25,6 +33,19 @@ struct RaceWinningsScreenPayload {
         int32_t ReputationDelta = 0;
         bool HasClub = false;
         bool HasBestLap = false;
+        PlayerClubData Club;
+        // The side owns the premium track of the current pit pass.
+        bool HasPremiumPitPass = false;
+        // FlagsBefore + FlagsDelta + FlagsClubDivisionBonus, summed in 64 bits and held in 32.
+        int32_t GetUnclampedTotalFlags() const;
+        // That sum, 0 when below 0, `maxValue` when above it.
+        int32_t GetClampedTotalFlags(int32_t maxValue) const;
+    };
+    struct PitPassData {
+        std::string Theme;
+        float ClubReputationPercentageIncrease = 0.0f;
+        int32_t Index = 0;
+        bool ShowPurchaseReminder = false;
     };
     struct SeriesData {
         int32_t Index = 0;
@@ -44,6 +65,12 @@ struct RaceWinningsScreenPayload {
     PlayerData LocalPlayerData;
     PlayerData RivalPlayerData;
     SeriesData Series;
+    bool HasPitPass = false;
+    PitPassData PitPass;
+    // Club members earn reputation (the clubs feature is on and a club exhibition runs).
+    bool IsExhibitionRunning = false;
+    // The best-lap trophy label's parameter: the trophies for the best lap, in decimal.
+    std::string BestLapLocalisationParams;
 };
 
 // What the capture reads of the game (the composition fills it from the race and the session).
@@ -84,6 +111,32 @@ struct WinningsCaptureFacts {
     // The best laps of the cars except the safety car, in car order, and which are the player's.
     std::vector<float> bestLapTimes;
     std::vector<bool> isLocalPlayerCar;
+    // Clubs: the feature's flag, a running exhibition, and each side's club (none: not in one)
+    // with its division's bonus flags for a win.
+    bool clubsOn = false;
+    bool exhibitionRunning = false;
+    struct Club {
+        std::string name;
+        QZClubBadge badge;
+        int32_t divisionBonusWinFlags = 0;
+    };
+    std::optional<Club> playerClub;
+    std::optional<Club> rivalClub;
+    // The current pit pass (none: no manager, in maintenance, locked, or no pass event).
+    struct PitPass {
+        std::string theme;
+        float clubReputationPercentageIncrease = 0.0f;
+        int32_t index = 0;
+        // The event has not ended, the premium track is locked and the pass is the active one.
+        bool showPurchaseReminder = false;
+        bool playerHasPremium = false;
+        bool rivalHasPremium = false;
+        // The event's trophies for the best lap (with the trophies power-up already applied).
+        int32_t trophiesBestLapReward = 0;
+        // The pass's club reputation bonus on the series' win reputation.
+        int32_t clubReputationBonus = 0;
+    };
+    std::optional<PitPass> pitPass;
 };
 
 // The capture, in its order: the race's presence, the result, the match type (the local host's

@@ -99,8 +99,16 @@ void UITeamScrollerList::Build() {
     }
 }
 
+void UITeamScrollerList::Match() {
+    const int32_t teams = m_services.numTeams ? std::max(m_services.numTeams(), 0) : 0;
+    const auto wanted = static_cast<size_t>(teams);
+    while (m_rows.size() > wanted) m_rows.pop_back();
+    while (m_rows.size() < wanted) m_rows.emplace_back(m_services, m_hasAnimator, m_hasPointsLabel);
+    RefreshAll();
+}
+
 void UITeamScrollerList::RefreshAll() {
-    for (UITeamScrollerItem& row : m_rows) row.Refresh(row.Position());
+    for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i].Refresh(static_cast<int32_t>(i));
 }
 
 // ---- the finished screen's countdown and continue button ----

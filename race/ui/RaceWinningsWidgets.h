@@ -130,7 +130,12 @@ public:
 
     // The old rows go at once; then a row for each position 0 .. the race's team count - 1.
     void Build();
-    // Every row refreshed at its own position (the rankings popup's teams tab while it shows).
+    // The rows made to match the race's team count without dropping the ones kept (the rankings
+    // popup keeps its rows between openings): surplus rows go from the end, missing ones are
+    // added; then every row is refreshed.
+    void Match();
+    // Row i refreshed at position i (the rankings popup's teams tab while it shows); a row whose
+    // position the race no longer has shows empty.
     void RefreshAll();
     void Clear() { m_rows.clear(); }
 

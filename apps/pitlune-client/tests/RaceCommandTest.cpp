@@ -11,6 +11,7 @@
 #include "race/ui/hud/RaceHudCapture.h"
 #include "testing/backend/FixtureBackend.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,8 +52,8 @@ std::vector<std::string> Screens(const RaceOutput& output) {
 }
 
 const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen",   "RaceScreen",
-                                         "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
-                                         "HomeScreen"};
+                                         "RaceFinishedScreen", "RaceFinishedTransitionScreen", "RaceWinningsScreen", "DebriefScreen",
+                                         "RaceWinningsScreen", "HomeScreen"};
 
 // `drsOpened`: the run's player races a loadout whose cars reach DRS range (the program's own
 // composition): the script's DRS tap goes out once, for driver 0, and the server's car opens DRS
@@ -87,6 +88,41 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     const int64_t expected = won && !local ? pitlune::testing::FixtureBackend::kRaceWinSoftCurrency : 0;
     EXPECT_EQ(winnings[0].rfind("winnings: currency change " + std::to_string(expected) + ",", 0), 0u) << winnings[0];
     EXPECT_EQ(run.Lines("debrief best laps: 1.").size(), 1u);
+    // The finished screen: the standings with the player's team, the ambience stopped at the end
+    // of its countdown, the winner's music only on a win, continue tapped once it showed.
+    const auto standings = run.Lines("standings: 1.");
+    ASSERT_EQ(standings.size(), 1u) << run.out;
+    EXPECT_NE(standings[0].find("* "), std::string::npos) << standings[0];
+    EXPECT_NE(standings[0].find(" PTS"), std::string::npos) << standings[0];
+    EXPECT_EQ(run.Lines("audio: ambience stopped").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("audio: music Race_Won").size(), won ? 1u : 0u) << run.out;
+    EXPECT_EQ(run.Lines("command: ContinueToNextScreen (countdown 0)").size(), 1u) << run.out;
+    // The debrief's Drivers tab: four drivers, each with five stats.
+    const auto drivers = run.Lines("debrief drivers: power ");
+    ASSERT_EQ(drivers.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(drivers[0], std::regex(R"(debrief drivers: power \S+ vs \S+;( [^,|]+( \d+\*?){5}(,| \||$)){4})")))
+        << drivers[0];
+    // The built-in script's driver panel taps move the race's focus to driver 1 and back.
+    if (!run.Lines("command: SelectDriver").empty()) {
+        EXPECT_EQ(run.Lines("command: SelectDriver 1: selected driver 1").size(), 1u) << run.out;
+        EXPECT_EQ(run.Lines("command: SelectDriver 0: selected driver 0").size(), 1u) << run.out;
+    }
+    // The Cars tab: each side's six stats, the pit-stop time in seconds.
+    const auto cars = run.Lines("debrief cars: power ");
+    if (!run.Lines("command: debrief tab Cars").empty()) {
+        ASSERT_EQ(cars.size(), 1u) << run.out;
+        EXPECT_TRUE(std::regex_match(cars[0], std::regex(R"(debrief cars: power -?\d+ vs -?\d+;( (\| )?(player|rival) parts [0-6],( -?\d+(\.\d\ds)?\*?){6}){2})")))
+            << cars[0];
+    }
+    // The race scene's TrackSet reaches the program once, as the track loads.
+    EXPECT_EQ(run.Lines("race scene: track set").size(), 1u) << run.out;
+    // The built-in script opens the rankings popup once, shows its teams tab and closes it: a row
+    // per team with the player's among them.
+    const auto rankings = run.Lines("rankings popup: tab teams, ");
+    if (!run.Lines("command: rankings popup Open").empty()) {
+        ASSERT_EQ(rankings.size(), 1u) << run.out;
+        EXPECT_NE(rankings[0].find("*"), std::string::npos) << rankings[0];
+    }
     EXPECT_FALSE(run.Lines("lap 1:").empty());
     // The race is stepped once a step period of the frames' time, however the run is composed: on
     // the booted game, the engine's own fixed steps on the real clock must not step it as well. A
@@ -153,8 +189,10 @@ std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
            "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
            "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
            "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
+           "RaceFinishedScreen RaceFinishedScreen/Continue\n"
            "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
-           "DebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
+           "DebriefScreen DebriefScreen/Drivers\nDebriefScreen DebriefScreen/Cars\nDebriefScreen DebriefScreen/Back\n"
+           "RaceWinningsScreen RaceWinningsScreen/Continue\n";
     return file;
 }
 
@@ -224,6 +262,18 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     const auto scores = run.Lines("matchmaking: team scores ");
     ASSERT_EQ(scores.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(matchmaking: team scores \d+ vs [1-9]\d*)"))) << scores[0];
+    // The debrief's Drivers tab shows the game's cards of the loadouts' drivers and the power levels,
+    // with each column's best highlighted.
+    const auto drivers = run.Lines("debrief drivers: power ");
+    ASSERT_EQ(drivers.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_search(drivers[0], std::regex(R"(^debrief drivers: power \d+ vs [1-9]\d*; [A-Z]\. )"))) << drivers[0];
+    EXPECT_EQ(drivers[0].find(" - "), std::string::npos) << "every slot shows its driver's card: " << drivers[0];
+    EXPECT_NE(drivers[0].find('*'), std::string::npos) << drivers[0];
+    // The Cars tab: both sides' six parts from the game's cards, the power levels of the winnings.
+    const auto cars = run.Lines("debrief cars: power ");
+    ASSERT_EQ(cars.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_search(cars[0], std::regex(R"(^debrief cars: power \d+ vs [1-9]\d*; player parts 6,.* \| rival parts 6,)")))
+        << cars[0];
     // The game's commentary reached the race screen's commentary overlay.
     const auto commentary = run.Lines("hud: commentary lines ");
     ASSERT_EQ(commentary.size(), 1u) << run.out;
@@ -284,7 +334,40 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     ASSERT_TRUE(taps);
     ASSERT_EQ(taps->size(), 1u);
     EXPECT_FLOAT_EQ((*taps)[0].raceTime, 3.5f);
-    EXPECT_EQ(BuiltInScript().size(), 13u);
+    EXPECT_EQ(BuiltInScript().size(), 21u);
+}
+
+// The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops
+// the ambience, plays the race-ended music and opens the results through the transition screen,
+// skipping the finished screen; the debrief and home follow.
+TEST(RaceCommandTest, AForfeitFromTheBackButtonGoesThroughTheTransitionToALoss) {
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-forfeit-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file);
+        out << "QualifyingScreen QualifyingScreen/Ready\ntime 6 RaceScreen/Forfeit/Open\n"
+               "time 6 RaceScreen/Forfeit/Confirm\nRaceWinningsScreen RaceWinningsScreen/Debrief\nDebriefScreen DebriefScreen/Back\n"
+               "RaceWinningsScreen RaceWinningsScreen/Continue\n";
+    }
+    RaceProgramOptions options;
+    options.inputFile = file.string();
+    const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(Screens(run), (std::vector<std::string>{"MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen", "RaceScreen",
+                                                      "RaceFinishedTransitionScreen", "RaceWinningsScreen", "DebriefScreen",
+                                                      "RaceWinningsScreen", "HomeScreen"}));
+    EXPECT_EQ(run.Lines("forfeit popup: loses flags 1, coins 100, POPUP_FORFEIT_TEXT").size(), 1u) << run.out;
+    // The confirm goes out once, after the back button.
+    const auto commands = run.Lines("command: ");
+    const auto back = std::find(commands.begin(), commands.end(), "command: back button (forfeit popup)");
+    ASSERT_NE(back, commands.end()) << run.out;
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "command: ForfeitRace"), 1);
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "command: ForfeitRace") - back, 1);
+    EXPECT_EQ(run.Lines("audio: ambience stopped").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("audio: music Race_Ended").size(), 1u) << run.out;
+    const auto winnings = run.Lines("winnings: ");
+    ASSERT_EQ(winnings.size(), 1u) << run.out;
+    EXPECT_NE(winnings[0].find("result RivalWon"), std::string::npos) << winnings[0];
 }
 
 TEST(RaceCommandTest, AScriptThatCannotBePlayedEndsWithExitOneNamingTheLine) {

@@ -90,6 +90,9 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
     const std::vector<std::string> overlays = {"RaceHUDCommentaryOverlay", "RaceHUDSafetyCarOverlay", "RaceHUDWeatherOverlay",
                                                "RaceHUDPlayerBarOverlay", "RaceHUDDriverIndicatorsOverlay"};
     for (const auto& overlay : overlays) expected.push_back("overlay: " + overlay + " open");
+    // The script's rankings popup: the labels go while it shows.
+    expected.push_back("overlay: RaceHUDDriverIndicatorsOverlay closed");
+    expected.push_back("overlay: RaceHUDDriverIndicatorsOverlay open");
     for (const auto& overlay : overlays) expected.push_back("overlay: " + overlay + " closed");
     expected.push_back("screen: RaceFinishedScreen");
     ASSERT_GE(flow.size(), expected.size()) << text;
@@ -130,9 +133,20 @@ TEST(RaceHudCompositionTest, TheDuelsHudStartsWithTheRaceAndItsCapturesShowTheLa
     ASSERT_EQ(labels.size(), 1u) << text;
     EXPECT_GE(std::stoi(labels[0].substr(26)), 4) << labels[0] << ": the player's and the rival's cars at the least";
 
-    // Every capture prints its labels' boxes, and each box reads back in a label colour.
-    const auto captures = RaceHudCompositionLines(text, "capture: ");
-    const auto boxes = RaceHudCompositionLines(text, "capture labels:");
+    // Every capture prints its labels' boxes, and each box reads back in a label colour; a capture
+    // while the rankings popup shows has no labels.
+    std::vector<std::string> captures, boxes;
+    bool popupOpen = false;
+    std::stringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("popup: RankingPopup ", 0) == 0) popupOpen = line.rfind("popup: RankingPopup open", 0) == 0;
+        if (popupOpen) {
+            EXPECT_NE(line.rfind("capture labels:", 0), 0u) << "labels under the rankings popup";
+            continue;
+        }
+        if (line.rfind("capture: ", 0) == 0) captures.push_back(line);
+        if (line.rfind("capture labels:", 0) == 0) boxes.push_back(line);
+    }
     ASSERT_FALSE(captures.empty()) << text;
     ASSERT_EQ(boxes.size(), captures.size()) << text;
     const std::regex box(R"( (\d)@(\d+),(\d+))");

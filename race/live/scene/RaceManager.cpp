@@ -1,5 +1,8 @@
 #include "race/live/scene/RaceManager.h"
 
+#include "app/QZEventCode.h"
+#include "foundation/EventRouter.h"
+
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/ETyreTypeExtensions.h"
 
@@ -21,6 +24,18 @@ RaceManager::~RaceManager() {
 
 void RaceManager::LogError(std::string_view text) const {
     if (m_services.logError) m_services.logError(text);
+}
+
+void RouteRaceSceneEvent(pitlune::EventRouter& router, RaceSceneEvent event, const std::vector<int32_t>& payload) {
+    const int32_t first = payload.empty() ? 0 : payload.front();
+    switch (event) {
+        case RaceSceneEvent::TrackSet: router.RouteEvent(pitlune::QZEventCode::TrackSet); break;
+        case RaceSceneEvent::RaceStarted: router.RouteEvent(pitlune::MultiplayerEventCode::RaceStarted); break;
+        case RaceSceneEvent::SwitchDriver: router.RouteEvent(pitlune::MultiplayerEventCode::SwitchDriver, first); break;
+        case RaceSceneEvent::EndDriverFeedback: router.RouteEvent(pitlune::MultiplayerEventCode::EndDriverFeedback, first); break;
+        case RaceSceneEvent::ImportantDriverFinished: router.RouteEvent(pitlune::QZEventCode::ImportantDriverFinished, payload); break;
+        case RaceSceneEvent::DriverFinished: break;
+    }
 }
 
 void RaceManager::Route(RaceSceneEvent event, std::vector<int32_t> payload) const {

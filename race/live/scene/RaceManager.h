@@ -20,6 +20,10 @@
 #include <string_view>
 #include <vector>
 
+namespace pitlune {
+class EventRouter;
+}
+
 namespace QZSimulation {
 
 class TrackLayout;
@@ -28,6 +32,12 @@ class TrackLayout;
 enum class RaceSceneEvent : int32_t {
     TrackSet, RaceStarted, SwitchDriver, EndDriverFeedback, DriverFinished, ImportantDriverFinished,
 };
+
+// A scene event as its router event: TrackSet (QZEventCode) and RaceStarted without payload,
+// SwitchDriver and EndDriverFeedback with the driver index (an int32_t), ImportantDriverFinished
+// (QZEventCode) with {driver index, race rank, car index}. DriverFinished has no router code and
+// is not routed. A composition fills the hub's `route` with this over its router.
+void RouteRaceSceneEvent(pitlune::EventRouter& router, RaceSceneEvent event, const std::vector<int32_t>& payload);
 
 class RaceManager {
 public:

@@ -1330,6 +1330,41 @@ TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
 // and, over it, the map icons of a few well-separated cars in their icon colours (the player's car
 // highlighted), stacked in their draw order. Each icon is found at its car's projected pixel, the
 // ground two icon widths aside is clear, the outline shows, and the picture survives a PNG round trip.
+
+// The hub's events as a composition routes them: each to its router code with its payload, and
+// DriverFinished, which has no code, to none.
+TEST(RaceManagerTest, SceneEventsReachTheRouterAsTheirCodesWithTheirPayloads) {
+    pitlune::EventRouter router;
+    std::vector<std::pair<pitlune::EventValue, pitlune::EventParameter>> heard;
+    pitlune::EventRouter::Handler2 handler([&](pitlune::EventValue event, const pitlune::EventParameter& payload) {
+        heard.emplace_back(event, payload);
+    });
+    router.AddHandlerForValues(handler, {pitlune::QZEventCode::TrackSet, pitlune::QZEventCode::ImportantDriverFinished,
+                                         pitlune::MultiplayerEventCode::RaceStarted, pitlune::MultiplayerEventCode::SwitchDriver,
+                                         pitlune::MultiplayerEventCode::EndDriverFeedback});
+    const std::vector<int32_t> finished{1, 4, 3};
+    for (const RaceSceneEvent event : {RaceSceneEvent::TrackSet, RaceSceneEvent::RaceStarted, RaceSceneEvent::SwitchDriver,
+                                       RaceSceneEvent::EndDriverFeedback, RaceSceneEvent::DriverFinished,
+                                       RaceSceneEvent::ImportantDriverFinished})
+        RouteRaceSceneEvent(router, event, event == RaceSceneEvent::SwitchDriver || event == RaceSceneEvent::EndDriverFeedback
+                                               ? std::vector<int32_t>{1}
+                                               : event == RaceSceneEvent::TrackSet || event == RaceSceneEvent::RaceStarted
+                                               ? std::vector<int32_t>{}
+                                               : finished);
+    router.RemoveHandlerForValues(handler, {pitlune::QZEventCode::TrackSet, pitlune::QZEventCode::ImportantDriverFinished,
+                                            pitlune::MultiplayerEventCode::RaceStarted, pitlune::MultiplayerEventCode::SwitchDriver,
+                                            pitlune::MultiplayerEventCode::EndDriverFeedback});
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard[0].first, pitlune::EventValue(pitlune::QZEventCode::TrackSet));
+    EXPECT_FALSE(heard[0].second.has_value());
+    EXPECT_EQ(heard[1].first, pitlune::EventValue(pitlune::MultiplayerEventCode::RaceStarted));
+    EXPECT_EQ(heard[2].first, pitlune::EventValue(pitlune::MultiplayerEventCode::SwitchDriver));
+    EXPECT_EQ(std::any_cast<int32_t>(heard[2].second), 1);
+    EXPECT_EQ(heard[3].first, pitlune::EventValue(pitlune::MultiplayerEventCode::EndDriverFeedback));
+    EXPECT_EQ(std::any_cast<int32_t>(heard[3].second), 1);
+    EXPECT_EQ(heard[4].first, pitlune::EventValue(pitlune::QZEventCode::ImportantDriverFinished));
+    EXPECT_EQ(std::any_cast<std::vector<int32_t>>(heard[4].second), finished);
+}
 TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) {
     testing::SampleRaceOptions options;
     options.laps = 3;

@@ -219,5 +219,54 @@ TEST(RacePopupsTest, RankingsRefreshTwiceASecondAndKeepTheChosenTab) {
     EXPECT_EQ(popup.ChosenTab(), UIRankingsPopup::Tab::Drivers);
 }
 
+// The teams tab over a local race: a row per team, row i showing the team at position i, and the
+// rows following the race's team ranking at the refresh while the tab shows.
+TEST(RacePopupsTest, TheRankingsTeamsTabShowsTheRacesTeamsAtTheirPositions) {
+    QZSimulation::testing::LocalClientRace stand;
+    auto& race = *stand.Race;
+    // Ranks every car: the player's last (first) when `playerAhead` is false (true).
+    auto rankPlayer = [&](bool playerAhead) {
+        const int32_t cars = race.Cars.NumCarsExceptSafety();
+        int32_t next = playerAhead ? 3 : 1;
+        for (const auto& car : race.Cars) {
+            if (car->IsSafetyCar()) continue;
+            if (car->IsLocalPlayer()) car->SetRaceRank(playerAhead ? car->DriverIndex() + 1 : cars - 1 + car->DriverIndex());
+            else car->SetRaceRank(next++);
+        }
+        race.Cars.UpdateTeamRankings();
+    };
+    rankPlayer(false);
+    hud::UILiveRankingItem::Services rows;
+    rows.race = [&] { return stand.Race.get(); };
+    TeamScrollerServices looks;
+    looks.playerRaceName = [] { return std::string("Ace#1"); };
+    UIRankingsPopup popup(rows, hud::HudPalette(), looks);
+    popup.TransitionIn(false);
+    const int32_t teams = race.Cars.NumTeams();
+    ASSERT_GT(teams, 1);
+    ASSERT_EQ(popup.TeamRows(), teams);
+    for (int32_t i = 0; i < teams; ++i) {
+        const UITeamScrollerItem& row = popup.TeamItems()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(row.RankText(), std::to_string(i + 1));
+        EXPECT_EQ(row.PlayerHighlighted(), race.Cars.GetTeamAtRank(i)->Index() == race.PlayerTeamIndex());
+    }
+    EXPECT_TRUE(popup.TeamItems().back().PlayerHighlighted());
+    EXPECT_EQ(popup.TeamItems().back().NameText(), "Ace#1");
+
+    // The drivers tab shows: the team rows wait.
+    rankPlayer(true);
+    popup.Update(0.5f);
+    EXPECT_FALSE(popup.TeamItems().front().PlayerHighlighted());
+    // The teams tab: refreshed as it is chosen, and at each refresh after.
+    popup.ShowTeams();
+    EXPECT_TRUE(popup.TeamItems().front().PlayerHighlighted());
+    rankPlayer(false);
+    popup.Update(0.25f);
+    EXPECT_TRUE(popup.TeamItems().front().PlayerHighlighted()) << "not between refreshes";
+    popup.Update(0.25f);
+    EXPECT_FALSE(popup.TeamItems().front().PlayerHighlighted());
+    EXPECT_TRUE(popup.TeamItems().back().PlayerHighlighted());
+}
+
 }  // namespace
 }  // namespace pitlune

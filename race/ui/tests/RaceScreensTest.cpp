@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Exceptions.h"
+#include "race/live/testing/LocalClientRace.h"
+#include "race/ui/DebriefCarsPanel.h"
+#include "race/ui/DebriefDriversPanel.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
@@ -11,6 +15,7 @@
 #include "race/ui/TrackLoadingOverlays.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -348,6 +353,308 @@ TEST(RaceResultPayloadTest, TheCaptureFollowsItsOrder) {
     EXPECT_TRUE(none.ShowLocalPlayerForfeited);
 }
 
+// A side of the payload with its flags (and optionally a club).
+RaceWinningsScreenPayload::PlayerData Side(int32_t before, int32_t delta, int32_t bonus, std::optional<std::string> club = {},
+                                           int32_t badgeIcon = 0) {
+    RaceWinningsScreenPayload::PlayerData side;
+    side.FlagsBefore = before;
+    side.FlagsDelta = delta;
+    side.FlagsClubDivisionBonus = bonus;
+    if (club) {
+        side.HasClub = true;
+        side.Club = {*club, QZClubBadge(badgeIcon, 0, 0, 0, 0)};
+    }
+    return side;
+}
+
+// The finished screen over a local race: the standings' rows from the race, the countdown on the
+// frames' game time with the ambience routed, the winner's music, and continue to the transition.
+TEST(RaceFinishedScreenTest, TheStandingsShowTheRacesTeamsAndContinueShowsOnlyAfterTheCountdown) {
+    QZSimulation::testing::LocalClientRace local;
+    FlowStand stand;
+    std::vector<float> volumes;
+    int stops = 0;
+    std::vector<std::string> music;
+    stand.services.race = [&] { return local.Race.get(); };
+    stand.services.setAmbientVolume = [&](float v) { volumes.push_back(v); };
+    stand.services.stopAmbient = [&] { ++stops; };
+    stand.services.playMusic = [&](const EventParameter& p) {
+        music.push_back(std::any_cast<std::string>(std::any_cast<const std::vector<std::any>&>(p).at(0)));
+    };
+    stand.services.teamRowLooks.playerRaceName = [] { return std::string("Ace#1"); };
+    auto& race = *local.Race;
+    auto finish = std::make_shared<QZSimulation::Messages::RaceFinished>();
+    finish->Winner = static_cast<uint8_t>(race.PlayerTeamIndex());
+    finish->teamScores = std::vector<uint8_t>(static_cast<std::size_t>(race.Cars.NumTeams()), 0);
+    (*finish->teamScores)[static_cast<std::size_t>(race.PlayerTeamIndex())] = 33;
+    race.RaceFinished = finish;
+
+    UIRaceFinishedScreen screen(stand.services);
+    screen.TransitionIn();
+    ASSERT_EQ(screen.TeamRows().size(), static_cast<std::size_t>(race.Cars.NumTeams()));
+    for (std::size_t i = 0; i < screen.TeamRows().size(); ++i) {
+        const UITeamScrollerItem& row = screen.TeamRows()[i];
+        const auto team = race.Cars.GetTeamAtRank(static_cast<int32_t>(i));
+        EXPECT_EQ(row.RankText(), std::to_string(i + 1));
+        EXPECT_EQ(row.PlayerHighlighted(), team->Index() == race.PlayerTeamIndex());
+        EXPECT_EQ(row.RivalHighlighted(), team->Index() == race.RivalTeamIndex);
+        if (team->Index() == race.PlayerTeamIndex()) {
+            EXPECT_EQ(row.NameText(), "Ace#1");
+            EXPECT_EQ(row.PointsText(), "33 PTS") << "the finish message's score, not the live one";
+        }
+    }
+    EXPECT_EQ(music, std::vector<std::string>{"Race_Won"});
+
+    // Frames of 0.5 s: the continue button shows once 2.5 s have passed, and not before.
+    for (int frame = 0; frame < 4; ++frame) {
+        stand.now += 0.5;
+        screen.Update();
+        screen.ContinueToNextScreen();
+    }
+    EXPECT_TRUE(stand.screens.empty()) << "continue is hidden during the countdown";
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_FLOAT_EQ(volumes.front(), 0.4f) << "the first routed volume";
+    stand.now += 0.5;
+    screen.Update();
+    EXPECT_TRUE(screen.Continue().ContinueShown());
+    EXPECT_EQ(stops, 1);
+    screen.Update();
+    EXPECT_EQ(stops, 1) << "the ambience stops once";
+    screen.ContinueToNextScreen();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::RaceFinishedTransitionScreen}) << "not straight to the winnings";
+    screen.TransitionOut();
+    EXPECT_TRUE(screen.TeamRows().empty());
+
+    // A lost race plays nothing.
+    finish->Winner = static_cast<uint8_t>(race.RivalTeamIndex);
+    music.clear();
+    screen.TransitionIn();
+    EXPECT_TRUE(music.empty());
+}
+
+// The transition: the cameras, the wait, the palette, then one capture and the winnings of the
+// race's kind; no race still opens the winnings; a feature race without a payload ends the match.
+TEST(RaceFinishedScreenTest, TheTransitionCapturesOnceAfterThePaletteAndOpensTheWinningsOfTheRacesKind) {
+    QZSimulation::testing::LocalClientRace local;
+    FlowStand stand;
+    int cameras = 0, captures = 0;
+    std::function<void()> paletteDone;
+    bool hasRace = true;
+    bool featurePayload = false;
+    stand.services.race = [&] { return hasRace ? local.Race.get() : nullptr; };
+    stand.services.showroomCameras = [&] { ++cameras; };
+    stand.services.loadCratesPalette = [&](std::function<void()> done) { paletteDone = std::move(done); };
+    stand.services.captureWinningsPayload = [&] {
+        ++captures;
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = hasRace;
+        return payload;
+    };
+    stand.services.createFeatureRaceWinnings = [&] { return featurePayload; };
+    UIRaceFinishedTransitionScreen screen(stand.services);
+
+    auto run = [&] {
+        stand.screens.clear();
+        stand.errors.clear();
+        paletteDone = nullptr;
+        screen.TransitionIn();
+        screen.Update();
+        stand.now += 0.25;
+        screen.Update();
+        EXPECT_FALSE(paletteDone) << "the palette loads after the delay";
+        stand.now += 0.25;
+        screen.Update();
+        ASSERT_TRUE(paletteDone);
+        EXPECT_TRUE(stand.screens.empty()) << "nothing opens before the palette is in";
+        paletteDone();
+        paletteDone();
+        screen.Update();
+    };
+    run();
+    EXPECT_EQ(cameras, 1);
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::RaceWinningsScreen});
+    ASSERT_TRUE(screen.Payload());
+    EXPECT_TRUE(screen.Payload()->HasRaceResult);
+
+    hasRace = false;
+    run();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::RaceWinningsScreen});
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Game.Race is null, can't figure out Race Type. Opening default Race Winnings Screen."});
+    ASSERT_TRUE(screen.Payload());
+    EXPECT_FALSE(screen.Payload()->HasRaceResult) << "the payload records the missing race";
+
+    hasRace = true;
+    local.Race->RaceType = RaceType::FeatureRace;
+    featurePayload = true;
+    run();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::FeatureRaceWinningsScreen});
+    featurePayload = false;
+    run();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::HomeScreen}) << "no match manager: home at once";
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Couldn't create FeatureRaceWinningsScreen, returning to HomeScreen."});
+
+    // A load that reports after the screen has gone reaches no one.
+    stand.screens.clear();
+    screen.TransitionIn();
+    screen.Update();
+    stand.now += 1.0;
+    screen.Update();
+    ASSERT_TRUE(paletteDone);
+    screen.TransitionOut();
+    paletteDone();
+    EXPECT_TRUE(stand.screens.empty());
+}
+
+// The winnings' clubs, club bonus and pit pass marks from the payload, and the loadout challenge's
+// bonus from the winnings: a player win in a club, and a rival win with a rival club.
+TEST(RaceWinningsScreenTest, TheWinnersClubBonusStopsTheCounterShortUntilItIsAddedAndThePanelsFollowThePayload) {
+    FlowStand stand;
+    std::vector<std::string> shown;
+    UIRaceWinningsScreen::Widgets widgets;
+    widgets.playerClubBadge = [&](const QZClubBadge& badge) { shown.push_back("player badge " + std::to_string(badge.foregroundIcon)); };
+    widgets.rivalClubBadge = [&](const QZClubBadge& badge) { shown.push_back("rival badge " + std::to_string(badge.foregroundIcon)); };
+    widgets.playerLoadoutChallenge.setUp = [&](const RewardDataDTO& reward) { shown.push_back("player bonus " + std::to_string(reward.amount)); };
+    widgets.rivalLoadoutChallenge.setUp = [&](const RewardDataDTO& reward) { shown.push_back("rival bonus " + std::to_string(reward.amount)); };
+    widgets.pitPass.playerMark.configure = [&](const std::string& theme, float percentage) {
+        shown.push_back("player mark " + theme + " " + std::to_string(static_cast<int>(percentage)));
+    };
+    widgets.pitPass.rivalMark.configure = [&](const std::string& theme, float) { shown.push_back("rival mark " + theme); };
+    widgets.pitPass.pitPassShown = [&](std::string_view source, int32_t index) {
+        shown.push_back(std::string(source) + " " + std::to_string(index));
+    };
+    widgets.sessionTotalFlags = [] { return 1000; };
+    UIRaceWinningsScreen screen(stand.services);
+    screen.SetWidgets(widgets);
+
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    payload.RaceResult = RaceResult::PlayerWon;
+    payload.HasRival = true;
+    payload.LocalPlayerData = Side(100, 10, 5, "Pit Crew", 7);
+    payload.LocalPlayerData.HasBestLap = true;
+    payload.LocalPlayerData.HasPremiumPitPass = true;
+    payload.RivalPlayerData = Side(50, -3, 0);
+    payload.HasSeries = true;
+    payload.Series.IsHighestSeries = true;
+    payload.HasPitPass = true;
+    payload.PitPass = {"Retro", 20.0f, 4, true};
+    payload.BestLapLocalisationParams = "3";
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    EXPECT_TRUE(screen.PlayerClubPanel().shown);
+    EXPECT_EQ(screen.PlayerClubPanel().name, "Pit Crew");
+    EXPECT_FALSE(screen.RivalClubPanel().shown);
+    EXPECT_TRUE(screen.PlayerBonusFlags().Active());
+    EXPECT_TRUE(screen.PitPassMarks().BestLapLabelShown());
+    EXPECT_TRUE(screen.PitPassMarks().PlayerMarkShown());
+    EXPECT_FALSE(screen.PitPassMarks().RivalMarkShown());
+    EXPECT_EQ(shown, (std::vector<std::string>{"player badge 7", "player mark Retro 20", "RaceResultsScreen 4"}));
+    // Local matches show at once: the counter stops short of the bonus, then counts on to the total.
+    ASSERT_TRUE(screen.Started());
+    EXPECT_TRUE(screen.Animator().GetBool("Club"));
+    EXPECT_FALSE(screen.Animator().GetBool("NoBonus"));
+    EXPECT_EQ(screen.PlayerBonusFlags().FlagDeltaText(), "+5");
+    EXPECT_EQ(screen.PlayerFlags().from, 100);
+    EXPECT_EQ(screen.PlayerFlags().to, 110);
+    EXPECT_EQ(screen.RivalFlags().to, 47);
+    screen.UpdateFlagsWithClubFlagsDelta();
+    EXPECT_EQ(screen.PlayerFlags().from, 110);
+    EXPECT_EQ(screen.PlayerFlags().to, 115);
+    EXPECT_FALSE(screen.LoadoutChallenge().PlayerShown()) << "no reward in the winnings";
+
+    // The round-up's loadout-challenge reward shows on each side that earned it.
+    shown.clear();
+    QZSimulation::MatchMakingManager::RaceWinnings winnings;
+    winnings.Rewards.push_back(RewardDataDTO{});
+    winnings.Rewards.back().amount = 250;
+    winnings.RivalEarnedLoadoutChallengeReward = true;
+    screen.SetWinnings(winnings);
+    EXPECT_EQ(shown, std::vector<std::string>{"rival bonus 250"});
+    screen.TransitionOut();
+
+    // A rival win with a rival club: "NoBonus" stays, the rival's counter stops short; the
+    // player's bonus widget hides without a club.
+    shown.clear();
+    payload.RaceResult = RaceResult::RivalWon;
+    payload.LocalPlayerData.HasClub = false;
+    payload.RivalPlayerData = Side(50, 10, 4, "Rivals", 9);
+    payload.HasPitPass = false;
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    EXPECT_FALSE(screen.PlayerClubPanel().shown);
+    EXPECT_FALSE(screen.PlayerBonusFlags().Active());
+    EXPECT_TRUE(screen.RivalClubPanel().shown);
+    EXPECT_FALSE(screen.PitPassMarks().PlayerMarkShown() || screen.PitPassMarks().BestLapLabelShown());
+    EXPECT_EQ(shown, std::vector<std::string>{"rival badge 9"});
+    EXPECT_TRUE(screen.Animator().GetBool("Club"));
+    EXPECT_TRUE(screen.Animator().GetBool("NoBonus"));
+    EXPECT_EQ(screen.RivalBonusFlags().FlagDeltaText(), "+4");
+    EXPECT_EQ(screen.RivalFlags().to, 60);
+    screen.UpdateFlagsWithClubFlagsDelta();
+    EXPECT_EQ(screen.RivalFlags().to, 64);
+}
+
+// The capture's clubs and pit pass: a club member's division bonus and exhibition reputation (with
+// the pass's bonus for a premium holder) on a win, nothing of clubs while the feature is off.
+TEST(RaceResultPayloadTest, TheCaptureTakesTheWinnersClubBonusAndThePitPass) {
+    WinningsCaptureFacts facts;
+    facts.raceExists = true;
+    facts.rivalProfileExists = true;
+    facts.raceHasRival = true;
+    facts.serverRaceResult = RaceResult::PlayerWon;
+    facts.series = WinningsCaptureFacts::Series{2, true, 10, 30, -20, 200};
+    facts.clubsOn = true;
+    facts.exhibitionRunning = true;
+    facts.playerClub = WinningsCaptureFacts::Club{"Pit Crew", QZClubBadge(1, 2, 3, 4, 5), 6};
+    facts.rivalClub = WinningsCaptureFacts::Club{"Rivals", QZClubBadge(5, 4, 3, 2, 1), 8};
+    facts.pitPass = WinningsCaptureFacts::PitPass{"Retro", 20.0f, 4, true, true, true, 15, 2};
+    auto won = CaptureWinningsPayload(facts);
+    EXPECT_TRUE(won.IsExhibitionRunning);
+    ASSERT_TRUE(won.LocalPlayerData.HasClub);
+    EXPECT_EQ(won.LocalPlayerData.Club.Name, "Pit Crew");
+    EXPECT_EQ(won.LocalPlayerData.Club.ClubBadge, QZClubBadge(1, 2, 3, 4, 5));
+    EXPECT_TRUE(won.RivalPlayerData.HasClub);
+    EXPECT_EQ(won.LocalPlayerData.FlagsClubDivisionBonus, 6);
+    EXPECT_EQ(won.RivalPlayerData.FlagsClubDivisionBonus, 0) << "only the winner's division pays";
+    EXPECT_EQ(won.LocalPlayerData.ReputationDelta, 12) << "the win's reputation and the premium holder's bonus";
+    EXPECT_TRUE(won.HasPitPass);
+    EXPECT_EQ(won.PitPass.Theme, "Retro");
+    EXPECT_EQ(won.PitPass.Index, 4);
+    EXPECT_TRUE(won.PitPass.ShowPurchaseReminder);
+    EXPECT_TRUE(won.LocalPlayerData.HasPremiumPitPass);
+    EXPECT_TRUE(won.RivalPlayerData.HasPremiumPitPass);
+    EXPECT_EQ(won.BestLapLocalisationParams, "15");
+
+    facts.serverRaceResult = RaceResult::RivalWon;
+    facts.pitPass->rivalHasPremium = false;
+    auto lost = CaptureWinningsPayload(facts);
+    EXPECT_EQ(lost.RivalPlayerData.FlagsClubDivisionBonus, 8);
+    EXPECT_EQ(lost.RivalPlayerData.ReputationDelta, 10) << "no premium pass: no bonus";
+    EXPECT_EQ(lost.LocalPlayerData.ReputationDelta, 0);
+
+    facts.clubsOn = false;
+    facts.pitPass.reset();
+    auto off = CaptureWinningsPayload(facts);
+    EXPECT_FALSE(off.LocalPlayerData.HasClub || off.RivalPlayerData.HasClub || off.IsExhibitionRunning || off.HasPitPass);
+    EXPECT_EQ(off.RivalPlayerData.FlagsClubDivisionBonus, 0);
+}
+
+// The payload's totals: summed in 64 bits, the clamped one within 0 and its maximum.
+TEST(RaceResultPayloadTest, FlagTotalsSumTheDeltaAndBonusAndClampAsAsked) {
+    RaceWinningsScreenPayload::PlayerData side = Side(100, -30, 5);
+    EXPECT_EQ(side.GetUnclampedTotalFlags(), 75);
+    EXPECT_EQ(side.GetClampedTotalFlags(70), 70);
+    EXPECT_EQ(side.GetClampedTotalFlags(80), 75);
+    side.FlagsDelta = -200;
+    EXPECT_EQ(side.GetUnclampedTotalFlags(), -95);
+    EXPECT_EQ(side.GetClampedTotalFlags(80), 0);
+    side = Side(INT32_MAX, INT32_MAX, 1);
+    EXPECT_EQ(side.GetUnclampedTotalFlags(), INT32_MAX) << "held in 32 bits, not wrapped";
+    EXPECT_EQ(side.GetClampedTotalFlags(INT32_MAX), INT32_MAX);
+}
+
 TEST(RaceWinningsScreenTest, AFailedRoundupShowsEmptyWinningsAndContinueEndsTheMatchOnce) {
     FlowStand stand;
     int ends = 0;
@@ -408,6 +715,149 @@ TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondR
     EXPECT_TRUE(screen.SkipAnim());
     EXPECT_FALSE(screen.Started()) << "no second reveal";
     EXPECT_EQ(stand.screens, (std::vector<ScreenNames>{ScreenNames::DebriefScreen, ScreenNames::RaceWinningsScreen}));
+}
+
+// The Drivers tab: each slot's card with its owner, the rows from the loadouts' stats capped, and
+// each column's best (the cards' buffed stats, capped) highlighted, ties on both; a row whose
+// loadout stat differs from the card's buffed one matches no best.
+TEST(DebriefDriversPanelTest, TheRowsShowTheCappedStatsAndHighlightEachColumnsBest) {
+    // Buffed card stats per slot: overtaking, blocking, qualifying, tyre use, race start.
+    auto stats = [](int32_t overtaking, int32_t blocking, int32_t qualifying, int32_t tyreUse, int32_t raceStart) {
+        DriverStats s;
+        s.Overtaking = overtaking;
+        s.Blocking = blocking;
+        s.Qualifying = qualifying;
+        s.TyreUse = tyreUse;
+        s.RaceStart = raceStart;
+        return s;
+    };
+    const std::array<DriverStats, 4> buffed = {stats(50, 40, 99, 10, 20), stats(60, 40, 30, 10, 25),
+                                               stats(55, 30, 120, 12, 20), stats(20, 35, 30, 5, 25)};
+    CarStats player, rival;
+    player.m_driver1 = buffed[0];
+    player.m_driver2 = buffed[1];
+    rival.m_driver1 = buffed[2];
+    // The rival's second driver raced with a challenge's buff: its loadout overtaking differs.
+    rival.m_driver2 = buffed[3];
+    rival.m_driver2.Overtaking = 61;
+    std::vector<std::string> popups;
+    DebriefDriversPanelServices services;
+    services.card.openCardPopup = [&](const DebriefCardPopupRequest& r) {
+        popups.push_back(r.guid + " " + std::to_string(static_cast<int>(r.owner)));
+    };
+    services.driverCard = [](int32_t slot) -> std::optional<DebriefCardFacts> {
+        DebriefCardFacts card;
+        card.guid = "driver-" + std::to_string(slot);
+        card.name = "Driver " + std::to_string(slot);
+        return card;
+    };
+    services.cardBuffedStats = [&](int32_t slot) { return std::optional<DriverStats>(buffed[static_cast<std::size_t>(slot)]); };
+    services.loadoutStats = [&](bool isRival) { return std::optional<CarStats>(isRival ? rival : player); };
+    services.caps = [] { return DriverStats(100); };
+    services.powerLevel = [](bool isRival) -> std::optional<int64_t> { return isRival ? std::optional<int64_t>() : 1234; };
+    DebriefDriversPanel panel(services);
+    panel.Refresh();
+
+    EXPECT_EQ(panel.PlayerTeamScore().Text(), "1234");
+    EXPECT_FALSE(panel.RivalTeamScore().Shown());
+    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(panel.Card(slot).NameText(), "Driver " + std::to_string(slot));
+    panel.Card(3).OpenPopup();
+    panel.Card(0).OpenPopup();
+    EXPECT_EQ(popups, (std::vector<std::string>{"driver-3 2", "driver-0 1"}));
+
+    // Columns in the row's order: overtaking, blocking, qualifying, race start, tyre use.
+    auto texts = [&](int32_t slot) {
+        std::string out;
+        for (const auto& label : panel.Row(slot)) out += label.text + (label.highlighted ? "* " : " ");
+        return out;
+    };
+    EXPECT_EQ(texts(0), "50 40* 99 20 10 ");
+    EXPECT_EQ(texts(1), "60* 40* 30 25* 10 ") << "a tie highlights both";
+    EXPECT_EQ(texts(2), "55 30 100* 20 12* ") << "a stat above its cap shows the cap, which is the best";
+    EXPECT_EQ(texts(3), "61 35 30 25* 5 ") << "the buffed loadout's 61 is no card's best";
+}
+
+// The Cars tab: the six stats of each car, capped, the better side highlighted (both on a tie, the
+// lower pit-stop time the better), the components' card views, and the power levels of the
+// winnings payload.
+TEST(DebriefDriversPanelTest, TheCarsTabComparesTheCarsCappedStatsAndShowsThePayloadsPowerLevels) {
+    CarStats player, rival;
+    player.m_engine.Speed = 40;
+    player.m_gearbox.Speed = 20;  // 60
+    rival.m_engine.Speed = 60;    // a tie
+    player.m_suspension.Cornering = 90;
+    rival.m_suspension.Cornering = 50;
+    player.m_engine.PowerUnit = 300;  // above the cap of 120
+    rival.m_engine.PowerUnit = 119;
+    player.m_frontWing.Qualifying = 10;
+    rival.m_frontWing.Qualifying = 12;
+    player.m_brakes.PitStopTime = 1.25f;
+    rival.m_brakes.PitStopTime = 1.5f;
+    player.m_rearWing.DRS = 3;
+    std::vector<std::string> popups;
+    DebriefCarsPanelServices services;
+    services.card.openCardPopup = [&](const DebriefCardPopupRequest& r) {
+        popups.push_back(r.guid + " " + std::to_string(static_cast<int>(r.owner)));
+    };
+    services.componentCard = [](bool isRival, int32_t index) -> std::optional<DebriefCardFacts> {
+        DebriefCardFacts card;
+        card.guid = (isRival ? "rival-" : "player-") + std::to_string(index);
+        card.name = "Part " + std::to_string(index);
+        card.badges.drsStat = index == 2 ? 3 : 0;
+        return card;
+    };
+    services.loadoutStats = [&](bool isRival) { return std::optional<CarStats>(isRival ? rival : player); };
+    services.caps = [] { return DebriefComponentCaps{500, 500, 120, 500, 500}; };
+    DebriefCarsPanel panel(services);
+    DebriefScreenPayload payload;
+    payload.PreviousScreenPayload.LocalPlayerData.PowerLevel = 321;
+    payload.PreviousScreenPayload.RivalPlayerData.PowerLevel = 123;
+    panel.Refresh(payload);
+    auto texts = [&](bool isRival) {
+        std::string out;
+        for (const auto& label : panel.Stats(isRival)) out += label.text + (label.highlighted ? "* " : " ");
+        return out;
+    };
+    EXPECT_EQ(texts(false), "60* 90* 120* 10 1.25s* 3* ");
+    EXPECT_EQ(texts(true), "60* 50 119 12* 1.50s 0 ");
+    EXPECT_EQ(panel.PlayerTeamScore().Text(), "321");
+    EXPECT_EQ(panel.RivalTeamScore().Text(), "123");
+    EXPECT_EQ(panel.Card(true, 2).NameText(), "Part 2");
+    EXPECT_EQ(panel.Card(true, 2).Badges().m_drsTagRoot, true) << "the rear wing's DRS tag";
+    panel.Card(true, 5).OpenPopup();
+    EXPECT_EQ(popups, std::vector<std::string>{"rival-5 2"});
+    panel.Refresh(std::nullopt);
+    EXPECT_EQ(panel.PlayerTeamScore().Text(), "0") << "no winnings payload: 0 and 0";
+}
+
+// The debrief's tabs: Strategy as it opens, each switch refreshing its panel, and the background
+// hidden behind the Drivers and Cars tabs only while a race exists.
+TEST(DebriefDriversPanelTest, TheDebriefsTabsSwitchTheirPanelAndTheBackground) {
+    FlowStand stand;
+    QZSimulation::testing::LocalClientRace local;
+    bool hasRace = true;
+    stand.services.race = [&] { return hasRace ? local.Race.get() : nullptr; };
+    UIRaceWinningsScreen winnings(stand.services);
+    UIDebriefScreen debrief(stand.services, winnings);
+    int refreshes = 0;
+    DebriefDriversPanelServices services;
+    services.powerLevel = [&](bool isRival) -> std::optional<int64_t> {
+        if (!isRival) ++refreshes;
+        return 1;
+    };
+    debrief.SetDriversPanel(services);
+    debrief.TransitionIn();
+    EXPECT_EQ(debrief.Shown(), UIDebriefScreen::Panel::Strategy);
+    EXPECT_TRUE(debrief.BackgroundShown());
+    debrief.OpenDriversTab();
+    debrief.OpenDriversTab();
+    EXPECT_EQ(refreshes, 2) << "refreshed on every switch";
+    EXPECT_FALSE(debrief.BackgroundShown());
+    hasRace = false;
+    debrief.OpenCarsTab();
+    EXPECT_EQ(debrief.Shown(), UIDebriefScreen::Panel::Cars);
+    EXPECT_TRUE(debrief.BackgroundShown()) << "no race behind the screen";
+    EXPECT_THROW(debrief.SwitchPanel(static_cast<UIDebriefScreen::Panel>(3)), base::ArgumentOutOfRangeException);
 }
 
 TEST(DebriefTableTest, TheBestTimeInFullThenGapsThenEmptyRows) {

@@ -212,6 +212,30 @@ TEST(RaceWinningsWidgetsTest, TeamListHasARowPerTeamAtItsPositionAndIsRebuiltEac
     EXPECT_TRUE(list.Rows().empty());
 }
 
+// The rankings popup's rows: matched to the team count while kept rows keep their state, and a row
+// past the race's teams shown empty until then.
+TEST(RaceWinningsWidgetsTest, TeamListMatchKeepsItsRowsAndARowPastTheTeamsShowsEmpty) {
+    StandingsRig rig;
+    UITeamScrollerList list(rig.Services());
+    list.Match();
+    ASSERT_EQ(list.Rows().size(), 4u);
+    list.Rows()[0].OnTextShouldChangeColour();
+    rig.teams = 3;
+    list.RefreshAll();
+    ASSERT_EQ(list.Rows().size(), 4u);
+    EXPECT_EQ(list.Rows()[3].NameText(), "-");
+    EXPECT_EQ(list.Rows()[3].PointsText(), "-");
+    EXPECT_FALSE(list.Rows()[3].PlayerHighlighted() || list.Rows()[3].RivalHighlighted());
+    list.Match();
+    EXPECT_EQ(list.Rows().size(), 3u) << "the surplus row goes from the end";
+    EXPECT_EQ(list.Rows()[0].NameColour(), PlayerNameTextColour::Black) << "a kept row keeps its highlight colour";
+    rig.teams = 4;
+    list.Match();
+    ASSERT_EQ(list.Rows().size(), 4u);
+    EXPECT_EQ(list.Rows()[3].NameText(), "Team 12");
+    EXPECT_EQ(list.Rows()[3].RankText(), "4");
+}
+
 // ---- countdown and continue ----
 
 struct ContinueRig {

@@ -1,0 +1,73 @@
+#include "race/ui/DebriefDriversPanel.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace pitlune {
+
+namespace {
+DebriefCardOwner OwnerOf(int32_t slot) { return slot < 2 ? DebriefCardOwner::Player : DebriefCardOwner::Rival; }
+}  // namespace
+
+DebriefDriversPanel::DebriefDriversPanel(DebriefDriversPanelServices services)
+    : m_services(std::move(services)),
+      m_cards{DebriefCard(m_services.card, OwnerOf(0)), DebriefCard(m_services.card, OwnerOf(1)),
+              DebriefCard(m_services.card, OwnerOf(2)), DebriefCard(m_services.card, OwnerOf(3))} {}
+
+std::array<int32_t, DebriefDriversPanel::k_stats> DebriefDriversPanel::InRowOrder(const DriverStats& stats) {
+    return {stats.Overtaking, stats.Blocking, stats.Qualifying, stats.RaceStart, stats.TyreUse};
+}
+
+void DebriefDriversPanel::Refresh() {
+    const auto score = [](UITeamScoreWidget& widget, const std::optional<int64_t>& level) {
+        if (level) widget.Refresh(*level);
+        else widget.Clear();
+    };
+    score(m_playerTeamScore, m_services.powerLevel ? m_services.powerLevel(false) : std::nullopt);
+    score(m_rivalTeamScore, m_services.powerLevel ? m_services.powerLevel(true) : std::nullopt);
+
+    for (int32_t slot = 0; slot < k_drivers; ++slot) {
+        const auto card = m_services.driverCard ? m_services.driverCard(slot) : std::nullopt;
+        if (card) m_cards[static_cast<std::size_t>(slot)].SetDriver(*card);
+    }
+
+    // Each column's best: the highest buffed card stat of the four drivers, within its cap.
+    const std::array<int32_t, k_stats> caps =
+        InRowOrder(m_services.caps ? m_services.caps() : DriverStats(std::numeric_limits<int32_t>::max()));
+    std::array<std::optional<int32_t>, k_stats> best{};
+    for (int32_t slot = 0; slot < k_drivers; ++slot) {
+        const auto buffed = m_services.cardBuffedStats ? m_services.cardBuffedStats(slot) : std::nullopt;
+        if (!buffed) continue;
+        const auto values = InRowOrder(*buffed);
+        for (int32_t i = 0; i < k_stats; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            best[index] = std::max(best[index].value_or(std::numeric_limits<int32_t>::min()), values[index]);
+        }
+    }
+    for (int32_t i = 0; i < k_stats; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (best[index]) best[index] = std::min(*best[index], caps[index]);
+    }
+
+    // The rows: each side's loadout stats of its two drivers, capped; a label is highlighted when
+    // its value is the column's best (loadout stats that differ from the cards' match none).
+    for (int32_t slot = 0; slot < k_drivers; ++slot) {
+        const auto stats = m_services.loadoutStats ? m_services.loadoutStats(slot >= 2) : std::nullopt;
+        if (!stats) continue;
+        const auto values = InRowOrder(slot % 2 == 0 ? stats->m_driver1 : stats->m_driver2);
+        StatRow& row = m_rows[static_cast<std::size_t>(slot)];
+        for (int32_t i = 0; i < k_stats; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            const int32_t value = std::min(values[index], caps[index]);
+            row[index] = {std::to_string(value), best[index] && value == *best[index]};
+        }
+    }
+
+    if (m_services.palette) {
+        m_playerStripe = m_services.palette->TeamColor(Team::Player);
+        m_rivalStripe = m_services.palette->TeamColor(Team::Rival);
+    }
+}
+
+}  // namespace pitlune
