@@ -47,6 +47,7 @@
 #include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/home/screen/GameStoreMoves.h"
+#include "features/collection/ui/TradeInPopups.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/popups/WhatsNewPopups.h"
@@ -777,6 +778,42 @@ void BuildCreatorCodePopup(kiln::GameObject& root) {
 
 store::IDevadCreatorCodeManager* HpCreatorCodes() {
     return dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
+}
+
+// ---- the trading introduction ----
+
+// The introduction the home chain opens once the player has a maxed card to trade: its button
+// closes it and moves to the store at the trading panel with the web store's state; its close
+// button only closes.
+class UIHomeTradingIntroductionPopup final : public UITradingIntroductionPopup {
+public:
+    UIHomeTradingIntroductionPopup() = default;
+    UIHomeTradingIntroductionPopup(const UIHomeTradingIntroductionPopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        UITradingIntroductionPopup::RemapReferences(remap);
+        remap(m_tradeButton);
+        remap(m_closeButton);
+    }
+    void Awake() override {
+        UITradingIntroductionPopup::Awake();
+        m_services.goToStoreTrading = [] { GoToGameStoreScreen(StoreSection::MaxAssetTrading, StoreScrollMode::JumpToPosition, -1); };
+        HpBind(m_tradeButton, [this] { OpenAssetTrading(); });
+        HpBind(m_closeButton, [this] { Close(); });
+    }
+
+    kiln::Button* m_tradeButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+};
+
+constexpr kiln::Color kHpTradingIntroductionColour{0.18f, 0.10f, 0.26f, 1.0f};
+
+void BuildTradingIntroductionPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, kHpTradingIntroductionColour);
+    auto& popup = root.AddComponent<UIHomeTradingIntroductionPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::TradingIntroductionPopup);
+    popup.m_tradeButton = &template_boxes::ButtonPanel(canvas, "OpenAssetTradingButton", {0.2f, 0.25f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
 }
 
 }  // namespace
@@ -2441,6 +2478,7 @@ void UseHomePopups() {
     });
     HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::TradingIntroductionPopup, BuildTradingIntroductionPopup);
     UseHomeOfferPopups();
     UseAccountSettingsPopup();
     HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };

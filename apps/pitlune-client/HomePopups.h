@@ -9,7 +9,9 @@
 //   - SocialLoginPopup: the invitation, the link's reward and the conflict, with the
 //     recovery of the other account;
 //   - AccountDeletionPopup: the warning, the typed code on the number pad, the deletion
-//     request, the restart.
+//     request, the restart;
+//   - TradingIntroductionPopup: the home chain's introduction to trading, whose button moves to
+//     the store at its trading panel (GoToGameStoreScreen, MaxAssetTrading).
 // The home screen's settings and player buttons open the first two; the account linker and
 // the home chains open the social-login popup; the settings popup opens the deletion popup.
 // Each is a popup of the QuarnPopupBase family: its close is routed, and the home screen's
