@@ -98,6 +98,9 @@ public:
     // A delayed action of the shown screen; dropped when the exit starts first.
     void RunAfter(double seconds, std::function<void()> action);
 
+    // The watch-to-earn ads left on the button (at the entrance and on each AdvertStateChanged).
+    void UpdateAdsCount();
+
     HomeScreenModel& Model();
     int64_t Ticks() const { return m_ticks; }
     bool IsShown() const { return m_shown; }
@@ -111,6 +114,9 @@ public:
     QuarnText* m_offerTitle = nullptr;
     kiln::GameObject* m_specialCrateButtonsParent = nullptr;
     kiln::GameObject* m_wtePopupButton = nullptr;
+    // On the watch-to-earn button: the number of its ads left, its holder shown only while one is.
+    kiln::GameObject* m_countRoot = nullptr;
+    QuarnText* m_adLeftCount = nullptr;
     kiln::GameObject* m_crateFtueTag = nullptr;
     QuarnText* m_versionText = nullptr;
     QuarnAnimatedUI* m_offerPanelAnimator = nullptr;

@@ -667,6 +667,29 @@ TEST(HomeScreen, TheGamesRaceButtonIsHeardAndStillOpensTheGameModes) {
 }
 
 // The watch-to-earn button opens its popup with the payload that starts the next video.
+// The number of watch-to-earn ads left: drawn at the entrance, redrawn on each advert state
+// change (not only on the next tick), its holder hidden while none is left.
+TEST(HomeScreen, TheAdsLeftCountFollowsTheAdvertStateFromTheEntrance) {
+    HomeRig rig;
+    rig.n.wteRemaining = 2;
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    ASSERT_NE(rig.screen->m_countRoot, nullptr);
+    EXPECT_TRUE(rig.screen->m_countRoot->IsActiveSelf());
+    EXPECT_EQ(rig.screen->m_adLeftCount->GetText(), "2");
+    struct Case {
+        int32_t remaining;
+        bool shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, false, "2"}, Case{3, true, "3"}, Case{1, true, "1"}}) {
+        rig.n.wteRemaining = c.remaining;
+        EventRouter::Global().RouteEvent(QZEventCode::AdvertStateChanged);
+        EXPECT_EQ(rig.screen->m_countRoot->IsActiveSelf(), c.shown) << c.remaining;
+        EXPECT_EQ(rig.screen->m_adLeftCount->GetText(), c.text) << c.remaining;
+    }
+}
+
 TEST(HomeScreen, WatchToEarnTapOpensItsPopupWithData) {
     HomeRig rig;
     rig.n.wteRemaining = 2;
