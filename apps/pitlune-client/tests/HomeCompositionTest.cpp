@@ -833,7 +833,7 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
 // the series screen with "Series" on, and coming back from there plays the entrance with it on;
 // the spinners without a spin say so and with a ticket open the spinner screen; the feature races
 // do nothing with their flag off; the race weekend tile turns the mode remote and, with no race
-// weekend running, enters nothing.
+// weekend running, enters nothing. Back home, the entrance routes the tutorials' home trigger.
 TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-choices-" + std::to_string(::getpid()));
@@ -847,6 +847,8 @@ TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
     Seen easy, easyAgain, duel, spinnersWithout, spinnersWithTicket, featureOff, raceWeekend;
     bool noMoreSpins = false, easyMarkCleared = false, seriesAtReturn = false, raceWeekendStarts = false;
     bool raceWeekendEnabled = true, raceWeekendEvent = false;
+    int homeShows = 0;
+    std::string homeAgain;
     HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
         QuarnScreenManager* screens = Game::ScreenManager();
         const auto current = [screens] {
@@ -912,6 +914,13 @@ TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
         press(modes->m_raceWeekendButton, raceWeekend);
         raceWeekendStarts = screens->IsPopupOpen(PopupNames::RaceWeekendRulesPopup) ||
                             raceWeekend.screen == "RaceWeekendScreen" || raceWeekend.screen == "RaceWeekendDifficultyScreen";
+
+        // Back home: its entrance tells the tutorials it shows.
+        RouterSubscription shows(EventRouter::Global(), EventRouter::Handler0([&homeShows] { ++homeShows; }),
+                                 std::vector<EventValue>{Tutorials::TutorialTrigger::OnHomeScreenShow});
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        HomePopupsRunUntil(host, [&] { return current() == "HomeScreen" && screens->CurrentScreen()->IsOpen(); });
+        homeAgain = current();
     }, out);
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
@@ -936,6 +945,8 @@ TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
     EXPECT_FALSE(raceWeekendEnabled);
     EXPECT_EQ(raceWeekend.screen, "GameModeScreen");
     EXPECT_FALSE(raceWeekendStarts);
+    EXPECT_EQ(homeAgain, "HomeScreen");
+    EXPECT_EQ(homeShows, 1);
 }
 
 // The settings popup's consent blocks and badges, and its creator-code, season-replay, what's-new

@@ -188,6 +188,8 @@ void UIHomeScreen::OnWillTransitionIn() {
     model.RefreshWTEPromotion();
     TryTransitionInCrates(true);
     UpdateAdsCount();
+    // The inbox views (the top bar's icon, the clubs' inbox) refresh their campaign news.
+    EventRouter::Global().RouteEvent(QZEventCode::RefreshCampaignInbox);
     if (m_specialCrateButtonsParent != nullptr) {
         const auto& show = m_services.model.showSpecialCrates;
         m_specialCrateButtonsParent->SetActive(show && show());
@@ -195,6 +197,7 @@ void UIHomeScreen::OnWillTransitionIn() {
     if (m_offerPanel != nullptr) m_offerPanel->SetActive(model.RefreshOffersPanelVisibility());
     model.TrySyncInbox();
     PushLooks();
+    if (m_services.routeHomeScreenShow) m_services.routeHomeScreenShow();
 }
 
 void UIHomeScreen::UpdateAdsCount() {

@@ -53,6 +53,9 @@ struct HomeScreenShellServices {
     std::function<void()> doRaceWeekendFlow;
     // Game.OpenedHomeScreen.
     std::function<void()> markOpened;
+    // The tutorials' trigger of the home screen's showing, routed at the end of each entrance's
+    // start (a tutorial waiting for it starts then).
+    std::function<void()> routeHomeScreenShow;
     // The crate slots' refresh and entrance (prepare when true, play when false), a slot's tap
     // and the look its view shows ("Ready", "Locked", ...; empty for an empty slot).
     std::function<void(bool onWillTransition)> transitionInCrates;

@@ -690,6 +690,26 @@ TEST(HomeScreen, TheAdsLeftCountFollowsTheAdvertStateFromTheEntrance) {
     }
 }
 
+// Each entrance asks the inbox views to refresh their campaign news and routes the tutorials'
+// home-showing trigger once; a screen opened again does both again.
+TEST(HomeScreen, EachEntranceRefreshesTheCampaignInboxAndTellsTheTutorials) {
+    int refreshes = 0, shows = 0;
+    RouterSubscription inbox(EventRouter::Global(), EventRouter::Handler0([&refreshes] { ++refreshes; }),
+                             std::vector<EventValue>{QZEventCode::RefreshCampaignInbox});
+    HomeRig rig;
+    rig.shell = [&shows](HomeScreenShellServices& s) { s.routeHomeScreenShow = [&shows] { ++shows; }; };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(shows, 1);
+    rig.screen->CloseImmediate(true);
+    rig.world.RunFrames(2, k_fps);
+    rig.screen->OpenImmediate(true);
+    rig.world.RunFrames(2, k_fps);
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(shows, 2);
+}
+
 TEST(HomeScreen, WatchToEarnTapOpensItsPopupWithData) {
     HomeRig rig;
     rig.n.wteRemaining = 2;
