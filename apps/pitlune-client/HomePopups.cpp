@@ -47,6 +47,7 @@
 #include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/home/screen/GameStoreMoves.h"
+#include "features/collection/ui/TradeInPopups.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/home/popups/WhatsNewPopups.h"
@@ -57,6 +58,11 @@
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/RaceWeekendScoreboardTable.h"
+#include "features/platform_rows/RaceWeekendGameModePanel.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "features/home/screen/HomeEntries.h"
+#include "features/store/spin/SpinnerState.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "foundation/CoroutineUtils.h"
@@ -747,8 +753,17 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
     kiln::EnsureRectTransform(canvas).Stretch();
     canvas.AddComponent<kiln::Canvas>();
+    // The screen's animation beside its transitions: its bool "Series" turns the panels'
+    // transitions towards the series screen.
+    kiln::GameObject& animation = root.GetEngine().CreateGameObject("ScreenAnimation", &canvas);
+    auto controller = std::make_shared<kiln::AnimatorController>("GameModeScreen");
+    controller->AddParameter("Series", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    animation.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    auto& animator = animation.AddComponent<QuarnAnimatedUI>();
     template_boxes::Panel(canvas, "Background", {0.0f, 0.0f, 1.0f, 1.0f}, HomePopupColours::GameModeBackground);
     auto& screen = root.AddComponent<UIHomeGameModeScreen>();
+    screen.m_animator = &animator;
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::GameModeScreen);
     screen.m_raceWeekendPanel = &template_boxes::Panel(canvas, "RaceWeekendPanel", {0.08f, 0.62f, 0.84f, 0.2f}, HomePopupColours::RaceWeekendPanel);
@@ -757,6 +772,10 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, kHpButtonColour);
     screen.m_duelButton = &template_boxes::ButtonPanel(canvas, "DuelButton", {0.3f, 0.84f, 0.4f, 0.05f}, kHpButtonColour);
     screen.m_featureRacesButton = &template_boxes::ButtonPanel(*screen.m_featureRacesPanel, "FeatureRacesButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
+    screen.m_easyMatchButton = &template_boxes::ButtonPanel(canvas, "EasyMatchButton", {0.72f, 0.84f, 0.26f, 0.05f}, kHpButtonColour);
+    screen.m_raceWeekendTile = &screen.m_raceWeekendPanel->AddComponent<UIGameRaceWeekendGameModePanel>();
+    screen.m_raceWeekendButton = &template_boxes::ButtonPanel(*screen.m_raceWeekendPanel, "RaceWeekendButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
+    screen.m_spinnersButton = &template_boxes::ButtonPanel(*screen.m_spinnersPanel, "SpinnersButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
 }
 
 // ---- the creator-code popup ----
@@ -777,6 +796,42 @@ void BuildCreatorCodePopup(kiln::GameObject& root) {
 
 store::IDevadCreatorCodeManager* HpCreatorCodes() {
     return dynamic_cast<store::DevadCreatorCodeManagerWrapper*>(Game::DevadCreatorCodeManager());
+}
+
+// ---- the trading introduction ----
+
+// The introduction the home chain opens once the player has a maxed card to trade: its button
+// closes it and moves to the store at the trading panel with the web store's state; its close
+// button only closes.
+class UIHomeTradingIntroductionPopup final : public UITradingIntroductionPopup {
+public:
+    UIHomeTradingIntroductionPopup() = default;
+    UIHomeTradingIntroductionPopup(const UIHomeTradingIntroductionPopup& other) = default;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        UITradingIntroductionPopup::RemapReferences(remap);
+        remap(m_tradeButton);
+        remap(m_closeButton);
+    }
+    void Awake() override {
+        UITradingIntroductionPopup::Awake();
+        m_services.goToStoreTrading = [] { GoToGameStoreScreen(StoreSection::MaxAssetTrading, StoreScrollMode::JumpToPosition, -1); };
+        HpBind(m_tradeButton, [this] { OpenAssetTrading(); });
+        HpBind(m_closeButton, [this] { Close(); });
+    }
+
+    kiln::Button* m_tradeButton = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+};
+
+constexpr kiln::Color kHpTradingIntroductionColour{0.18f, 0.10f, 0.26f, 1.0f};
+
+void BuildTradingIntroductionPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = HpPopupRoot(root, kHpTradingIntroductionColour);
+    auto& popup = root.AddComponent<UIHomeTradingIntroductionPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::TradingIntroductionPopup);
+    popup.m_tradeButton = &template_boxes::ButtonPanel(canvas, "OpenAssetTradingButton", {0.2f, 0.25f, 0.6f, 0.08f}, HomePopupColours::Accept);
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.8f, 0.88f, 0.12f, 0.05f}, kHpDangerColour);
 }
 
 }  // namespace
@@ -2260,17 +2315,41 @@ void UIHomeGameModeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_spinnersPanel);
     remap(m_backButton);
     remap(m_duelButton);
+    remap(m_easyMatchButton);
     remap(m_featureRacesButton);
+    remap(m_spinnersButton);
+    remap(m_raceWeekendButton);
+    remap(m_raceWeekendTile);
+    remap(m_animator);
 }
 
 void UIHomeGameModeScreen::Awake() {
     QuarnScreenBase::Awake();
     HpBind(m_backButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
-    HpBind(m_duelButton, [] { QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen); });
-    HpBind(m_featureRacesButton, [this] {
-        if (m_shown.FeatureRacesPanel) QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
-    });
+    HpBind(m_duelButton, [this] { SelectGameMode_Duel(); });
+    HpBind(m_easyMatchButton, [this] { SelectGameMode_EasyMatch(); });
+    HpBind(m_featureRacesButton, [this] { SelectGameMode_FeatureRaces(); });
+    HpBind(m_spinnersButton, [this] { SelectGameMode_Spinners(); });
+    HpBind(m_raceWeekendButton, [this] { SelectGameMode_RaceWeekend(); });
 }
+
+namespace {
+
+QZSimulation::MatchMakingManager* HpMatchMaking() {
+    return dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+}
+
+void HpSwitchMatchMaking(QZSimulation::MatchMakingManager::Mode mode) {
+    if (QZSimulation::MatchMakingManager* manager = HpMatchMaking()) manager->SwitchMode(mode);
+}
+
+// The feature races are offered with their flag on and at least one race set up.
+bool HpFeatureRacesEnabled() {
+    const auto* races = dynamic_cast<const FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+    return races != nullptr && races->IsFeatureEnabled();
+}
+
+}  // namespace
 
 GameModePanelsInputs UIHomeGameModeScreen::CurrentInputs() {
     GameModePanelsInputs in;
@@ -2280,17 +2359,81 @@ GameModePanelsInputs UIHomeGameModeScreen::CurrentInputs() {
         in.RaceWeekendActive = weekends->IsRaceWeekendActive();
         in.RaceWeekendScheduled = weekends->HasRaceWeekendScheduled();
     }
-    in.FeatureRacesEnabled = HpFlagOn(FeatureFlagKey::FeatureRacesEnabled);
+    in.FeatureRacesEnabled = HpFeatureRacesEnabled();
     in.SpinnersEnabled = HpFlagOn(FeatureFlagKey::SpinnersEnabled);
     return in;
 }
 
+void UIHomeGameModeScreen::SetupTransitionState(bool seriesScreen) {
+    if (m_animator != nullptr) m_animator->SetBool("Series", seriesScreen);
+}
+
 void UIHomeGameModeScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* previous = screens != nullptr ? screens->PreviousScreen() : nullptr;
+    SetupTransitionState(previous != nullptr && previous->ScreenName() == ScreenNames::SeriesScreen);
+    if (m_raceWeekendTile != nullptr) m_raceWeekendTile->OnWillTransitionIn();
     m_shown = DecideGameModePanels(CurrentInputs());
     HpShow(m_raceWeekendPanel, m_shown.IsGPActive);
     HpShow(m_featureRacesPanel, m_shown.FeatureRacesPanel);
     HpShow(m_spinnersPanel, m_shown.SpinnersPanel);
+}
+
+void UIHomeGameModeScreen::OnWillTransitionOut() {
+    QuarnScreenBase::OnWillTransitionOut();
+    if (m_raceWeekendTile != nullptr) m_raceWeekendTile->OnWillTransitionOut();
+}
+
+void UIHomeGameModeScreen::OnBackButton() {
+    QuarnScreenBase::OnBackButton();
+    SetupTransitionState(false);
+}
+
+void UIHomeGameModeScreen::SelectGameMode_Duel() {
+    HpSwitchMatchMaking(QZSimulation::MatchMakingManager::Mode::Remote);
+    SetupTransitionState(true);
+    QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+}
+
+void UIHomeGameModeScreen::SelectGameMode_EasyMatch() {
+    if (Save* save = HpSave()) {
+        save->m_hasStartedFirstEasyRace = false;
+        HpWriteSave();
+    }
+    HpSwitchMatchMaking(QZSimulation::MatchMakingManager::Mode::Local);
+    SetupTransitionState(true);
+    QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+}
+
+void UIHomeGameModeScreen::SelectGameMode_Spinners() {
+    SetupTransitionState(true);
+    const auto* spinner = dynamic_cast<const store::SpinnerState*>(Game::SpinnerState());
+    const bool anySpin = spinner != nullptr &&
+                         HasAnySpin(HomeSpinState{spinner->NextFreeSpinUse(), spinner->NumFreeSpinTickets,
+                                                  spinner->NextGoldSpinUse(), spinner->NumGoldSpinTickets},
+                                    Game::ServerTime());
+    if (anySpin) {
+        QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+    } else {
+        QuarnScreenManager::OpenPopup(PopupNames::NoMoreSpinsPopup);
+    }
+}
+
+void UIHomeGameModeScreen::SelectGameMode_FeatureRaces() {
+    if (!HpFeatureRacesEnabled()) return;
+    SetupTransitionState(true);
+    QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWorldScreen);
+}
+
+void UIHomeGameModeScreen::SelectGameMode_RaceWeekend() {
+    if (m_raceWeekendTile == nullptr) return;
+    // Waiting round results are shown first and leave the matchmaking mode as it is.
+    const auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+    if (weekends == nullptr || weekends->GetFirstResultsToShow() == nullptr) {
+        HpSwitchMatchMaking(QZSimulation::MatchMakingManager::Mode::Remote);
+    }
+    SelectRaceWeekendMode(*m_raceWeekendTile);
 }
 
 // ---- the creator-code popup ----
@@ -2441,6 +2584,7 @@ void UseHomePopups() {
     });
     HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::TradingIntroductionPopup, BuildTradingIntroductionPopup);
     UseHomeOfferPopups();
     UseAccountSettingsPopup();
     HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };

@@ -9,7 +9,9 @@
 //   - SocialLoginPopup: the invitation, the link's reward and the conflict, with the
 //     recovery of the other account;
 //   - AccountDeletionPopup: the warning, the typed code on the number pad, the deletion
-//     request, the restart.
+//     request, the restart;
+//   - TradingIntroductionPopup: the home chain's introduction to trading, whose button moves to
+//     the store at its trading panel (GoToGameStoreScreen, MaxAssetTrading).
 // The home screen's settings and player buttons open the first two; the account linker and
 // the home chains open the social-login popup; the settings popup opens the deletion popup.
 // Each is a popup of the QuarnPopupBase family: its close is routed, and the home screen's
@@ -60,6 +62,7 @@ class UIPopupSettings;
 class QuarnText;
 class QuarnToggle;
 class UIGPScoreboardTable;
+class UIGameRaceWeekendGameModePanel;
 }  // namespace pitlune
 
 namespace pitlune::client {
@@ -612,7 +615,11 @@ private:
 };
 
 // The game-mode screen: the race weekend, feature races and spinners panels shown by the game's
-// state at each entrance (`DecideGameModePanels`), and the way back home.
+// state at each entrance (`DecideGameModePanels`), the ways to race and the way back home. Each
+// choice sets the matchmaking mode where the race needs one and moves on: duels and easy matches
+// to the series screen, the race weekend tile to its screens (`SelectRaceWeekendMode`), the
+// spinners to the spinner screen (or the no-more-spins notice), the feature races to their world.
+// The screen's animator bool "Series" is on while it leaves towards the series screen.
 class UIHomeGameModeScreen final : public QuarnScreenBase {
 public:
     UIHomeGameModeScreen() = default;
@@ -620,19 +627,36 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Awake() override;
     void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnBackButton() override;
 
     // The inputs as the game has them now.
     static GameModePanelsInputs CurrentInputs();
     const GameModePanels& Shown() const { return m_shown; }
+
+    // The choices, bound to the screen's buttons.
+    void SelectGameMode_Duel();
+    void SelectGameMode_EasyMatch();
+    void SelectGameMode_Spinners();
+    void SelectGameMode_FeatureRaces();
+    void SelectGameMode_RaceWeekend();
 
     kiln::GameObject* m_raceWeekendPanel = nullptr;
     kiln::GameObject* m_featureRacesPanel = nullptr;
     kiln::GameObject* m_spinnersPanel = nullptr;
     kiln::Button* m_backButton = nullptr;
     kiln::Button* m_duelButton = nullptr;  // the series' duels: the series screen
+    kiln::Button* m_easyMatchButton = nullptr;  // a local race against an easy rival: the series screen
     kiln::Button* m_featureRacesButton = nullptr;  // on the feature races panel: the world screen
+    kiln::Button* m_spinnersButton = nullptr;  // on the spinners panel
+    kiln::Button* m_raceWeekendButton = nullptr;  // on the race weekend panel
+    // On the race weekend panel: its state, countdown and whether its button may enter.
+    UIGameRaceWeekendGameModePanel* m_raceWeekendTile = nullptr;
+    // Optional: the screen's animation (bool "Series").
+    QuarnAnimatedUI* m_animator = nullptr;
 
 private:
+    void SetupTransitionState(bool seriesScreen);
     GameModePanels m_shown;
 };
 

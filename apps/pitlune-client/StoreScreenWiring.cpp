@@ -44,6 +44,7 @@
 #include "ui/extras/UIQuickMenuWidget.h"
 #include "ui/scroll/QZScrollRect.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -54,7 +55,7 @@
 
 namespace pitlune::client {
 
-// The store page's quick menu over its sections (no bar of its own in the program).
+// The store page's quick menu over its sections.
 class UIQuickMenuStoreWidget final : public UIQuickMenuWidget<StoreSection> {
 public:
     UIQuickMenuStoreWidget() = default;
@@ -318,6 +319,36 @@ constexpr float kStoreContentExtraHeight = 100.0f;
 constexpr kiln::Color kStorePageColour{0.08f, 0.08f, 0.12f, 1.0f};
 constexpr kiln::Color kStoreSectionColour{0.14f, 0.14f, 0.20f, 1.0f};
 constexpr kiln::Color kStoreOfferRowColour{0.35f, 0.25f, 0.10f, 1.0f};
+constexpr kiln::Color kStoreQuickMenuColour{0.20f, 0.20f, 0.28f, 1.0f};
+constexpr kiln::Color kStoreQuickMenuButtonColour{0.30f, 0.40f, 0.60f, 1.0f};
+// The quick-menu bar's buttons, left to right.
+constexpr std::array<StoreSection, 6> kStoreQuickMenuSections{StoreSection::Crates,    StoreSection::PowerUps,
+                                                              StoreSection::Objectives, StoreSection::Boosts,
+                                                              StoreSection::SoftCurrency, StoreSection::PremiumCurrency};
+
+// The bar above the page: its animator holds one trigger per section of the page (named after
+// the section), and one button per quick-menu section.
+void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen) {
+    kiln::GameObject& bar = template_boxes::Panel(canvas, "QuickMenuBar", {0.02f, 0.91f, 0.96f, 0.07f}, kStoreQuickMenuColour);
+    auto controller = std::make_shared<kiln::AnimatorController>("QuickMenuBar");
+    for (const StorePageBlock& block : kStorePageBlocks) {
+        if (block.section != StoreSection::None)
+            controller->AddParameter(pitlune::ToString(block.section), kiln::AnimatorControllerParameterType::Trigger);
+    }
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    bar.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    screen.m_quickMenuBar = &bar.AddComponent<QuarnAnimatedUI>();
+    const float width = 1.0f / static_cast<float>(kStoreQuickMenuSections.size());
+    for (std::size_t i = 0; i < kStoreQuickMenuSections.size(); ++i) {
+        const StoreSection section = kStoreQuickMenuSections[i];
+        const std::string name = pitlune::ToString(section);
+        kiln::GameObject& holder = template_boxes::Box(bar, "QuickMenu" + name, {width * static_cast<float>(i), 0.0f, width, 1.0f});
+        kiln::GameObject& button = template_boxes::Panel(holder, name + "Button", {0.05f, 0.1f, 0.9f, 0.8f}, kStoreQuickMenuButtonColour);
+        const auto index = static_cast<std::size_t>(section);
+        screen.m_quickMenuButtonRoots[index] = &kiln::EnsureRectTransform(holder);
+        screen.m_quickMenuButtons[index] = &button.AddComponent<QuarnButton>();
+    }
+}
 
 // A block hung from its parent's top edge, `top` units down, the parent's width.
 kiln::RectTransform& StorePageHang(kiln::GameObject& object, float top, float height) {
@@ -329,6 +360,10 @@ kiln::RectTransform& StorePageHang(kiln::GameObject& object, float top, float he
 // The page: a viewport with the scroll view, its content hung from the top holding the blocks.
 void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStoreScreen& screen, kiln::GameObject*& panelsBlock) {
     kiln::GameObject& viewport = template_boxes::Panel(canvas, "Page", {0.02f, 0.1f, 0.96f, 0.8f}, kStorePageColour);
+    // Pivoted at its top, where the content hangs: the content's local position is then its
+    // anchored one, so the quick menu's animated scroll (which moves the local position) and its
+    // jump (which sets the anchored one) reach the same place.
+    kiln::EnsureRectTransform(viewport).SetLayout({0.02f, 0.1f}, {0.98f, 0.9f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
     viewport.AddComponent<kiln::RectMask2D>();
     screen.m_mainScrollCanvasGroup = &viewport.AddComponent<kiln::CanvasGroup>();
     kiln::GameObject& content = root.GetEngine().CreateGameObject("Content", &viewport);
@@ -344,6 +379,7 @@ void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStor
     animator.m_scrollRect = &scroll;
     screen.m_mainScrollRectAnimator = &animator;
     screen.m_quickMenu = &root.AddComponent<UIQuickMenuStoreWidget>();
+    BuildStoreQuickMenuBar(canvas, screen);
 
     float top = 0.0f;
     for (const StorePageBlock& block : kStorePageBlocks) {
@@ -441,7 +477,10 @@ UIGameStoreScreen::UIGameStoreScreen(const UIGameStoreScreen& other)
       m_mainScrollCanvasGroup(other.m_mainScrollCanvasGroup),
       m_quickMenu(other.m_quickMenu),
       m_sectionRoots(other.m_sectionRoots),
-      m_offerSlots(other.m_offerSlots) {}
+      m_offerSlots(other.m_offerSlots),
+      m_quickMenuBar(other.m_quickMenuBar),
+      m_quickMenuButtonRoots(other.m_quickMenuButtonRoots),
+      m_quickMenuButtons(other.m_quickMenuButtons) {}
 
 void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf<UIStoreScreenData>::RemapReferences(remap);
@@ -468,6 +507,9 @@ void UIGameStoreScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_quickMenu);
     for (kiln::RectTransform*& root : m_sectionRoots) remap(root);
     for (QZScrollRectItem*& slot : m_offerSlots) remap(slot);
+    remap(m_quickMenuBar);
+    for (kiln::RectTransform*& root : m_quickMenuButtonRoots) remap(root);
+    for (QuarnButton*& button : m_quickMenuButtons) remap(button);
 }
 
 void UIGameStoreScreen::Awake() {
@@ -504,16 +546,28 @@ void UIGameStoreScreen::Awake() {
     if (m_webStoreButton != nullptr) {
         StoreScreenBind(m_webStoreButton->GetComponentInChildren<kiln::Button>(true), [this] { m_panels->GoToWebStoreViaButton(); });
     }
-    // The page's quick menu over the sections the template holds, in page order; the offers seen
-    // and the pit pass sighting follow every move of the page.
+    // The page's quick menu over the sections the template holds, in page order, each with its
+    // bar trigger and, where the bar has one, its button; the offers seen and the pit pass
+    // sighting follow every move of the page.
     m_sections = std::make_unique<ScrollableSections<StoreSection>>();
     for (std::size_t i = 0; i < m_sectionRoots.size(); ++i) {
-        if (m_sectionRoots[i] != nullptr) m_sections->sections->emplace_back(static_cast<StoreSection>(i), m_sectionRoots[i], nullptr, nullptr, StateWithAnimator{});
+        if (m_sectionRoots[i] == nullptr) continue;
+        const auto section = static_cast<StoreSection>(i);
+        ScrollableSection<StoreSection>& entry = m_sections->sections->emplace_back(
+            section, m_sectionRoots[i], m_quickMenuButtonRoots[i], m_quickMenuButtons[i], StateWithAnimator(pitlune::ToString(section)));
+        if (m_quickMenuButtons[i] == nullptr) continue;
+        kiln::Ref<UIGameStoreScreen> self(this);
+        entry.quickMenuBarButtonAction.AddListener([self, section] {
+            if (UIGameStoreScreen* screen = self.Get()) screen->QuickMenuGoTo(section);
+        });
     }
     std::sort(m_sections->begin(), m_sections->end(), [](const auto& a, const auto& b) {
         return a.SectionRoot()->GetGameObject().GetSiblingIndex() < b.SectionRoot()->GetGameObject().GetSiblingIndex();
     });
-    if (m_quickMenu != nullptr) m_quickMenu->Setup(m_mainScrollRect, m_mainContentArea, m_mainScrollRectAnimator, m_mainScrollCanvasGroup, *m_sections);
+    if (m_quickMenu != nullptr) {
+        m_quickMenu->quickMenuBarAnimatedUI = m_quickMenuBar;
+        m_quickMenu->Setup(m_mainScrollRect, m_mainContentArea, m_mainScrollRectAnimator, m_mainScrollCanvasGroup, *m_sections);
+    }
     if (m_mainScrollRect != nullptr) {
         kiln::Ref<UIGameStoreScreen> self(this);
         m_scrollListener = m_mainScrollRect->onValueChanged.AddListener([self](kiln::Vector2) {
@@ -637,6 +691,17 @@ void UIGameStoreScreen::GoToSection(StoreSection section, StoreScrollMode scroll
     if (section == StoreSection::SpecialOffer) return m_quickMenu->GoToSection(OfferPosition(offerIndex), mode);
     m_quickMenu->GoToSection(section, mode);
 }
+
+void UIGameStoreScreen::QuickMenuGoTo(StoreSection section) {
+    if (m_quickMenu != nullptr) m_quickMenu->GoToSection(section, ScrollMode::Scroll);
+}
+
+void UIGameStoreScreen::GoToCrates() { QuickMenuGoTo(StoreSection::Crates); }
+void UIGameStoreScreen::GoToPowerUps() { QuickMenuGoTo(StoreSection::PowerUps); }
+void UIGameStoreScreen::GoToObjectives() { QuickMenuGoTo(StoreSection::Objectives); }
+void UIGameStoreScreen::GoToBoosts() { QuickMenuGoTo(StoreSection::Boosts); }
+void UIGameStoreScreen::GoToSoftCurrency() { QuickMenuGoTo(StoreSection::SoftCurrency); }
+void UIGameStoreScreen::GoToPremiumCurrency() { QuickMenuGoTo(StoreSection::PremiumCurrency); }
 
 // The trading panel centred in the viewport, the page never above its top.
 void UIGameStoreScreen::GoToTradingPanel(StoreScrollMode scrollMode) {

@@ -34,6 +34,8 @@ class ScrollRect;
 
 namespace pitlune {
 class CountdownTimer;
+class QuarnAnimatedUI;
+class QuarnButton;
 class QuarnTextPro;
 class QZScrollRectItem;
 template <typename T>
@@ -95,6 +97,11 @@ void UseGameStorePage();
 // with the source "Store" and its place) and reports the pit pass button's sighting within 500.
 // The offers section draws one row (a scroll-rect item) per offer widget of the page, up to
 // k_offerSlots.
+//
+// The quick-menu bar above the page has one button for each of crates, power-ups, objectives,
+// boosts, coins and cash (shown with its section); a press scrolls the page to that section,
+// animated, and while the page moves the bar's animator holds the trigger of the section nearest
+// the viewport's middle (the trigger is named after the section, as "Crates").
 struct StoreScreenPanelColours {
     static constexpr kiln::Color Trading{0.55f, 0.20f, 0.85f, 1.0f};
     static constexpr kiln::Color PitPass{0.85f, 0.65f, 0.10f, 1.0f};
@@ -124,6 +131,14 @@ public:
 
     // None before the screen wakes.
     store::UIStoreScreenPanels* Panels() { return m_panels.get(); }
+
+    // The quick-menu buttons: the page scrolls (animated) to that section.
+    void GoToCrates();
+    void GoToPowerUps();
+    void GoToObjectives();
+    void GoToBoosts();
+    void GoToSoftCurrency();
+    void GoToPremiumCurrency();
     // The pit pass sightings reported since the screen woke.
     int32_t PitPassSightings() const { return m_pitPassSightings; }
     // The offer widgets (by display position) marked seen during this showing.
@@ -157,6 +172,11 @@ public:
     UIQuickMenuStoreWidget* m_quickMenu = nullptr;
     std::array<kiln::RectTransform*, static_cast<std::size_t>(UIEnumCount<StoreSection>())> m_sectionRoots{};
     std::array<QZScrollRectItem*, k_offerSlots> m_offerSlots{};
+    // The quick-menu bar (its animator holds one trigger per section) and, by StoreSection value,
+    // each bar button with its holder (only the six sections above have one).
+    QuarnAnimatedUI* m_quickMenuBar = nullptr;
+    std::array<kiln::RectTransform*, static_cast<std::size_t>(UIEnumCount<StoreSection>())> m_quickMenuButtonRoots{};
+    std::array<QuarnButton*, static_cast<std::size_t>(UIEnumCount<StoreSection>())> m_quickMenuButtons{};
 
 private:
     void RefreshTradingButtonState();
@@ -164,6 +184,7 @@ private:
     void SetActiveSections();
     void LayOutOffers();
     void GoToSection(StoreSection section, StoreScrollMode scrollMode, int32_t offerIndex);
+    void QuickMenuGoTo(StoreSection section);
     void GoToTradingPanel(StoreScrollMode scrollMode);
     float OfferPosition(int32_t offerIndex) const;
     void OnPageScrolled();

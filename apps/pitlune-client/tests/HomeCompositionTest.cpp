@@ -103,6 +103,9 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "ui/core/QuarnScreenManager.h"
 #include "features/home/screen/HomeScreenTemplate.h"
 #include "ui/widgets/QuarnToggle.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/store/spin/SpinnerState.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -823,6 +826,127 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
     }
     EXPECT_TRUE(HomeCapturedIs(*modesImage, 0.5f, 0.05f, HomePopupColours::GameModeBackground)) << "the screen's background";
     EXPECT_TRUE(backHome);
+}
+
+// Each way to race on the game-mode screen, pressed on the booted game: the easy match and the
+// duel set the matchmaking mode (local, remote), clear the easy race's start mark, leave towards
+// the series screen with "Series" on, and coming back from there plays the entrance with it on;
+// the spinners without a spin say so and with a ticket open the spinner screen; the feature races
+// do nothing with their flag off; the race weekend tile turns the mode remote and, with no race
+// weekend running, enters nothing. Back home, the entrance routes the tutorials' home trigger.
+TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-choices-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Seen {
+        std::string screen;
+        bool localMatch = false;
+        bool series = false;
+    };
+    Seen easy, easyAgain, duel, spinnersWithout, spinnersWithTicket, featureOff, raceWeekend;
+    bool noMoreSpins = false, easyMarkCleared = false, seriesAtReturn = false, raceWeekendStarts = false;
+    bool raceWeekendEnabled = true, raceWeekendEvent = false;
+    int homeShows = 0;
+    std::string homeAgain;
+    HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        const auto current = [screens] {
+            const QuarnScreenBase* screen = screens->CurrentScreen();
+            return screen != nullptr ? std::string(UIEnumName(screen->ScreenName())) : std::string();
+        };
+        const auto localMatch = [] {
+            const auto* manager = dynamic_cast<const QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+            return manager != nullptr && manager->IsLocalMatch;
+        };
+        UIHomeGameModeScreen* modes = nullptr;
+        const auto toModes = [&] {
+            screens->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            return static_cast<bool>(HomePopupsRunUntil(host, [&] {
+                modes = dynamic_cast<UIHomeGameModeScreen*>(screens->CurrentScreen());
+                return modes != nullptr && modes->IsOpen();
+            }));
+        };
+        const auto press = [&](kiln::Button* button, Seen& seen) {
+            button->onClick.Invoke();
+            seen.series = modes->m_animator->GetBool("Series");
+            host.RunFrames(20, 30.0);
+            seen.screen = current();
+            seen.localMatch = localMatch();
+        };
+        Save* save = SaveManager::Current();
+        ASSERT_NE(save, nullptr);
+        save->m_hasStartedFirstEasyRace = true;
+
+        ASSERT_TRUE(toModes()) << out.str();
+        press(modes->m_easyMatchButton, easy);
+        easyMarkCleared = !save->m_hasStartedFirstEasyRace;
+        ASSERT_TRUE(toModes());
+        seriesAtReturn = modes->m_animator->GetBool("Series");
+        press(modes->m_duelButton, duel);
+
+        auto* spinner = dynamic_cast<store::SpinnerState*>(Game::SpinnerState());
+        ASSERT_NE(spinner, nullptr);
+        spinner->DebugSetNextFreeSpinUseFromResponse(Game::ServerTime().AddDays(1));
+        spinner->DebugSetNextGoldSpinUseFromResponse(Game::ServerTime().AddDays(1));
+        spinner->NumFreeSpinTickets = spinner->NumGoldSpinTickets = 0;
+        ASSERT_TRUE(toModes());
+        press(modes->m_spinnersButton, spinnersWithout);
+        noMoreSpins = screens->IsPopupOpen(PopupNames::NoMoreSpinsPopup);
+        spinner->NumFreeSpinTickets = 1;
+        ASSERT_TRUE(toModes());
+        press(modes->m_spinnersButton, spinnersWithTicket);
+
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::FeatureRacesEnabled, false);
+        ASSERT_TRUE(toModes());
+        press(modes->m_featureRacesButton, featureOff);
+
+        // The race weekend from a local mode: no results are waiting on a new player.
+        ASSERT_TRUE(toModes());
+        press(modes->m_easyMatchButton, easyAgain);
+        ASSERT_TRUE(toModes());
+        raceWeekendEnabled = modes->m_raceWeekendTile->IsButtonEnabled();
+        const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+        raceWeekendEvent = weekends != nullptr && weekends->CurrentRaceWeekend() != nullptr;
+        press(modes->m_raceWeekendButton, raceWeekend);
+        raceWeekendStarts = screens->IsPopupOpen(PopupNames::RaceWeekendRulesPopup) ||
+                            raceWeekend.screen == "RaceWeekendScreen" || raceWeekend.screen == "RaceWeekendDifficultyScreen";
+
+        // Back home: its entrance tells the tutorials it shows.
+        RouterSubscription shows(EventRouter::Global(), EventRouter::Handler0([&homeShows] { ++homeShows; }),
+                                 std::vector<EventValue>{Tutorials::TutorialTrigger::OnHomeScreenShow});
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        HomePopupsRunUntil(host, [&] { return current() == "HomeScreen" && screens->CurrentScreen()->IsOpen(); });
+        homeAgain = current();
+    }, out);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+
+    EXPECT_EQ(easy.screen, "SeriesScreen");
+    EXPECT_TRUE(easy.localMatch);
+    EXPECT_TRUE(easy.series);
+    EXPECT_TRUE(easyMarkCleared);
+    EXPECT_TRUE(easyAgain.localMatch);
+    EXPECT_TRUE(seriesAtReturn) << "back from the series screen";
+    EXPECT_EQ(duel.screen, "SeriesScreen");
+    EXPECT_FALSE(duel.localMatch);
+    EXPECT_TRUE(duel.series);
+    EXPECT_EQ(spinnersWithout.screen, "GameModeScreen");
+    EXPECT_TRUE(noMoreSpins);
+    EXPECT_EQ(spinnersWithTicket.screen, "SpinnerScreen");
+    EXPECT_EQ(featureOff.screen, "GameModeScreen");
+    EXPECT_FALSE(featureOff.series);
+    EXPECT_FALSE(raceWeekend.localMatch);
+    // The fixture runs no race weekend: the tile's button may not enter, and nothing happens.
+    EXPECT_FALSE(raceWeekendEvent);
+    EXPECT_FALSE(raceWeekendEnabled);
+    EXPECT_EQ(raceWeekend.screen, "GameModeScreen");
+    EXPECT_FALSE(raceWeekendStarts);
+    EXPECT_EQ(homeAgain, "HomeScreen");
+    EXPECT_EQ(homeShows, 1);
 }
 
 // The settings popup's consent blocks and badges, and its creator-code, season-replay, what's-new

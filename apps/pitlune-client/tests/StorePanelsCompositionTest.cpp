@@ -17,6 +17,10 @@
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/QuarnButton.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/home/bars/MainScreenBars.h"
@@ -48,6 +52,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -437,6 +443,136 @@ TEST(StorePanelsCompositionTest, EveryWayIntoTheStoreCarriesTheWebStoreStateAndT
     EXPECT_EQ(sightingsAtTop, 0) << "the pit pass panel is far from the middle at first";
     ASSERT_TRUE(pitPassShown) << "the pass is on sale";
     EXPECT_EQ(sightingsAtPanels, 1) << "seen once with the panels in view";
+}
+
+// The trading introduction's button moves to the store at the trading panel with the web store's
+// state, and the page comes to that panel; the quick-menu bar's buttons show with their sections,
+// a press scrolls the page (animated, input held meanwhile) to its section, and the bar
+// highlights the section nearest the viewport's middle as the page moves.
+TEST(StorePanelsCompositionTest, TheTradingIntroductionAndTheQuickMenuBringTheirSectionsIntoView) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-quick-menu-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    std::vector<std::shared_ptr<UIStoreScreenData>> moves;
+    bool reached = false, carriesWebStore = false, introClosed = false, tradingInView = false;
+    bool heldDuringScroll = false, releasedAfter = false, atCrates = false;
+    std::vector<std::string> buttonsAsSections;
+    std::string highlightedAtBoosts, highlightedAtCrates;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        ASSERT_NE(screens, nullptr);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+            const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+            return SpcCurrentScreen() == ScreenNames::HomeScreen && store != nullptr && store->IsReady();
+        }, {.gameSeconds = 30.0}));
+        reached = true;
+        screens->CloseAllPopups();
+        host.RunFrames(2, 30.0);
+        auto* webStore = dynamic_cast<store::WebStoreManager*>(Game::WebStoreManager());
+        ASSERT_NE(webStore, nullptr);
+        webStore->MarkFreeGiftClaimed(Game::ServerTime());
+        RouterSubscription goTos(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& payload) {
+                                     if (const auto* goTo = std::any_cast<EventPayloadGoToScreen>(&payload)) {
+                                         if (goTo->m_target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>(goTo->m_payload));
+                                     } else if (const auto* pair = std::any_cast<EventParameterArray>(&payload); pair != nullptr && pair->size() == 2) {
+                                         const auto* target = std::any_cast<ScreenNames>(&(*pair)[0]);
+                                         if (target != nullptr && *target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>((*pair)[1]));
+                                     }
+                                 }),
+                                 {EventValue(QuarnUIEventCode::GoToScreen)});
+
+        // The introduction, as the home chain opens it.
+        QuarnScreenManager::OpenPopup(PopupNames::TradingIntroductionPopup);
+        QuarnScreenBase* intro = nullptr;
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+            intro = screens->GetPopupIfOpen(PopupNames::TradingIntroductionPopup);
+            return intro != nullptr && intro->IsOpen();
+        }, {.gameSeconds = 10.0}));
+        kiln::Button* trade = nullptr;
+        for (kiln::Button* button : intro->GetGameObject().GetComponentsInChildren<kiln::Button>(true))
+            if (button->GetGameObject().GetName() == "OpenAssetTradingButton") trade = button;
+        ASSERT_NE(trade, nullptr);
+        trade->onClick.Invoke();
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return SpcStoreScreen() != nullptr; }, {.gameSeconds = 10.0})) << out.str();
+        host.RunFrames(4, 30.0);  // the trading panel's place is read a frame after opening
+        const QuarnScreenBase* introAfter = screens->GetPopupIfOpen(PopupNames::TradingIntroductionPopup);
+        introClosed = introAfter == nullptr || !introAfter->IsOpen();
+        if (!moves.empty() && moves.front()) carriesWebStore = moves.front()->m_webStoreData.FreeGiftMetadata.IsFreeGiftClaimed;
+        UIGameStoreScreen* screen = SpcStoreScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->m_tradingRoot, nullptr);
+        kiln::RectTransform* content = screen->m_mainContentArea;
+        ASSERT_NE(content, nullptr);
+        const float half = screen->m_mainScrollRect->GetViewRect().GetSize().y * 0.5f;
+        const float tradingY = content->GetTransform().InverseTransformPoint(screen->m_tradingRoot->GetTransform().GetPosition()).y;
+        tradingInView = std::fabs(content->GetAnchoredPosition().y - std::max(0.0f, -tradingY - half)) < 1.0f;
+
+        // The bar's buttons show exactly with their sections.
+        for (StoreSection section : {StoreSection::Crates, StoreSection::PowerUps, StoreSection::Objectives, StoreSection::Boosts,
+                                     StoreSection::SoftCurrency, StoreSection::PremiumCurrency}) {
+            const auto index = static_cast<std::size_t>(section);
+            const kiln::RectTransform* root = screen->m_sectionRoots[index];
+            const kiln::RectTransform* buttonRoot = screen->m_quickMenuButtonRoots[index];
+            ASSERT_NE(root, nullptr);
+            ASSERT_NE(buttonRoot, nullptr);
+            ASSERT_NE(screen->m_quickMenuButtons[index], nullptr);
+            if (root->GetGameObject().IsActiveSelf() == buttonRoot->GetGameObject().IsActiveSelf()) buttonsAsSections.push_back(ToString(section));
+        }
+
+        // A press of the crates button: the page scrolls there, holding input until it arrives.
+        const kiln::CanvasGroup* group = screen->m_mainScrollCanvasGroup;
+        ASSERT_NE(group, nullptr);
+        kiln::PointerEventData press;
+        screen->m_quickMenuButtons[static_cast<std::size_t>(StoreSection::Crates)]->OnPointerClick(press);
+        host.RunFrames(1, 30.0);
+        heldDuringScroll = !group->GetInteractable();
+        host.RunFrames(120, 30.0);
+        releasedAfter = group->GetInteractable();
+        const kiln::RectTransform* crates = screen->m_sectionRoots[static_cast<std::size_t>(StoreSection::Crates)];
+        atCrates = std::fabs(content->GetAnchoredPosition().y + crates->GetTransform().GetLocalPosition().y + 10.0f) < 1.0f;
+
+        // The page moved to put a section's centre at the viewport's middle: the bar highlights it.
+        ASSERT_NE(screen->m_quickMenuBar, nullptr);
+        const auto* bar = screen->m_quickMenuBar->GetGameObject().GetComponent<kiln::Animator>();
+        ASSERT_NE(bar, nullptr);
+        const auto highlighted = [&] {
+            std::string names;
+            for (std::size_t i = 0; i < screen->m_sectionRoots.size(); ++i) {
+                const std::string name = ToString(static_cast<StoreSection>(i));
+                if (screen->m_sectionRoots[i] != nullptr && bar->GetBool(name)) names += (names.empty() ? "" : " ") + name;
+            }
+            return names;
+        };
+        const auto centre = [&](StoreSection section) {
+            const kiln::RectTransform* root = screen->m_sectionRoots[static_cast<std::size_t>(section)];
+            content->SetAnchoredPosition({0.0f, -root->GetTransform().GetLocalPosition().y + root->GetRect().height * 0.5f - half});
+            host.RunFrames(3, 30.0);
+        };
+        centre(StoreSection::Boosts);
+        highlightedAtBoosts = highlighted();
+        centre(StoreSection::Crates);
+        highlightedAtCrates = highlighted();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_EQ(moves.size(), 1u) << "the introduction's move" << out.str();
+    ASSERT_TRUE(moves[0]);
+    EXPECT_EQ(moves[0]->m_section, StoreSection::MaxAssetTrading);
+    EXPECT_EQ(moves[0]->m_scrollMode, StoreScrollMode::JumpToPosition);
+    EXPECT_EQ(moves[0]->m_offerIndex, -1);
+    EXPECT_TRUE(carriesWebStore) << "the move carries the web store's state";
+    EXPECT_TRUE(introClosed);
+    EXPECT_TRUE(tradingInView) << "the page centred on the trading panel";
+    EXPECT_EQ(buttonsAsSections, (std::vector<std::string>{"Crates", "PowerUps", "Objectives", "Boosts", "SoftCurrency", "PremiumCurrency"}));
+    EXPECT_TRUE(heldDuringScroll) << "input is held during the animated scroll";
+    EXPECT_TRUE(releasedAfter);
+    EXPECT_TRUE(atCrates) << "the page is at the crates section";
+    EXPECT_EQ(highlightedAtBoosts, "Boosts");
+    EXPECT_EQ(highlightedAtCrates, "Crates") << "the earlier highlight is reset";
 }
 
 }  // namespace

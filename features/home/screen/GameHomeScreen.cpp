@@ -10,6 +10,7 @@
 #include "features/club_chat/IClubChatServices.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
+#include "features/ftue/Tutorials.h"
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/home/screen/GameHomeCrates.h"
@@ -340,6 +341,7 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
     s.markOpened = [] {
         if (Game* game = Game::Instance()) game->OpenedHomeScreen = true;
     };
+    s.routeHomeScreenShow = [] { EventRouter::Global().RouteEvent(Tutorials::TutorialTrigger::OnHomeScreenShow); };
     return s;
 }
 

@@ -64,6 +64,10 @@ void BuildCrateArea(kiln::GameObject& canvas, UIHomeScreen& screen) {
     screen.m_wtePopupButton = &wte;
     screen.m_wteButtonAnimator = &Animated(wte);
     screen.m_wteButton = &Tappable(wte);
+    kiln::GameObject& count = template_boxes::Panel(wte, "CountRoot", {0.65f, 0.65f, 0.35f, 0.35f}, HomeScreenColours::RaceButton);
+    screen.m_countRoot = &count;
+    screen.m_adLeftCount = &template_boxes::WhiteLabel(count, "AdLeftCount", {0.0f, 0.0f, 1.0f, 1.0f});
+    count.SetActive(false);
     wte.SetActive(false);
 }
 

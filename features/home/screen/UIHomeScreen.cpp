@@ -22,6 +22,8 @@ UIHomeScreen::UIHomeScreen(const UIHomeScreen& other)
       m_offerTitle(other.m_offerTitle),
       m_specialCrateButtonsParent(other.m_specialCrateButtonsParent),
       m_wtePopupButton(other.m_wtePopupButton),
+      m_countRoot(other.m_countRoot),
+      m_adLeftCount(other.m_adLeftCount),
       m_crateFtueTag(other.m_crateFtueTag),
       m_versionText(other.m_versionText),
       m_offerPanelAnimator(other.m_offerPanelAnimator),
@@ -53,6 +55,8 @@ void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_offerTitle);
     remap(m_specialCrateButtonsParent);
     remap(m_wtePopupButton);
+    remap(m_countRoot);
+    remap(m_adLeftCount);
     remap(m_crateFtueTag);
     remap(m_versionText);
     remap(m_offerPanelAnimator);
@@ -178,10 +182,14 @@ void UIHomeScreen::OnWillTransitionIn() {
                      }),
                      QZEventCode::CrateSlotsChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { Model().RefreshCCStoreButton(); }), QZEventCode::CurrencyChanged);
+    SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::UpdateAdsCount), QZEventCode::AdvertStateChanged);
     model.RefreshEntries();
     model.RefreshSpecialCrates();
     model.RefreshWTEPromotion();
     TryTransitionInCrates(true);
+    UpdateAdsCount();
+    // The inbox views (the top bar's icon, the clubs' inbox) refresh their campaign news.
+    EventRouter::Global().RouteEvent(QZEventCode::RefreshCampaignInbox);
     if (m_specialCrateButtonsParent != nullptr) {
         const auto& show = m_services.model.showSpecialCrates;
         m_specialCrateButtonsParent->SetActive(show && show());
@@ -189,6 +197,14 @@ void UIHomeScreen::OnWillTransitionIn() {
     if (m_offerPanel != nullptr) m_offerPanel->SetActive(model.RefreshOffersPanelVisibility());
     model.TrySyncInbox();
     PushLooks();
+    if (m_services.routeHomeScreenShow) m_services.routeHomeScreenShow();
+}
+
+void UIHomeScreen::UpdateAdsCount() {
+    const auto& adsLeft = m_services.model.wteAdsRemaining;
+    const int32_t remaining = adsLeft ? adsLeft() : 0;
+    if (m_countRoot != nullptr) m_countRoot->SetActive(remaining > 0);
+    if (remaining > 0 && m_adLeftCount != nullptr) m_adLeftCount->SetText(std::to_string(remaining));
 }
 
 void UIHomeScreen::OnHasTransitionedIn() {

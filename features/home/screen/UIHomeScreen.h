@@ -53,6 +53,9 @@ struct HomeScreenShellServices {
     std::function<void()> doRaceWeekendFlow;
     // Game.OpenedHomeScreen.
     std::function<void()> markOpened;
+    // The tutorials' trigger of the home screen's showing, routed at the end of each entrance's
+    // start (a tutorial waiting for it starts then).
+    std::function<void()> routeHomeScreenShow;
     // The crate slots' refresh and entrance (prepare when true, play when false), a slot's tap
     // and the look its view shows ("Ready", "Locked", ...; empty for an empty slot).
     std::function<void(bool onWillTransition)> transitionInCrates;
@@ -98,6 +101,9 @@ public:
     // A delayed action of the shown screen; dropped when the exit starts first.
     void RunAfter(double seconds, std::function<void()> action);
 
+    // The watch-to-earn ads left on the button (at the entrance and on each AdvertStateChanged).
+    void UpdateAdsCount();
+
     HomeScreenModel& Model();
     int64_t Ticks() const { return m_ticks; }
     bool IsShown() const { return m_shown; }
@@ -111,6 +117,9 @@ public:
     QuarnText* m_offerTitle = nullptr;
     kiln::GameObject* m_specialCrateButtonsParent = nullptr;
     kiln::GameObject* m_wtePopupButton = nullptr;
+    // On the watch-to-earn button: the number of its ads left, its holder shown only while one is.
+    kiln::GameObject* m_countRoot = nullptr;
+    QuarnText* m_adLeftCount = nullptr;
     kiln::GameObject* m_crateFtueTag = nullptr;
     QuarnText* m_versionText = nullptr;
     QuarnAnimatedUI* m_offerPanelAnimator = nullptr;

@@ -667,6 +667,49 @@ TEST(HomeScreen, TheGamesRaceButtonIsHeardAndStillOpensTheGameModes) {
 }
 
 // The watch-to-earn button opens its popup with the payload that starts the next video.
+// The number of watch-to-earn ads left: drawn at the entrance, redrawn on each advert state
+// change (not only on the next tick), its holder hidden while none is left.
+TEST(HomeScreen, TheAdsLeftCountFollowsTheAdvertStateFromTheEntrance) {
+    HomeRig rig;
+    rig.n.wteRemaining = 2;
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    ASSERT_NE(rig.screen->m_countRoot, nullptr);
+    EXPECT_TRUE(rig.screen->m_countRoot->IsActiveSelf());
+    EXPECT_EQ(rig.screen->m_adLeftCount->GetText(), "2");
+    struct Case {
+        int32_t remaining;
+        bool shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, false, "2"}, Case{3, true, "3"}, Case{1, true, "1"}}) {
+        rig.n.wteRemaining = c.remaining;
+        EventRouter::Global().RouteEvent(QZEventCode::AdvertStateChanged);
+        EXPECT_EQ(rig.screen->m_countRoot->IsActiveSelf(), c.shown) << c.remaining;
+        EXPECT_EQ(rig.screen->m_adLeftCount->GetText(), c.text) << c.remaining;
+    }
+}
+
+// Each entrance asks the inbox views to refresh their campaign news and routes the tutorials'
+// home-showing trigger once; a screen opened again does both again.
+TEST(HomeScreen, EachEntranceRefreshesTheCampaignInboxAndTellsTheTutorials) {
+    int refreshes = 0, shows = 0;
+    RouterSubscription inbox(EventRouter::Global(), EventRouter::Handler0([&refreshes] { ++refreshes; }),
+                             std::vector<EventValue>{QZEventCode::RefreshCampaignInbox});
+    HomeRig rig;
+    rig.shell = [&shows](HomeScreenShellServices& s) { s.routeHomeScreenShow = [&shows] { ++shows; }; };
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(shows, 1);
+    rig.screen->CloseImmediate(true);
+    rig.world.RunFrames(2, k_fps);
+    rig.screen->OpenImmediate(true);
+    rig.world.RunFrames(2, k_fps);
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(shows, 2);
+}
+
 TEST(HomeScreen, WatchToEarnTapOpensItsPopupWithData) {
     HomeRig rig;
     rig.n.wteRemaining = 2;
