@@ -237,6 +237,18 @@ void UIGameRaceWeekendLimitationsPopup::OnContinueButtonPressed() {
 
 // --- the templates ------------------------------------------------------------------------------
 
+// --- the loadout challenge redirect popup ---------------------------------------------------------
+
+void UIGameLoadoutChallengeRedirectPopup::Awake() {
+    QuarnPopupBase<QuarnPopupData>::Awake();
+    if (m_okButton != nullptr) m_okButton->onClick.AddListener([this] { Close(); });
+}
+
+void UIGameLoadoutChallengeRedirectPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase<QuarnPopupData>::RemapReferences(remap);
+    remap(m_okButton);
+}
+
 namespace {
 
 constexpr kiln::Color kLockPopupsBackdrop{0.14f, 0.06f, 0.08f, 0.95f};
@@ -297,11 +309,23 @@ void BuildLimitationsPopup(kiln::GameObject& root) {
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.85f, 0.93f, 0.1f, 0.05f}, kLockPopupsButton);
 }
 
+void BuildLoadoutChallengeRedirectPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = LockPopupsCanvas(root);
+    auto& popup = root.AddComponent<UIGameLoadoutChallengeRedirectPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::LoadoutChallengeRedirectPopup);
+    template_boxes::WhiteLabel(canvas, "Title", {0.1f, 0.65f, 0.8f, 0.08f}).SetCustomKey("GP_LOADOUT_CHALLENGE_REDIRECT_TITLE");
+    template_boxes::WhiteLabel(canvas, "Body", {0.1f, 0.4f, 0.8f, 0.22f}).SetCustomKey("GP_LOADOUT_CHALLENGE_REDIRECT_BODY");
+    popup.m_okButton = &template_boxes::ButtonPanel(canvas, "OkButton", {0.3f, 0.2f, 0.4f, 0.1f}, kLockPopupsButton);
+    template_boxes::Label(popup.m_okButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("GENERAL_OK");
+}
+
 }  // namespace
 
 void UseRaceWeekendLockPopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::RaceLockErrorPopup, BuildRaceLockErrorPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::GPLimitationsPopup, BuildLimitationsPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::LoadoutChallengeRedirectPopup, BuildLoadoutChallengeRedirectPopup);
 }
 
 }  // namespace pitlune

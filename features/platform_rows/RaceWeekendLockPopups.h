@@ -7,6 +7,8 @@
 //   with its restricted or allowed mark, redrawn on every loadout change while open; the
 //   edit-loadout button (the cards screen) while the loadout breaks the limits, else continue.
 //   The entry-fee popup opens it when the tier limits the loadout and the loadout breaks them.
+// And "LoadoutChallengeRedirectPopup": the difficulty screen's join tap before the player has
+// seen the tier's loadout challenges says to look at them first; its button closes it.
 //
 //     UseRaceWeekendLockPopups();   // once, before the game's scene is built
 
@@ -118,6 +120,20 @@ private:
     void SendAction(Action action);
 
     std::vector<Action> m_actions;
+};
+
+// --- the loadout challenge redirect popup ---------------------------------------------------------
+
+class UIGameLoadoutChallengeRedirectPopup : public QuarnPopupBase<QuarnPopupData> {
+public:
+    UIGameLoadoutChallengeRedirectPopup() = default;
+    UIGameLoadoutChallengeRedirectPopup(const UIGameLoadoutChallengeRedirectPopup& other)
+        : QuarnPopupBase<QuarnPopupData>(other), m_okButton(other.m_okButton) {}
+
+    kiln::Button* m_okButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
 };
 
 // The tier's card limits as the loadout checks take them (a series cap of 0 is none).

@@ -10,9 +10,12 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RaceWeekendProgramRig.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -33,6 +36,7 @@
 #include "features/platform_rows/RaceWeekendScoreboardTable.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "testing/backend/FixtureBackend.h"
@@ -197,6 +201,15 @@ struct RwwChallengesRun {
     bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
     std::vector<std::string> bracketPositions;
     std::vector<int64_t> rowCoins;  // the bracket each row shows, by its coins
+    // A bracket row's tap: the crate information popup over the crate made from its bracket,
+    // named for the tier, without drop rates.
+    bool rowTapped = false, crateInfoOpened = false, dropRatesShown = true;
+    std::string crateTitle, expectedCrateTitle, crateSeries, expectedCrateSeries;
+    // The race button in the opening round with races left, then with none; the come-back panel,
+    // the qualified banner and the player's tier.
+    std::string raceButtonLabel, expectedRaceButtonLabel, noMoreRacesLabel, expectedNoMoreRacesLabel;
+    bool raceButtonInteractable = false, noMoreRacesInteractable = true, comeBackShown = true, qualifiedBannerShown = true;
+    std::string difficultyName, difficultyTabLabel, expectedDifficultyName;
     // The rounds tab in the opening round: the stage objects (qualifying, opening, all-out), the
     // round's countdown, the next round's, the next rounds' texts and the qualified status.
     bool roundsTabTapped = false, roundsTabShown = false, roundEndedShown = true, roundsTimerCounting = false, nextTimerCounting = false;
@@ -278,6 +291,31 @@ RwwChallengesRun PlayChallenges() {
                 const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
                 run.expectedRaceCount = Game::Localise("RACE_WEEKEND_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
             }
+            // The race button with the round's next race, no come-back panel; the player is in the
+            // opening round, so no banner waits for it; the tier's name by itself and on its tab.
+            if (const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime())) {
+                const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+                const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
+                run.expectedRaceButtonLabel = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
+                run.raceButtonLabel = screen->m_raceButtonLabel->GetText();
+                run.raceButtonInteractable = screen->m_raceButton->GetInteractable();
+                run.comeBackShown = screen->m_comeBackParent->IsActiveSelf();
+                run.qualifiedBannerShown = screen->m_mainQualifiedStatusParent->IsActiveSelf();
+                // Every race of the round played: none left, and the button takes no tap.
+                if (player != nullptr) {
+                    const std::vector<int64_t> before = player->RaceProgress;
+                    player->SetRaceScores(std::vector<int64_t>(static_cast<size_t>(round->NumberOfRaces), 100));
+                    boot_rig::RunFor(host, 0.1);
+                    run.noMoreRacesLabel = screen->m_raceButtonLabel->GetText();
+                    run.noMoreRacesInteractable = screen->m_raceButton->GetInteractable();
+                    run.expectedNoMoreRacesLabel = Game::Localise("RACE_WEEKEND_NO_MORE_RACES");
+                    player->SetRaceScores(before);
+                    boot_rig::RunFor(host, 0.1);
+                }
+            }
+            run.difficultyName = screen->m_difficultyName->GetText();
+            run.difficultyTabLabel = screen->m_tabDifficulty->m_difficultyLabel->GetText();
+            run.expectedDifficultyName = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier->Division));
             // The current round's countdown.
             run.endsInNoTime = Game::Localise("RACE_WEEKEND_END_COUNTDOWN", {""});
             if (CountdownTimer* timer = screen->m_currentRoundTimer) {
@@ -313,6 +351,29 @@ RwwChallengesRun PlayChallenges() {
                 run.rowCoins.push_back(row->Prize() != nullptr ? row->Prize()->Coins : -1);
             }
             run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+            // The second row's tap: its bracket's crate (the fixture's brackets give gold crates; this
+            // one a ruby crate, which race weekends name for their tier).
+            if (screen->PrizeRows().size() > 1 && screen->PrizeRows()[1]->m_button != nullptr && screen->PrizeRows()[1]->Prize() != nullptr) {
+                const UIRaceWeekendPrizeItem* row = screen->PrizeRows()[1];
+                std::const_pointer_cast<RaceWeekendPrizeDef>(row->Prize())->GeneratedCrate.Type = static_cast<int32_t>(CrateType::Ruby);
+                boot_rig::RunFor(host, 0.2);
+                // The row's button (its crate icon covers the row's centre, where a touch lands).
+                row->m_button->onClick.Invoke();
+                run.rowTapped = true;
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameCrateInfoPopup>(PopupNames::CrateInfoPopup) != nullptr; },
+                                   boot_rig::FrameBudget{2.0});
+                boot_rig::RunFor(host, 0.2);
+                if (auto* info = race_weekend_rig::Popup<UIGameCrateInfoPopup>(PopupNames::CrateInfoPopup); info != nullptr && info->IsShowingCrate()) {
+                    run.crateInfoOpened = info->ShownCrate() != nullptr;
+                    run.crateTitle = info->m_titleCrate->GetText();
+                    run.crateSeries = info->m_titleSeries->GetText();
+                    run.dropRatesShown = info->m_dropRateButton->IsActiveSelf();
+                }
+                run.expectedCrateTitle = Game::Localise(RaceWeekendData::GetCrateNameByDivision(tier->DifficultyIndex));
+                run.expectedCrateSeries = Game::Localise("CARDSTATSPOPUP_SERIES_UNLOCK", {std::to_string(tier->CardPrizeSeries)});
+                QuarnScreenManager::ClosePopup(PopupNames::CrateInfoPopup);
+                boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::CrateInfoPopup); }, boot_rig::FrameBudget{2.0});
+            }
 
             // The rounds tab in the opening round.
             run.roundsTabTapped = screen->m_rounds.m_tabButton != nullptr && race_weekend_rig::Touch(host, screen->m_rounds.m_tabButton->GetGameObject());
@@ -427,6 +488,19 @@ struct RwwDifficultyRun {
     bool otherTabTapped = false, otherMarked = false;
     RwwRoundPrizesShown otherPrizes;
     RwwListShown list;
+    // The banners of three tiers open to the player: the first without a recommended score, the
+    // second with one the player's cards reach (its series capped), the third with one out of
+    // reach (no cap).
+    bool ownsACard = false;
+    std::vector<bool> scoreBannerShown, scoreBannerReached, seriesRowShown;
+    std::string scoreBannerText, expectedScoreBannerText, seriesRowText, expectedSeriesRowText;
+    bool legendaryExpectedShown = false, legendaryShown = true;
+    std::string legendaryText, expectedLegendaryText;
+    // The join button before the challenges were seen: the redirect popup over the challenges'
+    // sub-tab, the seeing kept; the second tap the join popup.
+    bool viewedBefore = true, firstJoinTapped = false, redirectOpened = false, viewedAfterRedirect = false;
+    bool redirectClosed = false, secondJoinTapped = false, joinOpened = false, redirectAgain = true;
+    UIGameRaceWeekendDifficultyScreen::Tab tabAfterRedirect = UIGameRaceWeekendDifficultyScreen::Tab::Summary;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
     std::string source;
@@ -442,6 +516,7 @@ struct RwwDifficultyRun {
 RwwDifficultyRun PlayDifficulty() {
     RwwRig rig("difficulty-player");
     rig.backend.RaceWeekends().AddEvent(1800);  // the first qualifying round, not registered
+    rig.backend.SetSyncSection("configVars", R"({"QZGPRecommendedTeamScore:1":1,"QZGPRecommendedTeamScore:2":2000000000})");
     RwwDifficultyRun run;
     std::string text;
     const int exitCode = rig.Boot(
@@ -505,6 +580,59 @@ RwwDifficultyRun PlayDifficulty() {
             }
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
+            // The banners: the first three tiers opened to the player's division.
+            if (event->DifficultyTiers.size() >= 3) {
+                for (const std::shared_ptr<DriverCard>& d : cards->GetOwnedDrivers()) run.ownsACard = run.ownsACard || d->PowerLevelUnbuffed() > 0;
+                for (std::size_t i = 0; i < 3; ++i) event->DifficultyTiers[i]->Division = Division::Beginner;
+                event->DifficultyTiers[0]->MaxSeries = 0;
+                event->DifficultyTiers[1]->MaxSeries = 12;
+                event->DifficultyTiers[2]->MaxSeries = 0;
+                const UIGameRaceWeekendDifficultyScreen::TeamScoreBanner& banner = screen->m_teamScoreBanner;
+                for (int32_t i = 0; i < 3; ++i) {
+                    screen->SelectDifficulty(i);
+                    boot_rig::RunFor(host, 0.1);
+                    run.scoreBannerShown.push_back(shownNow(banner.m_root));
+                    run.scoreBannerReached.push_back(banner.m_background->GetColor() == banner.m_allowedToParticipateColor);
+                    run.seriesRowShown.push_back(shownNow(screen->m_assetLimitSeriesRow.m_root));
+                    if (i == 1) {
+                        run.scoreBannerText = banner.m_messageLabel->GetText();
+                        run.seriesRowText = screen->m_assetLimitSeriesRow.m_label.m_label->GetText();
+                    }
+                }
+                run.expectedScoreBannerText = Game::Localise("GP_RECOMMENDED_TEAM_SCORE", {"1"});
+                run.expectedSeriesRowText = Game::Localise("GP_SERIES_LIMIT_AVAILABLE", {"1", "12"});
+                run.legendaryExpectedShown = cards->LegendaryDriversExistForCurrentSeason();
+                run.legendaryShown = shownNow(screen->m_legendaryDriverLimitationLabel.m_root);
+                run.legendaryText = screen->m_legendaryDriverLimitationLabel.m_label->GetText();
+                run.expectedLegendaryText = Game::Localise(event->AllowLegendaryDrivers ? "GP_LEGENDARY_DRIVERS_ALLOWED" : "ASSET_LIMITATION_NO_LEGENDARY_DRIVERS");
+                screen->SelectDifficulty(run.selectedBefore);
+                boot_rig::RunFor(host, 0.1);
+            }
+            // The join button before the challenges were seen, then again.
+            if (Save* save = SaveManager::Current()) {
+                run.viewedBefore = save->m_hasViewedLoadoutChallengeInfo;
+                run.firstJoinTapped = race_weekend_rig::Touch(host, screen->m_joinButton->GetGameObject());
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameLoadoutChallengeRedirectPopup>(PopupNames::LoadoutChallengeRedirectPopup) != nullptr; },
+                                   boot_rig::FrameBudget{2.0});
+                auto* redirect = race_weekend_rig::Popup<UIGameLoadoutChallengeRedirectPopup>(PopupNames::LoadoutChallengeRedirectPopup);
+                run.redirectOpened = redirect != nullptr;
+                run.tabAfterRedirect = screen->CurrentTab();
+                run.viewedAfterRedirect = save->m_hasViewedLoadoutChallengeInfo;
+                if (redirect != nullptr && redirect->m_okButton != nullptr) {
+                    boot_rig::RunFor(host, 0.2);
+                    race_weekend_rig::Touch(host, redirect->m_okButton->GetGameObject());
+                    boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup); },
+                                       boot_rig::FrameBudget{2.0});
+                    run.redirectClosed = !Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup);
+                }
+                run.secondJoinTapped = race_weekend_rig::Touch(host, screen->m_joinButton->GetGameObject());
+                boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup); }, boot_rig::FrameBudget{2.0});
+                run.joinOpened = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup);
+                run.redirectAgain = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup);
+                boot_rig::RunFor(host, 0.2);
+                QuarnScreenManager::ClosePopup(PopupNames::RaceWeekendJoinPopup);
+                boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup); }, boot_rig::FrameBudget{2.0});
+            }
             // The rewards: the brackets the server gives (widths 1, 2 and 7).
             run.rewardsTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[1]->GetGameObject());
             boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 3; }, boot_rig::FrameBudget{5.0});
@@ -592,7 +720,7 @@ TEST(ProgramRaceWeekendRoundsTab, TheOpeningRoundShowsItsStageItsCountdownAndThe
 
 // The race weekend screen's prizes tab shows one row per finishing position of the player's
 // tier's brackets (widths 1, 2 and 7: ten rows), each with the bracket that holds it, once the
-// server's list has arrived.
+// server's list has arrived; a row's tap opens its bracket's crate information.
 TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     const RwwChallengesRun& run = ChallengesRun();
     ASSERT_TRUE(run.why.empty()) << run.why;
@@ -601,6 +729,28 @@ TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(run.rowCoins, (std::vector<int64_t>{1000, 2000, 2000, 7000, 7000, 7000, 7000, 7000, 7000, 7000}));
     EXPECT_FALSE(run.spinnerAfterPrizes);
+    // A row's tap shows its bracket's crate, named for the tier, in the tier's prize series.
+    EXPECT_TRUE(run.rowTapped);
+    ASSERT_TRUE(run.crateInfoOpened);
+    EXPECT_EQ(run.crateTitle, run.expectedCrateTitle);
+    EXPECT_EQ(run.crateSeries, run.expectedCrateSeries);
+    EXPECT_FALSE(run.dropRatesShown) << "a bracket's crate has no drop rates to ask for";
+}
+
+// The race weekend screen's race button in the opening round offers the round's next race; with
+// every race played it reads none left and takes no tap. No come-back panel or qualified banner
+// shows for a player racing the opening round; the tier's name shows by itself and on its tab.
+TEST(ProgramRaceWeekendRaceButton, ItOffersTheNextRaceAndNamesThePlayersTier) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_EQ(run.raceButtonLabel, run.expectedRaceButtonLabel);
+    EXPECT_TRUE(run.raceButtonInteractable);
+    EXPECT_EQ(run.noMoreRacesLabel, run.expectedNoMoreRacesLabel);
+    EXPECT_FALSE(run.noMoreRacesInteractable);
+    EXPECT_FALSE(run.comeBackShown);
+    EXPECT_FALSE(run.qualifiedBannerShown);
+    EXPECT_EQ(run.difficultyName, run.expectedDifficultyName);
+    EXPECT_EQ(run.difficultyTabLabel, run.expectedDifficultyName);
 }
 
 // The program with an unregistered player during the first qualifying round, every tier with a
@@ -629,6 +779,29 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_EQ(run.selectedAfter, run.expectedSelected);
     EXPECT_TRUE(run.otherMarked);
     EXPECT_EQ(run.otherPrizes.coins, (std::vector<std::string>{"950", "950", "950"})) << "the tapped tier's winnings per race";
+    // The banners: a recommended score only where the tier has one, in the reached colour when
+    // the player's best cards reach it; the series limit only for a capped tier.
+    ASSERT_TRUE(run.ownsACard) << "the fixture player owns no driver with power";
+    EXPECT_EQ(run.scoreBannerShown, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(run.scoreBannerReached[1], true);
+    EXPECT_EQ(run.scoreBannerReached[2], false) << "a score out of the player's reach";
+    EXPECT_EQ(run.scoreBannerText, run.expectedScoreBannerText);
+    EXPECT_EQ(run.seriesRowShown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(run.seriesRowText, run.expectedSeriesRowText);
+    EXPECT_EQ(run.legendaryShown, run.legendaryExpectedShown);
+    if (run.legendaryExpectedShown) {
+        EXPECT_EQ(run.legendaryText, run.expectedLegendaryText);
+    }
+    // The first join tap leads to the challenges, the second joins.
+    EXPECT_FALSE(run.viewedBefore);
+    EXPECT_TRUE(run.firstJoinTapped);
+    EXPECT_TRUE(run.redirectOpened);
+    EXPECT_EQ(run.tabAfterRedirect, UIGameRaceWeekendDifficultyScreen::Tab::LoadoutChallenge);
+    EXPECT_TRUE(run.viewedAfterRedirect);
+    EXPECT_TRUE(run.redirectClosed);
+    EXPECT_TRUE(run.secondJoinTapped);
+    EXPECT_TRUE(run.joinOpened);
+    EXPECT_FALSE(run.redirectAgain);
     EXPECT_FALSE(run.listOnSummary) << "the challenges have their own sub-tab";
     EXPECT_TRUE(run.rewardsTabTapped);
     EXPECT_EQ(run.topPrizePosition, "1");
