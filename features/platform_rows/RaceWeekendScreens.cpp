@@ -4,6 +4,7 @@
 #include "features/platform_rows/RaceWeekendScreens.h"
 
 #include "app/boot/HeadlessClientScene.h"
+#include "base/Format.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
@@ -238,6 +239,7 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_assetLimitSeriesRow.m_label.m_label);
     remap(m_legendaryDriverLimitationLabel.m_root);
     remap(m_legendaryDriverLimitationLabel.m_label);
+    for (QuarnText** label : {&m_entryFee, &m_feePerRace, &m_winningPerRace, &m_crateContentMessage, &m_infoAssetPrizesSeriesLabel}) remap(*label);
 }
 
 void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
@@ -319,6 +321,18 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     if (tier == nullptr) return;
     for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
         if (m_difficultyTabs[i] != nullptr) m_difficultyTabs[i]->SetSelected(static_cast<int32_t>(i) == m_selected);
+    }
+    // The tier's fees, winnings and crate contents.
+    {
+        const auto setText = [](QuarnText* label, const std::string& text) {
+            if (label != nullptr) label->SetText(text);
+        };
+        setText(m_entryFee, base::Format("<sprite=0> {0:N0}", tier->EntryFee));
+        setText(m_feePerRace, base::Format("<sprite=0> {0:N0}", tier->PricePerRace));
+        setText(m_winningPerRace, base::Format("{0:N0}", tier->WinningPerRace));
+        const std::string crateContent = Game::Localise("GP_CRATE_CONTENT_MESSAGE", {"1", std::to_string(tier->CardPrizeSeries)});
+        setText(m_crateContentMessage, crateContent);
+        setText(m_infoAssetPrizesSeriesLabel, crateContent);
     }
     // The series limit (a tier below division 10 with a cap) against the active loadout's highest
     // series, and whether the event takes legendary drivers (while the season has any).
@@ -960,9 +974,19 @@ void UseRaceWeekendScreens() {
             legendary.m_unrestrictedColor = kiln::Color::White();
             legendary.m_root->SetActive(false);
         }
+        // The fees and winnings, then the crates' contents, down the summary's middle; the prize
+        // series beside the rewards' round prizes.
+        {
+            const char* names[] = {"EntryFee", "FeePerRace", "WinningPerRace", "CrateContentMessage"};
+            QuarnText** labels[] = {&screen->m_entryFee, &screen->m_feePerRace, &screen->m_winningPerRace, &screen->m_crateContentMessage};
+            for (int i = 0; i < 4; ++i) {
+                *labels[i] = &template_boxes::LiteralWhiteLabel(*screen->m_summaryTab, names[i], {0.05f, 0.7f - 0.08f * static_cast<float>(i), 0.9f, 0.06f});
+            }
+        }
         screen->m_prizesTab = &template_boxes::Box(*canvas, "PrizesTab", tabArea);
         screen->m_topPrize = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.86f, 0.9f, 0.1f});
-        screen->m_rewardsPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_prizesTab, {0.05f, 0.70f, 0.9f, 0.14f});
+        screen->m_rewardsPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_prizesTab, {0.05f, 0.70f, 0.9f, 0.12f});
+        screen->m_infoAssetPrizesSeriesLabel = &template_boxes::LiteralWhiteLabel(*screen->m_prizesTab, "PrizesSeries", {0.05f, 0.82f, 0.9f, 0.035f});
         screen->m_prizesParent = &template_boxes::Box(*screen->m_prizesTab, "Prizes", {0.05f, 0.0f, 0.9f, 0.68f});
         screen->m_prizeTemplate = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.0f, 0.9f, 0.08f});
         screen->m_prizeTemplate->GetGameObject().SetActive(false);

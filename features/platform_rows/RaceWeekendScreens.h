@@ -99,6 +99,11 @@ public:
           m_teamScoreBanner(other.m_teamScoreBanner),
           m_assetLimitSeriesRow(other.m_assetLimitSeriesRow),
           m_legendaryDriverLimitationLabel(other.m_legendaryDriverLimitationLabel),
+          m_entryFee(other.m_entryFee),
+          m_feePerRace(other.m_feePerRace),
+          m_winningPerRace(other.m_winningPerRace),
+          m_crateContentMessage(other.m_crateContentMessage),
+          m_infoAssetPrizesSeriesLabel(other.m_infoAssetPrizesSeriesLabel),
           m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
@@ -168,6 +173,13 @@ public:
         kiln::Color m_restrictedColor{}, m_unrestrictedColor{};
         void SetLimitation(bool allowed, bool legendaryDriverEquipped) const;
     } m_legendaryDriverLimitationLabel;
+    // The shown tier's fees and winnings (coins, the soft-currency icon before a fee), and what its
+    // crates hold (the prize series, in the summary and beside the prizes).
+    QuarnText* m_entryFee = nullptr;
+    QuarnText* m_feePerRace = nullptr;
+    QuarnText* m_winningPerRace = nullptr;
+    QuarnText* m_crateContentMessage = nullptr;
+    QuarnText* m_infoAssetPrizesSeriesLabel = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -46,6 +46,7 @@
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -491,6 +492,8 @@ struct RwwDifficultyRun {
     // The banners of three tiers open to the player: the first without a recommended score, the
     // second with one the player's cards reach (its series capped), the third with one out of
     // reach (no cap).
+    // The recommended tier's fees, winnings and crate contents, and what they should read.
+    std::vector<std::string> feeTexts, expectedFeeTexts;
     bool ownsACard = false;
     std::vector<bool> scoreBannerShown, scoreBannerReached, seriesRowShown;
     std::string scoreBannerText, expectedScoreBannerText, seriesRowText, expectedSeriesRowText;
@@ -580,6 +583,15 @@ RwwDifficultyRun PlayDifficulty() {
             }
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
+            if (const std::shared_ptr<RaceWeekendDifficultyTier> shownTier = event->GetTierAt(run.selectedBefore)) {
+                for (const QuarnText* label : {screen->m_entryFee, screen->m_feePerRace, screen->m_winningPerRace, screen->m_crateContentMessage,
+                                               screen->m_infoAssetPrizesSeriesLabel}) {
+                    run.feeTexts.push_back(label->GetText());
+                }
+                const std::string content = Game::Localise("GP_CRATE_CONTENT_MESSAGE", {"1", std::to_string(shownTier->CardPrizeSeries)});
+                run.expectedFeeTexts = {"<sprite=0> " + WidgetText::Amount(shownTier->EntryFee), "<sprite=0> " + WidgetText::Amount(shownTier->PricePerRace),
+                                        "800", content, content};
+            }
             // The banners: the first three tiers opened to the player's division.
             if (event->DifficultyTiers.size() >= 3) {
                 for (const std::shared_ptr<DriverCard>& d : cards->GetOwnedDrivers()) run.ownsACard = run.ownsACard || d->PowerLevelUnbuffed() > 0;
@@ -779,6 +791,8 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_EQ(run.selectedAfter, run.expectedSelected);
     EXPECT_TRUE(run.otherMarked);
     EXPECT_EQ(run.otherPrizes.coins, (std::vector<std::string>{"950", "950", "950"})) << "the tapped tier's winnings per race";
+    ASSERT_EQ(run.feeTexts.size(), 5u);
+    EXPECT_EQ(run.feeTexts, run.expectedFeeTexts) << "entry fee, fee per race, winnings per race, crate contents twice";
     // The banners: a recommended score only where the tier has one, in the reached colour when
     // the player's best cards reach it; the series limit only for a capped tier.
     ASSERT_TRUE(run.ownsACard) << "the fixture player owns no driver with power";
