@@ -27,6 +27,7 @@
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/platform_rows/RaceWeekendTeamScore.h"
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -63,20 +64,6 @@ CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 TeamLoadout* ActiveLoadout() {
     auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
     return loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
-}
-
-// The best team the player's owned cards make: the strongest component of each part type and the
-// two strongest drivers, unbuffed (the team score the recommended scores are set against).
-int64_t BestPossibleLoadoutPowerUnbuffed(const CardManager& cards) {
-    std::vector<std::pair<int32_t, int32_t>> components;
-    for (const std::shared_ptr<ComponentCard>& card : cards.GetOwnedComponents()) {
-        if (card != nullptr) components.emplace_back(static_cast<int32_t>(card->ComponentType()), card->PowerLevelUnbuffed());
-    }
-    std::vector<int32_t> drivers;
-    for (const std::shared_ptr<DriverCard>& card : cards.GetOwnedDrivers()) {
-        if (card != nullptr) drivers.push_back(card->PowerLevelUnbuffed());
-    }
-    return BestPossibleLoadoutPower(components, std::move(drivers));
 }
 
 }  // namespace race_weekend_screens
@@ -305,13 +292,65 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
         tab->SetDifficultyLabel(*event->DifficultyTiers[i]);
         tab->AddButtonListener([this, i] { SelectDifficulty(static_cast<int32_t>(i)); });
     }
-    // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier.
-    SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QZEventCode::LoadoutChanged);
-    SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QuarnUIEventCode::OnPopupClosed);
+    // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier;
+    // the event's change checks it still has something to offer.
+    SubscribeToEvent(EventRouter::Handler0([this] { Refresh(); }), QZEventCode::LoadoutChanged);
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& closed) {
+                         const auto* popup = std::any_cast<PopupNames>(&closed);
+                         OnPopupClosed(popup != nullptr ? *popup : PopupNames::None);
+                     }),
+                     QuarnUIEventCode::OnPopupClosed);
     SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
+    SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
+    if (LeaveWhenRegistered()) return;
     // Each showing opens on the summary.
     SwitchToTab(Tab::Summary);
     ShowDifficulty();
+}
+
+bool UIGameRaceWeekendDifficultyScreen::LeaveWhenRegistered() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    if (player == nullptr || !player->IsRegistered()) return false;
+    QuarnScreenManager* screens = QuarnScreenManager::Installed();
+    QZLogUtil::Log(race_weekend_screens::kRaceWeekendScreensSection, "The player is registered in the race weekend: back to the game-mode screen.");
+    if (screens != nullptr) screens->CloseAllPopups();
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+    return true;
+}
+
+void UIGameRaceWeekendDifficultyScreen::Refresh() {
+    const QuarnScreenManager* screens = QuarnScreenManager::Installed();
+    if (screens == nullptr || screens->CurrentScreen() != this) return;
+    if (LeaveWhenRegistered()) return;
+    ShowDifficulty();
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnPopupClosed(PopupNames closed) {
+    // The join road's own popups (the join popup, its loading popup and the join confirmation)
+    // lead on by themselves: a registration made here opens the confirmation right after the join
+    // popup closes, and the confirmation goes on to the race weekend screen.
+    const bool joinRoad = closed == PopupNames::RaceWeekendJoinPopup || closed == PopupNames::LoadingPopup ||
+                          closed == PopupNames::RaceWeekendJoinConfirmPopup;
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    if (joinRoad && player != nullptr && player->IsRegistered()) return;
+    Refresh();
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnRaceWeekendChanged() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    DifficultyScreenEventFacts facts;
+    facts.hasEvent = event != nullptr;
+    facts.hasCurrentRound = event != nullptr && event->GetCurrentRound(Game::ServerTime()) != nullptr;
+    facts.playerDataExpired = weekends != nullptr && weekends->IsCurrentPlayerDataExpired();
+    facts.hasPlayerTier = event != nullptr && weekends->GetCurrentPlayerDifficultyTier(*event) != nullptr;
+    if (DifficultyScreenStaysOnEventChange(facts)) {
+        Refresh();
+        return;
+    }
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
 }
 
 void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {

@@ -195,6 +195,16 @@ public:
     void SwitchToTab(Tab tab);
     // The brackets of the shown tier once the server's list has arrived.
     void RefreshPrizes();
+    // The event's change: the shown tier is drawn again while the event has a current round and
+    // the player's data is fresh and names a tier; otherwise back to the game-mode screen.
+    void OnRaceWeekendChanged();
+    // A loadout change or a closed popup, while this is the current screen: a player who is
+    // registered by now leaves for the game-mode screen, the popups closed; else the shown tier is
+    // drawn again.
+    void Refresh();
+    // Refresh, except for a registered player when the closed popup is one of the join road's
+    // (join, loading, join confirmation): the road leads on to the race weekend screen itself.
+    void OnPopupClosed(PopupNames closed);
 
     int32_t SelectedTier() const { return m_selected; }
     int32_t TabLayout() const { return m_tabLayout; }
@@ -203,6 +213,9 @@ public:
 
 private:
     void ShowDifficulty();
+    // A registered player does not pick a tier again: closes the popups and leaves for the
+    // game-mode screen (true when it left).
+    bool LeaveWhenRegistered();
     // The top prize and one row per bracket, each at the last position of its bracket.
     void ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
 

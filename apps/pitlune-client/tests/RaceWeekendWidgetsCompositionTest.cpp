@@ -38,6 +38,9 @@
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "foundation/EventRouter.h"
+#include "app/QZEventCode.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureRaceWeekends.h"
@@ -512,9 +515,26 @@ struct RwwDifficultyRun {
     bool closeTapped = false, closed = false;
     std::vector<UIGameRaceWeekendLimitationsPopup::Action> actions;
     std::string afterClose;
+    // The exits: the event's change with fresh, unregistered player data naming a tier keeps the
+    // screen; with expired data it goes to the game-mode screen. Registered by the server while a
+    // popup is over it, the next loadout change leaves with the popups closed.
+    std::string afterFreshChange, afterExpiredChange, afterRegistered;
+    bool popupOverRegistered = false, popupClosedOnLeaving = false;
     // The race-lock popup opened over it.
     std::string lockMessage, expectedLockMessage, afterHome;
 };
+
+// Player data for the event as the server sends it: a tier, an expiry, buckets (none registered).
+std::shared_ptr<RaceWeekendPlayerDataDTO> RwwPlayerData(const RaceWeekendData& event, base::DateTime expiry, std::vector<std::string> buckets) {
+    auto dto = std::make_shared<RaceWeekendPlayerDataDTO>();
+    dto->quarnId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
+    dto->eventId = event.RaceWeekendID;
+    dto->expiryDate = expiry;
+    dto->difficultyTier = 0;
+    dto->buckets.emplace();
+    for (std::string& bucket : buckets) dto->buckets->push_back(std::move(bucket));
+    return dto;
+}
 
 RwwDifficultyRun PlayDifficulty() {
     RwwRig rig("difficulty-player");
@@ -671,6 +691,33 @@ RwwDifficultyRun PlayDifficulty() {
             run.closed = race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) == nullptr;
             run.actions = limits->ActionsSent();
             run.afterClose = race_weekend_rig::ScreenNow();
+
+            // The exits. Fresh player data naming a tier, not registered: the event's change redraws.
+            const std::string empty(k_emptyBucketId);
+            weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(3600.0), {empty, empty, empty}), false);
+            EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+            boot_rig::RunFor(host, 0.5);
+            run.afterFreshChange = race_weekend_rig::ScreenNow();
+            // Expired: back to the game-mode screen.
+            weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(-60.0), {empty, empty, empty}), false);
+            EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "RaceWeekendDifficultyScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterExpiredChange = race_weekend_rig::ScreenNow();
+            // Back on the screen with fresh data, the limitations popup over it; the server then
+            // registers the player, and the next loadout change leaves with the popup closed.
+            weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(3600.0), {empty, empty, empty}), false);
+            if (rig.GoToScreen<UIGameRaceWeekendDifficultyScreen>(host, ScreenNames::RaceWeekendDifficultyScreen) == screen) {
+                race_weekend_rig::Touch(host, screen->m_assetLimitHelpButton->GetGameObject());
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
+                                   boot_rig::FrameBudget{2.0});
+                run.popupOverRegistered = Game::ScreenManager()->IsPopupOpen(PopupNames::GPLimitationsPopup);
+                weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(3600.0), {"bucket-1", empty, empty}), false);
+                EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "RaceWeekendDifficultyScreen"; }, boot_rig::FrameBudget{3.0});
+                boot_rig::RunFor(host, 0.5);
+                run.afterRegistered = race_weekend_rig::ScreenNow();
+                run.popupClosedOnLeaving = !Game::ScreenManager()->IsPopupOpen(PopupNames::GPLimitationsPopup);
+            }
 
             // The race-lock popup: its message, then home.
             auto lock = std::make_shared<RaceLockErrorPopupData>(Game::ServerTime().AddSeconds(600.0));
@@ -841,6 +888,11 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_TRUE(run.closed);
     EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::Closed}));
     EXPECT_EQ(run.afterClose, "RaceWeekendDifficultyScreen");
+    EXPECT_EQ(run.afterFreshChange, "RaceWeekendDifficultyScreen");
+    EXPECT_EQ(run.afterExpiredChange, "GameModeScreen");
+    EXPECT_TRUE(run.popupOverRegistered);
+    EXPECT_EQ(run.afterRegistered, "GameModeScreen");
+    EXPECT_TRUE(run.popupClosedOnLeaving);
     EXPECT_EQ(run.lockMessage, "Races are locked while you race on another device.");
     EXPECT_EQ(run.lockMessage, run.expectedLockMessage);
     EXPECT_EQ(run.afterHome, "HomeScreen");

@@ -64,6 +64,19 @@ int64_t BestPossibleLoadoutPower(const std::vector<std::pair<int32_t, int32_t>>&
 // shown: the first qualifying round) goes to the challenges first, until the player has seen them.
 bool JoinRedirectsToLoadoutChallenges(const RaceWeekendData& event, const RaceWeekendDifficultyTier& tier, bool viewedLoadoutChallengeInfo);
 
+// Whether the difficulty screen stays when the race weekend changes: only while the event has a
+// current round, the player's event data has not expired and names a tier; else it goes back to
+// the game-mode screen, with no message.
+struct DifficultyScreenEventFacts {
+    bool hasEvent = false;
+    bool hasCurrentRound = false;
+    bool playerDataExpired = false;
+    bool hasPlayerTier = false;
+};
+inline bool DifficultyScreenStaysOnEventChange(const DifficultyScreenEventFacts& facts) {
+    return facts.hasEvent && facts.hasCurrentRound && !facts.playerDataExpired && facts.hasPlayerTier;
+}
+
 // Which difficulty tab layout is shown: 3 or 4 tabs, none for other counts.
 inline int32_t DifficultyTabLayout(size_t tiers) { return tiers == 3 || tiers == 4 ? static_cast<int32_t>(tiers) : 0; }
 
