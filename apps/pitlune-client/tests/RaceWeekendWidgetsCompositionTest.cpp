@@ -221,6 +221,11 @@ struct RwwChallengesRun {
     std::vector<bool> roundStages;
     std::string allOutText, expectedAllOutText, qualifiedStatus, expectedQualifiedStatus;
     std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
+    // The tile's featured-assets banner over the event's boosted cards: an owned card, one not
+    // owned and an unknown id (only the owned one shows, with the event's boost); then none owned.
+    std::string ownedCardId, boostText, expectedBoostText;
+    std::vector<std::string> featuredIds;
+    bool featuredShown = false, featuredShownWithoutOwned = true;
 };
 
 RwwChallengesRun PlayChallenges() {
@@ -339,6 +344,29 @@ RwwChallengesRun PlayChallenges() {
                 run.tileTimerKey = tile.TimerText();
                 run.tileTimerShown = tile.m_timer->GetGameObject().IsActiveSelf() && timerParent.IsActiveSelf();
                 run.tileTimer = tile.m_timer->Text().text();
+                // The boosted cards: only those the player owns show.
+                tile.m_featuredAssetsBanner = &BuildGPFeaturedAssetsBanner(standIn, {0.0f, 0.3f, 1.0f, 0.3f});
+                std::shared_ptr<Card> owned;
+                for (const std::shared_ptr<ComponentCard>& c : cards->GetOwnedComponents()) owned = owned != nullptr ? owned : c;
+                for (const std::shared_ptr<DriverCard>& d : cards->GetOwnedDrivers()) owned = owned != nullptr ? owned : d;
+                std::string notOwned;
+                for (const std::shared_ptr<DriverCard>& d : cards->Drivers()) {
+                    if (d != nullptr && notOwned.empty() && cards->GetCardRecordLevel(d->GUID) == 0) notOwned = d->GUID;
+                }
+                if (owned != nullptr) {
+                    run.ownedCardId = owned->GUID;
+                    const std::vector<std::string> buffedBefore = event->BuffedCardsGuids;
+                    event->BuffedCardsGuids = {"no-such-card", notOwned, owned->GUID};
+                    tile.Refresh();
+                    run.featuredShown = tile.m_featuredAssetsBanner->GetGameObject().IsActiveSelf();
+                    for (const FeaturedAsset& asset : tile.m_featuredAssetsBanner->FeaturedAssets()) run.featuredIds.push_back(asset.card->GUID);
+                    run.boostText = tile.m_featuredAssetsBanner->m_cards[0]->m_percentage->GetText();
+                    run.expectedBoostText = std::to_string(event->BuffPercentage) + "%";
+                    event->BuffedCardsGuids = {"no-such-card", notOwned};
+                    tile.Refresh();
+                    run.featuredShownWithoutOwned = tile.m_featuredAssetsBanner->GetGameObject().IsActiveSelf();
+                    event->BuffedCardsGuids = buffedBefore;
+                }
                 host.GetEngine().Destroy(&standIn);
             }
             // The list's own background, right of its panels.
@@ -758,6 +786,19 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     EXPECT_EQ(run.tileTimerKey, "RACE_WEEKEND_END_COUNTDOWN");
     EXPECT_TRUE(run.tileTimerShown);
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
+}
+
+// The game-mode tile's featured-assets banner shows the event's boosted cards the player owns,
+// with the event's boost; ids of cards not owned or unknown are left out, and with none owned the
+// banner hides.
+TEST(ProgramRaceWeekendGameModeTile, ItsFeaturedAssetsBannerShowsTheBoostedCardsThePlayerOwns) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    ASSERT_FALSE(run.ownedCardId.empty()) << "the player owns no card";
+    EXPECT_TRUE(run.featuredShown);
+    EXPECT_EQ(run.featuredIds, std::vector<std::string>{run.ownedCardId});
+    EXPECT_EQ(run.boostText, run.expectedBoostText);
+    EXPECT_FALSE(run.featuredShownWithoutOwned);
 }
 
 // The race weekend screen's rounds tab in the opening round: the opening stage alone, the round's
