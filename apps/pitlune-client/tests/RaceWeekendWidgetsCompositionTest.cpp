@@ -548,6 +548,9 @@ struct RwwDifficultyRun {
     // popup is over it, the next loadout change leaves with the popups closed.
     std::string afterFreshChange, afterExpiredChange, afterRegistered;
     bool popupOverRegistered = false, popupClosedOnLeaving = false;
+    // Pictures of the screen for the recommended tier: its help button and its join button (white)
+    // where the template puts them.
+    std::string helpCapture = "not taken", joinCapture = "not taken";
     // The race-lock popup opened over it.
     std::string lockMessage, expectedLockMessage, afterHome;
 };
@@ -607,6 +610,8 @@ RwwDifficultyRun PlayDifficulty() {
             run.joinShown = shownNow(&screen->m_joinButton->GetGameObject());
             run.lockedShown = shownNow(screen->m_lockedButton) || shownNow(screen->m_lockedInfo);
             run.startsInShown = shownNow(screen->m_startsInButton);
+            run.helpCapture = RwwCapture(host, "race-weekend-difficulty-help", 0.825f, 0.15f, {0.90f, 0.80f, 0.20f, 1.0f});
+            run.joinCapture = RwwCapture(host, "race-weekend-difficulty-join", 0.5f, 0.15f, kiln::Color::White());
             if (screen->m_raceweekendInfoPanel != nullptr) run.roundName = screen->m_raceweekendInfoPanel->m_currentRoundName->GetText();
             run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::QualifyingRound1)));
             run.selectedBefore = screen->SelectedTier();
@@ -929,6 +934,8 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_TRUE(run.closed);
     EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::Closed}));
     EXPECT_EQ(run.afterClose, "RaceWeekendDifficultyScreen");
+    EXPECT_EQ(run.helpCapture, "");
+    EXPECT_EQ(run.joinCapture, "");
     EXPECT_EQ(run.afterFreshChange, "RaceWeekendDifficultyScreen");
     EXPECT_EQ(run.afterExpiredChange, "GameModeScreen");
     EXPECT_TRUE(run.popupOverRegistered);
