@@ -27,6 +27,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
@@ -249,6 +250,47 @@ void UIGameLoadoutChallengeRedirectPopup::RemapReferences(const kiln::ReferenceR
     remap(m_okButton);
 }
 
+void UIGPFeaturedAssetsInfoPopup::Awake() {
+    QuarnPopupBase<GPFeaturedAssetsInfoPopupData>::Awake();
+    if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
+}
+
+void UIGPFeaturedAssetsInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase<GPFeaturedAssetsInfoPopupData>::RemapReferences(remap);
+    remap(m_rowsParent);
+    remap(m_closeButton);
+}
+
+void UIGPFeaturedAssetsInfoPopup::OnDataReceived(const std::shared_ptr<GPFeaturedAssetsInfoPopupData>& data) {
+    QuarnPopupBase<GPFeaturedAssetsInfoPopupData>::OnDataReceived(data);
+    // The rows of an earlier showing go; one row per card, top down.
+    for (const Row& row : m_rows) {
+        if (row.root != nullptr) GetEngine().Destroy(row.root);
+    }
+    m_rows.clear();
+    if (m_rowsParent == nullptr) return;
+    const float height = 0.12f;
+    for (std::size_t j = 0; j < data->FeaturedAssets.size(); ++j) {
+        const FeaturedAsset& asset = data->FeaturedAssets[j];
+        if (asset.card == nullptr) continue;
+        const float top = 1.0f - height * static_cast<float>(m_rows.size());
+        Row row;
+        row.root = &template_boxes::Box(*m_rowsParent, "FeaturedAsset" + std::to_string(j), {0.0f, top - height, 1.0f, height * 0.95f});
+        kiln::GameObject& tile = template_boxes::Box(*row.root, "Tile", {0.0f, 0.0f, 0.2f, 1.0f});
+        row.tile = &tile.AddComponent<FeaturedAssetCard>();
+        row.tile->m_rarityBg = &template_boxes::Box(tile, "RarityBg", {0.0f, 0.0f, 1.0f, 1.0f}).AddComponent<QuarnImage>();
+        row.tile->m_legendaryRarityBg = &template_boxes::Box(tile, "LegendaryRarityBg", {0.0f, 0.0f, 1.0f, 1.0f});
+        row.tile->m_icon = &template_boxes::Box(tile, "Icon", {0.1f, 0.1f, 0.8f, 0.8f}).AddComponent<QuarnImage>();
+        row.tile->m_percentage = &template_boxes::LiteralWhiteLabel(tile, "Percentage", {0.0f, 0.0f, 1.0f, 0.25f});
+        row.tile->SetCard(asset);
+        row.name = &template_boxes::LiteralWhiteLabel(*row.root, "Name", {0.22f, 0.5f, 0.78f, 0.5f});
+        row.name->SetText(asset.card->Name);
+        row.description = &template_boxes::LiteralWhiteLabel(*row.root, "Description", {0.22f, 0.0f, 0.78f, 0.5f});
+        row.description->SetText(Game::Localise("STAT_BOOST_PERCENTAGE", {asset.GetPercentageAsString()}));
+        m_rows.push_back(row);
+    }
+}
+
 namespace {
 
 constexpr kiln::Color kLockPopupsBackdrop{0.14f, 0.06f, 0.08f, 0.95f};
@@ -320,9 +362,19 @@ void BuildLoadoutChallengeRedirectPopup(kiln::GameObject& root) {
     template_boxes::Label(popup.m_okButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("GENERAL_OK");
 }
 
+void BuildFeaturedAssetsInfoPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = LockPopupsCanvas(root);
+    auto& popup = root.AddComponent<UIGPFeaturedAssetsInfoPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::GPFeaturedAssetsPopup);
+    popup.m_rowsParent = &template_boxes::Box(canvas, "Rows", {0.05f, 0.15f, 0.9f, 0.75f});
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.85f, 0.93f, 0.1f, 0.05f}, kLockPopupsButton);
+}
+
 }  // namespace
 
 void UseRaceWeekendLockPopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::GPFeaturedAssetsPopup, BuildFeaturedAssetsInfoPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::RaceLockErrorPopup, BuildRaceLockErrorPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::GPLimitationsPopup, BuildLimitationsPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::LoadoutChallengeRedirectPopup, BuildLoadoutChallengeRedirectPopup);

@@ -3,6 +3,8 @@
 
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 
+#include "features/platform_rows/RaceWeekendLockPopups.h"
+
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -24,6 +26,7 @@
 #include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -669,6 +672,18 @@ void GPFeaturedAssetsBanner::RemapReferences(const kiln::ReferenceRemap& remap) 
     remap(m_assetName);
     remap(m_subtitle);
     for (FeaturedAssetCard*& card : m_cards) remap(card);
+    remap(m_infoButton);
+}
+
+void GPFeaturedAssetsBanner::Start() {
+    kiln::Component::Start();
+    if (m_infoButton != nullptr) m_infoButton->onClick.AddListener([this] { OnClickInfoButton(); });
+}
+
+void GPFeaturedAssetsBanner::OnClickInfoButton() const {
+    auto data = std::make_shared<GPFeaturedAssetsInfoPopupData>();
+    data->FeaturedAssets = m_featuredAssets;
+    QuarnScreenManager::OpenPopup(PopupNames::GPFeaturedAssetsPopup, std::move(data));
 }
 
 void GPFeaturedAssetsBanner::SetUpBanner(const std::vector<FeaturedAsset>& featuredAssets) {
@@ -735,6 +750,7 @@ GPFeaturedAssetsBanner& BuildGPFeaturedAssetsBanner(kiln::GameObject& parent, ki
         card.m_percentage = &template_boxes::LiteralWhiteLabel(slot, "Percentage", {0.0f, 0.0f, 1.0f, 0.2f});
         banner.m_cards.push_back(&card);
     }
+    banner.m_infoButton = &template_boxes::ButtonPanel(root, "InfoButton", {0.9f, 0.85f, 0.1f, 0.15f}, kSharedWidgetsCoins);
     return banner;
 }
 

@@ -355,14 +355,23 @@ class GPFeaturedAssetsBanner : public kiln::Component {
 public:
     GPFeaturedAssetsBanner() = default;
     GPFeaturedAssetsBanner(const GPFeaturedAssetsBanner& other)
-        : kiln::Component(other), m_title(other.m_title), m_assetName(other.m_assetName), m_subtitle(other.m_subtitle), m_cards(other.m_cards) {}
+        : kiln::Component(other),
+          m_title(other.m_title),
+          m_assetName(other.m_assetName),
+          m_subtitle(other.m_subtitle),
+          m_cards(other.m_cards),
+          m_infoButton(other.m_infoButton) {}
 
     QuarnText* m_title = nullptr;
     QuarnText* m_assetName = nullptr;
     QuarnText* m_subtitle = nullptr;
     std::vector<FeaturedAssetCard*> m_cards;
+    // Opens "GPFeaturedAssetsPopup" with the banner's cards.
+    kiln::Button* m_infoButton = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Start() override;
+    void OnClickInfoButton() const;
     bool HasCardAssets() const { return !m_featuredAssets.empty(); }
     void SetUpBanner(const std::vector<FeaturedAsset>& featuredAssets);
     void SetInitialCards();

@@ -226,6 +226,10 @@ struct RwwChallengesRun {
     std::string ownedCardId, boostText, expectedBoostText;
     std::vector<std::string> featuredIds;
     bool featuredShown = false, featuredShownWithoutOwned = true;
+    // The banner's info button: the featured assets popup, one row per card (name, description).
+    bool featuredPopupOpened = false;
+    std::vector<std::string> featuredPopupNames, featuredPopupDescriptions;
+    std::string expectedFeaturedDescription, ownedCardName;
 };
 
 RwwChallengesRun PlayChallenges() {
@@ -362,6 +366,22 @@ RwwChallengesRun PlayChallenges() {
                     for (const FeaturedAsset& asset : tile.m_featuredAssetsBanner->FeaturedAssets()) run.featuredIds.push_back(asset.card->GUID);
                     run.boostText = tile.m_featuredAssetsBanner->m_cards[0]->m_percentage->GetText();
                     run.expectedBoostText = std::to_string(event->BuffPercentage) + "%";
+                    // Its info button: the popup lists the card with its boost in words.
+                    boot_rig::RunFor(host, 0.1);
+                    run.ownedCardName = owned->Name;
+                    run.expectedFeaturedDescription = Game::Localise("STAT_BOOST_PERCENTAGE", {std::to_string(event->BuffPercentage)});
+                    tile.m_featuredAssetsBanner->m_infoButton->onClick.Invoke();
+                    boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGPFeaturedAssetsInfoPopup>(PopupNames::GPFeaturedAssetsPopup) != nullptr; },
+                                       boot_rig::FrameBudget{2.0});
+                    if (auto* popup = race_weekend_rig::Popup<UIGPFeaturedAssetsInfoPopup>(PopupNames::GPFeaturedAssetsPopup)) {
+                        run.featuredPopupOpened = true;
+                        for (const UIGPFeaturedAssetsInfoPopup::Row& row : popup->Rows()) {
+                            run.featuredPopupNames.push_back(row.name->GetText());
+                            run.featuredPopupDescriptions.push_back(row.description->GetText());
+                        }
+                        popup->Close();
+                        boot_rig::RunFor(host, 0.2);
+                    }
                     event->BuffedCardsGuids = {"no-such-card", notOwned};
                     tile.Refresh();
                     run.featuredShownWithoutOwned = tile.m_featuredAssetsBanner->GetGameObject().IsActiveSelf();
@@ -794,8 +814,8 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
 }
 
 // The game-mode tile's featured-assets banner shows the event's boosted cards the player owns,
-// with the event's boost; ids of cards not owned or unknown are left out, and with none owned the
-// banner hides.
+// with the event's boost, and its info button opens the featured assets popup listing them; ids of
+// cards not owned or unknown are left out, and with none owned the banner hides.
 TEST(ProgramRaceWeekendGameModeTile, ItsFeaturedAssetsBannerShowsTheBoostedCardsThePlayerOwns) {
     const RwwChallengesRun& run = ChallengesRun();
     ASSERT_TRUE(run.why.empty()) << run.why;
@@ -804,6 +824,9 @@ TEST(ProgramRaceWeekendGameModeTile, ItsFeaturedAssetsBannerShowsTheBoostedCards
     EXPECT_EQ(run.featuredIds, std::vector<std::string>{run.ownedCardId});
     EXPECT_EQ(run.boostText, run.expectedBoostText);
     EXPECT_FALSE(run.featuredShownWithoutOwned);
+    EXPECT_TRUE(run.featuredPopupOpened);
+    EXPECT_EQ(run.featuredPopupNames, std::vector<std::string>{run.ownedCardName});
+    EXPECT_EQ(run.featuredPopupDescriptions, std::vector<std::string>{run.expectedFeaturedDescription});
 }
 
 // The race weekend screen's rounds tab in the opening round: the opening stage alone, the round's
