@@ -48,6 +48,7 @@
 #include "ui/core/UIEnums.h"
 
 #include <algorithm>
+#include <any>
 #include <functional>
 #include <utility>
 
