@@ -187,6 +187,7 @@ void UIGameRaceWeekendDifficultyScreen::SelectDifficulty(int32_t index) {
 void UIGameRaceWeekendDifficultyScreen::Awake() {
     if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
     if (m_assetLimitHelpButton != nullptr) m_assetLimitHelpButton->onClick.AddListener([this] { OnAssetLimitHelpButtonClicked(); });
+    if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
     for (std::size_t i = 0; i < m_tabButtons.size(); ++i) {
         const auto tab = static_cast<Tab>(i);
         if (m_tabButtons[i] != nullptr) m_tabButtons[i]->onClick.AddListener([this, tab] { SwitchToTab(tab); });
@@ -199,6 +200,7 @@ void UIGameRaceWeekendDifficultyScreen::Awake() {
 void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_joinButton);
+    remap(m_backButton);
     remap(m_assetLimitHelpButton);
     remap(m_loadoutChallengeInfoList);
     remap(m_summaryPrizeList);
@@ -466,6 +468,8 @@ void UIGameRaceWeekendDifficultyScreen::OnAssetLimitHelpButtonClicked() {
     limits->m_isLoadoutRestricted = IsActiveLoadoutGPRestricted(*event, *tier);
     QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
 }
+
+void UIGameRaceWeekendDifficultyScreen::GoBackToGameModeScreen() { QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen); }
 
 void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
     RaceWeekendManager* weekends = race_weekend_screens::Weekends();
@@ -947,6 +951,8 @@ void UseRaceWeekendScreens() {
         if (screen == nullptr || canvas == nullptr) return;
         screen->m_assetLimitHelpButton = &template_boxes::ButtonPanel(*canvas, "AssetLimitHelpButton", {0.75f, 0.1f, 0.15f, 0.1f},
                                                                       race_weekend_screens::kRaceWeekendScreensHelpButton);
+        screen->m_backButton = &template_boxes::ButtonPanel(*canvas, "BackButton", {0.0f, 0.935f, 0.045f, 0.06f},
+                                                            race_weekend_screens::kRaceWeekendScreensTabButton);
         // The sub-tabs between the action area and their buttons' row.
         const char* tabNames[] = {"SummaryTabButton", "RewardsTabButton", "LoadoutChallengeTabButton"};
         for (int i = 0; i < 3; ++i) {

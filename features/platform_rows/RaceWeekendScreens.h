@@ -75,6 +75,7 @@ public:
     UIGameRaceWeekendDifficultyScreen(const UIGameRaceWeekendDifficultyScreen& other)
         : QuarnScreenBase(other),
           m_joinButton(other.m_joinButton),
+          m_backButton(other.m_backButton),
           m_assetLimitHelpButton(other.m_assetLimitHelpButton),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
           m_summaryPrizeList(other.m_summaryPrizeList),
@@ -107,6 +108,8 @@ public:
           m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
+    // Back to the game-mode screen.
+    kiln::Button* m_backButton = nullptr;
     // The series limit's help button: the limitations popup for the shown tier.
     kiln::Button* m_assetLimitHelpButton = nullptr;
     // The shown tier's loadout challenges, every stage, the loadout not tested (shown while the
@@ -191,6 +194,7 @@ public:
     // instead (seeing them is kept, so the next tap joins).
     void ClickJoin();
     void OnAssetLimitHelpButtonClicked();
+    void GoBackToGameModeScreen();
     // Shows the sub-tab; the first look at the loadout challenges is kept in the save.
     void SwitchToTab(Tab tab);
     // The brackets of the shown tier once the server's list has arrived.

@@ -566,6 +566,7 @@ struct RwwDifficultyRun {
     // The exits: the event's change with fresh, unregistered player data naming a tier keeps the
     // screen; with expired data it goes to the game-mode screen. Registered by the server while a
     // popup is over it, the next loadout change leaves with the popups closed.
+    std::string afterBack;  // the back button's tap
     std::string afterFreshChange, afterExpiredChange, afterRegistered;
     bool popupOverRegistered = false, popupClosedOnLeaving = false;
     // Pictures of the screen for the recommended tier: its help button and its join button (white)
@@ -745,6 +746,12 @@ RwwDifficultyRun PlayDifficulty() {
             run.actions = limits->ActionsSent();
             run.afterClose = race_weekend_rig::ScreenNow();
 
+            // The back button: the game-mode screen; then the difficulty screen again.
+            if (screen->m_backButton != nullptr && race_weekend_rig::Touch(host, screen->m_backButton->GetGameObject())) {
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "RaceWeekendDifficultyScreen"; }, boot_rig::FrameBudget{3.0});
+                run.afterBack = race_weekend_rig::ScreenNow();
+            }
+            if (rig.GoToScreen<UIGameRaceWeekendDifficultyScreen>(host, ScreenNames::RaceWeekendDifficultyScreen) != screen) return;
             // The exits. Fresh player data naming a tier, not registered: the event's change redraws.
             const std::string empty(k_emptyBucketId);
             weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(3600.0), {empty, empty, empty}), false);
@@ -959,6 +966,7 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_EQ(run.afterClose, "RaceWeekendDifficultyScreen");
     EXPECT_EQ(run.helpCapture, "");
     EXPECT_EQ(run.joinCapture, "");
+    EXPECT_EQ(run.afterBack, "GameModeScreen");
     EXPECT_EQ(run.afterFreshChange, "RaceWeekendDifficultyScreen");
     EXPECT_EQ(run.afterExpiredChange, "GameModeScreen");
     EXPECT_TRUE(run.popupOverRegistered);
