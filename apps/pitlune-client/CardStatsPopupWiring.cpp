@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "features/collection/cards/CardManager.h"
+#include "sim/race/CarStats.h"
 #include "features/collection/ui/CardStatRow.h"
 #include "features/game_rows/CollectionMilestonesRowAccess.h"
 #include "features/game_rows/EventRows.h"
@@ -410,6 +411,25 @@ void UIGameCardStatsPopup::RefreshBonusBanner() {
     } else {
         if (m_loadoutChallengeBanner != nullptr) m_loadoutChallengeBanner->SetActive(false);
         showHitZone(false);
+    }
+    // The stats each bonus boosts: the buff takes every stat of the card's kind, the challenge its
+    // bonus stats (a stat of both is boosted twice over).
+    m_statBoostModes.clear();
+    if (buffed) {
+        std::optional<CardStatFlag> kind;
+        if (m_card->CardType == Card::Type::CarPart) kind = ComponentStats::GetIncludedStats();
+        if (m_card->CardType == Card::Type::Driver) kind = DriverStats::GetIncludedStats();
+        if (kind) {
+            for (const ECarStat stat : CardStatFlagExtensions::ConvertToStats(*kind)) m_statBoostModes[stat] = Palette::StatBoostMode::FeaturedAssetBoost;
+        } else {
+            QZLogUtil::LogError(kCardStatsPopupSection, "Unsupported card type for displaying a boost.");
+        }
+    }
+    if (info != nullptr && info->IsCardStatsBuffed()) {
+        for (const auto& [stat, percentage] : info->StatBonusPercentages) {
+            const auto [it, added] = m_statBoostModes.emplace(stat, Palette::StatBoostMode::LoadoutChallengeBoost);
+            if (!added) it->second = Palette::StatBoostMode::DualBoost;
+        }
     }
 }
 

@@ -28,9 +28,11 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnText.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,10 @@ public:
 
     // The two bonus banners for the card shown (run with every refresh of the popup).
     void RefreshBonusBanner();
+    // Which bonus boosts each stat of the card shown, as the boosted stat blocks colour their
+    // rows: every stat of the card's kind by the event's buff, the loadout challenge's bonus stats
+    // (both: dual); set with the banners.
+    const std::map<ECarStat, Palette::StatBoostMode>& StatBoostModes() const { return m_statBoostModes; }
 
 private:
     void ShowLevel();
@@ -121,6 +127,7 @@ private:
     std::string m_guid;
     std::shared_ptr<Card> m_card;  // the card as the popup was opened with it (before an upgrade)
     CardDisplayMode m_displayMode = CardDisplayMode::None;
+    std::map<ECarStat, Palette::StatBoostMode> m_statBoostModes;
     static inline UIGameCardStatsPopup* s_shown = nullptr;
 };
 

@@ -236,6 +236,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseCCStoreScreens();  // the CC store hub, its series asset screen and its two overlays
     // A race weekend round prize's crate opens the crate's information (its drop rates).
     RaceWeekendCrateInfo().roundCrate = [](const std::string& crateId) { OpenRewardInfo(RewardData(RewardData::Type::Crate, crateId, 1), nullptr, -1); };
+    RaceWeekendCrateInfo().prizeBracket = [](const RaceWeekendPrizeDef& prize, int32_t division) { OpenPrizeCrateInfo(prize, division); };  // a prize bracket's crate
     UseHallOfFamePopup();  // a player's drivers, car parts and medals of a past season
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
                                     clientfolders::InSource("/data/client/ftue/tutorials.json"),

@@ -15,6 +15,7 @@
 #include "features/progression/pit_pass/PitPass.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/ui/PitPassMilestoneScreenData.h"
+#include "features/race_weekends/RaceWeekendData.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -190,6 +191,8 @@ void UIGameCrateInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
 
 void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupData>& data) {
     m_shownSeries = -1;
+    m_shownCrate = nullptr;
+    m_prizeCrate.reset();
     if (m_dropRateButton != nullptr) m_dropRateButton->SetActive(data->HasCrateDropRatesProvider());
     CrateInfoServices services;
     services.crate = [](const std::string& crateId) -> const Crate* {
@@ -199,22 +202,58 @@ void UIGameCrateInfoPopup::OnDataReceived(const std::shared_ptr<CrateInfoPopupDa
     services.close = [this] { m_closePending = true; };
     services.logger = std::make_shared<QZLogger>("UICrateInfoPopup");
     m_logic = std::make_unique<UICrateInfoPopup>(std::move(services));
-    m_logic->OnDataReceived(-1, data->CrateID, data->PopupType);
-    CrateManager* crates = RewardInfoCrates();
-    const Crate* crate = m_logic->IsOpen() && crates != nullptr ? crates->FindCrate(data->CrateID) : nullptr;
+    // A crate named by id comes first; else a prize bracket's crate, made from the bracket.
+    const Crate* crate = nullptr;
+    if (!data->CrateID.empty() || data->PrizeDef == nullptr) {
+        m_logic->OnDataReceived(-1, data->CrateID, data->PopupType);
+        CrateManager* crates = RewardInfoCrates();
+        crate = m_logic->IsOpen() && crates != nullptr ? crates->FindCrate(data->CrateID) : nullptr;
+    } else {
+        const RaceWeekendPrizeDef::CrateSpec& spec = data->PrizeDef->GeneratedCrate;
+        std::vector<std::string> boosts;
+        for (const auto& [guid, count] : data->PrizeDef->Boosts) boosts.push_back(guid);
+        m_prizeCrate = Crate::MakeRaceWeekendCrate(spec.Name, static_cast<CrateType>(spec.Type), spec.Series, spec.NumberOfPrizes,
+                                                   static_cast<int32_t>(spec.SoftCurrencyChance), spec.SoftCurrencyAmount, spec.BoostChance,
+                                                   spec.BoostAmount, std::move(boosts), spec.TotalCards, spec.GuaranteedRares, spec.GuaranteedEpics);
+        m_logic->OnDataReceived(m_prizeCrate.get(), data->PopupType);
+        crate = m_logic->IsOpen() ? m_prizeCrate.get() : nullptr;
+    }
     if (crate == nullptr) return;
+    m_shownCrate = crate;
     m_shownSeries = data->HasSeriesOverride() ? data->SeriesOverride : crate->Series();
+    const auto setText = [](QuarnText* label, const std::string& text) {
+        if (label != nullptr) label->SetText(text);
+    };
     if (crate->IsAssetPack()) {
-        if (m_popupTitle != nullptr) m_popupTitle->SetText(QuarnText::Localise("PITPASS_ASSETBUNDLE_POPUP_TITLE"));
-        if (m_titleCrate != nullptr) m_titleCrate->SetText(std::string());
-        if (m_titleSeries != nullptr)
-            m_titleSeries->SetText(QuarnText::Localise("CARDSTATSPOPUP_SERIES_UNLOCK",
-                                                       std::to_string(crate->MinSeries()) + "-" + std::to_string(m_shownSeries)));
+        setText(m_popupTitle, QuarnText::Localise("PITPASS_ASSETBUNDLE_POPUP_TITLE"));
+        setText(m_titleCrate, std::string());
+        setText(m_titleSeries, QuarnText::Localise("CARDSTATSPOPUP_SERIES_UNLOCK", std::to_string(crate->MinSeries()) + "-" + std::to_string(m_shownSeries)));
         return;
     }
-    if (m_popupTitle != nullptr) m_popupTitle->SetText(QuarnText::Localise("CRATE_INFO_TITLE"));
-    if (m_titleCrate != nullptr) m_titleCrate->SetText(CrateExtensions::GetLocalisedName(crate, CrateType::Standard));
-    if (m_titleSeries != nullptr) m_titleSeries->SetText(QuarnText::Localise("CARDSTATSPOPUP_SERIES_UNLOCK", std::to_string(m_shownSeries)));
+    setText(m_popupTitle, QuarnText::Localise("CRATE_INFO_TITLE"));
+    switch (crate->Theme()) {
+        case CrateType::RaceWeekendGeneric:
+            // No design for it: the titles stay empty.
+            QZLogUtil::LogError("UICrateInfoPopup", "CrateType.RaceWeekendGeneric is not set up. How do we handle this?");
+            setText(m_titleCrate, std::string());
+            setText(m_titleSeries, std::string());
+            return;
+        case CrateType::Ruby:
+        case CrateType::Emerald:
+        case CrateType::Opal:
+        case CrateType::Diamond:
+            // A race weekend's crate is named for its tier; without a tier (a crate named by id),
+            // the crate's own name.
+            if (data->Division != CrateInfoPopupData::k_noDivisionIndex && !RaceWeekendData::GetCrateNameByDivision(data->Division).empty()) {
+                setText(m_titleCrate, QuarnText::Localise(RaceWeekendData::GetCrateNameByDivision(data->Division)));
+                break;
+            }
+            [[fallthrough]];
+        default:
+            setText(m_titleCrate, CrateExtensions::GetLocalisedName(crate, CrateType::Standard));
+            break;
+    }
+    setText(m_titleSeries, QuarnText::Localise("CARDSTATSPOPUP_SERIES_UNLOCK", std::to_string(m_shownSeries)));
 }
 
 // ---- the power-up info popup ----
@@ -290,6 +329,11 @@ void OpenRewardInfo(const RewardData& reward, const QZ::PitPass::PitPass* pass, 
         default:
             return;
     }
+}
+
+void OpenPrizeCrateInfo(const RaceWeekendPrizeDef& prize, int32_t division) {
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, std::make_shared<CrateInfoPopupData>(std::make_shared<const RaceWeekendPrizeDef>(prize), division,
+                                                                                                 UICrateInfoPopup::PopupType::Info));
 }
 
 void UseRewardInfoPopups() {

@@ -29,19 +29,25 @@ class PitPass;
 
 namespace pitlune {
 class QuarnText;
+class RaceWeekendPrizeDef;
 }  // namespace pitlune
 
 namespace pitlune::client {
 
-// What CrateInfoPopup is opened with for a crate named by id: the series to show in place of the
-// crate's own (-1: none), the drop rates' source and the popup's type.
+// What CrateInfoPopup is opened with: a crate named by id, with the series to show in place of the
+// crate's own (-1: none), the drop rates' source and the popup's type; or a race weekend prize
+// bracket, whose crate is made from the bracket, with the tier's difficulty index naming it (no
+// drop rates: the crate exists on no server).
 class CrateInfoPopupData final : public QuarnPopupData {
 public:
     static constexpr int32_t k_noSeriesOverride = -1;
+    static constexpr int32_t k_noDivisionIndex = -1;
     using DropRatesDelegate = std::function<void(const Crate* crate, DropRatesSuccess onSuccess, DropRatesFailure onFailure)>;
 
     CrateInfoPopupData(std::string crateId, int32_t seriesOverride, DropRatesDelegate provider, UICrateInfoPopup::PopupType type)
         : CrateID(std::move(crateId)), SeriesOverride(seriesOverride), DropRatesProvider(std::move(provider)), PopupType(type) {}
+    CrateInfoPopupData(std::shared_ptr<const RaceWeekendPrizeDef> prize, int32_t division, UICrateInfoPopup::PopupType type)
+        : SeriesOverride(k_noSeriesOverride), PopupType(type), PrizeDef(std::move(prize)), Division(division) {}
 
     bool HasSeriesOverride() const { return SeriesOverride != k_noSeriesOverride; }
     bool HasCrateDropRatesProvider() const { return static_cast<bool>(DropRatesProvider); }
@@ -50,6 +56,8 @@ public:
     const int32_t SeriesOverride;
     const DropRatesDelegate DropRatesProvider;
     const UICrateInfoPopup::PopupType PopupType;
+    const std::shared_ptr<const RaceWeekendPrizeDef> PrizeDef;
+    const int32_t Division = k_noDivisionIndex;
 };
 
 // The boost info popup over UIBoostOfferPopup; opened without a boost id it has nothing to show
@@ -88,8 +96,13 @@ public:
     QuarnText* m_titleSeries = nullptr;
     kiln::GameObject* m_dropRateButton = nullptr;
 
+    // The crate shown (the crate manager's, or the one made from a prize bracket); none before.
+    const Crate* ShownCrate() const { return m_shownCrate; }
+
 private:
     std::unique_ptr<UICrateInfoPopup> m_logic;
+    std::shared_ptr<Crate> m_prizeCrate;  // made from the prize bracket, kept while shown
+    const Crate* m_shownCrate = nullptr;
     int32_t m_shownSeries = -1;
     bool m_closePending = false;
 };
@@ -123,6 +136,10 @@ public:
 private:
     bool m_closePending = false;
 };
+
+// A race weekend prize bracket's crate: the information popup over the crate made from the
+// bracket, named for the tier (its difficulty index).
+void OpenPrizeCrateInfo(const RaceWeekendPrizeDef& prize, int32_t division);
 
 // The reward's info by its type. A pass and milestone (-1: none) decide a crate's series as the
 // milestone grants it; other types ignore them. Types with no info (currencies) open nothing.

@@ -4,6 +4,7 @@
 // new rows and collector are what the next report reaches.
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
+#include "features/platform_rows/RaceWeekendTeamScore.h"
 
 #include "app/game/Game.h"
 #include "app/game/QZRemoteConfig.h"
@@ -14,6 +15,9 @@
 #include "features/crates/CrateRecord.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace pitlune {
 namespace {
@@ -268,6 +272,13 @@ void ConnectFeatureAnalytics() {
         hooks.recommendedTeamScore = [](int32_t tierIndex) {
             const auto scores = Game::RemoteConfig().Current().QZGPRecommendedTeamScore;
             return tierIndex >= 0 && static_cast<size_t>(tierIndex) < scores.size() ? scores[static_cast<size_t>(tierIndex)] : 0;
+        };
+        // The best team the player's cards make, the same score the difficulty screen's banner
+        // sets against the recommendation.
+        hooks.bestPossibleLoadoutPower = [] {
+            const CardManager* cards = Cards();
+            const int64_t best = cards != nullptr ? race_weekend_screens::BestPossibleLoadoutPowerUnbuffed(*cards) : 0;
+            return static_cast<int32_t>(std::min<int64_t>(best, std::numeric_limits<int32_t>::max()));
         };
         weekends->SetAnalyticsHooks(std::move(hooks));
     }

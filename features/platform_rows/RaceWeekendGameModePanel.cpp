@@ -8,6 +8,8 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/GameObject.h"
+#include "features/collection/cards/Card.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -17,6 +19,9 @@
 #include "ui/widgets/CountdownTimer.h"
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -36,6 +41,7 @@ void UIGameRaceWeekendGameModePanel::RemapReferences(const kiln::ReferenceRemap&
     remap(m_headerGenerator);
     remap(m_timerParent);
     remap(m_timer);
+    remap(m_featuredAssetsBanner);
 }
 
 void UIGameRaceWeekendGameModePanel::OnWillTransitionIn() {
@@ -76,6 +82,19 @@ void UIGameRaceWeekendGameModePanel::Refresh() {
         facts.playerState = player != nullptr ? player->PlayerState : PlayerDataState::None;
         facts.playerDataExpired = player != nullptr && player->IsExpired(Game::ServerTime());
         facts.failedPreviousRounds = weekends->HasPlayerFailedPreviousRounds();
+        // The boosted cards, each as the player owns it (cards not owned are left out).
+        if (m_featuredAssetsBanner != nullptr) {
+            std::vector<FeaturedAsset> assets;
+            if (const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager())) {
+                for (const std::string& id : weekends->BuffedCardsGuids()) {
+                    const int32_t level = cards->GetCardRecordLevel(id);
+                    std::shared_ptr<Card> card = level > 0 ? cards->GetCard(id, level) : nullptr;
+                    if (card != nullptr) assets.push_back({std::move(card), static_cast<float>(event->BuffPercentage)});
+                }
+            }
+            m_featuredAssetsBanner->GetGameObject().SetActive(!assets.empty());
+            if (!assets.empty()) m_featuredAssetsBanner->SetUpBanner(assets);
+        }
     }
     m_flags = ComputeGameModePanel(facts);
     if (!m_flags.timerText.empty() && facts.hasEvent) m_timerText = m_flags.timerText;

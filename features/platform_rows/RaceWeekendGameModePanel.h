@@ -19,13 +19,18 @@
 namespace pitlune {
 
 class CountdownTimer;
+class GPFeaturedAssetsBanner;
 class UIRaceWeekendHeaderGenerator;
 
 class UIGameRaceWeekendGameModePanel : public kiln::Component {
 public:
     UIGameRaceWeekendGameModePanel() = default;
     UIGameRaceWeekendGameModePanel(const UIGameRaceWeekendGameModePanel& other)
-        : kiln::Component(other), m_headerGenerator(other.m_headerGenerator), m_timerParent(other.m_timerParent), m_timer(other.m_timer) {}
+        : kiln::Component(other),
+          m_headerGenerator(other.m_headerGenerator),
+          m_timerParent(other.m_timerParent),
+          m_timer(other.m_timer),
+          m_featuredAssetsBanner(other.m_featuredAssetsBanner) {}
 
     // Optional: the current event's themed header.
     UIRaceWeekendHeaderGenerator* m_headerGenerator = nullptr;
@@ -34,6 +39,9 @@ public:
     // redraws the tile.
     kiln::GameObject* m_timerParent = nullptr;
     CountdownTimer* m_timer = nullptr;
+    // Optional: the event's boosted cards the player owns, each with the event's boost; shown only
+    // with at least one.
+    GPFeaturedAssetsBanner* m_featuredAssetsBanner = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
 

@@ -27,6 +27,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
@@ -237,6 +238,59 @@ void UIGameRaceWeekendLimitationsPopup::OnContinueButtonPressed() {
 
 // --- the templates ------------------------------------------------------------------------------
 
+// --- the loadout challenge redirect popup ---------------------------------------------------------
+
+void UIGameLoadoutChallengeRedirectPopup::Awake() {
+    QuarnPopupBase<QuarnPopupData>::Awake();
+    if (m_okButton != nullptr) m_okButton->onClick.AddListener([this] { Close(); });
+}
+
+void UIGameLoadoutChallengeRedirectPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase<QuarnPopupData>::RemapReferences(remap);
+    remap(m_okButton);
+}
+
+void UIGPFeaturedAssetsInfoPopup::Awake() {
+    QuarnPopupBase<GPFeaturedAssetsInfoPopupData>::Awake();
+    if (m_closeButton != nullptr) m_closeButton->onClick.AddListener([this] { Close(); });
+}
+
+void UIGPFeaturedAssetsInfoPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase<GPFeaturedAssetsInfoPopupData>::RemapReferences(remap);
+    remap(m_rowsParent);
+    remap(m_closeButton);
+}
+
+void UIGPFeaturedAssetsInfoPopup::OnDataReceived(const std::shared_ptr<GPFeaturedAssetsInfoPopupData>& data) {
+    QuarnPopupBase<GPFeaturedAssetsInfoPopupData>::OnDataReceived(data);
+    // The rows of an earlier showing go; one row per card, top down.
+    for (const Row& row : m_rows) {
+        if (row.root != nullptr) GetEngine().Destroy(row.root);
+    }
+    m_rows.clear();
+    if (m_rowsParent == nullptr) return;
+    const float height = 0.12f;
+    for (std::size_t j = 0; j < data->FeaturedAssets.size(); ++j) {
+        const FeaturedAsset& asset = data->FeaturedAssets[j];
+        if (asset.card == nullptr) continue;
+        const float top = 1.0f - height * static_cast<float>(m_rows.size());
+        Row row;
+        row.root = &template_boxes::Box(*m_rowsParent, "FeaturedAsset" + std::to_string(j), {0.0f, top - height, 1.0f, height * 0.95f});
+        kiln::GameObject& tile = template_boxes::Box(*row.root, "Tile", {0.0f, 0.0f, 0.2f, 1.0f});
+        row.tile = &tile.AddComponent<FeaturedAssetCard>();
+        row.tile->m_rarityBg = &template_boxes::Box(tile, "RarityBg", {0.0f, 0.0f, 1.0f, 1.0f}).AddComponent<QuarnImage>();
+        row.tile->m_legendaryRarityBg = &template_boxes::Box(tile, "LegendaryRarityBg", {0.0f, 0.0f, 1.0f, 1.0f});
+        row.tile->m_icon = &template_boxes::Box(tile, "Icon", {0.1f, 0.1f, 0.8f, 0.8f}).AddComponent<QuarnImage>();
+        row.tile->m_percentage = &template_boxes::LiteralWhiteLabel(tile, "Percentage", {0.0f, 0.0f, 1.0f, 0.25f});
+        row.tile->SetCard(asset);
+        row.name = &template_boxes::LiteralWhiteLabel(*row.root, "Name", {0.22f, 0.5f, 0.78f, 0.5f});
+        row.name->SetText(asset.card->Name);
+        row.description = &template_boxes::LiteralWhiteLabel(*row.root, "Description", {0.22f, 0.0f, 0.78f, 0.5f});
+        row.description->SetText(Game::Localise("STAT_BOOST_PERCENTAGE", {asset.GetPercentageAsString()}));
+        m_rows.push_back(row);
+    }
+}
+
 namespace {
 
 constexpr kiln::Color kLockPopupsBackdrop{0.14f, 0.06f, 0.08f, 0.95f};
@@ -297,11 +351,33 @@ void BuildLimitationsPopup(kiln::GameObject& root) {
     popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.85f, 0.93f, 0.1f, 0.05f}, kLockPopupsButton);
 }
 
+void BuildLoadoutChallengeRedirectPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = LockPopupsCanvas(root);
+    auto& popup = root.AddComponent<UIGameLoadoutChallengeRedirectPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::LoadoutChallengeRedirectPopup);
+    template_boxes::WhiteLabel(canvas, "Title", {0.1f, 0.65f, 0.8f, 0.08f}).SetCustomKey("GP_LOADOUT_CHALLENGE_REDIRECT_TITLE");
+    template_boxes::WhiteLabel(canvas, "Body", {0.1f, 0.4f, 0.8f, 0.22f}).SetCustomKey("GP_LOADOUT_CHALLENGE_REDIRECT_BODY");
+    popup.m_okButton = &template_boxes::ButtonPanel(canvas, "OkButton", {0.3f, 0.2f, 0.4f, 0.1f}, kLockPopupsButton);
+    template_boxes::Label(popup.m_okButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("GENERAL_OK");
+}
+
+void BuildFeaturedAssetsInfoPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = LockPopupsCanvas(root);
+    auto& popup = root.AddComponent<UIGPFeaturedAssetsInfoPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::GPFeaturedAssetsPopup);
+    popup.m_rowsParent = &template_boxes::Box(canvas, "Rows", {0.05f, 0.15f, 0.9f, 0.75f});
+    popup.m_closeButton = &template_boxes::ButtonPanel(canvas, "CloseButton", {0.85f, 0.93f, 0.1f, 0.05f}, kLockPopupsButton);
+}
+
 }  // namespace
 
 void UseRaceWeekendLockPopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::GPFeaturedAssetsPopup, BuildFeaturedAssetsInfoPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::RaceLockErrorPopup, BuildRaceLockErrorPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::GPLimitationsPopup, BuildLimitationsPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::LoadoutChallengeRedirectPopup, BuildLoadoutChallengeRedirectPopup);
 }
 
 }  // namespace pitlune

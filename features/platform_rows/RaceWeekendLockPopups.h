@@ -7,11 +7,16 @@
 //   with its restricted or allowed mark, redrawn on every loadout change while open; the
 //   edit-loadout button (the cards screen) while the loadout breaks the limits, else continue.
 //   The entry-fee popup opens it when the tier limits the loadout and the loadout breaks them.
+// And "LoadoutChallengeRedirectPopup": the difficulty screen's join tap before the player has
+// seen the tier's loadout challenges says to look at them first; its button closes it.
+// And "GPFeaturedAssetsPopup": the race weekend tile's boosted cards, one row each (the card's
+// name, its boost in words and its tile), opened by the featured-assets banner's info button.
 //
 //     UseRaceWeekendLockPopups();   // once, before the game's scene is built
 
 #include "app/game/GameErrorHandler.h"
 #include "features/race_weekends/RaceWeekendData.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/core/UIEnums.h"
@@ -118,6 +123,53 @@ private:
     void SendAction(Action action);
 
     std::vector<Action> m_actions;
+};
+
+// --- the loadout challenge redirect popup ---------------------------------------------------------
+
+class UIGameLoadoutChallengeRedirectPopup : public QuarnPopupBase<QuarnPopupData> {
+public:
+    UIGameLoadoutChallengeRedirectPopup() = default;
+    UIGameLoadoutChallengeRedirectPopup(const UIGameLoadoutChallengeRedirectPopup& other)
+        : QuarnPopupBase<QuarnPopupData>(other), m_okButton(other.m_okButton) {}
+
+    kiln::Button* m_okButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// --- the featured assets popup ------------------------------------------------------------------
+
+struct GPFeaturedAssetsInfoPopupData : QuarnPopupData {
+    std::vector<FeaturedAsset> FeaturedAssets;
+};
+
+class UIGPFeaturedAssetsInfoPopup : public QuarnPopupBase<GPFeaturedAssetsInfoPopupData> {
+public:
+    UIGPFeaturedAssetsInfoPopup() = default;
+    UIGPFeaturedAssetsInfoPopup(const UIGPFeaturedAssetsInfoPopup& other)
+        : QuarnPopupBase<GPFeaturedAssetsInfoPopupData>(other), m_rowsParent(other.m_rowsParent), m_closeButton(other.m_closeButton) {}
+
+    // The rows' parent (the list's content) and the close button.
+    kiln::GameObject* m_rowsParent = nullptr;
+    kiln::Button* m_closeButton = nullptr;
+
+    // One shown row: its card's name and its boost's description.
+    struct Row {
+        kiln::GameObject* root = nullptr;
+        QuarnText* name = nullptr;
+        QuarnText* description = nullptr;
+        FeaturedAssetCard* tile = nullptr;
+    };
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<GPFeaturedAssetsInfoPopupData>& data) override;
+    const std::vector<Row>& Rows() const { return m_rows; }
+
+private:
+    std::vector<Row> m_rows;
 };
 
 // The tier's card limits as the loadout checks take them (a series cap of 0 is none).

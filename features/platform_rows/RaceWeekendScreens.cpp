@@ -4,6 +4,7 @@
 #include "features/platform_rows/RaceWeekendScreens.h"
 
 #include "app/boot/HeadlessClientScene.h"
+#include "base/Format.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
@@ -12,7 +13,13 @@
 #include "engine/ui/Selectable.h"
 #include "app/QZEventCode.h"
 #include "app/game/GameNoticePopups.h"
+#include "app/game/QZRemoteConfig.h"
+#include "features/collection/cards/Card.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/loadouts/TeamLoadout.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
@@ -20,12 +27,16 @@
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/platform_rows/RaceWeekendTeamScore.h"
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/WidgetServices.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "foundation/EventRouter.h"
 #include "foundation/divisions/DivisionPrizeData.h"
@@ -37,6 +48,7 @@
 #include "ui/core/UIEnums.h"
 
 #include <algorithm>
+#include <any>
 #include <functional>
 #include <utility>
 
@@ -47,6 +59,13 @@ namespace race_weekend_screens {
 constexpr std::string_view kRaceWeekendScreensSection = "RaceWeekendScreens";
 
 RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+
+TeamLoadout* ActiveLoadout() {
+    auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+    return loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+}
 
 }  // namespace race_weekend_screens
 
@@ -125,6 +144,38 @@ void RaceWeekendDifficultyTab::SetSelected(bool selected) const {
 
 bool RaceWeekendDifficultyTab::Selected() const { return m_selectedMarker != nullptr && m_selectedMarker->IsActiveSelf(); }
 
+void UIGameRaceWeekendDifficultyScreen::TeamScoreBanner::SetTeamScore(int32_t score, ParticipationState state) const {
+    if (m_messageLabel != nullptr) m_messageLabel->SetText(Game::Localise(m_messageKey, {std::to_string(score)}));
+    if (m_background != nullptr) {
+        m_background->SetColor(state == ParticipationState::Available ? m_allowedToParticipateColor : m_notAllowedToParticipateColor);
+    }
+}
+
+void UIGameRaceWeekendDifficultyScreen::AssetLimitSeriesLabel::SetSeriesSpan(int32_t min, int32_t max, ParticipationState state) const {
+    if (m_label == nullptr) return;
+    const bool available = state == ParticipationState::Available;
+    m_label->SetText(Game::Localise(available ? m_availableLocKey : m_notAvailableLocKey, {std::to_string(min), std::to_string(max)}));
+    m_label->SetColor(available ? m_availableColor : m_notAvailableColor);
+}
+
+void UIGameRaceWeekendDifficultyScreen::LegendaryDriverLimitationLabel::SetLimitation(bool allowed, bool legendaryDriverEquipped) const {
+    if (m_label == nullptr) return;
+    switch (GetLegendaryDriverLabel(allowed, legendaryDriverEquipped)) {
+        case LegendaryDriverLabel::Available:
+            m_label->SetText(Game::Localise(m_availableLocKey));
+            m_label->SetColor(m_unrestrictedColor);
+            break;
+        case LegendaryDriverLabel::NotAvailableRestricted:
+            m_label->SetText(Game::Localise(m_notAvailableRestrictedLocKey));
+            m_label->SetColor(m_restrictedColor);
+            break;
+        case LegendaryDriverLabel::NotAvailable:
+            m_label->SetText(Game::Localise(m_notAvailableLocKey));
+            m_label->SetColor(m_unrestrictedColor);
+            break;
+    }
+}
+
 void UIGameRaceWeekendDifficultyScreen::SelectDifficulty(int32_t index) {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
@@ -136,6 +187,7 @@ void UIGameRaceWeekendDifficultyScreen::SelectDifficulty(int32_t index) {
 void UIGameRaceWeekendDifficultyScreen::Awake() {
     if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
     if (m_assetLimitHelpButton != nullptr) m_assetLimitHelpButton->onClick.AddListener([this] { OnAssetLimitHelpButtonClicked(); });
+    if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
     for (std::size_t i = 0; i < m_tabButtons.size(); ++i) {
         const auto tab = static_cast<Tab>(i);
         if (m_tabButtons[i] != nullptr) m_tabButtons[i]->onClick.AddListener([this, tab] { SwitchToTab(tab); });
@@ -148,6 +200,7 @@ void UIGameRaceWeekendDifficultyScreen::Awake() {
 void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_joinButton);
+    remap(m_backButton);
     remap(m_assetLimitHelpButton);
     remap(m_loadoutChallengeInfoList);
     remap(m_summaryPrizeList);
@@ -168,6 +221,15 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_lockedButton);
     remap(m_lockedInfo);
     remap(m_lockedText);
+    remap(m_lockedIcon);
+    remap(m_teamScoreBanner.m_root);
+    remap(m_teamScoreBanner.m_background);
+    remap(m_teamScoreBanner.m_messageLabel);
+    remap(m_assetLimitSeriesRow.m_root);
+    remap(m_assetLimitSeriesRow.m_label.m_label);
+    remap(m_legendaryDriverLimitationLabel.m_root);
+    remap(m_legendaryDriverLimitationLabel.m_label);
+    for (QuarnText** label : {&m_entryFee, &m_feePerRace, &m_winningPerRace, &m_crateContentMessage, &m_infoAssetPrizesSeriesLabel}) remap(*label);
 }
 
 void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
@@ -233,13 +295,65 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
         tab->SetDifficultyLabel(*event->DifficultyTiers[i]);
         tab->AddButtonListener([this, i] { SelectDifficulty(static_cast<int32_t>(i)); });
     }
-    // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier.
-    SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QZEventCode::LoadoutChanged);
-    SubscribeToEvent(EventRouter::Handler0([this] { ShowDifficulty(); }), QuarnUIEventCode::OnPopupClosed);
+    // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier;
+    // the event's change checks it still has something to offer.
+    SubscribeToEvent(EventRouter::Handler0([this] { Refresh(); }), QZEventCode::LoadoutChanged);
+    SubscribeToEvent(EventRouter::Handler2([this](EventValue, const EventParameter& closed) {
+                         const auto* popup = std::any_cast<PopupNames>(&closed);
+                         OnPopupClosed(popup != nullptr ? *popup : PopupNames::None);
+                     }),
+                     QuarnUIEventCode::OnPopupClosed);
     SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
+    SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
+    if (LeaveWhenRegistered()) return;
     // Each showing opens on the summary.
     SwitchToTab(Tab::Summary);
     ShowDifficulty();
+}
+
+bool UIGameRaceWeekendDifficultyScreen::LeaveWhenRegistered() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    if (player == nullptr || !player->IsRegistered()) return false;
+    QuarnScreenManager* screens = QuarnScreenManager::Installed();
+    QZLogUtil::Log(race_weekend_screens::kRaceWeekendScreensSection, "The player is registered in the race weekend: back to the game-mode screen.");
+    if (screens != nullptr) screens->CloseAllPopups();
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+    return true;
+}
+
+void UIGameRaceWeekendDifficultyScreen::Refresh() {
+    const QuarnScreenManager* screens = QuarnScreenManager::Installed();
+    if (screens == nullptr || screens->CurrentScreen() != this) return;
+    if (LeaveWhenRegistered()) return;
+    ShowDifficulty();
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnPopupClosed(PopupNames closed) {
+    // The join road's own popups (the join popup, its loading popup and the join confirmation)
+    // lead on by themselves: a registration made here opens the confirmation right after the join
+    // popup closes, and the confirmation goes on to the race weekend screen.
+    const bool joinRoad = closed == PopupNames::RaceWeekendJoinPopup || closed == PopupNames::LoadingPopup ||
+                          closed == PopupNames::RaceWeekendJoinConfirmPopup;
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    if (joinRoad && player != nullptr && player->IsRegistered()) return;
+    Refresh();
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnRaceWeekendChanged() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    DifficultyScreenEventFacts facts;
+    facts.hasEvent = event != nullptr;
+    facts.hasCurrentRound = event != nullptr && event->GetCurrentRound(Game::ServerTime()) != nullptr;
+    facts.playerDataExpired = weekends != nullptr && weekends->IsCurrentPlayerDataExpired();
+    facts.hasPlayerTier = event != nullptr && weekends->GetCurrentPlayerDifficultyTier(*event) != nullptr;
+    if (DifficultyScreenStaysOnEventChange(facts)) {
+        Refresh();
+        return;
+    }
+    QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
 }
 
 void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
@@ -249,6 +363,33 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     if (tier == nullptr) return;
     for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
         if (m_difficultyTabs[i] != nullptr) m_difficultyTabs[i]->SetSelected(static_cast<int32_t>(i) == m_selected);
+    }
+    // The tier's fees, winnings and crate contents.
+    {
+        const auto setText = [](QuarnText* label, const std::string& text) {
+            if (label != nullptr) label->SetText(text);
+        };
+        setText(m_entryFee, base::Format("<sprite=0> {0:N0}", tier->EntryFee));
+        setText(m_feePerRace, base::Format("<sprite=0> {0:N0}", tier->PricePerRace));
+        setText(m_winningPerRace, base::Format("{0:N0}", tier->WinningPerRace));
+        const std::string crateContent = Game::Localise("GP_CRATE_CONTENT_MESSAGE", {"1", std::to_string(tier->CardPrizeSeries)});
+        setText(m_crateContentMessage, crateContent);
+        setText(m_infoAssetPrizesSeriesLabel, crateContent);
+    }
+    // The series limit (a tier below division 10 with a cap) against the active loadout's highest
+    // series, and whether the event takes legendary drivers (while the season has any).
+    {
+        CardManager* cards = race_weekend_screens::Cards();
+        const TeamLoadout* loadout = race_weekend_screens::ActiveLoadout();
+        const int32_t loadoutMaxSeries = cards != nullptr && loadout != nullptr ? LoadoutManager::GetLoadoutMaxSeries(*loadout, *cards) : 0;
+        const std::optional<ParticipationState> series = SeriesLimitState(*tier, loadoutMaxSeries);
+        if (m_assetLimitSeriesRow.m_root != nullptr) m_assetLimitSeriesRow.m_root->SetActive(series.has_value());
+        if (series) m_assetLimitSeriesRow.m_label.SetSeriesSpan(1, tier->MaxSeries, *series);
+        const bool legendarySeason = cards != nullptr && cards->LegendaryDriversExistForCurrentSeason();
+        if (m_legendaryDriverLimitationLabel.m_root != nullptr) m_legendaryDriverLimitationLabel.m_root->SetActive(legendarySeason);
+        if (legendarySeason) {
+            m_legendaryDriverLimitationLabel.SetLimitation(event->AllowLegendaryDrivers, loadout != nullptr && loadout->HasLegendaryDriverEquipped());
+        }
     }
     // The action area, the first case that holds: a tier above the player's division is locked
     // with the division's name; an event not started counts down to its start; qualifying closed
@@ -267,6 +408,21 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
         const bool join = !divisionLocked && !notStarted && qualifyingOpen;
         show(m_lockedInfo, divisionLocked);
         if (divisionLocked && m_lockedText != nullptr) m_lockedText->SetText(DivisionExtensions::LocalizedName(tier->Division));
+        if (divisionLocked && m_lockedIcon != nullptr) {
+            if (const Palette* palette = WidgetServices::GamePalette()) m_lockedIcon->SetSprite(palette->GetDivisionIcon(tier->Division));
+        }
+        // With the join button, the tier's recommended team score against the best team the
+        // player's cards make.
+        std::optional<ParticipationState> scoreState;
+        int32_t recommended = 0;
+        if (join) {
+            const std::vector<int32_t>& scores = Game::RemoteConfig().Current().QZGPRecommendedTeamScore;
+            recommended = m_selected >= 0 && static_cast<std::size_t>(m_selected) < scores.size() ? scores[static_cast<std::size_t>(m_selected)] : 0;
+            const CardManager* cards = race_weekend_screens::Cards();
+            scoreState = RecommendedScoreState(recommended, cards != nullptr ? race_weekend_screens::BestPossibleLoadoutPowerUnbuffed(*cards) : 0);
+        }
+        show(m_teamScoreBanner.m_root, scoreState.has_value());
+        if (scoreState) m_teamScoreBanner.SetTeamScore(recommended, *scoreState);
         show(m_lockedButton, divisionLocked || (!notStarted && !qualifyingOpen));
         show(m_startsInButton, notStarted);
         if (notStarted && m_startTimer != nullptr) {
@@ -313,12 +469,21 @@ void UIGameRaceWeekendDifficultyScreen::OnAssetLimitHelpButtonClicked() {
     QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
 }
 
+void UIGameRaceWeekendDifficultyScreen::GoBackToGameModeScreen() { QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen); }
+
 void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
     RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     if (weekends == nullptr || m_selected < 0) return;
     const std::shared_ptr<RaceWeekendData> event = weekends->CurrentRaceWeekend();
     std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? event->GetTierAt(m_selected) : nullptr;
     if (tier == nullptr) return;
+    const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    if (JoinRedirectsToLoadoutChallenges(*event, *tier, save != nullptr && save->m_hasViewedLoadoutChallengeInfo)) {
+        // The challenges first: the sub-tab marks them seen, so the next tap joins.
+        QuarnScreenManager::OpenPopup(PopupNames::LoadoutChallengeRedirectPopup);
+        SwitchToTab(Tab::LoadoutChallenge);
+        return;
+    }
     // The join popup shows the tier's fee and registers; its confirmation leads on.
     QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendJoinPopup, std::make_shared<RaceWeekendJoinPopupData>(std::move(tier)));
 }
@@ -365,6 +530,67 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_rounds.m_qualifiedStatus);
     remap(m_rounds.m_nextRoundOpeningText);
     remap(m_rounds.m_nextRoundAllOutText);
+    remap(m_raceButtonLabel);
+    remap(m_comeBackParent);
+    remap(m_comeBackText);
+    remap(m_comeBackTimer);
+    remap(m_mainQualifiedStatusParent);
+    remap(m_mainQualifiedStatusText);
+    remap(m_difficultyName);
+    remap(m_tabDifficulty);
+}
+
+void UIGameRaceWeekendScreen::SetupDifficulty() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    if (tier == nullptr) return;
+    if (m_difficultyName != nullptr) m_difficultyName->SetText(Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier->Division)));
+    if (m_tabDifficulty != nullptr) m_tabDifficulty->SetDifficultyLabel(*tier);
+}
+
+void UIGameRaceWeekendScreen::DrawRaceButton() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    if (event == nullptr) return;
+    m_drawnButton = m_button;
+    const RaceButtonState& b = m_button;
+    if (m_raceButton != nullptr) {
+        m_raceButton->GetGameObject().SetActive(b.buttonShown);
+        m_raceButton->SetInteractable(b.interactable);
+    }
+    if (m_raceButtonLabel != nullptr) {
+        std::string label;
+        if (b.label == "RACE_WEEKEND_PLAY_RACE") {
+            label = Game::Localise(b.label, {std::to_string(b.nextRace), std::to_string(b.totalRaces)});
+        } else if (!b.label.empty()) {
+            label = Game::Localise(b.label);
+        }
+        m_raceButtonLabel->SetText(label);
+    }
+    if (m_comeBackParent != nullptr) m_comeBackParent->SetActive(b.comeBackPanel);
+    if (m_comeBackText != nullptr) {
+        m_comeBackText->GetGameObject().SetActive(b.comeBackPanel);
+        if (b.comeBackPanel) m_comeBackText->SetText(Game::Localise(b.comeBackText));
+    }
+    if (m_comeBackTimer == nullptr) return;
+    std::optional<base::DateTime> until;
+    switch (b.comeBackTimer) {
+        case ComeBackTimer::Hidden:
+            break;
+        case ComeBackTimer::OpeningRoundStart:
+            if (const RaceWeekendRound* opening = event->GetRound(ERaceWeekendRoundType::OpeningRound)) until = opening->StartDate;
+            break;
+        case ComeBackTimer::NextTimerDate:
+            until = event->GetNextTimerDate();
+            break;
+        case ComeBackTimer::AfterQualifying3:
+            until = event->GetStartOfFollowingRound(ERaceWeekendRoundType::QualifyingRound3);
+            break;
+    }
+    // The come-back countdown only displays: the round's own countdown re-runs the checks.
+    m_comeBackTimer->GetGameObject().SetActive(b.comeBackPanel && until.has_value());
+    if (b.comeBackPanel && until) m_comeBackTimer->SetTargetDate(*until, nullptr);
 }
 
 void UIGameRaceWeekendScreen::Show_Main() { ShowTab(Tab::Summary); }
@@ -542,9 +768,14 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0([this] { SetupChallengesAndPrizes(); }), QuarnUIEventCode::OnPopupClosed);
     SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupRounds(); }), QZEventCode::RaceWeekendStateChanged);
+    SubscribeToEvent(EventRouter::Handler0([this] { SetupDifficulty(); }), QZEventCode::RaceWeekendStateChanged);
     ShowTab(Tab::Summary);
     SetupRounds();
     SetupChallengesAndPrizes();
+    SetupDifficulty();
+    // Each showing draws the race button and the banner afresh.
+    m_drawnButton.reset();
+    m_drawnQualifiedWaiting.reset();
     Refresh();
 }
 
@@ -580,6 +811,16 @@ void UIGameRaceWeekendScreen::Refresh() {
     const base::DateTime now = Game::ServerTime();
     const RaceWeekendRound* round = event->GetCurrentRound(now);
     m_button = UpdateRaceButton(round, player->GetLastEnteredRound(), player->PlayerState, static_cast<int32_t>(player->RaceProgress.size()));
+    if (m_drawnButton != m_button) DrawRaceButton();
+    // A player through the qualifying rounds early waits for the opening round under a banner.
+    const bool qualifiedWaiting = QualifiedWaiting(player->PlayerState, event->GetState(now));
+    if (m_drawnQualifiedWaiting != qualifiedWaiting) {
+        m_drawnQualifiedWaiting = qualifiedWaiting;
+        if (m_mainQualifiedStatusParent != nullptr) m_mainQualifiedStatusParent->SetActive(qualifiedWaiting);
+        if (m_mainQualifiedStatusText != nullptr) {
+            m_mainQualifiedStatusText->SetText(Game::Localise(qualifiedWaiting ? "RACE_WEEKEND_DID_QUALIFY" : "RACE_WEEKEND_DIDNT_QUALIFY"));
+        }
+    }
     if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
     if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
     if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(event->GetState(now));
@@ -692,6 +933,8 @@ namespace race_weekend_screens {
 constexpr kiln::Color kRaceWeekendScreensTabButton{0.20f, 0.55f, 0.90f, 1.0f};
 constexpr kiln::Color kRaceWeekendScreensHelpButton{0.90f, 0.80f, 0.20f, 1.0f};
 constexpr kiln::Color kRaceWeekendScreensDifficultyTab{0.35f, 0.25f, 0.60f, 1.0f};
+constexpr kiln::Color kRaceWeekendScreensAllowed{0.15f, 0.65f, 0.25f, 1.0f};
+constexpr kiln::Color kRaceWeekendScreensNotAllowed{0.85f, 0.20f, 0.15f, 1.0f};
 
 kiln::GameObject* CanvasOf(kiln::Button* button) {
     return button != nullptr ? &button->GetGameObject().GetTransform().GetParent()->GetGameObject() : nullptr;
@@ -708,6 +951,8 @@ void UseRaceWeekendScreens() {
         if (screen == nullptr || canvas == nullptr) return;
         screen->m_assetLimitHelpButton = &template_boxes::ButtonPanel(*canvas, "AssetLimitHelpButton", {0.75f, 0.1f, 0.15f, 0.1f},
                                                                       race_weekend_screens::kRaceWeekendScreensHelpButton);
+        screen->m_backButton = &template_boxes::ButtonPanel(*canvas, "BackButton", {0.0f, 0.935f, 0.045f, 0.06f},
+                                                            race_weekend_screens::kRaceWeekendScreensTabButton);
         // The sub-tabs between the action area and their buttons' row.
         const char* tabNames[] = {"SummaryTabButton", "RewardsTabButton", "LoadoutChallengeTabButton"};
         for (int i = 0; i < 3; ++i) {
@@ -737,15 +982,57 @@ void UseRaceWeekendScreens() {
         screen->m_lockedButton->SetActive(false);
         screen->m_lockedInfo = &template_boxes::Box(*canvas, "LockedInfo", {0.05f, 0.1f, 0.23f, 0.1f});
         screen->m_lockedText = &template_boxes::LiteralWhiteLabel(*screen->m_lockedInfo, "LockedText", {0.0f, 0.0f, 1.0f, 1.0f});
+        screen->m_lockedIcon = &template_boxes::Box(*screen->m_lockedInfo, "LockedIcon", {0.0f, 0.6f, 1.0f, 0.4f}).AddComponent<QuarnImage>();
         screen->m_lockedInfo->SetActive(false);
+        // The recommended team score right above the join button.
+        {
+            UIGameRaceWeekendDifficultyScreen::TeamScoreBanner& banner = screen->m_teamScoreBanner;
+            banner.m_root = &template_boxes::Panel(*canvas, "TeamScoreBanner", {0.3f, 0.2f, 0.4f, 0.02f}, race_weekend_screens::kRaceWeekendScreensAllowed);
+            banner.m_background = banner.m_root->GetComponent<QuarnImage>();
+            banner.m_messageLabel = &template_boxes::LiteralWhiteLabel(*banner.m_root, "Message", {0.0f, 0.0f, 1.0f, 1.0f});
+            banner.m_messageKey = "GP_RECOMMENDED_TEAM_SCORE";
+            banner.m_allowedToParticipateColor = race_weekend_screens::kRaceWeekendScreensAllowed;
+            banner.m_notAllowedToParticipateColor = race_weekend_screens::kRaceWeekendScreensNotAllowed;
+            banner.m_root->SetActive(false);
+        }
         screen->m_titleGenerator = &BuildRaceWeekendTitleGenerator(*canvas, {0.05f, 0.935f, 0.9f, 0.025f});
         screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.05f, 0.01f, 0.9f, 0.08f});
         constexpr kiln::Rect tabArea{0.0f, 0.22f, 1.0f, 0.66f};
         screen->m_summaryTab = &template_boxes::Box(*canvas, "SummaryTab", tabArea);
         screen->m_summaryPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_summaryTab, {0.05f, 0.0f, 0.9f, 0.18f});
+        // The tier's series limit and the event's legendary-driver rule at the summary's top.
+        {
+            UIGameRaceWeekendDifficultyScreen::AssetLimitSeriesRow& row = screen->m_assetLimitSeriesRow;
+            row.m_root = &template_boxes::Box(*screen->m_summaryTab, "AssetLimitSeriesRow", {0.05f, 0.9f, 0.9f, 0.06f});
+            row.m_label.m_label = &template_boxes::LiteralWhiteLabel(*row.m_root, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+            row.m_label.m_availableLocKey = "GP_SERIES_LIMIT_AVAILABLE";
+            row.m_label.m_notAvailableLocKey = "GP_SERIES_LIMIT_NOT_AVAILABLE";
+            row.m_label.m_availableColor = race_weekend_screens::kRaceWeekendScreensAllowed;
+            row.m_label.m_notAvailableColor = race_weekend_screens::kRaceWeekendScreensNotAllowed;
+            row.m_root->SetActive(false);
+            UIGameRaceWeekendDifficultyScreen::LegendaryDriverLimitationLabel& legendary = screen->m_legendaryDriverLimitationLabel;
+            legendary.m_root = &template_boxes::Box(*screen->m_summaryTab, "LegendaryDriverLimitation", {0.05f, 0.83f, 0.9f, 0.06f});
+            legendary.m_label = &template_boxes::LiteralWhiteLabel(*legendary.m_root, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+            legendary.m_availableLocKey = "GP_LEGENDARY_DRIVERS_ALLOWED";
+            legendary.m_notAvailableLocKey = "ASSET_LIMITATION_NO_LEGENDARY_DRIVERS";
+            legendary.m_notAvailableRestrictedLocKey = "GP_LEGENDARY_DRIVERS_NOT_ALLOWED_EQUIPPED";
+            legendary.m_restrictedColor = race_weekend_screens::kRaceWeekendScreensNotAllowed;
+            legendary.m_unrestrictedColor = kiln::Color::White();
+            legendary.m_root->SetActive(false);
+        }
+        // The fees and winnings, then the crates' contents, down the summary's middle; the prize
+        // series beside the rewards' round prizes.
+        {
+            const char* names[] = {"EntryFee", "FeePerRace", "WinningPerRace", "CrateContentMessage"};
+            QuarnText** labels[] = {&screen->m_entryFee, &screen->m_feePerRace, &screen->m_winningPerRace, &screen->m_crateContentMessage};
+            for (int i = 0; i < 4; ++i) {
+                *labels[i] = &template_boxes::LiteralWhiteLabel(*screen->m_summaryTab, names[i], {0.05f, 0.7f - 0.08f * static_cast<float>(i), 0.9f, 0.06f});
+            }
+        }
         screen->m_prizesTab = &template_boxes::Box(*canvas, "PrizesTab", tabArea);
         screen->m_topPrize = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.86f, 0.9f, 0.1f});
-        screen->m_rewardsPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_prizesTab, {0.05f, 0.70f, 0.9f, 0.14f});
+        screen->m_rewardsPrizeList = &BuildRaceWeekendRoundPrizeList(*screen->m_prizesTab, {0.05f, 0.70f, 0.9f, 0.12f});
+        screen->m_infoAssetPrizesSeriesLabel = &template_boxes::LiteralWhiteLabel(*screen->m_prizesTab, "PrizesSeries", {0.05f, 0.82f, 0.9f, 0.035f});
         screen->m_prizesParent = &template_boxes::Box(*screen->m_prizesTab, "Prizes", {0.05f, 0.0f, 0.9f, 0.68f});
         screen->m_prizeTemplate = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.0f, 0.9f, 0.08f});
         screen->m_prizeTemplate->GetGameObject().SetActive(false);
@@ -825,6 +1112,29 @@ void UseRaceWeekendScreens() {
             screen->m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(*canvas, {0.53f, 0.455f, 0.3f, 0.03f});
             // The race info right of the prizes tab's button, its labels letting taps through.
             screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.72f, 0.25f, 0.26f, 0.08f});
+            // The race button's label; the come-back panel along the bottom edge.
+            screen->m_raceButtonLabel = &template_boxes::LiteralWhiteLabel(screen->m_raceButton->GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+            screen->m_raceButtonLabel->SetColor(kiln::Color{0.05f, 0.05f, 0.1f, 1.0f});
+            screen->m_comeBackParent = &template_boxes::Box(*canvas, "ComeBack", {0.05f, 0.02f, 0.9f, 0.07f});
+            screen->m_comeBackText = &template_boxes::LiteralWhiteLabel(*screen->m_comeBackParent, "Text", {0.0f, 0.0f, 0.6f, 1.0f});
+            QuarnText& comeBackTimer = template_boxes::LiteralWhiteLabel(*screen->m_comeBackParent, "Timer", {0.6f, 0.0f, 0.4f, 1.0f});
+            screen->m_comeBackTimer = &comeBackTimer.GetGameObject().AddComponent<CountdownTimer>();
+            screen->m_comeBackParent->SetActive(false);
+            // The qualified banner between the rounds tab's button and the race info.
+            screen->m_mainQualifiedStatusParent =
+                &template_boxes::Panel(*canvas, "QualifiedStatus", {0.3f, 0.205f, 0.4f, 0.04f}, race_weekend_screens::kRaceWeekendScreensAllowed);
+            screen->m_mainQualifiedStatusText = &template_boxes::LiteralWhiteLabel(*screen->m_mainQualifiedStatusParent, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+            screen->m_mainQualifiedStatusParent->SetActive(false);
+            // The player's tier right of the race button: its tab over its name.
+            {
+                kiln::Button& button = template_boxes::ButtonPanel(*canvas, "DifficultyTab", {0.75f, 0.15f, 0.2f, 0.045f},
+                                                                   race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+                auto& tab = button.GetGameObject().AddComponent<RaceWeekendDifficultyTab>();
+                tab.m_tabButton = &button;
+                tab.m_difficultyLabel = &template_boxes::LiteralWhiteLabel(button.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+                screen->m_tabDifficulty = &tab;
+                screen->m_difficultyName = &template_boxes::LiteralWhiteLabel(*canvas, "DifficultyName", {0.75f, 0.1f, 0.2f, 0.045f});
+            }
         }
     });
     UseRaceWeekendPopups();

@@ -11,7 +11,9 @@
 //                                // popups and results screen with them)
 
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
+#include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
+#include "engine/Math.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <cstdint>
@@ -29,6 +31,7 @@ class GameObject;
 namespace pitlune {
 
 class CountdownTimer;
+class QuarnImage;
 class UILoadoutChallengeInfoList;
 class UIRaceWeekendQualifyingRounds;
 class UIRaceWeekendRaceInfo;
@@ -72,6 +75,7 @@ public:
     UIGameRaceWeekendDifficultyScreen(const UIGameRaceWeekendDifficultyScreen& other)
         : QuarnScreenBase(other),
           m_joinButton(other.m_joinButton),
+          m_backButton(other.m_backButton),
           m_assetLimitHelpButton(other.m_assetLimitHelpButton),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
           m_summaryPrizeList(other.m_summaryPrizeList),
@@ -92,9 +96,20 @@ public:
           m_lockedButton(other.m_lockedButton),
           m_lockedInfo(other.m_lockedInfo),
           m_lockedText(other.m_lockedText),
+          m_lockedIcon(other.m_lockedIcon),
+          m_teamScoreBanner(other.m_teamScoreBanner),
+          m_assetLimitSeriesRow(other.m_assetLimitSeriesRow),
+          m_legendaryDriverLimitationLabel(other.m_legendaryDriverLimitationLabel),
+          m_entryFee(other.m_entryFee),
+          m_feePerRace(other.m_feePerRace),
+          m_winningPerRace(other.m_winningPerRace),
+          m_crateContentMessage(other.m_crateContentMessage),
+          m_infoAssetPrizesSeriesLabel(other.m_infoAssetPrizesSeriesLabel),
           m_currentTab(other.m_currentTab) {}
 
     kiln::Button* m_joinButton = nullptr;
+    // Back to the game-mode screen.
+    kiln::Button* m_backButton = nullptr;
     // The series limit's help button: the limitations popup for the shown tier.
     kiln::Button* m_assetLimitHelpButton = nullptr;
     // The shown tier's loadout challenges, every stage, the loadout not tested (shown while the
@@ -128,18 +143,72 @@ public:
     kiln::GameObject* m_lockedButton = nullptr;
     kiln::GameObject* m_lockedInfo = nullptr;
     QuarnText* m_lockedText = nullptr;
+    QuarnImage* m_lockedIcon = nullptr;  // the division's icon
+
+    // The recommended team score of the tier (shown with the join button while the tier has one),
+    // its background in the colour of whether the player's best team reaches it.
+    struct TeamScoreBanner {
+        kiln::GameObject* m_root = nullptr;
+        QuarnImage* m_background = nullptr;
+        QuarnText* m_messageLabel = nullptr;
+        std::string m_messageKey;  // {0}: the score
+        kiln::Color m_allowedToParticipateColor{};
+        kiln::Color m_notAllowedToParticipateColor{};
+        void SetTeamScore(int32_t score, ParticipationState state) const;
+    } m_teamScoreBanner;
+    // The series limit of the tier: series 1 to the tier's cap, in the colour of whether the
+    // active loadout keeps to it.
+    struct AssetLimitSeriesLabel {
+        QuarnText* m_label = nullptr;
+        std::string m_notAvailableLocKey, m_availableLocKey;  // {0}: the lowest series, {1}: the cap
+        kiln::Color m_notAvailableColor{}, m_availableColor{};
+        void SetSeriesSpan(int32_t min, int32_t max, ParticipationState state) const;
+    };
+    struct AssetLimitSeriesRow {
+        kiln::GameObject* m_root = nullptr;
+        AssetLimitSeriesLabel m_label;
+    } m_assetLimitSeriesRow;
+    // Whether the event takes legendary drivers (shown while the season has any).
+    struct LegendaryDriverLimitationLabel {
+        kiln::GameObject* m_root = nullptr;
+        QuarnText* m_label = nullptr;
+        std::string m_notAvailableLocKey, m_notAvailableRestrictedLocKey, m_availableLocKey;
+        kiln::Color m_restrictedColor{}, m_unrestrictedColor{};
+        void SetLimitation(bool allowed, bool legendaryDriverEquipped) const;
+    } m_legendaryDriverLimitationLabel;
+    // The shown tier's fees and winnings (coins, the soft-currency icon before a fee), and what its
+    // crates hold (the prize series, in the summary and beside the prizes).
+    QuarnText* m_entryFee = nullptr;
+    QuarnText* m_feePerRace = nullptr;
+    QuarnText* m_winningPerRace = nullptr;
+    QuarnText* m_crateContentMessage = nullptr;
+    QuarnText* m_infoAssetPrizesSeriesLabel = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
     // Shows the tier at the index (an index the event lacks changes nothing).
     void SelectDifficulty(int32_t index);
+    // The join popup for the shown tier; the first tap for a tier with a loadout challenge in the
+    // displayed round opens the loadout challenge redirect popup and the challenges' sub-tab
+    // instead (seeing them is kept, so the next tap joins).
     void ClickJoin();
     void OnAssetLimitHelpButtonClicked();
+    void GoBackToGameModeScreen();
     // Shows the sub-tab; the first look at the loadout challenges is kept in the save.
     void SwitchToTab(Tab tab);
     // The brackets of the shown tier once the server's list has arrived.
     void RefreshPrizes();
+    // The event's change: the shown tier is drawn again while the event has a current round and
+    // the player's data is fresh and names a tier; otherwise back to the game-mode screen.
+    void OnRaceWeekendChanged();
+    // A loadout change or a closed popup, while this is the current screen: a player who is
+    // registered by now leaves for the game-mode screen, the popups closed; else the shown tier is
+    // drawn again.
+    void Refresh();
+    // Refresh, except for a registered player when the closed popup is one of the join road's
+    // (join, loading, join confirmation): the road leads on to the race weekend screen itself.
+    void OnPopupClosed(PopupNames closed);
 
     int32_t SelectedTier() const { return m_selected; }
     int32_t TabLayout() const { return m_tabLayout; }
@@ -148,6 +217,9 @@ public:
 
 private:
     void ShowDifficulty();
+    // A registered player does not pick a tier again: closes the popups and leaves for the
+    // game-mode screen (true when it left).
+    bool LeaveWhenRegistered();
     // The top prize and one row per bracket, each at the last position of its bracket.
     void ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
 
@@ -192,7 +264,15 @@ public:
           m_prizesParent(other.m_prizesParent),
           m_prizeTemplate(other.m_prizeTemplate),
           m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
-          m_rounds(other.m_rounds) {}
+          m_rounds(other.m_rounds),
+          m_raceButtonLabel(other.m_raceButtonLabel),
+          m_comeBackParent(other.m_comeBackParent),
+          m_comeBackText(other.m_comeBackText),
+          m_comeBackTimer(other.m_comeBackTimer),
+          m_mainQualifiedStatusParent(other.m_mainQualifiedStatusParent),
+          m_mainQualifiedStatusText(other.m_mainQualifiedStatusText),
+          m_difficultyName(other.m_difficultyName),
+          m_tabDifficulty(other.m_tabDifficulty) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -242,6 +322,18 @@ public:
         kiln::GameObject* m_nextRoundAllOut = nullptr;
         QuarnText* m_nextRoundAllOutText = nullptr;
     } m_rounds;
+    // The race button's label (the next race of the round, or none left), and the come-back
+    // panel beside it while there is no race to play: why, and the countdown to when there is.
+    QuarnText* m_raceButtonLabel = nullptr;
+    kiln::GameObject* m_comeBackParent = nullptr;
+    QuarnText* m_comeBackText = nullptr;
+    CountdownTimer* m_comeBackTimer = nullptr;
+    // The banner of a player through the qualifying rounds early, waiting for the opening round.
+    kiln::GameObject* m_mainQualifiedStatusParent = nullptr;
+    QuarnText* m_mainQualifiedStatusText = nullptr;
+    // The player's tier: its name and its tab.
+    QuarnText* m_difficultyName = nullptr;
+    RaceWeekendDifficultyTab* m_tabDifficulty = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -297,6 +389,12 @@ private:
     void CreatePrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
     // The rounds tab for the event's state and the player's.
     void SetupRounds();
+    // The player's tier's name and tab.
+    void SetupDifficulty();
+    // The race button and the come-back panel as the last race button state says.
+    void DrawRaceButton();
+    std::optional<RaceButtonState> m_drawnButton;
+    std::optional<bool> m_drawnQualifiedWaiting;
 };
 
 namespace race_weekend_screens {

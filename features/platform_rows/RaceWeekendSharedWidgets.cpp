@@ -3,6 +3,8 @@
 
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 
+#include "features/platform_rows/RaceWeekendLockPopups.h"
+
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/Palette.h"
@@ -23,6 +26,7 @@
 #include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -627,6 +631,127 @@ UIRaceWeekendCustomisableHeader& BuildRaceWeekendCustomisableHeader(kiln::GameOb
     header._headerText = &template_boxes::LiteralWhiteLabel(root, "HeaderText", {0.22f, 0.0f, 0.78f, 1.0f});
     header._headerText->GetGameObject().SetActive(false);
     return header;
+}
+
+// --- the featured assets banner -------------------------------------------------------------
+
+std::string FeaturedAsset::GetPercentageAsString() const { return FeaturedAssetPercentageText(Percentage); }
+
+void FeaturedAssetCard::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_icon);
+    remap(m_rarityBg);
+    remap(m_legendaryRarityBg);
+    remap(m_rarityMotif);
+    remap(m_percentage);
+}
+
+void FeaturedAssetCard::SetCard(const FeaturedAsset& asset) {
+    if (asset.card == nullptr) return;
+    const Card& card = *asset.card;
+    const Palette* palette = WidgetServices::GamePalette();
+    if (palette != nullptr && m_icon != nullptr) {
+        if (card.CardType == Card::Type::Driver) m_icon->SetSprite(palette->DriverImage(card.Season, card.Icon));
+        if (card.CardType == Card::Type::CarPart) m_icon->SetSprite(palette->ComponentImage(card.Icon));
+    }
+    const bool legendary = card.CardRarity == Rarity::Legendary;
+    SharedWidgetsShow(m_legendaryRarityBg, legendary);
+    if (m_rarityBg != nullptr) {
+        m_rarityBg->GetGameObject().SetActive(!legendary);
+        if (!legendary && palette != nullptr) {
+            m_rarityBg->SetSprite(palette->CardRarityImage(card.CardRarity, false));
+            if (m_rarityMotif != nullptr) m_rarityMotif->SetColor(palette->CardRarityMotif(card.CardRarity));
+        }
+    }
+    if (m_percentage != nullptr) m_percentage->SetText(asset.GetPercentageAsString() + "%");
+}
+
+void GPFeaturedAssetsBanner::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_title);
+    remap(m_assetName);
+    remap(m_subtitle);
+    for (FeaturedAssetCard*& card : m_cards) remap(card);
+    remap(m_infoButton);
+}
+
+void GPFeaturedAssetsBanner::Start() {
+    kiln::Component::Start();
+    if (m_infoButton != nullptr) m_infoButton->onClick.AddListener([this] { OnClickInfoButton(); });
+}
+
+void GPFeaturedAssetsBanner::OnClickInfoButton() const {
+    auto data = std::make_shared<GPFeaturedAssetsInfoPopupData>();
+    data->FeaturedAssets = m_featuredAssets;
+    QuarnScreenManager::OpenPopup(PopupNames::GPFeaturedAssetsPopup, std::move(data));
+}
+
+void GPFeaturedAssetsBanner::SetUpBanner(const std::vector<FeaturedAsset>& featuredAssets) {
+    std::vector<FeaturedAssetKind> kinds;
+    kinds.reserve(featuredAssets.size());
+    for (const FeaturedAsset& asset : featuredAssets) {
+        FeaturedAssetKind kind;
+        if (asset.card != nullptr) {
+            kind.driver = asset.card->CardType == Card::Type::Driver;
+            kind.component = asset.card->CardType == Card::Type::CarPart;
+            kind.rarity = static_cast<int32_t>(asset.card->CardRarity);
+        }
+        kinds.push_back(kind);
+    }
+    m_featuredAssets.clear();
+    for (const std::size_t i : OrderFeaturedAssets(kinds)) m_featuredAssets.push_back(featuredAssets[i]);
+    SetInitialCards();
+}
+
+void GPFeaturedAssetsBanner::FillSlots(int32_t top) {
+    m_slotAssets.assign(m_cards.size(), -1);
+    const auto n = static_cast<int32_t>(m_featuredAssets.size());
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        const int32_t shown = (top + static_cast<int32_t>(i)) % n;
+        m_slotAssets[i] = shown;
+        if (m_cards[i] != nullptr) m_cards[i]->SetCard(m_featuredAssets[static_cast<std::size_t>(shown)]);
+    }
+}
+
+void GPFeaturedAssetsBanner::SetInitialCards() {
+    if (m_featuredAssets.empty()) return;
+    m_topCardIndex = 0;
+    FillSlots(0);
+    SetDisplayName();
+}
+
+void GPFeaturedAssetsBanner::SetDisplayName() {
+    if (m_featuredAssets.empty() || m_assetName == nullptr) return;
+    const FeaturedAsset& top = m_featuredAssets[static_cast<std::size_t>(m_topCardIndex)];
+    if (top.card != nullptr) m_assetName->SetText(top.card->Name);
+}
+
+void GPFeaturedAssetsBanner::OnCardRotationStart() {
+    if (m_featuredAssets.empty()) return;
+    FillSlots(m_topCardIndex);
+    m_topCardIndex = (m_topCardIndex + 1) % static_cast<int32_t>(m_featuredAssets.size());
+}
+
+GPFeaturedAssetsBanner& BuildGPFeaturedAssetsBanner(kiln::GameObject& parent, kiln::Rect anchors, std::size_t slots) {
+    kiln::GameObject& root = template_boxes::Box(parent, "FeaturedAssetsBanner", anchors);
+    auto& banner = root.AddComponent<GPFeaturedAssetsBanner>();
+    banner.m_title = &template_boxes::WhiteLabel(root, "Title", {0.0f, 0.85f, 1.0f, 0.15f});
+    banner.m_assetName = &template_boxes::LiteralWhiteLabel(root, "AssetName", {0.0f, 0.7f, 1.0f, 0.15f});
+    banner.m_subtitle = &template_boxes::WhiteLabel(root, "Subtitle", {0.0f, 0.55f, 1.0f, 0.15f});
+    const float width = slots > 0 ? 1.0f / static_cast<float>(slots) : 1.0f;
+    for (std::size_t i = 0; i < slots; ++i) {
+        kiln::GameObject& slot = template_boxes::Box(root, "Card" + std::to_string(i), {width * static_cast<float>(i), 0.0f, width, 0.55f});
+        auto& card = slot.AddComponent<FeaturedAssetCard>();
+        card.m_rarityBg = &template_boxes::Box(slot, "RarityBg", {0.0f, 0.0f, 1.0f, 1.0f}).AddComponent<QuarnImage>();
+        card.m_legendaryRarityBg = &template_boxes::Box(slot, "LegendaryRarityBg", {0.0f, 0.0f, 1.0f, 1.0f});
+        card.m_legendaryRarityBg->SetActive(false);
+        card.m_rarityMotif = &template_boxes::Box(slot, "RarityMotif", {0.0f, 0.8f, 1.0f, 0.2f}).AddComponent<QuarnImage>();
+        card.m_icon = &template_boxes::Box(slot, "Icon", {0.1f, 0.2f, 0.8f, 0.6f}).AddComponent<QuarnImage>();
+        card.m_percentage = &template_boxes::LiteralWhiteLabel(slot, "Percentage", {0.0f, 0.0f, 1.0f, 0.2f});
+        banner.m_cards.push_back(&card);
+    }
+    banner.m_infoButton = &template_boxes::ButtonPanel(root, "InfoButton", {0.9f, 0.85f, 0.1f, 0.15f}, kSharedWidgetsCoins);
+    return banner;
 }
 
 }  // namespace pitlune

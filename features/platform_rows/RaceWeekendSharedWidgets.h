@@ -19,7 +19,9 @@
 // - `UIRaceWeekendHeaderGenerator` and `UIRaceWeekendCustomisableHeader`: the event's themed
 //   header template under the generator's parent (rebuilt only when the active theme changes,
 //   removed once the event has finished), and inside it the theme overrides' custom text and
-//   icon template.
+//   icon template;
+// - `GPFeaturedAssetsBanner` with its `FeaturedAssetCard` slots: the event's boosted cards the
+//   player owns (drivers, then components, rarest first), rotating through the slots.
 // Templates and the grand prix palette come from the engine's resources and the program's
 // palette setting.
 
@@ -43,6 +45,7 @@ class GameObject;
 
 namespace pitlune {
 
+class Card;
 class Crate;
 class QuarnAnimatedUI;
 class QuarnImage;
@@ -313,6 +316,81 @@ private:
     int32_t m_headersBuilt = 0;
 };
 
+// One of the event's boosted cards and its boost.
+struct FeaturedAsset {
+    std::shared_ptr<Card> card;
+    float Percentage = 0.0f;
+    // The boost as the card slot shows it before its "%".
+    std::string GetPercentageAsString() const;
+};
+
+// One card slot of the featured-assets banner: the card's picture, its rarity background (the
+// legendary one for a legendary card) and motif colour, and the boost.
+class FeaturedAssetCard : public kiln::Component {
+public:
+    FeaturedAssetCard() = default;
+    FeaturedAssetCard(const FeaturedAssetCard& other)
+        : kiln::Component(other),
+          m_icon(other.m_icon),
+          m_rarityBg(other.m_rarityBg),
+          m_legendaryRarityBg(other.m_legendaryRarityBg),
+          m_rarityMotif(other.m_rarityMotif),
+          m_percentage(other.m_percentage) {}
+
+    QuarnImage* m_icon = nullptr;
+    QuarnImage* m_rarityBg = nullptr;
+    kiln::GameObject* m_legendaryRarityBg = nullptr;
+    QuarnImage* m_rarityMotif = nullptr;
+    QuarnText* m_percentage = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void SetCard(const FeaturedAsset& asset);
+};
+
+// The event's boosted cards on the race weekend tile: drivers, then components, each rarest
+// first (other cards left out); slot i shows card (top + i) of the list, repeating from the first
+// when there are fewer cards than slots; each rotation of the banner's animation moves every slot
+// on by one card. The name label shows the top card's name when set up (SetDisplayName).
+class GPFeaturedAssetsBanner : public kiln::Component {
+public:
+    GPFeaturedAssetsBanner() = default;
+    GPFeaturedAssetsBanner(const GPFeaturedAssetsBanner& other)
+        : kiln::Component(other),
+          m_title(other.m_title),
+          m_assetName(other.m_assetName),
+          m_subtitle(other.m_subtitle),
+          m_cards(other.m_cards),
+          m_infoButton(other.m_infoButton) {}
+
+    QuarnText* m_title = nullptr;
+    QuarnText* m_assetName = nullptr;
+    QuarnText* m_subtitle = nullptr;
+    std::vector<FeaturedAssetCard*> m_cards;
+    // Opens "GPFeaturedAssetsPopup" with the banner's cards.
+    kiln::Button* m_infoButton = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Start() override;
+    void OnClickInfoButton() const;
+    bool HasCardAssets() const { return !m_featuredAssets.empty(); }
+    void SetUpBanner(const std::vector<FeaturedAsset>& featuredAssets);
+    void SetInitialCards();
+    void SetDisplayName();
+    // Called by the banner's animation when a card rotation starts.
+    void OnCardRotationStart();
+
+    const std::vector<FeaturedAsset>& FeaturedAssets() const { return m_featuredAssets; }
+    int32_t TopCardIndex() const { return m_topCardIndex; }
+    // The card each slot shows (an index into FeaturedAssets; -1 before any).
+    const std::vector<int32_t>& SlotAssets() const { return m_slotAssets; }
+
+private:
+    void FillSlots(int32_t top);
+    std::vector<FeaturedAsset> m_featuredAssets;
+    std::vector<int32_t> m_slotAssets;
+    int32_t m_topCardIndex = 0;
+};
+
 // The grand prix palette the header generator and the team series label read. The program
 // composes no palette of its own: without one set, no theme has a header or a boosted team.
 void SetRaceWeekendWidgetsPalette(std::shared_ptr<const GrandPrixPalette> palette);
@@ -327,6 +405,8 @@ UIRaceWeekendQualifyingRounds& BuildRaceWeekendQualifyingRounds(kiln::GameObject
 UIRaceWeekendRaceInfo& BuildRaceWeekendRaceInfo(kiln::GameObject& parent, kiln::Rect anchors);
 UIRaceWeekendTitleGenerator& BuildRaceWeekendTitleGenerator(kiln::GameObject& parent, kiln::Rect anchors);
 UIRaceWeekendPrizeItem& BuildRaceWeekendPrizeItem(kiln::GameObject& parent, kiln::Rect anchors);
+// The banner with that many card slots side by side, under its title, name and subtitle.
+GPFeaturedAssetsBanner& BuildGPFeaturedAssetsBanner(kiln::GameObject& parent, kiln::Rect anchors, std::size_t slots = 3);
 // A header template's root: its custom header (a text and an icon root).
 UIRaceWeekendCustomisableHeader& BuildRaceWeekendCustomisableHeader(kiln::GameObject& root);
 

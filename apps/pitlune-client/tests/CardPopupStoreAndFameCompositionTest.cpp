@@ -29,6 +29,7 @@
 #include "features/platform_rows/HallOfFameScreens.h"
 #include "features/platform_rows/SeasonCCStoreScreens.h"
 #include "features/season/SeasonScoreCalculator.h"
+#include "sim/race/CarStats.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "wire/core/messages/CardMessages.h"
@@ -38,6 +39,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -119,6 +121,9 @@ struct CpsStoreRun {
     std::vector<CpsPurchase> purchases;  // not held (from its tile), then held, then refused
     // The bonus banners of the card buffed by 7.5 %, then unbuffed.
     bool eventBannerShown = false, ctaShown = false, challengeBannerShown = true, eventBannerUnbuffed = true;
+    // The stats the buff boosts (each stat and its mode), buffed and not, and the card's kind's stats.
+    std::map<ECarStat, Palette::StatBoostMode> boostModes, boostModesUnbuffed{{ECarStat::Speed, Palette::StatBoostMode::None}};
+    std::vector<ECarStat> kindStats;
     std::string eventLabel, cta, expectedEventLabel, expectedCta;
 };
 
@@ -251,11 +256,14 @@ CpsStoreRun PlayCardPopupPurchases() {
                 return;
             }
             shown->SetBuffPercentage(7.5f);
+            run.kindStats = CardStatFlagExtensions::ConvertToStats(shown->CardType == Card::Type::Driver ? DriverStats::GetIncludedStats()
+                                                                                                          : ComponentStats::GetIncludedStats());
             run.expectedEventLabel = Game::Localise("BOOSTED_STATS_MESSAGE", {"7.5"});
             run.expectedCta = Game::Localise("BOOSTED_STATS_HOLD");
             if (UIGameCardStatsPopup* popup = open(CardDisplayMode::None)) {
                 run.eventBannerShown = popup->m_eventFeaturingBanner != nullptr && popup->m_eventFeaturingBanner->IsActiveSelf();
                 run.challengeBannerShown = popup->m_loadoutChallengeBanner != nullptr && popup->m_loadoutChallengeBanner->IsActiveSelf();
+                run.boostModes = popup->StatBoostModes();
                 if (const UIEventStatBoostLabel* label = popup->m_eventFeaturingLabel) {
                     if (label->m_label != nullptr) run.eventLabel = label->m_label->GetText();
                     if (label->m_ctaText != nullptr) {
@@ -268,6 +276,7 @@ CpsStoreRun PlayCardPopupPurchases() {
             shown->SetBuffPercentage(0.0f);
             if (UIGameCardStatsPopup* popup = open(CardDisplayMode::None)) {
                 run.eventBannerUnbuffed = popup->m_eventFeaturingBanner != nullptr && popup->m_eventFeaturingBanner->IsActiveSelf();
+                run.boostModesUnbuffed = popup->StatBoostModes();
                 close();
             }
         },
@@ -332,8 +341,9 @@ TEST(ProgramCardPopupCCStore, APurchaseConfirmedInThePopupIsBoughtAndReportedWit
 }
 
 // A card the race weekend in force buffs shows the event-featuring banner with its buff and the
-// prompt to hold for the boosted stats; without the buff the banner is hidden. No loadout
-// challenge asks for the card, so its banner stays hidden.
+// prompt to hold for the boosted stats, and every stat of the card's kind takes the featured
+// boost; without the buff the banner is hidden and no stat is boosted. No loadout challenge asks
+// for the card, so its banner stays hidden.
 TEST(ProgramCardPopupCCStore, TheEventFeaturingBannerFollowsTheCardsBuff) {
     const CpsStoreRun& run = CardPopupRun();
     ASSERT_TRUE(run.error.empty()) << run.error;
@@ -343,6 +353,12 @@ TEST(ProgramCardPopupCCStore, TheEventFeaturingBannerFollowsTheCardsBuff) {
     EXPECT_EQ(run.cta, run.expectedCta);
     EXPECT_FALSE(run.challengeBannerShown);
     EXPECT_FALSE(run.eventBannerUnbuffed);
+    // The buff boosts every stat of the card's kind, and nothing else; unbuffed, no stat.
+    ASSERT_FALSE(run.kindStats.empty());
+    std::map<ECarStat, Palette::StatBoostMode> expected;
+    for (const ECarStat stat : run.kindStats) expected[stat] = Palette::StatBoostMode::FeaturedAssetBoost;
+    EXPECT_EQ(run.boostModes, expected);
+    EXPECT_TRUE(run.boostModesUnbuffed.empty());
 }
 
 // The profile popup's hall of fame button: the profile popup closes and the hall of fame opens for

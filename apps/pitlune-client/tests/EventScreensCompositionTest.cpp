@@ -7,6 +7,7 @@
 // to the event's end opens the ended event's placeholder prize.
 
 #include "app/QZEventCode.h"
+#include "engine/ui/Png.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameSessionHooks.h"
@@ -87,6 +88,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace pitlune::client {
 namespace {
 
@@ -103,6 +106,22 @@ T* EscPopupShown(PopupNames name) {
     const QuarnScreenManager* screens = Game::ScreenManager();
     auto* popup = screens != nullptr ? dynamic_cast<T*>(screens->GetPopup(name)) : nullptr;
     return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+// A picture of the screen written as a PNG and read back: empty when the pixel at the probe
+// (x, y from the bottom left, in screen shares) has the colour, else what went wrong.
+std::string EscCapture(kiln::HeadlessHost& host, const std::string& name, float x, float y, kiln::Color colour) {
+    host.RunFrames(2, kEscFps);
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("pitlune-event-screens-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    std::optional<kiln::CaptureImage> image;
+    if (kiln::WritePng(host.Capture(), png, &error)) image = kiln::ReadPng(png, &error);
+    std::filesystem::remove(png);
+    if (!image) return "no picture (" + error + ")";
+    const kiln::Color32 at = image->At(static_cast<int>(x * static_cast<float>(image->width)), static_cast<int>((1.0f - y) * static_cast<float>(image->height)));
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    const bool same = std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 && std::abs(at.b - channel(colour.b)) <= 2;
+    return same ? std::string() : name + ": another colour at the probe (" + std::to_string(at.r) + "," + std::to_string(at.g) + "," + std::to_string(at.b) + ")";
 }
 
 UISprintRaceEventScreen* EscEventScreenShown() {
@@ -184,6 +203,8 @@ private:
 
 struct EscRun {
     bool synced = false, entered = false;
+    // A picture of the event screen after the entry: its backdrop at the bottom edge.
+    std::string eventScreenCapture = "not taken";
     std::string screenAfterClaim, afterBack;
     // The event screen after the entry.
     std::vector<std::string> rowNames;
@@ -242,7 +263,7 @@ EscRun PlaySprintButton() {
     std::vector<std::shared_ptr<QuarnScreenData>> crateInfos;
     std::vector<ScreenNames> screensAsked;
     const int exitCode = rig.Boot(
-        [&](kiln::HeadlessHost&) {
+        [&](kiln::HeadlessHost& host) {
             RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&crateInfos](EventValue, const EventParameter& p) {
                 const auto* array = std::any_cast<EventParameterArray>(&p);
                 if (array == nullptr || array->size() < 2) return;
@@ -283,6 +304,7 @@ EscRun PlaySprintButton() {
             run.eventSeries = working->EventSeries();
             run.rowNames = screen->Shown().rowNames;
             run.rowWidgets = screen->Shown().rowWidgets;
+            run.eventScreenCapture = EscCapture(host, "sprint-event", 0.5f, 0.01f, SprintRaceEventColours::Backdrop);
             const auto barShare = [&screen](size_t row) {
                 auto* view = screen->m_participantRows[row]->GetComponent<UISprintRaceParticipantView>();
                 if (view == nullptr || view->m_progressBar == nullptr) return -1.0f;
@@ -472,6 +494,7 @@ TEST(ProgramSprintHomeButton, FollowsTheEntryCountsUpOpensItsScreensAndEndsWithT
     EXPECT_EQ(run.screenAfterClaim, "WeeklyRacesScreen");
 
     // The event screen's rows: each filled row draws its participant; bars from the points.
+    EXPECT_EQ(run.eventScreenCapture, "");
     ASSERT_EQ(run.rowWidgets.size(), 5u);
     for (size_t i = 0; i < run.rowWidgets.size(); ++i) {
         EXPECT_EQ(run.rowWidgets[i].name, run.rowNames[i]) << i;
@@ -606,6 +629,8 @@ EscPanelAt EscPanelNow(int32_t series) {
 }
 
 struct EscSeriesRun {
+    // A picture of the screen at its showing: the backdrop below the scroller, the back button.
+    std::string backdropCapture = "not taken", backButtonCapture = "not taken";
     int32_t highestBefore = -1, lastSeenBefore = -1;
     std::string tapError, taps;
     std::string screenAfterDuel;
@@ -758,6 +783,8 @@ EscSeriesRun PlaySeriesScreen() {
             runTo(2.4);
             run.seenAt2400ms = screen->Shown().seenMarked;
             run.followUpsAt2400ms = screen->Shown().followUps;
+            run.backdropCapture = EscCapture(host, "series-backdrop", 0.5f, 0.05f, SeriesSelectColours::Backdrop);
+            run.backButtonCapture = EscCapture(host, "series-back", 0.09f, 0.935f, SeriesSelectColours::Button);
             if (const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager())) run.newestOffer = offers->GetNewestOfferID();
             popupsAsked.clear();
             runTo(2.7);
@@ -902,6 +929,8 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     ASSERT_EQ(run.lastSeenBefore, 3);
     EXPECT_EQ(run.tapError, "") << run.taps;
     ASSERT_EQ(run.screenAfterDuel, "SeriesScreen") << run.taps;
+    EXPECT_EQ(run.backdropCapture, "");
+    EXPECT_EQ(run.backButtonCapture, "");
     EXPECT_TRUE(run.gameModeFromTheModes);
     EXPECT_EQ(run.cells, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     ASSERT_EQ(run.numbers.size(), 12u);

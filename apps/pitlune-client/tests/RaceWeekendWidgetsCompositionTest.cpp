@@ -10,9 +10,12 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/HomePopups.h"
+#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/RaceWeekendProgramRig.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -33,7 +36,11 @@
 #include "features/platform_rows/RaceWeekendScoreboardTable.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "foundation/EventRouter.h"
+#include "app/QZEventCode.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureRaceWeekends.h"
@@ -42,6 +49,7 @@
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -197,6 +205,15 @@ struct RwwChallengesRun {
     bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
     std::vector<std::string> bracketPositions;
     std::vector<int64_t> rowCoins;  // the bracket each row shows, by its coins
+    // A bracket row's tap: the crate information popup over the crate made from its bracket,
+    // named for the tier, without drop rates.
+    bool rowTapped = false, crateInfoOpened = false, dropRatesShown = true;
+    std::string crateTitle, expectedCrateTitle, crateSeries, expectedCrateSeries;
+    // The race button in the opening round with races left, then with none; the come-back panel,
+    // the qualified banner and the player's tier.
+    std::string raceButtonLabel, expectedRaceButtonLabel, noMoreRacesLabel, expectedNoMoreRacesLabel;
+    bool raceButtonInteractable = false, noMoreRacesInteractable = true, comeBackShown = true, qualifiedBannerShown = true;
+    std::string difficultyName, difficultyTabLabel, expectedDifficultyName;
     // The rounds tab in the opening round: the stage objects (qualifying, opening, all-out), the
     // round's countdown, the next round's, the next rounds' texts and the qualified status.
     bool roundsTabTapped = false, roundsTabShown = false, roundEndedShown = true, roundsTimerCounting = false, nextTimerCounting = false;
@@ -204,6 +221,15 @@ struct RwwChallengesRun {
     std::vector<bool> roundStages;
     std::string allOutText, expectedAllOutText, qualifiedStatus, expectedQualifiedStatus;
     std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
+    // The tile's featured-assets banner over the event's boosted cards: an owned card, one not
+    // owned and an unknown id (only the owned one shows, with the event's boost); then none owned.
+    std::string ownedCardId, boostText, expectedBoostText;
+    std::vector<std::string> featuredIds;
+    bool featuredShown = false, featuredShownWithoutOwned = true;
+    // The banner's info button: the featured assets popup, one row per card (name, description).
+    bool featuredPopupOpened = false;
+    std::vector<std::string> featuredPopupNames, featuredPopupDescriptions;
+    std::string expectedFeaturedDescription, ownedCardName;
 };
 
 RwwChallengesRun PlayChallenges() {
@@ -278,6 +304,31 @@ RwwChallengesRun PlayChallenges() {
                 const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
                 run.expectedRaceCount = Game::Localise("RACE_WEEKEND_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
             }
+            // The race button with the round's next race, no come-back panel; the player is in the
+            // opening round, so no banner waits for it; the tier's name by itself and on its tab.
+            if (const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime())) {
+                const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+                const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
+                run.expectedRaceButtonLabel = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
+                run.raceButtonLabel = screen->m_raceButtonLabel->GetText();
+                run.raceButtonInteractable = screen->m_raceButton->GetInteractable();
+                run.comeBackShown = screen->m_comeBackParent->IsActiveSelf();
+                run.qualifiedBannerShown = screen->m_mainQualifiedStatusParent->IsActiveSelf();
+                // Every race of the round played: none left, and the button takes no tap.
+                if (player != nullptr) {
+                    const std::vector<int64_t> before = player->RaceProgress;
+                    player->SetRaceScores(std::vector<int64_t>(static_cast<size_t>(round->NumberOfRaces), 100));
+                    boot_rig::RunFor(host, 0.1);
+                    run.noMoreRacesLabel = screen->m_raceButtonLabel->GetText();
+                    run.noMoreRacesInteractable = screen->m_raceButton->GetInteractable();
+                    run.expectedNoMoreRacesLabel = Game::Localise("RACE_WEEKEND_NO_MORE_RACES");
+                    player->SetRaceScores(before);
+                    boot_rig::RunFor(host, 0.1);
+                }
+            }
+            run.difficultyName = screen->m_difficultyName->GetText();
+            run.difficultyTabLabel = screen->m_tabDifficulty->m_difficultyLabel->GetText();
+            run.expectedDifficultyName = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier->Division));
             // The current round's countdown.
             run.endsInNoTime = Game::Localise("RACE_WEEKEND_END_COUNTDOWN", {""});
             if (CountdownTimer* timer = screen->m_currentRoundTimer) {
@@ -297,6 +348,45 @@ RwwChallengesRun PlayChallenges() {
                 run.tileTimerKey = tile.TimerText();
                 run.tileTimerShown = tile.m_timer->GetGameObject().IsActiveSelf() && timerParent.IsActiveSelf();
                 run.tileTimer = tile.m_timer->Text().text();
+                // The boosted cards: only those the player owns show.
+                tile.m_featuredAssetsBanner = &BuildGPFeaturedAssetsBanner(standIn, {0.0f, 0.3f, 1.0f, 0.3f});
+                std::shared_ptr<Card> owned;
+                for (const std::shared_ptr<ComponentCard>& c : cards->GetOwnedComponents()) owned = owned != nullptr ? owned : c;
+                for (const std::shared_ptr<DriverCard>& d : cards->GetOwnedDrivers()) owned = owned != nullptr ? owned : d;
+                std::string notOwned;
+                for (const std::shared_ptr<DriverCard>& d : cards->Drivers()) {
+                    if (d != nullptr && notOwned.empty() && cards->GetCardRecordLevel(d->GUID) == 0) notOwned = d->GUID;
+                }
+                if (owned != nullptr) {
+                    run.ownedCardId = owned->GUID;
+                    const std::vector<std::string> buffedBefore = event->BuffedCardsGuids;
+                    event->BuffedCardsGuids = {"no-such-card", notOwned, owned->GUID};
+                    tile.Refresh();
+                    run.featuredShown = tile.m_featuredAssetsBanner->GetGameObject().IsActiveSelf();
+                    for (const FeaturedAsset& asset : tile.m_featuredAssetsBanner->FeaturedAssets()) run.featuredIds.push_back(asset.card->GUID);
+                    run.boostText = tile.m_featuredAssetsBanner->m_cards[0]->m_percentage->GetText();
+                    run.expectedBoostText = std::to_string(event->BuffPercentage) + "%";
+                    // Its info button: the popup lists the card with its boost in words.
+                    boot_rig::RunFor(host, 0.1);
+                    run.ownedCardName = owned->Name;
+                    run.expectedFeaturedDescription = Game::Localise("STAT_BOOST_PERCENTAGE", {std::to_string(event->BuffPercentage)});
+                    tile.m_featuredAssetsBanner->m_infoButton->onClick.Invoke();
+                    boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGPFeaturedAssetsInfoPopup>(PopupNames::GPFeaturedAssetsPopup) != nullptr; },
+                                       boot_rig::FrameBudget{2.0});
+                    if (auto* popup = race_weekend_rig::Popup<UIGPFeaturedAssetsInfoPopup>(PopupNames::GPFeaturedAssetsPopup)) {
+                        run.featuredPopupOpened = true;
+                        for (const UIGPFeaturedAssetsInfoPopup::Row& row : popup->Rows()) {
+                            run.featuredPopupNames.push_back(row.name->GetText());
+                            run.featuredPopupDescriptions.push_back(row.description->GetText());
+                        }
+                        popup->Close();
+                        boot_rig::RunFor(host, 0.2);
+                    }
+                    event->BuffedCardsGuids = {"no-such-card", notOwned};
+                    tile.Refresh();
+                    run.featuredShownWithoutOwned = tile.m_featuredAssetsBanner->GetGameObject().IsActiveSelf();
+                    event->BuffedCardsGuids = buffedBefore;
+                }
                 host.GetEngine().Destroy(&standIn);
             }
             // The list's own background, right of its panels.
@@ -313,6 +403,29 @@ RwwChallengesRun PlayChallenges() {
                 run.rowCoins.push_back(row->Prize() != nullptr ? row->Prize()->Coins : -1);
             }
             run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+            // The second row's tap: its bracket's crate (the fixture's brackets give gold crates; this
+            // one a ruby crate, which race weekends name for their tier).
+            if (screen->PrizeRows().size() > 1 && screen->PrizeRows()[1]->m_button != nullptr && screen->PrizeRows()[1]->Prize() != nullptr) {
+                const UIRaceWeekendPrizeItem* row = screen->PrizeRows()[1];
+                std::const_pointer_cast<RaceWeekendPrizeDef>(row->Prize())->GeneratedCrate.Type = static_cast<int32_t>(CrateType::Ruby);
+                boot_rig::RunFor(host, 0.2);
+                // The row's button (its crate icon covers the row's centre, where a touch lands).
+                row->m_button->onClick.Invoke();
+                run.rowTapped = true;
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameCrateInfoPopup>(PopupNames::CrateInfoPopup) != nullptr; },
+                                   boot_rig::FrameBudget{2.0});
+                boot_rig::RunFor(host, 0.2);
+                if (auto* info = race_weekend_rig::Popup<UIGameCrateInfoPopup>(PopupNames::CrateInfoPopup); info != nullptr && info->IsShowingCrate()) {
+                    run.crateInfoOpened = info->ShownCrate() != nullptr;
+                    run.crateTitle = info->m_titleCrate->GetText();
+                    run.crateSeries = info->m_titleSeries->GetText();
+                    run.dropRatesShown = info->m_dropRateButton->IsActiveSelf();
+                }
+                run.expectedCrateTitle = Game::Localise(RaceWeekendData::GetCrateNameByDivision(tier->DifficultyIndex));
+                run.expectedCrateSeries = Game::Localise("CARDSTATSPOPUP_SERIES_UNLOCK", {std::to_string(tier->CardPrizeSeries)});
+                QuarnScreenManager::ClosePopup(PopupNames::CrateInfoPopup);
+                boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::CrateInfoPopup); }, boot_rig::FrameBudget{2.0});
+            }
 
             // The rounds tab in the opening round.
             run.roundsTabTapped = screen->m_rounds.m_tabButton != nullptr && race_weekend_rig::Touch(host, screen->m_rounds.m_tabButton->GetGameObject());
@@ -427,6 +540,21 @@ struct RwwDifficultyRun {
     bool otherTabTapped = false, otherMarked = false;
     RwwRoundPrizesShown otherPrizes;
     RwwListShown list;
+    // The banners of three tiers open to the player: the first without a recommended score, the
+    // second with one the player's cards reach (its series capped), the third with one out of
+    // reach (no cap).
+    // The recommended tier's fees, winnings and crate contents, and what they should read.
+    std::vector<std::string> feeTexts, expectedFeeTexts;
+    bool ownsACard = false;
+    std::vector<bool> scoreBannerShown, scoreBannerReached, seriesRowShown;
+    std::string scoreBannerText, expectedScoreBannerText, seriesRowText, expectedSeriesRowText;
+    bool legendaryExpectedShown = false, legendaryShown = true;
+    std::string legendaryText, expectedLegendaryText;
+    // The join button before the challenges were seen: the redirect popup over the challenges'
+    // sub-tab, the seeing kept; the second tap the join popup.
+    bool viewedBefore = true, firstJoinTapped = false, redirectOpened = false, viewedAfterRedirect = false;
+    bool redirectClosed = false, secondJoinTapped = false, joinOpened = false, redirectAgain = true;
+    UIGameRaceWeekendDifficultyScreen::Tab tabAfterRedirect = UIGameRaceWeekendDifficultyScreen::Tab::Summary;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
     std::string source;
@@ -435,13 +563,35 @@ struct RwwDifficultyRun {
     bool closeTapped = false, closed = false;
     std::vector<UIGameRaceWeekendLimitationsPopup::Action> actions;
     std::string afterClose;
+    // The exits: the event's change with fresh, unregistered player data naming a tier keeps the
+    // screen; with expired data it goes to the game-mode screen. Registered by the server while a
+    // popup is over it, the next loadout change leaves with the popups closed.
+    std::string afterBack;  // the back button's tap
+    std::string afterFreshChange, afterExpiredChange, afterRegistered;
+    bool popupOverRegistered = false, popupClosedOnLeaving = false;
+    // Pictures of the screen for the recommended tier: its help button and its join button (white)
+    // where the template puts them.
+    std::string helpCapture = "not taken", joinCapture = "not taken";
     // The race-lock popup opened over it.
     std::string lockMessage, expectedLockMessage, afterHome;
 };
 
+// Player data for the event as the server sends it: a tier, an expiry, buckets (none registered).
+std::shared_ptr<RaceWeekendPlayerDataDTO> RwwPlayerData(const RaceWeekendData& event, base::DateTime expiry, std::vector<std::string> buckets) {
+    auto dto = std::make_shared<RaceWeekendPlayerDataDTO>();
+    dto->quarnId = SaveManager::Current() != nullptr ? SaveManager::Current()->m_quarnId : std::string();
+    dto->eventId = event.RaceWeekendID;
+    dto->expiryDate = expiry;
+    dto->difficultyTier = 0;
+    dto->buckets.emplace();
+    for (std::string& bucket : buckets) dto->buckets->push_back(std::move(bucket));
+    return dto;
+}
+
 RwwDifficultyRun PlayDifficulty() {
     RwwRig rig("difficulty-player");
     rig.backend.RaceWeekends().AddEvent(1800);  // the first qualifying round, not registered
+    rig.backend.SetSyncSection("configVars", R"({"QZGPRecommendedTeamScore:1":1,"QZGPRecommendedTeamScore:2":2000000000})");
     RwwDifficultyRun run;
     std::string text;
     const int exitCode = rig.Boot(
@@ -481,6 +631,8 @@ RwwDifficultyRun PlayDifficulty() {
             run.joinShown = shownNow(&screen->m_joinButton->GetGameObject());
             run.lockedShown = shownNow(screen->m_lockedButton) || shownNow(screen->m_lockedInfo);
             run.startsInShown = shownNow(screen->m_startsInButton);
+            run.helpCapture = RwwCapture(host, "race-weekend-difficulty-help", 0.825f, 0.15f, {0.90f, 0.80f, 0.20f, 1.0f});
+            run.joinCapture = RwwCapture(host, "race-weekend-difficulty-join", 0.5f, 0.15f, kiln::Color::White());
             if (screen->m_raceweekendInfoPanel != nullptr) run.roundName = screen->m_raceweekendInfoPanel->m_currentRoundName->GetText();
             run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::QualifyingRound1)));
             run.selectedBefore = screen->SelectedTier();
@@ -505,6 +657,68 @@ RwwDifficultyRun PlayDifficulty() {
             }
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
+            if (const std::shared_ptr<RaceWeekendDifficultyTier> shownTier = event->GetTierAt(run.selectedBefore)) {
+                for (const QuarnText* label : {screen->m_entryFee, screen->m_feePerRace, screen->m_winningPerRace, screen->m_crateContentMessage,
+                                               screen->m_infoAssetPrizesSeriesLabel}) {
+                    run.feeTexts.push_back(label->GetText());
+                }
+                const std::string content = Game::Localise("GP_CRATE_CONTENT_MESSAGE", {"1", std::to_string(shownTier->CardPrizeSeries)});
+                run.expectedFeeTexts = {"<sprite=0> " + WidgetText::Amount(shownTier->EntryFee), "<sprite=0> " + WidgetText::Amount(shownTier->PricePerRace),
+                                        "800", content, content};
+            }
+            // The banners: the first three tiers opened to the player's division.
+            if (event->DifficultyTiers.size() >= 3) {
+                for (const std::shared_ptr<DriverCard>& d : cards->GetOwnedDrivers()) run.ownsACard = run.ownsACard || d->PowerLevelUnbuffed() > 0;
+                for (std::size_t i = 0; i < 3; ++i) event->DifficultyTiers[i]->Division = Division::Beginner;
+                event->DifficultyTiers[0]->MaxSeries = 0;
+                event->DifficultyTiers[1]->MaxSeries = 12;
+                event->DifficultyTiers[2]->MaxSeries = 0;
+                const UIGameRaceWeekendDifficultyScreen::TeamScoreBanner& banner = screen->m_teamScoreBanner;
+                for (int32_t i = 0; i < 3; ++i) {
+                    screen->SelectDifficulty(i);
+                    boot_rig::RunFor(host, 0.1);
+                    run.scoreBannerShown.push_back(shownNow(banner.m_root));
+                    run.scoreBannerReached.push_back(banner.m_background->GetColor() == banner.m_allowedToParticipateColor);
+                    run.seriesRowShown.push_back(shownNow(screen->m_assetLimitSeriesRow.m_root));
+                    if (i == 1) {
+                        run.scoreBannerText = banner.m_messageLabel->GetText();
+                        run.seriesRowText = screen->m_assetLimitSeriesRow.m_label.m_label->GetText();
+                    }
+                }
+                run.expectedScoreBannerText = Game::Localise("GP_RECOMMENDED_TEAM_SCORE", {"1"});
+                run.expectedSeriesRowText = Game::Localise("GP_SERIES_LIMIT_AVAILABLE", {"1", "12"});
+                run.legendaryExpectedShown = cards->LegendaryDriversExistForCurrentSeason();
+                run.legendaryShown = shownNow(screen->m_legendaryDriverLimitationLabel.m_root);
+                run.legendaryText = screen->m_legendaryDriverLimitationLabel.m_label->GetText();
+                run.expectedLegendaryText = Game::Localise(event->AllowLegendaryDrivers ? "GP_LEGENDARY_DRIVERS_ALLOWED" : "ASSET_LIMITATION_NO_LEGENDARY_DRIVERS");
+                screen->SelectDifficulty(run.selectedBefore);
+                boot_rig::RunFor(host, 0.1);
+            }
+            // The join button before the challenges were seen, then again.
+            if (Save* save = SaveManager::Current()) {
+                run.viewedBefore = save->m_hasViewedLoadoutChallengeInfo;
+                run.firstJoinTapped = race_weekend_rig::Touch(host, screen->m_joinButton->GetGameObject());
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameLoadoutChallengeRedirectPopup>(PopupNames::LoadoutChallengeRedirectPopup) != nullptr; },
+                                   boot_rig::FrameBudget{2.0});
+                auto* redirect = race_weekend_rig::Popup<UIGameLoadoutChallengeRedirectPopup>(PopupNames::LoadoutChallengeRedirectPopup);
+                run.redirectOpened = redirect != nullptr;
+                run.tabAfterRedirect = screen->CurrentTab();
+                run.viewedAfterRedirect = save->m_hasViewedLoadoutChallengeInfo;
+                if (redirect != nullptr && redirect->m_okButton != nullptr) {
+                    boot_rig::RunFor(host, 0.2);
+                    race_weekend_rig::Touch(host, redirect->m_okButton->GetGameObject());
+                    boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup); },
+                                       boot_rig::FrameBudget{2.0});
+                    run.redirectClosed = !Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup);
+                }
+                run.secondJoinTapped = race_weekend_rig::Touch(host, screen->m_joinButton->GetGameObject());
+                boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup); }, boot_rig::FrameBudget{2.0});
+                run.joinOpened = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup);
+                run.redirectAgain = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup);
+                boot_rig::RunFor(host, 0.2);
+                QuarnScreenManager::ClosePopup(PopupNames::RaceWeekendJoinPopup);
+                boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup); }, boot_rig::FrameBudget{2.0});
+            }
             // The rewards: the brackets the server gives (widths 1, 2 and 7).
             run.rewardsTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[1]->GetGameObject());
             boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 3; }, boot_rig::FrameBudget{5.0});
@@ -531,6 +745,39 @@ RwwDifficultyRun PlayDifficulty() {
             run.closed = race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) == nullptr;
             run.actions = limits->ActionsSent();
             run.afterClose = race_weekend_rig::ScreenNow();
+
+            // The back button: the game-mode screen; then the difficulty screen again.
+            if (screen->m_backButton != nullptr && race_weekend_rig::Touch(host, screen->m_backButton->GetGameObject())) {
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "RaceWeekendDifficultyScreen"; }, boot_rig::FrameBudget{3.0});
+                run.afterBack = race_weekend_rig::ScreenNow();
+            }
+            if (rig.GoToScreen<UIGameRaceWeekendDifficultyScreen>(host, ScreenNames::RaceWeekendDifficultyScreen) != screen) return;
+            // The exits. Fresh player data naming a tier, not registered: the event's change redraws.
+            const std::string empty(k_emptyBucketId);
+            weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(3600.0), {empty, empty, empty}), false);
+            EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+            boot_rig::RunFor(host, 0.5);
+            run.afterFreshChange = race_weekend_rig::ScreenNow();
+            // Expired: back to the game-mode screen.
+            weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(-60.0), {empty, empty, empty}), false);
+            EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "RaceWeekendDifficultyScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterExpiredChange = race_weekend_rig::ScreenNow();
+            // Back on the screen with fresh data, the limitations popup over it; the server then
+            // registers the player, and the next loadout change leaves with the popup closed.
+            weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(3600.0), {empty, empty, empty}), false);
+            if (rig.GoToScreen<UIGameRaceWeekendDifficultyScreen>(host, ScreenNames::RaceWeekendDifficultyScreen) == screen) {
+                race_weekend_rig::Touch(host, screen->m_assetLimitHelpButton->GetGameObject());
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
+                                   boot_rig::FrameBudget{2.0});
+                run.popupOverRegistered = Game::ScreenManager()->IsPopupOpen(PopupNames::GPLimitationsPopup);
+                weekends->UpdateRaceWeekendPlayerDataFromServer(RwwPlayerData(*event, Game::ServerTime().AddSeconds(3600.0), {"bucket-1", empty, empty}), false);
+                EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "RaceWeekendDifficultyScreen"; }, boot_rig::FrameBudget{3.0});
+                boot_rig::RunFor(host, 0.5);
+                run.afterRegistered = race_weekend_rig::ScreenNow();
+                run.popupClosedOnLeaving = !Game::ScreenManager()->IsPopupOpen(PopupNames::GPLimitationsPopup);
+            }
 
             // The race-lock popup: its message, then home.
             auto lock = std::make_shared<RaceLockErrorPopupData>(Game::ServerTime().AddSeconds(600.0));
@@ -573,6 +820,22 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
 }
 
+// The game-mode tile's featured-assets banner shows the event's boosted cards the player owns,
+// with the event's boost, and its info button opens the featured assets popup listing them; ids of
+// cards not owned or unknown are left out, and with none owned the banner hides.
+TEST(ProgramRaceWeekendGameModeTile, ItsFeaturedAssetsBannerShowsTheBoostedCardsThePlayerOwns) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    ASSERT_FALSE(run.ownedCardId.empty()) << "the player owns no card";
+    EXPECT_TRUE(run.featuredShown);
+    EXPECT_EQ(run.featuredIds, std::vector<std::string>{run.ownedCardId});
+    EXPECT_EQ(run.boostText, run.expectedBoostText);
+    EXPECT_FALSE(run.featuredShownWithoutOwned);
+    EXPECT_TRUE(run.featuredPopupOpened);
+    EXPECT_EQ(run.featuredPopupNames, std::vector<std::string>{run.ownedCardName});
+    EXPECT_EQ(run.featuredPopupDescriptions, std::vector<std::string>{run.expectedFeaturedDescription});
+}
+
 // The race weekend screen's rounds tab in the opening round: the opening stage alone, the round's
 // countdown, the next rounds with the final round's text and a countdown to its start, and the
 // player's qualified status.
@@ -592,7 +855,7 @@ TEST(ProgramRaceWeekendRoundsTab, TheOpeningRoundShowsItsStageItsCountdownAndThe
 
 // The race weekend screen's prizes tab shows one row per finishing position of the player's
 // tier's brackets (widths 1, 2 and 7: ten rows), each with the bracket that holds it, once the
-// server's list has arrived.
+// server's list has arrived; a row's tap opens its bracket's crate information.
 TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     const RwwChallengesRun& run = ChallengesRun();
     ASSERT_TRUE(run.why.empty()) << run.why;
@@ -601,6 +864,28 @@ TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(run.rowCoins, (std::vector<int64_t>{1000, 2000, 2000, 7000, 7000, 7000, 7000, 7000, 7000, 7000}));
     EXPECT_FALSE(run.spinnerAfterPrizes);
+    // A row's tap shows its bracket's crate, named for the tier, in the tier's prize series.
+    EXPECT_TRUE(run.rowTapped);
+    ASSERT_TRUE(run.crateInfoOpened);
+    EXPECT_EQ(run.crateTitle, run.expectedCrateTitle);
+    EXPECT_EQ(run.crateSeries, run.expectedCrateSeries);
+    EXPECT_FALSE(run.dropRatesShown) << "a bracket's crate has no drop rates to ask for";
+}
+
+// The race weekend screen's race button in the opening round offers the round's next race; with
+// every race played it reads none left and takes no tap. No come-back panel or qualified banner
+// shows for a player racing the opening round; the tier's name shows by itself and on its tab.
+TEST(ProgramRaceWeekendRaceButton, ItOffersTheNextRaceAndNamesThePlayersTier) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_EQ(run.raceButtonLabel, run.expectedRaceButtonLabel);
+    EXPECT_TRUE(run.raceButtonInteractable);
+    EXPECT_EQ(run.noMoreRacesLabel, run.expectedNoMoreRacesLabel);
+    EXPECT_FALSE(run.noMoreRacesInteractable);
+    EXPECT_FALSE(run.comeBackShown);
+    EXPECT_FALSE(run.qualifiedBannerShown);
+    EXPECT_EQ(run.difficultyName, run.expectedDifficultyName);
+    EXPECT_EQ(run.difficultyTabLabel, run.expectedDifficultyName);
 }
 
 // The program with an unregistered player during the first qualifying round, every tier with a
@@ -629,6 +914,31 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_EQ(run.selectedAfter, run.expectedSelected);
     EXPECT_TRUE(run.otherMarked);
     EXPECT_EQ(run.otherPrizes.coins, (std::vector<std::string>{"950", "950", "950"})) << "the tapped tier's winnings per race";
+    ASSERT_EQ(run.feeTexts.size(), 5u);
+    EXPECT_EQ(run.feeTexts, run.expectedFeeTexts) << "entry fee, fee per race, winnings per race, crate contents twice";
+    // The banners: a recommended score only where the tier has one, in the reached colour when
+    // the player's best cards reach it; the series limit only for a capped tier.
+    ASSERT_TRUE(run.ownsACard) << "the fixture player owns no driver with power";
+    EXPECT_EQ(run.scoreBannerShown, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(run.scoreBannerReached[1], true);
+    EXPECT_EQ(run.scoreBannerReached[2], false) << "a score out of the player's reach";
+    EXPECT_EQ(run.scoreBannerText, run.expectedScoreBannerText);
+    EXPECT_EQ(run.seriesRowShown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(run.seriesRowText, run.expectedSeriesRowText);
+    EXPECT_EQ(run.legendaryShown, run.legendaryExpectedShown);
+    if (run.legendaryExpectedShown) {
+        EXPECT_EQ(run.legendaryText, run.expectedLegendaryText);
+    }
+    // The first join tap leads to the challenges, the second joins.
+    EXPECT_FALSE(run.viewedBefore);
+    EXPECT_TRUE(run.firstJoinTapped);
+    EXPECT_TRUE(run.redirectOpened);
+    EXPECT_EQ(run.tabAfterRedirect, UIGameRaceWeekendDifficultyScreen::Tab::LoadoutChallenge);
+    EXPECT_TRUE(run.viewedAfterRedirect);
+    EXPECT_TRUE(run.redirectClosed);
+    EXPECT_TRUE(run.secondJoinTapped);
+    EXPECT_TRUE(run.joinOpened);
+    EXPECT_FALSE(run.redirectAgain);
     EXPECT_FALSE(run.listOnSummary) << "the challenges have their own sub-tab";
     EXPECT_TRUE(run.rewardsTabTapped);
     EXPECT_EQ(run.topPrizePosition, "1");
@@ -654,6 +964,14 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_TRUE(run.closed);
     EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::Closed}));
     EXPECT_EQ(run.afterClose, "RaceWeekendDifficultyScreen");
+    EXPECT_EQ(run.helpCapture, "");
+    EXPECT_EQ(run.joinCapture, "");
+    EXPECT_EQ(run.afterBack, "GameModeScreen");
+    EXPECT_EQ(run.afterFreshChange, "RaceWeekendDifficultyScreen");
+    EXPECT_EQ(run.afterExpiredChange, "GameModeScreen");
+    EXPECT_TRUE(run.popupOverRegistered);
+    EXPECT_EQ(run.afterRegistered, "GameModeScreen");
+    EXPECT_TRUE(run.popupClosedOnLeaving);
     EXPECT_EQ(run.lockMessage, "Races are locked while you race on another device.");
     EXPECT_EQ(run.lockMessage, run.expectedLockMessage);
     EXPECT_EQ(run.afterHome, "HomeScreen");

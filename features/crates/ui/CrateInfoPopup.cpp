@@ -6,13 +6,27 @@ UICrateInfoPopup::UICrateInfoPopup(CrateInfoServices services)
     : m_services(std::move(services)),
       m_logger(m_services.logger ? m_services.logger : std::make_shared<QZLogger>("UICrateInfoPopup")) {}
 
-void UICrateInfoPopup::OnDataReceived(int32_t slotIndex, const std::string& crateId, PopupType type) {
+void UICrateInfoPopup::Open(int32_t slotIndex, PopupType type) {
     m_open = true;
     m_slotIndex = slotIndex;
     m_crateRecord.reset();
     m_crate = nullptr;
     static constexpr const char* bools[] = {"IsInfo", "IsStore", "IsObjectives", "IsObjectivesNotEnoughPoints"};
     for (int i = 0; i < 4; ++i) m_popupTypeAnimator.SetBool(bools[i], static_cast<int>(type) == i);
+}
+
+void UICrateInfoPopup::OnDataReceived(const Crate* crate, PopupType type) {
+    Open(-1, type);
+    m_crate = crate;
+    if (!m_crate) {
+        Close("Crate info popup has no crate to show (no prize crate): closing.");
+        return;
+    }
+    RefreshUnlockButtons();
+}
+
+void UICrateInfoPopup::OnDataReceived(int32_t slotIndex, const std::string& crateId, PopupType type) {
+    Open(slotIndex, type);
     if (slotIndex >= 0) {
         m_crateRecord = m_services.recordInSlot ? m_services.recordInSlot(slotIndex) : nullptr;
         if (m_crateRecord && m_services.crate) m_crate = m_services.crate(m_crateRecord->CrateID());

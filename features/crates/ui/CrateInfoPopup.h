@@ -74,6 +74,9 @@ public:
 
     // A slot crate (slot >= 0) or a crate named by id.
     void OnDataReceived(int32_t slotIndex, const std::string& crateId, PopupType type);
+    // A crate given outright (a race weekend prize bracket's crate, made from the bracket; the
+    // caller keeps it alive while the popup shows). None closes the popup.
+    void OnDataReceived(const Crate* crate, PopupType type);
     void OnCrateSlotsChanged();
     void ClickStartUnlockButton();
     void ClickRushUnlockButton();
@@ -96,6 +99,7 @@ private:
     void Queue(bool queue);
     void OnAdClaimedOnServer(const std::shared_ptr<CrateRecordDTO>& record);
     void Close(const std::string& why = {});
+    void Open(int32_t slotIndex, PopupType type);
     bool Ask(const std::function<bool()>& f) const { return f && f(); }
 
     CrateInfoServices m_services;

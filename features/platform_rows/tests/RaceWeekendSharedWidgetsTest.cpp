@@ -15,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Selectable.h"
+#include "features/collection/cards/Card.h"
 #include "features/crates/Crate.h"
 #include "wire/core/messages/CrateRecords.h"
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
@@ -338,6 +339,53 @@ TEST(RaceWeekendPrizeItem, ARoundPrizesCrateOpensItsInformationOnlyWhileItShowsA
     list._openingItem._crateButton->onClick.Invoke();
     EXPECT_EQ(opened.size(), 1u) << "a crate without an id has no information";
     RaceWeekendCrateInfo() = {};
+}
+
+// The featured-assets banner: drivers before components, rarest first, a boost card left out;
+// the slots show the list from its top, repeating from the first when short; each rotation moves
+// every slot on by one card and leaves the name alone; a legendary card shows its own background.
+TEST(GPFeaturedAssetsBanner, TheSlotsRotateThroughTheBoostedCardsDriversFirstRarestFirst) {
+    kiln::testing::TestWorld world;
+    GPFeaturedAssetsBanner& banner = BuildGPFeaturedAssetsBanner(world.GetEngine().CreateGameObject("Tile"), {0.0f, 0.0f, 1.0f, 0.3f});
+    world.RunFrames(1);
+    const auto card = [](const char* id, Card::Type type, Rarity rarity) {
+        return std::make_shared<Card>(id, id, type, 1, 0, rarity, 0, 1, 1, "", 0, 0);
+    };
+    EXPECT_FALSE(banner.HasCardAssets());
+    banner.SetUpBanner({{card("wing", Card::Type::CarPart, Rarity::Legendary), 10.0f},
+                        {card("boost", Card::Type::Boost, Rarity::Epic), 10.0f},
+                        {card("ana", Card::Type::Driver, Rarity::Common), 10.0f},
+                        {card("ben", Card::Type::Driver, Rarity::Epic), 0.5f}});
+    ASSERT_TRUE(banner.HasCardAssets());
+    std::vector<std::string> order;
+    for (const FeaturedAsset& asset : banner.FeaturedAssets()) order.push_back(asset.card->GUID);
+    EXPECT_EQ(order, (std::vector<std::string>{"ben", "ana", "wing"}));
+    EXPECT_EQ(banner.SlotAssets(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(banner.m_assetName->GetText(), "ben");
+    EXPECT_EQ(banner.m_cards[0]->m_percentage->GetText(), "<1%");
+    EXPECT_EQ(banner.m_cards[1]->m_percentage->GetText(), "10%");
+    const auto shown = [](const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); };
+    EXPECT_TRUE(shown(banner.m_cards[2]->m_legendaryRarityBg));
+    EXPECT_FALSE(shown(&banner.m_cards[2]->m_rarityBg->GetGameObject()));
+    EXPECT_FALSE(shown(banner.m_cards[0]->m_legendaryRarityBg));
+    EXPECT_TRUE(shown(&banner.m_cards[0]->m_rarityBg->GetGameObject()));
+
+    // Rotations: from the top, then one card on each time; the name stays until SetDisplayName.
+    banner.OnCardRotationStart();
+    EXPECT_EQ(banner.SlotAssets(), (std::vector<int32_t>{0, 1, 2}));
+    banner.OnCardRotationStart();
+    EXPECT_EQ(banner.SlotAssets(), (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_EQ(banner.m_assetName->GetText(), "ben");
+    banner.SetDisplayName();
+    EXPECT_EQ(banner.m_assetName->GetText(), "wing");
+    EXPECT_EQ(banner.m_cards[0]->m_percentage->GetText(), "10%");
+    EXPECT_TRUE(shown(banner.m_cards[1]->m_legendaryRarityBg)) << "the legendary card moved to the second slot";
+
+    // Two cards for three slots repeat from the first; a new set-up starts from its top again.
+    banner.SetUpBanner({{card("cleo", Card::Type::Driver, Rarity::Rare), 5.0f}, {card("gearbox", Card::Type::CarPart, Rarity::Rare), 5.0f}});
+    EXPECT_EQ(banner.TopCardIndex(), 0);
+    EXPECT_EQ(banner.SlotAssets(), (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(banner.m_assetName->GetText(), "cleo");
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ RaceButtonState UpdateRaceButton(const RaceWeekendRound* round, int32_t lastEnte
         playerState == PlayerDataState::InOpening) {
         b.which = RaceButtonCase::QualifiedEarly;
         b.comeBackText = "RACE_WEEKEND_COMEBACKLATER";
+        b.comeBackTimer = ComeBackTimer::OpeningRoundStart;
         b.currentRoundText = "RACE_WEEKEND_END_COUNTDOWN";
         return b;
     }
@@ -105,6 +106,14 @@ RaceButtonState UpdateRaceButton(const RaceWeekendRound* round, int32_t lastEnte
     b.which = RaceButtonCase::ComeBackLater;
     b.comeBackText = "RACE_WEEKEND_COMEBACKLATER";
     b.currentRoundText = "GP_CALCULATING_RESULTS";
+    const bool qualifyingRound = round && (round->RoundType == ERaceWeekendRoundType::QualifyingRound1 ||
+                                           round->RoundType == ERaceWeekendRoundType::QualifyingRound2 ||
+                                           round->RoundType == ERaceWeekendRoundType::QualifyingRound3);
+    if (!round) {
+        b.comeBackTimer = ComeBackTimer::NextTimerDate;
+    } else if (qualifyingRound && playerState == PlayerDataState::InOpening) {
+        b.comeBackTimer = ComeBackTimer::AfterQualifying3;
+    }
     return b;
 }
 

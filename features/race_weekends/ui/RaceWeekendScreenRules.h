@@ -46,6 +46,9 @@ std::optional<std::string> RaceWeekendScreenExit(const RaceWeekendScreenFacts& f
 
 // The race button and come-back panel.
 enum class RaceButtonCase : int32_t { QualifiedEarly = 0, Play = 1, CalculatingResults = 2, ComeBackLater = 3 };
+// What the come-back panel's countdown counts to: hidden; the opening round's start; the event's
+// next timer date; the start of the round after the third qualifying one.
+enum class ComeBackTimer : int32_t { Hidden = 0, OpeningRoundStart = 1, NextTimerDate = 2, AfterQualifying3 = 3 };
 struct RaceButtonState {
     RaceButtonCase which = RaceButtonCase::ComeBackLater;
     bool buttonShown = true;
@@ -55,7 +58,9 @@ struct RaceButtonState {
     int32_t totalRaces = 0;     // {1}
     bool comeBackPanel = true;
     std::string comeBackText;
+    ComeBackTimer comeBackTimer = ComeBackTimer::Hidden;
     std::string currentRoundText;
+    bool operator==(const RaceButtonState&) const = default;
 };
 // round: the current round (none between rounds); lastEntered: the player's last entered round index (-1 none).
 RaceButtonState UpdateRaceButton(const RaceWeekendRound* round, int32_t lastEntered, PlayerDataState playerState,

@@ -126,4 +126,25 @@ bool SameHeaderIcon(const std::string& spawned, const std::string& wanted) {
     return true;
 }
 
+std::string FeaturedAssetPercentageText(float percentage) {
+    if (std::isnan(percentage)) return "NaN";
+    if (percentage > 100.0f) return "100";
+    if (percentage <= 0.0f) return "0";
+    if (percentage < 1.0f) return "<1";
+    return std::to_string(static_cast<int64_t>(std::lround(percentage)));
+}
+
+std::vector<std::size_t> OrderFeaturedAssets(const std::vector<FeaturedAssetKind>& assets) {
+    std::vector<std::size_t> order;
+    for (const bool drivers : {true, false}) {
+        const auto from = static_cast<std::ptrdiff_t>(order.size());
+        for (std::size_t i = 0; i < assets.size(); ++i) {
+            if (drivers ? assets[i].driver : assets[i].component && !assets[i].driver) order.push_back(i);
+        }
+        std::stable_sort(order.begin() + from, order.end(),
+                         [&assets](std::size_t a, std::size_t b) { return assets[a].rarity > assets[b].rarity; });
+    }
+    return order;
+}
+
 }  // namespace pitlune

@@ -6,6 +6,8 @@
 #include "features/race_weekends/RaceWeekendData.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,5 +77,17 @@ struct CustomHeaderParts {
 CustomHeaderParts CustomHeaderPartsOf(const RaceWeekendThemeOverrides& overrides);
 // Whether a spawned icon of that name is the one wanted (ordinal, ignoring case).
 bool SameHeaderIcon(const std::string& spawned, const std::string& wanted);
+
+// The boost a featured card of the event shows before its "%": "100" above 100, "NaN" for no
+// number, "0" at or below 0, "<1" below 1, else the whole number (halves away from zero).
+std::string FeaturedAssetPercentageText(float percentage);
+// The featured cards' order on the banner: the drivers, then the components, each rarest first
+// (equal rarities keep their order); any other card is left out. Gives the indices kept, in order.
+struct FeaturedAssetKind {
+    bool driver = false;
+    bool component = false;
+    int32_t rarity = 0;  // higher is rarer
+};
+std::vector<std::size_t> OrderFeaturedAssets(const std::vector<FeaturedAssetKind>& assets);
 
 }  // namespace pitlune

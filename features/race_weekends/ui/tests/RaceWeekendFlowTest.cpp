@@ -74,6 +74,28 @@ TEST(RaceWeekendScreen, ExitsButtonAndBoardGate) {
     EXPECT_EQ(UpdateRaceButton(nullptr, 4, P::InAllOut, 0).which, RaceButtonCase::CalculatingResults);
     EXPECT_FALSE(UpdateRaceButton(nullptr, 4, P::InAllOut, 0).buttonShown);
     EXPECT_EQ(UpdateRaceButton(&q2, 0, P::InQualifying, 0).which, RaceButtonCase::ComeBackLater);
+    // The come-back panel's countdown per case: a player through early waits for the opening round;
+    // between rounds the next timer date; a qualifying round the player has not entered, once
+    // through, the round after the last qualifying one; the others show none.
+    {
+        RaceWeekendRound opening;
+        opening.RoundType = ERaceWeekendRoundType::OpeningRound;
+        struct Case { const RaceWeekendRound* round; int32_t lastEntered; P state; int32_t played; ComeBackTimer timer; bool panel; };
+        const Case cases[] = {
+            {&q2, 1, P::InOpening, 3, ComeBackTimer::OpeningRoundStart, true},
+            {&q2, 1, P::InQualifying, 1, ComeBackTimer::Hidden, false},
+            {nullptr, 4, P::InAllOut, 0, ComeBackTimer::Hidden, true},
+            {nullptr, 3, P::InOpening, 0, ComeBackTimer::NextTimerDate, true},
+            {&q2, 0, P::InOpening, 0, ComeBackTimer::AfterQualifying3, true},
+            {&q2, 0, P::InQualifying, 0, ComeBackTimer::Hidden, true},
+            {&opening, 1, P::InOpening, 0, ComeBackTimer::Hidden, true},
+        };
+        for (const auto& c : cases) {
+            const auto b = UpdateRaceButton(c.round, c.lastEntered, c.state, c.played);
+            EXPECT_EQ(b.comeBackTimer, c.timer) << static_cast<int>(b.which) << " last entered " << c.lastEntered;
+            EXPECT_EQ(b.comeBackPanel, c.panel) << static_cast<int>(b.which);
+        }
+    }
 
     EXPECT_EQ(RaceWeekendBoardItems(10, S::Opening), 11);
     EXPECT_EQ(RaceWeekendBoardItems(10, S::AllOut), 10);

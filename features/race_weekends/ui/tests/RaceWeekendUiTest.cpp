@@ -263,5 +263,59 @@ TEST(RaceWeekendDifficulty, ActionAreaByDivisionAndTime) {
     EXPECT_FALSE(positions[3].has_value());
 }
 
+// The difficulty screen's banners: the series limit row (hidden at division 10 and above and for
+// a tier without a cap), the recommended score against the best team the cards allow, and the
+// legendary-driver label.
+TEST(RaceWeekendDifficulty, BannersBySeriesScoreAndLegendaryDrivers) {
+    RaceWeekendDifficultyTier tier;
+    tier.Division = static_cast<Division>(3);
+    tier.MaxSeries = 4;
+    EXPECT_EQ(SeriesLimitState(tier, 4), ParticipationState::Available);
+    EXPECT_EQ(SeriesLimitState(tier, 5), ParticipationState::NotAvailable);
+    EXPECT_EQ(SeriesLimitState(tier, 0), ParticipationState::Available) << "an empty loadout breaks no cap";
+    tier.MaxSeries = -1;
+    EXPECT_FALSE(SeriesLimitState(tier, 12).has_value()) << "no cap: the row would show a limit nothing applies";
+    tier.MaxSeries = 4;
+    tier.Division = static_cast<Division>(10);
+    EXPECT_FALSE(SeriesLimitState(tier, 5).has_value());
+
+    EXPECT_FALSE(RecommendedScoreState(0, 100).has_value());
+    EXPECT_FALSE(RecommendedScoreState(-5, 0).has_value());
+    EXPECT_EQ(RecommendedScoreState(900, 899), ParticipationState::NotAvailable);
+    EXPECT_EQ(RecommendedScoreState(900, 900), ParticipationState::Available);
+
+    EXPECT_EQ(GetLegendaryDriverLabel(true, true), LegendaryDriverLabel::Available);
+    EXPECT_EQ(GetLegendaryDriverLabel(false, true), LegendaryDriverLabel::NotAvailableRestricted);
+    EXPECT_EQ(GetLegendaryDriverLabel(false, false), LegendaryDriverLabel::NotAvailable);
+
+    // The best of each part type (two engines, one wing) and the two best of three drivers; a
+    // single driver counts alone, no cards count nothing.
+    EXPECT_EQ(BestPossibleLoadoutPower({{1, 40}, {1, 55}, {2, 30}}, {70, 90, 80}), 55 + 30 + 90 + 80);
+    EXPECT_EQ(BestPossibleLoadoutPower({}, {60}), 60);
+    EXPECT_EQ(BestPossibleLoadoutPower({}, {}), 0);
+}
+
+// The join button goes to the loadout challenges first when the displayed round has one for the
+// tier and the player has not seen them; the first qualifying round stands in before the start.
+TEST(RaceWeekendDifficulty, JoinRedirectsToAChallengeOfTheDisplayedRoundUntilSeen) {
+    struct Case { base::DateTime now; bool qualifyingChallenge, openingChallenge, viewed, redirects; };
+    const Case cases[] = {
+        {At(11, 0), true, false, false, true},
+        {At(11, 0), false, true, false, false},   // the opening round's challenge is not this round's
+        {At(15, 30), false, true, false, true},
+        {At(11, 0), true, false, true, false},    // seen: the join popup
+        {At(9, 0), true, false, false, true},     // before the start: the first qualifying round
+    };
+    for (const auto& c : cases) {
+        auto event = EventWith(3, 3, c.now);
+        RaceWeekendDifficultyTier& tier = *event->DifficultyTiers[0];
+        std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges(2);
+        if (c.qualifyingChallenge) challenges[0] = std::make_shared<RaceWeekendLoadoutChallenge>();
+        if (c.openingChallenge) challenges[1] = std::make_shared<RaceWeekendLoadoutChallenge>();
+        tier.SetLoadoutChallenges(challenges);
+        EXPECT_EQ(JoinRedirectsToLoadoutChallenges(*event, tier, c.viewed), c.redirects) << c.now.ToString();
+    }
+}
+
 }  // namespace
 }  // namespace pitlune

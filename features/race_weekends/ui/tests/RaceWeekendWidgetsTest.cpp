@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace pitlune {
 namespace {
 
@@ -111,6 +114,26 @@ TEST(RaceWeekendWidgets, CustomHeaderParts) {
     EXPECT_EQ(both.iconTemplate, "UI/HeaderIcons/Star");
     EXPECT_TRUE(SameHeaderIcon("ui/headericons/STAR", "UI/HeaderIcons/Star"));
     EXPECT_FALSE(SameHeaderIcon("UI/HeaderIcons/Sta", "UI/HeaderIcons/Star"));
+}
+
+// The featured cards' boost text at its edges, and their order: drivers, then components, each
+// rarest first with equal rarities in their order; anything else left out.
+TEST(RaceWeekendWidgets, FeaturedAssetPercentagesAndOrder) {
+    struct Case { float percentage; const char* text; };
+    const Case cases[] = {{150.0f, "100"}, {100.0f, "100"}, {std::nanf(""), "NaN"}, {0.0f, "0"}, {-3.0f, "0"},
+                          {0.4f, "<1"}, {1.0f, "1"}, {7.5f, "8"}, {12.4f, "12"}};
+    for (const Case& c : cases) EXPECT_EQ(FeaturedAssetPercentageText(c.percentage), c.text) << c.percentage;
+
+    const std::vector<FeaturedAssetKind> kinds = {
+        {false, true, 1},   // 0: a common component
+        {true, false, 1},   // 1: a common driver
+        {false, false, 4},  // 2: neither (a boost): left out
+        {true, false, 3},   // 3: an epic driver
+        {false, true, 4},   // 4: a legendary component
+        {true, false, 1},   // 5: a second common driver, after the first
+    };
+    EXPECT_EQ(OrderFeaturedAssets(kinds), (std::vector<std::size_t>{3, 1, 5, 4, 0}));
+    EXPECT_TRUE(OrderFeaturedAssets({}).empty());
 }
 
 }  // namespace
