@@ -2,12 +2,14 @@
 
 #include "features/platform_rows/MarketingRow.h"
 #include "app/QZEventCode.h"
+#include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "platform/data/DataManagers.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/data/marketing/MarketingRest.h"
 
@@ -100,6 +102,12 @@ void StepCampaigns(PlatformDataServices* data) {
     if (data == nullptr || !data->CampaignManager()) return;
     ReadSaveRecords();
     data->CampaignManager()->Update();
+}
+
+void StartUpdatingCampaignsAtHome() {
+    auto* campaigns = dynamic_cast<CampaignManager*>(Game::QZCampaignManager());
+    marketing::QZCampaignManager* manager = campaigns != nullptr ? campaigns->Manager() : nullptr;
+    if (manager != nullptr) manager->StartUpdatingCampaigns();
 }
 
 }  // namespace pitlune

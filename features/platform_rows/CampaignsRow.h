@@ -22,5 +22,8 @@ kiln::Component* CampaignsHost();
 // Once a frame: the in-app messages' SDK (MarketingRow.h), then the save's records follow a
 // loaded or replaced save and the campaigns step.
 void StepCampaigns(PlatformDataServices* data);
+// At each entrance of the home screen: the campaign manager's periodic updates start again if
+// they were stopped (nothing before the manager's first start, nor while they run).
+void StartUpdatingCampaignsAtHome();
 
 }  // namespace pitlune

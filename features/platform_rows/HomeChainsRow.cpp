@@ -1,5 +1,6 @@
 #include "features/platform_rows/HomeChainsRow.h"
 
+#include "features/platform_rows/CampaignsRow.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -39,7 +40,8 @@ void HomeScreenChains::Configure(std::unique_ptr<HomeChainNeighbours> neighbours
 void HomeScreenChains::OnEnable() {
     m_subscription = RouterSubscription(
         EventRouter::Global(), EventRouter::Handler2([this](EventValue code, const EventParameter& p) { OnUiEvent(code, p); }),
-        std::vector<EventValue>{QuarnUIEventCode::ScreenOpened, QuarnUIEventCode::OnPopupClosed});
+        std::vector<EventValue>{QuarnUIEventCode::ScreenOpened, QuarnUIEventCode::OnPopupClosed, QZEventCode::ReceivedDeepLinkAction,
+                                QZEventCode::RaceWeekendRewardWaiting, QZEventCode::NewSeriesReached});
 }
 
 void HomeScreenChains::OnDisable() {
@@ -63,12 +65,39 @@ void HomeScreenChains::OnUiEvent(EventValue code, const EventParameter& payload)
         }
         m_home = home;
         m_arrival = home->ArrivalChainStarts.Subscribe([this] { ArrivalChain(); });
+        // The campaigns' periodic updates run again from each entrance of home.
+        StartUpdatingCampaignsAtHome();
         return;
     }
-    if (!m_shown || !m_chains) return;
-    const std::optional<PopupNames> closed = NameOf<PopupNames>(payload);
-    Note("closed " + std::string(UIEnumName(closed.value_or(PopupNames::None))));
-    m_chains->OnClosePopupChecks(closed.value_or(PopupNames::None));
+    if (!m_chains) return;
+    if (code.Is<QuarnUIEventCode>()) {
+        if (!m_shown) return;
+        const std::optional<PopupNames> closed = NameOf<PopupNames>(payload);
+        Note("closed " + std::string(UIEnumName(closed.value_or(PopupNames::None))));
+        m_chains->OnClosePopupChecks(closed.value_or(PopupNames::None));
+        return;
+    }
+    // A race weekend reward waiting is heard only after an arrival that ran the chain; the
+    // others from the start of home's entrance (a race weekend crate's return included) until
+    // its exit.
+    if (code.Is<QZEventCode>() && code.As<QZEventCode>() == QZEventCode::RaceWeekendRewardWaiting) {
+        if (!m_shown) return;
+        Note("race weekend reward waiting");
+        m_chains->CheckRaceWeekendRewards();
+        return;
+    }
+    const UIHomeScreen* home = m_home.Get();
+    if (home == nullptr || !home->IsOpen() || !m_neighbours) return;
+    if (code.Is<QZEventCode>() && code.As<QZEventCode>() == QZEventCode::ReceivedDeepLinkAction) {
+        Note("deep link received");
+        m_chains->TryTriggerDeepLinkAction();
+        return;
+    }
+    // A new series reached offers the manager's sprint race event.
+    if (code.Is<QZEventCode>() && code.As<QZEventCode>() == QZEventCode::NewSeriesReached) {
+        Note("new series reached");
+        if (m_neighbours->CanTakePartInSprintRaces()) m_chains->TryOpenSprintRaceEnrolmentPopup(m_neighbours->HasSprintRaceEventModel());
+    }
 }
 
 void HomeScreenChains::ArrivalChain() {

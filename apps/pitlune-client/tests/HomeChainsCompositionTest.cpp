@@ -6,7 +6,10 @@
 //     offer still unseen, each seen once shown;
 //   - a player outside a club, past the clubs' league requirement, closing a popup at home: the
 //     clubs tab unlocks (the overlay's blocker on the tab, the collector's report, once);
-//   - the player bar: the selected loadout's team score, no leaderboard button, not linked.
+//   - the player bar: the selected loadout's team score, no leaderboard button, not linked;
+//   - a deep link arriving while the player is at home: on a quiet home it is acted on at once,
+//     over a popup when the popup closes, away from home at the next arrival;
+//   - the campaigns' periodic updates, stopped, run again from home's next entrance.
 
 #include "analytics/QuarnAnalytics.h"
 #include "app/content/RestService.h"
@@ -38,7 +41,13 @@
 #include "app/QZEventCode.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/platform_rows/HomeChainsRow.h"
+#include "features/platform_rows/MarketingRow.h"
+#include "platform/data/PlatformDataServices.h"
+#include "platform/data/marketing/QuarnCampaigns.h"
+#include "platform/data/marketing/SuiteRemoteConfig.h"
+#include "testing/marketing/CampaignsFixture.h"
 #include "foundation/EventRouter.h"
 #include "platform/http/HttpTransport.h"
 #include "testing/backend/FixtureBackend.h"
@@ -54,6 +63,7 @@
 #include <optional>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -85,14 +95,16 @@ nlohmann::json HccOffer(const std::string& id, int64_t coins, int64_t cash, int6
 }
 
 ClientOutcome HccBoot(testing::FixtureBackend& fixture, const std::filesystem::path& data,
-                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out) {
+                      const std::function<void(kiln::HeadlessHost&)>& play, std::ostringstream& out,
+                      const std::string& caFile = {}, const std::function<void(ClientParties&)>& prepare = {}) {
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
     options.client.virtualTransferPacing = 1.0;
     ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), caFile.empty() ? fixture.CaFile() : caFile);
     parties.clock = kiln::ClockMode::Virtual;
+    if (prepare) prepare(parties);
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
         play(host);
         return ClientPlay{};
@@ -448,6 +460,153 @@ TEST(HomeChainsCompositionTest, ThePlayerBarShowsTheSelectedLoadoutsTeamScoreAnd
     EXPECT_FALSE(leaderboardShown);
     EXPECT_FALSE(state.socialAssociated);
     EXPECT_FALSE(loggedIn);
+}
+
+ScreenNames HccCurrentScreen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr && current->IsOpen() ? current->ScreenName() : ScreenNames::None;
+}
+
+// A store link arriving while the player is at home: the table of where home is when it arrives,
+// and what the player sees (the store screen) at once or only after something else happens.
+TEST(HomeChainsCompositionTest, ADeepLinkArrivingAtHomeOpensTheStoreOnAQuietHomeAndWaitsOtherwise) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-link-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    enum class Where { Quiet, UnderAPopup, Away };
+    struct Case {
+        const char* name;
+        Where where;
+    };
+    struct Seen {
+        const char* name = "";
+        bool storeAtOnce = false, heldAtOnce = false, storeAfter = false;
+        std::string chainLog;
+    };
+    const std::vector<Case> cases = {{"a quiet home", Where::Quiet}, {"home under a popup", Where::UnderAPopup}, {"away from home", Where::Away}};
+    std::vector<Seen> seen(cases.size());
+    bool reached = false;
+    HccBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        deeplinks::DeepLinkProcessor* links = ComposedDeepLinks();
+        const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
+        ASSERT_NE(links, nullptr);
+        ASSERT_NE(chains, nullptr);
+        reached = true;
+        for (std::size_t index = 0; index < cases.size(); ++index) {
+            const Case& c = cases[index];
+            Seen& r = seen[index];
+            r.name = c.name;
+            SCOPED_TRACE(c.name);
+            // Home, quiet: the launch's popups closed.
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            ASSERT_TRUE(HccRunUntil(host, [] { return HccCurrentScreen() == ScreenNames::HomeScreen; }));
+            host.RunFrames(5, 30.0);
+            screens->CloseAllPopups();
+            ASSERT_TRUE(HccRunUntil(host, [&] { return !screens->IsAnyPopupOpen(); }));
+            host.RunFrames(2, 30.0);
+            UIHomeWhatsNewNarratorPopup* narrator = nullptr;
+            if (c.where == Where::UnderAPopup) {
+                WhatsNewNadiraPopupData line;
+                line.TextLocKey = "GENERAL_BUTTON_OK";
+                EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup, EventParameter(EventParameterArray{
+                                                                                  EventParameter(PopupNames::WhatsNewUpdatePopup), EventParameter(line)}));
+                ASSERT_TRUE(HccRunUntil(host, [&] {
+                    return (narrator = HccOpenPopup<UIHomeWhatsNewNarratorPopup>(PopupNames::WhatsNewUpdatePopup)) != nullptr;
+                }));
+            } else if (c.where == Where::Away) {
+                QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+                ASSERT_TRUE(HccRunUntil(host, [] { return HccCurrentScreen() == ScreenNames::SpinnerScreen; }));
+            }
+            // The link arrives (the platform hands its data to the processor, which announces it).
+            ASSERT_TRUE(links->TryProcessDeepLinkData(deeplinks::DeepLinkData{{"DeepLinkAction", "GotoStore"}, {"StoreSection", "SpecialOffer"}}));
+            r.storeAtOnce = static_cast<bool>(HccRunUntil(host, [] { return HccCurrentScreen() == ScreenNames::StoreScreen; }, 5.0));
+            r.heldAtOnce = links->HasCachedAction();
+            // What ends the wait: the popup closing, or the next arrival at home.
+            if (narrator != nullptr) narrator->m_closeButton->onClick.Invoke();
+            if (c.where == Where::Away) QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            r.storeAfter = static_cast<bool>(HccRunUntil(host, [] { return HccCurrentScreen() == ScreenNames::StoreScreen; }));
+            for (const std::string& line : chains->Log()) r.chainLog += line + "; ";
+        }
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    const auto& [quiet, popup, away] = std::tie(seen[0], seen[1], seen[2]);
+    EXPECT_TRUE(quiet.storeAtOnce) << quiet.chainLog;
+    EXPECT_FALSE(quiet.heldAtOnce) << "the link was acted on, not kept for a later check";
+    EXPECT_NE(quiet.chainLog.find("deep link received"), std::string::npos) << quiet.chainLog;
+    for (const Seen* waited : {&popup, &away}) {
+        SCOPED_TRACE(waited->name);
+        EXPECT_FALSE(waited->storeAtOnce) << waited->chainLog;
+        EXPECT_TRUE(waited->heldAtOnce);
+        EXPECT_TRUE(waited->storeAfter) << waited->chainLog;
+    }
+}
+
+// The campaigns' periodic updates, stopped while the player was elsewhere, run again from the
+// next entrance of the home screen; a running manager is left as it is.
+TEST(HomeChainsCompositionTest, HomesEntranceStartsTheStoppedCampaignUpdatesAgain) {
+    const std::string credential = "user:home-campaigns";
+    testing::CampaignsFixture campaigns(credential);
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-campaigns-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const auto whole = [](const std::string& path) {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    const std::string bundle = (data / "ca-bundle.pem").string();
+    std::ofstream(bundle) << whole(fixture.CaFile()) << whole(campaigns.CaFile());
+    PlatformDataServices* dataServices = nullptr;
+    std::ostringstream out;
+    using State = marketing::QZCampaignManager::State;
+    std::optional<State> started, stopped, away, atHome, again;
+    HccBoot(fixture, data / "client", [&](kiln::HeadlessHost& host) {
+        ASSERT_NE(dataServices, nullptr);
+        // The boot gives the user details the backend's user id after the login; the fixture's
+        // tokens carry none, so the test gives the id the login would have.
+        if (UserDetails::UserId().empty() && Game::UserDetails() != nullptr) Game::UserDetails()->SetId("player-7");
+        const auto manager = [&] { return dataServices->CampaignManager()->Manager(); };
+        const auto state = [&]() -> std::optional<State> {
+            return manager() != nullptr ? std::optional<State>(manager()->CurrentState()) : std::nullopt;
+        };
+        HccRunUntil(host, [&] { return state() == State::Running; }, 30.0);
+        started = state();
+        if (started != State::Running) return;
+        QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+        ASSERT_TRUE(HccRunUntil(host, [] { return HccCurrentScreen() == ScreenNames::SpinnerScreen; }));
+        manager()->StopUpdatingCampaigns();
+        stopped = state();
+        host.RunFrames(10, 30.0);
+        away = state();
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        ASSERT_TRUE(HccRunUntil(host, [] { return HccCurrentScreen() == ScreenNames::HomeScreen; }));
+        atHome = state();
+        // Home again with the updates running: they go on.
+        HccArriveAgain(host);
+        ASSERT_TRUE(HccRunUntil(host, [] { return HccCurrentScreen() == ScreenNames::HomeScreen; }));
+        again = state();
+    }, out, bundle, [&](ClientParties& parties) {
+        dataServices = dynamic_cast<PlatformDataServices*>(parties.data);
+        if (dataServices == nullptr) return;
+        auto remote = std::make_shared<marketing::ScriptedSuiteRemoteConfig>(marketing::ScriptedSuiteRemoteConfig::Values{{"QPCampaign_Home", "h1"}});
+        dataServices->CampaignManager()->Deploy({marketing::QZQuarnCampaignsSettings(campaigns.Origin(), credential), remote});
+    });
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(started, State::Running) << "the campaigns started after the login\n" << out.str();
+    EXPECT_EQ(stopped, State::Stopped);
+    EXPECT_EQ(away, State::Stopped) << "nothing elsewhere starts them";
+    EXPECT_EQ(atHome, State::Running) << "home's entrance started them again";
+    EXPECT_EQ(again, State::Running);
 }
 
 }  // namespace

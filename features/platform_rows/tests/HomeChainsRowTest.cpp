@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,25 @@ public:
     std::vector<std::string> calls;
     HomeChainSave save;
     bool ldReady = true;
+    // What the chains opened or started on the events home hears besides the screens' and
+    // popups' (the deep link, the race weekend reward, a new series).
+    std::vector<std::string> acted;
+    bool popupOpen = false, linkCached = false, weekendResults = false, sprintOpen = false, sprintModel = false;
+
+    bool IsAnyPopupOpen() override { return popupOpen; }
+    void OpenPopup(PopupNames popup, std::any payload) override {
+        const bool* withModel = std::any_cast<bool>(&payload);
+        acted.push_back("open " + std::string(UIEnumName(popup)) + (withModel == nullptr ? "" : *withModel ? " with model" : " without"));
+    }
+    bool HasCachedDeepLinkAction() override { return linkCached; }
+    void InvokeCachedDeepLinkAction() override {
+        linkCached = false;
+        acted.push_back("link");
+    }
+    bool RaceWeekendHasResultsToShow() override { return weekendResults; }
+    void DoRaceWeekendFlow() override { acted.push_back("race weekend flow"); }
+    bool CanTakePartInSprintRaces() override { return sprintOpen; }
+    bool HasSprintRaceEventModel() override { return sprintModel; }
 
     void RunAfter(double seconds, std::function<void()> action) override { m_runner.RunAfter(seconds, std::move(action)); }
     HomeChainSave& Save() override { return save; }
@@ -179,6 +200,80 @@ TEST(HomeChainsRowTest, ARaceWeekendCratesReturnRunsNoChain) {
     rig.Seconds(1.2);
     EXPECT_TRUE(rig.game->calls.empty()) << "neither the in-app check nor the unlock's blocker";
     EXPECT_EQ(rig.wentTo, std::vector<std::string>{"RaceWeekendScreen"});
+}
+
+// The events home hears besides the screens' and popups': each acts only while home is there
+// (from the start of its entrance, a race weekend crate's return included, to its exit; the race
+// weekend reward only after an arrival that ran the chain), and each through its check.
+TEST(HomeChainsRowTest, EventsAtHomeRunTheirChecks) {
+    enum class Home { Shown, CrateReturn, Away };
+    struct Case {
+        const char* name;
+        Home home;
+        EventValue code;
+        EventParameter payload;
+        std::function<void(ScriptedHome&)> state;
+        std::vector<std::string> acted;
+    };
+    const std::vector<Case> cases = {
+        {"a link on a quiet home", Home::Shown, QZEventCode::ReceivedDeepLinkAction, {}, [](ScriptedHome& g) { g.linkCached = true; }, {"link"}},
+        {"a link over a popup waits", Home::Shown, QZEventCode::ReceivedDeepLinkAction, {},
+         [](ScriptedHome& g) { g.linkCached = g.popupOpen = true; }, {}},
+        {"a link while home is away waits", Home::Away, QZEventCode::ReceivedDeepLinkAction, {}, [](ScriptedHome& g) { g.linkCached = true; }, {}},
+        {"a link during a crate's return", Home::CrateReturn, QZEventCode::ReceivedDeepLinkAction, {},
+         [](ScriptedHome& g) { g.linkCached = true; }, {"link"}},
+        {"a race weekend reward", Home::Shown, QZEventCode::RaceWeekendRewardWaiting, {}, [](ScriptedHome& g) { g.weekendResults = true; },
+         {"race weekend flow"}},
+        {"a race weekend reward over a popup", Home::Shown, QZEventCode::RaceWeekendRewardWaiting, {},
+         [](ScriptedHome& g) { g.weekendResults = g.popupOpen = true; }, {}},
+        {"a race weekend reward during a crate's return", Home::CrateReturn, QZEventCode::RaceWeekendRewardWaiting, {},
+         [](ScriptedHome& g) { g.weekendResults = true; }, {}},
+        {"a new series with the sprint event", Home::Shown, QZEventCode::NewSeriesReached, {},
+         [](ScriptedHome& g) { g.sprintOpen = g.sprintModel = true; }, {"open WeeklyRacesEnrollPopup with model"}},
+        {"a new series out of the sprint races", Home::Shown, QZEventCode::NewSeriesReached, {}, [](ScriptedHome& g) { g.sprintModel = true; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeRig rig;
+        if (c.home == Home::CrateReturn) {
+            auto data = std::make_shared<UIHomeScreenData>();
+            data->AwardedRaceWeekendCrateType = 2;
+            rig.home->RefreshContent(ScreenPayload(data));
+        }
+        rig.home->OpenImmediate(true);
+        if (c.home == Home::Away) {
+            rig.other->OpenImmediate(true);
+            rig.home->CloseImmediate(true);
+        }
+        rig.game->acted.clear();
+        if (c.state) c.state(*rig.game);
+        EventRouter::Global().RouteEvent(c.code, c.payload);
+        EXPECT_EQ(rig.game->acted, c.acted);
+    }
+}
+
+// A link held over a popup is acted on when that popup closes (the closed-popup chain); one
+// held while home was away, at the next arrival.
+TEST(HomeChainsRowTest, AHeldLinkIsActedOnWhenThePopupClosesOrAtTheNextArrival) {
+    HomeRig rig;
+    rig.game->ldReady = false;  // the closed-popup chain gets as far as the link
+    rig.home->OpenImmediate(true);
+    rig.game->acted.clear();
+    rig.game->linkCached = rig.game->popupOpen = true;
+    EventRouter::Global().RouteEvent(QZEventCode::ReceivedDeepLinkAction);
+    EXPECT_TRUE(rig.game->acted.empty());
+    rig.game->popupOpen = false;
+    rig.Closed(PopupNames::YesNoPopup);
+    EXPECT_EQ(rig.game->acted, std::vector<std::string>{"link"});
+
+    rig.other->OpenImmediate(true);
+    rig.home->CloseImmediate(true);
+    rig.game->linkCached = true;
+    EventRouter::Global().RouteEvent(QZEventCode::ReceivedDeepLinkAction);
+    EXPECT_EQ(rig.game->acted.size(), 1u);
+    rig.home->OpenImmediate(true);
+    EXPECT_EQ(rig.game->acted, (std::vector<std::string>{"link", "link"})) << "the arrival chain invokes the held link and stops";
+    EXPECT_FALSE(rig.game->linkCached);
 }
 
 const char* kConfiguration = R"({"name": "FirstRunTest", "steps": [
