@@ -106,7 +106,10 @@ bool SignInTestRunUntil(kiln::HeadlessHost& host, const std::function<bool()>& c
         if (std::chrono::steady_clock::now() > deadline) return false;
         const QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
         const auto* rest = backend != nullptr ? dynamic_cast<const QuarnBackend_RESTAPI*>(backend->Implementation()) : nullptr;
-        if (rest != nullptr && rest->IsExchangeUnderWay()) {
+        // Any exchange of the program's transport holds game time, the boot's consent questions
+        // included: one answered late in game time is taken as "age gate required", and the
+        // restarted game then waits at the age gate instead of logging in.
+        if ((rest != nullptr && rest->IsExchangeUnderWay()) || boot_rig::ExchangeInFlight()) {
             engine.RunFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else {
@@ -308,7 +311,7 @@ TEST(FirstRunCompositionTest, AnAssociationOfAnotherAccountTakesItOverAndNoLogLi
     // The restarted game runs on the other account's token.
     EXPECT_EQ(seen.playerAfter, "player-7") << log;
     // The wiped account's save stays wiped: the restarted game never runs on it.
-    EXPECT_EQ(seen.savesAfter, std::vector<std::string>{"player-7"});
+    EXPECT_EQ(seen.savesAfter, std::vector<std::string>{"player-7"}) << log;
     EXPECT_EQ(log.find(otherToken), std::string::npos);
     EXPECT_EQ(log.find(socialToken), std::string::npos);
 }
