@@ -15,6 +15,8 @@
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/TrackLoaderRow.h"
@@ -690,13 +692,26 @@ void RaceRun::Compose() {
         return pitlune::LoadoutManager::GetPowerLevelUnbuffed(rival->LoadoutData, *cards);
     };
     // A driver panel's button focuses that driver while its car runs.
+    // The booted game asks its first-run flow whether the player may switch drivers yet; the
+    // command's own composition has no first-run flow and always lets them. The scene's
+    // selection moves before the race routes SwitchDriver, so the HUD reads the new driver.
     m_flow.focusPlayerDriver = [this](int32_t driver) {
         ClientRace* race = Race();
-        const ClientCar* car = race ? race->Cars.GetLocalPlayerCar(driver) : nullptr;
-        if (!car || car->Retired()) return;
+        if (!race) return;
+        if (!race->CanSwitchDrivers) {
+            if (m_game) {
+                race->CanSwitchDrivers = []() -> std::optional<bool> {
+                    const FTUEManager* ftue = ComposedFtueManager();
+                    return ftue ? std::optional<bool>(ftue->CanSwitchDrivers()) : std::nullopt;
+                };
+            } else {
+                race->CanSwitchDrivers = [] { return std::optional<bool>(true); };
+            }
+        }
+        if (!race->CanFocusOnPlayerDriver(driver)) return;
         if (QZSimulation::RaceManager* scene = QZSimulation::RaceManager::Instance()) scene->OnSwitchDriver(driver);
         else QZSimulation::RaceManager::SelectedDriver = driver;
-        hud::RaceRouter(*race).RouteEvent(MultiplayerEventCode::SwitchDriver, driver);
+        race->FocusOnPlayerDriver(driver);
     };
     m_qualifyingRun = ComposeQualifyingHooks(m_flow, {[this] { return m_world.Now(); }, [this] { return Race(); }, m_manager, m_game != nullptr, &m_out, m_options.quiet});
 

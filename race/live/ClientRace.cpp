@@ -101,6 +101,24 @@ void ClientRace::Route(pitlune::EventValue code, const pitlune::EventParameter& 
     Router().RouteEvent(code, payload);
 }
 
+bool ClientRace::CanFocusOnPlayerDriver(int32_t driverIndex) const {
+    const std::optional<bool> allowed = CanSwitchDrivers ? CanSwitchDrivers() : std::nullopt;
+    if (!allowed) {
+        LogError("FocusOnPlayerDriver error, FTUE was null!");
+        return false;
+    }
+    if (!*allowed) {
+        LogError("FocusOnPlayerDriver error, FTUE said we can't focus on drivers!");
+        return false;
+    }
+    const ClientCar* car = Cars.GetLocalPlayerCar(driverIndex);
+    return car && !car->Retired();
+}
+
+void ClientRace::FocusOnPlayerDriver(int32_t driverIndex) {
+    if (CanFocusOnPlayerDriver(driverIndex)) Route(pitlune::MultiplayerEventCode::SwitchDriver, driverIndex);
+}
+
 void ClientRace::SetMode(RaceMode mode) {
     Log(base::Format("Changing mode {0} -> {1}", pitlune::ToString(m_raceMode), pitlune::ToString(mode)));
     m_raceMode = mode;

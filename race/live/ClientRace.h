@@ -155,6 +155,13 @@ public:
     DebugRaceHotkeys& DebugHotkeys() { return m_debugHotkeys; }
     void UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);
     void UpdateDrsState(int32_t driverIndex, pitlune::ServerCarDrsState state);
+    // The race screen's driver selection: routes SwitchDriver with the driver index when the
+    // first-run flow lets the player switch drivers (`CanSwitchDrivers`; unset or none: there is
+    // no first-run flow to ask, an error) and the player's car of that driver runs. Nothing is
+    // sent. CanFocusOnPlayerDriver makes the same checks (and logs the same errors) without
+    // routing, for a caller that moves the scene's selection before the event goes out.
+    bool CanFocusOnPlayerDriver(int32_t driverIndex) const;
+    void FocusOnPlayerDriver(int32_t driverIndex);
     // The player's answers to the driver advice (the router's ShowDriverFeedback,
     // IgnoreDriverFeedback and AcceptDriverFeedback events); any other payload is ignored.
     void OnReceivedDriverFeedback(const pitlune::EventParameter& payload);
@@ -287,6 +294,8 @@ public:
     // The in-process race host of a local race: whether it runs a race, and its cars (the
     // simulation the race's pit-stop, DRS and speed queries read when there is no smoother).
     bool LocalRaceHostRunning = false;
+    // The first-run flow's permission to switch drivers, asked by FocusOnPlayerDriver.
+    std::function<std::optional<bool>()> CanSwitchDrivers;
     const ServerCarManager* LocalRaceHostCars = nullptr;
     // The host's switch that keeps the smoother on in local races.
     static inline bool SimSmootherDebugging = false;

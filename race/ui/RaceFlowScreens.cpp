@@ -1264,6 +1264,37 @@ void UIDebriefScreen::RefreshStrategy() {
     }
     m_bestLaps = BuildDebriefTable(laps, k_tableRows);
     m_bestPits = BuildDebriefTable(pits, k_tableRows);
+    // The pit wall: row i shows the car at race rank i + 1, its stints within the race's laps.
+    m_pitWall.clear();
+    const auto* race = Race();
+    const std::size_t rows = payload ? payload->AllCarData.size() : 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        DebriefPitWallRow row;
+        row.rank = std::to_string(i + 1);
+        // The one car at the rank; a rank no car holds, or several share, shows the empty row.
+        const QZSimulation::ClientCar* car = nullptr;
+        int32_t holders = 0;
+        if (race) {
+            for (const auto& each : race->Cars.AllCars()) {
+                if (each->IsSafetyCar() || each->RaceRank() != static_cast<int32_t>(i) + 1) continue;
+                car = each.get();
+                ++holders;
+            }
+        }
+        if (holders != 1) car = nullptr;
+        if (car) {
+            std::vector<TyreStint> stints;
+            for (const auto& record : race->GetTyreRecords(car->CarIndex()))
+                if (record.Lap < race->LapCount) stints.push_back({record.TyreType, record.Lap});
+            row.empty = false;
+            row.carIndex = car->CarIndex();
+            row.name = car->DriverName3Letter();
+            // A car with no stint on record shows no stops rather than a negative count.
+            row.stops = std::to_string(std::max<int32_t>(static_cast<int32_t>(stints.size()) - 1, 0));
+            row.chart = TyreUsageChart(stints, race->LapCount, car->RetiredLap);
+        }
+        m_pitWall.push_back(std::move(row));
+    }
 }
 
 void UIDebriefScreen::Back() { GoTo(ScreenNames::RaceWinningsScreen); }

@@ -652,6 +652,17 @@ private:
 };
 
 // The debrief: the race's tables from its payload; back hands the winnings payload back.
+// A row of the debrief's pit wall: the car at the row's race rank with its stops and stints. A
+// rank no car holds (or no race to read) shows the empty row: "---", "-" and no chart.
+struct DebriefPitWallRow {
+    bool empty = true;
+    int32_t carIndex = -1;
+    std::string rank;
+    std::string name = "---";
+    std::string stops = "-";
+    std::vector<TyreUsageBar> chart;
+};
+
 class UIDebriefScreen final : public RaceFlowScreen {
 public:
     static constexpr int32_t k_tableRows = 5;
@@ -678,10 +689,13 @@ public:
     const DebriefCarsPanel* CarsPanel() const { return m_carsPanel.get(); }
     const std::vector<std::optional<DebriefTableRow>>& BestLaps() const { return m_bestLaps; }
     const std::vector<std::optional<DebriefTableRow>>& BestPits() const { return m_bestPits; }
+    // One row per car of the debrief's payload, in race order.
+    const std::vector<DebriefPitWallRow>& PitWall() const { return m_pitWall; }
 
 private:
     void RefreshStrategy();
     UIRaceWinningsScreen& m_winnings;
+    std::vector<DebriefPitWallRow> m_pitWall;
     std::vector<std::optional<DebriefTableRow>> m_bestLaps;
     std::vector<std::optional<DebriefTableRow>> m_bestPits;
     Panel m_panel = Panel::Strategy;

@@ -164,4 +164,32 @@ std::string DebriefTimeText(int32_t rowIndex, const std::optional<DebriefTableRo
     return text;
 }
 
+std::vector<TyreUsageBar> TyreUsageChart(const std::vector<TyreStint>& stints, int32_t totalLapCount, int32_t retiredOnLap) {
+    const bool notRetired = retiredOnLap < 1;
+    // A race of no laps has nothing to lay the bars over: each bar spans nothing.
+    const float laps = totalLapCount > 0 ? static_cast<float>(totalLapCount) : 0.0f;
+    const auto fraction = [laps](int32_t lap) { return laps > 0.0f ? static_cast<float>(lap) / laps : 0.0f; };
+    std::vector<TyreUsageBar> bars;
+    for (std::size_t i = 0; i < stints.size(); ++i) {
+        const int32_t start = stints[i].lap;
+        int32_t end = i + 1 < stints.size() ? stints[i + 1].lap : notRetired ? totalLapCount : retiredOnLap;
+        TyreUsageBar bar;
+        bar.tyre = stints[i].tyre;
+        bar.lapCount = end - start;
+        if (notRetired) {
+            bar.extend = end < totalLapCount;
+        } else if (start < retiredOnLap) {
+            bar.extend = end < retiredOnLap;
+            end = std::min(end, retiredOnLap);
+        } else {
+            bar.shown = false;
+            bar.extend = true;
+        }
+        bar.from = fraction(start);
+        bar.to = fraction(end);
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
 }  // namespace pitlune

@@ -112,4 +112,23 @@ std::vector<std::optional<DebriefTableRow>> BuildDebriefTable(const std::vector<
 // The row texts: "##0.000" for row 0, "+##0.000;-##0.000;+0.000" for gaps, "-.---" for an empty row.
 std::string DebriefTimeText(int32_t rowIndex, const std::optional<DebriefTableRow>& row);
 
+// The debrief's pit wall: a car's stints (each tyre change: the tyre and the lap it was fitted on)
+// as bars over the race's laps. A stint ends at the next change, else at the finish (or the lap
+// the car retired on). The bar's anchors are fractions of the race's laps; a stint begun at or
+// after the retirement is hidden; `extend` is whether the bar runs on past its end (the race
+// went on after it, or the car retired within it).
+struct TyreStint {
+    ETyreType tyre = ETyreType::None;
+    int32_t lap = 0;
+};
+struct TyreUsageBar {
+    ETyreType tyre = ETyreType::None;
+    int32_t lapCount = 0;
+    float from = 0.0f;
+    float to = 0.0f;
+    bool shown = true;
+    bool extend = false;
+};
+std::vector<TyreUsageBar> TyreUsageChart(const std::vector<TyreStint>& stints, int32_t totalLapCount, int32_t retiredOnLap);
+
 }  // namespace pitlune

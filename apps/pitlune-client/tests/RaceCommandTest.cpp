@@ -321,6 +321,24 @@ TEST(RaceCommandTest, ARoundupThatNeverSucceedsShowsEmptyWinningsAndContinueStil
     EXPECT_EQ(Screens(run), k_flow);
 }
 
+// A screen the script never leaves: the finished screen's Continue is never tapped, so the run
+// ends with exit 1 naming the screen and its limit, in game time.
+TEST(RaceCommandTest, AScreenOutstayingItsLimitEndsWithExitOneNamingTheScreen) {
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-stuck-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file);
+        out << "QualifyingScreen QualifyingScreen/Ready\n";
+    }
+    RaceProgramOptions options;
+    options.laps = 1;
+    options.inputFile = file.string();
+    const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.Lines("race failed: RaceFinishedScreen: no progress within 60 s").size(), 1u) << run.out;
+    EXPECT_NE(run.err.find("RaceFinishedScreen: no progress within 60 s"), std::string::npos) << run.err;
+}
+
 TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     std::string error;
     EXPECT_FALSE(ParseScript("QualifyingScreen QualifyingScreen/Ready\nRaceScreen RaceScreen/Driver2/DRS\n", error));

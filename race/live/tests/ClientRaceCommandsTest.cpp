@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/SendEmote.h"
@@ -47,6 +48,48 @@ TEST(ClientRaceNonceTest, PitTyreAndStyleCommandsShareOneNonceFromOneThatWraps) 
     EXPECT_EQ(pits[pits.size() - 3]->Nonce, 65535);
     EXPECT_EQ(pits[pits.size() - 2]->Nonce, 0);
     EXPECT_EQ(pits.back()->Nonce, 1);
+}
+
+// The race screen's driver focus: routed only with the first-run flow's leave and for a player's
+// car that runs; nothing goes to the server.
+TEST(ClientRaceFocusTest, FocusOnPlayerDriverRoutesSwitchDriverOnlyWhenAllowedAndTheCarRuns) {
+    struct Case {
+        const char* what;
+        std::optional<std::optional<bool>> canSwitch;  // none: no hook; a hook's none: no first-run flow
+        int32_t driver;
+        bool retire;
+        std::optional<int32_t> routed;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"allowed", true, 1, false, 1, ""},
+        {"no hook", std::nullopt, 0, false, std::nullopt, "FocusOnPlayerDriver error, FTUE was null!"},
+        {"no first-run flow", std::optional<bool>{}, 0, false, std::nullopt, "FocusOnPlayerDriver error, FTUE was null!"},
+        {"not allowed yet", false, 0, false, std::nullopt, "FocusOnPlayerDriver error, FTUE said we can't focus on drivers!"},
+        {"a retired car", true, 0, true, std::nullopt, ""},
+        {"no such driver", true, 4, false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        LocalClientRace stand;
+        auto& race = *stand.Race;
+        std::vector<int32_t> routed;
+        pitlune::EventRouter::Handler2 handler([&](pitlune::EventValue, const pitlune::EventParameter& payload) {
+            const int32_t* driver = std::any_cast<int32_t>(&payload);
+            routed.push_back(driver ? *driver : -1);
+        });
+        stand.Router.AddHandlerForValues(handler, {pitlune::MultiplayerEventCode::SwitchDriver});
+        if (c.canSwitch) race.CanSwitchDrivers = [allowed = *c.canSwitch] { return allowed; };
+        if (c.retire) race.Cars.GetLocalPlayerCar(c.driver)->SetRetiredState(pitlune::ERetiredState::Crashed);
+        EXPECT_EQ(race.CanFocusOnPlayerDriver(c.driver), c.routed.has_value()) << c.what;
+        const std::size_t sent = stand.Networking->Sent.size();
+        stand.Errors.clear();
+        routed.clear();
+        race.FocusOnPlayerDriver(c.driver);
+        EXPECT_EQ(routed, c.routed ? std::vector<int32_t>{*c.routed} : std::vector<int32_t>{}) << c.what;
+        EXPECT_EQ(stand.Errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error}) << c.what;
+        EXPECT_EQ(stand.Networking->Sent.size(), sent) << c.what << ": nothing is sent";
+        stand.Router.RemoveHandlerForValues(handler, {pitlune::MultiplayerEventCode::SwitchDriver});
+    }
 }
 
 TEST(ClientRaceForfeitTest, TheClientKeepsUpdatingUntilTheForfeitIsAcknowledgedOrTheRetryTimeHasPassed) {

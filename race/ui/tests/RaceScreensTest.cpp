@@ -860,6 +860,85 @@ TEST(DebriefDriversPanelTest, TheDebriefsTabsSwitchTheirPanelAndTheBackground) {
     EXPECT_THROW(debrief.SwitchPanel(static_cast<UIDebriefScreen::Panel>(3)), base::ArgumentOutOfRangeException);
 }
 
+// The pit wall's stints over the race's laps: each ends at the next change or the finish; a
+// retired car's last stint ends at its retirement and a stint begun at or after it is hidden.
+TEST(DebriefTableTest, ThePitWallsBarsSpanTheirStintsUpToTheFinishOrTheRetirement) {
+    using T = ETyreType;
+    struct Case {
+        const char* what;
+        std::vector<TyreStint> stints;
+        int32_t laps, retired;
+        std::vector<TyreUsageBar> bars;  // tyre, lap count, from, to, shown, extend
+    };
+    const std::vector<Case> cases = {
+        {"one stint to the finish", {{T::Soft, 0}}, 8, 0, {{T::Soft, 8, 0.0f, 1.0f, true, false}}},
+        {"a stop on lap 3", {{T::Soft, 0}, {T::Hard, 3}}, 8, 0,
+         {{T::Soft, 3, 0.0f, 0.375f, true, true}, {T::Hard, 5, 0.375f, 1.0f, true, false}}},
+        {"retired on lap 5 in the second stint", {{T::Soft, 0}, {T::Wet, 2}}, 8, 5,
+         {{T::Soft, 2, 0.0f, 0.25f, true, true}, {T::Wet, 3, 0.25f, 0.625f, true, false}}},
+        {"retired on lap 2 before a later change", {{T::Soft, 0}, {T::Hard, 4}}, 8, 2,
+         {{T::Soft, 4, 0.0f, 0.25f, true, false}, {T::Hard, -2, 0.5f, 0.25f, false, true}}},
+        {"a race of no laps", {{T::Medium, 0}}, 0, 0, {{T::Medium, 0, 0.0f, 0.0f, true, false}}},
+        {"no stints", {}, 8, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const auto bars = TyreUsageChart(c.stints, c.laps, c.retired);
+        ASSERT_EQ(bars.size(), c.bars.size()) << c.what;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_EQ(bars[i].tyre, c.bars[i].tyre) << c.what << " " << i;
+            EXPECT_EQ(bars[i].lapCount, c.bars[i].lapCount) << c.what << " " << i;
+            EXPECT_FLOAT_EQ(bars[i].from, c.bars[i].from) << c.what << " " << i;
+            EXPECT_FLOAT_EQ(bars[i].to, c.bars[i].to) << c.what << " " << i;
+            EXPECT_EQ(bars[i].shown, c.bars[i].shown) << c.what << " " << i;
+            EXPECT_EQ(bars[i].extend, c.bars[i].extend) << c.what << " " << i;
+        }
+    }
+}
+
+// The debrief's pit wall over a race: a row per car of the payload, each the car at its race
+// rank; a rank no car holds shows the empty row rather than reading a car that is not there.
+TEST(DebriefTableTest, ThePitWallShowsTheCarAtEachRankAndAnEmptyRowWhereNoCarHoldsIt) {
+    FlowStand stand;
+    QZSimulation::testing::LocalClientRace local;
+    stand.services.race = [&] { return local.Race.get(); };
+    auto& race = *local.Race;
+    std::vector<QZSimulation::ClientCar*> cars;
+    for (const auto& car : race.Cars.AllCars())
+        if (!car->IsSafetyCar()) cars.push_back(car.get());
+    ASSERT_GE(cars.size(), 3u);
+    for (std::size_t i = 0; i < cars.size(); ++i) cars[i]->SetRaceRank(static_cast<int32_t>(i) + 1);
+    // The second place is left to no car: its car moves past the field.
+    cars[1]->SetRaceRank(static_cast<int32_t>(cars.size()) + 5);
+    UIRaceWinningsScreen winnings(stand.services);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    winnings.SetPayload(payload);
+    winnings.TransitionIn();
+    winnings.OpenDebriefScreen();
+    UIDebriefScreen debrief(stand.services, winnings);
+    debrief.TransitionIn();
+    const auto& wall = debrief.PitWall();
+    ASSERT_EQ(wall.size(), cars.size());
+    for (std::size_t i = 0; i < wall.size(); ++i) {
+        EXPECT_EQ(wall[i].rank, std::to_string(i + 1));
+        if (i == 1) continue;
+        EXPECT_FALSE(wall[i].empty) << i;
+        EXPECT_EQ(wall[i].carIndex, cars[i]->CarIndex()) << i;
+        EXPECT_EQ(wall[i].name, cars[i]->DriverName3Letter()) << i;
+        EXPECT_NE(wall[i].stops, "-") << i;
+    }
+    EXPECT_TRUE(wall[1].empty);
+    EXPECT_EQ(wall[1].name, "---");
+    EXPECT_EQ(wall[1].stops, "-");
+    EXPECT_TRUE(wall[1].chart.empty());
+    // Without a race behind the screen every row is empty.
+    stand.services.race = [] { return static_cast<QZSimulation::ClientRace*>(nullptr); };
+    debrief.OpenStrategyTab();
+    ASSERT_EQ(debrief.PitWall().size(), cars.size());
+    for (const auto& row : debrief.PitWall()) EXPECT_TRUE(row.empty) << row.rank;
+}
+
 TEST(DebriefTableTest, TheBestTimeInFullThenGapsThenEmptyRows) {
     const auto rows = BuildDebriefTable({{0, 80.5f}, {1, 80.0f}, {2, 0.0f}, {3, 80.5f}}, 4);
     ASSERT_EQ(rows.size(), 4u);
