@@ -631,9 +631,7 @@ void UIFeatureRaceDetailsPanel::SelectTab(int32_t index, bool forceUpdate) {
         if (m_characterImage != nullptr) m_characterImage->Setup(tier->CharacterType);
         m_shown.sponsorImage = m_characterImage != nullptr && m_characterImage->ShowsSponsor();
         // A copy of the tier's challenges, the completed ones last.
-        std::vector<ClientRaceChallenge> challenges = *tier->RaceChallenges;
-        std::stable_sort(challenges.begin(), challenges.end(),
-                         [](const ClientRaceChallenge& a, const ClientRaceChallenge& b) { return !a.IsCompleted() && b.IsCompleted(); });
+        std::vector<ClientRaceChallenge> challenges = ClientRaceChallengeCollection(tier->RaceChallenges, tier->Type).SortCompletedLast().Values();
         if (m_challengesPanel != nullptr) m_challengesPanel->Init(std::move(challenges), tier->Type, true);
         const bool available = FeatureRacePlayerSeries() >= tier->MinSeries();
         m_shown.locked = !available;
