@@ -33,6 +33,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -216,6 +217,42 @@ void UIFeatureRaceCharacterImage::Setup(int32_t characterType) {
     m_showsSponsor = characterType == 2;  // a team principal
     if (m_sponsorImage != nullptr) m_sponsorImage->SetActive(m_showsSponsor);
     if (m_defaultCharacterImage != nullptr) m_defaultCharacterImage->SetActive(!m_showsSponsor);
+}
+
+// --- a country's progress tile ------------------------------------------------------------------
+
+UIFeatureRaceCountryProgressItem::UIFeatureRaceCountryProgressItem(const UIFeatureRaceCountryProgressItem& other)
+    : kiln::Component(other), m_background(other.m_background), m_flag(other.m_flag), m_progressLabel(other.m_progressLabel) {}
+
+void UIFeatureRaceCountryProgressItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_background);
+    remap(m_flag);
+    remap(m_progressLabel);
+}
+
+void UIFeatureRaceCountryProgressItem::Setup(std::shared_ptr<kiln::Sprite> flagSprite, int32_t totalObjectives,
+                                             int32_t numCompletedObjectives) {
+    if (m_flag != nullptr) m_flag->SetSprite(std::move(flagSprite));
+    if (m_progressLabel != nullptr)
+        m_progressLabel->SetText(std::to_string(numCompletedObjectives) + "/" + std::to_string(totalObjectives));
+    SetSelected(false);
+}
+
+void UIFeatureRaceCountryProgressItem::SetSelected(bool selected) {
+    m_selected = selected;
+    if (m_background != nullptr) m_background->SetColor(selected ? kiln::Color::White() : kiln::Color::Black());
+    if (m_progressLabel != nullptr) m_progressLabel->SetColor(selected ? kiln::Color::Black() : kiln::Color::White());
+}
+
+UIFeatureRaceCountryProgressItem& BuildFeatureRaceCountryProgressItem(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "CountryProgressItem", anchors);
+    auto& item = root.AddComponent<UIFeatureRaceCountryProgressItem>();
+    item.m_background = root.GetComponent<QuarnImage>();
+    if (item.m_background == nullptr) item.m_background = &root.AddComponent<QuarnImage>();
+    item.m_flag = template_boxes::Panel(root, "Flag", {0.05f, 0.1f, 0.4f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    item.m_progressLabel = &template_boxes::Label(root, "Progress", {0.5f, 0.1f, 0.45f, 0.8f});
+    item.SetSelected(false);
+    return item;
 }
 
 // --- the reward widget --------------------------------------------------------------------------
@@ -594,9 +631,7 @@ void UIFeatureRaceDetailsPanel::SelectTab(int32_t index, bool forceUpdate) {
         if (m_characterImage != nullptr) m_characterImage->Setup(tier->CharacterType);
         m_shown.sponsorImage = m_characterImage != nullptr && m_characterImage->ShowsSponsor();
         // A copy of the tier's challenges, the completed ones last.
-        std::vector<ClientRaceChallenge> challenges = *tier->RaceChallenges;
-        std::stable_sort(challenges.begin(), challenges.end(),
-                         [](const ClientRaceChallenge& a, const ClientRaceChallenge& b) { return !a.IsCompleted() && b.IsCompleted(); });
+        std::vector<ClientRaceChallenge> challenges = ClientRaceChallengeCollection(tier->RaceChallenges, tier->Type).SortCompletedLast().Values();
         if (m_challengesPanel != nullptr) m_challengesPanel->Init(std::move(challenges), tier->Type, true);
         const bool available = FeatureRacePlayerSeries() >= tier->MinSeries();
         m_shown.locked = !available;

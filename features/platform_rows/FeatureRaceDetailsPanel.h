@@ -28,6 +28,7 @@ namespace kiln {
 class Button;
 class CanvasGroup;
 class GameObject;
+class Sprite;
 }  // namespace kiln
 
 namespace pitlune {
@@ -36,6 +37,7 @@ class ClientRaceChallenge;
 class CountdownTimer;
 class FeatureRace;
 class QuarnAnimatedUI;
+class QuarnImage;
 class QuarnText;
 class UIMiniRewardItem;
 
@@ -170,6 +172,30 @@ public:
 private:
     bool m_showsSponsor = false;
 };
+
+// A country's tile of feature race progress: its flag and the objectives done over the total
+// ("2/5"). Selected, the background is white and the text black; otherwise the reverse (both
+// opaque). Setup leaves the tile deselected.
+class UIFeatureRaceCountryProgressItem : public kiln::Component {
+public:
+    UIFeatureRaceCountryProgressItem() = default;
+    UIFeatureRaceCountryProgressItem(const UIFeatureRaceCountryProgressItem& other);
+
+    // Editor values.
+    QuarnImage* m_background = nullptr;
+    QuarnImage* m_flag = nullptr;
+    QuarnText* m_progressLabel = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Setup(std::shared_ptr<kiln::Sprite> flagSprite, int32_t totalObjectives, int32_t numCompletedObjectives);
+    void SetSelected(bool selected);
+    bool IsSelected() const { return m_selected; }
+
+private:
+    bool m_selected = false;
+};
+// The tile's template under `parent` at `anchors`: background, flag and progress label.
+UIFeatureRaceCountryProgressItem& BuildFeatureRaceCountryProgressItem(kiln::GameObject& parent, kiln::Rect anchors);
 
 // The job title's text key of a tier's speaker: DRIVER_JOB_TITLE, NADIRA_JOB_TITLE (the
 // narrator) and TEAM_PRINCIPAL_JOB_TITLE; empty, with the error logged, for another kind.

@@ -33,6 +33,7 @@
 #include "race/live/SimDataManager.h"
 #include "sim/cars/WeatherSystem.h"
 #include "features/home/chains/HomeChainNeighbours.h"
+#include "features/home/widgets/PlayerWidgets.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/progression/IProgressionServices.h"
@@ -49,6 +50,7 @@
 #include "race/live/matchmaking/MatchmakeType.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/QuarnUIUtils.h"
 #include "ui/core/UIEnums.h"
 #include "ui/extras/UITag.h"
 #include "ui/widgets/QuarnImage.h"
@@ -268,9 +270,8 @@ UIUpcomingSeriesItem::UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other)
       m_waitingForQualificationResultText(other.m_waitingForQualificationResultText),
       m_qualifiedText(other.m_qualifiedText),
       m_didNotQualifyText(other.m_didNotQualifyText),
-      m_requirementTexts(other.m_requirementTexts),
-      m_requirementProgress(other.m_requirementProgress),
-      m_leaderboardRows(other.m_leaderboardRows),
+      m_requirements(other.m_requirements),
+      m_leaderboardItems(other.m_leaderboardItems),
       m_websiteButtons(other.m_websiteButtons),
       m_panel(UpcomingSeriesPanelServices()) {}
 
@@ -291,9 +292,8 @@ void UIUpcomingSeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_qualifyingEndsTimer);
     remap(m_eventBeginsTimer);
     remap(m_eventEndsTimer);
-    for (QuarnText*& label : m_requirementTexts) remap(label);
-    for (QuarnText*& label : m_requirementProgress) remap(label);
-    for (QuarnText*& label : m_leaderboardRows) remap(label);
+    for (UIChampionsGrandSlamRequirementItem*& row : m_requirements) remap(row);
+    for (UIChampionsGrandSlamLeaderboardItem*& row : m_leaderboardItems) remap(row);
     for (kiln::Button*& button : m_websiteButtons) remap(button);
 }
 
@@ -446,36 +446,109 @@ void UIUpcomingSeriesItem::FillRequirements() {
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
         std::string progress = std::to_string(row.count) + "/" + std::to_string(row.required);
-        if (i < m_requirementTexts.size() && m_requirementTexts[i] != nullptr) {
-            m_requirementTexts[i]->SetText(Game::Localise(row.key, {std::to_string(row.required)}));
-        }
-        if (i < m_requirementProgress.size() && m_requirementProgress[i] != nullptr) m_requirementProgress[i]->SetText(progress);
+        const bool met = row.count >= row.required;
+        if (i < m_requirements.size() && m_requirements[i] != nullptr)
+            m_requirements[i]->Setup(Game::Localise(row.key, {std::to_string(row.required)}), progress, met);
         m_shown.requirementProgress.push_back(std::move(progress));
-        m_shown.requirementMet.push_back(row.count >= row.required);
+        m_shown.requirementMet.push_back(met);
     }
     // The top division: no count.
-    if (m_requirementTexts.size() > 4 && m_requirementTexts[4] != nullptr) m_requirementTexts[4]->SetText(Game::Localise("CGS_REQUIREMENT_5"));
-    if (m_requirementProgress.size() > 4 && m_requirementProgress[4] != nullptr) m_requirementProgress[4]->SetText("");
+    const bool topDivision = session != nullptr && session->CurrentDivision == kUpcomingSeriesTopDivision;
+    if (m_requirements.size() > 4 && m_requirements[4] != nullptr) m_requirements[4]->Setup(Game::Localise("CGS_REQUIREMENT_5"), "", topDivision);
     m_shown.requirementProgress.emplace_back();
-    m_shown.requirementMet.push_back(session != nullptr && session->CurrentDivision == kUpcomingSeriesTopDivision);
+    m_shown.requirementMet.push_back(topDivision);
 }
 
 void UIUpcomingSeriesItem::FillLeaderboard() {
     const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
     m_shown.leaderboard.clear();
     if (grandSlam == nullptr) return;
+    std::vector<CGSTopPlayerData> sorted;
     for (const CGSTopPlayerData& player : grandSlam->FinalResultsData.TopPlayers) {
         if (grandSlam->HideBannedPlayers && player.IsBanned) continue;
         m_shown.leaderboard.push_back(player.SocialName);
+        sorted.push_back(player);
     }
+    SetSortedTopPlayerData(std::move(sorted));
     // The rows from the top: one per player while the template has rows, the rest hidden.
-    for (size_t i = 0; i < m_leaderboardRows.size(); ++i) {
-        QuarnText* row = m_leaderboardRows[i];
+    for (size_t i = 0; i < m_leaderboardItems.size(); ++i) {
+        UIChampionsGrandSlamLeaderboardItem* row = m_leaderboardItems[i];
         if (row == nullptr) continue;
-        const bool used = i < m_shown.leaderboard.size();
-        row->GetGameObject().SetActive(used);
-        if (used) row->SetText(std::to_string(i + 1) + ". " + m_shown.leaderboard[i]);
+        row->m_upcomingSeriesItem = this;
+        row->GetGameObject().SetActive(row->SetIndex(static_cast<int32_t>(i)));
     }
+}
+
+const std::vector<CGSTopPlayerData>& UIUpcomingSeriesItem::SortedTopPlayerData() const {
+    static const std::vector<CGSTopPlayerData> none;
+    return m_sortedTopPlayerData != nullptr ? *m_sortedTopPlayerData : none;
+}
+
+void UIUpcomingSeriesItem::SetSortedTopPlayerData(std::vector<CGSTopPlayerData> players) {
+    m_sortedTopPlayerData = std::make_shared<std::vector<CGSTopPlayerData>>(std::move(players));
+}
+
+// --- the grand slam's requirement and leaderboard rows -------------------------------------------
+
+void UIChampionsGrandSlamRequirementItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(_requirementText);
+    remap(_progressText);
+    remap(_progressTick);
+    remap(_progressCheckbox);
+}
+
+void UIChampionsGrandSlamRequirementItem::Setup(const std::string& requirementText, const std::string& progressText,
+                                                bool isRequirementMet) {
+    m_met = isRequirementMet;
+    const kiln::Color colour = isRequirementMet ? _completedColor : _incompleteColor;
+    if (_requirementText != nullptr) {
+        _requirementText->SetText(requirementText);
+        _requirementText->SetColor(colour);
+    }
+    if (_progressText != nullptr) {
+        _progressText->SetText(progressText);
+        _progressText->SetColor(colour);
+    }
+    if (_progressTick != nullptr) _progressTick->SetActive(isRequirementMet);
+    if (_progressCheckbox != nullptr) _progressCheckbox->SetColor(colour);
+}
+
+void UIChampionsGrandSlamLeaderboardItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_upcomingSeriesItem);
+    remap(m_rank);
+    remap(m_playerName);
+    remap(m_points);
+    remap(m_backgroundImage);
+}
+
+bool UIChampionsGrandSlamLeaderboardItem::SetIndex(int32_t index) {
+    m_index = index;
+    if (m_upcomingSeriesItem == nullptr) return false;
+    const std::vector<CGSTopPlayerData>& entries = m_upcomingSeriesItem->SortedTopPlayerData();
+    if (index < 0 || index >= static_cast<int32_t>(entries.size())) return false;
+    const CGSTopPlayerData& entry = entries[static_cast<size_t>(index)];
+    if (m_rank != nullptr) m_rank->SetText(std::to_string(index + 1));
+    if (m_points != nullptr) m_points->SetText(QuarnUIUtils::TruncateNumber(entry.Score, false, "#.#"));
+    const PlayerWidgetProfiles& hooks = PlayerWidgetProfiles::Hooks();
+    const std::string ownId = hooks.ownQuarnId ? hooks.ownQuarnId().ToString() : std::string();
+    m_isPlayer = !ownId.empty() && entry.QuarnId == ownId;
+    std::string name = entry.SocialName;
+    if (m_isPlayer) {
+        const std::shared_ptr<PlayerProfile> own = hooks.profile ? hooks.profile(PlayerProfileType::Player) : nullptr;
+        if (own != nullptr) name = own->GetFormattedRaceName();
+        m_golden = own != nullptr && own->HasCurrentPremiumPitPass;
+    } else {
+        const std::string currentPass = hooks.currentPitPassId ? hooks.currentPitPassId() : std::string();
+        m_golden = !currentPass.empty() && currentPass == entry.PitPassProId;
+    }
+    if (m_backgroundImage != nullptr) m_backgroundImage->SetActive(m_isPlayer);
+    if (m_playerName != nullptr) {
+        m_playerName->SetText(name);
+        m_playerName->SetColor(m_golden ? k_goldenColour : kiln::Color::White());
+    }
+    return true;
 }
 
 void UIUpcomingSeriesItem::Update() {
@@ -1211,6 +1284,29 @@ void UISeriesSelectScreen::CheckFee(int32_t index) {
 
 // --- the template -------------------------------------------------------------------------------
 
+UIChampionsGrandSlamRequirementItem& BuildChampionsGrandSlamRequirementItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "Requirement" + std::to_string(row), anchors);
+    auto& item = root.AddComponent<UIChampionsGrandSlamRequirementItem>();
+    item._requirementText = &template_boxes::LiteralWhiteLabel(root, "Text", {0.0f, 0.0f, 0.7f, 1.0f});
+    item._progressText = &template_boxes::LiteralWhiteLabel(root, "Progress", {0.72f, 0.0f, 0.18f, 1.0f});
+    kiln::GameObject& checkbox = template_boxes::Panel(root, "Checkbox", {0.92f, 0.1f, 0.08f, 0.8f}, item._incompleteColor);
+    item._progressCheckbox = checkbox.GetComponent<QuarnImage>();
+    item._progressTick = &template_boxes::Panel(checkbox, "Tick", {0.2f, 0.2f, 0.6f, 0.6f}, {0.1f, 0.1f, 0.1f, 1.0f});
+    item._progressTick->SetActive(false);
+    return item;
+}
+
+UIChampionsGrandSlamLeaderboardItem& BuildChampionsGrandSlamLeaderboardItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "Row" + std::to_string(row), anchors);
+    auto& item = root.AddComponent<UIChampionsGrandSlamLeaderboardItem>();
+    item.m_backgroundImage = &template_boxes::Panel(root, "Highlight", {0.0f, 0.0f, 1.0f, 1.0f}, {0.25f, 0.35f, 0.6f, 1.0f});
+    item.m_backgroundImage->SetActive(false);
+    item.m_rank = &template_boxes::LiteralWhiteLabel(root, "Rank", {0.0f, 0.0f, 0.1f, 1.0f});
+    item.m_playerName = &template_boxes::LiteralWhiteLabel(root, "Name", {0.12f, 0.0f, 0.6f, 1.0f});
+    item.m_points = &template_boxes::LiteralWhiteLabel(root, "Points", {0.75f, 0.0f, 0.25f, 1.0f});
+    return item;
+}
+
 namespace {
 
 std::shared_ptr<kiln::AnimatorController> SeriesSelectPanelController() {
@@ -1283,11 +1379,8 @@ void BuildUpcomingSeriesItem(kiln::GameObject& announced) {
     upcoming.m_qualifyingStateRoot = &template_boxes::Box(states, "QualifyingState", {0.0f, 0.0f, 1.0f, 1.0f});
     upcoming.m_qualifyingEndsTimer = &timerIn(*upcoming.m_qualifyingStateRoot);
     for (int row = 0; row < 5; ++row) {
-        const float y = 0.7f - 0.1f * static_cast<float>(row);
-        upcoming.m_requirementTexts.push_back(&template_boxes::LiteralWhiteLabel(
-            *upcoming.m_qualifyingStateRoot, "Requirement" + std::to_string(row), {0.05f, y, 0.65f, 0.08f}));
-        upcoming.m_requirementProgress.push_back(&template_boxes::LiteralWhiteLabel(
-            *upcoming.m_qualifyingStateRoot, "RequirementProgress" + std::to_string(row), {0.72f, y, 0.23f, 0.08f}));
+        upcoming.m_requirements.push_back(&BuildChampionsGrandSlamRequirementItem(
+            *upcoming.m_qualifyingStateRoot, row, {0.05f, 0.7f - 0.1f * static_cast<float>(row), 0.9f, 0.08f}));
     }
     upcoming.m_qualifyingCompleteStateRoot = &template_boxes::Box(states, "QualifyingCompleteState", {0.0f, 0.0f, 1.0f, 1.0f});
     upcoming.m_eventBeginsTimer = &timerIn(*upcoming.m_qualifyingCompleteStateRoot);
@@ -1296,8 +1389,10 @@ void BuildUpcomingSeriesItem(kiln::GameObject& announced) {
     upcoming.m_completeStateRoot = &template_boxes::Box(states, "CompleteState", {0.0f, 0.0f, 1.0f, 1.0f});
     upcoming.m_eventLeaderboardRoot = &template_boxes::Box(*upcoming.m_completeStateRoot, "EventLeaderboard", {0.0f, 0.0f, 1.0f, 0.8f});
     for (int row = 0; row < kUpcomingSeriesLeaderboardRows; ++row) {
-        upcoming.m_leaderboardRows.push_back(&template_boxes::LiteralWhiteLabel(
-            *upcoming.m_eventLeaderboardRoot, "Row" + std::to_string(row), {0.05f, 0.9f - 0.09f * static_cast<float>(row), 0.9f, 0.08f}));
+        UIChampionsGrandSlamLeaderboardItem& item = BuildChampionsGrandSlamLeaderboardItem(
+            *upcoming.m_eventLeaderboardRoot, row, {0.05f, 0.9f - 0.09f * static_cast<float>(row), 0.9f, 0.08f});
+        item.m_upcomingSeriesItem = &upcoming;
+        upcoming.m_leaderboardItems.push_back(&item);
     }
     upcoming.m_waitingForResultsRoot = &template_boxes::Box(*upcoming.m_completeStateRoot, "WaitingForResults", {0.0f, 0.4f, 1.0f, 0.2f});
     template_boxes::LiteralWhiteLabel(*upcoming.m_waitingForResultsRoot, "Text", {0.1f, 0.0f, 0.8f, 1.0f}).SetText("Waiting for results");

@@ -37,7 +37,9 @@ namespace pitlune {
 class CountdownTimer;
 class ISeriesList;
 class QuarnAnimatedUI;
+class QuarnImage;
 class QuarnText;
+struct CGSTopPlayerData;
 class SeriesList;
 class UISeriesSelectScreen;
 class UIUpcomingSeriesItem;
@@ -118,6 +120,66 @@ struct SeriesSelectColours {
     static constexpr kiln::Color Button{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// One requirement row of the grand slam's qualifying: its text and progress ("3/5", empty for
+// the top-division row), the tick shown only when met, and both texts and the checkbox in the
+// completed colour when met, else the incomplete colour.
+class UIChampionsGrandSlamRequirementItem : public kiln::Component {
+public:
+    UIChampionsGrandSlamRequirementItem() = default;
+    UIChampionsGrandSlamRequirementItem(const UIChampionsGrandSlamRequirementItem& other) = default;
+
+    // Editor values.
+    QuarnText* _requirementText = nullptr;
+    QuarnText* _progressText = nullptr;
+    kiln::GameObject* _progressTick = nullptr;
+    QuarnImage* _progressCheckbox = nullptr;
+    kiln::Color _completedColor{0.3f, 0.85f, 0.4f, 1.0f};
+    kiln::Color _incompleteColor = kiln::Color::White();
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Setup(const std::string& requirementText, const std::string& progressText, bool isRequirementMet);
+    bool IsMet() const { return m_met; }
+
+private:
+    bool m_met = false;
+};
+
+// One row of the grand slam's final top players: the rank within the shown list (banned players
+// left out leave no gap), the name, the score ("#.#" shortened, no K). The player's own row is
+// highlighted and shows the player's own name, golden while the player holds the current premium
+// pit pass; another player's name is golden when their premium pass is the current pit pass.
+class UIChampionsGrandSlamLeaderboardItem : public kiln::Component {
+public:
+    UIChampionsGrandSlamLeaderboardItem() = default;
+    UIChampionsGrandSlamLeaderboardItem(const UIChampionsGrandSlamLeaderboardItem& other) = default;
+
+    // Editor values.
+    UIUpcomingSeriesItem* m_upcomingSeriesItem = nullptr;
+    QuarnText* m_rank = nullptr;
+    QuarnText* m_playerName = nullptr;
+    QuarnText* m_points = nullptr;
+    kiln::GameObject* m_backgroundImage = nullptr;  // the highlight of the player's own row
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // False, changing nothing, without an entry at the index.
+    bool SetIndex(int32_t index);
+
+    int32_t Index() const { return m_index; }
+    bool IsPlayer() const { return m_isPlayer; }
+    bool IsGolden() const { return m_golden; }
+
+    static constexpr kiln::Color k_goldenColour{0.95f, 0.78f, 0.25f, 1.0f};
+
+private:
+    int32_t m_index = -1;
+    bool m_isPlayer = false;
+    bool m_golden = false;
+};
+
+// The two rows' templates under `parent` at `anchors` (row: the row's number in its list).
+UIChampionsGrandSlamRequirementItem& BuildChampionsGrandSlamRequirementItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors);
+UIChampionsGrandSlamLeaderboardItem& BuildChampionsGrandSlamLeaderboardItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors);
+
 // The panel of an announced series: the champions grand slam through its states (coming soon,
 // qualifying with the player's requirements, qualifying complete and active with the player's
 // qualification, completed with the final top players or a wait for them). Each state boundary
@@ -153,9 +215,8 @@ public:
     kiln::GameObject* m_waitingForQualificationResultText = nullptr;
     kiln::GameObject* m_qualifiedText = nullptr;
     kiln::GameObject* m_didNotQualifyText = nullptr;
-    std::vector<QuarnText*> m_requirementTexts;     // five rows
-    std::vector<QuarnText*> m_requirementProgress;  // five rows
-    std::vector<QuarnText*> m_leaderboardRows;      // the top players' rows, in order
+    std::vector<UIChampionsGrandSlamRequirementItem*> m_requirements;   // five rows
+    std::vector<UIChampionsGrandSlamLeaderboardItem*> m_leaderboardItems;  // the top players' rows, in order
     std::vector<kiln::Button*> m_websiteButtons;    // each calls OpenWebsite
 
     void OnDisable() override;
@@ -171,6 +232,10 @@ public:
     void Stop();
 
     const UpcomingSeriesShown& Shown() const { return m_shown; }
+    // The final top players the leaderboard rows show, in rank order, without the banned players
+    // when the grand slam hides them (filled with the leaderboard).
+    const std::vector<CGSTopPlayerData>& SortedTopPlayerData() const;
+    void SetSortedTopPlayerData(std::vector<CGSTopPlayerData> players);
 
 private:
     void ShowView();
@@ -181,6 +246,7 @@ private:
     std::unique_ptr<RouterSubscription> m_transitionInSubscription;
     int m_remoteConfigCallback = -1;
     UpcomingSeriesShown m_shown;
+    std::shared_ptr<std::vector<CGSTopPlayerData>> m_sortedTopPlayerData;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

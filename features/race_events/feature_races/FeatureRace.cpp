@@ -1,6 +1,7 @@
 #include "features/race_events/feature_races/FeatureRace.h"
 
 #include "base/TimeSpan.h"
+#include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
 
@@ -71,6 +72,43 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
 }
 
 }  // namespace
+
+ClientRaceChallengeCollection::ClientRaceChallengeCollection(std::shared_ptr<std::vector<ClientRaceChallenge>> challenges,
+                                                             FeatureRaceDifficultyType difficultyType)
+    : _list(std::move(challenges)), _difficultyType(difficultyType) {
+    if (_list == nullptr) {
+        QZLogUtil::LogError(k_logSectionName, "Tried to create a ClientRaceChallengeCollection with a null challenges list!");
+        return;
+    }
+    for (ClientRaceChallenge& challenge : *_list) _challenges.push_back(&challenge);
+}
+
+ClientRaceChallengeCollection& ClientRaceChallengeCollection::FilterCompletedObjectives() {
+    std::erase_if(_challenges, [](const ClientRaceChallenge* c) { return c->IsCompleted(); });
+    return *this;
+}
+
+ClientRaceChallengeCollection& ClientRaceChallengeCollection::SortCompletedLast() {
+    std::stable_partition(_challenges.begin(), _challenges.end(), [](const ClientRaceChallenge* c) { return !c->IsCompleted(); });
+    return *this;
+}
+
+ClientRaceChallengeCollection& ClientRaceChallengeCollection::SortUnclaimedFirst() {
+    std::stable_partition(_challenges.begin(), _challenges.end(), [](const ClientRaceChallenge* c) { return c->HasToClaimReward(); });
+    return *this;
+}
+
+ClientRaceChallengeCollection& ClientRaceChallengeCollection::FilterAlreadyClaimed() {
+    std::erase_if(_challenges, [](const ClientRaceChallenge* c) { return c->IsRewardClaimed; });
+    return *this;
+}
+
+std::vector<ClientRaceChallenge> ClientRaceChallengeCollection::Values() const {
+    std::vector<ClientRaceChallenge> values;
+    values.reserve(_challenges.size());
+    for (const ClientRaceChallenge* challenge : _challenges) values.push_back(*challenge);
+    return values;
+}
 
 void ClientRaceChallenge::SetProgress(int32_t progress) { Progress = std::clamp(progress, 0, std::max(Amount, 0)); }
 

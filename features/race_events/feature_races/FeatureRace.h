@@ -41,6 +41,57 @@ public:
     void SetProgress(int32_t progress);
     QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeSetup SimSetup() const;
     bool IsCompleted() const { return IsServerCompleted || Progress >= Amount; }
+    bool HasToClaimReward() const { return IsCompleted() && !IsRewardClaimed; }
+};
+
+// A tier's race challenges as a list the screens and the in-race panel narrow and order: it
+// holds the tier's own challenge records (not copies), so progress written to them shows
+// through it. The filters and sorts keep the records and return the collection, so they chain:
+//     ClientRaceChallengeCollection(tier.RaceChallenges, tier.Type).FilterCompletedObjectives();
+class ClientRaceChallengeCollection {
+public:
+    static constexpr const char* k_logSectionName = "ClientRaceChallengeCollection";
+
+    // None logs "Tried to create a ClientRaceChallengeCollection with a null challenges list!"
+    // and holds nothing.
+    ClientRaceChallengeCollection(std::shared_ptr<std::vector<ClientRaceChallenge>> challenges, FeatureRaceDifficultyType difficultyType);
+
+    ClientRaceChallenge& operator[](size_t index) const { return *_challenges[index]; }
+    size_t Count() const { return _challenges.size(); }
+    FeatureRaceDifficultyType DifficultyType() const { return _difficultyType; }
+
+    // Keeps the challenges not completed.
+    ClientRaceChallengeCollection& FilterCompletedObjectives();
+    // Not completed first, each part in its order.
+    ClientRaceChallengeCollection& SortCompletedLast();
+    // Those with a reward to claim (completed, not claimed) first, each part in its order.
+    ClientRaceChallengeCollection& SortUnclaimedFirst();
+    // Keeps the challenges whose reward is not claimed.
+    ClientRaceChallengeCollection& FilterAlreadyClaimed();
+
+    // The held challenges in order, as values (the lists the screens draw).
+    std::vector<ClientRaceChallenge> Values() const;
+
+    class Iterator {
+    public:
+        explicit Iterator(std::vector<ClientRaceChallenge*>::const_iterator at) : m_at(at) {}
+        ClientRaceChallenge& operator*() const { return **m_at; }
+        Iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        std::vector<ClientRaceChallenge*>::const_iterator m_at;
+    };
+    Iterator begin() const { return Iterator(_challenges.begin()); }
+    Iterator end() const { return Iterator(_challenges.end()); }
+
+private:
+    std::shared_ptr<std::vector<ClientRaceChallenge>> _list;  // keeps the records alive
+    std::vector<ClientRaceChallenge*> _challenges;
+    FeatureRaceDifficultyType _difficultyType;
 };
 
 class FeatureRaceDifficulty {

@@ -1,4 +1,5 @@
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
+#include "features/race_events/feature_races/FeatureRace.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,75 @@ TEST(FeatureRaceTiers, AServerRaceClosesFiveMinutesEarlyBothEndsInclusive) {
     UnboundedAvailabilityWindow always;
     EXPECT_TRUE(always.IsAvailable(base::DateTime::MinValue));
     EXPECT_FALSE(always.TryGetEndTime(start, closes));
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+// A tier's challenges narrowed and ordered: open, completed with the reward to claim, claimed,
+// and one the server marked completed; the orders are stable and the records are the tier's own.
+TEST(ClientRaceChallengeCollection, FiltersAndSortsChainOverTheTiersOwnRecords) {
+    const auto challenge = [](int32_t index, int32_t progress, bool serverCompleted, bool claimed) {
+        ClientRaceChallenge c;
+        c.Index = index;
+        c.Amount = 3;
+        c.Progress = progress;
+        c.IsServerCompleted = serverCompleted;
+        c.IsRewardClaimed = claimed;
+        return c;
+    };
+    auto list = std::make_shared<std::vector<ClientRaceChallenge>>(std::vector<ClientRaceChallenge>{
+        challenge(0, 1, false, false), challenge(1, 3, false, false), challenge(2, 0, false, false), challenge(3, 3, false, true),
+        challenge(4, 0, true, false)});
+    const auto order = [](const ClientRaceChallengeCollection& collection) {
+        std::vector<int32_t> indices;
+        for (const ClientRaceChallenge& c : collection) indices.push_back(c.Index);
+        return indices;
+    };
+    using Op = ClientRaceChallengeCollection& (ClientRaceChallengeCollection::*)();
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {0, 1, 2, 3, 4}},
+        {"filter completed", {&ClientRaceChallengeCollection::FilterCompletedObjectives}, {0, 2}},
+        {"completed last", {&ClientRaceChallengeCollection::SortCompletedLast}, {0, 2, 1, 3, 4}},
+        {"unclaimed first", {&ClientRaceChallengeCollection::SortUnclaimedFirst}, {1, 4, 0, 2, 3}},
+        {"filter claimed", {&ClientRaceChallengeCollection::FilterAlreadyClaimed}, {0, 1, 2, 4}},
+        {"unclaimed first, then claimed out",
+         {&ClientRaceChallengeCollection::SortUnclaimedFirst, &ClientRaceChallengeCollection::FilterAlreadyClaimed},
+         {1, 4, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        ClientRaceChallengeCollection collection(list, FeatureRaceDifficultyType::Contender);
+        for (Op op : c.ops) EXPECT_EQ(&(collection.*op)(), &collection) << c.name << ": chains";
+        EXPECT_EQ(order(collection), c.expected) << c.name;
+        EXPECT_EQ(collection.Count(), c.expected.size()) << c.name;
+        EXPECT_EQ(collection.DifficultyType(), FeatureRaceDifficultyType::Contender);
+    }
+    EXPECT_EQ(list->size(), 5u) << "the tier's list keeps every challenge";
+
+    // The records are the tier's: progress written through the collection shows in the tier.
+    ClientRaceChallengeCollection open(list, FeatureRaceDifficultyType::Contender);
+    open.FilterCompletedObjectives();
+    open[1].SetProgress(3);
+    EXPECT_TRUE((*list)[2].IsCompleted());
+    EXPECT_EQ(open.Values().size(), 2u);
+    EXPECT_TRUE(ClientRaceChallengeCollection(list, FeatureRaceDifficultyType::Contender).FilterCompletedObjectives().Count() == 1u);
+
+    EXPECT_TRUE((*list)[1].HasToClaimReward());
+    EXPECT_FALSE((*list)[3].HasToClaimReward());
+    EXPECT_FALSE((*list)[0].HasToClaimReward());
+
+    // No list: nothing held (the error is logged).
+    ClientRaceChallengeCollection none(nullptr, FeatureRaceDifficultyType::Junior);
+    EXPECT_EQ(none.Count(), 0u);
+    EXPECT_EQ(none.SortCompletedLast().FilterCompletedObjectives().Count(), 0u);
 }
 
 }  // namespace
