@@ -4,6 +4,7 @@
 // collection milestones (rows, screens, popups, the home screen's button).
 
 #include "apps/pitlune-client/tests/ClientCompositionRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "features/ftue/FTUEInputBlocker.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 #include "pitlune_config/DebugTools.h"
@@ -46,10 +47,7 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
     ChatSeen seen;
-    parties.afterFirstScreenFrame = [&seen] {
-        // A frame before the history has come from the chat server's threads lasts its real 30th
-        // of a second.
-        if (seen.chatLines < 3) std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
+    const auto look = [&seen] {
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
         if (manager == nullptr) return;
         seen.socketOpen = seen.socketOpen || manager->IsSocketConnectionEstablished();
@@ -60,6 +58,17 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
         seen.chatLines = std::max(seen.chatLines, lines);
         seen.notificationLines = std::max(seen.notificationLines, notes);
     };
+    // The history comes from the chat server's threads: until it has, game time stands (the
+    // frames move the socket on and the threads get real time), so a slow machine spends no
+    // game-time limit; the frames after the first screen then run at once.
+    parties.playAtFirstScreen = [&seen, &look](kiln::HeadlessHost& host) {
+        boot_rig::FrameBudget budget;
+        budget.gameSeconds = 6.0;
+        budget.waiting = [&seen] { return seen.chatLines < 3; };
+        boot_rig::RunUntil(host, [&] { look(); return seen.chatLines >= 3; }, budget);
+        return ClientPlay{};
+    };
+    parties.afterFirstScreenFrame = look;
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
     backend.ReleaseHeld();
@@ -1053,13 +1062,22 @@ TEST(ClientCompositionTest, TheClubsScreensChatTabShowsTheHeavyPlayersClubChatFr
     parties.clock = kiln::ClockMode::Virtual;
     ChatTabSeen seen;
     int frames = 0;
-    parties.afterFirstScreenFrame = [&seen, &frames] {
+    const auto historyStored = [] {
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
-        // The clubs button once the chat's socket is open and its history stored; a frame that
-        // waits for the chat server's threads lasts its real 30th of a second.
-        if (frames == 0 && (manager == nullptr || manager->MessagesProvider().Messages().size() < 3)) {
-            return std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
-        }
+        return manager != nullptr && manager->MessagesProvider().Messages().size() >= 3;
+    };
+    // The chat's socket opens and its history comes from the chat server's threads: until it is
+    // stored, game time stands (the frames move the socket on and the threads get real time).
+    parties.playAtFirstScreen = [&historyStored](kiln::HeadlessHost& host) {
+        boot_rig::FrameBudget budget;
+        budget.gameSeconds = 8.0;
+        budget.waiting = [&historyStored] { return !historyStored(); };
+        boot_rig::RunUntil(host, historyStored, budget);
+        return ClientPlay{};
+    };
+    // The clubs button once the history is stored, then its chat tab.
+    parties.afterFirstScreenFrame = [&seen, &frames, &historyStored] {
+        if (frames == 0 && !historyStored()) return;
         if (++frames == 1) OpenClubsScreen();
         if (frames > 1) ReadChatTab(seen);
     };
