@@ -632,9 +632,6 @@ TEST(ClientCompositionTest, AStartLinksTriggeredOfferOpensItsOfferOrTheErrorNoti
 #include "testing/backend/FixtureClubRest.h"
 #include "testing/clubsocket/ClubSocketFixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace pitlune::client {
 namespace {
 
@@ -706,7 +703,7 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
     const auto table = WriteChatTestFile("pitlune-client-club-sockets-", FixtureSocketTable(club.Port(), 1));
     const auto data = boot_rig::FreshDataFolder("pitlune-client-club-boot-");
     ProgramOptions options = boot_rig::BootOptions(data);
-    options.client.secondsAfterFirstScreen = 15.0;
+    options.client.secondsAfterFirstScreen = 1.0;
     options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = club.CaFile();
@@ -721,20 +718,19 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
     };
     ClubBootSeen seen;
     const base::Guid clubGuid = base::Guid::Parse(clubId);
-    parties.afterFirstScreenFrame = [&] {
+    // Whether the last step waits for the socket's threads (they work in real time while the
+    // frames run on the virtual clock): while it does, game time stands, so however slow the
+    // machine the game's own socket limits see the answers within their game time.
+    bool waitingForSockets = false;
+    const auto step = [&] {
+        waitingForSockets = false;
         auto* manager = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
         SessionState* state = Game::BackendSessionState();
         if (manager == nullptr || state == nullptr || host == nullptr) return;
         const auto subscribed = [manager] {
             return manager->UserClubSynced() && manager->Socket().ActiveChannels() == std::vector<int32_t>{10000, 10001};
         };
-        // The socket's threads work in real time while the frames run on the virtual clock: a
-        // frame that waits for them lasts its real 30th of a second, so the waits count in real
-        // time as the game's own socket limits do, and the frames after the last step run at once.
-        const auto wait = [&seen] {
-            ++seen.waited;
-            std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
-        };
+        const auto wait = [&waitingForSockets] { waitingForSockets = true; };
         switch (seen.step) {
             case 0:
                 seen.clubAtFirstScreen = manager->IsUserInClub() && manager->ClubId() == clubGuid;
@@ -773,8 +769,10 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
                 seen.step = 6;
                 return;
             case 6:
-                // A reopen would reach the server within these frames.
-                if (seen.waited < 60) return wait();
+                // Two seconds of frames in which the game would reopen the socket; a reopen under
+                // way holds game time until it reaches the server.
+                if (!manager->SocketClosed() && club.OpenedTotal() < 3) return wait();
+                if (++seen.waited < 60) return;
                 seen.openedAfterAPauseWhileClosed = club.OpenedTotal();
                 if (Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) {
                     ClubInformationCache cache;
@@ -797,6 +795,14 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
             default:
                 return;
         }
+    };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& engineHost) {
+        boot_rig::FrameBudget budget;
+        budget.gameSeconds = 15.0;
+        budget.waiting = [&waitingForSockets] { return waitingForSockets; };
+        budget.eachFrame = step;
+        boot_rig::RunUntil(engineHost, [&seen] { return seen.step == 8; }, budget);
+        return ClientPlay{};
     };
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
