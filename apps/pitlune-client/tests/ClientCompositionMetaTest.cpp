@@ -4,6 +4,7 @@
 // collection milestones (rows, screens, popups, the home screen's button).
 
 #include "apps/pitlune-client/tests/ClientCompositionRig.h"
+#include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "features/ftue/FTUEInputBlocker.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 #include "pitlune_config/DebugTools.h"
@@ -46,10 +47,7 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
     ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
     parties.clock = kiln::ClockMode::Virtual;
     ChatSeen seen;
-    parties.afterFirstScreenFrame = [&seen] {
-        // A frame before the history has come from the chat server's threads lasts its real 30th
-        // of a second.
-        if (seen.chatLines < 3) std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
+    const auto look = [&seen] {
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
         if (manager == nullptr) return;
         seen.socketOpen = seen.socketOpen || manager->IsSocketConnectionEstablished();
@@ -60,6 +58,17 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
         seen.chatLines = std::max(seen.chatLines, lines);
         seen.notificationLines = std::max(seen.notificationLines, notes);
     };
+    // The history comes from the chat server's threads: until it has, game time stands (the
+    // frames move the socket on and the threads get real time), so a slow machine spends no
+    // game-time limit; the frames after the first screen then run at once.
+    parties.playAtFirstScreen = [&seen, &look](kiln::HeadlessHost& host) {
+        boot_rig::FrameBudget budget;
+        budget.gameSeconds = 6.0;
+        budget.waiting = [&seen] { return seen.chatLines < 3; };
+        boot_rig::RunUntil(host, [&] { look(); return seen.chatLines >= 3; }, budget);
+        return ClientPlay{};
+    };
+    parties.afterFirstScreenFrame = look;
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
     backend.ReleaseHeld();
@@ -623,9 +632,6 @@ TEST(ClientCompositionTest, AStartLinksTriggeredOfferOpensItsOfferOrTheErrorNoti
 #include "testing/backend/FixtureClubRest.h"
 #include "testing/clubsocket/ClubSocketFixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace pitlune::client {
 namespace {
 
@@ -697,7 +703,7 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
     const auto table = WriteChatTestFile("pitlune-client-club-sockets-", FixtureSocketTable(club.Port(), 1));
     const auto data = boot_rig::FreshDataFolder("pitlune-client-club-boot-");
     ProgramOptions options = boot_rig::BootOptions(data);
-    options.client.secondsAfterFirstScreen = 15.0;
+    options.client.secondsAfterFirstScreen = 1.0;
     options.client.virtualTransferPacing = 1.0;
     options.socketEndpoints = table.string();
     options.socketCaFile = club.CaFile();
@@ -712,20 +718,19 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
     };
     ClubBootSeen seen;
     const base::Guid clubGuid = base::Guid::Parse(clubId);
-    parties.afterFirstScreenFrame = [&] {
+    // Whether the last step waits for the socket's threads (they work in real time while the
+    // frames run on the virtual clock): while it does, game time stands, so however slow the
+    // machine the game's own socket limits see the answers within their game time.
+    bool waitingForSockets = false;
+    const auto step = [&] {
+        waitingForSockets = false;
         auto* manager = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
         SessionState* state = Game::BackendSessionState();
         if (manager == nullptr || state == nullptr || host == nullptr) return;
         const auto subscribed = [manager] {
             return manager->UserClubSynced() && manager->Socket().ActiveChannels() == std::vector<int32_t>{10000, 10001};
         };
-        // The socket's threads work in real time while the frames run on the virtual clock: a
-        // frame that waits for them lasts its real 30th of a second, so the waits count in real
-        // time as the game's own socket limits do, and the frames after the last step run at once.
-        const auto wait = [&seen] {
-            ++seen.waited;
-            std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
-        };
+        const auto wait = [&waitingForSockets] { waitingForSockets = true; };
         switch (seen.step) {
             case 0:
                 seen.clubAtFirstScreen = manager->IsUserInClub() && manager->ClubId() == clubGuid;
@@ -764,8 +769,10 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
                 seen.step = 6;
                 return;
             case 6:
-                // A reopen would reach the server within these frames.
-                if (seen.waited < 60) return wait();
+                // Two seconds of frames in which the game would reopen the socket; a reopen under
+                // way holds game time until it reaches the server.
+                if (!manager->SocketClosed() && club.OpenedTotal() < 3) return wait();
+                if (++seen.waited < 60) return;
                 seen.openedAfterAPauseWhileClosed = club.OpenedTotal();
                 if (Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) {
                     ClubInformationCache cache;
@@ -788,6 +795,14 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
             default:
                 return;
         }
+    };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& engineHost) {
+        boot_rig::FrameBudget budget;
+        budget.gameSeconds = 15.0;
+        budget.waiting = [&waitingForSockets] { return waitingForSockets; };
+        budget.eachFrame = step;
+        boot_rig::RunUntil(engineHost, [&seen] { return seen.step == 8; }, budget);
+        return ClientPlay{};
     };
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
@@ -1053,13 +1068,22 @@ TEST(ClientCompositionTest, TheClubsScreensChatTabShowsTheHeavyPlayersClubChatFr
     parties.clock = kiln::ClockMode::Virtual;
     ChatTabSeen seen;
     int frames = 0;
-    parties.afterFirstScreenFrame = [&seen, &frames] {
+    const auto historyStored = [] {
         auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
-        // The clubs button once the chat's socket is open and its history stored; a frame that
-        // waits for the chat server's threads lasts its real 30th of a second.
-        if (frames == 0 && (manager == nullptr || manager->MessagesProvider().Messages().size() < 3)) {
-            return std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
-        }
+        return manager != nullptr && manager->MessagesProvider().Messages().size() >= 3;
+    };
+    // The chat's socket opens and its history comes from the chat server's threads: until it is
+    // stored, game time stands (the frames move the socket on and the threads get real time).
+    parties.playAtFirstScreen = [&historyStored](kiln::HeadlessHost& host) {
+        boot_rig::FrameBudget budget;
+        budget.gameSeconds = 8.0;
+        budget.waiting = [&historyStored] { return !historyStored(); };
+        boot_rig::RunUntil(host, historyStored, budget);
+        return ClientPlay{};
+    };
+    // The clubs button once the history is stored, then its chat tab.
+    parties.afterFirstScreenFrame = [&seen, &frames, &historyStored] {
+        if (frames == 0 && !historyStored()) return;
         if (++frames == 1) OpenClubsScreen();
         if (frames > 1) ReadChatTab(seen);
     };

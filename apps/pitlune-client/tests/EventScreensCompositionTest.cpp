@@ -85,7 +85,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -142,6 +141,22 @@ UISprintRacesHomeButton* EscHomeButton() {
                                                                       : nullptr;
 }
 
+// The virtual seconds the booted game's engine has run, stored after each of its frames; the
+// fixture's clock reads them on the server's thread (EscRig::FollowGameClock).
+std::atomic<double>& EscGameSeconds() {
+    static std::atomic<double> seconds{0.0};
+    return seconds;
+}
+
+class EscGameClock final : public kiln::EngineExtension {
+public:
+    explicit EscGameClock(kiln::Engine& engine) : m_engine(engine) {}
+    void OnAfterUpdate() override { EscGameSeconds() = m_engine.GetTime().GetRealtimeSinceStartupAsDouble(); }
+
+private:
+    kiln::Engine& m_engine;
+};
+
 // The booted program with the fixture's sprint races; frames run on the virtual clock, and a
 // reply on its way is waited for in real time without moving game time.
 class EscRig {
@@ -149,6 +164,16 @@ public:
     explicit EscRig(std::string player) : m_player(std::move(player)) {
         backend.SetClaims(nlohmann::json{{"userId", m_player}});
         backend.EnableGameSide();
+    }
+
+    // Before the boot: the fixture's clock is the wall clock now plus the game's virtual seconds
+    // since the boot, so the server time its replies stamp moves with the frames (however fast
+    // they run) and a wait for a moment of server time is a count of frames, not of real time.
+    void FollowGameClock() {
+        m_followGameClock = true;
+        EscGameSeconds() = 0.0;
+        const int64_t start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        backend.SetClock([start] { return start + static_cast<int64_t>(EscGameSeconds().load()); });
     }
 
     testing::FixtureBackend backend;
@@ -164,10 +189,14 @@ public:
         ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
         parties.clock = kiln::ClockMode::Virtual;
         if (configure) configure(parties);
+        if (m_followGameClock) {
+            parties.onEngine = [onEngine = parties.onEngine](kiln::HeadlessHost& host) {
+                if (onEngine) onEngine(host);
+                host.GetEngine().GetExtension<EscGameClock>();
+            };
+        }
         parties.playAtFirstScreen = [&play, this](kiln::HeadlessHost& host) {
             m_host = &host;
-            QuarnBackend* quarn = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-            m_idle = [quarn] { return quarn == nullptr || !quarn->IsRequestActiveOrQueued(""); };
             play(host);
             return ClientPlay{};
         };
@@ -183,22 +212,20 @@ public:
     // Frames of game time, as fast as they go.
     void Frames(double seconds) { m_host->RunFrames(static_cast<int>(std::lround(seconds * kEscFps)), kEscFps); }
 
-    // Frames until the condition holds, at most that many seconds of them; while a reply is on
-    // its way each frame also waits a little real time, so that on a loaded machine the answer
-    // comes within the request's limit in game time.
+    // Frames until the condition holds, at most that many seconds of game time; while a reply is
+    // on its way game time stands (boot_rig::RunUntil), so a loaded machine does not spend the
+    // request's limit.
     bool Until(const std::function<bool()>& done, double gameSeconds = 30.0) {
-        for (int frame = 0; frame < static_cast<int>(gameSeconds * kEscFps); ++frame) {
-            if (done()) return true;
-            if (m_idle && !m_idle()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            m_host->RunFrames(1, kEscFps);
-        }
-        return done();
+        boot_rig::FrameBudget budget;
+        budget.gameSeconds = gameSeconds;
+        budget.framesPerSecond = kEscFps;
+        return static_cast<bool>(boot_rig::RunUntil(*m_host, done, budget));
     }
 
 private:
     std::string m_player;
     kiln::HeadlessHost* m_host = nullptr;
-    std::function<bool()> m_idle;
+    bool m_followGameClock = false;
 };
 
 struct EscRun {
@@ -255,6 +282,7 @@ struct EscRun {
 EscRun PlaySprintButton() {
     // A player id of GUID text: the fixture's sprint rows carry it, so the client finds his row.
     EscRig rig("4c0e2a18-7b3d-4f65-9a21-5e8d7c6b4a01");
+    rig.FollowGameClock();
     // Prize steps of crates: a GUID the content does not hold (no icon, but a crate to inform on).
     const std::string stepCrate = "6d1f3b2a-9c8e-4f70-8a5b-3c2d1e0f9a11";
     rig.backend.SetSprintStepCrates({stepCrate, stepCrate, stepCrate});
@@ -444,9 +472,8 @@ EscRun PlaySprintButton() {
                 std::find(screensAsked.begin(), screensAsked.end(), ScreenNames::SeriesScreen) != screensAsked.end();
 
             // The event ends 3 s from now: the button's countdown opens the placeholder prize. The
-            // game's server clock runs on the virtual one and is set back by the fixture's replies,
-            // which stamp the real time: a sync's reply sets it first, and while it is short of the
-            // end frames also wait a little real time (at most 30 s of it).
+            // game's server clock runs on the virtual one and the fixture's replies stamp the same
+            // (FollowGameClock): a sync's reply sets it first, then frames run to the end.
             QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
             rig.Until([] { return EscHomeButton() != nullptr; });
             rig.Frames(0.5);
@@ -457,13 +484,7 @@ EscRun PlaySprintButton() {
             const base::DateTime end = Game::ServerTime().AddSeconds(3);
             sprint->EventModel()->SetEventEndDate(end);
             EventRouter::Global().RouteEvent(SprintRaceEventCode::ModelChanged, EventParameter(sprint->EventModel()));
-            const auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            const auto placeholderOpen = [] { return EscPopupShown<UISprintRaceRewardsPopup>(PopupNames::WeeklyRacesRewardPopup) != nullptr; };
-            for (int frame = 0; !placeholderOpen() && std::chrono::steady_clock::now() < realLimit; ++frame) {
-                if (Game::ServerTime() < end.AddSeconds(2)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                else if (frame > static_cast<int>(10 * kEscFps)) break;
-                rig.Frames(1.0 / kEscFps);
-            }
+            rig.Until([] { return EscPopupShown<UISprintRaceRewardsPopup>(PopupNames::WeeklyRacesRewardPopup) != nullptr; }, 15.0);
             button = EscHomeButton();
             run.endPopups = button != nullptr ? button->Shown().endPopupsOpened : 0;
             if (button != nullptr) {
@@ -1876,6 +1897,7 @@ struct EscWorldRun {
 EscWorldRun PlayWorldScreen() {
     const boot_rig::ProgramRows programRows;  // the simulation data row: the races' tracks and countries
     EscRig rig("world-screen-player");
+    rig.FollowGameClock();
     EscWorldRun run;
     std::string text;
     const int exitCode = rig.Boot(
@@ -1942,8 +1964,8 @@ EscWorldRun PlayWorldScreen() {
             step(screen->m_nextButton);      // RW -> VS: wraps to the start
 
             // VS's race now ends 3 s from now. It is shown again (away and back), so its pin counts
-            // down to the new end, which comes on the server clock, which follows real time: frames
-            // run on, a few real milliseconds each, until the countdown ends.
+            // down to the new end, which comes on the server clock, which the frames move (the
+            // fixture's replies stamp the game's time): frames run on until the countdown ends.
             const base::DateTime now = Game::ServerTime();
             ending->AvailabilityWindow = std::make_shared<BoundedAvailabilityWindow>(now - base::TimeSpan::FromHours(1),
                                                                                      now + base::TimeSpan::FromSeconds(3));
@@ -1951,9 +1973,7 @@ EscWorldRun PlayWorldScreen() {
             boot_rig::RunFor(host, 0.1);
             screen->m_previousButton->onClick.Invoke();
             boot_rig::FrameBudget budget;
-            budget.gameSeconds = 3600.0;
-            budget.realSeconds = 30.0;
-            budget.eachFrame = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+            budget.gameSeconds = 20.0;
             boot_rig::RunUntil(host, [screen] { return screen->Shown().expiredNotices > 0; }, budget);
             // The expired notice: its button drops the race.
             const auto notice = [] {
