@@ -280,6 +280,19 @@ std::vector<ScriptedTap> BuiltInScript() {
 
 namespace {
 
+// What a debrief card view shows of a driver or component card that both kinds hold.
+template <typename Card>
+DebriefCardFacts DebriefFactsOfCard(const Card& card) {
+    DebriefCardFacts facts;
+    facts.guid = card.GUID;
+    facts.level = card.Level;
+    facts.rarity = card.CardRarity;
+    facts.isStarter = card.IsStarterCard();
+    facts.icon = card.Icon;
+    facts.season = card.Season;
+    return facts;
+}
+
 // One run: the client's race side composed on the world, the frame loop, the taps and the prints.
 class RaceRun {
 public:
@@ -1323,15 +1336,9 @@ void RaceRun::ComposeDebriefDrivers() {
     services.driverCard = [card](int32_t slot) -> std::optional<DebriefCardFacts> {
         const auto driver = card(slot);
         if (!driver) return std::nullopt;
-        DebriefCardFacts facts;
-        facts.guid = driver->GUID;
-        facts.level = driver->Level;
-        facts.rarity = driver->CardRarity;
-        facts.isStarter = driver->IsStarterCard();
+        DebriefCardFacts facts = DebriefFactsOfCard(*driver);
         facts.isLegendary = driver->IsLegendary();
         facts.name = driver->ShortFirstLongLastName();
-        facts.icon = driver->Icon;
-        facts.season = driver->Season;
         facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver->Season), driver->IsBuffed(), driver->BuffPercentage(), 0};
         return facts;
     };
@@ -1391,14 +1398,8 @@ void RaceRun::ComposeDebriefDrivers() {
         const pitlune::CardIdentifier& id = *order[static_cast<std::size_t>(index)];
         const auto part = cards->GetComponentCard(id.Guid, id.Level);
         if (!part) return std::nullopt;
-        DebriefCardFacts facts;
-        facts.guid = part->GUID;
-        facts.level = part->Level;
-        facts.rarity = part->CardRarity;
-        facts.isStarter = part->IsStarterCard();
+        DebriefCardFacts facts = DebriefFactsOfCard(*part);
         facts.name = part->Name;
-        facts.icon = part->Icon;
-        facts.season = part->Season;
         facts.series = part->Series;
         facts.componentType = static_cast<Palette::CarpartType>(static_cast<int32_t>(part->ComponentType()));
         facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(part->Season), part->IsBuffed(), part->BuffPercentage(),

@@ -38,6 +38,13 @@ enum class DebriefCardOwner : int32_t { None = 0, Player = 1, Rival = 2 };
 
 // The card stats popup as the view opens it: the card's GUID and level, shown in the debrief's
 // display mode for its owner.
+// A stat label of the debrief's Drivers and Cars tabs: its text and whether it is highlighted as
+// the better side's.
+struct DebriefStatLabel {
+    std::string text;
+    bool highlighted = false;
+};
+
 struct DebriefCardPopupRequest {
     std::string guid;
     int32_t level = 0;

@@ -42,10 +42,7 @@ class DebriefCarsPanel {
 public:
     static constexpr int32_t k_components = 6;
     static constexpr int32_t k_stats = 6;
-    struct StatLabel {
-        std::string text;
-        bool highlighted = false;
-    };
+    using StatLabel = DebriefStatLabel;
     using StatColumn = std::array<StatLabel, k_stats>;
 
     explicit DebriefCarsPanel(DebriefCarsPanelServices services);

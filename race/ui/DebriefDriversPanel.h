@@ -37,10 +37,7 @@ class DebriefDriversPanel {
 public:
     static constexpr int32_t k_drivers = 4;
     static constexpr int32_t k_stats = 5;
-    struct StatLabel {
-        std::string text;
-        bool highlighted = false;
-    };
+    using StatLabel = DebriefStatLabel;
     using StatRow = std::array<StatLabel, k_stats>;
 
     explicit DebriefDriversPanel(DebriefDriversPanelServices services);
