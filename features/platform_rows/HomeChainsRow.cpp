@@ -41,7 +41,9 @@ void HomeScreenChains::OnEnable() {
     m_subscription = RouterSubscription(
         EventRouter::Global(), EventRouter::Handler2([this](EventValue code, const EventParameter& p) { OnUiEvent(code, p); }),
         std::vector<EventValue>{QuarnUIEventCode::ScreenOpened, QuarnUIEventCode::OnPopupClosed, QZEventCode::ReceivedDeepLinkAction,
-                                QZEventCode::RaceWeekendRewardWaiting, QZEventCode::NewSeriesReached});
+                                QZEventCode::RaceWeekendRewardWaiting, QZEventCode::NewSeriesReached, SprintRaceEventCode::ModelChanged,
+                                SprintRaceEventCode::ParticipantModelChanged, SprintRaceEventCode::EventStarted,
+                                SprintRaceEventCode::EventEnded, PitPassEventCodes::PitPass_NewEventStarted});
 }
 
 void HomeScreenChains::OnDisable() {
@@ -93,11 +95,24 @@ void HomeScreenChains::OnUiEvent(EventValue code, const EventParameter& payload)
         m_chains->TryTriggerDeepLinkAction();
         return;
     }
-    // A new series reached offers the manager's sprint race event.
-    if (code.Is<QZEventCode>() && code.As<QZEventCode>() == QZEventCode::NewSeriesReached) {
-        Note("new series reached");
-        if (m_neighbours->CanTakePartInSprintRaces()) m_chains->TryOpenSprintRaceEnrolmentPopup(m_neighbours->HasSprintRaceEventModel());
+    if (code.Is<PitPassEventCodes>()) {
+        Note("new pit pass event");
+        m_neighbours->ShowExhibitionWelcomePopup();
+        return;
     }
+    // A new series reached offers the manager's event; a sprint race change offers the model it
+    // carries (the start, end and model changes carry the event's model; a participant change
+    // carries none).
+    bool withModel = false;
+    if (code.Is<QZEventCode>()) {
+        Note("new series reached");
+        withModel = m_neighbours->HasSprintRaceEventModel();
+    } else {
+        Note("sprint races changed");
+        const auto* model = std::any_cast<std::shared_ptr<SprintRaceModel>>(&payload);
+        withModel = model != nullptr && *model != nullptr;
+    }
+    if (m_neighbours->CanTakePartInSprintRaces()) m_chains->TryOpenSprintRaceEnrolmentPopup(withModel);
 }
 
 void HomeScreenChains::ArrivalChain() {

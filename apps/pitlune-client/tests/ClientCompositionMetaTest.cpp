@@ -2087,70 +2087,89 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
 namespace pitlune::client {
 namespace {
 
+// A new pass synced while away is welcomed at the next arrival home; synced while home shows,
+// it is welcomed at once. Either way once: the later arrivals open no welcome.
 TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
-    testing::FixtureBackend fixture;
-    fixture.EnableGameSide();
-    const std::string content = ContentWithThePitPassOnForTheStore();
-    ASSERT_FALSE(content.empty());
-    testing::ScriptedReply contentReply;
-    contentReply.body = content;
-    fixture.Script("api/content/latest_v2", contentReply);
-    const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-welcome-");
-    ProgramOptions options = boot_rig::BootOptions(data);
-    options.client.virtualTransferPacing = 1.0;
-    ClientPlatform platform(fixture.BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
-    struct Seen {
-        bool synced = false, askedBefore = false, askedAfter = true;
-        int welcomes = 0, welcomesAfterSecondArrival = -1;
-        std::string welcomedPass, activePass, chains;
-    } seen;
-    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
-        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
-        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
-        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
-        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
-            const auto* parts = std::any_cast<EventParameterArray>(&p);
-            if (parts == nullptr || parts->size() < 2) return;
-            const auto* name = std::any_cast<PopupNames>(&(*parts)[0]);
-            if (name == nullptr || *name != PopupNames::ExhibitionWelcomePopup) return;
-            ++seen.welcomes;
-            if (const auto* welcome = std::any_cast<std::shared_ptr<QZ::PitPass::ExhibitionWelcomePopupData>>(&(*parts)[1])) {
-                if (*welcome && (*welcome)->Pass()) seen.welcomedPass = (*welcome)->Pass()->Event()->PassId();
+    for (const bool syncAtHome : {false, true}) {
+        SCOPED_TRACE(syncAtHome ? "synced while home shows" : "synced while away");
+        testing::FixtureBackend fixture;
+        fixture.EnableGameSide();
+        const std::string content = ContentWithThePitPassOnForTheStore();
+        ASSERT_FALSE(content.empty());
+        testing::ScriptedReply contentReply;
+        contentReply.body = content;
+        fixture.Script("api/content/latest_v2", contentReply);
+        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-pitpass-welcome-");
+        ProgramOptions options = boot_rig::BootOptions(data);
+        options.client.virtualTransferPacing = 1.0;
+        ClientPlatform platform(fixture.BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        struct Seen {
+            bool synced = false, askedBefore = false, askedAfter = true;
+            int welcomes = 0, welcomesAtSync = -1, welcomesAfterSecondArrival = -1;
+            std::string welcomedPass, activePass, chains;
+        } seen;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+            if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+            SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+            RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+                const auto* parts = std::any_cast<EventParameterArray>(&p);
+                if (parts == nullptr || parts->size() < 2) return;
+                const auto* name = std::any_cast<PopupNames>(&(*parts)[0]);
+                if (name == nullptr || *name != PopupNames::ExhibitionWelcomePopup) return;
+                ++seen.welcomes;
+                if (const auto* welcome = std::any_cast<std::shared_ptr<QZ::PitPass::ExhibitionWelcomePopupData>>(&(*parts)[1])) {
+                    if (*welcome && (*welcome)->Pass()) seen.welcomedPass = (*welcome)->Pass()->Event()->PassId();
+                }
+            }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+            if (!syncAtHome) {
+                QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+                boot_rig::RunFor(host, 10.0 / 30.0);
             }
-        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
-        pass->PitPassSync();
-        seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
-        if (!seen.synced) return ClientPlay{};
-        seen.activePass = pass->GetActivePitPass()->Event()->PassId();
-        seen.askedBefore = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
-        const auto arriveHome = [&] {
-            QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
-            boot_rig::RunFor(host, 10.0 / 30.0);
-            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
-            boot_rig::RunFor(host, 2.0);
+            pass->PitPassSync();
+            seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+            if (!seen.synced) return ClientPlay{};
+            boot_rig::RunFor(host, 1.0);
+            seen.activePass = pass->GetActivePitPass()->Event()->PassId();
+            seen.askedBefore = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
+            seen.welcomesAtSync = seen.welcomes;
             QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
             boot_rig::RunFor(host, 10.0 / 30.0);
+            const auto arriveHome = [&] {
+                QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+                boot_rig::RunFor(host, 10.0 / 30.0);
+                QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+                boot_rig::RunFor(host, 2.0);
+                QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
+                boot_rig::RunFor(host, 10.0 / 30.0);
+            };
+            arriveHome();
+            seen.askedAfter = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
+            arriveHome();
+            seen.welcomesAfterSecondArrival = seen.welcomes;
+            seen.chains = ChainsLog();
+            return ClientPlay{};
         };
-        arriveHome();
-        seen.askedAfter = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
-        arriveHome();
-        seen.welcomesAfterSecondArrival = seen.welcomes;
-        seen.chains = ChainsLog();
-        return ClientPlay{};
-    };
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    fixture.ReleaseHeld();
-    std::filesystem::remove_all(data);
-    ASSERT_EQ(outcome.exitCode, 0) << out.str();
-    ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
-    EXPECT_TRUE(seen.askedBefore) << "a new pass's cache asks for the welcome";
-    EXPECT_EQ(seen.welcomes, 1) << seen.chains;
-    EXPECT_EQ(seen.welcomedPass, seen.activePass);
-    EXPECT_FALSE(seen.askedAfter);
-    EXPECT_EQ(seen.welcomesAfterSecondArrival, 1) << seen.chains;
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        fixture.ReleaseHeld();
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(outcome.exitCode, 0) << out.str();
+        ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
+        if (syncAtHome) {
+            EXPECT_EQ(seen.welcomesAtSync, 1) << seen.chains;
+            EXPECT_FALSE(seen.askedBefore) << "the welcome shown clears the cache's ask";
+        } else {
+            EXPECT_EQ(seen.welcomesAtSync, 0) << seen.chains;
+            EXPECT_TRUE(seen.askedBefore) << "a new pass's cache asks for the welcome";
+        }
+        EXPECT_EQ(seen.welcomes, 1) << seen.chains;
+        EXPECT_EQ(seen.welcomedPass, seen.activePass);
+        EXPECT_FALSE(seen.askedAfter);
+        EXPECT_EQ(seen.welcomesAfterSecondArrival, 1) << seen.chains;
+    }
 }
 
 }  // namespace

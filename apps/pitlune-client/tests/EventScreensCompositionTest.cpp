@@ -309,6 +309,10 @@ EscRun PlaySprintButton() {
             auto* sprint = dynamic_cast<SprintRacesManagerWrapper*>(Game::SprintRacesManager());
             if (flags == nullptr || sprint == nullptr) return;
             flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SprintRacesEnabled, true);
+            // Synced while away from home: a sync while home shows would open the pre-enrolment
+            // popup at once, and this run asks the arrival chain for it.
+            QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
+            rig.Until([] { return EscScreenNow() == "CardsScreen"; });
             bool answered = false;
             sprint->RequestSync([&] { answered = run.synced = true; }, [&] { answered = true; });
             rig.Until([&] { return answered; });

@@ -2694,6 +2694,10 @@ SprintArrivalRun PlaySprintArrival(const SprintArrivalCase& c) {
             const auto* chains = Game::Instance()->GetGameObject().GetComponent<HomeScreenChains>();
             if (flags == nullptr || sprint == nullptr || chains == nullptr) return;
             flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SprintRacesEnabled, true);
+            // Synced while away (a sync while home shows opens the intro popup at once), then
+            // home again: the arrival chain's sprint step.
+            QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "CardsScreen"; }, 5.0);
             bool answered = false;
             sprint->RequestSync([&] { answered = run.synced = true; }, [&] { answered = true; });
             rig.RunUntil(host, [&] { return answered; }, 30.0);
@@ -2701,10 +2705,6 @@ SprintArrivalRun PlaySprintArrival(const SprintArrivalCase& c) {
             if (!run.synced || prizes == nullptr || prizes->Empty()) return;
             const std::shared_ptr<SprintRacePendingPrizeModel> firstPrize = (*prizes)[0];
             if (c.betweenEvents) sprint->Active()->SetEventModel(nullptr);
-
-            // Away and home again: the arrival chain's sprint step.
-            QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
-            rig.RunUntil(host, [] { return ScreenNow() == "CardsScreen"; }, 5.0);
             QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
             rig.RunUntil(host, [] { return SprintRewardsPopupShown() != nullptr; }, 10.0);
             rig.Settle(host, 0.5);

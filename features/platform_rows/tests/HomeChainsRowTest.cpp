@@ -9,6 +9,9 @@
 #include "backend/persistence/Save.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
+#include "features/progression/IProgressionServices.h"
+#include "features/race_events/sprint/SprintRaceModels.h"
+#include "features/race_events/sprint/SprintRacesManagerImpl.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +33,7 @@ public:
     HomeChainSave save;
     bool ldReady = true;
     // What the chains opened or started on the events home hears besides the screens' and
-    // popups' (the deep link, the race weekend reward, a new series).
+    // popups' (the deep link, the race weekend reward, the sprint races, the pit pass).
     std::vector<std::string> acted;
     bool popupOpen = false, linkCached = false, weekendResults = false, sprintOpen = false, sprintModel = false;
 
@@ -48,6 +51,7 @@ public:
     void DoRaceWeekendFlow() override { acted.push_back("race weekend flow"); }
     bool CanTakePartInSprintRaces() override { return sprintOpen; }
     bool HasSprintRaceEventModel() override { return sprintModel; }
+    void ShowExhibitionWelcomePopup() override { acted.push_back("exhibition welcome"); }
 
     void RunAfter(double seconds, std::function<void()> action) override { m_runner.RunAfter(seconds, std::move(action)); }
     HomeChainSave& Save() override { return save; }
@@ -215,6 +219,7 @@ TEST(HomeChainsRowTest, EventsAtHomeRunTheirChecks) {
         std::function<void(ScriptedHome&)> state;
         std::vector<std::string> acted;
     };
+    const auto model = std::make_shared<SprintRaceModel>();
     const std::vector<Case> cases = {
         {"a link on a quiet home", Home::Shown, QZEventCode::ReceivedDeepLinkAction, {}, [](ScriptedHome& g) { g.linkCached = true; }, {"link"}},
         {"a link over a popup waits", Home::Shown, QZEventCode::ReceivedDeepLinkAction, {},
@@ -231,6 +236,18 @@ TEST(HomeChainsRowTest, EventsAtHomeRunTheirChecks) {
         {"a new series with the sprint event", Home::Shown, QZEventCode::NewSeriesReached, {},
          [](ScriptedHome& g) { g.sprintOpen = g.sprintModel = true; }, {"open WeeklyRacesEnrollPopup with model"}},
         {"a new series out of the sprint races", Home::Shown, QZEventCode::NewSeriesReached, {}, [](ScriptedHome& g) { g.sprintModel = true; }, {}},
+        {"the sprint event's model", Home::Shown, SprintRaceEventCode::ModelChanged, EventParameter(model),
+         [](ScriptedHome& g) { g.sprintOpen = true; }, {"open WeeklyRacesEnrollPopup with model"}},
+        {"a participant change carries no model", Home::Shown, SprintRaceEventCode::ParticipantModelChanged, {},
+         [](ScriptedHome& g) { g.sprintOpen = g.sprintModel = true; }, {"open WeeklyRacesEnrollPopup without"}},
+        {"a sprint event starting", Home::Shown, SprintRaceEventCode::EventStarted, EventParameter(model),
+         [](ScriptedHome& g) { g.sprintOpen = true; }, {"open WeeklyRacesEnrollPopup with model"}},
+        {"a sprint event ending after the introduction", Home::Shown, SprintRaceEventCode::EventEnded, EventParameter(model),
+         [](ScriptedHome& g) { g.sprintOpen = g.save.m_hasSeenSprintRacesAutoIntroPopup = true; }, {}},
+        {"a sprint change while home is away", Home::Away, SprintRaceEventCode::ModelChanged, EventParameter(model),
+         [](ScriptedHome& g) { g.sprintOpen = true; }, {}},
+        {"a new pit pass event", Home::Shown, PitPassEventCodes::PitPass_NewEventStarted, {}, nullptr, {"exhibition welcome"}},
+        {"a new pit pass event while home is away", Home::Away, PitPassEventCodes::PitPass_NewEventStarted, {}, nullptr, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
