@@ -30,14 +30,12 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pitlune::client {
@@ -209,10 +207,10 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         std::optional<SeasonScoreProgressData> progress;
         calculator->GetSeasonScoreFromServer([&progress](const SeasonScoreProgressData& p) { progress = p; }, nullptr);
         QuarnBackend* quarn = Game::Setup().backend ? Game::Setup().backend() : nullptr;
-        for (int i = 0; i < 600 && !progress; ++i) {
-            if (quarn != nullptr && quarn->IsRequestActiveOrQueued("")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            frames(1);
-        }
+        // Game time stands while the request is queued or on its way (600 frames of it at most).
+        boot_rig::FrameBudget forScore{20.0, kSeasonScoreFps};
+        forScore.waiting = [quarn] { return quarn != nullptr && quarn->IsRequestActiveOrQueued(""); };
+        boot_rig::RunUntil(host, [&progress] { return progress.has_value(); }, forScore);
         run.progress = progress.has_value();
         if (!progress) {
             run.failure = "no progress";
