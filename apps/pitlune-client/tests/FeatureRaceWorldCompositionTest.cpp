@@ -53,6 +53,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -196,16 +198,19 @@ std::string FrwTopHit(kiln::HeadlessHost& host, const std::string& path) {
 }
 
 // Frames until the server clock (on the virtual clock, it moves with the frames) has passed
-// `end`; then frames until `done` holds, within a few seconds of game time (the countdowns look
-// at the clock once a second; game time stands while an HTTP exchange is in flight).
+// `end`; then, until `done` holds, a tenth of a second of game time at a time with a short real
+// pause between, bounded by a real deadline: the countdowns look at the clock once a second.
 bool FrwPastServerTime(kiln::HeadlessHost& host, base::DateTime end, const std::function<bool()>& done) {
     boot_rig::FrameBudget budget;
     budget.gameSeconds = 60.0;
     budget.realSeconds = 20.0;
     boot_rig::RunUntil(host, [end] { return Game::ServerTime() > end; }, budget);
-    budget.gameSeconds = 10.0;
-    budget.realSeconds = 30.0;
-    return boot_rig::RunUntil(host, done, budget);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        boot_rig::RunFor(host, 0.1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 struct FrwPanelLook {
