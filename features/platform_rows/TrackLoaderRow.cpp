@@ -22,7 +22,7 @@ constexpr std::string_view k_raceSceneName = "RaceScene";
 }  // namespace
 
 struct GameTrackLoader::State {
-    // The race the hub hands the track to, while a load runs.
+    // The race the hub hands the track to, while a load runs (none after it).
     QZSimulation::ClientRace* race = nullptr;
     // The hub exists once the track is in (the race scene is in-process: at once).
     bool sceneLoaded = false;
@@ -165,6 +165,8 @@ bool GameTrackLoader::LoadRaceTrack(QZSimulation::ClientRace& race, std::shared_
     m_state->carRemoved =
         race.OnCarRemovedFromTrack.Subscribe([hub](QZSimulation::ClientCar& car) { hub->OnCarRemovedFromTrack(HubCarInfo(car)); });
     m_loader->Update();
+    // The race may go with its match before the unload: the hub reads it through Game.Race from here on.
+    m_state->race = nullptr;
     if (!ready) return false;
     if (done) done();
     return true;
