@@ -10,6 +10,7 @@
 #include <memory>
 
 namespace QZSimulation {
+class CameraController;
 class ClientRace;
 class ClientTrack;
 class RaceManager;
@@ -32,11 +33,19 @@ public:
     bool LoadRaceTrack(QZSimulation::ClientRace& race, std::shared_ptr<QZSimulation::ClientTrack> track,
                        std::function<void()> done);
 
+    // Returns to the main scene after the match: the race scene's hub is disabled (its race
+    // handlers dropped, no longer the instance), then done is called.
+    void UnloadRaceTrack(std::function<void()> done);
+
     QZSimulation::TrackLoader& Loader() { return *m_loader; }
 
 private:
+    std::unique_ptr<QZSimulation::RaceManager> MakeHub();
+    void DisableHub();
+
     struct State;
     std::unique_ptr<State> m_state;
+    std::unique_ptr<QZSimulation::CameraController> m_cameras;
     std::unique_ptr<QZSimulation::RaceManager> m_hub;
     std::unique_ptr<QZSimulation::TrackLoader> m_loader;
 };

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/QZEventCode.h"
 #include "apps/pitlune-client/RaceRun.h"
+#include "features/platform_rows/TrackLoaderRow.h"
+#include "foundation/EventRouter.h"
+#include "race/live/scene/RaceManager.h"
 #include "engine/ui/Png.h"
 #include "race/ui/hud/RaceHudCapture.h"
 #include "testing/backend/FixtureBackend.h"
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -403,6 +408,55 @@ TEST(RaceCommandTest, AScriptThatCannotBePlayedEndsWithExitOneNamingTheLine) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("race failed: "), std::string::npos);
     EXPECT_NE(run.out.find("script line 2"), std::string::npos) << run.out;
+}
+
+// On the booted game the race scene's hub is the instance while the race runs: the drivers'
+// finishes reach the router as their feedback ends and the important finishes (the haptics'
+// light impact), the race screen's camera mode reaches the scene's cameras, and after the match's
+// unload there is no hub.
+TEST(RaceCommandTest, TheBootedGamesRaceSceneHubRoutesTheFinishesUntilTheUnload) {
+    struct Heard {
+        int endFeedback = 0;
+        int importantFinished = 0;
+        int withoutHub = 0;
+        std::vector<int32_t> finishedDrivers;
+    } heard;
+    const EventRouter::Handler2 handler([&heard](EventValue event, const EventParameter& payload) {
+        if (!QZSimulation::RaceManager::HasInstance()) ++heard.withoutHub;
+        if (event == EventValue(MultiplayerEventCode::EndDriverFeedback)) {
+            ++heard.endFeedback;
+        } else {
+            ++heard.importantFinished;
+            if (const auto* finished = std::any_cast<std::vector<int32_t>>(&payload); finished != nullptr && finished->size() == 3)
+                heard.finishedDrivers.push_back(finished->front());
+        }
+    });
+    const std::vector<EventValue> codes{MultiplayerEventCode::EndDriverFeedback, QZEventCode::ImportantDriverFinished};
+    EventRouter::Global().AddHandlerForValues(handler, codes);
+    RaceProgramOptions options;
+    options.boot = true;
+    const auto file = ScriptWithoutDrs("booted-hub");
+    options.inputFile = file.string();
+    const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
+    EventRouter::Global().RemoveHandlerForValues(handler, codes);
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    // Every car that finished ended its feedback; the player's and the rival's four finished as
+    // important ones, each with its driver index, and all while the hub was the instance.
+    EXPECT_GE(heard.endFeedback, 4) << run.out;
+    EXPECT_EQ(heard.importantFinished, 4) << run.out;
+    ASSERT_EQ(heard.finishedDrivers.size(), 4u);
+    for (const int32_t driver : heard.finishedDrivers) EXPECT_TRUE(driver == 0 || driver == 1) << driver;
+    EXPECT_EQ(heard.withoutHub, 0);
+    EXPECT_EQ((run.out + run.err).find("SetCameraMode called too early"), std::string::npos) << run.err;
+    // The match's unload takes the hub away with the race scene.
+    if (rows::GameTrackLoader* loader = rows::GameTrackLoaderRow()) {
+        int unloaded = 0;
+        loader->UnloadRaceTrack([&unloaded] { ++unloaded; });
+        EXPECT_EQ(unloaded, 1);
+    }
+    EXPECT_FALSE(QZSimulation::RaceManager::HasInstance());
+    EXPECT_EQ(QZSimulation::RaceManager::Instance(), nullptr);
 }
 
 }  // namespace
