@@ -1811,6 +1811,14 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     // The frames may run faster than real time: the look-up is given a minute of them.
     settings.limits.resolveTimeLimitSeconds = 60.0;
     settings.unloadTrack = [&out](std::function<void()> done) {
+        // The booted game's race scene goes with the track: its hub leaves the race.
+        if (pitlune::rows::GameTrackLoader* loader = pitlune::rows::GameTrackLoaderRow()) {
+            loader->UnloadRaceTrack([&out, done = std::move(done)] {
+                out << "track unloaded\n";
+                done();
+            });
+            return;
+        }
         out << "track unloaded\n";
         done();
     };
