@@ -149,22 +149,8 @@ public:
     testing::FixtureBackend backend;
 
     int Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
-        const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-feature-race-world");
-        ProgramOptions options = boot_rig::BootOptions(data);
-        options.client.stepTimeoutSeconds = 300.0;
-        ClientPlatform platform(backend.BaseUrl(), options);
-        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
-        parties.clock = kiln::ClockMode::Virtual;
-        parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
-            play(host);
-            return ClientPlay{};
-        };
-        std::ostringstream out, err;
-        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-        backend.ReleaseHeld();
-        std::filesystem::remove_all(data);
-        text = out.str() + err.str();
-        return outcome.exitCode;
+        return boot_rig::BootOnFixture(backend, "pitlune-client-feature-race-world", play, text,
+                                       [](ProgramOptions& options) { options.client.stepTimeoutSeconds = 300.0; });
     }
 };
 

@@ -185,20 +185,24 @@ RaceOutput PlayRaceWithCaptures(RaceProgramOptions options, const std::string& t
     return run;
 }
 
-// The built-in script less its DRS tap, written to a file of the run's own: the booted game's
-// held cards carry DRS, which its trailing player cars never get in range to open.
-std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
+// A script of taps written to a file of the run's own (the caller removes it).
+std::filesystem::path ScriptFile(const std::string& tag, const std::string& script) {
     const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-" + tag + "-" + std::to_string(::getpid()));
-    std::ofstream out(file);
-    out << "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
+    std::ofstream(file) << script;
+    return file;
+}
+
+// The built-in script less its DRS tap: the booted game's held cards carry DRS, which its
+// trailing player cars never get in range to open.
+std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
+    return ScriptFile(tag, "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
            "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
            "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
            "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
            "RaceFinishedScreen RaceFinishedScreen/Continue\n"
            "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
            "DebriefScreen DebriefScreen/Drivers\nDebriefScreen DebriefScreen/Cars\nDebriefScreen DebriefScreen/Back\n"
-           "RaceWinningsScreen RaceWinningsScreen/Continue\n";
-    return file;
+           "RaceWinningsScreen RaceWinningsScreen/Continue\n");
 }
 
 // The race server's host races each run's seed. Seed 11's race grids the player's cars at the
@@ -329,11 +333,7 @@ TEST(RaceCommandTest, ARoundupThatNeverSucceedsShowsEmptyWinningsAndContinueStil
 // A screen the script never leaves: the finished screen's Continue is never tapped, so the run
 // ends with exit 1 naming the screen and its limit, in game time.
 TEST(RaceCommandTest, AScreenOutstayingItsLimitEndsWithExitOneNamingTheScreen) {
-    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-stuck-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(file);
-        out << "QualifyingScreen QualifyingScreen/Ready\n";
-    }
+    const auto file = ScriptFile("stuck", "QualifyingScreen QualifyingScreen/Ready\n");
     RaceProgramOptions options;
     options.laps = 1;
     options.inputFile = file.string();
@@ -364,13 +364,9 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
 // the ambience, plays the race-ended music and opens the results through the transition screen,
 // skipping the finished screen; the debrief and home follow.
 TEST(RaceCommandTest, AForfeitFromTheBackButtonGoesThroughTheTransitionToALoss) {
-    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-forfeit-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(file);
-        out << "QualifyingScreen QualifyingScreen/Ready\ntime 6 RaceScreen/Forfeit/Open\n"
-               "time 6 RaceScreen/Forfeit/Confirm\nRaceWinningsScreen RaceWinningsScreen/Debrief\nDebriefScreen DebriefScreen/Back\n"
-               "RaceWinningsScreen RaceWinningsScreen/Continue\n";
-    }
+    const auto file = ScriptFile("forfeit", "QualifyingScreen QualifyingScreen/Ready\ntime 6 RaceScreen/Forfeit/Open\n"
+                                 "time 6 RaceScreen/Forfeit/Confirm\nRaceWinningsScreen RaceWinningsScreen/Debrief\nDebriefScreen DebriefScreen/Back\n"
+                                 "RaceWinningsScreen RaceWinningsScreen/Continue\n");
     RaceProgramOptions options;
     options.inputFile = file.string();
     const RaceOutput run = PlayRace(options);
@@ -394,12 +390,8 @@ TEST(RaceCommandTest, AForfeitFromTheBackButtonGoesThroughTheTransitionToALoss) 
 }
 
 TEST(RaceCommandTest, AScriptThatCannotBePlayedEndsWithExitOneNamingTheLine) {
-    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-script-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(file);
-        // A pit stop requested on a lap the race never reaches.
-        out << "QualifyingScreen QualifyingScreen/Ready\nlap 9 RaceScreen/Driver0/Pit/Soft\n";
-    }
+    // A pit stop requested on a lap the race never reaches.
+    const auto file = ScriptFile("script", "QualifyingScreen QualifyingScreen/Ready\nlap 9 RaceScreen/Driver0/Pit/Soft\n");
     RaceProgramOptions options;
     options.laps = 1;
     options.inputFile = file.string();
