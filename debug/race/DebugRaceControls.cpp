@@ -2,7 +2,6 @@
 
 #include "base/Format.h"
 #include "debug/race/FeatureRaceDebugCommands.h"
-#include "net/realtime/race/SetBoost.h"
 #include "race/live/scene/RaceManager.h"
 
 #include <algorithm>
@@ -399,9 +398,9 @@ void DebugRaceControlsGUI::ShowBoostOptions(ClientRace& race) {
         if (race.HasRival()) {
             for (int32_t driver = 0; driver < 2; ++driver) {
                 if (driver) m_gui.SameLine();
-                _buttonCloseOnPress(base::Format("Assign Boost to Rival {0}", driver), [this, driver] {
+                _buttonCloseOnPress(base::Format("Assign Boost to Rival {0}", driver), [this, &race, driver] {
                     const auto cards = m_services.boostCards ? m_services.boostCards() : std::vector<DebugBoostCard>{};
-                    if (!cards.empty() && m_services.setRivalBoost) m_services.setRivalBoost(driver, cards.front().guid);
+                    if (!cards.empty()) race.CmdSetRivalBoost(driver, cards.front().guid);
                 });
             }
         }
@@ -425,21 +424,10 @@ void DebugRaceControlsGUI::ShowBoostOptions(ClientRace& race) {
 }
 
 void DebugRaceControlsGUI::DebugGiveDriverBoost(ClientRace& race, int32_t driverIndex, const std::string& guid) {
-    const auto setBoost = [&](const std::string& boost) {
-        if (m_services.setBoost) {
-            m_services.setBoost(driverIndex, boost);
-            return;
-        }
-        // Without the game's boost command: the empty GUID clears the car's boost; both go out.
-        auto* car = race.Cars.GetLocalPlayerCar(driverIndex);
-        if (!car) return;
-        if (boost.empty()) car->Boost = nullptr;
-        race.SendNetworkedMessage(std::make_shared<QZSimulation::Messages::SetBoost>(
-            race.PlayerTeamIndex(), driverIndex, boost.empty() ? base::Guid::Empty : base::Guid::Parse(boost)));
-    };
+    // A carried boost is cleared first, so a removal with a boost on sends two clearing messages.
     const auto* car = race.Cars.GetLocalPlayerCar(driverIndex);
-    if (car && !car->BoostGuid().empty()) setBoost("");
-    setBoost(guid);
+    if (car && !car->BoostGuid().empty()) race.CmdSetBoost(driverIndex, "");
+    race.CmdSetBoost(driverIndex, guid);
 }
 
 void DebugExpandableSection::Draw(DebugGui& gui) {

@@ -46,9 +46,13 @@ struct DebugRaceServices {
     std::function<void(int32_t carIndex)> focusCar;
     // ClientRace.FocusOnPlayerDriver: moves the race to that driver where the tutorial allows.
     std::function<void(int32_t driverIndex)> focusOnPlayerDriver;
-    // The card manager's boost cards, and the race's boost commands (CmdSetBoost, CmdSetRivalBoost).
+    // The card manager's boost cards; the boost block equips them through the race's own
+    // commands (ClientRace::CmdSetBoost, CmdSetRivalBoost), which take the cards' records from the
+    // race's services.
     std::function<std::vector<DebugBoostCard>()> boostCards;
     std::function<std::string(const std::string& guid)> boostName;
+    // Not read: the boost block calls the race's commands. Kept until the composition that still
+    // fills them stops doing so.
     std::function<void(int32_t driverIndex, const std::string& guid)> setBoost;
     std::function<void(int32_t driverIndex, const std::string& guid)> setRivalBoost;
 

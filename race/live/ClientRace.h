@@ -131,6 +131,20 @@ public:
     void CmdSetDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);
     void CmdTryOpenDrs(int32_t teamIndex, int32_t driverIndex, pitlune::ServerCarDrsState state);
     void CmdSendEmote(uint8_t id);
+    // The player's boost for a driver: an empty GUID (or the all-zero one) removes the car's
+    // boost and sends SetBoost with the empty GUID. A boost GUID gives the car the team-mate's
+    // record when the team-mate carries the same boost, else a new one (GetBoostInstance); in a
+    // local race it is active at once without spending a use; the equip is reported and SetBoost
+    // carries the GUID. A GUID the cards do not know (or a text that is no GUID) changes nothing
+    // and sends nothing: the server would refuse it, and the car keeps what both sides agree on.
+    void CmdSetBoost(int32_t driverIndex, const std::string& boostGuid);
+    // The same for the rival's car (the debug tools'), without the report: a boost changes only
+    // the phone's view and prediction and sends nothing; a removal sends SetBoost for the rival's
+    // team with the empty GUID.
+    void CmdSetRivalBoost(int32_t driverIndex, const std::string& boostGuid);
+    // A new record of the boost card with that GUID, its `Owned` the player's count; none when
+    // the cards do not know it.
+    std::shared_ptr<pitlune::BoostRaceData> GetBoostInstance(const std::string& boostGuid) const;
     void CmdPurchaseBoosts(const std::string& storeEntryGuid);
     void CmdForfeitRace();
     void CmdConnectionQualityChanged(pitlune::ConnectionQuality quality, int16_t packetLoss, int16_t latency);
@@ -326,6 +340,9 @@ private:
     // Advances the emote display queues and the lock-out to the emote clock.
     void AdvanceEmotes();
     void ClosePurchasePopup();
+    enum class BoostChange { Removed, Equipped, Refused };
+    // The boost rules both boost commands share, for a car and its team-mate (may be null).
+    BoostChange ApplyBoost(ClientCar& car, const ClientCar* teamMate, const std::string& boostGuid);
 
     template <typename T, typename Handler>
     void Execute(const MessagePtr& message, QZMessageTypes messageType, Handler&& handler);
@@ -343,6 +360,7 @@ private:
     void RpcScheduleWeatherChange(const std::shared_ptr<Messages::WeatherUpdate>& msg);
     void RpcBoostPurchased(const Messages::BoostPurchased& msg);
     void RpcUpdateEmotes(const Messages::SendEmote& msg);
+    void RpcUpdateOpponentBoosts(const Messages::UpdateOpponentBoosts& msg);
 
     void OverrideInitialTyres(const std::vector<Messages::CarTickFast>& ticks);
     void ApplyFastUpdate(const std::vector<Messages::CarTickFast>& ticks, const ServerCarManager* serverCars, float dt);

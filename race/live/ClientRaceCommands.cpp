@@ -9,6 +9,7 @@
 #include "net/realtime/race/PurchaseBoosts.h"
 #include "net/realtime/race/QualifyingPlayerReadyUp.h"
 #include "net/realtime/race/SendEmote.h"
+#include "net/realtime/race/SetBoost.h"
 #include "net/realtime/race/SetDrivingStyle.h"
 #include "net/realtime/race/SetPitState.h"
 #include "net/realtime/race/SetStartingTyres.h"
@@ -18,6 +19,7 @@
 #include "race/live/RaceEventData.h"
 
 #include <any>
+#include <optional>
 #include <vector>
 
 namespace QZSimulation {
@@ -121,6 +123,69 @@ void ClientRace::CmdSendEmote(uint8_t id) {
     m_services.save->emotesSent.push_back(id);
     WriteSave();
     SendNetworkedMessage(std::make_shared<SendEmote>(id));
+}
+
+std::shared_ptr<pitlune::BoostRaceData> ClientRace::GetBoostInstance(const std::string& boostGuid) const {
+    return m_services.boostInstance ? m_services.boostInstance(boostGuid) : nullptr;
+}
+
+namespace {
+
+// Whether a record's GUID text names this GUID (the cards' text may differ in letter case).
+bool NamesGuid(const pitlune::BoostRaceData* boost, const base::Guid& guid) {
+    if (!boost) return false;
+    const std::optional<base::Guid> own = base::Guid::TryParse(boost->Guid);
+    return own && *own == guid;
+}
+
+}  // namespace
+
+ClientRace::BoostChange ClientRace::ApplyBoost(ClientCar& car, const ClientCar* teamMate, const std::string& boostGuid) {
+    const int32_t team = car.TeamIndex();
+    const int32_t driver = car.DriverIndex();
+    const std::optional<base::Guid> guid = base::Guid::TryParse(boostGuid);
+    if (boostGuid.empty() || (guid && guid->IsEmpty())) {
+        SendNetworkedMessage(std::make_shared<SetBoost>(team, driver, base::Guid::Empty));
+        car.Boost = nullptr;
+        if (m_tickSmoother && IsUsingTickSmoother()) m_tickSmoother->SetBoost(team, driver, nullptr);
+        return BoostChange::Removed;
+    }
+    std::shared_ptr<pitlune::BoostRaceData> boost;
+    if (guid && teamMate && NamesGuid(teamMate->Boost.get(), *guid)) {
+        boost = teamMate->Boost;
+    } else if (guid) {
+        boost = GetBoostInstance(boostGuid);
+    }
+    // The server takes a boost only by a GUID its list holds: a text that is no GUID, or a boost
+    // the cards do not know, would leave the two sides apart.
+    if (!guid || !NamesGuid(boost.get(), *guid)) {
+        LogError(base::Format("Trying to equip boost '{0}' on car {1}-{2}, but it is not a known boost", boostGuid, team, driver));
+        return BoostChange::Refused;
+    }
+    car.Boost = std::move(boost);
+    if (m_tickSmoother && IsUsingTickSmoother()) m_tickSmoother->SetBoost(team, driver, GetBoostInstance(boostGuid));
+    if (LocalRaceHostRunning) car.Boost->ActivateBoostWithoutConsuming();
+    return BoostChange::Equipped;
+}
+
+void ClientRace::CmdSetBoost(int32_t driverIndex, const std::string& boostGuid) {
+    ClientCar* car = Cars.GetLocalPlayerCar(driverIndex);
+    if (!car) {
+        LogError(base::Format("Trying to set the boost of driver {0}, who has no car", driverIndex));
+        return;
+    }
+    if (ApplyBoost(*car, Cars.GetLocalPlayerCar((driverIndex + 1) % DriversPerTeam), boostGuid) != BoostChange::Equipped) return;
+    if (m_services.boostEquipped) m_services.boostEquipped(boostGuid);
+    SendNetworkedMessage(std::make_shared<SetBoost>(car->TeamIndex(), driverIndex, base::Guid::Parse(car->BoostGuid())));
+}
+
+void ClientRace::CmdSetRivalBoost(int32_t driverIndex, const std::string& boostGuid) {
+    ClientCar* car = Cars.GetRivalCar(driverIndex);
+    if (!car) {
+        LogError(base::Format("Trying to set the boost of rival driver {0}, who has no car", driverIndex));
+        return;
+    }
+    (void)ApplyBoost(*car, Cars.GetRivalCar((driverIndex + 1) % DriversPerTeam), boostGuid);
 }
 
 void ClientRace::CmdPurchaseBoosts(const std::string& storeEntryGuid) {

@@ -69,7 +69,7 @@ void ClientRace::CastAndExecuteMessage(const MessagePtr& message, QZMessageTypes
                 });
                 break;
             case QZMessageTypes::UpdateOpponentBoosts:
-                Execute<UpdateOpponentBoosts>(message, messageType, [&](const auto&) {});
+                Execute<UpdateOpponentBoosts>(message, messageType, [&](const auto& m) { RpcUpdateOpponentBoosts(*m); });
                 break;
             case QZMessageTypes::RaceTickSlow:
                 Execute<RaceTickSlow>(message, messageType, [&](const auto& m) {
@@ -349,6 +349,28 @@ void ClientRace::ClosePurchasePopup() {
     m_purchasePopupAge = 0.0f;
     if (m_services.closeLoadingPopup) m_services.closeLoadingPopup();
     OnPurchasePopupClosed.Invoke();
+}
+
+void ClientRace::RpcUpdateOpponentBoosts(const UpdateOpponentBoosts& msg) {
+    // One entry per rival driver, driver 0 first; a driver the message has no entry for keeps
+    // what it carries.
+    for (int32_t driver = 0; driver < DriversPerTeam && static_cast<std::size_t>(driver) < msg.Boosts.size(); ++driver) {
+        const auto& entry = msg.Boosts[static_cast<std::size_t>(driver)];
+        std::shared_ptr<pitlune::BoostRaceData> boost;
+        if (!entry.BoostGuid.IsEmpty()) {
+            const std::string guid = entry.BoostGuid.ToString();
+            boost = m_rules ? pitlune::BoostRaceData::AttemptToLoadBotStatBuff(*m_rules, guid) : nullptr;
+            if (!boost) boost = GetBoostInstance(guid);
+            if (boost) boost->Owned = entry.Count;
+        }
+        ClientCar* car = Cars.GetRivalCar(driver);
+        if (!car) continue;
+        car->Boost = boost;
+        // The prediction takes a record of its own: its cars use up their boosts as the race
+        // server's do, which must not change the record the screen shows.
+        if (m_tickSmoother && IsUsingTickSmoother())
+            m_tickSmoother->SetBoost(car->TeamIndex(), driver, boost ? std::make_shared<pitlune::BoostRaceData>(*boost) : nullptr);
+    }
 }
 
 void ClientRace::RpcBoostPurchased(const BoostPurchased& msg) {

@@ -7,6 +7,7 @@
 
 #include "base/Determinism.h"
 #include "foundation/EventRouter.h"
+#include "sim/race/BoostRaceData.h"
 #include "sim/race/RaceEnums.h"
 
 #include <cstdint>
@@ -81,6 +82,12 @@ struct ClientRaceServices {
     std::function<void(int64_t)> spendPremiumCurrency;
     // Adds bought boosts to the player's cards.
     std::function<void(const std::string&, int32_t)> addBoosts;
+    // A new race record of the boost card with that GUID, its `Owned` the number of that boost
+    // the player owns (the card manager's modifiers data and owned count); none when the cards do
+    // not know the GUID. Empty: no boost is known, so the boost commands equip nothing.
+    std::function<std::shared_ptr<pitlune::BoostRaceData>(const std::string& guid)> boostInstance;
+    // Analytics: the player equipped a boost on one of their drivers ("BoostEquipped").
+    std::function<void(const std::string& guid)> boostEquipped;
     // Analytics: the end reason and result of a race, a qualifying end.
     std::function<void(std::string_view, pitlune::RaceResult)> raceComplete;
     std::function<void()> qualifyingComplete;

@@ -320,6 +320,41 @@ TEST_F(RaceSectionTest, RemovingABoostSendsOneClearingSetBoostOrTwoWhenOneIsCarr
     EXPECT_EQ(car->Boost, nullptr);
 }
 
+// The boost block equips through the race's commands: a player's boost reaches the host's car,
+// a rival's stays on the phone.
+TEST_F(RaceSectionTest, EquippingADriverReachesTheHostAndARivalsBoostStaysOnThePhone) {
+    race.Stand.AutoFinishQualifying = false;
+    race.Stand.Services.boostInstance = [](const std::string& guid) -> std::shared_ptr<BoostRaceData> {
+        if (guid != QZSimulation::testing::k_testBoostGuid) return nullptr;
+        return std::make_shared<BoostRaceData>(guid, false, 3, 0);
+    };
+    race.Start();
+    ASSERT_TRUE(race.StepUntilMode(RaceMode::Qualifying));
+    DebugRaceServices s = race.Services();
+    s.boostCards = [] { return std::vector<DebugBoostCard>{{QZSimulation::testing::k_testBoostGuid, "Turbo"}}; };
+    services = s;
+    MakeSection();
+    ASSERT_TRUE(Client().HasRival());
+    const auto hostCar = [this](int32_t team, int32_t driver) -> const QZSimulation::ServerCar* {
+        for (const auto& car : *race.Stand.Server->Cars)
+            if (car->TeamIndex() == team && car->DriverIndex() == driver) return car.get();
+        return nullptr;
+    };
+    Press("Equip for Driver 0");
+    EXPECT_EQ(Client().Cars.GetLocalPlayerCar(0)->BoostGuid(), QZSimulation::testing::k_testBoostGuid);
+    const auto sent = race.Tap->All<QZSimulation::Messages::SetBoost>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->BoostId().ToString(), QZSimulation::testing::k_testBoostGuid);
+    ASSERT_TRUE(race.Stand.StepUntil([&] { return hostCar(0, 0)->Boost() != nullptr; }, 200));
+    EXPECT_EQ(hostCar(0, 0)->Boost()->Guid, QZSimulation::testing::k_testBoostGuid);
+
+    Press("Assign Boost to Rival 1");
+    EXPECT_EQ(Client().Cars.GetRivalCar(1)->BoostGuid(), QZSimulation::testing::k_testBoostGuid);
+    EXPECT_EQ(race.Tap->Count(QZSimulation::QZMessageTypes::SetBoost), 1) << "nothing is sent for the rival";
+    race.Steps(30);
+    EXPECT_EQ(hostCar(Client().RivalTeamIndex, 1)->Boost(), nullptr);
+}
+
 TEST_F(RaceSectionTest, CrashButtonsFollowTheRival) {
     StartRace();
     EXPECT_EQ(panel.Shows("Crash Rival 0"), Client().HasRival());

@@ -1,16 +1,21 @@
 // The player's commands: the one nonce of pit, tyre and style commands, the forfeit that waits
-// for its acknowledgement, and emote pacing on one clock.
+// for its acknowledgement, emote pacing on one clock, and the boosts of the player's and the
+// rival's drivers.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/SendEmote.h"
+#include "net/realtime/race/SetBoost.h"
 #include "net/realtime/race/SetDrivingStyle.h"
 #include "net/realtime/race/SetPitState.h"
 #include "net/realtime/race/SetStartingTyres.h"
+#include "net/realtime/race/UpdateOpponentBoosts.h"
+#include "race/live/testing/ClientRaceStand.h"
 #include "race/live/testing/LocalClientRace.h"
 
 namespace QZSimulation::testing {
@@ -192,6 +197,254 @@ TEST(ClientRaceEmoteTest, TheFirstEasyRaceGreetsOnceAtCountdownFourAndOne) {
     stand.Deliver(std::make_shared<RaceStarted>(), sequence++);
     stand.Step();
     EXPECT_TRUE(stand.Save->m_hasStartedFirstEasyRace);
+}
+
+// ---- boosts ----
+
+constexpr const char* k_otherBoostGuid = "7d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6";
+
+// The cards' side of the boost commands: a new record for each boost the player owns (Owned
+// from the count), none for any other GUID; and the equip reports.
+struct BoostCards {
+    std::map<std::string, int32_t> owned{{k_testBoostGuid, 3}, {k_otherBoostGuid, 1}};
+    std::vector<std::string> equipped;
+    void Fill(ClientRaceServices& services) {
+        services.boostInstance = [this](const std::string& guid) -> std::shared_ptr<pitlune::BoostRaceData> {
+            const auto found = owned.find(guid);
+            if (found == owned.end()) return nullptr;
+            return std::make_shared<pitlune::BoostRaceData>(guid, false, found->second, 0);
+        };
+        services.boostEquipped = [this](const std::string& guid) { equipped.push_back(guid); };
+    }
+};
+
+std::vector<std::string> SentBoosts(const RecordingNetworking& net) {
+    std::vector<std::string> sent;
+    for (const auto& message : net.SentOfType<SetBoost>())
+        sent.push_back(std::to_string(message->TeamIndex()) + "/" + std::to_string(message->DriverIndex()) + " " +
+                       (message->BoostId().IsEmpty() ? std::string("empty") : message->BoostId().ToString()));
+    return sent;
+}
+
+// The smoother's car of a team's driver.
+const ServerCar* PredictedCar(const ClientRace& race, int32_t team, int32_t driver) {
+    for (const auto& car : race.GetTickSmoother()->CarManager().GetTeamCars(team))
+        if (car->DriverIndex() == driver) return car.get();
+    return nullptr;
+}
+
+TEST(ClientRaceBoostTest, ThePlayersBoostIsSharedWithTheTeamMateReportedAndSentAndARemovalSendsTheEmptyGuid) {
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local race" : "live race");
+        BoostCards cards;
+        ClientRaceServices services;
+        cards.Fill(services);
+        LocalClientRace stand({}, services, local);
+        auto& race = *stand.Race;
+        ClientCar& first = *race.Cars.GetLocalPlayerCar(0);
+        ClientCar& second = *race.Cars.GetLocalPlayerCar(1);
+        const int32_t team = race.PlayerTeamIndex();
+        const std::string t = std::to_string(team);
+
+        race.CmdSetBoost(0, k_testBoostGuid);
+        ASSERT_NE(first.Boost, nullptr);
+        EXPECT_EQ(first.BoostGuid(), k_testBoostGuid);
+        EXPECT_EQ(first.Boost->Owned, 3) << "the record counts the player's boosts";
+        EXPECT_EQ(first.Boost->IsActive(), local) << "a local race activates it at once";
+        EXPECT_EQ(first.Boost->Used(), 0) << "without spending a use";
+        // The same boost for the team-mate: one record for both cars.
+        race.CmdSetBoost(1, k_testBoostGuid);
+        EXPECT_EQ(second.Boost, first.Boost);
+        // Another boost: a record of its own; the first car keeps its boost.
+        race.CmdSetBoost(1, k_otherBoostGuid);
+        ASSERT_NE(second.Boost, nullptr);
+        EXPECT_NE(second.Boost, first.Boost);
+        EXPECT_EQ(first.BoostGuid(), k_testBoostGuid);
+        if (!local) {
+            // The prediction holds records of its own, shared between its team-mates in the same way.
+            const ServerCar* predicted = PredictedCar(race, team, 1);
+            ASSERT_NE(predicted, nullptr);
+            ASSERT_NE(predicted->Boost(), nullptr);
+            EXPECT_EQ(predicted->Boost()->Guid, k_otherBoostGuid);
+            EXPECT_NE(predicted->Boost(), second.Boost);
+            EXPECT_NE(PredictedCar(race, team, 0)->Boost(), first.Boost);
+        }
+        race.CmdSetBoost(1, "");
+        EXPECT_EQ(second.Boost, nullptr);
+        if (!local) {
+            EXPECT_EQ(PredictedCar(race, team, 1)->Boost(), nullptr) << "removed from the prediction too";
+        }
+        EXPECT_EQ(first.BoostGuid(), k_testBoostGuid);
+
+        EXPECT_EQ(SentBoosts(*stand.Networking),
+                  (std::vector<std::string>{t + "/0 " + k_testBoostGuid, t + "/1 " + k_testBoostGuid,
+                                            t + "/1 " + k_otherBoostGuid, t + "/1 empty"}));
+        EXPECT_EQ(cards.equipped, (std::vector<std::string>{k_testBoostGuid, k_testBoostGuid, k_otherBoostGuid}))
+            << "a removal is not reported";
+        EXPECT_TRUE(stand.Errors.empty());
+    }
+}
+
+// A boost the server would refuse (the cards do not know it, or it is no GUID) changes nothing
+// and sends nothing: the car keeps the boost both sides agree on. The all-zero GUID is a removal.
+TEST(ClientRaceBoostTest, ABoostTheCardsDoNotKnowChangesNothingAndSendsNothing) {
+    struct Case {
+        const char* what;
+        int32_t driver;
+        std::string guid;
+        bool keepsBoost;
+        std::vector<std::string> sent;
+        bool reported;
+        bool error;
+    };
+    const std::string upper = "7D1E2F3A-4B5C-4D6E-8F70-8192A3B4C5D6";
+    const std::vector<Case> cases = {
+        {"unknown to the cards", 0, "11111111-2222-4333-8444-555555555555", true, {}, false, true},
+        {"not a GUID", 0, "turbo", true, {}, false, true},
+        {"no such driver", 2, k_otherBoostGuid, true, {}, false, true},
+        {"the all-zero GUID", 0, "00000000-0000-0000-0000-000000000000", false, {"0/0 empty"}, false, false},
+        // The cards' record keeps the text it was asked by; the wire carries the GUID.
+        {"an upper-case GUID the cards know", 0, upper, false, {std::string("0/0 ") + k_otherBoostGuid}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoostCards cards;
+        cards.owned.emplace(upper, 1);
+        ClientRaceServices services;
+        cards.Fill(services);
+        LocalClientRace stand({}, services);
+        auto& race = *stand.Race;
+        ASSERT_EQ(race.PlayerTeamIndex(), 0);
+        race.CmdSetBoost(0, k_testBoostGuid);
+        const auto kept = race.Cars.GetLocalPlayerCar(0)->Boost;
+        ASSERT_NE(kept, nullptr);
+        stand.Networking->Sent.clear();
+        cards.equipped.clear();
+        race.CmdSetBoost(c.driver, c.guid);
+        EXPECT_EQ(race.Cars.GetLocalPlayerCar(0)->Boost == kept, c.keepsBoost);
+        EXPECT_EQ(SentBoosts(*stand.Networking), c.sent);
+        EXPECT_EQ(!cards.equipped.empty(), c.reported);
+        EXPECT_EQ(!stand.Errors.empty(), c.error);
+    }
+    // Without the cards' hook no boost is known: nothing is equipped or sent.
+    LocalClientRace bare;
+    bare.Race->CmdSetBoost(0, k_testBoostGuid);
+    EXPECT_EQ(bare.Race->Cars.GetLocalPlayerCar(0)->Boost, nullptr);
+    EXPECT_TRUE(bare.Networking->SentOfType<SetBoost>().empty());
+}
+
+// The rival's boost (the debug tools') changes the phone's view and prediction only; its removal
+// goes to the server for the rival's team.
+TEST(ClientRaceBoostTest, TheRivalsBoostSendsNothingButItsRemovalSendsTheEmptyGuidForTheRivalsTeam) {
+    BoostCards cards;
+    ClientRaceServices services;
+    cards.Fill(services);
+    LocalClientRace stand({}, services, false);
+    auto& race = *stand.Race;
+    ASSERT_TRUE(race.HasRival());
+    ClientCar& first = *race.Cars.GetRivalCar(0);
+    ClientCar& second = *race.Cars.GetRivalCar(1);
+    race.CmdSetRivalBoost(0, k_testBoostGuid);
+    race.CmdSetRivalBoost(1, k_testBoostGuid);
+    ASSERT_NE(first.Boost, nullptr);
+    EXPECT_EQ(second.Boost, first.Boost) << "the rival's team-mates share one record";
+    const ServerCar* predicted = PredictedCar(race, race.RivalTeamIndex, 0);
+    ASSERT_NE(predicted, nullptr);
+    ASSERT_NE(predicted->Boost(), nullptr);
+    EXPECT_EQ(predicted->Boost()->Guid, k_testBoostGuid);
+    EXPECT_TRUE(stand.Networking->SentOfType<SetBoost>().empty()) << "a rival's boost is never sent";
+    EXPECT_TRUE(cards.equipped.empty()) << "nor reported";
+    EXPECT_EQ(race.Cars.GetLocalPlayerCar(0)->Boost, nullptr);
+
+    race.CmdSetRivalBoost(0, "");
+    EXPECT_EQ(first.Boost, nullptr);
+    EXPECT_NE(second.Boost, nullptr);
+    EXPECT_EQ(PredictedCar(race, race.RivalTeamIndex, 0)->Boost(), nullptr);
+    EXPECT_EQ(SentBoosts(*stand.Networking), std::vector<std::string>{std::to_string(race.RivalTeamIndex) + "/0 empty"});
+    EXPECT_TRUE(stand.Errors.empty());
+}
+
+// What the phone sends reaches the server's race: its car takes the boost from the player's own
+// list there, and a removal takes it off.
+TEST(ClientRaceBoostTest, ABoostSetInQualifyingReachesTheServersCarAndARemovalTakesItOff) {
+    ClientRaceStand stand;
+    BoostCards cards;
+    cards.Fill(stand.Services);
+    stand.AutoFinishQualifying = false;
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::Qualifying; }));
+    const auto serverCar = [&](int32_t driver) -> const ServerCar* {
+        for (const auto& car : *stand.Server->Cars)
+            if (car->TeamIndex() == 0 && car->DriverIndex() == driver) return car.get();
+        return nullptr;
+    };
+    stand.Client->CmdSetBoost(1, k_testBoostGuid);
+    stand.Client->CmdSetBoost(0, "11111111-2222-4333-8444-555555555555");  // refused on the phone
+    ASSERT_TRUE(stand.StepUntil([&] { return serverCar(1) && serverCar(1)->Boost(); }, 200));
+    EXPECT_EQ(serverCar(1)->Boost()->Guid, k_testBoostGuid);
+    EXPECT_EQ(serverCar(1)->Boost(), stand.Init.boosts[0].front()) << "the server's own record of the player's boost";
+    EXPECT_EQ(serverCar(0)->Boost(), nullptr);
+    stand.Client->CmdSetBoost(1, "");
+    ASSERT_TRUE(stand.StepUntil([&] { return serverCar(1)->Boost() == nullptr; }, 200));
+    for (const std::string& line : stand.Logger->Errors())
+        EXPECT_EQ(line.find("boost"), std::string::npos) << "the server refused nothing: " << line;
+}
+
+// The rival's boosts as the server reports them at the end of the qualifying countdown: the
+// rival's cars show them and the prediction races them, each with a record of its own.
+TEST(ClientRaceBoostTest, TheServersReportOfTheRivalsBoostsReplacesWhatTheRivalsCarsCarry) {
+    BoostCards cards;
+    ClientRaceServices services;
+    cards.Fill(services);
+    LocalClientRace stand({}, services, false);
+    auto& race = *stand.Race;
+    ASSERT_TRUE(race.HasRival());
+    const std::string buff = pitlune::BoostRaceData::BotStatBuffGUID(0.25f);
+    using Entry = UpdateOpponentBoosts::BoostGuidAndCount;
+    stand.Deliver(std::make_shared<UpdateOpponentBoosts>(
+                      std::vector<Entry>{{base::Guid::Parse(k_testBoostGuid), 2}, {base::Guid::Parse(buff), 1}}),
+                  1);
+    stand.Step();
+    const ClientCar& first = *race.Cars.GetRivalCar(0);
+    const ClientCar& second = *race.Cars.GetRivalCar(1);
+    ASSERT_NE(first.Boost, nullptr);
+    EXPECT_EQ(first.BoostGuid(), k_testBoostGuid);
+    EXPECT_EQ(first.Boost->Owned, 2) << "the count the server reports";
+    ASSERT_NE(second.Boost, nullptr);
+    EXPECT_TRUE(pitlune::BoostRaceData::IsGUIDBotStatBuff(second.BoostGuid())) << "a bot stat buff is made from the rules";
+    EXPECT_EQ(second.Boost->Owned, 1);
+    const ServerCar* predicted = PredictedCar(race, race.RivalTeamIndex, 0);
+    ASSERT_NE(predicted->Boost(), nullptr);
+    EXPECT_EQ(predicted->Boost()->Guid, k_testBoostGuid);
+    EXPECT_NE(predicted->Boost(), first.Boost);
+
+    // An empty GUID, and one the cards do not know: no boost.
+    stand.Deliver(std::make_shared<UpdateOpponentBoosts>(
+                      std::vector<Entry>{{base::Guid::Empty, 0}, {base::Guid::Parse("11111111-2222-4333-8444-555555555555"), 1}}),
+                  2);
+    stand.Step();
+    EXPECT_EQ(first.Boost, nullptr);
+    EXPECT_EQ(second.Boost, nullptr);
+    EXPECT_EQ(PredictedCar(race, race.RivalTeamIndex, 0)->Boost(), nullptr);
+    EXPECT_TRUE(stand.Networking->SentOfType<SetBoost>().empty());
+}
+
+TEST(ClientRaceBoostTest, TheBotRivalsBoostOnTheServerShowsOnThePhoneOnceTheRaceCountsDown) {
+    ClientRaceStand stand;
+    BoostCards cards;
+    cards.Fill(stand.Services);
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.Client && stand.Client->GetRaceMode() == RaceMode::RaceCountdown; }));
+    stand.Step();
+    const int32_t rival = stand.Client->RivalTeamIndex;
+    ASSERT_GE(rival, 0);
+    int32_t carried = 0;
+    for (const auto& car : *stand.Server->Cars) {
+        if (car->TeamIndex() != rival) continue;
+        const ClientCar* shown = stand.Client->Cars.GetRivalCar(car->DriverIndex());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->BoostGuid(), car->Boost() ? car->Boost()->Guid : std::string()) << "driver " << car->DriverIndex();
+        if (car->Boost()) ++carried;
+    }
+    EXPECT_GT(carried, 0) << "the bot rival races the boost of its list";
 }
 
 }  // namespace
