@@ -114,4 +114,11 @@ void GameAnalyticsCollector::BoostGained(const std::string& name, int64_t amount
     });
 }
 
+void GameAnalyticsCollector::BoostEquipped(const std::string& boostGuid, int64_t owned) {
+    SendGuarded("Boost.Equipped", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        payload.Add("Name", boostGuid).Add("NumBoosts", owned);
+    });
+}
+
 }  // namespace Quarn::Analytics

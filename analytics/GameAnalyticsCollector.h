@@ -198,6 +198,9 @@ public:
     void ReportFlagsChange(const FlagsChange& change);
     void BoostGained(const std::string& name, int64_t amount, const std::optional<std::string>& source,
                      const std::optional<std::string>& sourceInfo);
+    // "Boost.Equipped": the player set a boost on a driver in a race; owned is how many boosts of
+    // that kind the player holds now (the caller reads it from the cards).
+    void BoostEquipped(const std::string& boostGuid, int64_t owned);
     // The store's purchase funnel (StoreEvents.cpp); an offer carries its placement. The first
     // completed purchase also logs "FirstPurchase", the first in-app one "FirstRevenue".
     void StorePurchaseStart(const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,

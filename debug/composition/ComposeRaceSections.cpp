@@ -66,8 +66,6 @@ DebugRaceServices RaceServices() {
         return boost != nullptr ? BoostLocalisedName(*boost) : std::string();
     };
     race.focusCar = FocusCar;
-    race.setBoost = SetPlayerBoost;
-    race.setRivalBoost = SetRivalBoost;
     race.commentary = [] { return As<QZSimulation::Commentary>(Game::Commentary()); };
     return race;
 }

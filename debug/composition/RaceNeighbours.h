@@ -26,15 +26,6 @@ int32_t CurrentRaceSeed();
 // or its camera controller.
 void FocusCar(int32_t carIndex);
 
-// The player's car of the driver takes the boost (an empty GUID clears it) and the race host is
-// told with `SetBoost`. The car takes its team-mate's boost instance when that carries the same
-// boost, else the card manager's race data of the card. Nothing without a race, a car of that
-// driver or, for a boost GUID, a card the manager knows.
-void SetPlayerBoost(int32_t driverIndex, const std::string& guid);
-// The same for the rival's car; only a clearing is sent to the host (a boost GUID changes the
-// client's view alone, as the host gives a team only boosts its own player sent).
-void SetRivalBoost(int32_t driverIndex, const std::string& guid);
-
 // The boost's name in the player's language; empty when the card has no key or the texts lack it.
 std::string BoostLocalisedName(const BoostCard& boost);
 

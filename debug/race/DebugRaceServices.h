@@ -51,10 +51,6 @@ struct DebugRaceServices {
     // race's services.
     std::function<std::vector<DebugBoostCard>()> boostCards;
     std::function<std::string(const std::string& guid)> boostName;
-    // Not read: the boost block calls the race's commands. Kept until the composition that still
-    // fills them stops doing so.
-    std::function<void(int32_t driverIndex, const std::string& guid)> setBoost;
-    std::function<void(int32_t driverIndex, const std::string& guid)> setRivalBoost;
 
     // Game.Commentary: the race's commentary component, null without one.
     std::function<QZSimulation::Commentary*()> commentary;

@@ -358,6 +358,7 @@ QZSimulation::MatchMakingServices Services() {
     services.raceServices.qualifyingComplete = [] {
         if (const auto& report = MutableAnalytics().qualifyingComplete) report();
     };
+    AddRaceBoosts(services.raceServices);
     services.matchmakingStarted = [] {
         if (const auto& report = MutableAnalytics().matchmakingStarted) report();
     };
@@ -394,6 +395,20 @@ void AddRaceAnalytics(QZSimulation::ClientRaceServices& services) {
     };
     services.qualifyingComplete = [] {
         if (const auto& report = MutableAnalytics().qualifyingComplete) report();
+    };
+    AddRaceBoosts(services);
+}
+
+void AddRaceBoosts(QZSimulation::ClientRaceServices& services) {
+    services.boostInstance = [](const std::string& guid) -> std::shared_ptr<BoostRaceData> {
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        if (cards == nullptr) return nullptr;
+        std::shared_ptr<BoostRaceData> boost = cards->GetBoostModifiersData(guid);
+        if (boost) boost->Owned = cards->GetNumOwnedBoosts(guid);
+        return boost;
+    };
+    services.boostEquipped = [](const std::string& guid) {
+        if (const auto& report = MutableAnalytics().boostEquipped) report(guid);
     };
 }
 

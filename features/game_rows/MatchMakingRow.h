@@ -63,12 +63,18 @@ struct MatchMakingAnalyticsHooks {
     std::function<void(const std::string& reason, float seconds, std::string_view state)> matchmakingFailed;
     // The player's qualifying presentation ended.
     std::function<void()> qualifyingComplete;
+    // The player set a boost on a driver (its GUID).
+    std::function<void(const std::string& guid)> boostEquipped;
 };
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
 // The race reports of a client race made outside the manager's own race services (the local
-// race host's races): its end (the race is then resolved in the save) and its qualifying end
-// reach the hooks above.
+// race host's races): its end (the race is then resolved in the save), its qualifying end and
+// the boosts the player equips reach the hooks above; the race's boosts come from the game's
+// cards (AddRaceBoosts).
 void AddRaceAnalytics(QZSimulation::ClientRaceServices& services);
+// The boosts a client race can equip: the game's card manager's boost records with the number
+// the player owns, and the equip report to the hook above.
+void AddRaceBoosts(QZSimulation::ClientRaceServices& services);
 // What a race's car does when its automatic pit-stop check decides to pit (the tutorials row
 // routes its trigger); empty: nothing. Races made after the call, the matchmaking manager's and
 // the local race host's, use it.

@@ -2,10 +2,11 @@
 // ("Matchmake.Start", "Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load.Failed"), the
 // qualifying end ("Qualifying.Complete"), a race's end with its reason and result
 // ("Race.Complete"), a live race lost before its finish ("Connection.Abort") and a race left
-// unresolved ("Race.Unresolved"); from the race scene the track load ("Track.Load") and the race
+// unresolved ("Race.Unresolved"), a boost the player equips ("Boost.Equipped"); from the race scene the track load ("Track.Load") and the race
 // start counters; from the matchmaking screen its timer; and the race's match id, which
 // "Race.Complete" names.
 #include "app/game/Game.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "race/live/ClientRace.h"
@@ -56,6 +57,12 @@ rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collect
     };
     hooks.qualifyingComplete = [collector] {
         if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->QualifyingComplete();
+    };
+    hooks.boostEquipped = [collector](const std::string& guid) {
+        Quarn::Analytics::GameAnalyticsCollector* target = collector();
+        if (target == nullptr) return;
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        target->BoostEquipped(guid, cards != nullptr ? cards->GetNumOwnedBoosts(guid) : 0);
     };
     return hooks;
 }

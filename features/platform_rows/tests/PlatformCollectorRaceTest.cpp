@@ -99,7 +99,7 @@ TEST_F(PlatformCollectorRaceTest, TheSearchTheSceneAndTheScreensTimerBecomeTheir
     const std::function<void(std::string_view)> scene = MakeRaceSceneAnalytics(lookup);
     const std::function<void(bool)> timer = MakeMatchmakingTimerAnalytics(lookup);
     ASSERT_TRUE(hooks.matchmakingStarted && hooks.matchmakingInQueue && hooks.opponentFound && hooks.matchmakingFailed &&
-                hooks.qualifyingComplete && scene && timer);
+                hooks.qualifyingComplete && hooks.boostEquipped && scene && timer);
     timer(true);
     hooks.matchmakingStarted();
     hooks.matchmakingInQueue();
@@ -112,17 +112,21 @@ TEST_F(PlatformCollectorRaceTest, TheSearchTheSceneAndTheScreensTimerBecomeTheir
     scene("race started");
     EXPECT_EQ(raceCollector->TotalRaces(), startsBefore + 1) << "the race start counts";
     hooks.qualifyingComplete();
+    hooks.boostEquipped("1f0e2d3c-0000-4000-8000-000000000001");
     hooks.matchmakingFailed("User cancelled", 2.5f, "None");
 
     std::vector<std::string> names;
     for (const auto& [name, payload] : RaceEvents()) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"Matchmake.Start", "Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load",
-                                               "Qualifying.Complete", "Track.Load.Failed"}));
-    ASSERT_EQ(RaceEvents().size(), 6u);
+                                               "Qualifying.Complete", "Boost.Equipped", "Track.Load.Failed"}));
+    ASSERT_EQ(RaceEvents().size(), 7u);
     const EventParameters& load = RaceEvents()[3].second;
     EXPECT_GE(load["MatchmakingTime"].get<double>(), 0.0) << "the screen's timer ran";
     EXPECT_GE(load["TrackLoadTime"].get<double>(), 0.0);
-    const EventParameters& failed = RaceEvents()[5].second;
+    const EventParameters& boost = RaceEvents()[5].second;
+    EXPECT_EQ(boost["Name"].get<std::string>(), "1f0e2d3c-0000-4000-8000-000000000001");
+    EXPECT_EQ(boost["NumBoosts"].get<int64_t>(), 0) << "no cards hold that boost";
+    const EventParameters& failed = RaceEvents()[6].second;
     EXPECT_EQ(failed["Reason"].get<std::string>(), "User cancelled");
     EXPECT_DOUBLE_EQ(failed["TimeMatchmaking"].get<double>(), 2.5);
     EXPECT_EQ(failed["MatchmakingState"].get<std::string>(), "None");
