@@ -20,6 +20,8 @@
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/TrackLoaderRow.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "features/progression/pit_pass/PitPassPopups.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
@@ -51,6 +53,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -299,7 +302,12 @@ public:
     // On the booted game when `game` is set; else on the program's own matchmaking composition.
     RaceRun(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world, std::ostream& out,
             kiln::HeadlessHost* game)
-        : m_options(options), m_taps(std::move(taps)), m_world(world), m_out(out), m_game(game) {}
+        : m_options(options),
+          m_taps(std::move(taps)),
+          m_world(world),
+          m_out(out),
+          m_game(game),
+          m_sampleRandom(static_cast<std::mt19937::result_type>(options.seed)) {}
     ~RaceRun();
 
     int Run(std::string& failure);
@@ -480,6 +488,8 @@ private:
     double m_raceClockAtSeen = 0.0;
     std::optional<int64_t> m_hostTicksAtSeen;
     std::array<std::optional<bool>, 2> m_serverDrsOpened{};
+    // The draws of the debrief's sample data, seeded with the run's seed.
+    std::mt19937 m_sampleRandom;
     // The race scene's shader values and rain, following the race of the moment.
     std::unique_ptr<RaceSceneShading> m_shading;
     double m_shadingNow = 0.0;
@@ -625,15 +635,25 @@ void RaceRun::Compose() {
         const auto* clip = list && !list->empty() ? std::any_cast<std::string>(&list->front()) : nullptr;
         if (!m_options.quiet) m_out << "audio: music " << (clip ? *clip : std::string("?")) << "\n";
     };
-    // The standings' rows: the program's profiles are its palette's player and rival teams (no
-    // pit pass); the AI teams' names and every team's colour from the palette.
-    // A team the palette has no name for shows its slot's name.
+    // The standings' rows: the player's and the rival's race names and premium pit passes from
+    // the booted game's profiles (GameRaceProfileLooks); a name nothing holds (the command's own
+    // composition has no game) is the palette's player or rival team. The AI teams' names and
+    // every team's colour from the palette; a team the palette has no name for shows its slot's.
     auto teamName = [](pitlune::Team team) {
         std::string name = hud::HudPalette().TeamName(team);
         return name.empty() ? std::string(pitlune::ToString(team)) : name;
     };
-    m_flow.teamRowLooks.playerRaceName = [teamName] { return teamName(pitlune::Team::Player); };
-    m_flow.teamRowLooks.rivalRaceName = [teamName] { return teamName(pitlune::Team::Rival); };
+    auto looks = [this] { return m_game ? GameRaceProfileLooks(m_manager) : RaceProfileLooks{}; };
+    m_flow.teamRowLooks.playerRaceName = [teamName, looks] {
+        std::string name = looks().playerName;
+        return name.empty() ? teamName(pitlune::Team::Player) : name;
+    };
+    m_flow.teamRowLooks.rivalRaceName = [teamName, looks] {
+        std::string name = looks().rivalName;
+        return name.empty() ? teamName(pitlune::Team::Rival) : name;
+    };
+    m_flow.teamRowLooks.playerHasPremiumPass = [looks] { return looks().playerPremium; };
+    m_flow.teamRowLooks.rivalHasPremiumPass = [looks] { return looks().rivalPremium; };
     m_flow.teamRowLooks.teamName = teamName;
     m_flow.teamRowLooks.teamColour = [](pitlune::Team team) { return hud::HudPalette().TeamColor(team); };
     m_flow.teamRowLooks.logError = m_flow.logError;
@@ -646,6 +666,7 @@ void RaceRun::Compose() {
         else done();
     };
     m_flow.localHostRunning = [this] { return m_world.LocalHostRunning(); };
+    m_flow.random01 = [this] { return static_cast<float>(m_sampleRandom() >> 8) / 16777216.0f; };
 
     auto add = [this](std::unique_ptr<RaceFlowScreen> screen) {
         RaceFlowScreen* raw = screen.get();
@@ -971,6 +992,8 @@ RaceWinningsScreenPayload RaceRun::CapturePayload() {
     facts.rivalPowerLevel = level(m_flow.rivalTeamScore);
     // The series of the program's player: the first one, with the duel's wager of 100 and its prize.
     facts.series = WinningsCaptureFacts::Series{0, true, 10, 3, -1, 200};
+    // The booted game's current pit pass (the command's own composition has none).
+    if (m_game) facts.pitPass = GameWinningsPitPass(facts.series->winRep, GameRaceProfileLooks(m_manager).rivalPremium);
     return CaptureWinningsPayload(facts);
 }
 
@@ -1301,8 +1324,28 @@ void RaceRun::ComposeWinningsWidgets() {
         hooks.playAnimation = [&panel] { panel.PlayAnimation(); };
         (side == 0 ? widgets.playerLoadoutChallenge : widgets.rivalLoadoutChallenge) = std::move(hooks);
     }
-    // The support marks are the pit pass room's; the program's payload holds no pit pass, so they
-    // stay hidden and only the analytics are composed.
+    // The support marks: the pit pass room's team principal widget over the game's theme cache,
+    // configured for the side that holds the premium pass; the run prints what each shows, and
+    // the best-lap label and the reminder banner as they show.
+    for (const bool rival : {false, true}) {
+        const std::string side = rival ? "rival" : "player";
+        TeamPrincipalMarkHooks& mark = rival ? widgets.pitPass.rivalMark : widgets.pitPass.playerMark;
+        mark.setActive = [print, side](bool active) {
+            if (active) print(side + " team principal mark");
+        };
+        mark.configure = [print, side](const std::string& theme, float percentage) {
+            auto* manager = dynamic_cast<QZ::PitPass::PitPassManager*>(pitlune::Game::PitPassManager());
+            if (manager == nullptr) return;
+            QZ::PitPass::TeamPrincipalWidgets looks;
+            looks.setIcon = [print, side](const std::string& sprite) { print(side + " team principal icon " + sprite); };
+            looks.setPercentageText = [print, side](const std::string& text) { print(side + " team principal bonus " + text); };
+            QZ::PitPass::TeamPrincipalSupportWidget(manager->Themes(), std::move(looks)).Configure(theme, percentage);
+        };
+    }
+    widgets.pitPass.setBestLapLabelParameter = [print](const std::string& trophies) { print("best lap trophies " + trophies); };
+    widgets.pitPass.setReminderBannerActive = [print](bool active) {
+        if (active) print("pit pass reminder banner");
+    };
     widgets.pitPass.pitPassShown = [](std::string_view source, int32_t index) {
         if (auto* collector = GameCollector()) collector->PitPassShown(std::string(source), index);
     };
@@ -1316,42 +1359,60 @@ void RaceRun::ComposeWinningsWidgets() {
 void RaceRun::ComposeDebriefDrivers() {
     // The race of the debrief: the current one, else the last the match made.
     auto race = [this]() -> const ClientRace* { return Race() ? Race() : m_lastRace.get(); };
-    auto loadout = [race](bool rival) -> std::optional<pitlune::TeamLoadoutData> {
+    // A side's loadout: the debrief payload's (captured as the debrief opened), else the race's.
+    auto loadout = [this, race](bool rival) -> std::optional<pitlune::TeamLoadoutData> {
+        const auto& payload = m_winnings->DebriefPayload();
+        if (payload && !payload->UseRandomData) return rival ? payload->RivalPlayerLoadout : payload->LocalPlayerLoadout;
         const ClientRace* r = race();
         const auto& teams = r ? r->TeamsData() : nullptr;
         const auto team = teams ? teams->TryGetTeam(rival ? pitlune::Team::Rival : pitlune::Team::Player) : nullptr;
         if (!team) return std::nullopt;
         return team->LoadoutData;
     };
-    auto card = [this, loadout](int32_t slot) -> std::shared_ptr<pitlune::DriverCard> {
-        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+    auto cards = [this]() { return m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr; };
+    auto card = [cards, loadout](int32_t slot) -> std::shared_ptr<pitlune::DriverCard> {
+        auto* all = cards();
         const auto data = loadout(slot >= 2);
-        if (!cards || !data) return nullptr;
+        if (!all || !data) return nullptr;
         const pitlune::CardIdentifier& driver = slot % 2 == 0 ? data->m_driver1Component : data->m_driver2Component;
-        return cards->GetDriverCard(driver.Guid, driver.Level);
+        return all->GetDriverCard(driver.Guid, driver.Level);
+    };
+    auto driverFacts = [](const pitlune::DriverCard& driver) {
+        DebriefCardFacts facts = DebriefFactsOfCard(driver);
+        facts.isLegendary = driver.IsLegendary();
+        facts.name = driver.ShortFirstLongLastName();
+        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver.Season), driver.IsBuffed(), driver.BuffPercentage(), 0};
+        return facts;
+    };
+    auto driverBuffed = [](const pitlune::DriverCard& driver) {
+        DriverStats stats;
+        stats.Overtaking = driver.OvertakingBuffed();
+        stats.Blocking = driver.BlockingBuffed();
+        stats.Qualifying = driver.QualifyingBuffed();
+        stats.TyreUse = driver.TyreUseBuffed();
+        stats.RaceStart = driver.RaceStartBuffed();
+        return stats;
+    };
+    auto componentFacts = [](const pitlune::ComponentCard& part) {
+        DebriefCardFacts facts = DebriefFactsOfCard(part);
+        facts.name = part.Name;
+        facts.series = part.Series;
+        facts.componentType = static_cast<Palette::CarpartType>(static_cast<int32_t>(part.ComponentType()));
+        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(part.Season), part.IsBuffed(), part.BuffPercentage(), part.DrsBuffed()};
+        return facts;
     };
     DebriefDriversPanelServices services;
     services.card.palette = &hud::HudPalette();
     services.card.openCardPopup = [this](const DebriefCardPopupRequest& request) { Command("card popup " + request.guid); };
-    services.driverCard = [card](int32_t slot) -> std::optional<DebriefCardFacts> {
+    services.driverCard = [card, driverFacts](int32_t slot) -> std::optional<DebriefCardFacts> {
         const auto driver = card(slot);
         if (!driver) return std::nullopt;
-        DebriefCardFacts facts = DebriefFactsOfCard(*driver);
-        facts.isLegendary = driver->IsLegendary();
-        facts.name = driver->ShortFirstLongLastName();
-        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver->Season), driver->IsBuffed(), driver->BuffPercentage(), 0};
-        return facts;
+        return driverFacts(*driver);
     };
-    services.cardBuffedStats = [card](int32_t slot) -> std::optional<DriverStats> {
+    services.cardBuffedStats = [card, driverBuffed](int32_t slot) -> std::optional<DriverStats> {
         const auto driver = card(slot);
         if (!driver) return std::nullopt;
-        DriverStats stats;
-        stats.Overtaking = driver->OvertakingBuffed();
-        stats.Blocking = driver->BlockingBuffed();
-        stats.Qualifying = driver->QualifyingBuffed();
-        stats.TyreUse = driver->TyreUseBuffed();
-        stats.RaceStart = driver->RaceStartBuffed();
-        return stats;
+        return driverBuffed(*driver);
     };
     // The loadouts' stats as the race's teams hold them.
     services.loadoutStats = [race](bool rival) -> std::optional<CarStats> {
@@ -1361,6 +1422,19 @@ void RaceRun::ComposeDebriefDrivers() {
         if (!team) return std::nullopt;
         return team->GetCarStats();
     };
+    // Sample data: the booted game's unique drivers of the session's season (none on the
+    // command's own composition, which holds no cards). The program plays duels only, so no
+    // loadout challenge's stats are composed.
+    services.uniqueDrivers = [cards, driverFacts, driverBuffed]() {
+        std::vector<DebriefDriverCard> drivers;
+        auto* all = cards();
+        const SessionState* session = pitlune::Game::BackendSessionState();
+        if (!all || !session) return drivers;
+        for (const auto& driver : all->GetUniqueDrivers(session->UserSeason))
+            if (driver) drivers.push_back({driverFacts(*driver), driverBuffed(*driver)});
+        return drivers;
+    };
+    services.random01 = m_flow.random01;
     // The caps: the race's game rules' maxed values for a driver card.
     services.caps = [race] {
         const ClientRace* r = race();
@@ -1374,11 +1448,11 @@ void RaceRun::ComposeDebriefDrivers() {
         caps.RaceStart = maxed.GetForDriverCard(ECarStat::RaceStart);
         return caps;
     };
-    services.powerLevel = [this, loadout](bool rival) -> std::optional<int64_t> {
-        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+    services.powerLevel = [cards, loadout](bool rival) -> std::optional<int64_t> {
+        auto* all = cards();
         const auto data = loadout(rival);
-        if (!cards || !data) return std::nullopt;
-        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(*data, *cards);
+        if (!all || !data) return std::nullopt;
+        return pitlune::LoadoutManager::GetPowerLevelUnbuffed(*data, *all);
     };
     const auto openCardPopup = services.card.openCardPopup;
     const auto loadoutStats = services.loadoutStats;
@@ -1388,24 +1462,30 @@ void RaceRun::ComposeDebriefDrivers() {
     DebriefCarsPanelServices cars;
     cars.card.palette = &hud::HudPalette();
     cars.card.openCardPopup = openCardPopup;
-    cars.componentCard = [this, loadout](bool rival, int32_t index) -> std::optional<DebriefCardFacts> {
-        auto* cards = m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+    cars.componentCard = [cards, loadout, componentFacts](bool rival, int32_t index) -> std::optional<DebriefCardFacts> {
+        auto* all = cards();
         const auto data = loadout(rival);
-        if (!cards || !data) return std::nullopt;
+        if (!all || !data) return std::nullopt;
         const std::array<const pitlune::CardIdentifier*, 6> order = {&data->m_brakesComponent, &data->m_gearboxComponent,
                                                                      &data->m_rearWingComponent, &data->m_frontWingComponent,
                                                                      &data->m_suspensionComponent, &data->m_engineComponent};
         const pitlune::CardIdentifier& id = *order[static_cast<std::size_t>(index)];
-        const auto part = cards->GetComponentCard(id.Guid, id.Level);
+        const auto part = all->GetComponentCard(id.Guid, id.Level);
         if (!part) return std::nullopt;
-        DebriefCardFacts facts = DebriefFactsOfCard(*part);
-        facts.name = part->Name;
-        facts.series = part->Series;
-        facts.componentType = static_cast<Palette::CarpartType>(static_cast<int32_t>(part->ComponentType()));
-        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(part->Season), part->IsBuffed(), part->BuffPercentage(),
-                        part->DrsBuffed()};
-        return facts;
+        return componentFacts(*part);
     };
+    // Sample data: all the booted game's components of the part type at the tab's index.
+    cars.allComponents = [cards, componentFacts](int32_t index) {
+        using Part = pitlune::ComponentCard::CarpartType;
+        static constexpr std::array<Part, 6> order = {Part::Brakes, Part::Gearbox, Part::RearWing, Part::FrontWing, Part::Suspension, Part::Engine};
+        std::vector<DebriefCardFacts> parts;
+        auto* all = cards();
+        if (!all || index < 0 || index >= static_cast<int32_t>(order.size())) return parts;
+        for (const auto& part : all->GetAllComponents(order[static_cast<std::size_t>(index)]))
+            if (part) parts.push_back(componentFacts(*part));
+        return parts;
+    };
+    cars.random01 = m_flow.random01;
     cars.loadoutStats = loadoutStats;
     cars.caps = [race] {
         const ClientRace* r = race();
@@ -1471,13 +1551,9 @@ void RaceRun::PrintWinnings() {
 void RaceRun::PrintDebrief() {
     const auto& payload = m_winnings->DebriefPayload();
     if (!payload) return;
-    auto table = [&](const char* title, const std::vector<std::optional<DebriefTableRow>>& rows) {
+    auto table = [&](const char* title, const std::vector<DebriefTimeRow>& rows) {
         m_out << "debrief " << title << ":";
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& row = rows[i];
-            const std::string name = row ? payload->AllCarData[static_cast<std::size_t>(row->carIndex)].DriverName3Letter : "---";
-            m_out << " " << (i + 1) << "." << name << " " << DebriefTimeText(static_cast<int32_t>(i), row);
-        }
+        for (std::size_t i = 0; i < rows.size(); ++i) m_out << " " << (i + 1) << "." << rows[i].name << " " << rows[i].time;
         m_out << "\n";
     };
     table("best laps", m_debrief->BestLaps());
@@ -1887,6 +1963,51 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
 }
 
 }  // namespace
+
+RaceProfileLooks GameRaceProfileLooks(const MatchMakingManager* manager) {
+    RaceProfileLooks looks;
+    const SessionState* session = pitlune::Game::BackendSessionState();
+    if (const auto player = pitlune::Game::PlayerProfile()) {
+        looks.playerName = player->GetFormattedRaceName();
+        looks.playerPremium = player->HasCurrentPremiumPitPass;
+    }
+    // The session keeps the player's display data of the server's profile beside the game's.
+    if (session != nullptr && session->PlayerUserData) {
+        if (looks.playerName.empty()) looks.playerName = session->PlayerUserData->UserName();
+        looks.playerPremium = looks.playerPremium || session->PlayerUserData->HasCurrentPremiumPitPass;
+    }
+    if (const auto rival = pitlune::Game::RivalProfile()) {
+        looks.rivalName = rival->GetFormattedRaceName();
+        looks.rivalPremium = rival->HasCurrentPremiumPitPass;
+    }
+    const auto& ready = manager != nullptr ? manager->RaceReadyMessage : nullptr;
+    if (ready && ready->HasRival()) {
+        if (looks.rivalName.empty()) looks.rivalName = ready->Rival.Name;
+        const auto* pass = dynamic_cast<const QZ::PitPass::PitPassManager*>(pitlune::Game::PitPassManager());
+        looks.rivalPremium = looks.rivalPremium || (pass != nullptr && pass->HasCurrentPitPass(ready->Rival.ActivatedPitPassId));
+    }
+    return looks;
+}
+
+std::optional<WinningsCaptureFacts::PitPass> GameWinningsPitPass(int32_t seriesWinRep, bool rivalHasPremium) {
+    std::shared_ptr<pitlune::PitPassDTO> record;
+    if (!pitlune::Game::TryGetCurrentPitPass(record)) return std::nullopt;
+    const auto* manager = dynamic_cast<const QZ::PitPass::PitPassManager*>(pitlune::Game::PitPassManager());
+    const auto& current = manager != nullptr ? manager->Current() : nullptr;
+    const auto& event = current ? current->Event() : nullptr;
+    if (!event) return std::nullopt;
+    WinningsCaptureFacts::PitPass pass;
+    pass.playerHasPremium = current->PlayerData() && current->PlayerData()->IsPremiumUnlocked;
+    pass.showPurchaseReminder =
+        !(event->EndDate < pitlune::Game::ServerTime()) && !pass.playerHasPremium && manager->GetActivePitPass() == current;
+    pass.rivalHasPremium = rivalHasPremium;
+    pass.index = event->Index;
+    pass.theme = event->Theme;
+    pass.clubReputationPercentageIncrease = event->ClubReputationPercentageIncrease;
+    pass.trophiesBestLapReward = event->TrophiesBestLapReward();
+    pass.clubReputationBonus = QZ::PitPass::PitPassEvent::GetClubReputationBonus(seriesWinRep, event->ClubReputationPercentageIncrease);
+    return pass;
+}
 
 int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& err) {
     out << std::unitbuf;

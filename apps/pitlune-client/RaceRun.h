@@ -20,6 +20,7 @@
 #include "race/live/SimDataManager.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
+#include "race/ui/RaceResultPayloads.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -131,6 +132,24 @@ std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, 
 // A running backend at options.backend: its race server is its own business; nothing of it is
 // read back.
 std::unique_ptr<RaceWorld> StartExternalRace(const RaceProgramOptions& options);
+
+// The player's and the rival's names and pit pass marks on the race's standings, read from the
+// booted game: each profile's race name where the profile holds one, else the player's display
+// name the session keeps and the rival's name in the match's race-ready message; the player's
+// premium pit pass from the profile or the session, the rival's from the profile or the race-ready
+// message's activated pass. Empty names where nothing holds one (no game, no match).
+struct RaceProfileLooks {
+    std::string playerName;
+    std::string rivalName;
+    bool playerPremium = false;
+    bool rivalPremium = false;
+};
+RaceProfileLooks GameRaceProfileLooks(const QZSimulation::MatchMakingManager* manager);
+
+// The winnings payload's pit pass from the booted game's pit pass manager (none: no manager, the
+// pit pass in maintenance or locked, or no current pass with its event). The club reputation
+// bonus is the pass's on the series' win reputation.
+std::optional<WinningsCaptureFacts::PitPass> GameWinningsPitPass(int32_t seriesWinRep, bool rivalHasPremium);
 
 int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& err);
 

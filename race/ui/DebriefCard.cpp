@@ -30,6 +30,14 @@ void DebriefCard::SetComponent(const DebriefCardFacts& card) {
     m_badges.ShowComponent(card.badges);
 }
 
+std::optional<CarStats> DebriefLoadoutStats(const DebriefSideStats& loadoutStats, const DebriefSideStats& challengeStats, bool rival,
+                                            bool wasGpRace) {
+    if (wasGpRace && challengeStats) {
+        if (auto buffed = challengeStats(rival)) return buffed;
+    }
+    return loadoutStats ? loadoutStats(rival) : std::nullopt;
+}
+
 void DebriefCard::OpenPopup() const {
     if (m_shows == Shows::Nothing) return;
     if (m_services.playButtonSound) m_services.playButtonSound();

@@ -6,11 +6,13 @@
 // the captures and the tests.
 
 #include "race/ui/DebriefWidgets.h"
+#include "sim/race/CarStats.h"
 #include "sim/race/RaceEnums.h"
 #include "ui/widgets/Palette.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pitlune {
@@ -44,6 +46,15 @@ struct DebriefStatLabel {
     std::string text;
     bool highlighted = false;
 };
+
+// A side's loadout stats as the Drivers and Cars tabs show them: after a race weekend's race, the
+// player's loadout challenge's buffed stats where the challenge accepts that side's loadout (the
+// rival's loadout is tested against the player's challenge too), else the card collection's
+// stats of the loadout. The hooks answer for a side (none: no stats, or no challenge that
+// accepts the loadout).
+using DebriefSideStats = std::function<std::optional<CarStats>(bool rival)>;
+std::optional<CarStats> DebriefLoadoutStats(const DebriefSideStats& loadoutStats, const DebriefSideStats& challengeStats, bool rival,
+                                            bool wasGpRace);
 
 struct DebriefCardPopupRequest {
     std::string guid;

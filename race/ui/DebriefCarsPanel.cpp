@@ -40,26 +40,37 @@ std::string PitStopText(float seconds) {
 
 DebriefCarsPanel::DebriefCarsPanel(DebriefCarsPanelServices services)
     : m_services(std::move(services)),
+      m_random(m_services.random01),
       m_playerCards(CardsOf(m_services.card, DebriefCardOwner::Player)),
       m_rivalCards(CardsOf(m_services.card, DebriefCardOwner::Rival)) {}
 
 void DebriefCarsPanel::Refresh(const std::optional<DebriefScreenPayload>& payload) {
-    const int64_t playerLevel = payload ? payload->PreviousScreenPayload.LocalPlayerData.PowerLevel : 0;
-    const int64_t rivalLevel = payload ? payload->PreviousScreenPayload.RivalPlayerData.PowerLevel : 0;
+    const bool sample = payload && payload->UseRandomData;
+    const bool wasGpRace = payload && payload->WasGpRace();
+    const int64_t playerLevel = payload && !sample ? payload->PreviousScreenPayload.LocalPlayerData.PowerLevel : 0;
+    const int64_t rivalLevel = payload && !sample ? payload->PreviousScreenPayload.RivalPlayerData.PowerLevel : 0;
     m_playerTeamScore.Refresh(playerLevel);
     m_rivalTeamScore.Refresh(rivalLevel);
 
     for (const bool rival : {false, true}) {
         for (int32_t index = 0; index < k_components; ++index) {
-            const auto card = m_services.componentCard ? m_services.componentCard(rival, index) : std::nullopt;
+            std::optional<DebriefCardFacts> card;
+            if (sample) {
+                // A random loadout: the first of the part type's cards after a shuffle.
+                std::vector<DebriefCardFacts> all = m_services.allComponents ? m_services.allComponents(index) : std::vector<DebriefCardFacts>{};
+                m_random.Shuffle(all);
+                if (!all.empty()) card = std::move(all.front());
+            } else if (m_services.componentCard) {
+                card = m_services.componentCard(rival, index);
+            }
             if (card) Card(rival, index).SetComponent(*card);
         }
     }
 
     constexpr int32_t none = std::numeric_limits<int32_t>::max();
     const DebriefComponentCaps caps = m_services.caps ? m_services.caps() : DebriefComponentCaps{none, none, none, none, none};
-    const auto playerStats = m_services.loadoutStats ? m_services.loadoutStats(false) : std::nullopt;
-    const auto rivalStats = m_services.loadoutStats ? m_services.loadoutStats(true) : std::nullopt;
+    const auto playerStats = DebriefLoadoutStats(m_services.loadoutStats, m_services.challengeStats, false, wasGpRace);
+    const auto rivalStats = DebriefLoadoutStats(m_services.loadoutStats, m_services.challengeStats, true, wasGpRace);
     if (playerStats && rivalStats) {
         const CarValues player = ValuesOf(*playerStats, caps);
         const CarValues rival = ValuesOf(*rivalStats, caps);

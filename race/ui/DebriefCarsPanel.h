@@ -7,6 +7,7 @@
 // reads them through the hooks. What the tab shows is kept as state for the captures and the tests.
 
 #include "race/ui/DebriefCard.h"
+#include "race/ui/DebriefRows.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "sim/race/CarStats.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -31,8 +33,16 @@ struct DebriefCarsPanelServices {
     DebriefCardServices card;
     // A side's component card at an index of the panel's order (none: that view stays as it was).
     std::function<std::optional<DebriefCardFacts>(bool rival, int32_t index)> componentCard;
-    // A side's loadout stats, as the race used them (none: the side's labels stay as they were).
-    std::function<std::optional<CarStats>(bool rival)> loadoutStats;
+    // A side's loadout stats, as the card collection reads them (none: the side's labels stay as
+    // they were), and the player's loadout challenge's buffed stats of that side's loadout after a
+    // race weekend's race (none: no challenge, or it does not accept the loadout).
+    DebriefSideStats loadoutStats;
+    DebriefSideStats challengeStats;
+    // Sample data: all the component cards of the part type at an index of the panel's order, one
+    // of which is drawn for each side, and the draws in [0, 1) (empty: a generator seeded from the
+    // system).
+    std::function<std::vector<DebriefCardFacts>(int32_t index)> allComponents;
+    std::function<float()> random01;
     // Empty: no caps.
     std::function<DebriefComponentCaps()> caps;
     const Palette* palette = nullptr;
@@ -48,7 +58,8 @@ public:
     explicit DebriefCarsPanel(DebriefCarsPanelServices services);
 
     // Called each time the tab is chosen; the power levels come from the winnings payload the
-    // debrief was opened with (0 and 0 without one).
+    // debrief was opened with (0 and 0 without one). With sample data asked for, each side shows
+    // a random component of each part type and both power levels are 0.
     void Refresh(const std::optional<DebriefScreenPayload>& payload);
 
     const DebriefCard& Card(bool rival, int32_t index) const { return Cards(rival)[static_cast<std::size_t>(index)]; }
@@ -62,6 +73,7 @@ public:
 private:
     const std::array<DebriefCard, k_components>& Cards(bool rival) const { return rival ? m_rivalCards : m_playerCards; }
     DebriefCarsPanelServices m_services;
+    DebriefRandom m_random;
     std::array<DebriefCard, k_components> m_playerCards;
     std::array<DebriefCard, k_components> m_rivalCards;
     StatColumn m_playerStats{};

@@ -6,6 +6,7 @@
 // them through the hooks. What the tab shows is kept as state for the captures and the tests.
 
 #include "race/ui/DebriefCard.h"
+#include "race/ui/DebriefRows.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "sim/race/CarStats.h"
 
@@ -14,8 +15,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
+
+// A driver card with its buffed stats (the sample data's drivers).
+struct DebriefDriverCard {
+    DebriefCardFacts card;
+    DriverStats buffed;
+};
 
 struct DebriefDriversPanelServices {
     DebriefCardServices card;
@@ -23,8 +31,15 @@ struct DebriefDriversPanelServices {
     // buffed stats; none: no driver in that slot (its card view and row stay as they were).
     std::function<std::optional<DebriefCardFacts>(int32_t slot)> driverCard;
     std::function<std::optional<DriverStats>(int32_t slot)> cardBuffedStats;
-    // A side's loadout stats, as the race used them (none: the side has no loadout).
-    std::function<std::optional<CarStats>(bool rival)> loadoutStats;
+    // A side's loadout stats, as the card collection reads them (none: the side has no loadout),
+    // and the player's loadout challenge's buffed stats of that side's loadout after a race
+    // weekend's race (none: no challenge, or it does not accept the loadout).
+    DebriefSideStats loadoutStats;
+    DebriefSideStats challengeStats;
+    // Sample data: the unique drivers of the session's season, four of which are drawn, and the
+    // draws in [0, 1) (empty: a generator seeded from the system).
+    std::function<std::vector<DebriefDriverCard>()> uniqueDrivers;
+    std::function<float()> random01;
     // The caps of the five stats (the game rules' maxed values for a driver card; empty: none).
     std::function<DriverStats()> caps;
     // A side's unbuffed power level (none: unknown).
@@ -42,8 +57,10 @@ public:
 
     explicit DebriefDriversPanel(DebriefDriversPanelServices services);
 
-    // Called each time the tab is chosen.
-    void Refresh();
+    // Called each time the tab is chosen, with the debrief's payload (none: as for a race that is
+    // not a race weekend's). With sample data asked for, the team scores show 0 and the drivers
+    // are four of the season's unique drivers, shuffled.
+    void Refresh(const std::optional<DebriefScreenPayload>& payload);
 
     const DebriefCard& Card(int32_t slot) const { return m_cards[static_cast<std::size_t>(slot)]; }
     DebriefCard& Card(int32_t slot) { return m_cards[static_cast<std::size_t>(slot)]; }
@@ -58,6 +75,7 @@ public:
 
 private:
     DebriefDriversPanelServices m_services;
+    DebriefRandom m_random;
     std::array<DebriefCard, k_drivers> m_cards;
     std::array<StatRow, k_drivers> m_rows{};
     UITeamScoreWidget m_playerTeamScore;

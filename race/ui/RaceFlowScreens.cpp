@@ -1173,16 +1173,31 @@ void UIRaceWinningsScreen::OpenDebriefScreen() {
     m_transitioningInAndOutOfDebriefScreen = true;
     m_skipAnim = true;
     m_started = false;
-    DebriefScreenPayload debrief;
-    if (m_data) debrief.PreviousScreenPayload = *m_data;
-    if (ClientRace* race = Race()) {
-        for (const auto& car : race->Cars.AllCars()) {
-            if (car->IsSafetyCar()) continue;
-            debrief.AllCarData.push_back({car->DriverName3Letter(), car->IsLocalPlayer(), car->IsRival(),
-                                          static_cast<int32_t>(car->Team()), car->BestPitStopTime, car->BestLapTime()});
+    const RaceWinningsScreenPayload previous = m_data ? *m_data : RaceWinningsScreenPayload{};
+    if (m_data && m_data->IsDebug) {
+        m_debrief = DebriefScreenPayload::CreateWithRandomData(previous);
+    } else {
+        DebriefScreenPayload debrief;
+        debrief.PreviousScreenPayload = previous;
+        if (const ClientRace* race = Race()) {
+            for (const auto& car : race->Cars.AllCars()) {
+                if (car->IsSafetyCar()) continue;
+                debrief.AllCarData.push_back({car->DriverName3Letter(), car->IsLocalPlayer(), car->IsRival(),
+                                              static_cast<int32_t>(car->Team()), car->BestPitStopTime, car->BestLapTime()});
+            }
+            const auto& teams = race->TeamsData();
+            const auto loadout = [&teams](Team team) {
+                const auto entry = teams ? teams->TryGetTeam(team) : nullptr;
+                return entry ? entry->LoadoutData : TeamLoadoutData{};
+            };
+            debrief.LocalPlayerLoadout = loadout(Team::Player);
+            debrief.RivalPlayerLoadout = loadout(Team::Rival);
+        } else {
+            // No race to read: the tabs show sample data.
+            debrief.UseRandomData = true;
         }
+        m_debrief = std::move(debrief);
     }
-    m_debrief = std::move(debrief);
     GoTo(ScreenNames::DebriefScreen);
 }
 
@@ -1223,7 +1238,10 @@ void UIRaceWinningsScreen::TransitionOut() {
 // ---------------------------------------------------------------- debrief
 
 UIDebriefScreen::UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings)
-    : RaceFlowScreen(services), m_winnings(winnings) {}
+    : RaceFlowScreen(services),
+      m_winnings(winnings),
+      // The flow's source when it has one at the draw, else a generator of the screen's own.
+      m_random([this, own = DebriefRandom()]() mutable { return m_services.random01 ? m_services.random01() : own.Value(); }) {}
 
 UIDebriefScreen::~UIDebriefScreen() = default;
 
@@ -1241,7 +1259,7 @@ void UIDebriefScreen::SwitchPanel(Panel panel) {
     switch (panel) {
         case Panel::Strategy: RefreshStrategy(); break;
         case Panel::Drivers:
-            if (m_driversPanel) m_driversPanel->Refresh();
+            if (m_driversPanel) m_driversPanel->Refresh(m_winnings.DebriefPayload());
             break;
         case Panel::Cars:
             if (m_carsPanel) m_carsPanel->Refresh(m_winnings.DebriefPayload());
@@ -1254,32 +1272,34 @@ void UIDebriefScreen::SwitchPanel(Panel panel) {
 
 void UIDebriefScreen::RefreshStrategy() {
     const auto& payload = m_winnings.DebriefPayload();
-    std::vector<DebriefCarTime> laps, pits;
-    if (payload) {
-        for (std::size_t i = 0; i < payload->AllCarData.size(); ++i) {
-            const auto& car = payload->AllCarData[i];
-            laps.push_back({static_cast<int32_t>(i), car.BestLapTime});
-            pits.push_back({static_cast<int32_t>(i), car.BestPitTime});
-        }
-    }
-    m_bestLaps = BuildDebriefTable(laps, k_tableRows);
-    m_bestPits = BuildDebriefTable(pits, k_tableRows);
-    // The pit wall: row i shows the car at race rank i + 1, its stints within the race's laps.
     m_pitWall.clear();
+    if (payload && payload->UseRandomData) {
+        m_pitWall = DebriefSamplePitWall(m_random);
+        m_bestLaps = DebriefSampleLapTable(k_tableRows, m_random);
+        m_bestPits = DebriefSamplePitTable(k_tableRows, m_random);
+        return;
+    }
+    static const std::vector<DebriefScreenPayload::CarData> noCars;
+    const auto& cars = payload ? payload->AllCarData : noCars;
+    m_bestLaps = DebriefRaceTable(cars, false, k_tableRows);
+    m_bestPits = DebriefRaceTable(cars, true, k_tableRows);
+    // The pit wall: row i shows the car at race rank i + 1, its stints within the race's laps;
+    // without a race behind the screen every row is a sample row.
     const auto* race = Race();
-    const std::size_t rows = payload ? payload->AllCarData.size() : 0;
-    for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        if (!race) {
+            m_pitWall.push_back(DebriefSamplePitWallRow(static_cast<int32_t>(i), m_random));
+            continue;
+        }
         DebriefPitWallRow row;
         row.rank = std::to_string(i + 1);
         // The one car at the rank; a rank no car holds, or several share, shows the empty row.
         const QZSimulation::ClientCar* car = nullptr;
         int32_t holders = 0;
-        if (race) {
-            for (const auto& each : race->Cars.AllCars()) {
-                if (each->IsSafetyCar() || each->RaceRank() != static_cast<int32_t>(i) + 1) continue;
-                car = each.get();
-                ++holders;
-            }
+        for (const auto& each : race->Cars.AllCars()) {
+            if (each->IsSafetyCar() || each->RaceRank() != static_cast<int32_t>(i) + 1) continue;
+            car = each.get();
+            ++holders;
         }
         if (holders != 1) car = nullptr;
         if (car) {
@@ -1292,6 +1312,7 @@ void UIDebriefScreen::RefreshStrategy() {
             // A car with no stint on record shows no stops rather than a negative count.
             row.stops = std::to_string(std::max<int32_t>(static_cast<int32_t>(stints.size()) - 1, 0));
             row.chart = TyreUsageChart(stints, race->LapCount, car->RetiredLap);
+            row.look = DebriefLookOfCar(car->IsLocalPlayer(), car->IsRival(), car->Team());
         }
         m_pitWall.push_back(std::move(row));
     }

@@ -13,6 +13,7 @@
 #include "race/live/RaceEventData.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/CameraController.h"
+#include "race/ui/DebriefRows.h"
 #include "race/ui/QualifyingFlowHooks.h"
 #include "race/ui/RaceDebugToggle.h"
 #include "race/ui/RaceResultPayloads.h"
@@ -118,6 +119,9 @@ struct RaceFlowServices {
     std::function<void()> showroomCameras;
     std::function<void(std::function<void()> done)> loadCratesPalette;
     std::function<bool()> createFeatureRaceWinnings;
+    // The draws of the debrief's sample data, values in [0, 1) (empty: a generator seeded from
+    // the system).
+    std::function<float()> random01;
 };
 
 // A team's score as the matchmaking screen, the winnings and the debrief show it: the power
@@ -651,18 +655,8 @@ private:
     UIRaceWinningsPitPassMarks m_pitPassMarks{{}};
 };
 
-// The debrief: the race's tables from its payload; back hands the winnings payload back.
-// A row of the debrief's pit wall: the car at the row's race rank with its stops and stints. A
-// rank no car holds (or no race to read) shows the empty row: "---", "-" and no chart.
-struct DebriefPitWallRow {
-    bool empty = true;
-    int32_t carIndex = -1;
-    std::string rank;
-    std::string name = "---";
-    std::string stops = "-";
-    std::vector<TyreUsageBar> chart;
-};
-
+// The debrief: the race's tables from its payload (or sample data, the payload asking for it);
+// back hands the winnings payload back.
 class UIDebriefScreen final : public RaceFlowScreen {
 public:
     static constexpr int32_t k_tableRows = 5;
@@ -687,17 +681,19 @@ public:
     // The Cars tab likewise.
     void SetCarsPanel(DebriefCarsPanelServices services);
     const DebriefCarsPanel* CarsPanel() const { return m_carsPanel.get(); }
-    const std::vector<std::optional<DebriefTableRow>>& BestLaps() const { return m_bestLaps; }
-    const std::vector<std::optional<DebriefTableRow>>& BestPits() const { return m_bestPits; }
-    // One row per car of the debrief's payload, in race order.
+    // The Strategy tab's tables, `k_tableRows` rows each.
+    const std::vector<DebriefTimeRow>& BestLaps() const { return m_bestLaps; }
+    const std::vector<DebriefTimeRow>& BestPits() const { return m_bestPits; }
+    // One row per car of the debrief's payload, in race order; 24 sample rows with sample data.
     const std::vector<DebriefPitWallRow>& PitWall() const { return m_pitWall; }
 
 private:
     void RefreshStrategy();
     UIRaceWinningsScreen& m_winnings;
+    DebriefRandom m_random;
     std::vector<DebriefPitWallRow> m_pitWall;
-    std::vector<std::optional<DebriefTableRow>> m_bestLaps;
-    std::vector<std::optional<DebriefTableRow>> m_bestPits;
+    std::vector<DebriefTimeRow> m_bestLaps;
+    std::vector<DebriefTimeRow> m_bestPits;
     Panel m_panel = Panel::Strategy;
     bool m_backgroundShown = true;
     std::unique_ptr<DebriefDriversPanel> m_driversPanel;

@@ -115,4 +115,12 @@ RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& fac
     return payload;
 }
 
+DebriefScreenPayload DebriefScreenPayload::CreateWithRandomData(const RaceWinningsScreenPayload& previous) {
+    DebriefScreenPayload payload;
+    payload.PreviousScreenPayload = previous;
+    payload.IsDebug = true;
+    payload.UseRandomData = true;
+    return payload;
+}
+
 }  // namespace pitlune

@@ -5,6 +5,7 @@
 
 #include "race/ui/RaceScreenRules.h"
 #include "sim/race/RaceEnums.h"
+#include "sim/race/TeamLoadoutData.h"
 #include "wire/core/messages/ClubRecords.h"
 
 #include <cstdint>
@@ -153,7 +154,22 @@ struct DebriefScreenPayload {
         float BestLapTime = 0.0f;
     };
     RaceWinningsScreenPayload PreviousScreenPayload;
+    // Made from a debug winnings payload (`CreateWithRandomData`).
+    bool IsDebug = false;
+    // The debrief's tabs show sample data in place of the race's (a debug payload, or no race
+    // when the debrief opened).
+    bool UseRandomData = false;
+    // One entry per car of the race except the safety car, in the race's car order.
     std::vector<CarData> AllCarData;
+    // The player's and the rival's team loadouts in the race.
+    TeamLoadoutData LocalPlayerLoadout;
+    TeamLoadoutData RivalPlayerLoadout;
+
+    // A payload that asks for sample data and captures nothing of the race.
+    static DebriefScreenPayload CreateWithRandomData(const RaceWinningsScreenPayload& previous);
+    // The race was a race weekend's (the Drivers and Cars tabs then show the loadout
+    // challenge's buffed stats where the challenge accepts a side's loadout).
+    bool WasGpRace() const { return PreviousScreenPayload.LastMatchType == LastMatchType::RaceWeekend; }
 };
 
 }  // namespace pitlune

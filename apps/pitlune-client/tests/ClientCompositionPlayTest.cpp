@@ -2423,12 +2423,18 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
 // A duel raced through the program with the pit pass on: the round-up that reports the race
 // brings the pass with its trophies (the fixture's 20 for a win, 5 otherwise), and the matchmaking
 // row hands that part to the pit pass manager.
+#include "apps/pitlune-client/RaceRun.h"
+#include "backend/sync/UserData.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 
 namespace pitlune::client {
 namespace {
 
+// The duel also reads what the race program's winnings and standings take of the booted game:
+// the current pass for the winnings' pit pass marks (its event, the reminder while the premium
+// track is locked) and the player's name on the standings, the session's display name while the
+// game's own profile holds none.
 TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassManager) {
     RowDuel duel;
     const boot_rig::ProgramRows programRows;
@@ -2449,6 +2455,12 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
     RowDuelOutcome outcome;
     bool passSynced = false;
     int32_t pointsBefore = -1, pointsAfter = -1;
+    std::optional<WinningsCaptureFacts::PitPass> winningsPass;
+    int32_t passIndex = -1;
+    std::string passTheme;
+    bool premiumUnlocked = true;
+    RaceProfileLooks looks;
+    std::string sessionName;
     const auto describe = parties.describeFeatures;
     parties.describeFeatures = [&](const SyncReceivers& receivers) {
         std::vector<std::string> lines = describe(receivers);
@@ -2459,6 +2471,15 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
         passSynced = ObjectiveFramesUntil(*engine, [&] { return pass->GetActivePitPass() != nullptr; });
         if (!passSynced) return lines;
         pointsBefore = pass->GetActivePitPass()->PlayerData()->CurrentPoints;
+        winningsPass = GameWinningsPitPass(10, false);
+        if (const auto& current = pass->Current()) {
+            passIndex = current->Event()->Index;
+            passTheme = current->Event()->Theme;
+            premiumUnlocked = current->PlayerData() && current->PlayerData()->IsPremiumUnlocked;
+        }
+        looks = GameRaceProfileLooks(nullptr);
+        if (const SessionState* session = Game::BackendSessionState(); session && session->PlayerUserData)
+            sessionName = session->PlayerUserData->UserName();
         PlayDuelThroughTheRow(duel, *engine, outcome);
         if (pass->GetActivePitPass() && pass->GetActivePitPass()->PlayerData()) pointsAfter = pass->GetActivePitPass()->PlayerData()->CurrentPoints;
         return lines;
@@ -2472,6 +2493,15 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
     EXPECT_EQ(pointsBefore, testing::kFixturePitPassStartTrophies);
     const int32_t earned = outcome.result == RaceResult::PlayerWon ? testing::kFixturePitPassRaceWinTrophies : testing::kFixturePitPassRaceLossTrophies;
     EXPECT_EQ(pointsAfter, testing::kFixturePitPassStartTrophies + earned) << "the round-up's pit pass part reached the manager";
+
+    ASSERT_TRUE(winningsPass.has_value()) << "the winnings' pit pass marks see the current pass";
+    EXPECT_EQ(winningsPass->index, passIndex);
+    EXPECT_EQ(winningsPass->theme, passTheme);
+    EXPECT_EQ(winningsPass->playerHasPremium, premiumUnlocked);
+    EXPECT_EQ(winningsPass->showPurchaseReminder, !premiumUnlocked) << "the reminder while the premium track is locked";
+    EXPECT_FALSE(sessionName.empty());
+    EXPECT_EQ(looks.playerName, sessionName) << "the standings show the player's name";
+    EXPECT_TRUE(looks.rivalName.empty()) << "no match yet: no rival";
 }
 
 }  // namespace

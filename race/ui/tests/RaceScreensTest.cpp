@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pitlune {
@@ -756,7 +758,7 @@ TEST(DebriefDriversPanelTest, TheRowsShowTheCappedStatsAndHighlightEachColumnsBe
     services.caps = [] { return DriverStats(100); };
     services.powerLevel = [](bool isRival) -> std::optional<int64_t> { return isRival ? std::optional<int64_t>() : 1234; };
     DebriefDriversPanel panel(services);
-    panel.Refresh();
+    panel.Refresh(std::nullopt);
 
     EXPECT_EQ(panel.PlayerTeamScore().Text(), "1234");
     EXPECT_FALSE(panel.RivalTeamScore().Shown());
@@ -828,6 +830,115 @@ TEST(DebriefDriversPanelTest, TheCarsTabComparesTheCarsCappedStatsAndShowsThePay
     EXPECT_EQ(popups, std::vector<std::string>{"rival-5 2"});
     panel.Refresh(std::nullopt);
     EXPECT_EQ(panel.PlayerTeamScore().Text(), "0") << "no winnings payload: 0 and 0";
+}
+
+// The Drivers and Cars tabs with sample data: the team scores 0 whatever the payload holds, the
+// drivers the first four of the season's unique drivers after a shuffle, each car part the first
+// of its type's cards after one; the column best from the drawn drivers' buffed stats.
+TEST(DebriefDriversPanelTest, SampleDataDrawsTheCardsAndZeroesTheTeamScores) {
+    DebriefScreenPayload payload = DebriefScreenPayload::CreateWithRandomData({});
+    payload.PreviousScreenPayload.LocalPlayerData.PowerLevel = 321;
+    DebriefDriversPanelServices drivers;
+    drivers.random01 = [] { return 0.0f; };
+    drivers.powerLevel = [](bool) { return std::optional<int64_t>(999); };
+    drivers.driverCard = [](int32_t) -> std::optional<DebriefCardFacts> {
+        ADD_FAILURE() << "sample data reads no race driver";
+        return std::nullopt;
+    };
+    drivers.uniqueDrivers = [] {
+        std::vector<DebriefDriverCard> all;
+        for (int32_t i = 0; i < 6; ++i) {
+            DebriefDriverCard card;
+            card.card.name = "D" + std::to_string(i);
+            card.buffed = DriverStats(10 * i);
+            all.push_back(card);
+        }
+        return all;
+    };
+    CarStats empty;
+    drivers.loadoutStats = [&](bool) { return std::optional<CarStats>(empty); };
+    DebriefDriversPanel driversPanel(drivers);
+    driversPanel.Refresh(payload);
+    EXPECT_EQ(driversPanel.PlayerTeamScore().Text(), "0");
+    EXPECT_EQ(driversPanel.RivalTeamScore().Text(), "0");
+    // Draws of 0 swap each last place with the first: 0..5 becomes 1 2 3 4 5 0.
+    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(driversPanel.Card(slot).NameText(), "D" + std::to_string(slot + 1)) << slot;
+    EXPECT_EQ(driversPanel.Card(2).Owner(), DebriefCardOwner::Rival);
+    // The empty loadouts' zeros match no column best (the best of D1..D4 is 40).
+    for (const auto& label : driversPanel.Row(0)) EXPECT_FALSE(label.highlighted) << label.text;
+
+    DebriefCarsPanelServices cars;
+    cars.random01 = [] { return 0.0f; };
+    cars.componentCard = [](bool, int32_t) -> std::optional<DebriefCardFacts> {
+        ADD_FAILURE() << "sample data reads no loadout's parts";
+        return std::nullopt;
+    };
+    cars.allComponents = [](int32_t index) {
+        std::vector<DebriefCardFacts> parts(3);
+        for (std::size_t k = 0; k < parts.size(); ++k) parts[k].name = "P" + std::to_string(index) + "-" + std::to_string(k);
+        return parts;
+    };
+    DebriefCarsPanel carsPanel(cars);
+    carsPanel.Refresh(payload);
+    EXPECT_EQ(carsPanel.PlayerTeamScore().Text(), "0");
+    EXPECT_EQ(carsPanel.RivalTeamScore().Text(), "0");
+    for (const bool rival : {false, true}) {
+        for (int32_t index = 0; index < DebriefCarsPanel::k_components; ++index) {
+            EXPECT_EQ(carsPanel.Card(rival, index).NameText(), "P" + std::to_string(index) + "-1") << rival << index;
+        }
+    }
+}
+
+// After a race weekend's race each side shows the loadout challenge's buffed stats where the
+// challenge accepts its loadout (the rival's is tested against the player's challenge too);
+// after any other race, or where the challenge does not accept the loadout, the card stats.
+TEST(DebriefDriversPanelTest, ARaceWeekendShowsTheChallengesBuffedStatsOfTheLoadoutsItAccepts) {
+    struct Case {
+        const char* what;
+        LastMatchType match;
+        bool acceptsPlayer, acceptsRival;
+        const char* playerSpeed;
+        const char* rivalSpeed;
+        const char* playerOvertaking;
+        const char* rivalOvertaking;
+    };
+    const Case cases[] = {
+        {"a duel ignores the challenge", LastMatchType::OnlineDuel, true, true, "10", "8", "5", "4"},
+        {"a race weekend, both accepted", LastMatchType::RaceWeekend, true, true, "20", "16", "50", "40"},
+        {"a race weekend, the rival's only", LastMatchType::RaceWeekend, false, true, "10", "16", "5", "40"},
+        {"a race weekend, neither", LastMatchType::RaceWeekend, false, false, "10", "8", "5", "4"},
+    };
+    auto stats = [](int32_t speed, int32_t overtaking) {
+        CarStats s;
+        s.m_engine.Speed = speed;
+        s.m_driver1.Overtaking = overtaking;
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DebriefScreenPayload payload;
+        payload.PreviousScreenPayload.LastMatchType = c.match;
+        const DebriefSideStats plain = [&](bool rival) { return std::optional<CarStats>(rival ? stats(8, 4) : stats(10, 5)); };
+        const DebriefSideStats challenge = [&](bool rival) -> std::optional<CarStats> {
+            if (rival ? !c.acceptsRival : !c.acceptsPlayer) return std::nullopt;
+            return rival ? stats(16, 40) : stats(20, 50);
+        };
+        DebriefCarsPanelServices cars;
+        cars.loadoutStats = plain;
+        cars.challengeStats = challenge;
+        DebriefCarsPanel carsPanel(cars);
+        carsPanel.Refresh(payload);
+        EXPECT_EQ(carsPanel.Stats(false)[0].text, c.playerSpeed);
+        EXPECT_EQ(carsPanel.Stats(true)[0].text, c.rivalSpeed);
+
+        DebriefDriversPanelServices drivers;
+        drivers.loadoutStats = plain;
+        drivers.challengeStats = challenge;
+        DebriefDriversPanel driversPanel(drivers);
+        driversPanel.Refresh(payload);
+        EXPECT_EQ(driversPanel.Row(0)[0].text, c.playerOvertaking);
+        EXPECT_EQ(driversPanel.Row(2)[0].text, c.rivalOvertaking);
+    }
 }
 
 // The debrief's tabs: Strategy as it opens, each switch refreshing its panel, and the background
@@ -932,11 +1043,169 @@ TEST(DebriefTableTest, ThePitWallShowsTheCarAtEachRankAndAnEmptyRowWhereNoCarHol
     EXPECT_EQ(wall[1].name, "---");
     EXPECT_EQ(wall[1].stops, "-");
     EXPECT_TRUE(wall[1].chart.empty());
-    // Without a race behind the screen every row is empty.
+    // The rows' looks: the player's and the rival's pictures on their cars, the team icon on the
+    // others, each in its car's team style.
+    for (std::size_t i = 0; i < wall.size(); ++i) {
+        if (i == 1) continue;
+        const auto& look = wall[i].look;
+        const auto expected = cars[i]->IsLocalPlayer() ? DebriefPicture::PlayerProfile
+                              : cars[i]->IsRival()     ? DebriefPicture::RivalProfile
+                                                       : DebriefPicture::TeamIcon;
+        EXPECT_EQ(look.picture, expected) << i;
+        EXPECT_EQ(look.styleTeam, cars[i]->Team()) << i;
+    }
+    // Without a race behind the screen every row is a sample row, still one per car.
     stand.services.race = [] { return static_cast<QZSimulation::ClientRace*>(nullptr); };
     debrief.OpenStrategyTab();
     ASSERT_EQ(debrief.PitWall().size(), cars.size());
-    for (const auto& row : debrief.PitWall()) EXPECT_TRUE(row.empty) << row.rank;
+    for (const auto& row : debrief.PitWall()) {
+        EXPECT_FALSE(row.empty) << row.rank;
+        EXPECT_EQ(row.name, "TST") << row.rank;
+        EXPECT_FALSE(row.chart.empty()) << row.rank;
+    }
+}
+
+// A scripted source of draws in [0, 1): the values in turn, the last one repeated after.
+std::function<float()> Draws(std::vector<float> values) {
+    auto next = std::make_shared<std::size_t>(0);
+    return [values = std::move(values), next]() {
+        const float value = values[std::min(*next, values.size() - 1)];
+        ++*next;
+        return value;
+    };
+}
+
+// The debrief's payload as the winnings screen opens the debrief: the race's cars and loadouts
+// with a race; without one, or from a debug payload, sample data: a pit wall of 24 sample rows
+// and sample tables, whatever cars the race holds.
+TEST(DebriefTableTest, TheDebriefAsksForSampleDataWithoutARaceOrFromADebugPayload) {
+    struct Case {
+        const char* what;
+        bool debugPayload;
+        bool race;
+        bool isDebug;
+        bool sample;
+    };
+    const Case cases[] = {
+        {"a race", false, true, false, false},
+        {"no race", false, false, false, true},
+        {"a debug payload with a race", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowStand stand;
+        QZSimulation::testing::LocalClientRace local;
+        stand.services.race = [&] { return c.race ? local.Race.get() : nullptr; };
+        stand.services.random01 = Draws({0.5f});
+        UIRaceWinningsScreen winnings(stand.services);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.IsDebug = c.debugPayload;
+        payload.LastMatchType = LastMatchType::LocalMatch;
+        winnings.SetPayload(payload);
+        winnings.TransitionIn();
+        winnings.OpenDebriefScreen();
+        const auto& debrief = winnings.DebriefPayload();
+        ASSERT_TRUE(debrief.has_value());
+        EXPECT_EQ(debrief->IsDebug, c.isDebug);
+        EXPECT_EQ(debrief->UseRandomData, c.sample);
+        EXPECT_EQ(debrief->PreviousScreenPayload.IsDebug, c.debugPayload) << "the winnings payload goes along";
+        const auto& teams = local.Race->TeamsData();
+        if (c.sample) {
+            EXPECT_TRUE(debrief->AllCarData.empty());
+            EXPECT_EQ(debrief->LocalPlayerLoadout, TeamLoadoutData{});
+        } else {
+            EXPECT_EQ(debrief->AllCarData.size(), static_cast<std::size_t>(local.Race->Cars.NumCarsExceptSafety()));
+            EXPECT_EQ(debrief->LocalPlayerLoadout, teams->TryGetTeam(Team::Player)->LoadoutData);
+            EXPECT_EQ(debrief->RivalPlayerLoadout, teams->TryGetTeam(Team::Rival)->LoadoutData);
+        }
+
+        UIDebriefScreen screen(stand.services, winnings);
+        screen.TransitionIn();
+        const std::size_t wallRows = c.sample ? 24u : debrief->AllCarData.size();
+        ASSERT_EQ(screen.PitWall().size(), wallRows);
+        ASSERT_EQ(screen.BestLaps().size(), static_cast<std::size_t>(UIDebriefScreen::k_tableRows));
+        ASSERT_EQ(screen.BestPits().size(), static_cast<std::size_t>(UIDebriefScreen::k_tableRows));
+        for (const auto& row : screen.PitWall()) EXPECT_EQ(row.name == "TST", c.sample) << row.rank;
+        for (const auto& row : screen.BestLaps()) EXPECT_EQ(row.name == "TST", c.sample) << row.rank;
+        if (c.sample) {
+            EXPECT_EQ(screen.BestLaps()[0].time, "75.000") << "30 .. 120 at the source's 0.5";
+            EXPECT_EQ(screen.BestPits()[0].time, "8.250") << "1.5 .. 15 at the source's 0.5";
+        }
+    }
+}
+
+// The sample rows: the draws' ranges, a pit-wall row's stints, retirement and look, and the
+// sample tables' times and looks.
+TEST(DebriefTableTest, SampleRowsFollowTheirDrawsAndLooks) {
+    struct Draw {
+        float value;
+        int32_t oneToThree;
+        float time;
+    };
+    // A source straying outside [0, 1) is held inside it.
+    for (const Draw& d : {Draw{0.0f, 1, 30.0f}, Draw{0.5f, 2, 75.0f}, Draw{0.999f, 3, 119.91f}, Draw{1.0f, 3, 120.0f},
+                          Draw{-0.5f, 1, 30.0f}, Draw{std::nanf(""), 1, 30.0f}}) {
+        SCOPED_TRACE(d.value);
+        DebriefRandom random(Draws({d.value}));
+        EXPECT_EQ(random.Range(1, 4), d.oneToThree);
+        EXPECT_NEAR(random.Range(30.0f, 120.0f), d.time, 0.01f);
+        EXPECT_EQ(random.Range(5, 5), 5) << "an empty range gives its start";
+    }
+
+    // Three stints (0.7), soft from lap 0 (0.0) for three laps (0.99), hard (0.4) for two (0.5),
+    // wet (0.9) after; retired (0.8 > 0.75) on lap 4 (0.5).
+    DebriefRandom random(Draws({0.7f, 0.0f, 0.99f, 0.4f, 0.5f, 0.9f, 0.99f, 0.8f, 0.5f}));
+    const DebriefPitWallRow row = DebriefSamplePitWallRow(5, random);
+    EXPECT_FALSE(row.empty);
+    EXPECT_EQ(row.name, "TST");
+    EXPECT_EQ(row.rank, "6");
+    EXPECT_EQ(row.stops, "2");
+    const auto chart = TyreUsageChart({{ETyreType::Soft, 0}, {ETyreType::Hard, 3}, {ETyreType::Wet, 5}}, 8, 4);
+    ASSERT_EQ(row.chart.size(), chart.size());
+    for (std::size_t i = 0; i < chart.size(); ++i) {
+        EXPECT_EQ(row.chart[i].tyre, chart[i].tyre) << i;
+        EXPECT_EQ(row.chart[i].lapCount, chart[i].lapCount) << i;
+        EXPECT_EQ(row.chart[i].shown, chart[i].shown) << i;
+    }
+    EXPECT_EQ(row.look.picture, DebriefPicture::TeamIcon);
+    EXPECT_EQ(row.look.pictureTeam, Team::AITeam1) << "team number 5 / 2";
+    EXPECT_EQ(row.look.styleTeam, Team::AITeam1);
+    // One stint, not retired (0.75 is not above 0.75).
+    DebriefRandom once(Draws({0.0f, 0.5f, 0.5f, 0.75f}));
+    const DebriefPitWallRow single = DebriefSamplePitWallRow(0, once);
+    EXPECT_EQ(single.stops, "0");
+    ASSERT_EQ(single.chart.size(), 1u);
+    EXPECT_EQ(single.chart[0].tyre, ETyreType::Hard);
+    EXPECT_EQ(single.chart[0].lapCount, 8) << "to the end of the 8 laps";
+    for (const auto& [index, picture, style] : {std::tuple{1, DebriefPicture::PlayerProfile, Team::Player},
+                                                std::tuple{2, DebriefPicture::RivalProfile, Team::Rival},
+                                                std::tuple{3, DebriefPicture::RivalProfile, Team::Rival}}) {
+        DebriefRandom draws(Draws({0.0f}));
+        const auto look = DebriefSamplePitWallRow(index, draws).look;
+        EXPECT_EQ(look.picture, picture) << index;
+        EXPECT_EQ(look.styleTeam, style) << index;
+    }
+    EXPECT_EQ(DebriefSamplePitWall(random).size(), 24u);
+
+    // The tables: the best time in full, gaps with their sign; the player's look in row 0, the
+    // rival's in row 2, else team number index's icon in team 3's style.
+    DebriefRandom half(Draws({0.5f}));
+    const auto laps = DebriefSampleLapTable(5, half);
+    const auto pits = DebriefSamplePitTable(5, half);
+    ASSERT_EQ(laps.size(), 5u);
+    EXPECT_EQ(laps[0].time, "75.000");
+    EXPECT_EQ(laps[1].time, "+15.142");
+    EXPECT_EQ(pits[0].time, "8.250");
+    EXPECT_EQ(pits[3].time, "+1.142");
+    EXPECT_EQ(laps[4].rank, "5");
+    EXPECT_EQ(laps[0].look.picture, DebriefPicture::PlayerProfile);
+    EXPECT_EQ(laps[0].look.styleTeam, Team::Player);
+    EXPECT_EQ(laps[2].look.picture, DebriefPicture::RivalProfile);
+    EXPECT_EQ(laps[2].look.styleTeam, Team::Rival);
+    EXPECT_EQ(laps[4].look.picture, DebriefPicture::TeamIcon);
+    EXPECT_EQ(laps[4].look.pictureTeam, static_cast<Team>(4));
+    EXPECT_EQ(laps[4].look.styleTeam, static_cast<Team>(3));
 }
 
 TEST(DebriefTableTest, TheBestTimeInFullThenGapsThenEmptyRows) {
@@ -949,6 +1218,29 @@ TEST(DebriefTableTest, TheBestTimeInFullThenGapsThenEmptyRows) {
     EXPECT_EQ(DebriefTimeText(0, rows[0]), "80.000");
     EXPECT_EQ(DebriefTimeText(1, rows[1]), "+0.500");
     EXPECT_EQ(DebriefTimeText(3, rows[3]), "-.---");
+
+    // The payload's cars in the tables: names, times and each car's look; a row past the cars
+    // that set a time is the empty row with the default picture.
+    using Car = DebriefScreenPayload::CarData;
+    const std::vector<Car> cars = {{"AAA", true, false, 0, 0.0f, 80.5f}, {"BBB", false, true, 1, 2.5f, 80.0f},
+                                   {"CCC", false, false, 4, 3.0f, 0.0f}};
+    const auto lapRows = DebriefRaceTable(cars, false, 3);
+    ASSERT_EQ(lapRows.size(), 3u);
+    EXPECT_EQ(lapRows[0].name, "BBB");
+    EXPECT_EQ(lapRows[0].time, "80.000");
+    EXPECT_EQ(lapRows[0].look.picture, DebriefPicture::RivalProfile);
+    EXPECT_EQ(lapRows[1].name, "AAA");
+    EXPECT_EQ(lapRows[1].time, "+0.500");
+    EXPECT_EQ(lapRows[1].look.picture, DebriefPicture::PlayerProfile);
+    EXPECT_EQ(lapRows[2].name, "---");
+    EXPECT_EQ(lapRows[2].rank, "-");
+    EXPECT_EQ(lapRows[2].time, "-.---");
+    EXPECT_EQ(lapRows[2].look.picture, DebriefPicture::Default);
+    const auto pitRows = DebriefRaceTable(cars, true, 3);
+    EXPECT_EQ(pitRows[1].name, "CCC");
+    EXPECT_EQ(pitRows[1].look.picture, DebriefPicture::TeamIcon);
+    EXPECT_EQ(pitRows[1].look.pictureTeam, Team::AITeam3);
+    EXPECT_EQ(pitRows[1].look.styleTeam, Team::AITeam3);
 }
 
 }  // namespace
