@@ -20,6 +20,7 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
@@ -27,6 +28,7 @@
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
+#include "features/collection/ui/MiniLoadoutCard.h"
 #include "features/home/profile/PlayerProfileRecord.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/RaceWeekendGameModePanel.h"
@@ -121,6 +123,9 @@ std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> RwwChallenges(const Dr
 struct RwwPanelShown {
     bool shown = false;
     std::vector<std::string> cards;  // shown slots: "name" with "+" when equipped
+    // Shown slots' mini cards: "name:on|off|none" by their equip state, "-" for a hidden mini card
+    // (an unknown card).
+    std::vector<std::string> miniCards;
     std::string amountEquipped, requirements;
     bool met = false;
     std::string coins;  // the coins display's amount, empty when hidden
@@ -139,7 +144,18 @@ RwwPanelShown RwwPanelNow(const UILoadoutChallengeInfo& panel) {
     RwwPanelShown shown;
     shown.shown = panel.m_root->IsActiveSelf();
     for (const LoadoutChallengeCardSlot& slot : panel.m_loadoutCards) {
-        if (slot.m_root->IsActiveSelf()) shown.cards.push_back(slot.m_cardName->GetText() + (slot.m_equipped->IsActiveSelf() ? "+" : ""));
+        if (!slot.m_root->IsActiveSelf()) continue;
+        shown.cards.push_back(slot.m_cardName->GetText() + (slot.m_equipped->IsActiveSelf() ? "+" : ""));
+        if (!slot.m_card->GetGameObject().IsActiveSelf()) {
+            shown.miniCards.push_back("-");
+            continue;
+        }
+        // Equipped or equipping reads "on"; not equipped "off"; indicators off "none".
+        const int32_t state = slot.m_card->m_equippedAnimator->GetAnimator()->GetInteger(UIMiniLoadoutCard::k_equipStateParameter);
+        shown.miniCards.push_back(slot.m_card->m_name->GetText() + ":" +
+                                  (state == UIMiniLoadoutCard::k_equippedStateValue || state == UIMiniLoadoutCard::k_equippingStateValue ? "on"
+                                   : state == UIMiniLoadoutCard::k_unequippedStateValue                                                   ? "off"
+                                                                                                                                           : "none"));
     }
     shown.amountEquipped = panel.m_amountEquipped->GetText();
     shown.requirements = panel.m_requirementsDescription->GetText();
@@ -185,7 +201,7 @@ RwwRoundPrizesShown RwwPrizesNow(UIRaceWeekendRoundPrizeList* list) {
 
 struct RwwChallengesRun {
     std::string why;
-    std::string driverName;
+    std::string driverName, driverShortName;
     // The texts the program's tables give the panels' keys, as the test expects them.
     std::string oneOfTwo, oneOfOne, requirementsOne, requirementsAll;
     bool tabButtonShown = false, tabTapped = false, tabShown = false;
@@ -264,6 +280,7 @@ RwwChallengesRun PlayChallenges() {
             }
             loadout->SetDriver1(driver);
             run.driverName = driver->Name;
+            run.driverShortName = driver->ShortFirstLongLastName();
             const std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges = RwwChallenges(*driver);
             tier->SetLoadoutChallenges(challenges);
             tier->WinningPerRace = 1500;
@@ -489,6 +506,8 @@ TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoun
     EXPECT_FALSE(run.screen.qualifying.shown) << "a past stage";
     ASSERT_TRUE(run.screen.opening.shown);
     EXPECT_EQ(run.screen.opening.cards, (std::vector<std::string>{run.driverName + "+", "missing-part"}));
+    EXPECT_EQ(run.screen.opening.miniCards, (std::vector<std::string>{run.driverShortName + ":on", "-"}))
+        << "the equipped driver's card is marked; an unknown card has no mini card";
     EXPECT_EQ(run.screen.opening.amountEquipped, run.oneOfOne);
     EXPECT_EQ(run.screen.opening.requirements, run.requirementsOne);
     EXPECT_TRUE(run.screen.opening.met);
@@ -951,6 +970,11 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_TRUE(run.list.allOut.shown);
     ASSERT_EQ(run.list.qualifying.cards.size(), 2u);
     for (const std::string& card : run.list.qualifying.cards) EXPECT_EQ(card.back() == '+', false) << card << ": the loadout is not tested";
+    for (const std::string& card : run.list.qualifying.miniCards) {
+        if (card != "-") {
+            EXPECT_EQ(card.substr(card.rfind(':')), ":none") << card << ": indicators off, the loadout is not tested";
+        }
+    }
     EXPECT_EQ(run.list.qualifying.amountEquipped, "");
     EXPECT_FALSE(run.list.listMet);
     EXPECT_EQ(run.list.bannerName, "Qualifying Dash");
