@@ -33,10 +33,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/Input.h"
 #include "features/home/screen/UIHomeScreen.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/LeagueScreens.h"
 #include "features/season/LeaderboardManager.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
+#include "features/platform_rows/RaceWeekendPlayerRows.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "testing/backend/FixtureRaceWeekends.h"
@@ -1632,6 +1634,10 @@ struct EscScoreboardRun {
     size_t historyRequests = 0, historyRequestsAfter = 0;
     bool passLineOpenedNothing = false;
     bool awaitingHeld = false;  // the spinner still up once the held request reached the fixture
+    // The board's row objects: one shown per board row, each showing its row's pass line or
+    // entry (what differs, empty when all agree); the bot's row's scores control tapped.
+    std::string rowItemsDiffer;
+    bool botRowTapped = false;
 };
 
 EscScoreboardRun PlayScoreboardPopup() {
@@ -1666,11 +1672,25 @@ EscScoreboardRun PlayScoreboardPopup() {
                 if (screen->BoardRows()[r].passLine) passLineRow = r;
                 if (!screen->BoardRows()[r].passLine && screen->BoardRows()[r].texts.name == "Bot 0") botRow = r;
             }
+            const std::vector<UIRaceWeekendPlayerScrollerItem*>& items = screen->BoardRowItems();
+            if (items.size() < run.rows) run.rowItemsDiffer = "only " + std::to_string(items.size()) + " row objects";
+            for (size_t r = 0; r < run.rows && r < items.size(); ++r) {
+                const RaceWeekendBoardRowShown& shown = screen->BoardRows()[r];
+                const UIRaceWeekendPlayerScrollerItem& item = *items[r];
+                // The player's own row shows the player's own name; the others the entry's.
+                const bool same = item.GetGameObject().IsActiveSelf() && item.IsPassLine() == shown.passLine &&
+                                  item.m_position->GetText() == shown.texts.position && item.m_points->GetText() == shown.texts.points &&
+                                  (shown.isPlayer || item.m_playerName->GetText() == shown.texts.name);
+                if (!same) run.rowItemsDiffer += "row " + std::to_string(r) + " shows " + item.m_playerName->GetText() + "; ";
+            }
             // The pass line has no entry: nothing opens.
             screen->OpenScoreboardPopup(passLineRow);
             boot_rig::RunFor(host, 0.3);
             run.passLineOpenedNothing = EscScoreboard() == nullptr;
-            screen->OpenScoreboardPopup(botRow);
+            // The bot's row: a tap on its scores control.
+            if (botRow < items.size() && items[botRow]->m_scoresButton != nullptr) {
+                run.botRowTapped = EscTouch(host, items[botRow]->m_scoresButton->GetGameObject());
+            }
             boot_rig::RunUntil(host, [] { return EscScoreboard() != nullptr; }, boot_rig::FrameBudget{2.0});
             boot_rig::RunFor(host, 0.2);
             run.opened = EscScoreboardNow();
@@ -1709,8 +1729,9 @@ EscScoreboardRun PlayScoreboardPopup() {
     return run;
 }
 
-// The program with a player in a race weekend's opening round: a board row of the race weekend
-// screen opens the scoreboard popup for that row's entry and the opening round. It shows the
+// The program with a player in a race weekend's opening round: the race weekend screen's board
+// has a row object per row showing it, and a tap on a board row's scores opens the scoreboard
+// popup for that row's entry and the opening round. It shows the
 // entry's name, its own scores of the round's three races (the last raced one lit) and their
 // total, with the all-out tab disabled. The qualifying tab shows the spinner sized for one row,
 // then the entry's past qualifying scores from the fixture; the opening tab shows its own again,
@@ -1719,6 +1740,8 @@ TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageO
     const EscScoreboardRun run = PlayScoreboardPopup();
     ASSERT_TRUE(run.entered) << "the race weekend screen stays for a player in the opening round";
     ASSERT_GT(run.rows, 0u);
+    EXPECT_EQ(run.rowItemsDiffer, "");
+    EXPECT_TRUE(run.botRowTapped);
     EXPECT_TRUE(run.passLineOpenedNothing);
     ASSERT_TRUE(run.opened.open);
     EXPECT_EQ(run.opened.name, "Bot 0");
@@ -1896,7 +1919,19 @@ struct EscWorldRun {
     std::string focusedAfterExpiry;
     float yawAfterExpiry = -1.0f;
     std::string panelRace;
+    // Pictures (empty: the probed colour was drawn): the world screen as it opens (its backdrop,
+    // its select button), with the selected race's details panel, and the race's cards screen
+    // that the panel's start button leads to (its backdrop, its race button).
+    std::string worldCapture, worldSelectCapture, detailsCapture, cardsCapture, cardsRaceButtonCapture;
+    std::string afterStart;  // the screen the details panel's start button led to
 };
+
+// The world screen's backdrop, its details panel (95 % opaque) over it, and the race cards
+// screen's backdrop and race button, as their templates draw them.
+constexpr kiln::Color kEscWorldBackdrop{0.02f, 0.04f, 0.12f, 1.0f};
+constexpr kiln::Color kEscDetailsOverBackdrop{0.95f * 0.06f + 0.05f * 0.02f, 0.95f * 0.08f + 0.05f * 0.04f, 0.95f * 0.2f + 0.05f * 0.12f, 1.0f};
+constexpr kiln::Color kEscCardsBackdrop{0.03f, 0.05f, 0.14f, 1.0f};
+constexpr kiln::Color kEscCardsRaceButton{0.2f, 0.7f, 0.3f, 1.0f};
 
 EscWorldRun PlayWorldScreen() {
     const boot_rig::ProgramRows programRows;  // the simulation data row: the races' tracks and countries
@@ -1941,6 +1976,8 @@ EscWorldRun PlayWorldScreen() {
             for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
                 if (pin->IsFocused()) run.focusedPinAtOpening = pin->RaceId();
             }
+            run.worldCapture = EscCapture(host, "feature-race-world", 0.98f, 0.6f, kEscWorldBackdrop);
+            run.worldSelectCapture = EscCapture(host, "feature-race-world-select", 0.37f, 0.06f, kiln::Color::White());
             const auto step = [&](kiln::Button* button) {
                 EscWorldRun::Turn turn;
                 button->onClick.Invoke();
@@ -2000,6 +2037,17 @@ EscWorldRun PlayWorldScreen() {
             run.yawAfterExpiry = screen->m_globe->SphereYaw();
             screen->m_selectButton->onClick.Invoke();
             run.panelRace = screen->Shown().panelRace;
+            boot_rig::RunFor(host, 1.0);
+            run.detailsCapture = EscCapture(host, "feature-race-details", 0.99f, 0.3f, kEscDetailsOverBackdrop);
+            // The panel's start button: the race's cards screen.
+            if (screen->m_detailsPanel != nullptr && screen->m_detailsPanel->m_startRaceButton != nullptr) {
+                screen->m_detailsPanel->m_startRaceButton->onClick.Invoke();
+                boot_rig::RunUntil(host, [] { return EscScreenNow() == "CardsScreenFeatureRaces"; });
+                run.afterStart = EscScreenNow();
+                boot_rig::RunFor(host, 0.5);
+                run.cardsCapture = EscCapture(host, "feature-race-cards", 0.5f, 0.01f, kEscCardsBackdrop);
+                run.cardsRaceButtonCapture = EscCapture(host, "feature-race-cards-race", 0.62f, 0.05f, kEscCardsRaceButton);
+            }
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -2059,6 +2107,13 @@ TEST(ProgramFeatureRaceWorld, ListsByLongitudeWrapsTurnsTheShorterWayAndDropsThe
     EXPECT_EQ(run.focusedAfterExpiry, "race-ho");
     EXPECT_TRUE(EscYawNear(run.yawAfterExpiry, 10.0f)) << run.yawAfterExpiry;
     EXPECT_EQ(run.panelRace, "race-ho");
+
+    EXPECT_EQ(run.worldCapture, "");
+    EXPECT_EQ(run.worldSelectCapture, "");
+    EXPECT_EQ(run.detailsCapture, "") << "the selected race's details panel over the globe";
+    EXPECT_EQ(run.afterStart, "CardsScreenFeatureRaces");
+    EXPECT_EQ(run.cardsCapture, "");
+    EXPECT_EQ(run.cardsRaceButtonCapture, "");
 }
 
 }  // namespace
