@@ -1766,6 +1766,82 @@ TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageO
     EXPECT_EQ(run.historyRequestsAfter, 1u);
 }
 
+// ---- the league division results screen ----------------------------------------------------------
+
+// The league division rows' panel, as their template draws it.
+constexpr kiln::Color kEscDivisionRow{0.16f, 0.20f, 0.30f, 1.0f};
+
+struct EscDivisionListRun {
+    bool shown = false;
+    int32_t divisions = -1, current = -1;
+    std::vector<int32_t> rowDivisions;  // the shown row objects' divisions, top down
+    std::vector<int32_t> onRows;        // the rows lit "On"
+    std::vector<int32_t> recordDivisions;
+    std::string perksFaults;  // rows whose perks label disagrees with their record
+    std::string capture;
+};
+
+EscDivisionListRun PlayDivisionList() {
+    EscRig rig("division-list-player");
+    // A running league: the content then carries the league's divisions.
+    testing::FixtureLeague::Setup league;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    league.start = now - 3 * 86400;
+    league.end = now + 2 * 86400;
+    rig.backend.League().SetUp(league);
+    EscDivisionListRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager());
+            if (leagues == nullptr) return;
+            run.divisions = leagues->NumberOfDivisions();
+            run.current = static_cast<int32_t>(leagues->CurrentDivision());
+            QuarnScreenManager::GoToScreen(ScreenNames::LeagueDivisionResultsScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "LeagueDivisionResultsScreen"; }, boot_rig::FrameBudget{3.0});
+            auto* screen = dynamic_cast<UIGameLeagueDivisionResultsScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::LeagueDivisionResultsScreen));
+            if (screen == nullptr || EscScreenNow() != "LeagueDivisionResultsScreen") return;
+            run.shown = true;
+            boot_rig::RunFor(host, 0.3);
+            for (const DivisionLadderRow& row : screen->Rows()) run.recordDivisions.push_back(row.division);
+            for (UILeagueResultsDivisionScrollerItem* item : screen->RowItems()) {
+                if (!item->GetGameObject().IsActiveSelf() || !item->Shown()) continue;
+                const DivisionLadderRow& row = *item->Shown();
+                run.rowDivisions.push_back(row.division);
+                if (item->m_animator->GetBool("On")) run.onRows.push_back(row.division);
+                const auto& params = item->m_perks->GetLocalisationParams();
+                if (item->m_perks->GetCustomKey() != std::optional<std::string>(row.perks.key) || !params ||
+                    *params != QuarnText::Params{std::to_string(row.perks.bonus)}) {
+                    run.perksFaults += std::to_string(row.division) + " ";
+                }
+            }
+            // The first row's panel, right of its perks text.
+            run.capture = EscCapture(host, "league-division-list", 0.895f, 0.9f - 0.6f / (2.0f * static_cast<float>(std::max(run.divisions, 1))),
+                                     kEscDivisionRow);
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program's division results screen over the fixture's divisions (no prize claimed: the
+// overview's look): one row object per division, the highest at the top, each with its perks, the
+// player's current division lit, and the rows drawn where the list is.
+TEST(ProgramLeagueDivisionResults, TheListShowsEveryDivisionHighestFirstWithTheCurrentOneLit) {
+    const EscDivisionListRun run = PlayDivisionList();
+    ASSERT_TRUE(run.shown);
+    ASSERT_GT(run.divisions, 1);
+    std::vector<int32_t> expected;
+    for (int32_t d = run.divisions - 1; d >= 0; --d) expected.push_back(d);
+    EXPECT_EQ(run.rowDivisions, expected);
+    EXPECT_EQ(run.recordDivisions, expected);
+    EXPECT_EQ(run.onRows, std::vector<int32_t>{run.current});
+    EXPECT_EQ(run.perksFaults, "");
+    EXPECT_EQ(run.capture, "");
+}
+
 // ---- the league position updated screen ----------------------------------------------------------
 
 struct EscPositionRun {
