@@ -648,6 +648,8 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
     m_closing = false;
     m_openedCrate.reset();
     m_rows.clear();
+    // Rows of an earlier showing hide until this one fills them.
+    for (UILeagueResultsDivisionScrollerItem* item : m_rowItems) item->GetGameObject().SetActive(false);
     m_snapRow = -1;
     m_title = DivisionResultTitle::None;
     const LeaderboardManager* leagues = Leagues();

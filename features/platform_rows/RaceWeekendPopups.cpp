@@ -336,6 +336,7 @@ void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWe
     m_closing = false;
     if (data->results == nullptr) {
         m_flow.Show(nullptr, false);
+        FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, 0, true);
         return;
     }
     auto result = std::make_shared<RaceWeekendResultsData>(*data->results);

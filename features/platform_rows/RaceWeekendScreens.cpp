@@ -848,7 +848,10 @@ void UIGameRaceWeekendScreen::MakeRows() {
     const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
     const std::vector<RaceWeekendLeaderboardEntry>* board = bucket ? weekends->GetLeaderboard(*bucket) : nullptr;
     m_rows.clear();
-    if (event == nullptr || board == nullptr) return;
+    if (event == nullptr || board == nullptr) {
+        FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, 0, false);
+        return;
+    }
     // Every round before the all-out one has its pass line at the promotion threshold.
     const bool passLine = event->GetState(Game::ServerTime()) < ERaceWeekendState::AllOut;
     const int32_t entries = static_cast<int32_t>(board->size());
