@@ -27,6 +27,7 @@
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
 #include "features/collection/ui/MiniLoadoutCard.h"
 #include "features/home/profile/PlayerProfileRecord.h"
@@ -576,6 +577,9 @@ struct RwwDifficultyRun {
     UIGameRaceWeekendDifficultyScreen::Tab tabAfterRedirect = UIGameRaceWeekendDifficultyScreen::Tab::Summary;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
+    // The limitations popup's mini cards' names, and the names the active loadout's eight cards
+    // show on a mini card (a driver's short name, a component's name).
+    std::vector<std::string> miniCardNames, loadoutCardNames;
     std::string source;
     ScreenNames previous = ScreenNames::None;
     bool alreadyEntered = true;
@@ -749,6 +753,17 @@ RwwDifficultyRun PlayDifficulty() {
             run.challengesTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[2]->GetGameObject());
             boot_rig::RunFor(host, 0.2);
             run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
+            // A driver in the active loadout (no change routed), for the popup's first card.
+            if (const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager())) {
+                auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+                TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+                for (const std::shared_ptr<DriverCard>& d : cards->Drivers()) {
+                    if (loadout != nullptr && d != nullptr && !d->IsLegendary()) {
+                        loadout->SetDriver1(d);
+                        break;
+                    }
+                }
+            }
             run.helpTapped = race_weekend_rig::Touch(host, screen->m_assetLimitHelpButton->GetGameObject());
             boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
@@ -756,6 +771,18 @@ RwwDifficultyRun PlayDifficulty() {
             if (limits == nullptr || !limits->HasData()) return;
             run.limitationsOpened = true;
             boot_rig::RunFor(host, 0.2);
+            for (const LoadoutCardElement& element : limits->m_loadoutCardElements) {
+                run.miniCardNames.push_back(element.m_miniCard != nullptr ? element.m_miniCard->m_name->GetText() : "(none)");
+            }
+            if (const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager())) {
+                auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+                if (const TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr) {
+                    for (const std::shared_ptr<Card>& card : LoadoutManager::GetCardsInLoadout(*loadout, *cards)) {
+                        const auto* driver = dynamic_cast<const DriverCard*>(card.get());
+                        run.loadoutCardNames.push_back(card == nullptr ? "" : driver != nullptr ? driver->ShortFirstLongLastName() : card->Name);
+                    }
+                }
+            }
             run.source = limits->Data()->m_source;
             run.previous = limits->Data()->m_previousScreenName;
             run.alreadyEntered = limits->Data()->m_hasAlreadyEnteredIntoEvent;
@@ -981,6 +1008,9 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_EQ(run.prizes.coins, (std::vector<std::string>{"800", "800", "800"}));
     EXPECT_TRUE(run.helpTapped);
     ASSERT_TRUE(run.limitationsOpened);
+    ASSERT_EQ(run.loadoutCardNames.size(), 8u);
+    EXPECT_EQ(run.miniCardNames, run.loadoutCardNames) << "each of the loadout's cards on its mini card";
+    EXPECT_NE(run.loadoutCardNames[0], "") << "the loadout's first driver";
     EXPECT_EQ(run.source, "RaceWeekendDifficultyScreenHelpButton");
     EXPECT_EQ(run.previous, ScreenNames::RaceWeekendDifficultyScreen);
     EXPECT_FALSE(run.alreadyEntered);
