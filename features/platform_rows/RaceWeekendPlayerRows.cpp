@@ -1,6 +1,8 @@
 #include "features/platform_rows/RaceWeekendPlayerRows.h"
 
 #include "app/game/Game.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
 #include "base/Guid.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -49,7 +51,8 @@ const RaceWeekendRound* PlayerRowRound(const RaceWeekendData& event, const RaceW
 RaceWeekendPlayerRowFacts RaceWeekendPlayerRowFacts::FromGame() {
     RaceWeekendPlayerRowFacts facts;
     const PlayerWidgetProfiles& hooks = PlayerWidgetProfiles::Hooks();
-    if (hooks.ownQuarnId) facts.ownId = hooks.ownQuarnId().ToString();
+    // The player's own entry carries the save's player id.
+    if (const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) facts.ownId = save->GetQuarnId();
     if (const std::shared_ptr<PlayerProfile> own = hooks.profile ? hooks.profile(PlayerProfileType::Player) : nullptr) {
         facts.ownName = own->GetFormattedRaceName();
         facts.ownPremiumPass = own->HasCurrentPremiumPitPass;

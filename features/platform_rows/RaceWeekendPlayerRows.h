@@ -40,7 +40,7 @@ struct RaceWeekendPlayerRowFacts {
     std::string ownName;
     bool ownPremiumPass = false;
     std::string currentPitPassId;
-    // The game's: the save's id, the player profile, the current pit pass.
+    // The game's: the save's player id, the player profile, the current pit pass.
     static RaceWeekendPlayerRowFacts FromGame();
 };
 

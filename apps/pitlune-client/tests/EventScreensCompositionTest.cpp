@@ -38,9 +38,13 @@
 #include "features/platform_rows/LeagueScreens.h"
 #include "features/season/LeaderboardManager.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
+#include "features/game_rows/RaceWeekendScreenHooks.h"
 #include "features/platform_rows/RaceWeekendPlayerRows.h"
+#include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
@@ -1638,6 +1642,11 @@ struct EscScoreboardRun {
     // entry (what differs, empty when all agree); the bot's row's scores control tapped.
     std::string rowItemsDiffer;
     bool botRowTapped = false;
+    // The round results screen over the player's bucket: its shown row objects top down ("pass"
+    // for the pass line, "*" for the player's own row, else the name), and what the bucket's
+    // board and threshold make of them.
+    bool resultsShown = false;
+    std::vector<std::string> resultsRows, resultsExpected;
 };
 
 EscScoreboardRun PlayScoreboardPopup() {
@@ -1723,6 +1732,34 @@ EscScoreboardRun PlayScoreboardPopup() {
             boot_rig::RunFor(host, 0.5);
             run.pastAgain = EscScoreboardNow();
             run.historyRequestsAfter = historyRequests();
+
+            // The round's results over the same bucket.
+            Game::ScreenManager()->CloseAllPopups();
+            const auto* manager = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+            const std::shared_ptr<RaceWeekendPlayerData> player = manager != nullptr ? manager->CurrentRaceWeekendPlayerData() : nullptr;
+            const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
+            const std::vector<RaceWeekendLeaderboardEntry>* board = bucket ? manager->GetLeaderboard(*bucket) : nullptr;
+            if (board == nullptr) return;
+            const int32_t threshold = RaceWeekendManager::CalculatePromotionThreshold(*board);
+            for (size_t i = 0; i < board->size(); ++i) {
+                if (static_cast<int32_t>(i) == threshold) run.resultsExpected.push_back("pass");
+                run.resultsExpected.push_back((*board)[i].IsPlayer ? "*" : (*board)[i].DisplayName);
+            }
+            if (threshold >= static_cast<int32_t>(board->size())) run.resultsExpected.push_back("pass");
+            auto results = std::make_shared<RaceWeekendResultsData>();
+            results->RaceWeekendID = eventId;
+            results->BucketID = *bucket;
+            results->ResultsRound = ERaceWeekendRoundType::OpeningRound;
+            QuarnScreenManager::GoToScreen(ScreenNames::WeeklyEventRoundResults, std::make_shared<RaceWeekendResultsScreenData>(results));
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "WeeklyEventRoundResults"; }, boot_rig::FrameBudget{3.0});
+            auto* resultsScreen =
+                dynamic_cast<UIGameRaceWeekendResultsScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::WeeklyEventRoundResults));
+            if (resultsScreen == nullptr || EscScreenNow() != "WeeklyEventRoundResults") return;
+            run.resultsShown = true;
+            for (const UIRaceWeekendPlayerScrollerItem* item : resultsScreen->BoardRowItems()) {
+                if (!item->GetGameObject().IsActiveSelf()) continue;
+                run.resultsRows.push_back(item->IsPassLine() ? "pass" : item->IsPlayer() ? "*" : item->m_playerName->GetText());
+            }
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -1731,11 +1768,12 @@ EscScoreboardRun PlayScoreboardPopup() {
 
 // The program with a player in a race weekend's opening round: the race weekend screen's board
 // has a row object per row showing it, and a tap on a board row's scores opens the scoreboard
-// popup for that row's entry and the opening round. It shows the
-// entry's name, its own scores of the round's three races (the last raced one lit) and their
-// total, with the all-out tab disabled. The qualifying tab shows the spinner sized for one row,
-// then the entry's past qualifying scores from the fixture; the opening tab shows its own again,
-// and the qualifying tab once more needs no second request. The pass line opens nothing.
+// popup for that row's entry and the opening round. It shows the entry's name, its own scores of
+// the round's three races (the last raced one lit) and their total, with the all-out tab
+// disabled. The qualifying tab shows the spinner sized for one row, then the entry's past
+// qualifying scores from the fixture; the opening tab shows its own again, and the qualifying tab
+// once more needs no second request. The pass line opens nothing. The round results screen over
+// the bucket has its own rows: the pass line at the threshold, the player's own row.
 TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageOnce) {
     const EscScoreboardRun run = PlayScoreboardPopup();
     ASSERT_TRUE(run.entered) << "the race weekend screen stays for a player in the opening round";
@@ -1764,6 +1802,9 @@ TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageO
     EXPECT_EQ(run.backToOwn.cells, run.opened.cells);
     EXPECT_EQ(run.pastAgain.cells, run.past.cells);
     EXPECT_EQ(run.historyRequestsAfter, 1u);
+    ASSERT_TRUE(run.resultsShown);
+    EXPECT_EQ(std::count(run.resultsExpected.begin(), run.resultsExpected.end(), "*"), 1) << "the player is in the bucket";
+    EXPECT_EQ(run.resultsRows, run.resultsExpected) << "the results screen's board: the pass line at the threshold, the player's row";
 }
 
 // ---- the league division results screen ----------------------------------------------------------
