@@ -38,7 +38,9 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <utility>
 
@@ -47,6 +49,8 @@ namespace pitlune {
 namespace {
 
 constexpr std::string_view kLeagueScreensSection = "LeagueScreens";
+// The division rows' panel: dark enough for their white texts over the screen's backdrop.
+constexpr kiln::Color kDivisionRowColour{0.16f, 0.20f, 0.30f, 1.0f};
 
 LeaderboardManager* Leagues() { return dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager()); }
 
@@ -281,15 +285,7 @@ void UIGameLeaderboardScreen::ShowDivisions() {
     const int32_t current = static_cast<int32_t>(leagues->CurrentDivision());
     const int32_t n = leagues->NumberOfDivisions();
     for (int32_t r = 0; r < n; ++r) {
-        const int32_t division = DivisionOfRow(n, r);
-        const DivisionData* data = leagues->GetDivisionData(static_cast<Division>(division));
-        if (data == nullptr) continue;
-        DivisionLadderRow row;
-        row.division = division;
-        row.name = DivisionExtensions::LocalizedName(data->DivisionID());
-        row.perks = DivisionPerksFor(data->CardDropMultiplier());
-        row.flags = OverviewRowFlags(division, current);
-        m_divisionRows.push_back(std::move(row));
+        if (std::optional<DivisionLadderRow> row = DivisionLadderRowAt(leagues, r, false)) m_divisionRows.push_back(std::move(*row));
     }
     m_divisionSnap = n - current - 1;
 }
@@ -553,6 +549,76 @@ void UIGameLeagueEndedScreen::RefreshContent(const EventParameter& payload) {
 
 void UIGameLeagueEndedScreen::ClickContinue() { QuarnScreenManager::GoToScreen(ScreenNames::LeagueDivisionResultsScreen); }
 
+// --- the division rows ----------------------------------------------------------------------------
+
+std::optional<DivisionLadderRow> DivisionLadderRowAt(const LeaderboardManager* leagues, int32_t row, bool endOfLeagueList) {
+    if (leagues == nullptr || !leagues->IsDivisonDataReady()) return std::nullopt;
+    const int32_t n = leagues->NumberOfDivisions();
+    if (row < 0 || row >= n) return std::nullopt;
+    const int32_t division = DivisionOfRow(n, row);
+    const DivisionData* data = leagues->GetDivisionData(static_cast<Division>(division));
+    if (data == nullptr) return std::nullopt;
+    DivisionLadderRow shown;
+    shown.division = division;
+    shown.name = DivisionExtensions::LocalizedName(data->DivisionID());
+    shown.perks = DivisionPerksFor(data->CardDropMultiplier());
+    const int32_t current = static_cast<int32_t>(leagues->CurrentDivision());
+    const std::shared_ptr<WeeklyLeaguePrizeDetails>& prize = leagues->WeeklyLeagueClaimedPrize();
+    shown.flags = endOfLeagueList && prize != nullptr ? ResultsRowFlags(division, current, prize->GetDivisionChangeInRewards())
+                                                      : OverviewRowFlags(division, current);
+    return shown;
+}
+
+void UILeagueResultsDivisionScrollerItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_name);
+    remap(m_perks);
+    remap(m_icon);
+    remap(m_animator);
+}
+
+bool UILeagueResultsDivisionScrollerItem::SetIndex(int32_t index) { return SetIndex(index, Leagues()); }
+
+bool UILeagueResultsDivisionScrollerItem::SetIndex(int32_t index, const LeaderboardManager* leagues) {
+    m_shown = DivisionLadderRowAt(leagues, index, m_isEndOfLeagueDivisionScroll);
+    if (!m_shown) return false;
+    const DivisionLadderRow& row = *m_shown;
+    if (m_icon != nullptr) {
+        if (const Palette* palette = WidgetServices::GamePalette()) m_icon->SetSprite(palette->GetDivisionIcon(static_cast<Division>(row.division)));
+    }
+    if (m_name != nullptr) m_name->SetText(row.name);
+    if (m_perks != nullptr) {
+        m_perks->SetCustomKey(row.perks.key);
+        m_perks->SetLocalisationParams(std::to_string(row.perks.bonus));
+    }
+    if (m_animator != nullptr) {
+        m_animator->SetTrigger("Refresh");
+        m_animator->SetBool("On", row.flags.on);
+        m_animator->SetBool("StartOn", row.flags.startOn);
+        m_animator->SetBool("EndOn", row.flags.endOn);
+        m_animator->SetBool("Promoted", row.flags.promoted);
+        m_animator->SetBool("Demoted", row.flags.demoted);
+    }
+    return true;
+}
+
+UILeagueResultsDivisionScrollerItem& BuildLeagueResultsDivisionScrollerItem(kiln::GameObject& parent, kiln::Rect anchors, bool endOfLeagueList) {
+    kiln::GameObject& root = template_boxes::Panel(parent, "DivisionRow", anchors, kDivisionRowColour);
+    auto controller = std::make_shared<kiln::AnimatorController>("LeagueResultsDivisionRow");
+    for (const char* flag : {"On", "StartOn", "EndOn", "Promoted", "Demoted"}) controller->AddParameter(flag, kiln::AnimatorControllerParameterType::Bool);
+    controller->AddParameter("Refresh", kiln::AnimatorControllerParameterType::Trigger);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    auto& item = root.AddComponent<UILeagueResultsDivisionScrollerItem>();
+    item.m_animator = &root.AddComponent<QuarnAnimatedUI>();
+    item.m_animator->GetAnimator();
+    item.m_isEndOfLeagueDivisionScroll = endOfLeagueList;
+    item.m_icon = template_boxes::Panel(root, "Icon", {0.02f, 0.1f, 0.1f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    item.m_name = &template_boxes::LiteralWhiteLabel(root, "Name", {0.15f, 0.1f, 0.45f, 0.8f});
+    item.m_perks = &template_boxes::WhiteLabel(root, "Perks", {0.6f, 0.1f, 0.38f, 0.8f});
+    return item;
+}
+
 // --- the division results screen ----------------------------------------------------------------
 
 void UIGameLeagueDivisionResultsScreen::Awake() {
@@ -574,6 +640,7 @@ void UIGameLeagueDivisionResultsScreen::OnDestroy() {
 void UIGameLeagueDivisionResultsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_leagueScrollRect);
 }
 
 void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& payload) {
@@ -581,6 +648,8 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
     m_closing = false;
     m_openedCrate.reset();
     m_rows.clear();
+    // Rows of an earlier showing hide until this one fills them.
+    for (UILeagueResultsDivisionScrollerItem* item : m_rowItems) item->GetGameObject().SetActive(false);
     m_snapRow = -1;
     m_title = DivisionResultTitle::None;
     const LeaderboardManager* leagues = Leagues();
@@ -589,16 +658,24 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
     const int32_t change = prize != nullptr ? prize->GetDivisionChangeInRewards() : 0;
     const int32_t current = static_cast<int32_t>(leagues->CurrentDivision());
     const int32_t n = leagues->NumberOfDivisions();
+    // One row object per division, spawned once and reused; a row with nothing to show hides.
+    if (m_leagueScrollRect != nullptr) {
+        while (static_cast<int32_t>(m_rowItems.size()) < n) {
+            m_rowItems.push_back(&BuildLeagueResultsDivisionScrollerItem(*m_leagueScrollRect, {0.0f, 0.0f, 1.0f, 1.0f}, true));
+        }
+    }
+    for (int32_t r = 0; r < static_cast<int32_t>(m_rowItems.size()); ++r) {
+        UILeagueResultsDivisionScrollerItem& item = *m_rowItems[static_cast<size_t>(r)];
+        const bool shown = r < n && item.SetIndex(r, leagues);
+        item.GetGameObject().SetActive(shown);
+        if (shown) {
+            const float top = 1.0f - static_cast<float>(r) / static_cast<float>(n);
+            const float bottom = 1.0f - static_cast<float>(r + 1) / static_cast<float>(n);
+            kiln::EnsureRectTransform(item.GetGameObject()).SetLayout({0.0f, bottom}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        }
+    }
     for (int32_t r = 0; r < n; ++r) {
-        const int32_t division = DivisionOfRow(n, r);
-        const DivisionData* data = leagues->GetDivisionData(static_cast<Division>(division));
-        if (data == nullptr) continue;
-        DivisionLadderRow row;
-        row.division = division;
-        row.name = DivisionExtensions::LocalizedName(data->DivisionID());
-        row.perks = DivisionPerksFor(data->CardDropMultiplier());
-        row.flags = prize != nullptr ? ResultsRowFlags(division, current, change) : OverviewRowFlags(division, current);
-        m_rows.push_back(std::move(row));
+        if (std::optional<DivisionLadderRow> row = DivisionLadderRowAt(leagues, r, true)) m_rows.push_back(std::move(*row));
     }
     m_snapRow = DivisionResultsSnapRow(n, current, change);
     m_title = DivisionResultsTitle(change);
@@ -774,14 +851,26 @@ void BuildPositionUpdatedScreenTemplate(kiln::GameObject& root) {
     screen->m_playerItem = &template_boxes::LiteralWhiteLabel(*canvas, "PlayerItem", {0.1f, 0.25f, 0.8f, 0.08f});
 }
 
+// The division results screen: its continue button and the division list above it.
+void BuildDivisionResultsScreenTemplate(kiln::GameObject& root) {
+    BuildButtonScreenTemplate<UIGameLeagueDivisionResultsScreen>(root, ScreenNames::LeagueDivisionResultsScreen, "ContinueButton",
+                                                                 &UIGameLeagueDivisionResultsScreen::m_continueButton,
+                                                                 EventScreenBackdrops::LeagueDivisionResults);
+    auto* screen = root.GetComponent<UIGameLeagueDivisionResultsScreen>();
+    kiln::GameObject* canvas = screen != nullptr && screen->m_continueButton != nullptr
+                                   ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                   : nullptr;
+    if (canvas == nullptr) return;
+    screen->m_leagueScrollRect = &template_boxes::Box(*canvas, "DivisionList", {0.1f, 0.3f, 0.8f, 0.6f});
+}
+
 }  // namespace
 
 void UseLeagueScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardScreen, BuildLeaderboardScreenTemplate);
     Use<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen, "ContinueButton", &UIGameLeagueEndedScreen::m_continueButton,
                                  EventScreenBackdrops::LeagueEnded);
-    Use<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen, "ContinueButton",
-                                           &UIGameLeagueDivisionResultsScreen::m_continueButton, EventScreenBackdrops::LeagueDivisionResults);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeagueDivisionResultsScreen, BuildDivisionResultsScreenTemplate);
     HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardPositionUpdatedScreen, BuildPositionUpdatedScreenTemplate);
 }
 

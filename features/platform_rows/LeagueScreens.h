@@ -19,6 +19,8 @@
 #include "features/season/ui/LeagueResultScreens.h"
 #include "features/season/ui/PositionUpdatedScreen.h"
 #include "foundation/RouterSubscription.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <array>
@@ -36,7 +38,9 @@ class ReferenceRemap;
 }
 namespace pitlune {
 class CountdownTimer;
+class LeaderboardManager;
 class QuarnAnimatedUI;
+class QuarnImage;
 class QuarnText;
 class QuarnTextPro;
 }  // namespace pitlune
@@ -79,6 +83,47 @@ struct DivisionLadderRow {
     DivisionPerks perks;
     DivisionRowFlags flags;
 };
+
+// Row r of the division ladder as both league screens show it: division n − 1 − r of the n the
+// manager knows, so the highest is at the top; none without divisions, for a row outside the
+// list or a division without data. On the results list (endOfLeagueList) with a claimed prize
+// the flags follow the prize's change; otherwise the overview's (the current division on).
+std::optional<DivisionLadderRow> DivisionLadderRowAt(const LeaderboardManager* leagues, int32_t row, bool endOfLeagueList);
+
+// A division ladder row's scene part: the division's icon, name and perks, and its animator
+// ("Refresh" fired on each fill; "On", "StartOn", "EndOn", "Promoted", "Demoted").
+class UILeagueResultsDivisionScrollerItem : public kiln::Component {
+public:
+    UILeagueResultsDivisionScrollerItem() = default;
+    UILeagueResultsDivisionScrollerItem(const UILeagueResultsDivisionScrollerItem& other)
+        : kiln::Component(other),
+          m_name(other.m_name),
+          m_perks(other.m_perks),
+          m_icon(other.m_icon),
+          m_animator(other.m_animator),
+          m_isEndOfLeagueDivisionScroll(other.m_isEndOfLeagueDivisionScroll) {}
+
+    QuarnText* m_name = nullptr;
+    QuarnText* m_perks = nullptr;  // the perks key, with the bonus as its parameter
+    QuarnImage* m_icon = nullptr;
+    QuarnAnimatedUI* m_animator = nullptr;
+    bool m_isEndOfLeagueDivisionScroll = false;  // the division results screen's list
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Fills the row from the game's leaderboard manager; false when there is nothing to show
+    // (the row then keeps what it showed and the list hides it).
+    bool SetIndex(int32_t index);
+    bool SetIndex(int32_t index, const LeaderboardManager* leagues);
+    // What the last fill showed (none after a failed one).
+    const std::optional<DivisionLadderRow>& Shown() const { return m_shown; }
+
+private:
+    std::optional<DivisionLadderRow> m_shown;
+};
+
+// A division row's template under the parent at the anchors (left, bottom, width, height).
+UILeagueResultsDivisionScrollerItem& BuildLeagueResultsDivisionScrollerItem(kiln::GameObject& parent, kiln::Rect anchors,
+                                                                            bool endOfLeagueList);
 
 // Which of the screen's panels show and which tab button is lit ("On"), and the friends panel's
 // social login prompt.
@@ -227,9 +272,11 @@ class UIGameLeagueDivisionResultsScreen : public QuarnScreenBase {
 public:
     UIGameLeagueDivisionResultsScreen() = default;
     UIGameLeagueDivisionResultsScreen(const UIGameLeagueDivisionResultsScreen& other)
-        : QuarnScreenBase(other), m_continueButton(other.m_continueButton) {}
+        : QuarnScreenBase(other), m_continueButton(other.m_continueButton), m_leagueScrollRect(other.m_leagueScrollRect) {}
 
     kiln::Button* m_continueButton = nullptr;
+    // The division list's content: one row per division is spawned under it, highest first.
+    kiln::GameObject* m_leagueScrollRect = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
@@ -240,6 +287,8 @@ public:
     void CloseScreen();
 
     const std::vector<DivisionLadderRow>& Rows() const { return m_rows; }
+    // The list's row objects, one per division, highest first; hidden past the divisions known.
+    const std::vector<UILeagueResultsDivisionScrollerItem*>& RowItems() const { return m_rowItems; }
     int32_t SnapRow() const { return m_snapRow; }
     DivisionResultTitle Title() const { return m_title; }
     const std::string& SubtitleParameter() const { return m_subtitle; }
@@ -249,6 +298,7 @@ public:
 private:
     std::shared_ptr<UIOpenCratePopup::Data> m_openedCrate;
     std::vector<DivisionLadderRow> m_rows;
+    std::vector<UILeagueResultsDivisionScrollerItem*> m_rowItems;
     int32_t m_snapRow = -1;
     DivisionResultTitle m_title = DivisionResultTitle::None;
     std::string m_subtitle;

@@ -10,6 +10,7 @@
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
+#include "features/collection/ui/MiniLoadoutCard.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -189,6 +190,12 @@ void UILoadoutChallengeInfo::SetUp(const SponsorThemeConfig& theme, const RaceWe
         if (slot.m_cardName != nullptr) slot.m_cardName->SetText(card != nullptr ? card->Name : requirement.CardId);
         const bool equipped = std::find(met.begin(), met.end(), requirement.CardId) != met.end();
         LoadoutChallengePanelsShow(slot.m_equipped, equipped);
+        if (slot.m_card != nullptr) {
+            slot.m_card->GetGameObject().SetActive(card != nullptr);
+            if (card != nullptr) slot.m_card->SetCard(*card);
+            // Untested, the indicators stay as they are (off on a new card).
+            if (card != nullptr && shouldShowIfRequirementsMet) slot.m_card->SetEquipped(equipped);
+        }
     };
     if (shouldShowIfRequirementsMet) {
         const bool valid = challenge.IsLoadoutValidForChallenge(ActiveLoadoutChallengeCards(), met);
@@ -277,6 +284,7 @@ void LoadoutChallengePanelsRemap(const kiln::ReferenceRemap& remap, UILoadoutCha
     remap(panel.m_requirementsDescription);
     for (LoadoutChallengeCardSlot& slot : panel.m_loadoutCards) {
         remap(slot.m_root);
+        remap(slot.m_card);
         remap(slot.m_cardName);
         remap(slot.m_equipped);
     }
@@ -373,7 +381,8 @@ void BuildLoadoutChallengeInfo(kiln::GameObject& parent, const char* name, kiln:
         LoadoutChallengeCardSlot& slot = panel.m_loadoutCards[i];
         slot.m_root = &template_boxes::Panel(cards, "Card" + std::to_string(i + 1), {0.005f + 0.166f * static_cast<float>(i), 0.0f, 0.156f, 1.0f},
                                              kLoadoutChallengePanelsSlot);
-        slot.m_cardName = &template_boxes::LiteralWhiteLabel(*slot.m_root, "Name", {0.0f, 0.3f, 1.0f, 0.7f});
+        slot.m_card = &BuildMiniLoadoutCard(*slot.m_root, {0.05f, 0.42f, 0.9f, 0.56f});
+        slot.m_cardName = &template_boxes::LiteralWhiteLabel(*slot.m_root, "Name", {0.0f, 0.27f, 1.0f, 0.14f});
         slot.m_equipped = &template_boxes::Panel(*slot.m_root, "Equipped", {0.3f, 0.02f, 0.4f, 0.25f}, kLoadoutChallengePanelsEquipped);
         slot.m_root->SetActive(false);
     }

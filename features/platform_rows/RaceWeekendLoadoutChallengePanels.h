@@ -36,10 +36,14 @@ namespace pitlune {
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
+class UIMiniLoadoutCard;
 
-// One required card: the card's name stands in for the mini card, with its equipped mark.
+// One required card: its mini card (equipped when the tested loadout holds it), the card's full
+// name under it (the required id when the card is unknown, the mini card then hidden) and the
+// equipped mark.
 struct LoadoutChallengeCardSlot {
     kiln::GameObject* m_root = nullptr;
+    UIMiniLoadoutCard* m_card = nullptr;
     QuarnText* m_cardName = nullptr;
     kiln::GameObject* m_equipped = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
+#include "features/collection/ui/MiniLoadoutCard.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/race_weekends/GrandPrixPalette.h"
@@ -122,6 +123,7 @@ void UIGameRaceWeekendLimitationsPopup::RemapReferences(const kiln::ReferenceRem
         remap(element.m_root);
         remap(element.m_restrictedIcon);
         remap(element.m_allowedIcon);
+        remap(element.m_miniCard);
         remap(element.m_card);
     }
     remap(m_restrictionsIntroText);
@@ -164,6 +166,7 @@ void UIGameRaceWeekendLimitationsPopup::RefreshCards() {
             // A missing card leaves its element as it was.
             if (inLoadout[i] == nullptr) continue;
             LoadoutCardElement& element = m_loadoutCardElements[i];
+            if (element.m_miniCard != nullptr) element.m_miniCard->SetCard(*inLoadout[i]);
             if (element.m_card != nullptr) element.m_card->SetText(inLoadout[i]->Name);
             const bool isRestricted = std::any_of(restricted.begin(), restricted.end(), [&](const std::shared_ptr<Card>& card) {
                 return card != nullptr && card->GUID == inLoadout[i]->GUID;
@@ -335,7 +338,8 @@ void BuildLimitationsPopup(kiln::GameObject& root) {
         const float left = 0.25f * static_cast<float>(i % 4);
         const float bottom = i < 4 ? 0.52f : 0.02f;
         element.m_root = &template_boxes::Panel(cards, "LoadoutCard" + std::to_string(i + 1), {left + 0.01f, bottom, 0.23f, 0.46f}, kLockPopupsCard);
-        element.m_card = &template_boxes::LiteralWhiteLabel(*element.m_root, "Card", {0.0f, 0.3f, 1.0f, 0.7f});
+        element.m_miniCard = &BuildMiniLoadoutCard(*element.m_root, {0.1f, 0.4f, 0.8f, 0.58f});
+        element.m_card = &template_boxes::LiteralWhiteLabel(*element.m_root, "Card", {0.0f, 0.27f, 1.0f, 0.12f});
         element.m_restrictedIcon = &template_boxes::Panel(*element.m_root, "RestrictedIcon", {0.35f, 0.02f, 0.3f, 0.25f}, kLockPopupsRestricted);
         element.m_allowedIcon = &template_boxes::Panel(*element.m_root, "AllowedIcon", {0.35f, 0.02f, 0.3f, 0.25f}, kLockPopupsAllowed);
     }

@@ -37,6 +37,7 @@ namespace pitlune {
 class Card;
 class CountdownTimer;
 class QuarnText;
+class UIMiniLoadoutCard;
 
 // --- the race-lock popup ------------------------------------------------------------------------
 
@@ -79,11 +80,12 @@ public:
     std::function<RaceWeekendLimitationType(const Card&)> m_cardRestrictionDelegate;
 };
 
-// One card of the loadout: the card's name stands in for the mini card.
+// One card of the loadout: its mini card, and the card's full name under it.
 struct LoadoutCardElement {
     kiln::GameObject* m_root = nullptr;
     kiln::GameObject* m_restrictedIcon = nullptr;
     kiln::GameObject* m_allowedIcon = nullptr;
+    UIMiniLoadoutCard* m_miniCard = nullptr;
     QuarnText* m_card = nullptr;
 };
 

@@ -22,8 +22,10 @@
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "features/platform_rows/RaceWeekendPlayerRows.h"
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
 #include "features/season/SeriesList.h"
 #include "foundation/EventRouter.h"
@@ -33,6 +35,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <cmath>
 #include <utility>
@@ -301,7 +304,10 @@ RaceWeekendResultsFlow::Hooks ResultsFlowHooks() {
 UIGameRaceWeekendResultsScreen::UIGameRaceWeekendResultsScreen() : m_flow(race_weekend_popups::ResultsFlowHooks()) {}
 
 UIGameRaceWeekendResultsScreen::UIGameRaceWeekendResultsScreen(const UIGameRaceWeekendResultsScreen& other)
-    : QuarnScreenBaseOf(other), m_continueButton(other.m_continueButton), m_flow(race_weekend_popups::ResultsFlowHooks()) {}
+    : QuarnScreenBaseOf(other),
+      m_continueButton(other.m_continueButton),
+      m_leaderboardList(other.m_leaderboardList),
+      m_flow(race_weekend_popups::ResultsFlowHooks()) {}
 
 void UIGameRaceWeekendResultsScreen::Awake() {
     if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { NextScreen(); });
@@ -322,6 +328,7 @@ void UIGameRaceWeekendResultsScreen::OnDestroy() {
 void UIGameRaceWeekendResultsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_leaderboardList);
 }
 
 void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWeekendResultsScreenData>& data) {
@@ -329,6 +336,7 @@ void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWe
     m_closing = false;
     if (data->results == nullptr) {
         m_flow.Show(nullptr, false);
+        FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, 0, true);
         return;
     }
     auto result = std::make_shared<RaceWeekendResultsData>(*data->results);
@@ -348,6 +356,11 @@ void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWe
     showing.snapIndex = position.snapIndex;
     const int32_t entries = board != nullptr ? static_cast<int32_t>(board->size()) : 0;
     showing.boardRows = result->ResultsRound != ERaceWeekendRoundType::AllOutRound ? entries + 1 : entries;
+    // The board's row objects read these results and the board's threshold.
+    UIRaceWeekendPlayerScrollerItem::Results = result;
+    const int32_t threshold = board != nullptr ? RaceWeekendManager::CalculatePromotionThreshold(*board) : 0;
+    UIRaceWeekendPlayerScrollerItem::CurrentPromotionThreshold = threshold;
+    FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, BoardRowCount(entries, RoundHasPassLine(result->ResultsRound), threshold), true);
     m_showings.push_back(std::move(showing));
 }
 
@@ -473,6 +486,11 @@ void UseRaceWeekendPopups() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::WeeklyEventRoundResults, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendResultsScreen>(root, ScreenNames::WeeklyEventRoundResults, "ContinueButton",
                                                                   &UIGameRaceWeekendResultsScreen::m_continueButton, EventScreenBackdrops::RoundResults);
+        auto* screen = root.GetComponent<UIGameRaceWeekendResultsScreen>();
+        kiln::GameObject* canvas = screen != nullptr && screen->m_continueButton != nullptr
+                                       ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                       : nullptr;
+        if (canvas != nullptr) screen->m_leaderboardList = &template_boxes::Box(*canvas, "Leaderboard", {0.1f, 0.3f, 0.8f, 0.55f});
     });
 }
 

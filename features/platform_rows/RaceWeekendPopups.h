@@ -173,12 +173,16 @@ struct RaceWeekendResultsShowing {
     std::optional<RaceWeekendResultsFlow::After> after;  // where the close went
 };
 
+class UIRaceWeekendPlayerScrollerItem;
+
 class UIGameRaceWeekendResultsScreen : public QuarnScreenBaseOf<RaceWeekendResultsScreenData> {
 public:
     UIGameRaceWeekendResultsScreen();
     UIGameRaceWeekendResultsScreen(const UIGameRaceWeekendResultsScreen& other);
 
     kiln::Button* m_continueButton = nullptr;
+    // The results' bucket board: one row object per board row is spawned under it.
+    kiln::GameObject* m_leaderboardList = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
@@ -189,12 +193,15 @@ public:
 
     // Every showing of this screen object, the last one last.
     const std::vector<RaceWeekendResultsShowing>& Showings() const { return m_showings; }
+    // The board's row objects, spawned once and reused; those past the board's rows are hidden.
+    const std::vector<UIRaceWeekendPlayerScrollerItem*>& BoardRowItems() const { return m_rowItems; }
 
 private:
     void OpenCrate();
 
     RaceWeekendResultsFlow m_flow;
     std::vector<RaceWeekendResultsShowing> m_showings;
+    std::vector<UIRaceWeekendPlayerScrollerItem*> m_rowItems;
     RouterSubscription m_crateFinished;
     bool m_crateOpen = false;
     bool m_closing = false;

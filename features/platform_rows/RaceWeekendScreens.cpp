@@ -22,6 +22,7 @@
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
+#include "features/platform_rows/RaceWeekendPlayerRows.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
@@ -518,6 +519,7 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_tabPrizesParent);
     remap(m_prizesParent);
     remap(m_prizeTemplate);
+    remap(m_leaderboardList);
     remap(m_retrievingPrizesSpinner);
     for (kiln::GameObject** object : {&m_rounds.m_content, &m_rounds.m_currentRoundQualifyingObject, &m_rounds.m_currentRoundOpeningObject,
                                       &m_rounds.m_currentRoundAllOutObject, &m_rounds.m_currentRoundEnded, &m_rounds.m_qualifiedObject,
@@ -719,6 +721,7 @@ void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     if (m_tabLoadoutChallengeParent != nullptr) m_tabLoadoutChallengeParent->SetActive(tab == Tab::LoadoutChallenge);
     if (m_tabPrizesParent != nullptr) m_tabPrizesParent->SetActive(tab == Tab::Prizes);
     if (m_rounds.m_content != nullptr) m_rounds.m_content->SetActive(tab == Tab::Rounds);
+    if (m_leaderboardList != nullptr) m_leaderboardList->SetActive(tab == Tab::Summary);
 }
 
 void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
@@ -845,12 +848,18 @@ void UIGameRaceWeekendScreen::MakeRows() {
     const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
     const std::vector<RaceWeekendLeaderboardEntry>* board = bucket ? weekends->GetLeaderboard(*bucket) : nullptr;
     m_rows.clear();
-    if (event == nullptr || board == nullptr) return;
+    if (event == nullptr || board == nullptr) {
+        FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, 0, false);
+        return;
+    }
     // Every round before the all-out one has its pass line at the promotion threshold.
     const bool passLine = event->GetState(Game::ServerTime()) < ERaceWeekendState::AllOut;
     const int32_t entries = static_cast<int32_t>(board->size());
     const int32_t threshold = RaceWeekendManager::CalculatePromotionThreshold(*board);
     const int32_t count = BoardRowCount(entries, passLine, threshold);
+    // The board's row objects: each fills itself from the player's bucket at the threshold.
+    UIRaceWeekendPlayerScrollerItem::CurrentPromotionThreshold = threshold;
+    FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, count, false);
     for (int32_t r = 0; r < count; ++r) {
         const BoardRowSlot slot = ResolveBoardRow(r, entries, passLine, threshold);
         if (!slot.valid) continue;
@@ -1098,6 +1107,8 @@ void UseRaceWeekendScreens() {
             rounds.m_nextRoundAllOut = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundAllOut", {0.05f, 0.0f, 0.9f, 0.3f});
             rounds.m_nextRoundAllOutText = &template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundAllOut, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
             content.SetActive(false);
+            // The summary tab's board, in the tab content's place.
+            screen->m_leaderboardList = &template_boxes::Box(*canvas, "Leaderboard", {0.05f, 0.49f, 0.9f, 0.32f});
             // The event's boost of a team's cards (or of its featured drivers), between the tabs.
             BuildTeamSeriesLabel(*canvas, {0.35f, 0.9f, 0.3f, 0.06f});
             screen->m_tabLoadoutChallengeParent = &template_boxes::Box(*canvas, "LoadoutChallengeTab", {0.0f, 0.47f, 1.0f, 0.42f});

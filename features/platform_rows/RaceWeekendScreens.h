@@ -30,6 +30,8 @@ class GameObject;
 
 namespace pitlune {
 
+class UIRaceWeekendPlayerScrollerItem;
+
 class CountdownTimer;
 class QuarnImage;
 class UILoadoutChallengeInfoList;
@@ -272,7 +274,8 @@ public:
           m_mainQualifiedStatusParent(other.m_mainQualifiedStatusParent),
           m_mainQualifiedStatusText(other.m_mainQualifiedStatusText),
           m_difficultyName(other.m_difficultyName),
-          m_tabDifficulty(other.m_tabDifficulty) {}
+          m_tabDifficulty(other.m_tabDifficulty),
+          m_leaderboardList(other.m_leaderboardList) {}
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -334,6 +337,8 @@ public:
     // The player's tier: its name and its tab.
     QuarnText* m_difficultyName = nullptr;
     RaceWeekendDifficultyTab* m_tabDifficulty = nullptr;
+    // The summary tab's board: one row object per board row is spawned under it.
+    kiln::GameObject* m_leaderboardList = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -361,6 +366,8 @@ public:
     const std::optional<std::string>& ExitReason() const { return m_exitReason; }
     const RaceButtonState& RaceButton() const { return m_button; }
     const std::vector<RaceWeekendBoardRowShown>& BoardRows() const { return m_rows; }
+    // The board's row objects, spawned once and reused; those past the board's rows are hidden.
+    const std::vector<UIRaceWeekendPlayerScrollerItem*>& BoardRowItems() const { return m_rowItems; }
     int32_t BoardRequests() const { return m_boardRequests; }
     // The race the last race-button tap offered (none: every race of the round is played).
     const std::optional<int32_t>& OfferedRace() const { return m_offeredRace; }
@@ -377,6 +384,7 @@ private:
     std::optional<std::string> m_exitReason;
     RaceButtonState m_button;
     std::vector<RaceWeekendBoardRowShown> m_rows;
+    std::vector<UIRaceWeekendPlayerScrollerItem*> m_rowItems;
     BoardRefreshGate m_gate;
     int32_t m_boardRequests = 0;
     std::optional<int32_t> m_offeredRace;

@@ -33,12 +33,18 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/Input.h"
 #include "features/home/screen/UIHomeScreen.h"
+#include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/LeagueScreens.h"
 #include "features/season/LeaderboardManager.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
+#include "features/game_rows/RaceWeekendScreenHooks.h"
+#include "features/platform_rows/RaceWeekendPlayerRows.h"
+#include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
@@ -1632,6 +1638,15 @@ struct EscScoreboardRun {
     size_t historyRequests = 0, historyRequestsAfter = 0;
     bool passLineOpenedNothing = false;
     bool awaitingHeld = false;  // the spinner still up once the held request reached the fixture
+    // The board's row objects: one shown per board row, each showing its row's pass line or
+    // entry (what differs, empty when all agree); the bot's row's scores control tapped.
+    std::string rowItemsDiffer;
+    bool botRowTapped = false;
+    // The round results screen over the player's bucket: its shown row objects top down ("pass"
+    // for the pass line, "*" for the player's own row, else the name), and what the bucket's
+    // board and threshold make of them.
+    bool resultsShown = false;
+    std::vector<std::string> resultsRows, resultsExpected;
 };
 
 EscScoreboardRun PlayScoreboardPopup() {
@@ -1666,11 +1681,25 @@ EscScoreboardRun PlayScoreboardPopup() {
                 if (screen->BoardRows()[r].passLine) passLineRow = r;
                 if (!screen->BoardRows()[r].passLine && screen->BoardRows()[r].texts.name == "Bot 0") botRow = r;
             }
+            const std::vector<UIRaceWeekendPlayerScrollerItem*>& items = screen->BoardRowItems();
+            if (items.size() < run.rows) run.rowItemsDiffer = "only " + std::to_string(items.size()) + " row objects";
+            for (size_t r = 0; r < run.rows && r < items.size(); ++r) {
+                const RaceWeekendBoardRowShown& shown = screen->BoardRows()[r];
+                const UIRaceWeekendPlayerScrollerItem& item = *items[r];
+                // The player's own row shows the player's own name; the others the entry's.
+                const bool same = item.GetGameObject().IsActiveSelf() && item.IsPassLine() == shown.passLine &&
+                                  item.m_position->GetText() == shown.texts.position && item.m_points->GetText() == shown.texts.points &&
+                                  (shown.isPlayer || item.m_playerName->GetText() == shown.texts.name);
+                if (!same) run.rowItemsDiffer += "row " + std::to_string(r) + " shows " + item.m_playerName->GetText() + "; ";
+            }
             // The pass line has no entry: nothing opens.
             screen->OpenScoreboardPopup(passLineRow);
             boot_rig::RunFor(host, 0.3);
             run.passLineOpenedNothing = EscScoreboard() == nullptr;
-            screen->OpenScoreboardPopup(botRow);
+            // The bot's row: a tap on its scores control.
+            if (botRow < items.size() && items[botRow]->m_scoresButton != nullptr) {
+                run.botRowTapped = EscTouch(host, items[botRow]->m_scoresButton->GetGameObject());
+            }
             boot_rig::RunUntil(host, [] { return EscScoreboard() != nullptr; }, boot_rig::FrameBudget{2.0});
             boot_rig::RunFor(host, 0.2);
             run.opened = EscScoreboardNow();
@@ -1703,22 +1732,54 @@ EscScoreboardRun PlayScoreboardPopup() {
             boot_rig::RunFor(host, 0.5);
             run.pastAgain = EscScoreboardNow();
             run.historyRequestsAfter = historyRequests();
+
+            // The round's results over the same bucket.
+            Game::ScreenManager()->CloseAllPopups();
+            const auto* manager = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+            const std::shared_ptr<RaceWeekendPlayerData> player = manager != nullptr ? manager->CurrentRaceWeekendPlayerData() : nullptr;
+            const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
+            const std::vector<RaceWeekendLeaderboardEntry>* board = bucket ? manager->GetLeaderboard(*bucket) : nullptr;
+            if (board == nullptr) return;
+            const int32_t threshold = RaceWeekendManager::CalculatePromotionThreshold(*board);
+            for (size_t i = 0; i < board->size(); ++i) {
+                if (static_cast<int32_t>(i) == threshold) run.resultsExpected.push_back("pass");
+                run.resultsExpected.push_back((*board)[i].IsPlayer ? "*" : (*board)[i].DisplayName);
+            }
+            if (threshold >= static_cast<int32_t>(board->size())) run.resultsExpected.push_back("pass");
+            auto results = std::make_shared<RaceWeekendResultsData>();
+            results->RaceWeekendID = eventId;
+            results->BucketID = *bucket;
+            results->ResultsRound = ERaceWeekendRoundType::OpeningRound;
+            QuarnScreenManager::GoToScreen(ScreenNames::WeeklyEventRoundResults, std::make_shared<RaceWeekendResultsScreenData>(results));
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "WeeklyEventRoundResults"; }, boot_rig::FrameBudget{3.0});
+            auto* resultsScreen =
+                dynamic_cast<UIGameRaceWeekendResultsScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::WeeklyEventRoundResults));
+            if (resultsScreen == nullptr || EscScreenNow() != "WeeklyEventRoundResults") return;
+            run.resultsShown = true;
+            for (const UIRaceWeekendPlayerScrollerItem* item : resultsScreen->BoardRowItems()) {
+                if (!item->GetGameObject().IsActiveSelf()) continue;
+                run.resultsRows.push_back(item->IsPassLine() ? "pass" : item->IsPlayer() ? "*" : item->m_playerName->GetText());
+            }
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
     return run;
 }
 
-// The program with a player in a race weekend's opening round: a board row of the race weekend
-// screen opens the scoreboard popup for that row's entry and the opening round. It shows the
-// entry's name, its own scores of the round's three races (the last raced one lit) and their
-// total, with the all-out tab disabled. The qualifying tab shows the spinner sized for one row,
-// then the entry's past qualifying scores from the fixture; the opening tab shows its own again,
-// and the qualifying tab once more needs no second request. The pass line opens nothing.
+// The program with a player in a race weekend's opening round: the race weekend screen's board
+// has a row object per row showing it, and a tap on a board row's scores opens the scoreboard
+// popup for that row's entry and the opening round. It shows the entry's name, its own scores of
+// the round's three races (the last raced one lit) and their total, with the all-out tab
+// disabled. The qualifying tab shows the spinner sized for one row, then the entry's past
+// qualifying scores from the fixture; the opening tab shows its own again, and the qualifying tab
+// once more needs no second request. The pass line opens nothing. The round results screen over
+// the bucket has its own rows: the pass line at the threshold, the player's own row.
 TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageOnce) {
     const EscScoreboardRun run = PlayScoreboardPopup();
     ASSERT_TRUE(run.entered) << "the race weekend screen stays for a player in the opening round";
     ASSERT_GT(run.rows, 0u);
+    EXPECT_EQ(run.rowItemsDiffer, "");
+    EXPECT_TRUE(run.botRowTapped);
     EXPECT_TRUE(run.passLineOpenedNothing);
     ASSERT_TRUE(run.opened.open);
     EXPECT_EQ(run.opened.name, "Bot 0");
@@ -1741,6 +1802,85 @@ TEST(ProgramRaceWeekendScoreboard, ABoardRowOpensTheEntrysScoresAndItsPastStageO
     EXPECT_EQ(run.backToOwn.cells, run.opened.cells);
     EXPECT_EQ(run.pastAgain.cells, run.past.cells);
     EXPECT_EQ(run.historyRequestsAfter, 1u);
+    ASSERT_TRUE(run.resultsShown);
+    EXPECT_EQ(std::count(run.resultsExpected.begin(), run.resultsExpected.end(), "*"), 1) << "the player is in the bucket";
+    EXPECT_EQ(run.resultsRows, run.resultsExpected) << "the results screen's board: the pass line at the threshold, the player's row";
+}
+
+// ---- the league division results screen ----------------------------------------------------------
+
+// The league division rows' panel, as their template draws it.
+constexpr kiln::Color kEscDivisionRow{0.16f, 0.20f, 0.30f, 1.0f};
+
+struct EscDivisionListRun {
+    bool shown = false;
+    int32_t divisions = -1, current = -1;
+    std::vector<int32_t> rowDivisions;  // the shown row objects' divisions, top down
+    std::vector<int32_t> onRows;        // the rows lit "On"
+    std::vector<int32_t> recordDivisions;
+    std::string perksFaults;  // rows whose perks label disagrees with their record
+    std::string capture;
+};
+
+EscDivisionListRun PlayDivisionList() {
+    EscRig rig("division-list-player");
+    // A running league: the content then carries the league's divisions.
+    testing::FixtureLeague::Setup league;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    league.start = now - 3 * 86400;
+    league.end = now + 2 * 86400;
+    rig.backend.League().SetUp(league);
+    EscDivisionListRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager());
+            if (leagues == nullptr) return;
+            run.divisions = leagues->NumberOfDivisions();
+            run.current = static_cast<int32_t>(leagues->CurrentDivision());
+            QuarnScreenManager::GoToScreen(ScreenNames::LeagueDivisionResultsScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "LeagueDivisionResultsScreen"; }, boot_rig::FrameBudget{3.0});
+            auto* screen = dynamic_cast<UIGameLeagueDivisionResultsScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::LeagueDivisionResultsScreen));
+            if (screen == nullptr || EscScreenNow() != "LeagueDivisionResultsScreen") return;
+            run.shown = true;
+            boot_rig::RunFor(host, 0.3);
+            for (const DivisionLadderRow& row : screen->Rows()) run.recordDivisions.push_back(row.division);
+            for (UILeagueResultsDivisionScrollerItem* item : screen->RowItems()) {
+                if (!item->GetGameObject().IsActiveSelf() || !item->Shown()) continue;
+                const DivisionLadderRow& row = *item->Shown();
+                run.rowDivisions.push_back(row.division);
+                if (item->m_animator->GetBool("On")) run.onRows.push_back(row.division);
+                const auto& params = item->m_perks->GetLocalisationParams();
+                if (item->m_perks->GetCustomKey() != std::optional<std::string>(row.perks.key) || !params ||
+                    *params != QuarnText::Params{std::to_string(row.perks.bonus)}) {
+                    run.perksFaults += std::to_string(row.division) + " ";
+                }
+            }
+            // The first row's panel, right of its perks text.
+            run.capture = EscCapture(host, "league-division-list", 0.895f, 0.9f - 0.6f / (2.0f * static_cast<float>(std::max(run.divisions, 1))),
+                                     kEscDivisionRow);
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program's division results screen over the fixture's divisions (no prize claimed: the
+// overview's look): one row object per division, the highest at the top, each with its perks, the
+// player's current division lit, and the rows drawn where the list is.
+TEST(ProgramLeagueDivisionResults, TheListShowsEveryDivisionHighestFirstWithTheCurrentOneLit) {
+    const EscDivisionListRun run = PlayDivisionList();
+    ASSERT_TRUE(run.shown);
+    ASSERT_GT(run.divisions, 1);
+    std::vector<int32_t> expected;
+    for (int32_t d = run.divisions - 1; d >= 0; --d) expected.push_back(d);
+    EXPECT_EQ(run.rowDivisions, expected);
+    EXPECT_EQ(run.recordDivisions, expected);
+    EXPECT_EQ(run.onRows, std::vector<int32_t>{run.current});
+    EXPECT_EQ(run.perksFaults, "");
+    EXPECT_EQ(run.capture, "");
 }
 
 // ---- the league position updated screen ----------------------------------------------------------
@@ -1896,7 +2036,19 @@ struct EscWorldRun {
     std::string focusedAfterExpiry;
     float yawAfterExpiry = -1.0f;
     std::string panelRace;
+    // Pictures (empty: the probed colour was drawn): the world screen as it opens (its backdrop,
+    // its select button), with the selected race's details panel, and the race's cards screen
+    // that the panel's start button leads to (its backdrop, its race button).
+    std::string worldCapture, worldSelectCapture, detailsCapture, cardsCapture, cardsRaceButtonCapture;
+    std::string afterStart;  // the screen the details panel's start button led to
 };
+
+// The world screen's backdrop, its details panel (95 % opaque) over it, and the race cards
+// screen's backdrop and race button, as their templates draw them.
+constexpr kiln::Color kEscWorldBackdrop{0.02f, 0.04f, 0.12f, 1.0f};
+constexpr kiln::Color kEscDetailsOverBackdrop{0.95f * 0.06f + 0.05f * 0.02f, 0.95f * 0.08f + 0.05f * 0.04f, 0.95f * 0.2f + 0.05f * 0.12f, 1.0f};
+constexpr kiln::Color kEscCardsBackdrop{0.03f, 0.05f, 0.14f, 1.0f};
+constexpr kiln::Color kEscCardsRaceButton{0.2f, 0.7f, 0.3f, 1.0f};
 
 EscWorldRun PlayWorldScreen() {
     const boot_rig::ProgramRows programRows;  // the simulation data row: the races' tracks and countries
@@ -1941,6 +2093,8 @@ EscWorldRun PlayWorldScreen() {
             for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
                 if (pin->IsFocused()) run.focusedPinAtOpening = pin->RaceId();
             }
+            run.worldCapture = EscCapture(host, "feature-race-world", 0.98f, 0.6f, kEscWorldBackdrop);
+            run.worldSelectCapture = EscCapture(host, "feature-race-world-select", 0.37f, 0.06f, kiln::Color::White());
             const auto step = [&](kiln::Button* button) {
                 EscWorldRun::Turn turn;
                 button->onClick.Invoke();
@@ -2000,6 +2154,17 @@ EscWorldRun PlayWorldScreen() {
             run.yawAfterExpiry = screen->m_globe->SphereYaw();
             screen->m_selectButton->onClick.Invoke();
             run.panelRace = screen->Shown().panelRace;
+            boot_rig::RunFor(host, 1.0);
+            run.detailsCapture = EscCapture(host, "feature-race-details", 0.99f, 0.3f, kEscDetailsOverBackdrop);
+            // The panel's start button: the race's cards screen.
+            if (screen->m_detailsPanel != nullptr && screen->m_detailsPanel->m_startRaceButton != nullptr) {
+                screen->m_detailsPanel->m_startRaceButton->onClick.Invoke();
+                boot_rig::RunUntil(host, [] { return EscScreenNow() == "CardsScreenFeatureRaces"; });
+                run.afterStart = EscScreenNow();
+                boot_rig::RunFor(host, 0.5);
+                run.cardsCapture = EscCapture(host, "feature-race-cards", 0.5f, 0.01f, kEscCardsBackdrop);
+                run.cardsRaceButtonCapture = EscCapture(host, "feature-race-cards-race", 0.62f, 0.05f, kEscCardsRaceButton);
+            }
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -2059,6 +2224,13 @@ TEST(ProgramFeatureRaceWorld, ListsByLongitudeWrapsTurnsTheShorterWayAndDropsThe
     EXPECT_EQ(run.focusedAfterExpiry, "race-ho");
     EXPECT_TRUE(EscYawNear(run.yawAfterExpiry, 10.0f)) << run.yawAfterExpiry;
     EXPECT_EQ(run.panelRace, "race-ho");
+
+    EXPECT_EQ(run.worldCapture, "");
+    EXPECT_EQ(run.worldSelectCapture, "");
+    EXPECT_EQ(run.detailsCapture, "") << "the selected race's details panel over the globe";
+    EXPECT_EQ(run.afterStart, "CardsScreenFeatureRaces");
+    EXPECT_EQ(run.cardsCapture, "");
+    EXPECT_EQ(run.cardsRaceButtonCapture, "");
 }
 
 }  // namespace

@@ -20,13 +20,16 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
+#include "features/collection/ui/MiniLoadoutCard.h"
 #include "features/home/profile/PlayerProfileRecord.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/RaceWeekendGameModePanel.h"
@@ -121,6 +124,9 @@ std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> RwwChallenges(const Dr
 struct RwwPanelShown {
     bool shown = false;
     std::vector<std::string> cards;  // shown slots: "name" with "+" when equipped
+    // Shown slots' mini cards: "name:on|off|none" by their equip state, "-" for a hidden mini card
+    // (an unknown card).
+    std::vector<std::string> miniCards;
     std::string amountEquipped, requirements;
     bool met = false;
     std::string coins;  // the coins display's amount, empty when hidden
@@ -139,7 +145,18 @@ RwwPanelShown RwwPanelNow(const UILoadoutChallengeInfo& panel) {
     RwwPanelShown shown;
     shown.shown = panel.m_root->IsActiveSelf();
     for (const LoadoutChallengeCardSlot& slot : panel.m_loadoutCards) {
-        if (slot.m_root->IsActiveSelf()) shown.cards.push_back(slot.m_cardName->GetText() + (slot.m_equipped->IsActiveSelf() ? "+" : ""));
+        if (!slot.m_root->IsActiveSelf()) continue;
+        shown.cards.push_back(slot.m_cardName->GetText() + (slot.m_equipped->IsActiveSelf() ? "+" : ""));
+        if (!slot.m_card->GetGameObject().IsActiveSelf()) {
+            shown.miniCards.push_back("-");
+            continue;
+        }
+        // Equipped or equipping reads "on"; not equipped "off"; indicators off "none".
+        const int32_t state = slot.m_card->m_equippedAnimator->GetAnimator()->GetInteger(UIMiniLoadoutCard::k_equipStateParameter);
+        shown.miniCards.push_back(slot.m_card->m_name->GetText() + ":" +
+                                  (state == UIMiniLoadoutCard::k_equippedStateValue || state == UIMiniLoadoutCard::k_equippingStateValue ? "on"
+                                   : state == UIMiniLoadoutCard::k_unequippedStateValue                                                   ? "off"
+                                                                                                                                           : "none"));
     }
     shown.amountEquipped = panel.m_amountEquipped->GetText();
     shown.requirements = panel.m_requirementsDescription->GetText();
@@ -185,7 +202,7 @@ RwwRoundPrizesShown RwwPrizesNow(UIRaceWeekendRoundPrizeList* list) {
 
 struct RwwChallengesRun {
     std::string why;
-    std::string driverName;
+    std::string driverName, driverShortName;
     // The texts the program's tables give the panels' keys, as the test expects them.
     std::string oneOfTwo, oneOfOne, requirementsOne, requirementsAll;
     bool tabButtonShown = false, tabTapped = false, tabShown = false;
@@ -264,6 +281,7 @@ RwwChallengesRun PlayChallenges() {
             }
             loadout->SetDriver1(driver);
             run.driverName = driver->Name;
+            run.driverShortName = driver->ShortFirstLongLastName();
             const std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges = RwwChallenges(*driver);
             tier->SetLoadoutChallenges(challenges);
             tier->WinningPerRace = 1500;
@@ -489,6 +507,8 @@ TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoun
     EXPECT_FALSE(run.screen.qualifying.shown) << "a past stage";
     ASSERT_TRUE(run.screen.opening.shown);
     EXPECT_EQ(run.screen.opening.cards, (std::vector<std::string>{run.driverName + "+", "missing-part"}));
+    EXPECT_EQ(run.screen.opening.miniCards, (std::vector<std::string>{run.driverShortName + ":on", "-"}))
+        << "the equipped driver's card is marked; an unknown card has no mini card";
     EXPECT_EQ(run.screen.opening.amountEquipped, run.oneOfOne);
     EXPECT_EQ(run.screen.opening.requirements, run.requirementsOne);
     EXPECT_TRUE(run.screen.opening.met);
@@ -557,6 +577,9 @@ struct RwwDifficultyRun {
     UIGameRaceWeekendDifficultyScreen::Tab tabAfterRedirect = UIGameRaceWeekendDifficultyScreen::Tab::Summary;
     RwwRoundPrizesShown prizes;
     bool helpTapped = false, limitationsOpened = false;
+    // The limitations popup's mini cards' names, and the names the active loadout's eight cards
+    // show on a mini card (a driver's short name, a component's name).
+    std::vector<std::string> miniCardNames, loadoutCardNames;
     std::string source;
     ScreenNames previous = ScreenNames::None;
     bool alreadyEntered = true;
@@ -730,6 +753,17 @@ RwwDifficultyRun PlayDifficulty() {
             run.challengesTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[2]->GetGameObject());
             boot_rig::RunFor(host, 0.2);
             run.list = RwwListNow(screen->m_loadoutChallengeInfoList);
+            // A driver in the active loadout (no change routed), for the popup's first card.
+            if (const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager())) {
+                auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+                TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+                for (const std::shared_ptr<DriverCard>& d : cards->Drivers()) {
+                    if (loadout != nullptr && d != nullptr && !d->IsLegendary()) {
+                        loadout->SetDriver1(d);
+                        break;
+                    }
+                }
+            }
             run.helpTapped = race_weekend_rig::Touch(host, screen->m_assetLimitHelpButton->GetGameObject());
             boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
@@ -737,6 +771,18 @@ RwwDifficultyRun PlayDifficulty() {
             if (limits == nullptr || !limits->HasData()) return;
             run.limitationsOpened = true;
             boot_rig::RunFor(host, 0.2);
+            for (const LoadoutCardElement& element : limits->m_loadoutCardElements) {
+                run.miniCardNames.push_back(element.m_miniCard != nullptr ? element.m_miniCard->m_name->GetText() : "(none)");
+            }
+            if (const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager())) {
+                auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+                if (const TeamLoadout* loadout = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr) {
+                    for (const std::shared_ptr<Card>& card : LoadoutManager::GetCardsInLoadout(*loadout, *cards)) {
+                        const auto* driver = dynamic_cast<const DriverCard*>(card.get());
+                        run.loadoutCardNames.push_back(card == nullptr ? "" : driver != nullptr ? driver->ShortFirstLongLastName() : card->Name);
+                    }
+                }
+            }
             run.source = limits->Data()->m_source;
             run.previous = limits->Data()->m_previousScreenName;
             run.alreadyEntered = limits->Data()->m_hasAlreadyEnteredIntoEvent;
@@ -951,12 +997,20 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_TRUE(run.list.allOut.shown);
     ASSERT_EQ(run.list.qualifying.cards.size(), 2u);
     for (const std::string& card : run.list.qualifying.cards) EXPECT_EQ(card.back() == '+', false) << card << ": the loadout is not tested";
+    for (const std::string& card : run.list.qualifying.miniCards) {
+        if (card != "-") {
+            EXPECT_EQ(card.substr(card.rfind(':')), ":none") << card << ": indicators off, the loadout is not tested";
+        }
+    }
     EXPECT_EQ(run.list.qualifying.amountEquipped, "");
     EXPECT_FALSE(run.list.listMet);
     EXPECT_EQ(run.list.bannerName, "Qualifying Dash");
     EXPECT_EQ(run.prizes.coins, (std::vector<std::string>{"800", "800", "800"}));
     EXPECT_TRUE(run.helpTapped);
     ASSERT_TRUE(run.limitationsOpened);
+    ASSERT_EQ(run.loadoutCardNames.size(), 8u);
+    EXPECT_EQ(run.miniCardNames, run.loadoutCardNames) << "each of the loadout's cards on its mini card";
+    EXPECT_NE(run.loadoutCardNames[0], "") << "the loadout's first driver";
     EXPECT_EQ(run.source, "RaceWeekendDifficultyScreenHelpButton");
     EXPECT_EQ(run.previous, ScreenNames::RaceWeekendDifficultyScreen);
     EXPECT_FALSE(run.alreadyEntered);

@@ -1,0 +1,117 @@
+#pragma once
+// One row of a race weekend bucket leaderboard, as the race weekend screen (the player's bucket
+// in the running round) and the round results screen (the results' bucket) list them: the pass
+// line at the promotion threshold ("-", "----", "-", "-"; entries above it pass the round, none
+// before the all-out round's board), or an entry: its rank, name (the player's own from the
+// player profile, golden for the current premium pass holder), club, races and points. The
+// screen that spawns rows writes the statics all rows read: the results shown (results screen)
+// and the promotion threshold. The row's controls open the entry's player profile and its
+// scoreboard popup.
+//
+//     UIRaceWeekendPlayerScrollerItem::CurrentPromotionThreshold = threshold;
+//     bool valid = row.SetIndex(index);   // false: the list hides the row
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+class GameObject;
+}  // namespace kiln
+
+namespace pitlune {
+
+class QuarnAnimatedUI;
+class QuarnText;
+class RaceWeekendManager;
+class RaceWeekendResultsData;
+
+// What a row reads of the player around the board: the player's own id, name and premium pass,
+// and the current pit pass's id (empty when none runs).
+struct RaceWeekendPlayerRowFacts {
+    std::string ownId;
+    std::string ownName;
+    bool ownPremiumPass = false;
+    std::string currentPitPassId;
+    // The game's: the save's player id, the player profile, the current pit pass.
+    static RaceWeekendPlayerRowFacts FromGame();
+};
+
+class UIRaceWeekendPlayerScrollerItem : public kiln::Component {
+public:
+    static constexpr kiln::Color k_goldenColour{0.95f, 0.78f, 0.20f, 1.0f};
+    static constexpr kiln::Color k_ownNameColour{0.0f, 0.0f, 0.0f, 1.0f};
+    // Written by the screen that spawns rows: the results screen's results, and the threshold.
+    inline static std::shared_ptr<const RaceWeekendResultsData> Results;
+    inline static int32_t CurrentPromotionThreshold = 0;
+
+    UIRaceWeekendPlayerScrollerItem() = default;
+    UIRaceWeekendPlayerScrollerItem(const UIRaceWeekendPlayerScrollerItem& other)
+        : kiln::Component(other),
+          m_position(other.m_position),
+          m_playerName(other.m_playerName),
+          m_clubDisplay(other.m_clubDisplay),
+          m_clubName(other.m_clubName),
+          m_races(other.m_races),
+          m_points(other.m_points),
+          m_profileButton(other.m_profileButton),
+          m_scoresButton(other.m_scoresButton),
+          m_isRewardData(other.m_isRewardData) {}
+
+    QuarnText* m_position = nullptr;
+    QuarnText* m_playerName = nullptr;
+    kiln::GameObject* m_clubDisplay = nullptr;
+    QuarnText* m_clubName = nullptr;
+    QuarnText* m_races = nullptr;
+    QuarnText* m_points = nullptr;
+    // The controls: the player's profile, the entry's scoreboard (both optional).
+    kiln::Button* m_profileButton = nullptr;
+    kiln::Button* m_scoresButton = nullptr;
+    bool m_isRewardData = false;  // a row of the results screen
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Binds the controls (once the row's parts are in place, built or copied).
+    void Start() override;
+
+    // Fills the row from the game's race weekend manager; false when there is nothing to show.
+    bool SetIndex(int32_t index);
+    bool SetIndex(int32_t index, const RaceWeekendManager* weekends, const RaceWeekendPlayerRowFacts& facts);
+    // The entry's profile popup (an id that is not a GUID is logged and opens nothing).
+    void OpenPlayerPopup();
+    // The entry's scoreboard popup for the current round's type (else the player's last entered
+    // round's); without an entry the error is logged.
+    void OpenRaceWeekendScoreboardPopup();
+
+    // What the last fill showed: the entry (none for the pass line or a failed fill), the pass
+    // line, the player's own row, a golden name.
+    const std::optional<RaceWeekendLeaderboardEntry>& Entry() const { return m_leaderboardEntry; }
+    bool IsPassLine() const { return m_passLine; }
+    bool IsPlayer() const { return m_isPlayer; }
+    bool IsGolden() const { return m_golden; }
+
+private:
+    QuarnAnimatedUI* Animator();
+    QuarnAnimatedUI* m_quarnAnimatedUI = nullptr;
+    std::optional<RaceWeekendLeaderboardEntry> m_leaderboardEntry;
+    bool m_passLine = false;
+    bool m_isPlayer = false;
+    bool m_golden = false;
+};
+
+// A row's template under the parent at the anchors (left, bottom, width, height): its panel with
+// the animator ("Promotion", "Highlight"), the texts, the club display and the two controls.
+UIRaceWeekendPlayerScrollerItem& BuildRaceWeekendPlayerScrollerItem(kiln::GameObject& parent, kiln::Rect anchors, bool rewardData);
+
+// A board's rows under its list: the row objects grow to `count` (spawned under the list, kept
+// in `items`), each an equal share of the list from the top, filled by SetIndex; those past
+// `count` and those with nothing to show are hidden. Without a list, nothing is spawned.
+void FillRaceWeekendPlayerRows(kiln::GameObject* list, std::vector<UIRaceWeekendPlayerScrollerItem*>& items, int32_t count, bool rewardData);
+
+}  // namespace pitlune
