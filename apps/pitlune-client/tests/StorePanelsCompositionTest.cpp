@@ -759,7 +759,7 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
 
 // A coin price over the balance (as a card upgrade's) opens the coin mini store for the missing
 // coins, which asks the server for their cash price and shows it; its store button shows the
-// store at the coin packs.
+// store at the coin packs. Closed before its quote arrives, it leaves no loading popup behind.
 TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToTheStoreAtTheCoinPacks) {
     // This test's fixture answers the quote with the player's own profile.
     UseCoinMiniStorePopup();
@@ -769,7 +769,7 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-coin-mini-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     std::ostringstream out;
-    bool reached = false, opened = false, quoted = false, barInFront = false;
+    bool reached = false, opened = false, quoted = false, barInFront = false, loadingWhileWaiting = false, nothingLeftOpen = false;
     std::vector<testing::RecordedRequest> priceRequests;
     std::string amountText, priceText;
     SpcArrival arrival;
@@ -804,12 +804,33 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
         SpcStoreMoves moves;
         mini->m_storeButton->onClick.Invoke();
         arrival = SpcArriveInStore(host, moves, 0);
+
+        // Opened again with its quote held at the server: closed by the player before the quote,
+        // it takes its loading popup with it.
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return SpcCurrentScreen() == ScreenNames::HomeScreen; }, {.gameSeconds = 10.0}));
+        Game::ScreenManager()->CloseAllPopups();
+        host.RunFrames(2, 30.0);
+        testing::ScriptedReply held;
+        held.body = testing::FixtureBackend::WithSessionNonce(reply.dump(), testing::FixtureBackend::MakeNonce());
+        held.hold = true;
+        fixture.Script("api/game/currencyprice", held);
+        rows::StorePurchasesOfGame().openMiniStore(trigger);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupCoins>(PopupNames::MiniStorePopupCoins)) != nullptr; },
+                                       {.gameSeconds = 10.0}));
+        host.RunFrames(3, 30.0);
+        loadingWhileWaiting = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+        mini->m_closeButton->onClick.Invoke();
+        host.RunFrames(3, 30.0);
+        nothingLeftOpen = !Game::ScreenManager()->IsAnyPopupOpen();
     }, out);
     fixture.ReleaseHeld();
     std::filesystem::remove_all(data);
     ASSERT_TRUE(reached) << out.str();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(quoted) << out.str();
+    EXPECT_TRUE(loadingWhileWaiting) << "the loading popup while the quote is on its way";
+    EXPECT_TRUE(nothingLeftOpen) << "no loading popup left behind";
     ASSERT_EQ(priceRequests.size(), 1u);
     const nlohmann::json asked = nlohmann::json::parse(priceRequests[0].body, nullptr, false);
     EXPECT_EQ(asked.value("softCurrency", int64_t{-1}), 300) << "the missing coins";
