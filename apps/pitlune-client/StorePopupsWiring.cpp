@@ -153,6 +153,14 @@ store::MiniStoreServices MiniStoreServicesOfGame() {
     return s;
 }
 
+// A mini store whose store has closed (bought, or gone to the full store) closes; one opened
+// without its data (no missing amount to sell) has nothing to show and closes too, logged.
+template <typename Popup>
+void CloseWhenDone(Popup& popup, std::string_view section) {
+    if (!popup.HasData()) QZLogUtil::LogWarning(section, "Opened without the purchase it stands for (no missing amount): closed");
+    popup.Close();
+}
+
 // ---- the templates' boxes ----
 
 // The popup's root as the screen manager expects it, with the component; returns its canvas with
@@ -262,7 +270,7 @@ void UIGameMiniStorePopupCoins::Update() {
         SpwSetText(m_purchasePriceLabel, m_shownPrice.empty() ? std::string()
                                                               : QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), m_shownPrice));
     }
-    if (!m_behaviour->IsOpen()) Close();
+    if (!m_behaviour->IsOpen()) CloseWhenDone(*this, "UIMiniStorePopupCoins");
 }
 
 // Closed before its quote came, the store leaves no loading popup behind.
@@ -330,10 +338,10 @@ void UIGameMiniStorePopupBucks::PurchaseShownOffer() {
     });
 }
 
-// A pack bought closes the store, and with it the popup.
+// A pack bought closes the store, and with it the popup (so does an opening without data).
 void UIGameMiniStorePopupBucks::Update() {
     QuarnPopupBase::Update();
-    if (m_behaviour && IsOpen() && !m_behaviour->IsOpen()) Close();
+    if (m_behaviour && IsOpen() && !m_behaviour->IsOpen()) CloseWhenDone(*this, "UIMiniStorePopupBucks");
 }
 
 void UIGameMiniStorePopupBucks::OnWillTransitionOut() {

@@ -680,10 +680,10 @@ void SpcExpectArrivalAt(const SpcArrival& arrival, StoreSection section, const s
     EXPECT_NEAR(arrival.page, arrival.pageAtSection, 1.0f) << "the page is at the section";
 }
 
-// A paid name change short of the fee opens the cash mini store over the name popup, with the
-// store's cash packs chosen for the missing cash; the top bar draws in front of it while it is
-// open. Its store button closes every popup and shows the store at the cash packs; the top bar
-// is drawn by the main camera again.
+// Opened without its data the cash mini store closes. A paid name change short of the fee opens
+// it over the name popup, with the store's cash packs chosen for the missing cash; the top bar
+// draws in front of it while it is open. Its store button closes every popup and shows the store
+// at the cash packs; the top bar is drawn by the main camera again.
 TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAtTheCashPacks) {
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
@@ -693,13 +693,18 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-cash-mini-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     std::ostringstream out;
-    bool reached = false, opened = false, barInFront = false, barBack = true;
+    bool reached = false, opened = false, barInFront = false, barBack = true, closedWithoutData = false;
     std::size_t packsShown = 0, packsExpected = 99;
     bool firstPackButton = false;
     SpcArrival arrival;
     SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         SpcHomeAtRest(host);
         reached = true;
+        // Opened without its data (no missing amount), it has nothing to sell and closes.
+        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupBucks);
+        host.RunFrames(6, 30.0);
+        closedWithoutData = !Game::ScreenManager()->IsPopupOpen(PopupNames::MiniStorePopupBucks) &&
+                            Game::ScreenManager()->GetPopup(PopupNames::MiniStorePopupBucks) != nullptr;
         using State = EditPlayerNameFlow::State;
         // Opens the name popup, sends `name` and waits for the confirmation.
         const auto confirmationOf = [&](const std::string& name) -> UIEditPlayerNamePopup* {
@@ -749,6 +754,7 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
     std::filesystem::remove_all(data);
     ASSERT_TRUE(reached) << out.str();
     ASSERT_TRUE(opened);
+    EXPECT_TRUE(closedWithoutData) << "loaded, and closed for want of its data";
     EXPECT_TRUE(barInFront) << "the top bar in front of the mini store";
     EXPECT_GE(packsExpected, 1u) << "the fixture sells cash packs";
     EXPECT_EQ(packsShown, packsExpected) << "the packs chosen for the one buck missing";
