@@ -153,6 +153,14 @@ store::MiniStoreServices MiniStoreServicesOfGame() {
     return s;
 }
 
+// The cash mini store's offer as the offers' analytics place it: the popup, one offer.
+store::OfferPlacementInfo MiniStoreOfferPlacement() { return {store::UIMiniStorePopupBucks::k_analyticsSourceName, 1, 1, 1}; }
+
+template <typename Report>
+void SpwReportOffer(Report report) {
+    if (const store::OffersManager* offers = SpwOffers()) report(offers->AnalyticsHooks());
+}
+
 // A mini store whose store has closed (bought, or gone to the full store) closes; one opened
 // without its data (no missing amount to sell) has nothing to show and closes too, logged.
 template <typename Popup>
@@ -327,12 +335,25 @@ void UIGameMiniStorePopupBucks::OnDataReceived(const std::shared_ptr<rows::MiniS
     const std::shared_ptr<store::OfferReceipt>& offer = m_behaviour->ShownOffer();
     SpwSetActive(m_offerContainer, offer != nullptr);
     SpwSetText(m_offerLabel, offer != nullptr && offer->Offer ? offer->Offer->DisplayName : std::string());
+    // The offer shown, then seen.
+    if (offer == nullptr) return;
+    SpwReportOffer([&offer](const store::StoreAnalyticsHooks& hooks) {
+        if (hooks.offerShown) hooks.offerShown(*offer, MiniStoreOfferPlacement());
+        if (hooks.offerSeen) hooks.offerSeen(*offer, MiniStoreOfferPlacement());
+    });
 }
 
 void UIGameMiniStorePopupBucks::PurchaseShownOffer() {
     if (!m_behaviour || !IsOpen() || !m_behaviour->ShownOffer()) return;
+    const std::shared_ptr<store::OfferReceipt> offer = m_behaviour->ShownOffer();
+    SpwReportOffer([&offer](const store::StoreAnalyticsHooks& hooks) {
+        if (hooks.offerPurchaseStarted) hooks.offerPurchaseStarted(*offer, MiniStoreOfferPlacement(), nullptr);
+    });
     kiln::Ref<UIGameMiniStorePopupBucks> self(this);
-    PurchaseOfferOfGame(m_behaviour->ShownOffer(), [self] {
+    PurchaseOfferOfGame(offer, [self, offer] {
+        SpwReportOffer([&offer](const store::StoreAnalyticsHooks& hooks) {
+            if (hooks.offerPurchaseCompleted) hooks.offerPurchaseCompleted(*offer, MiniStoreOfferPlacement(), nullptr);
+        });
         QuarnScreenManager::ClosePopup(PopupNames::MiniStorePopupCoins);
         if (UIGameMiniStorePopupBucks* popup = self.Get(); popup != nullptr && popup->IsOpen()) popup->Close();
     });

@@ -6,7 +6,9 @@
 //   name change's fee, a race entry...): the coin mini store quotes the missing coins in cash
 //   ("api/game/currencyprice") and buys them ("api/game/purchasecoins") once the cash check
 //   passes; the cash mini store shows up to three cash packs and the smallest current offer that
-//   covers the missing cash. Either closes after its purchase; its store button closes every
+//   covers the missing cash (reported to the offers' analytics as shown and seen, and its
+//   purchase's start and end, placed in "MiniStorePopUp"). Either closes after its purchase; its
+//   store button closes every
 //   popup and shows the store at the coin or the cash packs. While one is open the top bar draws
 //   in front of it (the bars' own rule, over the screen manager's open popups).
 // - PowerUpExpiredPopUp, opened by the power-ups manager with the ended types (a

@@ -681,21 +681,26 @@ void SpcExpectArrivalAt(const SpcArrival& arrival, StoreSection section, const s
 }
 
 // Opened without its data the cash mini store closes. A paid name change short of the fee opens
-// it over the name popup, with the store's cash packs chosen for the missing cash; the top bar
-// draws in front of it while it is open. Its store button closes every popup and shows the store
+// it over the name popup, with the store's cash packs chosen for the missing cash and the offer
+// that covers it (reported shown and seen there); the top bar draws in front of it while it is open. Its store button closes every popup and shows the store
 // at the cash packs; the top bar is drawn by the main camera again.
 TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAtTheCashPacks) {
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     const std::time_t now = std::time(nullptr);
-    SocServe(fixture, {"cash-small", "cash-large"}, nlohmann::json::array(), now);
+    // A store offer granting 50 cash: it covers the one buck missing.
+    nlohmann::json cashOffer = SocBonusOffer("cash-offer", "", 100, nlohmann::json::array({SocReward(1, "", 50)}), now);
+    cashOffer["storeId"] = nullptr;
+    SocServe(fixture, {"cash-small", "cash-large"}, nlohmann::json::array({cashOffer}), now);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-cash-mini-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     std::ostringstream out;
     bool reached = false, opened = false, barInFront = false, barBack = true, closedWithoutData = false;
     std::size_t packsShown = 0, packsExpected = 99;
-    bool firstPackButton = false;
+    bool firstPackButton = false, offerShown = false;
+    std::string offerName;
+    std::vector<std::string> offerReports;
     SpcArrival arrival;
     SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         SpcHomeAtRest(host);
@@ -731,6 +736,17 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
         ASSERT_NE(flags, nullptr);
         flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
         Game::BackendSessionState()->PremiumCurrency = testing::FixtureNameChanges::kFee - 1;
+        auto* offers = dynamic_cast<store::OffersManager*>(Game::OffersManager());
+        ASSERT_NE(offers, nullptr);
+        store::StoreAnalyticsHooks hooks;
+        const auto report = [&offerReports](const char* what) {
+            return [&offerReports, what](const store::OfferReceipt& receipt, const store::OfferPlacementInfo& placement) {
+                if (placement.source != "Store") offerReports.push_back(std::string(what) + " " + receipt.OfferId() + " " + placement.source);
+            };
+        };
+        hooks.offerShown = report("shown");
+        hooks.offerSeen = report("seen");
+        offers->SetAnalyticsHooks(std::move(hooks));
         popup = confirmationOf("Secondname");
         ASSERT_NE(popup, nullptr) << out.str();
         popup->m_confirmNameButtonPaid->onClick.Invoke();
@@ -744,6 +760,8 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
         packsExpected = store::ChooseMiniStorePacks(store->PremiumCurrency(), 1).size();
         packsShown = mini->Behaviour()->ShownPacks().size();
         firstPackButton = mini->m_packButtons[0]->GetGameObject().IsActiveSelf();
+        offerShown = mini->m_offerContainer->IsActiveSelf();
+        offerName = mini->m_offerLabel->GetText();
 
         SpcStoreMoves moves;
         mini->m_storeButton->onClick.Invoke();
@@ -759,6 +777,9 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
     EXPECT_GE(packsExpected, 1u) << "the fixture sells cash packs";
     EXPECT_EQ(packsShown, packsExpected) << "the packs chosen for the one buck missing";
     EXPECT_TRUE(firstPackButton);
+    EXPECT_TRUE(offerShown) << "the offer that covers the missing cash";
+    EXPECT_EQ(offerName, "Bonus cash-offer");
+    EXPECT_EQ(offerReports, (std::vector<std::string>{"shown cash-offer MiniStorePopUp", "seen cash-offer MiniStorePopUp"}));
     SpcExpectArrivalAt(arrival, StoreSection::PremiumCurrency, out.str());
     EXPECT_FALSE(barBack) << "the top bar back with the main camera";
 }
