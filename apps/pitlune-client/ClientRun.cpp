@@ -13,6 +13,7 @@
 #include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/HomeShowroom.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
+#include "apps/pitlune-client/StorePopupsWiring.h"
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
@@ -224,6 +225,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
+    UseStorePopups();                  // the mini stores and the expired power-ups, with their ways into the store
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseFirstRunIntroScreen();          // the first run's intro screen: the terms and the start
     UseTutorialOverlays(clientfolders::InSource("/data/client/ftue/summary_pages.json"));  // the tutorials' overlays and popups

@@ -5,9 +5,14 @@
 // button the pit pass manager; a move's web store data shows the free-gift panel and button as it
 // says. The other ways into the store carry that state too, and the page goes to the section
 // (and offer) a move names, reporting the offers seen and the pit pass sighting as it moves.
+// The popups other features open carry their own ways in: the cash mini store of a paid name
+// change short of the fee, the coin mini store of a coin price short of the balance, and the
+// expired power-ups' buy, each to the store at its section.
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
+#include "apps/pitlune-client/StorePopupsWiring.h"
+#include "apps/pitlune-client/HomePopups.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
@@ -21,7 +26,12 @@
 #include "engine/ui/EventSystem.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnButton.h"
+#include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
+#include "features/home/profile/EditPlayerNameFlow.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "testing/backend/FixtureNameChangeRoutes.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/chains/HomeChainNeighbours.h"
@@ -573,6 +583,360 @@ TEST(StorePanelsCompositionTest, TheTradingIntroductionAndTheQuickMenuBringTheir
     EXPECT_TRUE(atCrates) << "the page is at the crates section";
     EXPECT_EQ(highlightedAtBoosts, "Boosts");
     EXPECT_EQ(highlightedAtCrates, "Crates") << "the earlier highlight is reset";
+}
+
+// ---- the popups' ways into the store ----
+
+// The moves to the store screen (either way the UI events carry them), each as its data.
+class SpcStoreMoves {
+public:
+    SpcStoreMoves()
+        : m_subscription(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& payload) {
+                             if (const auto* goTo = std::any_cast<EventPayloadGoToScreen>(&payload)) {
+                                 if (goTo->m_target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>(goTo->m_payload));
+                             } else if (const auto* pair = std::any_cast<EventParameterArray>(&payload); pair != nullptr && pair->size() == 2) {
+                                 const auto* target = std::any_cast<ScreenNames>(&(*pair)[0]);
+                                 if (target != nullptr && *target == ScreenNames::StoreScreen) moves.push_back(PayloadRecord<UIStoreScreenData>((*pair)[1]));
+                             }
+                         }),
+                         {EventValue(QuarnUIEventCode::GoToScreen)}) {}
+    std::vector<std::shared_ptr<UIStoreScreenData>> moves;
+
+private:
+    RouterSubscription m_subscription;
+};
+
+template <typename T>
+T* SpcOpenPopup(PopupNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    auto* popup = dynamic_cast<T*>(screens != nullptr ? screens->GetPopupIfOpen(name) : nullptr);
+    return popup != nullptr && popup->IsOpen() ? popup : nullptr;
+}
+
+UITopBar* SpcTopBar() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    auto* bar = dynamic_cast<UITopBar*>(screens != nullptr ? screens->GetOverlay(OverlayNames::TopBar) : nullptr);
+    return bar != nullptr && bar->IsOpen() ? bar : nullptr;
+}
+
+// Home with the store ready, the bars up and no popup open (the arrival's closed).
+void SpcHomeAtRest(kiln::HeadlessHost& host) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    ASSERT_NE(screens, nullptr);
+    ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+        const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+        return SpcCurrentScreen() == ScreenNames::HomeScreen && store != nullptr && store->IsReady() && SpcBottomBar() != nullptr &&
+               SpcTopBar() != nullptr;
+    }, {.gameSeconds = 30.0}));
+    screens->CloseAllPopups();
+    host.RunFrames(2, 30.0);
+}
+
+// Where a move to the section leaves the page: the section's top at the viewport's top, as far
+// as the page reaches.
+float SpcPageAtSection(const UIGameStoreScreen& screen, StoreSection section) {
+    const kiln::RectTransform* root = screen.m_sectionRoots[static_cast<std::size_t>(section)];
+    const float reach = screen.m_mainContentArea->GetRect().height - screen.m_mainScrollRect->GetViewRect().GetSize().y;
+    return std::min(-root->GetTransform().GetLocalPosition().y - 10.0f, reach);
+}
+
+// The store screen after a popup's way in, as the tests read it.
+struct SpcArrival {
+    bool opened = false, popupsClosed = false, carriesWebStore = false;
+    std::vector<std::shared_ptr<UIStoreScreenData>> moves;
+    float page = -1.0f, pageAtSection = -2.0f;
+};
+
+// Runs until the store screen is open after the press, and reads it at the move's section.
+SpcArrival SpcArriveInStore(kiln::HeadlessHost& host, const SpcStoreMoves& recorded, std::size_t movesBefore) {
+    SpcArrival arrival;
+    arrival.opened = static_cast<bool>(boot_rig::RunUntil(host, [] { return SpcStoreScreen() != nullptr; }, {.gameSeconds = 10.0}));
+    host.RunFrames(4, 30.0);
+    arrival.popupsClosed = !Game::ScreenManager()->IsAnyPopupOpen();
+    arrival.moves.assign(recorded.moves.begin() + static_cast<std::ptrdiff_t>(movesBefore), recorded.moves.end());
+    const auto* webStore = dynamic_cast<const store::WebStoreManager*>(Game::WebStoreManager());
+    if (!arrival.moves.empty() && arrival.moves.front() && webStore != nullptr) {
+        arrival.carriesWebStore = arrival.moves.front()->m_webStoreData.FreeGiftPanelUIVisible == webStore->UISettings().FreeGiftPanelUIVisible &&
+                                  arrival.moves.front()->m_webStoreData.FreeGiftMetadata.IsFreeGiftClaimed == webStore->GetFreeGiftMetadata().IsFreeGiftClaimed;
+    }
+    const UIGameStoreScreen* screen = SpcStoreScreen();
+    if (screen != nullptr && !arrival.moves.empty() && arrival.moves.front()) {
+        arrival.page = screen->m_mainContentArea->GetAnchoredPosition().y;
+        arrival.pageAtSection = SpcPageAtSection(*screen, arrival.moves.front()->m_section);
+    }
+    return arrival;
+}
+
+void SpcExpectArrivalAt(const SpcArrival& arrival, StoreSection section, const std::string& log) {
+    ASSERT_TRUE(arrival.opened) << log;
+    EXPECT_TRUE(arrival.popupsClosed) << "every popup closed on the way";
+    ASSERT_EQ(arrival.moves.size(), 1u) << log;
+    ASSERT_TRUE(arrival.moves[0]);
+    EXPECT_EQ(arrival.moves[0]->m_section, section);
+    EXPECT_EQ(arrival.moves[0]->m_scrollMode, StoreScrollMode::JumpToPosition);
+    EXPECT_EQ(arrival.moves[0]->m_offerIndex, -1);
+    EXPECT_TRUE(arrival.carriesWebStore) << "the move carries the web store's state";
+    EXPECT_GT(arrival.pageAtSection, 0.0f) << "the section lies below the page's top";
+    EXPECT_NEAR(arrival.page, arrival.pageAtSection, 1.0f) << "the page is at the section";
+}
+
+// Opened without its data the cash mini store closes. A paid name change short of the fee opens
+// it over the name popup, with the store's cash packs chosen for the missing cash and the offer
+// that covers it (reported shown and seen there); the top bar draws in front of it while it is open. Its store button closes every popup and shows the store
+// at the cash packs; the top bar is drawn by the main camera again.
+TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAtTheCashPacks) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    // A store offer granting 50 cash: it covers the one buck missing.
+    nlohmann::json cashOffer = SocBonusOffer("cash-offer", "", 100, nlohmann::json::array({SocReward(1, "", 50)}), now);
+    cashOffer["storeId"] = nullptr;
+    SocServe(fixture, {"cash-small", "cash-large"}, nlohmann::json::array({cashOffer}), now);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-cash-mini-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, opened = false, barInFront = false, barBack = true, closedWithoutData = false;
+    std::size_t packsShown = 0, packsExpected = 99;
+    bool firstPackButton = false, offerShown = false;
+    std::string offerName;
+    std::vector<std::string> offerReports;
+    SpcArrival arrival;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        reached = true;
+        // Opened without its data (no missing amount), it has nothing to sell and closes.
+        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupBucks);
+        host.RunFrames(6, 30.0);
+        closedWithoutData = !Game::ScreenManager()->IsPopupOpen(PopupNames::MiniStorePopupBucks) &&
+                            Game::ScreenManager()->GetPopup(PopupNames::MiniStorePopupBucks) != nullptr;
+        using State = EditPlayerNameFlow::State;
+        // Opens the name popup, sends `name` and waits for the confirmation.
+        const auto confirmationOf = [&](const std::string& name) -> UIEditPlayerNamePopup* {
+            QuarnScreenManager::OpenPopup(PopupNames::EditPlayerNamePopup, std::make_shared<UIEditPlayerNamePopupData>("Racer"));
+            UIEditPlayerNamePopup* popup = nullptr;
+            if (!boot_rig::RunUntil(host, [&] { return (popup = SpcOpenPopup<UIEditPlayerNamePopup>(PopupNames::EditPlayerNamePopup)) != nullptr; },
+                                    {.gameSeconds = 10.0})) {
+                return nullptr;
+            }
+            popup->Behaviour()->SetInput(name);
+            popup->m_enterNameButton->onClick.Invoke();
+            const bool confirming = static_cast<bool>(boot_rig::RunUntil(
+                host, [&] { return popup->Behaviour()->CurrentState() == State::Confirmation; }, {.gameSeconds = 10.0}));
+            return confirming ? popup : nullptr;
+        };
+        // The first change is free; the next one costs the fee, one buck short of it.
+        UIEditPlayerNamePopup* popup = confirmationOf("Firstname");
+        ASSERT_NE(popup, nullptr) << out.str();
+        popup->m_confirmNameButtonFree->onClick.Invoke();
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return popup->Behaviour()->CurrentState() == State::Finished; }, {.gameSeconds = 10.0}));
+        popup->m_continueButton->onClick.Invoke();
+        host.RunFrames(2, 30.0);
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        Game::BackendSessionState()->PremiumCurrency = testing::FixtureNameChanges::kFee - 1;
+        auto* offers = dynamic_cast<store::OffersManager*>(Game::OffersManager());
+        ASSERT_NE(offers, nullptr);
+        store::StoreAnalyticsHooks hooks;
+        const auto report = [&offerReports](const char* what) {
+            return [&offerReports, what](const store::OfferReceipt& receipt, const store::OfferPlacementInfo& placement) {
+                if (placement.source != "Store") offerReports.push_back(std::string(what) + " " + receipt.OfferId() + " " + placement.source);
+            };
+        };
+        hooks.offerShown = report("shown");
+        hooks.offerSeen = report("seen");
+        offers->SetAnalyticsHooks(std::move(hooks));
+        popup = confirmationOf("Secondname");
+        ASSERT_NE(popup, nullptr) << out.str();
+        popup->m_confirmNameButtonPaid->onClick.Invoke();
+        UIGameMiniStorePopupBucks* mini = nullptr;
+        opened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupBucks>(PopupNames::MiniStorePopupBucks)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(opened) << out.str();
+        host.RunFrames(2, 30.0);
+        barInFront = SpcTopBar() != nullptr && SpcTopBar()->DrawsInFrontOfPopups();
+        const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+        packsExpected = store::ChooseMiniStorePacks(store->PremiumCurrency(), 1).size();
+        packsShown = mini->Behaviour()->ShownPacks().size();
+        firstPackButton = mini->m_packButtons[0]->GetGameObject().IsActiveSelf();
+        offerShown = mini->m_offerContainer->IsActiveSelf();
+        offerName = mini->m_offerLabel->GetText();
+
+        SpcStoreMoves moves;
+        mini->m_storeButton->onClick.Invoke();
+        arrival = SpcArriveInStore(host, moves, 0);
+        barBack = SpcTopBar() != nullptr && SpcTopBar()->DrawsInFrontOfPopups();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(closedWithoutData) << "loaded, and closed for want of its data";
+    EXPECT_TRUE(barInFront) << "the top bar in front of the mini store";
+    EXPECT_GE(packsExpected, 1u) << "the fixture sells cash packs";
+    EXPECT_EQ(packsShown, packsExpected) << "the packs chosen for the one buck missing";
+    EXPECT_TRUE(firstPackButton);
+    EXPECT_TRUE(offerShown) << "the offer that covers the missing cash";
+    EXPECT_EQ(offerName, "Bonus cash-offer");
+    EXPECT_EQ(offerReports, (std::vector<std::string>{"shown cash-offer MiniStorePopUp", "seen cash-offer MiniStorePopUp"}));
+    SpcExpectArrivalAt(arrival, StoreSection::PremiumCurrency, out.str());
+    EXPECT_FALSE(barBack) << "the top bar back with the main camera";
+}
+
+// A coin price over the balance (as a card upgrade's) opens the coin mini store for the missing
+// coins, which asks the server for their cash price and shows it; its store button shows the
+// store at the coin packs. Closed before its quote arrives, it leaves no loading popup behind.
+TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToTheStoreAtTheCoinPacks) {
+    // This test's fixture answers the quote with the player's own profile.
+    UseCoinMiniStorePopup();
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-coin-mini-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, opened = false, quoted = false, barInFront = false, loadingWhileWaiting = false, nothingLeftOpen = false;
+    std::vector<testing::RecordedRequest> priceRequests;
+    std::string amountText, priceText;
+    SpcArrival arrival;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        reached = true;
+        // The quote: 12 cash, with the player's profile as the server holds it.
+        nlohmann::ordered_json reply;
+        reply["user"] = fixture.Profile(SaveManager::Current()->m_quarnId);
+        reply["hardCurrencyPrice"] = 12;
+        testing::ScriptedReply quote;
+        quote.body = testing::FixtureBackend::WithSessionNonce(reply.dump(), testing::FixtureBackend::MakeNonce());
+        fixture.Script("api/game/currencyprice", quote);
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "CardUpgrade";
+        trigger.itemName = "Driver_CardUpgrade";
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = Game::BackendSessionState()->SoftCurrency + 300;
+        trigger.currency = store::QZCurrencyType::SoftCurrency;
+        rows::StorePurchasesOfGame().openMiniStore(trigger);
+        UIGameMiniStorePopupCoins* mini = nullptr;
+        opened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupCoins>(PopupNames::MiniStorePopupCoins)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(opened) << out.str();
+        quoted = static_cast<bool>(boot_rig::RunUntil(host, [&] { return mini->Behaviour()->PurchasePrice() == 12; }, {.gameSeconds = 10.0}));
+        host.RunFrames(2, 30.0);
+        priceRequests = fixture.RequestsTo("api/game/currencyprice");
+        amountText = mini->m_coinsAmountLabel->GetText();
+        priceText = mini->m_purchasePriceLabel->GetText();
+        barInFront = SpcTopBar() != nullptr && SpcTopBar()->DrawsInFrontOfPopups();
+
+        SpcStoreMoves moves;
+        mini->m_storeButton->onClick.Invoke();
+        arrival = SpcArriveInStore(host, moves, 0);
+
+        // Opened again with its quote held at the server: closed by the player before the quote,
+        // it takes its loading popup with it.
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [] { return SpcCurrentScreen() == ScreenNames::HomeScreen; }, {.gameSeconds = 10.0}));
+        Game::ScreenManager()->CloseAllPopups();
+        host.RunFrames(2, 30.0);
+        testing::ScriptedReply held;
+        held.body = testing::FixtureBackend::WithSessionNonce(reply.dump(), testing::FixtureBackend::MakeNonce());
+        held.hold = true;
+        fixture.Script("api/game/currencyprice", held);
+        rows::StorePurchasesOfGame().openMiniStore(trigger);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupCoins>(PopupNames::MiniStorePopupCoins)) != nullptr; },
+                                       {.gameSeconds = 10.0}));
+        host.RunFrames(3, 30.0);
+        loadingWhileWaiting = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+        mini->m_closeButton->onClick.Invoke();
+        host.RunFrames(3, 30.0);
+        nothingLeftOpen = !Game::ScreenManager()->IsAnyPopupOpen();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(quoted) << out.str();
+    EXPECT_TRUE(loadingWhileWaiting) << "the loading popup while the quote is on its way";
+    EXPECT_TRUE(nothingLeftOpen) << "no loading popup left behind";
+    ASSERT_EQ(priceRequests.size(), 1u);
+    const nlohmann::json asked = nlohmann::json::parse(priceRequests[0].body, nullptr, false);
+    EXPECT_EQ(asked.value("softCurrency", int64_t{-1}), 300) << "the missing coins";
+    // The labels' texts with the amounts as their parameter (the keys' texts come from the designers).
+    EXPECT_EQ(amountText, QuarnText::Localise(std::string_view("MINI_STORE_COINS_AMOUNT"), "300"));
+    EXPECT_EQ(priceText, QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), "12"));
+    EXPECT_TRUE(barInFront);
+    SpcExpectArrivalAt(arrival, StoreSection::SoftCurrency, out.str());
+}
+
+// The expired power-ups' notice for a power-up the store sells: the buy button shows; with "not
+// today" ticked, buy closes it, keeps the next notice away for a day from the server's time and
+// shows the store at its power-ups.
+TEST(StorePanelsCompositionTest, TheExpiredPowerUpsBuyGoesToTheStoreAtThePowerUpsAndNotTodayHoldsTheNextNotice) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    // The store sells a double-coins power-up of an hour.
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    entries.push_back({{"id", "double-coins"}, {"type", 10}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 5}, {"amount", 3600},
+                       {"itemId", "double-coins"}, {"maxAmount", 5}});
+    entries.push_back(SocPack("cash-pack"));
+    fixture.SetStoreEntries(std::move(entries));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-powerups-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    bool reached = false, opened = false, storeHasIt = false, buyShown = false, stillFlagged = true;
+    std::vector<PowerUpType> types;
+    std::string description;
+    base::DateTime hiddenUntil, serverTimeAtBuy;
+    SpcArrival arrival;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        reached = true;
+        auto* powerUps = dynamic_cast<PowerUpsManager*>(Game::PowerUpsManager());
+        ASSERT_NE(powerUps, nullptr);
+        const auto endsInAnHour = [](PowerUpType type) {
+            return std::vector<std::shared_ptr<PowerUpEffectDTO>>{
+                std::make_shared<PowerUpEffectDTO>(static_cast<int32_t>(type), Game::ServerTime().AddHours(1))};
+        };
+        powerUps->ParsePowerUpEffects(endsInAnHour(PowerUpType::PowerUpCoins), nullptr);
+        powerUps->ExpireEffect(PowerUpType::PowerUpCoins);
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] { return powerUps->ShouldShowPopup(); }, {.gameSeconds = 10.0}));
+        Game::ScreenManager()->CloseAllPopups();  // whatever the expiry's own checks opened
+        host.RunFrames(2, 30.0);
+        powerUps->ShowExpiredPopup();  // as the home chain asks it
+        UIGamePowerUpExpiredPopup* popup = nullptr;
+        opened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (popup = SpcOpenPopup<UIGamePowerUpExpiredPopup>(PopupNames::PowerUpExpiredPopUp)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(opened) << out.str();
+        host.RunFrames(2, 30.0);
+        types = popup->PowerUpTypes();
+        storeHasIt = popup->StoreHasIt();
+        buyShown = popup->m_buyButton->GetGameObject().IsActiveSelf();
+        description = popup->m_powerUpDescription->GetText();
+
+        popup->m_toggleButton->onClick.Invoke();
+        SpcStoreMoves moves;
+        serverTimeAtBuy = Game::ServerTime();
+        popup->m_buyButton->onClick.Invoke();
+        arrival = SpcArriveInStore(host, moves, 0);
+        hiddenUntil = powerUps->ExpiredPopupHiddenUntil();
+        // Another power-up ends: no notice before the day is out.
+        powerUps->ParsePowerUpEffects(endsInAnHour(PowerUpType::PowerUpFlags), nullptr);
+        powerUps->ExpireEffect(PowerUpType::PowerUpFlags);
+        host.RunFrames(10, 30.0);
+        stillFlagged = powerUps->ShouldShowPopup();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(types, std::vector<PowerUpType>{PowerUpType::PowerUpCoins});
+    EXPECT_TRUE(storeHasIt) << "the store sells the double coins";
+    EXPECT_TRUE(buyShown);
+    EXPECT_NE(description.find("\n\n"), std::string::npos) << "the store's line follows the expiry's: " << description;
+    SpcExpectArrivalAt(arrival, StoreSection::PowerUps, out.str());
+    EXPECT_NEAR((hiddenUntil - serverTimeAtBuy).TotalHours(), 24.0, 0.01) << "hidden for a day from the server's time";
+    EXPECT_FALSE(stillFlagged) << "the next notice waits for the day";
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ bool PowerUpExtensions::IsValid(PowerUpType type) {
     return value >= 1 && value <= 5;
 }
 
+std::string PowerUpExtensions::Name(PowerUpType type) { return TypeName(type); }
+
 bool PowerUpExtensions::IsPowerUpStoreItem(int32_t storeItemType) { return storeItemType >= 10 && storeItemType <= 14; }
 
 PowerUpType PowerUpExtensions::FromStoreItem(int32_t storeItemType) {
@@ -341,6 +343,11 @@ void PowerUpsManager::ShowExpiredPopup() {
     if (!types.empty() && m_services.openExpiredPopup) {
         m_services.openExpiredPopup(types);
     }
+}
+
+void PowerUpsManager::HideExpiredPopupUntil(base::DateTime until) {
+    m_cache->m_expiredPopupHiddenUntil = until;
+    if (m_services.writeSave) m_services.writeSave();
 }
 
 void PowerUpsManager::ExpireEffect(PowerUpType type) {

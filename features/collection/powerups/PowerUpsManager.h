@@ -27,6 +27,8 @@ PowerUpType FromStoreItem(int32_t storeItemType);
 // Reward types 17..21, in the same order.
 bool IsPowerUpReward(int32_t rewardType);
 PowerUpType FromReward(int32_t rewardType);
+// The type's enumeration name ("PowerUpCoins"), as logs and analytics write it.
+std::string Name(PowerUpType type);
 }  // namespace PowerUpExtensions
 
 struct PowerUpEffect {
@@ -95,6 +97,9 @@ public:
     bool TryDeBuff(PowerUpType type, float buffedValue, float& deBuffedValue) const;
 
     void ShowExpiredPopup();
+    // The expired popup's "not today": no expired popup until that time (UTC), written to the save.
+    void HideExpiredPopupUntil(base::DateTime until);
+    base::DateTime ExpiredPopupHiddenUntil() const { return m_cache->m_expiredPopupHiddenUntil; }
     void ExpireEffect(PowerUpType type);
     void RemoveAllEffects();
     // On every race start: drops ended effects that are not waiting for the expired popup.

@@ -184,5 +184,21 @@ TEST_F(PowerUpsFixture, HideForADayHoldsAcrossAZoneOffset) {
     EXPECT_FALSE(manager->ShouldShowPopup());
 }
 
+TEST_F(PowerUpsFixture, NotTodayHidesTheNextExpiredPopupUntilItsTimeAndIsSaved) {
+    manager->ParsePowerUpEffects({Effect(PowerUpType::PowerUpCoins, clock->now + TimeSpan::FromMinutes(10))}, nullptr);
+    clock->Advance(TimeSpan::FromMinutes(11));
+    ASSERT_TRUE(manager->ShouldShowPopup());
+    const int writesBefore = writes;
+    manager->HideExpiredPopupUntil(clock->now + TimeSpan::FromDays(1));
+    EXPECT_EQ(cache.m_expiredPopupHiddenUntil, clock->now + TimeSpan::FromDays(1));
+    EXPECT_EQ(writes, writesBefore + 1) << "the save keeps the time";
+    // The ended power-up still waits for its popup: not before the time, nor at it; just after it.
+    EXPECT_FALSE(manager->ShouldShowPopup());
+    clock->Advance(TimeSpan::FromDays(1));
+    EXPECT_FALSE(manager->ShouldShowPopup()) << "hidden until that time";
+    clock->Advance(TimeSpan::FromSeconds(1));
+    EXPECT_TRUE(manager->ShouldShowPopup());
+}
+
 }  // namespace
 }  // namespace pitlune

@@ -94,8 +94,9 @@ void UIMiniStorePopupCoins::OnReceivedPrice(int64_t price) {
 
 void UIMiniStorePopupCoins::PurchaseCoins() {
     if (m_purchasePrice == -1 || m_purchasing || !m_open) return;
+    // The purchase is checked (and, short of it, a mini store opened) in cash.
     MiniStoreTriggerInfo trigger{"MiniStore_CoinsPurchase", "MiniStore_CoinsPurchase", m_data.missingAmount, "",
-                                 m_purchasePrice, QZCurrencyType::SoftCurrency};
+                                 m_purchasePrice, QZCurrencyType::HardCurrency};
     auto buy = [this, trigger] {
         if (!BeginPurchase()) return;
         Report("MiniStoreCoinsPurchaseStart");

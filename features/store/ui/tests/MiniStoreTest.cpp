@@ -63,12 +63,14 @@ struct MiniStoreFixture : ::testing::Test {
     MiniStoreServices::Done purchaseDone, purchaseFailed;
     bool loadingOpen = false;
     std::shared_ptr<OfferReceipt> bonus;
+    std::vector<MiniStoreTriggerInfo> cashChecks;
 
     MiniStoreServices Services() {
         MiniStoreServices s;
         s.getCoinsPurchasePrice = [this](int64_t, auto onPrice) { quotes.push_back(std::move(onPrice)); };
-        s.validateCurrency = [this](QZCurrencyType currency, int64_t price, const MiniStoreTriggerInfo&, auto ok) {
+        s.validateCurrency = [this](QZCurrencyType currency, int64_t price, const MiniStoreTriggerInfo& trigger, auto ok) {
             EXPECT_EQ(currency, QZCurrencyType::HardCurrency);
+            cashChecks.push_back(trigger);
             if (cash >= price) ok();
             else ++cashMiniStores;
         };
@@ -143,6 +145,12 @@ TEST_F(MiniStoreFixture, ShortCashOpensTheCashStoreAndAFailedPurchaseAllowsAnoth
     EXPECT_EQ(cashMiniStores, 1);
     EXPECT_EQ(coinPurchases, 0);
     EXPECT_TRUE(popup.IsOpen());
+    // The check's trigger names the coins bought and their price in cash (its mini store is the cash one).
+    ASSERT_EQ(cashChecks.size(), 1u);
+    EXPECT_EQ(cashChecks[0].itemType, "MiniStore_CoinsPurchase");
+    EXPECT_EQ(cashChecks[0].itemAmount, 300);
+    EXPECT_EQ(cashChecks[0].currencyAmount, 12);
+    EXPECT_EQ(cashChecks[0].currency, QZCurrencyType::HardCurrency);
     cash = 100;
     popup.PurchaseCoins();
     purchaseFailed();
