@@ -42,7 +42,9 @@
 //                     their pit status, 3 the pit panels, 4 the live rankings, 5 the adjacent
 //                     choice with the labels' steps, each on the HUD's frame read just before it
 //                     (untimed), and 6 that
-//                     read alone (the race, its mode and the player cars, once a frame). Its
+//                     read alone (the race, its mode and the player cars, once a frame); 7 and 8
+//                     take part 5 apart: 7 the labels' frame alone (the race camera read), 8 the
+//                     adjacent choice alone (its follows, without the labels' steps). Its
 //                     figures are the frames after a race step and the others
 //                     (us_after_step, us_between_steps); the parts' sum is about the whole
 //                     frame's, and the race's step leaves each part's code, data and branch
@@ -189,7 +191,7 @@ struct HudStand {
         return shown;
     }
     // One part of the frame (BM_RaceHudFramePart's numbering) on a frame read before it; part 6 is
-    // the frame's read alone.
+    // the frame's read alone, 7 and 8 the two halves of part 5's work before the labels' steps.
     void FramePart(int part, const pitlune::hud::HudFrame& hudFrame) {
         switch (part) {
         case 0: raceScreen->Update(hudFrame); break;
@@ -198,6 +200,12 @@ struct HudStand {
         case 3: for (auto& pit : pits) pit->Update(hudFrame); break;
         case 4: rankings->Tick(hudFrame); break;
         case 5: indicators->AfterFrame(LabelsFrame(hudFrame)); break;
+        case 7: {
+            const pitlune::hud::IndicatorFrame labels = LabelsFrame(hudFrame);
+            benchmark::DoNotOptimize(&labels);
+            break;
+        }
+        case 8: indicators->AfterFrame(hudFrame); break;
         default: benchmark::DoNotOptimize(pitlune::hud::ReadHudFrame(services)); break;
         }
     }
@@ -387,7 +395,7 @@ void BM_RaceHudFramePart(benchmark::State& state) {
     state.counters["us_between_steps"] = betweenFrames > 0 ? between / static_cast<double>(betweenFrames) * 1e6 : 0.0;
     state.counters["interrupted_frames"] = static_cast<double>(interrupted);
 }
-BENCHMARK(BM_RaceHudFramePart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames)->DenseRange(0, 6);
+BENCHMARK(BM_RaceHudFramePart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames)->DenseRange(0, 8);
 
 // The car manager's refresh of the compact places, as the race runs it once a step.
 void BM_RacePlacesRefresh(benchmark::State& state) {

@@ -49,6 +49,7 @@ void CameraView::Refresh(const kiln::Camera* camera) {
         view.valid = false;
         view.custom = nullptr;
         view.axes = false;
+        view.source = nullptr;
         return;
     }
     const float width = static_cast<float>(camera->GetPixelWidth());
@@ -59,19 +60,28 @@ void CameraView::Refresh(const kiln::Camera* camera) {
         view.height = height;
         view.custom = camera;
         view.axes = false;
+        view.source = nullptr;
         return;
     }
     const kiln::Transform& transform = camera->GetTransform();
-    const kiln::Vector3 position = transform.GetPosition();
-    const kiln::Quaternion rotation = transform.GetRotation();
     const bool orthographic = camera->IsOrthographic();
     const float lens = orthographic ? camera->GetOrthographicSize() : camera->GetFieldOfView();
+    const bool sameLens = view.valid && view.axes && !view.custom && view.orthographic == orthographic && view.lens == lens &&
+                          view.width == width && view.height == height;
+    // The same camera, its transform not moved on since, with the same lens and pixels: the view
+    // stays without reading the placement (the rotation is a walk up the transform's parents).
+    const uint64_t version = transform.GetVersion();
+    if (sameLens && view.source == camera && view.sourceVersion == version) [[likely]]
+        return;
+    const kiln::Vector3 position = transform.GetPosition();
+    const kiln::Quaternion rotation = transform.GetRotation();
+    view.source = camera;
+    view.sourceVersion = version;
     // The same placement, lens and pixels as the view was taken for (bit for bit): every field
     // would come out as it is, so the view stays.
-    if (view.valid && view.axes && !view.custom && view.orthographic == orthographic && view.lens == lens &&
-        view.width == width && view.height == height && position.x == view.position.x && position.y == view.position.y &&
-        position.z == view.position.z && rotation.x == view.rotation.x && rotation.y == view.rotation.y &&
-        rotation.z == view.rotation.z && rotation.w == view.rotation.w) [[likely]]
+    if (sameLens && position.x == view.position.x && position.y == view.position.y && position.z == view.position.z &&
+        rotation.x == view.rotation.x && rotation.y == view.rotation.y && rotation.z == view.rotation.z &&
+        rotation.w == view.rotation.w)
         return;
     view.valid = true;
     view.custom = nullptr;
@@ -267,7 +277,7 @@ void UIDriverDuelFeedbackSystem::Play(Feedback feedback) {
 // ---- the label ----
 
 UIDriverIndicator::UIDriverIndicator(Parts parts, IndicatorPositions& positions)
-    : m_parts(parts), m_positions(positions), m_positionText(&RankText(-1)) {}
+    : m_parts(parts), m_positionText(&RankText(-1)), m_positions(positions) {}
 
 UIDriverIndicator::~UIDriverIndicator() { LeavePositions(); }
 

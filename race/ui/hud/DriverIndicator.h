@@ -64,6 +64,10 @@ struct CameraView {
     float lens = -1.0f;
     float fieldOfView = -1.0f;
     float tangent = 0.0f;
+    // The camera object and its transform's version the view was last taken from: Refresh reads
+    // the camera's placement again only when the version has moved on.
+    const kiln::Camera* source = nullptr;
+    uint64_t sourceVersion = 0;
 
     static CameraView Of(const kiln::Camera* camera);
     // A perspective view set by hand, with no camera object: at `position`, turned by `rotation`,
@@ -327,51 +331,53 @@ private:
     void UpdateInfo(const QZSimulation::ClientCar& car, const IndicatorFrame& frame);
     void SetName(std::string_view name);
 
-    Parts m_parts;
-    IndicatorPositions& m_positions;
-    bool m_inPositions = false;
-    // The lap length's divider (fmod's remainder, bit for bit), kept while the length stays.
-    float m_lapDividerLength = 0.0f;
-    QZSimulation::LapDivider m_lapDivider{1.0f};
-    kiln::Vector3 m_targetPosition{};
-    kiln::Vector3 m_position{};
-    kiln::Vector3 m_labelPosition{};
+    // What a frame's step reads and writes, together and first (after a race step the labels
+    // are out of the caches, and the step then touches fewer lines); the rest after.
     QZSimulation::ClientCar* m_car = nullptr;
     QZSimulation::ClientCar* m_carPrevious = nullptr;
     QZSimulation::ClientCar* m_selectedPlayerCar = nullptr;
-    const kiln::Camera* m_camera = nullptr;
-    const kiln::Camera* m_worldCamera = nullptr;
-    bool m_isTrackCamera = false;
-    int32_t m_lastRaceRank = -1;
-    std::string m_cachedBoostGUID;
-    std::string m_lastDriverName;
     float m_fadeAlpha = 1.0f;
     float m_fadeTime = 1.0f;
-
+    float m_scale = 1.0f;
+    float m_alpha = 1.0f;
+    // The lap length's divider (fmod's remainder, bit for bit), kept while the length stays.
+    float m_lapDividerLength = 0.0f;
+    QZSimulation::LapDivider m_lapDivider{1.0f};
+    Parts m_parts;
     bool m_objectActive = true;
     bool m_labelActive = true;
     bool m_lineEnabled = true;
     bool m_markerActive = false;
-    kiln::Vector3 m_markerPosition{};
-    float m_markerArrowAngle = 0.0f;
-    float m_lineWidth = 0.0f;
-    float m_scale = 1.0f;
-    float m_alpha = 1.0f;
-    std::string m_name;
+    bool m_inPositions = false;
+    bool m_isTrackCamera = false;
+    bool m_highlight = false;
+    bool m_boostEnabled = false;
+    DrsAnimatorState m_drs{};
+    int32_t m_lastRaceRank = -1;
     const std::string* m_positionText;
     pitlune::ETyreType m_tyreType = pitlune::ETyreType::None;
     float m_tyreWear = 1.0f;
     float m_powerUnitLevel = 1.0f;
-    bool m_boostEnabled = false;
+    kiln::Vector3 m_position{};
+    kiln::Vector3 m_targetPosition{};
+    kiln::Vector3 m_labelPosition{};
+    float m_lineWidth = 0.0f;
+    int32_t m_lineWidthWrites = 0;
+    const kiln::Camera* m_worldCamera = nullptr;
+    IndicatorPositions& m_positions;
+    std::string m_lastDriverName;
+    // The rest.
+    const kiln::Camera* m_camera = nullptr;
+    std::string m_cachedBoostGUID;
+    kiln::Vector3 m_markerPosition{};
+    float m_markerArrowAngle = 0.0f;
+    std::string m_name;
     std::string m_boostImage;
     std::string m_profilePhoto;
     bool m_buffActive = false;
-    bool m_highlight = false;
-    DrsAnimatorState m_drs{};
     int32_t m_nameWrites = 0;
     int32_t m_positionWrites = 0;
     int32_t m_highlightWrites = 0;
-    int32_t m_lineWidthWrites = 0;
     int32_t m_boostLookups = 0;
 };
 

@@ -52,7 +52,14 @@ std::size_t FormatThreeDecimals(double value, char* out) {
 }
 
 int32_t SpeedKph(float metresPerSecond) {
-    const float kph = std::nearbyint(metresPerSecond * 3.6f);
+    const float product = metresPerSecond * 3.6f;
+    // nearbyint under the default rounding mode (halves to the even neighbour), without its
+    // library call (each driver widget's refresh takes one): below 2^23, adding and taking off
+    // 2^23 leaves the whole number the float rounds to; from 2^23 up every float is whole.
+    constexpr float k_wholeFrom = 8388608.0f;
+    float kph = product;
+    if (product >= 0.0f && product < k_wholeFrom) kph = (product + k_wholeFrom) - k_wholeFrom;
+    else if (product < 0.0f && product > -k_wholeFrom) kph = (product - k_wholeFrom) + k_wholeFrom;
     return std::isfinite(kph) ? static_cast<int32_t>(std::clamp(kph, -1.0e6f, 1.0e6f)) : 0;
 }
 

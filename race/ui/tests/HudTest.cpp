@@ -6,6 +6,7 @@
 #include "race/ui/hud/HudRules.h"
 #include "race/ui/hud/RaceHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,33 @@ TEST(HudRulesTest, TimerAndSpeedTexts) {
     EXPECT_EQ(PitTimerText(3.999f), "04:00") << "hundredths that round to 100 carry";
     EXPECT_EQ(SpeedKph(50.0f), 180);
     EXPECT_EQ(SpeedMph(50.0f), 112);
+}
+
+// The speedometer's km/h rounds as nearbyint does (halves to even) for every speed: the floats
+// next to each half-way product, both signs, the large ones, and what is not a number.
+TEST(HudRulesTest, TheSpeedRoundsAsNearbyintDoes) {
+    auto reference = [](float metresPerSecond) {
+        const float kph = std::nearbyint(metresPerSecond * 3.6f);
+        return std::isfinite(kph) ? static_cast<int32_t>(std::clamp(kph, -1.0e6f, 1.0e6f)) : 0;
+    };
+    std::vector<float> speeds = {0.0f, -0.0f, 0.125f, 1.0f / 7.2f, 3.0f / 7.2f, 5.0f / 7.2f, 2.0e6f, -2.0e6f, 3.0e6f, 1.0e30f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()};
+    for (int32_t half = -2000; half <= 2000; ++half) {
+        // Around the speed whose product is half + 0.5 km/h (and around 2^23 km/h, where every float is whole).
+        for (const float around : {(static_cast<float>(half) + 0.5f) / 3.6f, 8388608.0f / 3.6f + static_cast<float>(half)}) {
+            float speed = around;
+            for (int32_t step = 0; step < 3; ++step) speed = std::nextafter(speed, -1.0e30f);
+            for (int32_t step = 0; step < 7; ++step, speed = std::nextafter(speed, 1.0e30f)) {
+                speeds.push_back(speed);
+                speeds.push_back(-speed);
+            }
+        }
+    }
+    std::mt19937 random(52);
+    std::uniform_real_distribution<float> any(-400.0f, 400.0f);
+    for (int32_t i = 0; i < 20000; ++i) speeds.push_back(any(random));
+    for (const float speed : speeds) EXPECT_EQ(SpeedKph(speed), reference(speed)) << speed;
 }
 
 // The rankings' times are written without printf: the same text as "%.3f" for every value a row
