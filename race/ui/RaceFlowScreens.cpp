@@ -618,6 +618,10 @@ void UIRaceScreen::StepTweens() {
 // ---------------------------------------------------------------- the race screen's animators
 
 const RaceScreenAnimator::Entry* RaceScreenAnimator::Find(std::string_view name) const {
+    // The names are string literals: the same literal is found by its address first, without
+    // comparing characters; another copy of the name by its characters.
+    for (const Entry& entry : m_entries)
+        if (entry.name.data() == name.data() && entry.name.size() == name.size()) return &entry;
     for (const Entry& entry : m_entries)
         if (entry.name == name) return &entry;
     return nullptr;
