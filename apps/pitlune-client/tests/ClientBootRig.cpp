@@ -218,7 +218,6 @@ void MatchedRaceRig::Settle(bool serverToPhone) {
         m_link.timeoutsInARow = 0;
         return;
     }
-    ++m_settleTimeouts;
     // A side that stopped answering (the host gone, a session the other side dropped) would cost
     // every later frame the wait's limit: after three waits in a row run out the link counts as
     // stopped.

@@ -98,8 +98,6 @@ struct MatchedRaceRig {
                      const std::function<void()>& eachFrame = {});
     // Waits (bounded) until the phone has what the server sent, or the server what the phone sent.
     void Settle(bool serverToPhone);
-    // Waits that ran out of their limit, over every match of the rig.
-    int32_t SettleTimeouts() const { return m_settleTimeouts; }
 
     testing::FixtureBackend fixture;
     std::shared_ptr<testing::SteppedSessionClock> clock = std::make_shared<testing::SteppedSessionClock>();
@@ -125,7 +123,6 @@ private:
     std::optional<std::size_t> RouteOfPhone();
 
     Link m_link;
-    int32_t m_settleTimeouts = 0;
     // The host's races when the phone's latest session was made: a race beyond them still
     // waits for its phone.
     std::size_t m_racesWithPhone = 0;
