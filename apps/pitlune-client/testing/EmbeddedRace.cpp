@@ -1,10 +1,12 @@
 // The race's servers in-process: the fixture backend (HTTPS on 127.0.0.1, its game side on) and
 // the race server's host that the fixture's matchmaking allocates races on, both over loopback;
 // with --impair mobile the phone's datagrams pass a UDP impairment proxy (a poor mobile link).
+// A test may have the run play a fault (EmbeddedRaceFaults.h): a link cut mid-race.
 // The session clock is stepped by the frame loop; the backend answers in real time and each
 // frame waits (bounded) for what is in flight, so a virtual-time run stays reproducible.
 
 #include "apps/pitlune-client/RaceRun.h"
+#include "apps/pitlune-client/testing/EmbeddedRaceFaults.h"
 
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
@@ -27,11 +29,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 namespace pitlune::client {
 
 namespace {
+
+std::mutex& FaultsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+EmbeddedRaceFaults& InstalledFaults() {
+    static EmbeddedRaceFaults faults;
+    return faults;
+}
 
 const std::string k_design = clientfolders::InSource("/data/design/");
 const std::string k_trackList = clientfolders::InSource("/data/client/FullTrackList.json");
@@ -83,8 +96,10 @@ pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::Fixture
 
 class EmbeddedRace final : public RaceWorld {
 public:
-    explicit EmbeddedRace(const RaceProgramOptions& options)
+    EmbeddedRace(const RaceProgramOptions& options, std::ostream& out)
         : m_options(options),
+          m_faults(CurrentEmbeddedRaceFaults()),
+          m_out(out),
           m_baked(QZSimulation::LocalSimData::LoadFromDesign(k_design)),
           m_sim(QZSimulation::FullTrackList::Load(k_trackList), m_baked, std::make_shared<pitlune::GameRules>(),
                 [](QZSimulation::ClientRaceLogLevel, std::string_view, std::string_view) {}),
@@ -192,13 +207,16 @@ public:
     std::shared_ptr<QZSimulation::INetworkingClient> MakePhone(pitlune::IClientNetworkReceiver* receiver,
                                                                std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
                                                                std::function<void(const std::string&)> onError) {
-        if (m_options.impairMobile) {
+        // A link that is to be cut runs through a proxy too, one that loses nothing until then.
+        if (m_options.impairMobile || m_faults.dropLinkAfterLap) {
             // The phone talks to the proxy; the proxy to the race server's port.
             if (const auto server = session->RemoteAddress()) {
                 if (m_proxy) m_proxy->Stop();
+                const auto link = m_options.impairMobile
+                                      ? pitlune::testing::ImpairmentSettings::MobileLink(static_cast<uint64_t>(m_options.seed))
+                                      : pitlune::testing::ImpairmentSettings{};
                 m_proxy = std::make_unique<pitlune::testing::UDPImpairmentProxy>(
-                    *server, pitlune::testing::ImpairmentSettings::MobileLink(static_cast<uint64_t>(m_options.seed)), m_clock,
-                    pitlune::testing::UDPImpairmentProxy::Timing::Virtual);
+                    *server, link, m_clock, pitlune::testing::UDPImpairmentProxy::Timing::Virtual);
                 session->SetIPAddress(m_proxy->ClientFacingEndpoint());
             }
         }
@@ -245,6 +263,7 @@ public:
         Settle(true);
         if (m_proxy) m_proxy->Pump();
         m_host.Step();
+        DropLinkWhenDue();
         pitlune::testing::WaitUntil([this] { return m_backend.Answered(); }, std::chrono::milliseconds(5000));
         m_backend.Frame();
     }
@@ -298,6 +317,7 @@ public:
         std::string text = "backend: fixture at " + m_fixture.BaseUrl() +
                            (m_options.local ? "; the local race host in-process" : "; race host on 127.0.0.1");
         if (m_options.impairMobile) text += " through a mobile-link impairment proxy (seed " + std::to_string(m_options.seed) + ")";
+        if (m_faults.dropLinkAfterLap) text += "; the link is cut after lap " + std::to_string(*m_faults.dropLinkAfterLap);
         return text;
     }
 
@@ -308,6 +328,18 @@ public:
     }
 
 private:
+    // Cuts the phone's link both ways once the server's car of the player's first driver has
+    // begun the lap after the fault's (its lap counts from 1 once it crossed the start).
+    void DropLinkWhenDue() {
+        if (!m_faults.dropLinkAfterLap || m_linkDropped || !m_proxy || m_host.RaceCount() == 0) return;
+        const int32_t lap = m_host.Race(0).Car(0, 0).CurrentLap();
+        if (lap <= *m_faults.dropLinkAfterLap) return;
+        m_proxy->SetBlocked(pitlune::testing::ProxyDirection::ToServer, true);
+        m_proxy->SetBlocked(pitlune::testing::ProxyDirection::ToClient, true);
+        m_linkDropped = true;
+        if (!m_options.quiet) m_out << "link: cut on lap " << lap << " (t=" << Now() << ")\n";
+    }
+
     // Waits (bounded) until what one side sent has reached the other (through the proxy when there is one).
     void Settle(bool serverToPhone) {
         if (!m_phone || m_host.RaceCount() == 0 || m_raceStopped) return;
@@ -353,6 +385,9 @@ private:
     }
 
     RaceProgramOptions m_options;
+    EmbeddedRaceFaults m_faults;
+    std::ostream& m_out;
+    bool m_linkDropped = false;
     int64_t m_soft = 1000;
     pitlune::testing::FixtureBackend m_fixture;
     std::shared_ptr<pitlune::testing::SteppedSessionClock> m_clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
@@ -377,8 +412,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, std::ostream&) {
-    return std::make_unique<EmbeddedRace>(options);
+std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, std::ostream& out) {
+    return std::make_unique<EmbeddedRace>(options, out);
+}
+
+void SetEmbeddedRaceFaults(EmbeddedRaceFaults faults) {
+    std::lock_guard lock(FaultsLock());
+    InstalledFaults() = faults;
+}
+
+EmbeddedRaceFaults CurrentEmbeddedRaceFaults() {
+    std::lock_guard lock(FaultsLock());
+    return InstalledFaults();
 }
 
 namespace {

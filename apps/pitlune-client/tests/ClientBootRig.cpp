@@ -104,6 +104,7 @@ MatchedRaceRig::MatchedRaceRig(MatchedRaceSettings race) : host(MatchedRaceHostS
     settings.sessionClock = clock;
     settings.makeNetworkingClient = [this](IClientNetworkReceiver* receiver, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
                                            std::function<void(const std::string&)> onError) {
+        m_racesWithPhone = host.RaceCount();
         phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
             receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), phoneLog, onError);
         return std::shared_ptr<QZSimulation::INetworkingClient>(phone);
@@ -131,7 +132,10 @@ QZSimulation::ClientRace* MatchedRaceRig::Race() const { return dynamic_cast<QZS
 void MatchedRaceRig::Frame(kiln::HeadlessHost& engine) {
     using QZSimulation::MatchMakingManager;
     ++frames;
-    clock->Advance(k_stepMilliseconds);
+    // A race allocated for a search whose reply is still on its way to the game: its connection
+    // wait stands with the session clock until the phone's session is made.
+    m_clockHeld = host.RaceCount() > m_racesWithPhone && ExchangeInFlight();
+    if (!m_clockHeld) clock->Advance(k_stepMilliseconds);
     testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
     Settle(true);
     host.Step();
@@ -162,25 +166,76 @@ void MatchedRaceRig::Frame(kiln::HeadlessHost& engine) {
 
 bool MatchedRaceRig::FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames,
                                  const std::function<void()>& eachFrame) {
-    for (int64_t i = 0; i < maxFrames; ++i) {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> heldSince;
+    for (int64_t counted = 0; counted < maxFrames;) {
         if (done()) return true;
         Frame(engine);
         if (eachFrame) eachFrame();
+        // A frame that held the session clock for the search's reply moved nothing of the race:
+        // it does not count, however many a slow machine needs, until the reply has been
+        // awaited for k_holdSeconds of real time (a fixture that never answers).
+        if (m_clockHeld) {
+            if (!heldSince) heldSince = Clock::now();
+            if (Clock::now() - *heldSince < std::chrono::duration<double>(k_holdSeconds)) continue;
+        } else {
+            heldSince.reset();
+        }
+        ++counted;
     }
     return done();
 }
 
 void MatchedRaceRig::Settle(bool serverToPhone) {
-    QZSimulation::ClientRace* race = Race();
-    if (!phone || host.RaceCount() == 0 || race == nullptr || race->NetworkingStopped()) return;
-    const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
+    if (!phone) return;
+    // A new session (the next search's) has a link of its own.
+    if (m_link.phone != phone.get()) {
+        m_link = Link{};
+        m_link.phone = phone.get();
+    }
+    if (m_link.stopped) return;
+    const QZSimulation::ClientRace* race = Race();
+    if (race != nullptr) m_link.hadRace = true;
+    // The race stopped its session, or went with the match: nothing more crosses the link.
+    if ((race != nullptr && race->NetworkingStopped()) || (race == nullptr && m_link.hadRace)) {
+        m_link.stopped = true;
+        return;
+    }
+    // Before the race exists the session is the search's handshake: once its client receives
+    // (started, not stopped) the host's connection wait runs on what crosses here, as the race
+    // does later. A session not started has sent nothing; one stopped receives nothing more.
+    const auto& handler = phone->Handler();
+    if (!handler || !handler->IsAlive()) return;
+    if (!m_link.route) m_link.route = RouteOfPhone();
+    if (!m_link.route) return;
+    const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(handler->Client().get());
     if (udp == nullptr) return;
-    testing::WaitUntil(
-        [&] {
-            return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
-                                 : host.Host().Client(0).BytesReceived() >= udp->BytesSent();
-        },
+    const Quarn::Core::UDP::QuarnUDPClientBase& server = host.Host().Client(*m_link.route);
+    const bool settled = testing::WaitUntil(
+        [&] { return serverToPhone ? udp->BytesReceived() >= server.BytesSent() : server.BytesReceived() >= udp->BytesSent(); },
         std::chrono::milliseconds(1000));
+    if (settled) {
+        m_link.timeoutsInARow = 0;
+        return;
+    }
+    // A side that stopped answering (the host gone, a session the other side dropped) would cost
+    // every later frame the wait's limit: after three waits in a row run out the link counts as
+    // stopped.
+    if (++m_link.timeoutsInARow >= 3) m_link.stopped = true;
+}
+
+std::optional<std::size_t> MatchedRaceRig::RouteOfPhone() {
+    const auto session = phone ? phone->GetSessionInfo() : nullptr;
+    if (!session) return std::nullopt;
+    const std::optional<Quarn::Core::UDP::UDPEndpoint> server = session->RemoteAddress();
+    if (!server) return std::nullopt;
+    // The host attaches a race's sessions before the search's reply names their port; an
+    // earlier race's closed session has no port any more.
+    for (std::size_t route = 0; route < host.Host().PlayerCount(); ++route) {
+        const auto local = host.Host().Session(route)->Client()->IPEndPoint();
+        if (local && Quarn::Core::UDP::UDPEndpoint::Loopback(local->port) == *server) return route;
+    }
+    return std::nullopt;
 }
 
 // ---- the heavy player's club chat ----

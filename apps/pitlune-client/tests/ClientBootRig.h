@@ -71,9 +71,16 @@ struct MatchedRaceSettings {
 // The race's servers beside the booted game: the fixture backend's game side allocating races on
 // the race server's host, which runs on a stepped session clock; the game's matchmaking row
 // reaches them with the phone's session kept here, so each frame waits (bounded) until what one
-// side sent has reached the other. Installs the matchmaking row's settings while it lives.
+// side sent has reached the other, from the phone's first datagram (the handshake before
+// `Game.Race` exists too: the host's connection wait runs on the same clock) until the match's
+// race stops its session; and from a race's allocation until the phone's session for it is
+// made, the session clock stands while an HTTP exchange of the game is in flight (the search's
+// reply on its way), so a slow machine cannot run out the host's wait before the phone speaks.
+// Installs the matchmaking row's settings while it lives.
 struct MatchedRaceRig {
     static constexpr int64_t k_stepMilliseconds = 11;
+    // The real time a search's reply is awaited with the session clock held (see FramesUntil).
+    static constexpr double k_holdSeconds = 30.0;
 
     explicit MatchedRaceRig(MatchedRaceSettings settings);
     ~MatchedRaceRig();
@@ -85,7 +92,8 @@ struct MatchedRaceRig {
     // One frame of the game, the host's due passes and, every third, the race's fixed step (the
     // race scene's part: the track loaded, the qualifying animation done).
     void Frame(kiln::HeadlessHost& engine);
-    // Frames until `done` holds, at most `maxFrames`; `eachFrame` runs after each.
+    // Frames until `done` holds, at most `maxFrames`; `eachFrame` runs after each. Frames that
+    // held the session clock for a search's reply are not counted (for up to k_holdSeconds).
     bool FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames,
                      const std::function<void()>& eachFrame = {});
     // Waits (bounded) until the phone has what the server sent, or the server what the phone sent.
@@ -100,6 +108,26 @@ struct MatchedRaceRig {
     int32_t unloads = 0;
     bool trackLoaded = false;
     bool qualified = false;
+
+private:
+    // The link of the phone's current session: the host's route it talks to (found by the
+    // server port the session sends to), and whether anything more crosses it.
+    struct Link {
+        const QZSimulation::ClientToServerNetworking* phone = nullptr;
+        std::optional<std::size_t> route;
+        bool hadRace = false;
+        bool stopped = false;
+        int32_t timeoutsInARow = 0;
+    };
+    // The host's route of the phone's session, once the host has attached it.
+    std::optional<std::size_t> RouteOfPhone();
+
+    Link m_link;
+    // The host's races when the phone's latest session was made: a race beyond them still
+    // waits for its phone.
+    std::size_t m_racesWithPhone = 0;
+    // The last frame held the session clock (a search's reply on its way).
+    bool m_clockHeld = false;
 };
 
 // The heavy player's club as the sync sample names it.

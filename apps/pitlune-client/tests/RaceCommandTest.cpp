@@ -2,12 +2,14 @@
 // race server host: the screens in order from matchmaking to the debrief, every scripted command
 // applied once by the server race (the run compares the server's latest nonces and pit stops),
 // the race stepped once a step period, the fixture's winnings, and HUD captures whose tyre icons
-// show their compounds' colours. The same over an impaired mobile link; and the script's errors.
+// show their compounds' colours. The same over an impaired mobile link; the script's errors; and
+// the exits on failure (a refused search, a screen past its limit, a link cut mid-race).
 
 #include <gtest/gtest.h>
 
 #include "app/QZEventCode.h"
 #include "apps/pitlune-client/RaceRun.h"
+#include "apps/pitlune-client/testing/EmbeddedRaceFaults.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "foundation/EventRouter.h"
 #include "race/live/scene/RaceManager.h"
@@ -318,6 +320,38 @@ TEST(RaceCommandTest, ARefusedSearchEndsWithExitOneNamingTheMatchmakingScreen) {
     const RaceOutput run = PlayRace(options);
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("race failed: MatchmakingScreen: the search failed"), std::string::npos) << run.out;
+}
+
+// The phone's link to the race server is cut both ways on the race's second lap: the phone's
+// session goes silent, the match counts as disconnected, and the run ends there with exit 1
+// naming the race screen and the disconnection, on the command's own composition and on the
+// booted game's matchmaking row alike.
+TEST(RaceCommandTest, ALinkCutMidRaceEndsWithExitOneNamingTheRaceScreenAndTheDisconnection) {
+    struct Case {
+        const char* name;
+        bool boot;
+    };
+    for (const Case& c : {Case{"own composition", false}, Case{"booted game", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto file = ScriptFile(std::string("cut-") + (c.boot ? "booted" : "own"), "QualifyingScreen QualifyingScreen/Ready\n");
+        RaceProgramOptions options;
+        options.laps = 2;
+        options.boot = c.boot;
+        options.inputFile = file.string();
+        const ScopedEmbeddedRaceFaults faults(EmbeddedRaceFaults{.dropLinkAfterLap = 1});
+        const RaceOutput run = PlayRace(options);
+        std::filesystem::remove(file);
+        EXPECT_EQ(run.code, 1) << run.out << run.err;
+        const std::string text = run.out + run.err;
+        const auto cut = text.find("link: cut on lap 2 ");
+        const auto failed = text.find("race failed: RaceScreen: disconnected from the match");
+        ASSERT_NE(cut, std::string::npos) << "the race reached its second lap: " << run.out;
+        ASSERT_NE(failed, std::string::npos) << run.out << run.err;
+        EXPECT_LT(cut, failed);
+        // The run stops on the race screen: the race never finished, nothing followed.
+        EXPECT_EQ(Screens(run), (std::vector<std::string>{"MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen", "RaceScreen"}));
+        EXPECT_TRUE(run.Lines("finish: ").empty()) << run.out;
+    }
 }
 
 TEST(RaceCommandTest, ARoundupThatNeverSucceedsShowsEmptyWinningsAndContinueStillEndsTheMatch) {
