@@ -798,7 +798,7 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     std::ostringstream out;
     bool reached = false, opened = false, quoted = false, barInFront = false, loadingWhileWaiting = false, nothingLeftOpen = false;
     std::vector<testing::RecordedRequest> priceRequests;
-    std::string amountText, priceText;
+    std::string amountText, priceText, expectedAmountText, expectedPriceText;
     SpcArrival arrival;
     SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         SpcHomeAtRest(host);
@@ -826,6 +826,9 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
         priceRequests = fixture.RequestsTo("api/game/currencyprice");
         amountText = mini->m_coinsAmountLabel->GetText();
         priceText = mini->m_purchasePriceLabel->GetText();
+        // Read while the game's texts are loaded.
+        expectedAmountText = QuarnText::Localise(std::string_view("MINI_STORE_COINS_AMOUNT"), "300");
+        expectedPriceText = QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), "12");
         barInFront = SpcTopBar() != nullptr && SpcTopBar()->DrawsInFrontOfPopups();
 
         SpcStoreMoves moves;
@@ -862,8 +865,8 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     const nlohmann::json asked = nlohmann::json::parse(priceRequests[0].body, nullptr, false);
     EXPECT_EQ(asked.value("softCurrency", int64_t{-1}), 300) << "the missing coins";
     // The labels' texts with the amounts as their parameter (the keys' texts come from the designers).
-    EXPECT_EQ(amountText, QuarnText::Localise(std::string_view("MINI_STORE_COINS_AMOUNT"), "300"));
-    EXPECT_EQ(priceText, QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), "12"));
+    EXPECT_EQ(amountText, expectedAmountText);
+    EXPECT_EQ(priceText, expectedPriceText);
     EXPECT_TRUE(barInFront);
     SpcExpectArrivalAt(arrival, StoreSection::SoftCurrency, out.str());
 }
