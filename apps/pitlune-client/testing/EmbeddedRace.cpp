@@ -134,16 +134,18 @@ public:
         if (options.local && !options.boot) MakeLocalHost();
     }
 
-    // The local race host: a local duel on the circuit, every team with a full set of cards.
+    // The local race host: a local duel on the circuit; the player and the rival race the design
+    // data's loadout the remote race gives the player (its cards' stats, as the debrief shows
+    // them), the AI teams made-up cards (the host gives them the track's AI stats).
     void MakeLocalHost() {
         QZSimulation::FakeServer::Services services;
         services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
         services.simData = &m_sim;
         const std::string trackGuid = pitlune::JsonDataProvider(k_design).GetTrackData(m_options.circuit)->trackGuid;
         services.seriesTracks = [trackGuid] { return std::vector<std::string>{trackGuid}; };
-        const auto player = Cards();
-        services.activeLoadout = [player] { return player; };
-        services.seriesRivalLoadout = [] { return Cards(); };
+        services.activeLoadout = [] { return ProgramLoadout(); };
+        services.seriesRivalLoadout = [] { return ProgramLoadout(); };
+        services.loadoutStats = DesignCardStats;
         // As many as the series puts on the circuit (the host makes its AI teams from the same data).
         services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
         services.playerName = [] { return std::string(k_player); };
