@@ -52,8 +52,28 @@ void RaceServerHost::Attach(QZSimulation::INetworkingServer& networking) {
         auto route = std::make_unique<Route>(handler, *m_logger);
         const auto session = handler->GetSessionInfo();
         handler->InitSessionHandler(0, session->requiredProtocolId, route.get(), session->sessionID, session->playerId);
+        const std::lock_guard<std::mutex> lock(m_routesLock);
         m_routes.push_back(std::move(route));
     }
+}
+
+RaceServerHost::Route& RaceServerHost::RouteOf(std::size_t playerId) const {
+    const std::lock_guard<std::mutex> lock(m_routesLock);
+    if (playerId >= m_routes.size()) throw base::ArgumentOutOfRangeException("playerId");
+    return *m_routes[playerId];
+}
+
+std::vector<RaceServerHost::Route*> RaceServerHost::Routes() const {
+    const std::lock_guard<std::mutex> lock(m_routesLock);
+    std::vector<Route*> routes;
+    routes.reserve(m_routes.size());
+    for (const auto& route : m_routes) routes.push_back(route.get());
+    return routes;
+}
+
+std::size_t RaceServerHost::PlayerCount() const {
+    const std::lock_guard<std::mutex> lock(m_routesLock);
+    return m_routes.size();
 }
 
 UDPEndpoint RaceServerHost::PlayerEndpoint(std::size_t playerId) const {
@@ -63,13 +83,11 @@ UDPEndpoint RaceServerHost::PlayerEndpoint(std::size_t playerId) const {
 }
 
 const std::shared_ptr<DefaultSessionMessageHandler>& RaceServerHost::Session(std::size_t playerId) const {
-    if (playerId >= m_routes.size()) throw base::ArgumentOutOfRangeException("playerId");
-    return m_routes[playerId]->handler;
+    return RouteOf(playerId).handler;
 }
 
 int32_t RaceServerHost::InvalidMessages(std::size_t playerId) const {
-    if (playerId >= m_routes.size()) throw base::ArgumentOutOfRangeException("playerId");
-    return m_routes[playerId]->invalidMessages;
+    return RouteOf(playerId).invalidMessages;
 }
 
 const QuarnUDPClientBase& RaceServerHost::Client(std::size_t playerId) const {
@@ -80,19 +98,19 @@ const QuarnUDPClientBase& RaceServerHost::Client(std::size_t playerId) const {
 
 int64_t RaceServerHost::BytesSent() const {
     int64_t total = 0;
-    for (std::size_t i = 0; i < m_routes.size(); ++i) total += Client(i).BytesSent();
+    for (std::size_t i = 0, n = PlayerCount(); i < n; ++i) total += Client(i).BytesSent();
     return total;
 }
 
 int64_t RaceServerHost::BytesReceived() const {
     int64_t total = 0;
-    for (std::size_t i = 0; i < m_routes.size(); ++i) total += Client(i).BytesReceived();
+    for (std::size_t i = 0, n = PlayerCount(); i < n; ++i) total += Client(i).BytesReceived();
     return total;
 }
 
 std::size_t RaceServerHost::RunningSendLoops() const {
     std::size_t running = 0;
-    for (const auto& route : m_routes) {
+    for (const Route* route : Routes()) {
         const auto* server = dynamic_cast<const ServerSessionMessageHandler*>(route->handler.get());
         running += server && server->SendLoopStarted() && !server->SendLoopEnded() ? 1 : 0;
     }
@@ -100,7 +118,7 @@ std::size_t RaceServerHost::RunningSendLoops() const {
 }
 
 void RaceServerHost::Stop() {
-    for (const auto& route : m_routes) route->handler->Stop();
+    for (Route* route : Routes()) route->handler->Stop();
 }
 
 }  // namespace pitlune::testing

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     // Binds and starts receiving on every session of the race networking, in player order.
     void Attach(QZSimulation::INetworkingServer& networking);
 
-    std::size_t PlayerCount() const { return m_routes.size(); }
+    std::size_t PlayerCount() const;
     // Where player `playerId`'s phone sends (127.0.0.1 and the bound port).
     Quarn::Core::UDP::UDPEndpoint PlayerEndpoint(std::size_t playerId) const;
     const std::shared_ptr<Quarn::Core::UDP::DefaultSessionMessageHandler>& Session(std::size_t playerId) const;
@@ -54,8 +55,14 @@ public:
 
 private:
     class Route;
+    // The route of a player (its object outlives the host's vector growing), or the routes so far.
+    Route& RouteOf(std::size_t playerId) const;
+    std::vector<Route*> Routes() const;
 
     std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> m_logger;
+    // A race's attach (the fixture's allocating thread) grows the list while a test's frame reads
+    // the counters.
+    mutable std::mutex m_routesLock;
     std::vector<std::unique_ptr<Route>> m_routes;
 };
 
