@@ -15,6 +15,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/core/TemplateRoot.h"
 
 namespace pitlune::client {
 
@@ -34,13 +35,7 @@ void AccountSettingsOpenBrowser(const std::string& url) {
 }
 
 void BuildAccountSettingsPopup(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, kAccountSettingsBackdrop);
     auto& popup = root.AddComponent<UIFacebookAccountSettingsPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);

@@ -29,6 +29,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <any>
@@ -79,13 +80,7 @@ kiln::Button& CspButton(kiln::GameObject& canvas, const std::string& name, kiln:
 
 template <typename Component>
 kiln::GameObject& CspPopupRoot(kiln::GameObject& root, PopupNames name, kiln::Color backdrop, Component*& component) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     CspPanel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
     component = &root.AddComponent<Component>();
     component->SetAnimationType(ScreenAnimationNames::None);

@@ -22,6 +22,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,13 +38,7 @@ constexpr kiln::Color kCollectionScreenBarEmpty{0.24f, 0.24f, 0.28f, 1.0f};
 constexpr kiln::Color kCollectionScreenBarFill{0.35f, 0.80f, 0.95f, 1.0f};
 
 void BuildCollectionMilestonesScreenTemplate(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     auto& screen = root.AddComponent<UIGameCollectionMilestonesScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::CollectionMilestonesScreen);

@@ -19,6 +19,7 @@
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <type_traits>
 #include <utility>
@@ -65,13 +66,7 @@ namespace {
 // canvas and the guide dialog under it, and the component named for the screen manager.
 template <typename Component>
 void BuildCollectionOnboardingTemplate(kiln::GameObject& root, PopupNames name) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     kiln::GameObject& talk = root.GetEngine().CreateGameObject("Dialog", &canvas);
     kiln::EnsureRectTransform(talk).Stretch();
     UIFTUEDialog& dialog = talk.AddComponent<UIFTUEDialog>();

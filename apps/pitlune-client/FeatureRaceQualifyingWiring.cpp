@@ -19,6 +19,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <string>
 #include <utility>
@@ -77,13 +78,7 @@ void UIGameQualifyingScreen::Update() {
 namespace {
 
 void BuildFeatureRaceQualifyingScreen(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, {0.05f, 0.06f, 0.12f, 1.0f});
     auto& screen = root.AddComponent<UIGameQualifyingScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);

@@ -88,6 +88,7 @@
 #include "ui/widgets/UIYesNoPopup.h"
 #include "ui/scroll/QZScrollRect.h"
 #include "engine/ui/Layout.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <array>
@@ -108,13 +109,7 @@ QuarnAnimatedUI& HpAnimated(kiln::GameObject& object) {
 
 // The popup's root as every popup template has it; returns its canvas with a backdrop.
 kiln::GameObject& HpPopupRoot(kiln::GameObject& root, kiln::Color backdrop) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
     return canvas;
 }
@@ -746,13 +741,7 @@ void BuildDynamicWhatsNewPopup(kiln::GameObject& root) {
 }
 
 void BuildGameModeScreen(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     // The screen's animation beside its transitions: its bool "Series" turns the panels'
     // transitions towards the series screen.
     kiln::GameObject& animation = root.GetEngine().CreateGameObject("ScreenAnimation", &canvas);

@@ -27,6 +27,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,13 +57,7 @@ kiln::Button& PpwButton(kiln::GameObject& canvas) {
 // a backdrop of the popup's colour.
 template <typename Component>
 kiln::GameObject& PpwPopupRoot(kiln::GameObject& root, PopupNames name, kiln::Color backdrop, Component*& component) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}, backdrop);
     component = &root.AddComponent<Component>();
     component->SetAnimationType(ScreenAnimationNames::None);

@@ -26,6 +26,7 @@
 #include "ui/core/ScreenPayloads.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,13 +46,7 @@ QZ::PitPass::PitPassManager* MilestoneScreenPitPassManager() {
 // and transitions, a canvas, and the component named for the screen manager.
 template <typename Component, typename Name>
 Component& BuildPitPassCodeTemplate(kiln::GameObject& root, Name name) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    TemplateCanvas(root);
     auto& component = root.AddComponent<Component>();
     component.SetAnimationType(ScreenAnimationNames::None);
     if constexpr (std::is_same_v<Name, ScreenNames>) {

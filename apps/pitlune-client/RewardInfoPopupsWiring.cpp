@@ -22,6 +22,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <string_view>
 #include <type_traits>
@@ -63,13 +64,7 @@ QuarnTextPro& RewardInfoRichLabel(kiln::GameObject& parent, const std::string& n
 // the component named for the screen manager; answers the canvas.
 template <typename Component, typename Name>
 kiln::GameObject& RewardInfoRoot(kiln::GameObject& root, Name name, kiln::Color backdrop, Component*& component) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     RewardInfoBox(canvas, "Backdrop", {0.05f, 0.1f, 0.9f, 0.8f}).AddComponent<QuarnImage>().SetColor(backdrop);
     component = &root.AddComponent<Component>();
     component->SetAnimationType(ScreenAnimationNames::None);

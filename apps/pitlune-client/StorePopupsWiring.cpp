@@ -31,6 +31,7 @@
 #include "wire/core/messages/ChangeContext.h"
 #include "wire/core/messages/LoginMessages.h"
 #include "wire/game/StoreMessages.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <string_view>
@@ -175,13 +176,7 @@ void CloseWhenDone(Popup& popup, std::string_view section) {
 // a backdrop of the popup's colour.
 template <typename Component>
 kiln::GameObject& SpwPopupRoot(kiln::GameObject& root, PopupNames name, kiln::Color backdrop, Component*& component) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     template_boxes::Panel(canvas, "Backdrop", {0.05f, 0.15f, 0.9f, 0.7f}, backdrop);
     component = &root.AddComponent<Component>();
     component->SetAnimationType(ScreenAnimationNames::None);

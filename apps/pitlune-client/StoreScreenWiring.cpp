@@ -49,6 +49,7 @@
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <optional>
@@ -403,13 +404,7 @@ void BuildStorePage(kiln::GameObject& root, kiln::GameObject& canvas, UIGameStor
 }
 
 void BuildStoreScreenTemplate(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     auto& screen = root.AddComponent<UIGameStoreScreen>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::StoreScreen);

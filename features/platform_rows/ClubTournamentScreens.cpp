@@ -23,6 +23,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/TemplateRoot.h"
 
 namespace pitlune {
 
@@ -301,13 +302,7 @@ namespace {
 // The screen root as every screen of the client has it, with one canvas; `T` is the screen.
 template <class T>
 void BuildScreenTemplate(kiln::GameObject& root, ScreenNames name) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    TemplateCanvas(root);
     auto& screen = root.AddComponent<T>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(name);

@@ -28,6 +28,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UINotificationManager.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <utility>
 
@@ -303,13 +304,7 @@ UICardScreenFeatureRace::Tab FeatureRaceCardScreenTab(kiln::GameObject& canvas, 
 }
 
 void BuildFeatureRaceCardScreen(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     canvas.AddComponent<kiln::GraphicRaycaster>();
     template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, {0.03f, 0.05f, 0.14f, 1.0f});
     auto& screen = root.AddComponent<UICardScreenFeatureRace>();

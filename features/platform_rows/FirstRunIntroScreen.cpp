@@ -26,6 +26,7 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/core/TemplateRoot.h"
 
 namespace pitlune {
 namespace {
@@ -35,13 +36,7 @@ kiln::Button& IntroButton(kiln::GameObject& parent, const char* name, kiln::Rect
 }
 
 void BuildIntroScreen(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     // The terms text: its underlined parts open the game's terms and privacy pages.
     kiln::GameObject& termsBox = template_boxes::Box(canvas, "TermsText", {0.1f, 0.35f, 0.8f, 0.1f});
     termsBox.SetActive(false);
@@ -74,13 +69,7 @@ constexpr const char* kFirstRunSignInSection = "UIFTUEIntroOverlay";
 
 // The social sign-in offer: the social network's button alone, or with Apple's beside it.
 void BuildSignInOverlay(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     // Below the intro screen's accept button, so the screen stays usable beside the offer.
     kiln::GameObject& all = template_boxes::Box(canvas, "LoginButtonsAllMethods", {0.05f, 0.04f, 0.9f, 0.1f});
     kiln::Button& facebook = IntroButton(all, "FacebookButton", {0.0f, 0.0f, 0.48f, 1.0f});

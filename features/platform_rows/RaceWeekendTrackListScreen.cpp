@@ -27,6 +27,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <array>
 #include <cmath>
@@ -243,13 +244,7 @@ void BuildTrackListSection(kiln::GameObject& content, UIRaceWeekendTrackListSect
 }
 
 void BuildTrackListScreen(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     canvas.AddComponent<kiln::GraphicRaycaster>();
     template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, kTrackListBackdrop);
     auto& screen = root.AddComponent<UIGameRaceWeekendTrackListScreen>();

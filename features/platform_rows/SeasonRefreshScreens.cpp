@@ -28,6 +28,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/UIAnimatedText.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -230,13 +231,7 @@ UIFTUESeasonScoreCoinsCCTableCell SeasonRefreshCoinsCell(kiln::GameObject& paren
 }
 
 void BuildCCTablePopupTemplate(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     canvas.AddComponent<kiln::GraphicRaycaster>();
     canvas.AddComponent<QuarnImage>().SetColor(kiln::Color{0.05f, 0.07f, 0.12f, 0.85f});
 
@@ -276,13 +271,7 @@ void BuildCCTablePopupTemplate(kiln::GameObject& root) {
 }
 
 void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    TemplateCanvas(root);
     auto& base = name == PopupNames::OpenCratePopup ? root.AddComponent<SeasonRefreshOpenCratePopup>()
                                                     : root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
     base.SetAnimationType(ScreenAnimationNames::None);

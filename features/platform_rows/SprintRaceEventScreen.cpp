@@ -27,6 +27,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/core/TemplateRoot.h"
 
 #include <algorithm>
 #include <utility>
@@ -483,13 +484,7 @@ void BuildSprintParticipantRowWidgets(kiln::GameObject& row, QuarnAnimatedUI& an
 }
 
 void BuildSprintRaceEventScreen(kiln::GameObject& root) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& canvas = TemplateCanvas(root);
     kiln::GameObject& back = root.GetEngine().CreateGameObject("Backdrop", &canvas);
     kiln::EnsureRectTransform(back).Stretch();
     back.AddComponent<QuarnImage>().SetColor(SprintRaceEventColours::Backdrop);
