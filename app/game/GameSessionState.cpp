@@ -7,8 +7,14 @@ namespace pitlune {
 GameSessionState::GameSessionState(std::shared_ptr<PlayerProfile> player, std::shared_ptr<PlayerProfile> rival,
                                    const std::string& culture, EventRouter* router)
     : m_player(std::move(player)), m_rival(std::move(rival)) {
-    m_state = std::make_shared<pitlune::SessionState>(std::make_shared<UserData>(true, router),
-                                                      std::make_shared<UserData>(false, router), culture, router);
+    // The backend's session state writes the server's profile (name, flags, best flags, frame)
+    // and the club into its user data: those are the game's own profiles, so every screen and
+    // race that reads `Game::PlayerProfile()` sees them. Without a profile it keeps its own.
+    std::shared_ptr<UserData> playerData = m_player;
+    std::shared_ptr<UserData> rivalData = m_rival;
+    if (!playerData) playerData = std::make_shared<UserData>(true, router);
+    if (!rivalData) rivalData = std::make_shared<UserData>(false, router);
+    m_state = std::make_shared<pitlune::SessionState>(std::move(playerData), std::move(rivalData), culture, router);
     m_currencyHandle = m_state->OnCurrencyChangedEvent.Subscribe([this](const CurrencyChangedArgs& args) {
         const int64_t now = Balance(args.Type);
         OnCurrencyChangedEvent.Invoke(args.Type, now - args.Delta, now);
@@ -29,7 +35,6 @@ const SessionStateFactory& GameSessionState::Factory() {
 void GameSessionState::SetFrameId(const std::string& frameId) {
     m_state->FrameId = frameId;
     if (m_state->PlayerUserData) m_state->PlayerUserData->SetFrameID(frameId);
-    if (m_player) m_player->SetFrameID(frameId);
 }
 
 std::optional<base::DateTime> GameSessionState::CrateTimeReductionExpiry() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The session state `Game` holds: the backend's SessionState behind the composition root's
-// ISessionState. The player's and rival's profiles `Game` makes stay the ones it reads; the
-// session state keeps its own display data beside them. The currency and flags events are
+// ISessionState. The player's and rival's profiles `Game` makes are the backend state's user
+// data, so the server's profile names the game's player profile. The currency and flags events are
 // handed on as (type, old balance, new balance) and (old flags, new flags) of the series that
 // changed.
 

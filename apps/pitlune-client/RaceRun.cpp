@@ -547,6 +547,8 @@ void RaceRun::ComposeOwn() {
     services.raceServices.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
         if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "race error: " << text << "\n";
     };
+    // The race equips boosts from the game's cards where a woken game holds a card manager.
+    if (dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) != nullptr) pitlune::rows::AddRaceBoosts(services.raceServices);
     services.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
         if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "matchmaking error: " << text << "\n";
     };
@@ -636,21 +638,20 @@ void RaceRun::Compose() {
         if (!m_options.quiet) m_out << "audio: music " << (clip ? *clip : std::string("?")) << "\n";
     };
     // The standings' rows: the player's and the rival's race names and premium pit passes from
-    // the booted game's profiles (GameRaceProfileLooks); a name nothing holds (the command's own
-    // composition has no game) is the palette's player or rival team. The AI teams' names and
-    // every team's colour from the palette; a team the palette has no name for shows its slot's.
+    // the booted game's profiles (GameRaceProfileLooks). The command's own composition has no
+    // game and no profiles: its player and rival rows show the palette's team names. The AI
+    // teams' names and every team's colour from the palette; a team the palette has no name for
+    // shows its slot's.
     auto teamName = [](pitlune::Team team) {
         std::string name = hud::HudPalette().TeamName(team);
         return name.empty() ? std::string(pitlune::ToString(team)) : name;
     };
-    auto looks = [this] { return m_game ? GameRaceProfileLooks(m_manager) : RaceProfileLooks{}; };
-    m_flow.teamRowLooks.playerRaceName = [teamName, looks] {
-        std::string name = looks().playerName;
-        return name.empty() ? teamName(pitlune::Team::Player) : name;
+    auto looks = [this] { return m_game ? GameRaceProfileLooks() : RaceProfileLooks{}; };
+    m_flow.teamRowLooks.playerRaceName = [this, teamName, looks] {
+        return m_game ? looks().playerName : teamName(pitlune::Team::Player);
     };
-    m_flow.teamRowLooks.rivalRaceName = [teamName, looks] {
-        std::string name = looks().rivalName;
-        return name.empty() ? teamName(pitlune::Team::Rival) : name;
+    m_flow.teamRowLooks.rivalRaceName = [this, teamName, looks] {
+        return m_game ? looks().rivalName : teamName(pitlune::Team::Rival);
     };
     m_flow.teamRowLooks.playerHasPremiumPass = [looks] { return looks().playerPremium; };
     m_flow.teamRowLooks.rivalHasPremiumPass = [looks] { return looks().rivalPremium; };
@@ -993,7 +994,7 @@ RaceWinningsScreenPayload RaceRun::CapturePayload() {
     // The series of the program's player: the first one, with the duel's wager of 100 and its prize.
     facts.series = WinningsCaptureFacts::Series{0, true, 10, 3, -1, 200};
     // The booted game's current pit pass (the command's own composition has none).
-    if (m_game) facts.pitPass = GameWinningsPitPass(facts.series->winRep, GameRaceProfileLooks(m_manager).rivalPremium);
+    if (m_game) facts.pitPass = GameWinningsPitPass(facts.series->winRep, GameRaceProfileLooks().rivalPremium);
     return CaptureWinningsPayload(facts);
 }
 
@@ -1964,27 +1965,15 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
 
 }  // namespace
 
-RaceProfileLooks GameRaceProfileLooks(const MatchMakingManager* manager) {
+RaceProfileLooks GameRaceProfileLooks() {
     RaceProfileLooks looks;
-    const SessionState* session = pitlune::Game::BackendSessionState();
     if (const auto player = pitlune::Game::PlayerProfile()) {
         looks.playerName = player->GetFormattedRaceName();
         looks.playerPremium = player->HasCurrentPremiumPitPass;
     }
-    // The session keeps the player's display data of the server's profile beside the game's.
-    if (session != nullptr && session->PlayerUserData) {
-        if (looks.playerName.empty()) looks.playerName = session->PlayerUserData->UserName();
-        looks.playerPremium = looks.playerPremium || session->PlayerUserData->HasCurrentPremiumPitPass;
-    }
     if (const auto rival = pitlune::Game::RivalProfile()) {
         looks.rivalName = rival->GetFormattedRaceName();
         looks.rivalPremium = rival->HasCurrentPremiumPitPass;
-    }
-    const auto& ready = manager != nullptr ? manager->RaceReadyMessage : nullptr;
-    if (ready && ready->HasRival()) {
-        if (looks.rivalName.empty()) looks.rivalName = ready->Rival.Name;
-        const auto* pass = dynamic_cast<const QZ::PitPass::PitPassManager*>(pitlune::Game::PitPassManager());
-        looks.rivalPremium = looks.rivalPremium || (pass != nullptr && pass->HasCurrentPitPass(ready->Rival.ActivatedPitPassId));
     }
     return looks;
 }

@@ -134,17 +134,16 @@ std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, 
 std::unique_ptr<RaceWorld> StartExternalRace(const RaceProgramOptions& options);
 
 // The player's and the rival's names and pit pass marks on the race's standings, read from the
-// booted game: each profile's race name where the profile holds one, else the player's display
-// name the session keeps and the rival's name in the match's race-ready message; the player's
-// premium pit pass from the profile or the session, the rival's from the profile or the race-ready
-// message's activated pass. Empty names where nothing holds one (no game, no match).
+// booted game's profiles: the player profile (named by the server's profile) and the rival
+// profile (set from the match's race-ready message). Empty where a profile holds none (no
+// game, no match yet).
 struct RaceProfileLooks {
     std::string playerName;
     std::string rivalName;
     bool playerPremium = false;
     bool rivalPremium = false;
 };
-RaceProfileLooks GameRaceProfileLooks(const QZSimulation::MatchMakingManager* manager);
+RaceProfileLooks GameRaceProfileLooks();
 
 // The winnings payload's pit pass from the booted game's pit pass manager (none: no manager, the
 // pit pass in maintenance or locked, or no current pass with its event). The club reputation

@@ -21,7 +21,10 @@
 #include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "features/home/PlayerProfile.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/season/SeriesList.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/SimDataManager.h"
 #include "wire/core/messages/ChangeContext.h"
@@ -187,6 +190,17 @@ std::shared_ptr<RaceWeekendDifficultyTier> CurrentTier() {
 int32_t CurrentSeries() {
     Save* save = CurrentSave();
     return save != nullptr ? save->GetCurrentSeries() : 0;
+}
+
+// The flags a rival of the current series has at least reached: the series' flag requirement
+// (the first-run series during the first-run practice race), 0 during a race weekend or
+// without a series list.
+int32_t CurrentSeriesFlagRequirement() {
+    const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    if (list == nullptr || list->IsRaceWeekend()) return 0;
+    IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+    const Series* series = list->CurrentSeries(ftue != nullptr && ftue->IsFTUEInPracticeRace());
+    return series != nullptr ? series->FlagRequirement : 0;
 }
 
 std::optional<int64_t> Wager(MatchmakeType type) {
@@ -368,6 +382,18 @@ QZSimulation::MatchMakingServices Services() {
     services.opponentFound = [] {
         if (const auto& report = MutableAnalytics().opponentFound) report();
     };
+    services.setRivalProfile = [](const PlayerMatchmakingData& rival, int32_t minimumHighestFlags) {
+        const std::shared_ptr<PlayerProfile> profile = Game::RivalProfile();
+        if (!profile) return;
+        profile->SetUser(rival, minimumHighestFlags);
+        // Without the composition's pit-pass hook the profile cannot tell whether the rival's
+        // activated pass is the current one: the game's pit pass manager does.
+        if (!PlayerProfile::Hooks().hasCurrentPitPass) {
+            const auto* passes = dynamic_cast<const QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+            profile->SetHasCurrentPremiumPitPass(passes != nullptr && passes->HasCurrentPitPass(rival.ActivatedPitPassId));
+        }
+    };
+    services.currentSeriesFlagRequirement = CurrentSeriesFlagRequirement;
     services.matchmakingFailed = [](const std::string& reason, float seconds, std::string_view state) {
         if (const auto& report = MutableAnalytics().matchmakingFailed) report(reason, seconds, state);
     };

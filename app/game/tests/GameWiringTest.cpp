@@ -18,11 +18,13 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/request/EndPoints.h"
 #include "backend/rest/testing/RestRig.h"
+#include "features/home/PlayerProfile.h"
 #include "engine/Texture2D.h"
 #include "platform/http/HttpTransport.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/localisation/DynamicLocalisationManager.h"
 #include "foundation/localisation/LocalisedString.h"
+#include "sim/race/UsernameUtil.h"
 #include "wire/core/messages/RemoteConfigDTO.h"
 
 #include <gmock/gmock.h>
@@ -282,6 +284,43 @@ TEST_F(GameWiringTest, TheBackendsSessionStateReportsBalancesAndARestartKeepsIts
     ASSERT_TRUE(rig.RunUntil([&] { return Game::Instance() != nullptr && !Game::RestartPending(); }, 2.0));
     game = Game::Instance();
     EXPECT_FALSE(game->ProfilePictures()->IsCached("fb-1"));
+}
+
+// The server's profile names the game's own player profile (what races and screens read): its
+// social name, else the guest name made from the account id; the flags summed over the series,
+// the best-ever flags, the session's frame and the pit pass the profile already holds. The rival
+// profile is left alone.
+TEST_F(GameWiringTest, TheServersProfileNamesTheGamesPlayerProfile) {
+    const std::shared_ptr<PlayerProfile> player = Game::PlayerProfile();
+    const std::shared_ptr<PlayerProfile> rival = Game::RivalProfile();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(rival, nullptr);
+    ASSERT_NE(Game::BackendSessionState(), nullptr);
+    EXPECT_EQ(Game::BackendSessionState()->PlayerUserData.get(), static_cast<UserData*>(player.get()));
+    EXPECT_EQ(Game::BackendSessionState()->RivalUserData.get(), static_cast<UserData*>(rival.get()));
+
+    player->SetHasCurrentPremiumPitPass(true);
+    Game::SessionState()->SetFrameId("frame-gold");
+    QZUserAppProfile profile;
+    profile.quarnId = std::string("123456789");
+    profile.seriesFlags = std::vector<int32_t>{4, 3};
+    profile.bestEverFlags = 12;
+    Game::SessionState()->UpdateProfileFromServer(profile, nullptr);
+    const std::string guest = player->GetFormattedRaceName();
+    EXPECT_FALSE(guest.empty());
+    EXPECT_EQ(guest, QZSimulation::UsernameUtil::FakeUsernameFromID("123456789"));
+    EXPECT_EQ(player->FlagCount, 7);
+    EXPECT_EQ(player->HighestFlagCount, 12);
+    EXPECT_EQ(player->FrameId(), "frame-gold");
+    EXPECT_TRUE(player->HasCurrentPremiumPitPass);
+
+    profile.socialName = std::string("Ana Lima");
+    Game::SessionState()->UpdateProfileFromServer(profile, nullptr);
+    EXPECT_EQ(player->GetFormattedRaceName(), "Ana Lima");
+    profile.socialName = std::string();
+    Game::SessionState()->UpdateProfileFromServer(profile, nullptr);
+    EXPECT_EQ(player->GetFormattedRaceName(), guest);
+    EXPECT_TRUE(rival->GetFormattedRaceName().empty());
 }
 
 }  // namespace

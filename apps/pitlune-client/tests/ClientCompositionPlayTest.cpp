@@ -2426,6 +2426,7 @@ TEST(ClientCompositionTest, ALocalEasyRaceOnShortLivedTyresPitsByItselfAndTheTut
 #include "apps/pitlune-client/RaceRun.h"
 #include "backend/sync/UserData.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/season/SeriesList.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 
 namespace pitlune::client {
@@ -2433,8 +2434,9 @@ namespace {
 
 // The duel also reads what the race program's winnings and standings take of the booted game:
 // the current pass for the winnings' pit pass marks (its event, the reminder while the premium
-// track is locked) and the player's name on the standings, the session's display name while the
-// game's own profile holds none.
+// track is locked) and both names on the standings: the player's from the server's profile
+// before the search, the rival's from the race-ready message once the match is made (its
+// highest flags at least the current series' requirement).
 TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassManager) {
     RowDuel duel;
     const boot_rig::ProgramRows programRows;
@@ -2460,7 +2462,11 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
     std::string passTheme;
     bool premiumUnlocked = true;
     RaceProfileLooks looks;
+    RaceProfileLooks raceLooks;
     std::string sessionName;
+    std::string readyRivalName;
+    int32_t rivalHighestFlags = -1;
+    int32_t seriesFlagRequirement = -1;
     const auto describe = parties.describeFeatures;
     parties.describeFeatures = [&](const SyncReceivers& receivers) {
         std::vector<std::string> lines = describe(receivers);
@@ -2477,10 +2483,17 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
             passTheme = current->Event()->Theme;
             premiumUnlocked = current->PlayerData() && current->PlayerData()->IsPremiumUnlocked;
         }
-        looks = GameRaceProfileLooks(nullptr);
+        looks = GameRaceProfileLooks();
         if (const SessionState* session = Game::BackendSessionState(); session && session->PlayerUserData)
             sessionName = session->PlayerUserData->UserName();
         PlayDuelThroughTheRow(duel, *engine, outcome);
+        raceLooks = GameRaceProfileLooks();
+        if (const auto* manager = dynamic_cast<const QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+            manager != nullptr && manager->RaceReadyMessage)
+            readyRivalName = manager->RaceReadyMessage->Rival.Name;
+        if (const auto rival = Game::RivalProfile()) rivalHighestFlags = rival->HighestFlagCount;
+        if (const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList()); list && list->CurrentSeries(false))
+            seriesFlagRequirement = list->CurrentSeries(false)->FlagRequirement;
         if (pass->GetActivePitPass() && pass->GetActivePitPass()->PlayerData()) pointsAfter = pass->GetActivePitPass()->PlayerData()->CurrentPoints;
         return lines;
     };
@@ -2502,6 +2515,12 @@ TEST(ClientCompositionTest, ARacedDuelsRoundUpBringsThePitPassTrophiesToThePassM
     EXPECT_FALSE(sessionName.empty());
     EXPECT_EQ(looks.playerName, sessionName) << "the standings show the player's name";
     EXPECT_TRUE(looks.rivalName.empty()) << "no match yet: no rival";
+    EXPECT_EQ(raceLooks.playerName, sessionName);
+    EXPECT_FALSE(readyRivalName.empty()) << "the race server names the rival";
+    EXPECT_EQ(raceLooks.rivalName, readyRivalName) << "the standings show the rival's name";
+    EXPECT_NE(raceLooks.rivalName, raceLooks.playerName);
+    ASSERT_GE(seriesFlagRequirement, 0) << "the game has a current series";
+    EXPECT_GE(rivalHighestFlags, seriesFlagRequirement);
 }
 
 }  // namespace

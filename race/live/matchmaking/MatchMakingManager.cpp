@@ -642,6 +642,11 @@ void MatchMakingManager::OnReceivedRaceReady() {
     if (m_services.driversInSelectedLoadoutOwned && !m_services.driversInSelectedLoadoutOwned())
         throw base::Exception("The player's Selected Loadout contains drivers they do not own.");
     if (m_services.opponentFound) m_services.opponentFound();
+    if (m_services.setRivalProfile) {
+        const int32_t minimumHighestFlags =
+            request.Type == MatchmakeType::GP || !m_services.currentSeriesFlagRequirement ? 0 : m_services.currentSeriesFlagRequirement();
+        m_services.setRivalProfile(message->Rival, minimumHighestFlags);
+    }
 
     if (request.IsDebugMatch) {
         if (!m_services.fakeServer) throw base::InvalidOperationException("No local race host.");

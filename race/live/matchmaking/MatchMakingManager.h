@@ -139,6 +139,12 @@ struct MatchMakingServices {
     std::function<void()> matchmakingInQueue;
     std::function<void()> opponentFound;
     std::function<void(const std::string& reason, float seconds, std::string_view state)> matchmakingFailed;
+    // `Game.RivalProfile`: set from the race-ready message's rival data when the message
+    // arrives, its highest flag count raised to at least `minimumHighestFlags` (the current
+    // series' flag requirement; 0 for a race weekend's match). Empty: no profile is kept.
+    std::function<void(const pitlune::PlayerMatchmakingData& rival, int32_t minimumHighestFlags)> setRivalProfile;
+    // The current series' flag requirement; empty: 0.
+    std::function<int32_t()> currentSeriesFlagRequirement;
     std::function<void(ClientRaceLogLevel, std::string_view)> log;
 };
 

@@ -703,8 +703,8 @@ struct LocalDuelStand {
         services.raceServices.log = [](ClientRaceLogLevel, std::string_view) {};
         return services;
     }
-    std::optional<bool> Find() {
-        manager->FindMatch(MatchmakeType::Duel, [this](bool ok) { found = ok; });
+    std::optional<bool> Find(MatchmakeType type = MatchmakeType::Duel) {
+        manager->FindMatch(type, [this](bool ok) { found = ok; });
         for (int32_t frame = 0; frame < 50 && !found; ++frame) {
             manager->UpdateMatchmaking();
             if (manager->Race()) manager->Race()->FixedUpdate(0.033f);
@@ -748,6 +748,50 @@ TEST(LocalMatchTest, ALocalDuelSearchBecomesAClientRaceOnTheHostsRaceWithoutAWag
     EXPECT_FALSE(fake.Race()) << "ending the match aborts the host's race";
     EXPECT_FALSE(manager.Race());
     EXPECT_TRUE(stand.completions.empty()) << "an ended match reports no race of its own";
+}
+
+// The race-ready message's rival becomes the rival profile once the message is taken: its
+// highest flags raised to the current series' requirement, none raised for a race weekend's
+// match; a message refused before then (the player's drivers not owned) sets no profile.
+TEST(LocalMatchTest, TheRaceReadyRivalBecomesTheRivalProfileWithTheSeriesFlagFloor) {
+    struct Row {
+        const char* name;
+        MatchmakeType type;
+        std::optional<int32_t> requirement;  // none: no requirement hook
+        bool driversOwned;
+        std::optional<int32_t> minimum;      // none: no profile set
+    };
+    const std::vector<Row> rows = {
+        {"a duel of a series requiring 30 flags", MatchmakeType::Duel, 30, true, 30},
+        {"a duel without a series requirement", MatchmakeType::Duel, std::nullopt, true, 0},
+        {"a race weekend's match", MatchmakeType::GP, 30, true, 0},
+        {"refused: the player's drivers are not owned", MatchmakeType::Duel, 30, false, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalDuelStand stand;
+        std::vector<std::pair<pitlune::PlayerMatchmakingData, int32_t>> set;
+        stand.mm.setRivalProfile = [&set](const pitlune::PlayerMatchmakingData& rival, int32_t minimum) {
+            set.emplace_back(rival, minimum);
+        };
+        if (row.requirement) stand.mm.currentSeriesFlagRequirement = [value = *row.requirement] { return value; };
+        stand.mm.driversInSelectedLoadoutOwned = [owned = row.driversOwned] { return owned; };
+        stand.manager = std::make_unique<MatchMakingManager>(stand.mm);
+        stand.manager->SwitchMode(MatchMakingManager::Mode::Local);
+        ASSERT_EQ(stand.Find(row.type), row.driversOwned);
+        if (!row.minimum) {
+            EXPECT_TRUE(set.empty());
+            continue;
+        }
+        ASSERT_EQ(set.size(), 1u);
+        ASSERT_TRUE(stand.manager->RaceReadyMessage);
+        const pitlune::PlayerMatchmakingData& sent = stand.manager->RaceReadyMessage->Rival;
+        EXPECT_FALSE(set[0].first.Name.empty());
+        EXPECT_EQ(set[0].first.Name, sent.Name);
+        EXPECT_EQ(set[0].first.FlagCount, sent.FlagCount);
+        EXPECT_EQ(set[0].first.HighestFlagCount, sent.HighestFlagCount);
+        EXPECT_EQ(set[0].second, *row.minimum);
+    }
 }
 
 // A restart during a race reports it lost ("forcedreboot", as a rival win), resolves it and
