@@ -9,6 +9,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "features/club_rows/ClubUiRow.h"
 #include "features/clubs/IClubServices.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "wire/core/messages/PitPassRecords.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -43,6 +44,12 @@ void UseHomeWidgets() {
     PlayerWidgetProfiles::Hooks().ownQuarnId = []() -> base::Guid {
         const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
         return save != nullptr ? base::Guid::TryParse(save->m_quarnId).value_or(base::Guid()) : base::Guid();
+    };
+    // Whether a profile's activated pit pass is the current one (its premium mark on the
+    // standings and the profile widgets).
+    PlayerProfile::Hooks().hasCurrentPitPass = [](const std::string& pitPassId) {
+        const auto* passes = dynamic_cast<const QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        return passes != nullptr && passes->HasCurrentPitPass(pitPassId);
     };
     // Social-network pictures through the composition root's shared cache: each id is fetched
     // once; the widget's continuation holds the widget weakly.
