@@ -9,7 +9,10 @@
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "sim/race/ETyreTypeExtensions.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <any>
 #include <memory>
@@ -29,6 +32,7 @@ const ClientFeatureRaceEnabled* EnabledControllerOf(const QZSimulation::ClientRa
 struct ShownRacePanels {
     const IClientRace* race = nullptr;
     std::unique_ptr<FeatureRaceRacePanels> panels;
+    kiln::Ref<kiln::GameObject> rankingRoot;  // the ranking's rows on screen
     base::ScopedEventHandle finished;  // the race's finish, while it is the game's race
 };
 
@@ -43,17 +47,33 @@ ShownRacePanels& ShownRacePanelsHeld() {
     return shown;
 }
 
-void FollowGameRace(float deltaTime) {
+// The five rows of the ranking, top to bottom, under one root object.
+std::vector<UIMiniRaceRankingItem*> BuildRankingItems(kiln::GameObject& root, size_t rows) {
+    std::vector<UIMiniRaceRankingItem*> items;
+    const float height = rows > 0 ? 1.0f / static_cast<float>(rows) : 1.0f;
+    for (size_t i = 0; i < rows; ++i) {
+        const float top = 1.0f - height * static_cast<float>(i + 1);
+        items.push_back(&BuildMiniRaceRankingItem(root, static_cast<int32_t>(i), {0.0f, top, 1.0f, height}));
+    }
+    return items;
+}
+
+void FollowGameRace(kiln::Engine& engine, float deltaTime) {
     ShownRacePanels& shown = ShownRacePanelsHeld();
     IClientRace* current = Game::Race();
     if (current != shown.race) {
         shown.finished = base::ScopedEventHandle();
         shown.panels.reset();
+        if (kiln::GameObject* root = shown.rankingRoot.Get()) engine.Destroy(root);
+        shown.rankingRoot = nullptr;
         shown.race = current;
         auto* race = dynamic_cast<QZSimulation::ClientRace*>(current);
         if (race != nullptr && FeatureRaceRacePanels::IsFeatureRace(*race)) {
             shown.panels = std::make_unique<FeatureRaceRacePanels>(*race);
             shown.finished = race->OnRaceFinished.Subscribe([] { FeatureRaceFinishedRoute(); });
+            kiln::GameObject& root = engine.CreateGameObject("MiniRaceRanking");
+            shown.rankingRoot = &root;
+            shown.panels->AttachRankingItems(BuildRankingItems(root, shown.panels->Ranking().Rows().size()));
         }
         return;
     }
@@ -104,6 +124,88 @@ bool ClientRaceRankingSource::CarAtRank(int32_t rank, MiniRankingCar& out) const
     if (car == nullptr || car->IsSafetyCar()) return false;
     Describe(*car, out);
     return true;
+}
+
+// ---- the ranking's rows on screen ----
+
+void UIMiniRaceRankingItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_separator);
+    remap(m_playerHighlightElement);
+    remap(m_rivalHighlightElement);
+    remap(m_positionLabel);
+    remap(m_nameLabel);
+    remap(m_tyreIcon);
+    remap(m_timeLabel);
+    remap(m_teamImage);
+    remap(m_fastestLapIcon);
+    remap(m_animator);
+    remap(m_targetPin);
+}
+
+void UIMiniRaceRankingItem::Play(std::string_view trigger) {
+    if (m_animator != nullptr) m_animator->SetTrigger(trigger);
+}
+
+void UIMiniRaceRankingItem::Show(const MiniRankingRow& row) {
+    if (row.PositionChangedTriggers() != m_seenPositionChanged) {
+        m_seenPositionChanged = row.PositionChangedTriggers();
+        Play("PositionChanged");
+        ++m_positionChangedPlays;
+    }
+    if (row.GetState() != m_seenState && row.GetState() == MiniRankingRow::State::ChangingDriver) {
+        Play("Reset");
+        ++m_resetPlays;
+    }
+    m_seenState = row.GetState();
+    // A row waiting on its fade-out holds its new car undrawn: the screen keeps the previous one.
+    if (row.Redraws() == m_seenRedraws) return;
+    m_seenRedraws = row.Redraws();
+    UpdateVisual(row);
+}
+
+void UIMiniRaceRankingItem::UpdateVisual(const MiniRankingRow& row) {
+    auto setActive = [](kiln::GameObject* object, bool active) {
+        if (object != nullptr) object->SetActive(active);
+    };
+    auto setText = [](QuarnText* label, std::string_view text) {
+        if (label != nullptr) label->SetText(std::string(text));
+    };
+    const bool hasCar = row.HasCar();
+    const int32_t visual = hasCar ? row.Visual() : 0;
+    const MiniRankingCar& car = row.Car();
+    setActive(m_separator, (visual & static_cast<int32_t>(MiniRankingVisual::Separator)) != 0);
+    setActive(m_rivalHighlightElement, (visual & static_cast<int32_t>(MiniRankingVisual::TargetHighlight)) != 0);
+    setActive(m_targetPin, (visual & static_cast<int32_t>(MiniRankingVisual::TargetPin)) != 0);
+    setActive(m_playerHighlightElement, hasCar && row.PlayerHighlight());
+    setActive(m_tyreIcon, hasCar && row.ShowsTyres());
+    setActive(m_fastestLapIcon, hasCar && car.fastestLap);
+    setActive(m_teamImage, hasCar);
+    setText(m_positionLabel, hasCar ? row.PositionText() : std::string());
+    setText(m_nameLabel, hasCar ? row.NameText() : std::string("-"));
+    const std::string& time = row.TimeText();
+    const bool isKey = hasCar && !time.empty() && time.front() != '+';
+    setText(m_timeLabel, !hasCar ? std::string("-") : isKey ? QuarnText::Localise(time) : time);
+}
+
+UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "Row" + std::to_string(row), anchors);
+    auto& item = root.AddComponent<UIMiniRaceRankingItem>();
+    item.m_playerHighlightElement = &template_boxes::Panel(root, "PlayerHighlight", {0.0f, 0.0f, 1.0f, 1.0f}, {0.25f, 0.35f, 0.6f, 1.0f});
+    item.m_rivalHighlightElement = &template_boxes::Panel(root, "RivalHighlight", {0.0f, 0.0f, 1.0f, 1.0f}, {0.6f, 0.3f, 0.2f, 1.0f});
+    item.m_separator = &template_boxes::Panel(root, "Separator", {0.0f, 0.0f, 1.0f, 0.05f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    item.m_positionLabel = &template_boxes::LiteralWhiteLabel(root, "Position", {0.0f, 0.0f, 0.1f, 1.0f});
+    item.m_teamImage = &template_boxes::Panel(root, "TeamImage", {0.11f, 0.1f, 0.08f, 0.8f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    item.m_nameLabel = &template_boxes::LiteralWhiteLabel(root, "Name", {0.2f, 0.0f, 0.3f, 1.0f});
+    item.m_tyreIcon = &template_boxes::Panel(root, "TyreIcon", {0.52f, 0.1f, 0.08f, 0.8f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    item.m_fastestLapIcon = &template_boxes::Panel(root, "FastestLapIcon", {0.62f, 0.1f, 0.06f, 0.8f}, {0.6f, 0.2f, 0.8f, 1.0f});
+    item.m_timeLabel = &template_boxes::LiteralWhiteLabel(root, "Time", {0.7f, 0.0f, 0.3f, 1.0f});
+    item.m_targetPin = &template_boxes::Panel(root, "TargetPin", {0.95f, 0.3f, 0.04f, 0.4f}, {1.0f, 0.8f, 0.2f, 1.0f});
+    for (kiln::GameObject* hidden : {item.m_playerHighlightElement, item.m_rivalHighlightElement, item.m_separator, item.m_teamImage,
+                                     item.m_tyreIcon, item.m_fastestLapIcon, item.m_targetPin}) {
+        hidden->SetActive(false);
+    }
+    return item;
 }
 
 // ---- the panels ----
@@ -175,6 +277,19 @@ void FeatureRaceRacePanels::SelectDriver(int32_t driverIndex) {
     m_source.SetSelectedDriver(driverIndex);
     m_challenges.UpdateFocusedDriver(driverIndex);
     m_ranking.Refresh(true);
+    ShowRankingItems();
+}
+
+void FeatureRaceRacePanels::AttachRankingItems(const std::vector<UIMiniRaceRankingItem*>& items) {
+    m_rankingItems.assign(items.begin(), items.end());
+    ShowRankingItems();
+}
+
+void FeatureRaceRacePanels::ShowRankingItems() {
+    const auto& rows = m_ranking.Rows();
+    for (size_t i = 0; i < m_rankingItems.size() && i < rows.size(); ++i) {
+        if (UIMiniRaceRankingItem* item = m_rankingItems[i].Get()) item->Show(rows[i]);
+    }
 }
 
 void FeatureRaceRacePanels::Update(float deltaTime) {
@@ -190,6 +305,7 @@ void FeatureRaceRacePanels::Update(float deltaTime) {
         m_changeDriverLeft -= deltaTime;
         if (m_changeDriverLeft < 0.0f) m_ranking.OnChangeDriverAnimComplete();
     }
+    ShowRankingItems();
 }
 
 void FeatureRaceRacePanels::StepRowTransitions(float deltaTime) {
@@ -224,7 +340,7 @@ void UseFeatureRaceRacePanels(kiln::GameObject& game) {
     FeatureRowsFrame& frame = FeatureRowsFrame::On(game);
     // A game restarted on the same process starts with no panels.
     ShownRacePanelsHeld() = ShownRacePanels{};
-    frame.AddPerFrame([engine = &game.GetEngine()] { FollowGameRace(engine->GetTime().GetDeltaTime()); });
+    frame.AddPerFrame([engine = &game.GetEngine()] { FollowGameRace(*engine, engine->GetTime().GetDeltaTime()); });
 }
 
 }  // namespace pitlune::rows

@@ -11,15 +11,20 @@
 
 #include "features/race_events/ui/MiniRaceRanking.h"
 #include "features/race_events/ui/RaceChallengesGameplayPanel.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "foundation/RouterSubscription.h"
 #include "race/live/ClientRace.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiln { class GameObject; }
+namespace pitlune { class QuarnAnimatedUI; class QuarnText; }
 
 namespace pitlune::rows {
 
@@ -48,6 +53,52 @@ private:
     mutable std::vector<std::string> m_names;
 };
 
+// One row of the mini ranking on screen, drawing its `MiniRankingRow`: without a car both
+// highlights off, name and time "-", the tyres, team picture and fastest-lap icon hidden;
+// otherwise the separator, the rival highlight and the target pin by the row's visual flags, the
+// place, the three-letter name, the tyres for the local player's cars only, the player highlight
+// for the selected driver's car, the fastest-lap icon, and the time (retired, in the pit lane,
+// leader, or the gap "+0.000"). The row's change of car plays "PositionChanged", its entering the
+// change of driver plays "Reset".
+class UIMiniRaceRankingItem : public kiln::Component {
+public:
+    UIMiniRaceRankingItem() = default;
+    UIMiniRaceRankingItem(const UIMiniRaceRankingItem& other) = default;
+
+    // Editor values.
+    kiln::GameObject* m_separator = nullptr;
+    kiln::GameObject* m_playerHighlightElement = nullptr;
+    kiln::GameObject* m_rivalHighlightElement = nullptr;
+    QuarnText* m_positionLabel = nullptr;
+    QuarnText* m_nameLabel = nullptr;
+    kiln::GameObject* m_tyreIcon = nullptr;
+    QuarnText* m_timeLabel = nullptr;
+    kiln::GameObject* m_teamImage = nullptr;
+    kiln::GameObject* m_fastestLapIcon = nullptr;
+    QuarnAnimatedUI* m_animator = nullptr;
+    kiln::GameObject* m_targetPin = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Draws the row when it redrew since the last call; plays the triggers of what changed.
+    void Show(const MiniRankingRow& row);
+    // The drawing itself (`UpdateVisual`).
+    void UpdateVisual(const MiniRankingRow& row);
+    int32_t PositionChangedPlays() const { return m_positionChangedPlays; }
+    int32_t ResetPlays() const { return m_resetPlays; }
+
+private:
+    void Play(std::string_view trigger);
+
+    int32_t m_seenRedraws = -1;
+    int32_t m_seenPositionChanged = 0;
+    MiniRankingRow::State m_seenState = MiniRankingRow::State::None;
+    int32_t m_positionChangedPlays = 0;
+    int32_t m_resetPlays = 0;
+};
+
+// The row's template under `parent` at `anchors` (row: its number from the top).
+UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors);
+
 class FeatureRaceRacePanels {
 public:
     // The rows' position change plays a fade-out, then a fade-in; the ranking's change of the
@@ -69,11 +120,16 @@ public:
     const MiniRaceRanking& Ranking() const { return m_ranking; }
     int32_t SelectedDriver() const { return m_source.SelectedDriver(); }
     int32_t ChallengeUpdates() const { return m_challengeUpdates; }
+    // The ranking's rows on screen, top to bottom (one per ranking row); drawn after every step.
+    // A destroyed item is skipped.
+    void AttachRankingItems(const std::vector<UIMiniRaceRankingItem*>& items);
+    const std::vector<kiln::Ref<UIMiniRaceRankingItem>>& RankingItems() const { return m_rankingItems; }
 
 private:
     void InitChallenges();
     void OnChallengesUpdated(const EventParameter& payload);
     void StepRowTransitions(float deltaTime);
+    void ShowRankingItems();
 
     QZSimulation::ClientRace& m_race;
     RaceChallengesGameplayPanel m_challenges;
@@ -86,6 +142,7 @@ private:
     int32_t m_seenRefreshTriggers = 0;
     float m_changeDriverLeft = -1.0f;
     int32_t m_challengeUpdates = 0;
+    std::vector<kiln::Ref<UIMiniRaceRankingItem>> m_rankingItems;
 };
 
 // The panels of the current `Game.Race`; none while it is no feature race.

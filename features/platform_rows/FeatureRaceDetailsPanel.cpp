@@ -17,6 +17,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/ui/RewardDisplay.h"
 #include "features/platform_rows/FeatureRaceCardScreen.h"
+#include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "features/race_events/feature_races/FeatureRace.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
@@ -478,7 +479,7 @@ UIFeatureRaceDetailsPanel::UIFeatureRaceDetailsPanel(const UIFeatureRaceDetailsP
       m_difficultyTabs(other.m_difficultyTabs),
       m_challengesPanel(other.m_challengesPanel),
       m_lapCountLabel(other.m_lapCountLabel),
-      m_trackTraitsLabel(other.m_trackTraitsLabel),
+      m_trackTraitsDisplay(other.m_trackTraitsDisplay),
       m_closeButton(other.m_closeButton),
       m_startRaceButton(other.m_startRaceButton),
       m_lockedObject(other.m_lockedObject),
@@ -507,7 +508,7 @@ void UIFeatureRaceDetailsPanel::RemapReferences(const kiln::ReferenceRemap& rema
     }
     remap(m_challengesPanel);
     remap(m_lapCountLabel);
-    remap(m_trackTraitsLabel);
+    remap(m_trackTraitsDisplay);
     remap(m_closeButton);
     remap(m_startRaceButton);
     remap(m_lockedObject);
@@ -566,7 +567,7 @@ void UIFeatureRaceDetailsPanel::SetRace(const std::shared_ptr<FeatureRace>& race
     m_shown.strongStats = track != nullptr && track->ServerTrackData != nullptr
                               ? track->ServerTrackData->strongStatA + " " + track->ServerTrackData->strongStatB
                               : std::string();
-    if (m_trackTraitsLabel != nullptr) m_trackTraitsLabel->SetText(m_shown.strongStats);
+    if (m_trackTraitsDisplay != nullptr && track != nullptr) m_trackTraitsDisplay->SetUp(*track);
     SelectHighestAvailableDifficultyTab();
 }
 
@@ -836,7 +837,7 @@ UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent
     panel.m_characterTitleLabel = &template_boxes::LiteralWhiteLabel(character, "CharacterTitle", {0.1f, 0.0f, 0.3f, 0.5f});
     panel.m_descriptionLabel = &template_boxes::LiteralWhiteLabel(character, "Description", {0.42f, 0.0f, 0.58f, 1.0f});
     panel.m_lapCountLabel = &template_boxes::LiteralWhiteLabel(object, "Laps", {0.65f, 0.64f, 0.12f, 0.1f});
-    panel.m_trackTraitsLabel = &template_boxes::LiteralWhiteLabel(object, "TrackTraits", {0.78f, 0.64f, 0.2f, 0.1f});
+    panel.m_trackTraitsDisplay = &BuildTrackStrongStatsDisplay(object, {0.78f, 0.64f, 0.2f, 0.1f});
 
     // The challenge list: a column of rows, each its description, reward, progress over goal and fill.
     UIRaceChallengesPanelv2& challenges = BuildFeatureRaceChallengesList(object, {0.02f, 0.16f, 0.96f, 0.37f});

@@ -40,6 +40,7 @@ class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
 class UIMiniRewardItem;
+class UITrackStrongStatsDisplay;
 
 // A challenge's text at a progress, as the screens outside the race show it (the localised
 // description of its type with the target, progress or amount it needs).
@@ -255,7 +256,7 @@ public:
     std::vector<TabButton> m_difficultyTabs;
     UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
     QuarnText* m_lapCountLabel = nullptr;
-    QuarnText* m_trackTraitsLabel = nullptr;
+    UITrackStrongStatsDisplay* m_trackTraitsDisplay = nullptr;
     kiln::Button* m_closeButton = nullptr;
     kiln::Button* m_startRaceButton = nullptr;
     kiln::GameObject* m_lockedObject = nullptr;

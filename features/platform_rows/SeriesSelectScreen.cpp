@@ -53,10 +53,12 @@
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/core/UIEnums.h"
 #include "ui/extras/UITag.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "ui/widgets/UIFeedback.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -795,6 +797,45 @@ std::optional<std::string> SeriesPreviewStatName(const std::string& text) {
 
 }  // namespace
 
+void UITrackStrongStatsDisplay::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_strongStatA);
+    remap(m_strongStatIconA);
+    remap(m_strongStatB);
+    remap(m_strongStatIconB);
+}
+
+void UITrackStrongStatsDisplay::SetUp(const QZSimulation::ClientTrackData& trackData) {
+    if (trackData.ServerTrackData == nullptr) return;
+    const Palette* palette = WidgetServices::GamePalette();
+    const auto show = [palette](const std::string& text, std::string& shown, QuarnText* label, QuarnImage* icon) {
+        const std::optional<ECarStat> stat = SeriesSelectStat(text);
+        if (!stat) return;
+        shown = text;
+        if (label != nullptr) label->SetText(text);
+        if (icon != nullptr && palette != nullptr) icon->SetSprite(palette->GetCardStatIcon(*stat));
+    };
+    show(trackData.ServerTrackData->strongStatA, m_statA, m_strongStatA, m_strongStatIconA);
+    show(trackData.ServerTrackData->strongStatB, m_statB, m_strongStatB, m_strongStatIconB);
+}
+
+void UITrackCountryFlag::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_animator);
+    remap(m_flag);
+    remap(m_countryCode);
+}
+
+void UITrackCountryFlag::SetFlag(const std::string& flagSprite, const std::string& countryCode) {
+    m_flagSprite = flagSprite;
+    if (m_countryCode != nullptr) m_countryCode->SetText(countryCode);
+}
+
+void UITrackCountryFlag::SetSelected(bool isSelected) {
+    m_selected = isSelected;
+    if (m_animator != nullptr) m_animator->SetBool("IsFlagActive", isSelected);
+}
+
 void UISeriesItemTrackPreviewElement::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_countryName);
@@ -803,8 +844,6 @@ void UISeriesItemTrackPreviewElement::RemapReferences(const kiln::ReferenceRemap
     remap(m_temperature);
     remap(m_rainChance);
     remap(m_strongStatsDisplay);
-    remap(m_strongStatA);
-    remap(m_strongStatB);
 }
 
 void UISeriesItemTrackPreviewElement::SetTrackData(const std::string& trackId, bool comingSoon, bool isPreviewTrack) {
@@ -839,6 +878,7 @@ void UISeriesItemTrackPreviewElement::SetTrackData(const std::string& trackId, b
         // A stat text that names no stat leaves that half as it was.
         if (const auto stat = SeriesPreviewStatName(track->ServerTrackData->strongStatA)) m_shown.strongStatA = *stat;
         if (const auto stat = SeriesPreviewStatName(track->ServerTrackData->strongStatB)) m_shown.strongStatB = *stat;
+        if (m_strongStatsDisplay != nullptr) m_strongStatsDisplay->SetUp(*track);
     }
     const auto set = [](QuarnText* label, const std::string& text) {
         if (label != nullptr) label->SetText(text);
@@ -848,8 +888,6 @@ void UISeriesItemTrackPreviewElement::SetTrackData(const std::string& trackId, b
     set(m_numberOfLaps, m_shown.laps);
     set(m_temperature, m_shown.temperature);
     set(m_rainChance, m_shown.rainChance);
-    if (!m_shown.strongStatA.empty()) set(m_strongStatA, m_shown.strongStatA);
-    if (!m_shown.strongStatB.empty()) set(m_strongStatB, m_shown.strongStatB);
 }
 
 void UISeriesItemTrackPreviewElement::ClearTrackData() {
@@ -866,13 +904,13 @@ void UISeriesItemTrackPreviewElement::UpdateTrackStrongStatsDisplayState(int32_t
     const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
     m_shown.strongStatsVisible = (cards != nullptr && cards->HasCardsFromPreviousSeason()) || SeriesSelectHighestReached() >= 1 ||
                                  seriesIndex >= FTUEManager::k_seriesIndexToBeUnlockedToShowNewUsersTPOnboarding;
-    if (m_strongStatsDisplay != nullptr) m_strongStatsDisplay->SetActive(m_shown.strongStatsVisible);
+    if (m_strongStatsDisplay != nullptr) m_strongStatsDisplay->GetGameObject().SetActive(m_shown.strongStatsVisible);
 }
 
 void UISeriesItemTrackPreview::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_animator);
-    for (QuarnText*& flag : m_countryFlags) remap(flag);
+    for (UITrackCountryFlag*& flag : m_countryFlags) remap(flag);
     remap(m_trackPreviewElement);
     remap(m_transitioningTrackPreviewElement);
 }
@@ -902,9 +940,11 @@ void UISeriesItemTrackPreview::Setup(int32_t seriesIndex) {
         const bool used = i < m_fullTrackList.size();
         m_countryFlags[i]->GetGameObject().SetActive(used);
         const auto track = used ? SeriesPreviewTrack(m_fullTrackList[i].trackId) : nullptr;
-        m_countryFlags[i]->SetText(track != nullptr && track->Palette != nullptr ? track->Palette->m_countryCode : std::string());
+        const QZSimulation::TrackDataPalette* palette = track != nullptr ? track->Palette.get() : nullptr;
+        m_countryFlags[i]->SetFlag(palette != nullptr ? palette->m_countryFlag : std::string(),
+                                   palette != nullptr ? palette->m_countryCode : std::string());
     }
-    m_selectedFlag = m_fullTrackList.empty() ? -1 : 0;
+    SelectFlag(m_fullTrackList.empty() ? -1 : 0);
     Refresh();
 }
 
@@ -934,7 +974,14 @@ void UISeriesItemTrackPreview::SelectTrack(int32_t index) {
     m_cycle.SelectTrack(index);
 }
 
-void UISeriesItemTrackPreview::NextTrackTransitionStarted() { m_selectedFlag = m_cycle.SelectedFlag(); }
+void UISeriesItemTrackPreview::NextTrackTransitionStarted() { SelectFlag(m_cycle.SelectedFlag()); }
+
+void UISeriesItemTrackPreview::SelectFlag(int32_t index) {
+    m_selectedFlag = index;
+    for (size_t i = 0; i < m_countryFlags.size(); ++i) {
+        if (m_countryFlags[i] != nullptr) m_countryFlags[i]->SetSelected(static_cast<int32_t>(i) == index);
+    }
+}
 
 void UISeriesItemTrackPreview::NextTrackTransitionFinished() {
     m_cycle.TransitionEnd();
@@ -1307,6 +1354,33 @@ UIChampionsGrandSlamLeaderboardItem& BuildChampionsGrandSlamLeaderboardItem(kiln
     return item;
 }
 
+static std::shared_ptr<kiln::AnimatorController> SeriesSelectFlagController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("TrackCountryFlag");
+    controller->AddParameter("IsFlagActive", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+UITrackStrongStatsDisplay& BuildTrackStrongStatsDisplay(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "StrongStats", anchors);
+    auto& display = root.AddComponent<UITrackStrongStatsDisplay>();
+    display.m_strongStatIconA = template_boxes::Panel(root, "IconA", {0.0f, 0.1f, 0.1f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    display.m_strongStatA = &template_boxes::LiteralWhiteLabel(root, "StatA", {0.1f, 0.0f, 0.4f, 1.0f});
+    display.m_strongStatIconB = template_boxes::Panel(root, "IconB", {0.5f, 0.1f, 0.1f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    display.m_strongStatB = &template_boxes::LiteralWhiteLabel(root, "StatB", {0.6f, 0.0f, 0.4f, 1.0f});
+    return display;
+}
+
+UITrackCountryFlag& BuildTrackCountryFlag(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, name, anchors);
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectFlagController());
+    auto& flag = root.AddComponent<UITrackCountryFlag>();
+    flag.m_animator = &root.AddComponent<QuarnAnimatedUI>();
+    flag.m_flag = template_boxes::Panel(root, "Flag", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    flag.m_countryCode = &template_boxes::LiteralWhiteLabel(root, "CountryCode", {0.0f, 0.0f, 1.0f, 1.0f});
+    return flag;
+}
+
 namespace {
 
 std::shared_ptr<kiln::AnimatorController> SeriesSelectPanelController() {
@@ -1344,11 +1418,11 @@ UISeriesItemTrackPreviewElement& BuildSeriesPreviewCard(kiln::GameObject& parent
     card.m_numberOfLaps = &template_boxes::LiteralWhiteLabel(root, "Laps", {0.0f, 0.4f, 0.3f, 0.2f});
     card.m_temperature = &template_boxes::LiteralWhiteLabel(root, "Temperature", {0.35f, 0.4f, 0.3f, 0.2f});
     card.m_rainChance = &template_boxes::LiteralWhiteLabel(root, "RainChance", {0.7f, 0.4f, 0.3f, 0.2f});
-    card.m_strongStatsDisplay = &template_boxes::Box(root, "StrongStats", {0.0f, 0.0f, 1.0f, 0.35f});
-    card.m_strongStatA = &template_boxes::LiteralWhiteLabel(*card.m_strongStatsDisplay, "StatA", {0.0f, 0.0f, 0.5f, 1.0f});
-    card.m_strongStatB = &template_boxes::LiteralWhiteLabel(*card.m_strongStatsDisplay, "StatB", {0.5f, 0.0f, 0.5f, 1.0f});
+    card.m_strongStatsDisplay = &BuildTrackStrongStatsDisplay(root, {0.0f, 0.0f, 1.0f, 0.35f});
     return card;
 }
+
+
 
 UISeriesItemTrackPreview& BuildSeriesTrackPreview(kiln::GameObject& seriesRoot) {
     kiln::GameObject& root = template_boxes::Box(seriesRoot, "TrackPreview", {0.05f, 0.26f, 0.9f, 0.06f});
@@ -1358,8 +1432,8 @@ UISeriesItemTrackPreview& BuildSeriesTrackPreview(kiln::GameObject& seriesRoot) 
     preview.m_trackPreviewElement = &BuildSeriesPreviewCard(root, "Shown", {0.0f, 0.0f, 1.0f, 1.0f});
     preview.m_transitioningTrackPreviewElement = &BuildSeriesPreviewCard(root, "Incoming", {1.0f, 0.0f, 1.0f, 1.0f});
     for (int flag = 0; flag < kSeriesPreviewFlags; ++flag) {
-        preview.m_countryFlags.push_back(&template_boxes::LiteralWhiteLabel(
-            root, "Flag" + std::to_string(flag), {0.125f * static_cast<float>(flag), -0.1f, 0.12f, 0.1f}));
+        preview.m_countryFlags.push_back(
+            &BuildTrackCountryFlag(root, "Flag" + std::to_string(flag), {0.125f * static_cast<float>(flag), -0.1f, 0.12f, 0.1f}));
     }
     return preview;
 }
@@ -1464,7 +1538,7 @@ kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelect
     // The onboarding's tag over the shown card's strong stats, hidden until the onboarding shows.
     if (UISeriesItemTrackPreviewElement* shownCard = panel.m_trackPreview->m_trackPreviewElement;
         shownCard != nullptr && shownCard->m_strongStatsDisplay != nullptr) {
-        kiln::GameObject& tagged = template_boxes::Box(*shownCard->m_strongStatsDisplay, "TrackProfilesOnboardingTag", {0.0f, 0.0f, 1.0f, 1.0f});
+        kiln::GameObject& tagged = template_boxes::Box(shownCard->m_strongStatsDisplay->GetGameObject(), "TrackProfilesOnboardingTag", {0.0f, 0.0f, 1.0f, 1.0f});
         auto& tag = tagged.AddComponent<UITag>();
         tag.m_tagName = UITagNamesClass(UITagNames::Custom);
         tag.m_customTag = UITrackProfilesOnboardingDialogHandler::k_defaultTag;

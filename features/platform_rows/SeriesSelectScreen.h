@@ -31,6 +31,7 @@ namespace kiln {
 class Button;
 class GameObject;
 }  // namespace kiln
+namespace QZSimulation { class ClientTrackData; }
 
 namespace pitlune {
 
@@ -259,6 +260,47 @@ struct TrackPreviewCardShown {
     bool strongStatsVisible = false;
 };
 
+// A track's two strong stats (name and stat icon each), on the preview's cards and wherever a
+// track is shown. A stat text that names no car stat leaves that half as it was.
+class UITrackStrongStatsDisplay : public kiln::Component {
+public:
+    // Editor values.
+    QuarnText* m_strongStatA = nullptr;
+    QuarnImage* m_strongStatIconA = nullptr;
+    QuarnText* m_strongStatB = nullptr;
+    QuarnImage* m_strongStatIconB = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void SetUp(const QZSimulation::ClientTrackData& trackData);
+    // The stats shown, by name; empty until one was set.
+    const std::string& StatA() const { return m_statA; }
+    const std::string& StatB() const { return m_statB; }
+
+private:
+    std::string m_statA, m_statB;
+};
+
+// One flag of the preview's row (one per track of the series): the track's country flag, its
+// "IsFlagActive" bool on while it marks the track shown or coming in.
+class UITrackCountryFlag : public kiln::Component {
+public:
+    // Editor values.
+    QuarnAnimatedUI* m_animator = nullptr;
+    QuarnImage* m_flag = nullptr;
+    QuarnText* m_countryCode = nullptr;  // the template's stand-in for the flag picture
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // The palette's flag sprite name and the country's code (the stand-in's text).
+    void SetFlag(const std::string& flagSprite, const std::string& countryCode);
+    void SetSelected(bool isSelected);
+    const std::string& Flag() const { return m_flagSprite; }
+    bool IsSelected() const { return m_selected; }
+
+private:
+    std::string m_flagSprite;
+    bool m_selected = false;
+};
+
 class UISeriesItemTrackPreviewElement : public kiln::Component {
 public:
     // Editor values.
@@ -267,9 +309,7 @@ public:
     QuarnText* m_numberOfLaps = nullptr;
     QuarnText* m_temperature = nullptr;
     QuarnText* m_rainChance = nullptr;
-    kiln::GameObject* m_strongStatsDisplay = nullptr;
-    QuarnText* m_strongStatA = nullptr;
-    QuarnText* m_strongStatB = nullptr;
+    UITrackStrongStatsDisplay* m_strongStatsDisplay = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void SetTrackData(const std::string& trackId, bool comingSoon, bool isPreviewTrack);
@@ -287,7 +327,7 @@ class UISeriesItemTrackPreview : public kiln::Component {
 public:
     // Editor values.
     QuarnAnimatedUI* m_animator = nullptr;  // "NextTrack" trigger, "CanAnimate" bool
-    std::vector<QuarnText*> m_countryFlags;
+    std::vector<UITrackCountryFlag*> m_countryFlags;
     UISeriesItemTrackPreviewElement* m_trackPreviewElement = nullptr;
     UISeriesItemTrackPreviewElement* m_transitioningTrackPreviewElement = nullptr;
     // The template's stand-in for the designers' cycling clip: seconds of game time per track.
@@ -314,6 +354,9 @@ private:
         std::string trackId;
         bool isComingSoon = false;
     };
+    // Deselects every flag and selects the one at index (none for -1).
+    void SelectFlag(int32_t index);
+
     std::vector<PreviewTrack> m_fullTrackList;
     TrackPreviewCycle m_cycle{0};
     int32_t m_seriesIndex = -1;
@@ -321,6 +364,10 @@ private:
     bool m_canAnimate = false;
     float m_cycleClock = 0.0f;
 };
+
+// The templates of the strong stats display and of one country flag under `parent` at `anchors`.
+UITrackStrongStatsDisplay& BuildTrackStrongStatsDisplay(kiln::GameObject& parent, kiln::Rect anchors);
+UITrackCountryFlag& BuildTrackCountryFlag(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors);
 
 // A scroller cell: a series panel, or for an announced series its own plain look.
 class UISeriesItem : public QZScrollRectItem {

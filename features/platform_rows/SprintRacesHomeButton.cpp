@@ -87,7 +87,7 @@ void UISprintRacesHomeButton::RemapReferences(const kiln::ReferenceRemap& remap)
 
 void UISprintRacesHomeButton::Awake() {
     InitViewModel();
-    SetCurrentState(SprintHomeButtonState::NotEnrolled);
+    SetCurrentState(std::make_unique<NotEnrolledState>(SprintHomeButtonManager()));
 }
 
 void UISprintRacesHomeButton::InitViewModel() {
@@ -111,9 +111,13 @@ void UISprintRacesHomeButton::InitViewModel() {
     m_viewModel->EndDate.AddOnValueChangedCallback([this](const base::DateTime& end) { OnEndDate(end); });
     m_viewModel->EventState.AddOnValueChangedCallback([this](SprintRacesHomeButtonViewModel::State state) {
         switch (state) {
-            case SprintRacesHomeButtonViewModel::State::NotEnrolled: SetCurrentState(SprintHomeButtonState::NotEnrolled); return;
-            case SprintRacesHomeButtonViewModel::State::Enrolled: SetCurrentState(SprintHomeButtonState::Enrolled); return;
-            case SprintRacesHomeButtonViewModel::State::RewardsReady: SetCurrentState(SprintHomeButtonState::RewardsClaimable); return;
+            case SprintRacesHomeButtonViewModel::State::NotEnrolled:
+                SetCurrentState(std::make_unique<NotEnrolledState>(SprintHomeButtonManager()));
+                return;
+            case SprintRacesHomeButtonViewModel::State::Enrolled: SetCurrentState(std::make_unique<EnrolledState>(SprintHomeButtonManager())); return;
+            case SprintRacesHomeButtonViewModel::State::RewardsReady:
+                SetCurrentState(std::make_unique<RewardsClaimableState>(SprintHomeButtonManager()));
+                return;
         }
         QZLogUtil::LogError(k_logSectionName, "Unsupported event state " + std::to_string(static_cast<int32_t>(state)));
     });
@@ -143,12 +147,16 @@ void UISprintRacesHomeButton::Fire(const std::string& trigger) {
     if (m_animator != nullptr) m_animator->SetTrigger(std::string_view(trigger));
 }
 
-void UISprintRacesHomeButton::SetCurrentState(SprintHomeButtonState state) {
+void UISprintRacesHomeButton::SetCurrentState(std::unique_ptr<IState> state) {
     const std::string old = TriggerName();
     if (!old.empty() && m_animator != nullptr) m_animator->ResetTrigger(std::string_view(old));
-    m_state = state;
+    m_state = std::move(state);
     Fire(TriggerName());
-    const SprintHomeDetails details = DisplayedDetails();
+    const Details details = DisplayedDetails();
+    if (details != Details::None && details != Details::Points && details != Details::Date && details != Details::Both) {
+        QZLogUtil::LogError(k_logSectionName, "Unknown details: " + std::to_string(static_cast<int32_t>(details)));
+        return;
+    }
     if (m_detailsAnimator != nullptr) {
         m_detailsAnimator->SmartSetBool(std::string_view(kSprintHomeRacePoints), DetailsShowPoints(details));
         m_detailsAnimator->SmartSetBool(std::string_view(kSprintHomeTimer), DetailsShowTimer(details));
@@ -243,24 +251,58 @@ void UISprintRacesHomeButton::SetVisible(bool visible) {
 
 EventButtonState UISprintRacesHomeButton::CurrentEventState() const {
     const SprintRacesManagerWrapper* sprint = SprintHomeButtonManager();
-    return SprintHomeEventState(SprintHomeButtonFlagOn(), sprint != nullptr && sprint->CanParticipate(),
-                                m_viewModel != nullptr && m_viewModel->Model() != nullptr, m_state);
+    const bool enabled = SprintHomeButtonFlagOn();
+    const bool canParticipate = sprint != nullptr && sprint->CanParticipate();
+    const bool hasEventModel = m_viewModel != nullptr && m_viewModel->Model() != nullptr;
+    if (!enabled || !canParticipate || !hasEventModel) return EventButtonState::Disabled;
+    std::optional<SprintHomeButtonState> kind;
+    if (dynamic_cast<const NotEnrolledState*>(m_state.get()) != nullptr) kind = SprintHomeButtonState::NotEnrolled;
+    if (dynamic_cast<const EnrolledState*>(m_state.get()) != nullptr) kind = SprintHomeButtonState::Enrolled;
+    if (dynamic_cast<const RewardsClaimableState*>(m_state.get()) != nullptr) kind = SprintHomeButtonState::RewardsClaimable;
+    if (!kind) {
+        QZLogUtil::LogError(k_logSectionName, std::string("Unsupported state: ") + (m_state != nullptr ? "unknown" : "none"));
+        return EventButtonState::Disabled;
+    }
+    return SprintHomeEventState(enabled, canParticipate, hasEventModel, *kind);
 }
 
 void UISprintRacesHomeButton::OnButtonPressed() {
-    const std::shared_ptr<SprintRaceModel> model = SprintHomeButtonEventModel();
-    switch (m_state) {
-        case SprintHomeButtonState::NotEnrolled:
-            QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesEnrollPopup, std::make_shared<SprintPreEnrolmentPopupData>(model));
-            return;
-        case SprintHomeButtonState::Enrolled:
-            QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(model));
-            return;
-        case SprintHomeButtonState::RewardsClaimable:
-            if (std::shared_ptr<SprintRewardsPopupData> pending = SprintPendingRewardsPopupData(model)) {
-                QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup, std::move(pending));
-            }
-            return;
+    if (m_state != nullptr) m_state->OnButtonPressed();
+}
+
+// --- the three states ---------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<SprintRaceModel> SprintHomeEventModelOf(const SprintRacesManagerWrapper* manager) {
+    return manager != nullptr ? manager->EventModel() : nullptr;
+}
+
+}  // namespace
+
+std::string UISprintRacesHomeButton::NotEnrolledState::TriggerName() const { return SprintHomeTrigger(SprintHomeButtonState::NotEnrolled); }
+SprintHomeDetails UISprintRacesHomeButton::NotEnrolledState::DisplayedDetails() const {
+    return SprintHomeDetailsOf(SprintHomeButtonState::NotEnrolled);
+}
+void UISprintRacesHomeButton::NotEnrolledState::OnButtonPressed() {
+    QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesEnrollPopup, std::make_shared<SprintPreEnrolmentPopupData>(SprintHomeEventModelOf(m_manager)));
+}
+
+std::string UISprintRacesHomeButton::EnrolledState::TriggerName() const { return SprintHomeTrigger(SprintHomeButtonState::Enrolled); }
+SprintHomeDetails UISprintRacesHomeButton::EnrolledState::DisplayedDetails() const { return SprintHomeDetailsOf(SprintHomeButtonState::Enrolled); }
+void UISprintRacesHomeButton::EnrolledState::OnButtonPressed() {
+    QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(SprintHomeEventModelOf(m_manager)));
+}
+
+std::string UISprintRacesHomeButton::RewardsClaimableState::TriggerName() const {
+    return SprintHomeTrigger(SprintHomeButtonState::RewardsClaimable);
+}
+SprintHomeDetails UISprintRacesHomeButton::RewardsClaimableState::DisplayedDetails() const {
+    return SprintHomeDetailsOf(SprintHomeButtonState::RewardsClaimable);
+}
+void UISprintRacesHomeButton::RewardsClaimableState::OnButtonPressed() {
+    if (std::shared_ptr<SprintRewardsPopupData> pending = SprintPendingRewardsPopupData(SprintHomeEventModelOf(m_manager))) {
+        QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup, std::move(pending));
     }
 }
 

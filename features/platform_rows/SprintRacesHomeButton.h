@@ -34,6 +34,7 @@ namespace pitlune {
 class CountdownTimer;
 class QuarnAnimatedUI;
 class QuarnText;
+class SprintRacesManagerWrapper;
 enum class HomeEventButtonState : int32_t;
 
 // What the button shows, for the program's tests.
@@ -57,6 +58,51 @@ class UISprintRacesHomeButton : public kiln::Component {
 public:
     static constexpr const char* k_logSectionName = "UISprintRacesHomeButton";
     static constexpr const char* k_pointsLabelFormat = "{0}/{1}";
+
+    using Details = SprintHomeDetails;
+
+    // What the button shows and does in one of its states: its animator trigger, the details it
+    // shows and its press. Each state holds the sprint races manager it was made with.
+    class IState {
+    public:
+        virtual ~IState() = default;
+        virtual std::string TriggerName() const = 0;
+        virtual Details DisplayedDetails() const = 0;
+        virtual void OnButtonPressed() = 0;
+    };
+    // The player can enter: the countdown shows; a press opens the pre-enrolment popup.
+    class NotEnrolledState final : public IState {
+    public:
+        explicit NotEnrolledState(SprintRacesManagerWrapper* manager) : m_manager(manager) {}
+        std::string TriggerName() const override;
+        Details DisplayedDetails() const override;
+        void OnButtonPressed() override;
+
+    private:
+        SprintRacesManagerWrapper* m_manager;
+    };
+    // The player is entered: points and countdown show; a press goes to the event screen.
+    class EnrolledState final : public IState {
+    public:
+        explicit EnrolledState(SprintRacesManagerWrapper* manager) : m_manager(manager) {}
+        std::string TriggerName() const override;
+        Details DisplayedDetails() const override;
+        void OnButtonPressed() override;
+
+    private:
+        SprintRacesManagerWrapper* m_manager;
+    };
+    // A prize waits: no details; a press opens the rewards popup with the first pending prize.
+    class RewardsClaimableState final : public IState {
+    public:
+        explicit RewardsClaimableState(SprintRacesManagerWrapper* manager) : m_manager(manager) {}
+        std::string TriggerName() const override;
+        Details DisplayedDetails() const override;
+        void OnButtonPressed() override;
+
+    private:
+        SprintRacesManagerWrapper* m_manager;
+    };
 
     UISprintRacesHomeButton() = default;
     UISprintRacesHomeButton(const UISprintRacesHomeButton& other);
@@ -86,16 +132,19 @@ public:
     void GiveModel(std::shared_ptr<SprintRaceModel> model);
     void OnButtonPressed();
 
-    SprintHomeButtonState CurrentState() const { return m_state; }
-    SprintHomeDetails DisplayedDetails() const { return SprintHomeDetailsOf(m_state); }
-    std::string TriggerName() const { return SprintHomeTrigger(m_state); }
+    // The state: its old trigger reset, the new one fired, its details applied to the details
+    // animator (a null state fires nothing and shows no details).
+    const IState* CurrentState() const { return m_state.get(); }
+    void SetCurrentState(std::unique_ptr<IState> state);
+    // The current state's, or the empty text / None without a state.
+    std::string TriggerName() const { return m_state != nullptr ? m_state->TriggerName() : std::string(); }
+    Details DisplayedDetails() const { return m_state != nullptr ? m_state->DisplayedDetails() : Details::None; }
     EventButtonState CurrentEventState() const;
     bool IsVisible() const;
     void SetVisible(bool visible);
     const SprintHomeButtonShown& Shown() const { return m_shown; }
 
 private:
-    void SetCurrentState(SprintHomeButtonState state);
     void RedrawLabel(int64_t points, int64_t goal);
     void RedrawBar(int64_t points, int64_t goal);
     void OnStartDate(base::DateTime start);
@@ -106,7 +155,7 @@ private:
 
     std::unique_ptr<SprintRacesHomeButtonViewModel> m_viewModel;
     std::unique_ptr<SprintPointsCountUp> m_countUp;
-    SprintHomeButtonState m_state = SprintHomeButtonState::NotEnrolled;
+    std::unique_ptr<IState> m_state;
     float m_fullBarWidth = 0.0f;
     RouterSubscription m_modelEvents;  // for the button's life, made with the first view model
     bool m_subscribed = false;

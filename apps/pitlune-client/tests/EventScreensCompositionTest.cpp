@@ -694,6 +694,8 @@ struct EscSeriesRun {
     TrackPreviewCardShown fourShown;
     std::string fourIncoming, fourShownAfterCycle;
     int32_t flagAfterCycle = -1;
+    std::vector<int32_t> flagsOnAfterCycle;  // the flags whose "IsFlagActive" is on
+    std::string shownStrongStatA;            // the shown card's strong stats display, its first stat
     bool fourAnimates = false, fiveAnimatesBefore = true, fourAnimatesAfterScroll = true, fiveAnimates = false;
     // The gates.
     std::string entryFee;
@@ -871,6 +873,11 @@ EscSeriesRun PlaySeriesScreen() {
                 boot_rig::RunFor(host, fourPanel->m_trackPreview->m_cycleSeconds + 0.2);
                 if (card != nullptr) run.fourShownAfterCycle = card->Shown().trackId;
                 run.flagAfterCycle = fourPanel->m_trackPreview->SelectedFlag();
+                const auto& flags = fourPanel->m_trackPreview->m_countryFlags;
+                for (size_t i = 0; i < flags.size(); ++i) {
+                    if (flags[i] != nullptr && flags[i]->IsSelected()) run.flagsOnAfterCycle.push_back(static_cast<int32_t>(i));
+                }
+                if (card != nullptr && card->m_strongStatsDisplay != nullptr) run.shownStrongStatA = card->m_strongStatsDisplay->StatA();
                 screen->m_scrollRect->SnapToIndex(5, ScrollSnapAlignment::SnapToTop);
                 boot_rig::RunFor(host, 0.3);
                 run.fourAnimatesAfterScroll = fourPanel->m_trackPreview->CanAnimate();
@@ -1030,6 +1037,8 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_EQ(run.fourIncoming, EscShippedTracks()[1]);
     EXPECT_EQ(run.fourShownAfterCycle, EscShippedTracks()[1]);
     EXPECT_EQ(run.flagAfterCycle, 1);
+    EXPECT_EQ(run.flagsOnAfterCycle, std::vector<int32_t>{1});
+    EXPECT_FALSE(run.shownStrongStatA.empty());
     EXPECT_FALSE(run.fourAnimatesAfterScroll);
     EXPECT_TRUE(run.fiveAnimates);
 
