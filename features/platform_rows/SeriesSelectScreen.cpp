@@ -29,6 +29,7 @@
 #include "features/ftue/OnboardingPopups.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/game_rows/LoadoutsRow.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "race/live/SimDataManager.h"
 #include "sim/cars/WeatherSystem.h"
@@ -43,6 +44,8 @@
 #include "platform/social/support/AppRating.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "features/season/SeriesList.h"
+#include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/store/StoreItem.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -1310,12 +1313,17 @@ void UISeriesSelectScreen::CheckFee(int32_t index) {
     const SeriesList* list = GameSeriesList();
     const Series* series = list != nullptr ? SeriesSelectSeriesAt(*list, index) : nullptr;
     if (series == nullptr) return;
-    const SessionState* session = Game::BackendSessionState();
-    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
-    if (coins < series->Wager) {
+    const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+    if (!store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::SoftCurrency, series->Wager)) {
         // The mini store offers the missing coins; the screen stays.
         ++m_shown.miniStores;
-        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupCoins);
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "RaceEntry";
+        trigger.itemName = "Series_" + series->m_seriesNumber + "_RaceEntry";
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = series->Wager;
+        trigger.currency = store::QZCurrencyType::SoftCurrency;
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
         return;
     }
     UIFeedback::Haptic(HapticFeedbackType::ImpactLight);
