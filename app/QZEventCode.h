@@ -78,6 +78,12 @@ enum class QZEventCode : int32_t {
     TriggerClubsUnlockAnimation = 88,
     ObjectivesNotificationChanged = 90,
     ObjectivesStoreChange = 91,
+    // Numbers of our own (the race flow's in-process events; no screen, save or peer names them by
+    // number): any car finished its race ({driver index, race rank, car index}); the race's emote
+    // panel opened and closed.
+    DriverFinished = 1001,
+    RaceChatOverlayShown = 1002,
+    RaceChatOverlayHidden = 1003,
     ObjectiveCampaignEnded = 92,
     SpeedometerUnitsChanged = 93,
     ObjectiveCampaignCurrentObjectivesRefreshed = 94,

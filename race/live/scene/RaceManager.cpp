@@ -34,7 +34,7 @@ void RouteRaceSceneEvent(pitlune::EventRouter& router, RaceSceneEvent event, con
         case RaceSceneEvent::SwitchDriver: router.RouteEvent(pitlune::MultiplayerEventCode::SwitchDriver, first); break;
         case RaceSceneEvent::EndDriverFeedback: router.RouteEvent(pitlune::MultiplayerEventCode::EndDriverFeedback, first); break;
         case RaceSceneEvent::ImportantDriverFinished: router.RouteEvent(pitlune::QZEventCode::ImportantDriverFinished, payload); break;
-        case RaceSceneEvent::DriverFinished: break;
+        case RaceSceneEvent::DriverFinished: router.RouteEvent(pitlune::QZEventCode::DriverFinished, payload); break;
     }
 }
 

@@ -35,8 +35,7 @@ enum class RaceSceneEvent : int32_t {
 
 // A scene event as its router event: TrackSet (QZEventCode) and RaceStarted without payload,
 // SwitchDriver and EndDriverFeedback with the driver index (an int32_t), ImportantDriverFinished
-// (QZEventCode) with {driver index, race rank, car index}. DriverFinished has no router code and
-// is not routed. A composition fills the hub's `route` with this over its router.
+// and DriverFinished (QZEventCode) with {driver index, race rank, car index}. A composition fills the hub's `route` with this over its router.
 void RouteRaceSceneEvent(pitlune::EventRouter& router, RaceSceneEvent event, const std::vector<int32_t>& payload);
 
 class RaceManager {

@@ -734,7 +734,7 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
     const std::vector<Type> order{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish,
                                   Type::results};
     EXPECT_EQ(collapsed, order);
-    ASSERT_EQ(heard.size(), 5u);
+    ASSERT_EQ(heard.size(), 6u);
     for (const auto& [name, seen] : heard) EXPECT_EQ(seen, order) << name;
     EXPECT_TRUE(crewSawPitStop) << "the crew showed while the pit-stop shots ran";
     EXPECT_FALSE(crew.Visible);
@@ -1331,8 +1331,7 @@ TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
 // highlighted), stacked in their draw order. Each icon is found at its car's projected pixel, the
 // ground two icon widths aside is clear, the outline shows, and the picture survives a PNG round trip.
 
-// The hub's events as a composition routes them: each to its router code with its payload, and
-// DriverFinished, which has no code, to none.
+// The hub's events as a composition routes them: each to its router code with its payload.
 TEST(RaceManagerTest, SceneEventsReachTheRouterAsTheirCodesWithTheirPayloads) {
     pitlune::EventRouter router;
     std::vector<std::pair<pitlune::EventValue, pitlune::EventParameter>> heard;
@@ -1340,7 +1339,7 @@ TEST(RaceManagerTest, SceneEventsReachTheRouterAsTheirCodesWithTheirPayloads) {
         heard.emplace_back(event, payload);
     });
     router.AddHandlerForValues(handler, {pitlune::QZEventCode::TrackSet, pitlune::QZEventCode::ImportantDriverFinished,
-                                         pitlune::MultiplayerEventCode::RaceStarted, pitlune::MultiplayerEventCode::SwitchDriver,
+                                         pitlune::QZEventCode::DriverFinished, pitlune::MultiplayerEventCode::RaceStarted, pitlune::MultiplayerEventCode::SwitchDriver,
                                          pitlune::MultiplayerEventCode::EndDriverFeedback});
     const std::vector<int32_t> finished{1, 4, 3};
     for (const RaceSceneEvent event : {RaceSceneEvent::TrackSet, RaceSceneEvent::RaceStarted, RaceSceneEvent::SwitchDriver,
@@ -1352,7 +1351,7 @@ TEST(RaceManagerTest, SceneEventsReachTheRouterAsTheirCodesWithTheirPayloads) {
                                                ? std::vector<int32_t>{}
                                                : finished);
     router.RemoveHandlerForValues(handler, {pitlune::QZEventCode::TrackSet, pitlune::QZEventCode::ImportantDriverFinished,
-                                            pitlune::MultiplayerEventCode::RaceStarted, pitlune::MultiplayerEventCode::SwitchDriver,
+                                            pitlune::QZEventCode::DriverFinished, pitlune::MultiplayerEventCode::RaceStarted, pitlune::MultiplayerEventCode::SwitchDriver,
                                             pitlune::MultiplayerEventCode::EndDriverFeedback});
     ASSERT_EQ(heard.size(), 5u);
     EXPECT_EQ(heard[0].first, pitlune::EventValue(pitlune::QZEventCode::TrackSet));
@@ -1362,8 +1361,10 @@ TEST(RaceManagerTest, SceneEventsReachTheRouterAsTheirCodesWithTheirPayloads) {
     EXPECT_EQ(std::any_cast<int32_t>(heard[2].second), 1);
     EXPECT_EQ(heard[3].first, pitlune::EventValue(pitlune::MultiplayerEventCode::EndDriverFeedback));
     EXPECT_EQ(std::any_cast<int32_t>(heard[3].second), 1);
-    EXPECT_EQ(heard[4].first, pitlune::EventValue(pitlune::QZEventCode::ImportantDriverFinished));
+    EXPECT_EQ(heard[4].first, pitlune::EventValue(pitlune::QZEventCode::DriverFinished));
     EXPECT_EQ(std::any_cast<std::vector<int32_t>>(heard[4].second), finished);
+    EXPECT_EQ(heard[5].first, pitlune::EventValue(pitlune::QZEventCode::ImportantDriverFinished));
+    EXPECT_EQ(std::any_cast<std::vector<int32_t>>(heard[5].second), finished);
 }
 TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) {
     testing::SampleRaceOptions options;

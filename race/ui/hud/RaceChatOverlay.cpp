@@ -48,12 +48,11 @@ void UIRaceChatOverlay::TransitionIn() {
         m_safetyCar = race->OnSafetyCarChanged.Subscribe([this](bool isOut) { m_safetyCarOut = isOut; });
     }
     if (m_subscriptions.empty()) {
-        pitlune::EventRouter& router = m_services.router ? *m_services.router
-                                       : race            ? RaceRouter(*race)
-                                                         : pitlune::EventRouter::Global();
         const pitlune::EventRouter::Handler2 handler(this, &UIRaceChatOverlay::OnRouterEvent);
-        m_subscriptions.emplace_back(router, handler,
+        m_subscriptions.emplace_back(Router(), handler,
                                      std::vector<pitlune::EventValue>{pitlune::QuarnUIEventCode::OnWillTransitionIn,
+                                                                      pitlune::QZEventCode::RaceChatOverlayShown,
+                                                                      pitlune::QZEventCode::RaceChatOverlayHidden,
                                                                       pitlune::MultiplayerEventCode::DisconnectedFromMatch,
                                                                       pitlune::QZEventCode::DebugToggleRaceTopHud,
                                                                       pitlune::MultiplayerEventCode::ShowCommentary,
@@ -70,9 +69,19 @@ void UIRaceChatOverlay::TransitionOut() {
     Trigger("TransitionOut");
 }
 
+pitlune::EventRouter& UIRaceChatOverlay::Router() const {
+    if (m_services.router) return *m_services.router;
+    if (ClientRace* race = Race()) return RaceRouter(*race);
+    return pitlune::EventRouter::Global();
+}
+
+void UIRaceChatOverlay::PressedOpenChatOverlay() { Router().RouteEvent(pitlune::QZEventCode::RaceChatOverlayShown); }
+
+void UIRaceChatOverlay::PressedCloseChatOverlay() { Router().RouteEvent(pitlune::QZEventCode::RaceChatOverlayHidden); }
+
 void UIRaceChatOverlay::PressEmote(QZClient::Emotes::EmoteCode code) {
     if (ClientRace* race = Race()) race->CmdSendEmote(static_cast<uint8_t>(code));
-    OnPanelHidden();
+    Router().RouteEvent(pitlune::QZEventCode::RaceChatOverlayHidden);
 }
 
 void UIRaceChatOverlay::OnPanelShown() {
@@ -138,10 +147,17 @@ void UIRaceChatOverlay::OnRouterEvent(pitlune::EventValue event, const pitlune::
             case pitlune::MultiplayerEventCode::HideCommentary: m_commentaryOn = false; break;
             default: break;
         }
-    } else if (event.Is<pitlune::QZEventCode>() && event.As<pitlune::QZEventCode>() == pitlune::QZEventCode::DebugToggleRaceTopHud) {
-        if (const bool* on = std::any_cast<bool>(&payload)) {
-            m_buttonsAlpha = *on ? 1.0f : 0.0f;
-            m_buttonsInteractable = *on;
+    } else if (event.Is<pitlune::QZEventCode>()) {
+        switch (event.As<pitlune::QZEventCode>()) {
+            case pitlune::QZEventCode::RaceChatOverlayShown: OnPanelShown(); break;
+            case pitlune::QZEventCode::RaceChatOverlayHidden: OnPanelHidden(); break;
+            case pitlune::QZEventCode::DebugToggleRaceTopHud:
+                if (const bool* on = std::any_cast<bool>(&payload)) {
+                    m_buttonsAlpha = *on ? 1.0f : 0.0f;
+                    m_buttonsInteractable = *on;
+                }
+                break;
+            default: break;
         }
     }
 }

@@ -90,10 +90,12 @@ public:
     void PressBadLuck() { Press(QZClient::Emotes::EmoteCode::MessageBadLuck); }
     void PressGreatRace() { Press(QZClient::Emotes::EmoteCode::MessageGreatRace); }
     void PressGoGoGo() { Press(QZClient::Emotes::EmoteCode::MessageGoGoGo); }
-    void PressedOpenChatOverlay() { OnPanelShown(); }
-    // Any emote button: the emote sent on the current race, then the panel hidden.
+    // The open and close buttons route RaceChatOverlayShown and RaceChatOverlayHidden; the panel
+    // follows those events on its router.
+    void PressedOpenChatOverlay();
+    // Any emote button: the emote sent on the current race, then RaceChatOverlayHidden routed.
     void PressEmote(QZClient::Emotes::EmoteCode code);
-    void PressedCloseChatOverlay() { OnPanelHidden(); }
+    void PressedCloseChatOverlay();
 
     // The panel shown or hidden: the race's emote picker flag, the screen's "Show" or "Hide",
     // the emote buttons' "PlayAnim" or "ExitAnim".
@@ -125,6 +127,7 @@ private:
     void Press(QZClient::Emotes::EmoteCode code) { PressEmote(code); }
     void ChatSetting(bool enabled);
     void OnRouterEvent(pitlune::EventValue event, const pitlune::EventParameter& payload);
+    pitlune::EventRouter& Router() const;
     void Trigger(const char* name) { m_screenTriggers.emplace_back(name); }
     QZSimulation::ClientRace* Race() const { return m_services.race ? m_services.race() : nullptr; }
 

@@ -135,6 +135,12 @@ TEST(RaceChatOverlayTest, EmoteButtonsSendAndHideThePanelWhichTheOpenButtonShows
     const auto sent = s.stand.Networking->SentOfType<QZSimulation::Messages::SendEmote>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(s.stand.Save->emotesSent, (std::vector<int32_t>{30})) << "good luck";
+    // The buttons reach the panel through the router: the panel follows the events from anyone.
+    RaceRouter(*s.stand.Race).RouteEvent(QZEventCode::RaceChatOverlayShown);
+    EXPECT_TRUE(s.stand.Race->GetEmoteManager().EmoteUIActive);
+    followed.PressedCloseChatOverlay();
+    EXPECT_EQ(followed.ScreenTriggers(), (std::vector<std::string>{"Show", "Hide", "Show", "Hide"}));
+    EXPECT_EQ(panel, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST(RaceChatOverlayTest, RouterAndRaceEventsReachTheOverlayUntilItIsDestroyed) {
