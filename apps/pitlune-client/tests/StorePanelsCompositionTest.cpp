@@ -788,8 +788,6 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
 // coins, which asks the server for their cash price and shows it; its store button shows the
 // store at the coin packs. Closed before its quote arrives, it leaves no loading popup behind.
 TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToTheStoreAtTheCoinPacks) {
-    // This test's fixture answers the quote with the player's own profile.
-    UseCoinMiniStorePopup();
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -798,18 +796,12 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     std::ostringstream out;
     bool reached = false, opened = false, quoted = false, barInFront = false, loadingWhileWaiting = false, nothingLeftOpen = false;
     std::vector<testing::RecordedRequest> priceRequests;
-    std::string amountText, priceText;
+    std::string amountText, priceText, amountExpected, priceExpected;
     SpcArrival arrival;
     SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         SpcHomeAtRest(host);
         reached = true;
-        // The quote: 12 cash, with the player's profile as the server holds it.
-        nlohmann::ordered_json reply;
-        reply["user"] = fixture.Profile(SaveManager::Current()->m_quarnId);
-        reply["hardCurrencyPrice"] = 12;
-        testing::ScriptedReply quote;
-        quote.body = testing::FixtureBackend::WithSessionNonce(reply.dump(), testing::FixtureBackend::MakeNonce());
-        fixture.Script("api/game/currencyprice", quote);
+        // The fixture quotes one cash for every 25 coins: 12 for the 300 missing.
         store::MiniStoreTriggerInfo trigger;
         trigger.itemType = "CardUpgrade";
         trigger.itemName = "Driver_CardUpgrade";
@@ -826,6 +818,9 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
         priceRequests = fixture.RequestsTo("api/game/currencyprice");
         amountText = mini->m_coinsAmountLabel->GetText();
         priceText = mini->m_purchasePriceLabel->GetText();
+        // Localised while the game's texts are loaded.
+        amountExpected = QuarnText::Localise(std::string_view("MINI_STORE_COINS_AMOUNT"), "300");
+        priceExpected = QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), "12");
         barInFront = SpcTopBar() != nullptr && SpcTopBar()->DrawsInFrontOfPopups();
 
         SpcStoreMoves moves;
@@ -838,8 +833,7 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
         ASSERT_TRUE(boot_rig::RunUntil(host, [] { return SpcCurrentScreen() == ScreenNames::HomeScreen; }, {.gameSeconds = 10.0}));
         Game::ScreenManager()->CloseAllPopups();
         host.RunFrames(2, 30.0);
-        testing::ScriptedReply held;
-        held.body = testing::FixtureBackend::WithSessionNonce(reply.dump(), testing::FixtureBackend::MakeNonce());
+        testing::ScriptedReply held;  // the fixture's own quote, held
         held.hold = true;
         fixture.Script("api/game/currencyprice", held);
         rows::StorePurchasesOfGame().openMiniStore(trigger);
@@ -862,8 +856,8 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     const nlohmann::json asked = nlohmann::json::parse(priceRequests[0].body, nullptr, false);
     EXPECT_EQ(asked.value("softCurrency", int64_t{-1}), 300) << "the missing coins";
     // The labels' texts with the amounts as their parameter (the keys' texts come from the designers).
-    EXPECT_EQ(amountText, QuarnText::Localise(std::string_view("MINI_STORE_COINS_AMOUNT"), "300"));
-    EXPECT_EQ(priceText, QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), "12"));
+    EXPECT_EQ(amountText, amountExpected);
+    EXPECT_EQ(priceText, priceExpected);
     EXPECT_TRUE(barInFront);
     SpcExpectArrivalAt(arrival, StoreSection::SoftCurrency, out.str());
 }
