@@ -40,6 +40,10 @@
 #include "features/home/screen/GameStoreMoves.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/MarketingRow.h"
+#include "features/platform_rows/RaceWeekendJoinPopups.h"
+#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/game/QZClubModel.h"
+#include "features/race_weekends/RaceWeekendManager.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/platform_rows/FirstRunRow.h"
@@ -860,6 +864,166 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     EXPECT_EQ(priceText, priceExpected);
     EXPECT_TRUE(barInFront);
     SpcExpectArrivalAt(arrival, StoreSection::SoftCurrency, out.str());
+}
+
+// A race weekend's registration 130 coins short of its fee opens the coin mini store for the 130
+// missing (quoted by the fixture at one cash per 25 coins) and registers nothing; its buy takes
+// that cash for the coins, and the enter button then registers the player.
+TEST(StorePanelsCompositionTest, ARaceWeekendJoinShortOfCoinsOpensTheCoinMiniStoreForTheMissingCoins) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.RaceWeekends().AddEvent(3600);  // its first qualifying round an hour in
+    // The race weekend paths keep a book of their own (the player is "me" there): it covers any fee.
+    fixture.RaceWeekends().balances["me"] = 1000000;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-weekend-coins-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    constexpr int64_t kShort = 130;
+    bool reached = false, joinOpened = false, miniOpened = false, quoted = false, bought = false;
+    int32_t miniStoreOpenings = -1;
+    int64_t fee = 0, quotedPrice = -1, coinsAfter = -1, cashAfter = -1;
+    size_t registersWhenShort = 99, registersAfter = 0;
+    std::vector<testing::RecordedRequest> priceRequests, purchaseRequests;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        const RaceWeekendManager* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+        const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+        ASSERT_TRUE(event != nullptr && !event->DifficultyTiers.empty()) << out.str();
+        reached = true;
+        const std::shared_ptr<RaceWeekendDifficultyTier> tier = event->DifficultyTiers.front();
+        fee = tier->EntryFee;
+        ASSERT_GT(fee, kShort);
+        // The player holds the fee less 130 coins and 40 cash, at the server and in the game.
+        const std::string player = SaveManager::Current()->m_quarnId;
+        fixture.SetProfileValue(player, "softCurrency", fee - kShort);
+        fixture.SetProfileValue(player, "hardCurrency", 40);
+        SessionState* session = Game::BackendSessionState();
+        ASSERT_NE(session, nullptr);
+        session->UpdateSoftCurrency(fee - kShort, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+        session->UpdatePremiumCurrency(40, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+
+        QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendJoinPopup, std::make_shared<RaceWeekendJoinPopupData>(tier));
+        UIGameRaceWeekendJoinPopup* join = nullptr;
+        joinOpened = static_cast<bool>(boot_rig::RunUntil(host, [&] {
+            auto* popup = dynamic_cast<UIGameRaceWeekendJoinPopup*>(Game::ScreenManager()->GetPopup(PopupNames::RaceWeekendJoinPopup));
+            join = popup != nullptr && popup->IsOpen() && popup->Shown().enterEnabled ? popup : nullptr;
+            return join != nullptr;
+        }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(joinOpened) << out.str();
+        join->ConfirmJoin();
+        miniStoreOpenings = join->MiniStoreOpenings();
+        UIGameMiniStorePopupCoins* mini = nullptr;
+        miniOpened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupCoins>(PopupNames::MiniStorePopupCoins)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(miniOpened) << out.str();
+        quoted = static_cast<bool>(boot_rig::RunUntil(host, [&] { return mini->Behaviour()->PurchasePrice() > 0; }, {.gameSeconds = 10.0}));
+        quotedPrice = mini->Behaviour()->PurchasePrice();
+        priceRequests = fixture.RequestsTo("api/game/currencyprice");
+        registersWhenShort = fixture.RequestsTo("api/game/gpevent/register").size();
+
+        // Bought: the coins now cover the fee, and the enter button registers.
+        mini->m_buyButton->onClick.Invoke();
+        bought = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return Game::BackendSessionState()->SoftCurrency == fee && !boot_rig::ExchangeInFlight(); }, {.gameSeconds = 10.0}));
+        purchaseRequests = fixture.RequestsTo("api/game/purchasecoins");
+        coinsAfter = Game::BackendSessionState()->SoftCurrency;
+        cashAfter = Game::BackendSessionState()->PremiumCurrency;
+        Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
+        host.RunFrames(3, 30.0);
+        if (auto* again = dynamic_cast<UIGameRaceWeekendJoinPopup*>(Game::ScreenManager()->GetPopup(PopupNames::RaceWeekendJoinPopup));
+            again != nullptr && again->IsOpen()) {
+            again->ConfirmJoin();
+            boot_rig::RunUntil(host, [&] { return !fixture.RequestsTo("api/game/gpevent/register").empty() && !boot_rig::ExchangeInFlight(); },
+                               {.gameSeconds = 10.0});
+        }
+        registersAfter = fixture.RequestsTo("api/game/gpevent/register").size();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(joinOpened);
+    ASSERT_TRUE(miniOpened) << "the coin mini store for the missing coins";
+    EXPECT_EQ(miniStoreOpenings, 1);
+    EXPECT_TRUE(quoted) << out.str();
+    EXPECT_EQ(registersWhenShort, 0u) << "nothing registered while short";
+    ASSERT_EQ(priceRequests.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(priceRequests[0].body, nullptr, false).value("softCurrency", int64_t{-1}), kShort)
+        << "the quote is for the missing coins";
+    EXPECT_EQ(quotedPrice, testing::FixtureGame::CoinsCashPrice(kShort));
+    EXPECT_TRUE(bought) << out.str();
+    ASSERT_EQ(purchaseRequests.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(purchaseRequests[0].body, nullptr, false).value("softCurrency", int64_t{-1}), kShort);
+    EXPECT_EQ(coinsAfter, fee);
+    EXPECT_EQ(cashAfter, 40 - testing::FixtureGame::CoinsCashPrice(kShort));
+    EXPECT_EQ(registersAfter, 1u) << "the enter button registers once the coins cover the fee";
+}
+
+// A club's creation 80 cash short of its fee opens the cash mini store for the 80 missing: of the
+// store's two cash offers it shows the one that covers 80 (200 cash, not the 50), and the form
+// goes no further.
+TEST(StorePanelsCompositionTest, AClubCreationShortOfCashOpensTheCashMiniStoreForTheMissingCash) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    nlohmann::json smallOffer = SocBonusOffer("cash-offer", "", 100, nlohmann::json::array({SocReward(1, "", 50)}), now);
+    nlohmann::json bigOffer = SocBonusOffer("big-cash-offer", "", 300, nlohmann::json::array({SocReward(1, "", 200)}), now);
+    smallOffer["storeId"] = nullptr;
+    bigOffer["storeId"] = nullptr;
+    SocServe(fixture, {"cash-small", "cash-large"}, nlohmann::json::array({smallOffer, bigOffer}), now);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-club-fee-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    constexpr int32_t kFee = 100;
+    constexpr int64_t kCash = 20;
+    bool reached = false, opened = false, submitted = false;
+    std::vector<std::string> packsShown, packsExpected;
+    std::string offerShown, offerExpected;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        QuarnScreenManager::GoToScreen(ScreenNames::ClubJoinCreateScreen);
+        UIGameClubJoinCreateScreen* screen = nullptr;
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+            screen = dynamic_cast<UIGameClubJoinCreateScreen*>(Game::ScreenManager()->CurrentScreen());
+            return screen != nullptr && screen->Form() != nullptr;
+        }, {.gameSeconds = 10.0})) << out.str();
+        reached = true;
+        clubs_ui::ClubFormController& form = *screen->Form();
+        std::shared_ptr<QZClubModel> club = form.GetClub();
+        ASSERT_NE(club, nullptr);
+        club->Name = "Fixture Racers";
+        form.SetClub(club);
+        form.SetSubmissionCost(kFee);
+        form.OnSubmit = [&submitted] { submitted = true; };
+        Game::BackendSessionState()->PremiumCurrency = kCash;
+        form.Submit();
+        UIGameMiniStorePopupBucks* mini = nullptr;
+        opened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupBucks>(PopupNames::MiniStorePopupBucks)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(opened) << out.str();
+        host.RunFrames(2, 30.0);
+        const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+        const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager());
+        ASSERT_TRUE(store != nullptr && offers != nullptr);
+        for (const auto& pack : store::ChooseMiniStorePacks(store->PremiumCurrency(), kFee - kCash)) packsExpected.push_back(pack->Id);
+        for (const auto& pack : mini->Behaviour()->ShownPacks()) packsShown.push_back(pack->Id);
+        if (auto chosen = store::ChooseMiniStoreOffer(offers->GetCurrentOffers(store::OffersManager::OfferFilter::AllNormal), kFee - kCash))
+            offerExpected = chosen->OfferId();
+        if (const auto& shown = mini->Behaviour()->ShownOffer()) offerShown = shown->OfferId();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(opened) << "the cash mini store for the missing cash";
+    EXPECT_FALSE(submitted) << "the form goes no further while short";
+    EXPECT_FALSE(packsExpected.empty()) << "the fixture sells cash packs";
+    EXPECT_EQ(packsShown, packsExpected);
+    EXPECT_EQ(offerExpected, "big-cash-offer") << "the offer that covers 80 cash";
+    EXPECT_EQ(offerShown, offerExpected);
 }
 
 // The expired power-ups' notice for a power-up the store sells: the buy button shows; with "not
