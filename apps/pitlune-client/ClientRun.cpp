@@ -226,6 +226,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     UseStorePopups();                  // the mini stores and the expired power-ups, with their ways into the store
+    UseCoinMiniStorePopup();           // the coin mini store: the server's quote, the cash check, the coin purchase
     UsePitPassScreens();               // the pit pass milestone screen and its award popups
     UseFirstRunIntroScreen();          // the first run's intro screen: the terms and the start
     UseTutorialOverlays(clientfolders::InSource("/data/client/ftue/summary_pages.json"));  // the tutorials' overlays and popups

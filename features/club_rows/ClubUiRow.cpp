@@ -13,7 +13,9 @@
 #include "engine/ui/RectTransform.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/home/profile/PlayerProfileRecord.h"
+#include "features/store/store/CurrencyValidationHandler.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -258,10 +260,17 @@ void UIGameClubJoinCreateScreen::OnWillTransitionIn() {
     QZClubManager* clubs = Clubs();
     clubs_ui::ClubFormServices form;
     // No profanity list ships with the client: the server's verdict (ProfanityFailName) holds.
-    form.canAfford = [](int32_t hardCurrency, const std::string&) {
-        const SessionState* session = Game::BackendSessionState();
-        if (session != nullptr && session->PremiumCurrency >= hardCurrency) return true;
-        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupBucks);
+    // Short of cash for the creation fee: the cash mini store offers packs that cover what is missing.
+    form.canAfford = [](int32_t hardCurrency, const std::string& miniStoreTrigger) {
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        if (store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::HardCurrency, hardCurrency)) return true;
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = miniStoreTrigger;  // the form's "ClubCreationFee"
+        trigger.itemName = miniStoreTrigger;
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = hardCurrency;
+        trigger.currency = store::QZCurrencyType::HardCurrency;
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
         return false;
     };
     form.log = [](const std::string& line) { QZLogUtil::Log(kClubUiRowSection, line); };

@@ -7,14 +7,15 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
-#include "backend/sync/SessionState.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/store/store/CurrencyValidationHandler.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -135,11 +136,19 @@ void UIGameRaceWeekendJoinPopup::ConfirmJoin() {
     RaceWeekendManager* weekends = race_weekend_join_popups::JoinWeekends();
     if (!HasData() || !m_shown.enterEnabled || m_registering || weekends == nullptr) return;
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = Data()->tier;
-    const SessionState* session = Game::BackendSessionState();
-    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
-    if (coins < tier->EntryFee) {
+    // Short of coins for the registration: the coin mini store offers the missing coins for it.
+    const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+    if (!store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::SoftCurrency, tier->EntryFee)) {
+        const std::shared_ptr<RaceWeekendData> event = weekends->CurrentRaceWeekend();
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "GPRegistration";
+        trigger.itemName = (event != nullptr ? event->Name : std::string()) + "_Registration";
+        trigger.itemAmount = 1;
+        trigger.itemId = event != nullptr ? event->RaceWeekendID : std::string();
+        trigger.currencyAmount = tier->EntryFee;
+        trigger.currency = store::QZCurrencyType::SoftCurrency;
         ++m_miniStoreOpenings;
-        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupCoins);
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
         return;
     }
     m_registering = true;

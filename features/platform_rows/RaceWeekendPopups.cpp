@@ -9,7 +9,6 @@
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
-#include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -19,6 +18,7 @@
 #include "features/crates/Crate.h"
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
@@ -28,6 +28,7 @@
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
 #include "features/season/SeriesList.h"
+#include "features/store/store/CurrencyValidationHandler.h"
 #include "foundation/EventRouter.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -258,11 +259,20 @@ void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
         QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
         return;
     }
-    const SessionState* session = Game::BackendSessionState();
-    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
-    if (coins < data.tier->PricePerRace) {
+    // Short of coins for the race: the coin mini store offers the missing coins for this entry.
+    const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+    const int64_t price = data.tier->PricePerRace;
+    if (!store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::SoftCurrency, price)) {
+        const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = "RaceEntry";
+        trigger.itemName = (weekends != nullptr ? weekends->GetRaceWeekendEventTypeAnalyticsString(data.event.get()) : std::string()) +
+                           "_RaceEntry";
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = price;
+        trigger.currency = store::QZCurrencyType::SoftCurrency;
         ++m_miniStoreOpenings;
-        QuarnScreenManager::OpenPopup(PopupNames::MiniStorePopupCoins);
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
         return;
     }
     // The price is charged by the server with the race.

@@ -8,7 +8,7 @@
 // ("api/game/sync_v2", 406 on a stale "Quarn-Hash-Version") and the latest content
 // ("api/content/latest_v2") from the checked-in samples of testing/data/backend, matchmaking,
 // race round-ups, easy races, the social sign-in reward, store content, store purchases and
-// offers, with the balances they change. Without the game side the sync and content routes
+// offers, the coin quote and coin purchase, with the balances they change. Without the game side the sync and content routes
 // answer with the samples as stored. The economy and progression paths the game side does not
 // answer get their checked-in samples (FixtureEconomy.h). Every other path gets an empty object; each body
 // carries a fresh lower-case nonce as its top-level "nextSessionNonce".

@@ -41,6 +41,16 @@ int64_t Balance(const nlohmann::ordered_json& user, const char* key) {
     return user.contains(key) && user[key].is_number_integer() ? user[key].get<int64_t>() : 0;
 }
 
+// The coins a quote or coin purchase asks for ("softCurrency"); none unless a whole number of 1 or more.
+std::optional<int64_t> CoinsAskedFor(const nlohmann::json& body) {
+    if (!body.is_object() || !body.contains("softCurrency") || !body["softCurrency"].is_number_integer()) return std::nullopt;
+    const int64_t coins = body["softCurrency"].get<int64_t>();
+    // Above this the cash sum could not be held; no real quote comes near it.
+    constexpr int64_t kMostCoins = int64_t{1} << 50;
+    if (coins < 1 || coins > kMostCoins) return std::nullopt;
+    return coins;
+}
+
 std::string GameText(const nlohmann::json& body, const char* key) {
     return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
 }
@@ -216,6 +226,8 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
     if (path == "api/game/storecontent") return StoreContent(PlayerOf(bearer, claims));
     if (path == "api/game/purchasestoreentry") return PurchaseStoreEntry(PlayerOf(bearer, claims), body);
     if (path == "api/game/claimofferv3") return ClaimOffer(PlayerOf(bearer, claims), body);
+    if (path == "api/game/currencyprice") return CoinPrice(PlayerOf(bearer, claims), body);
+    if (path == "api/game/purchasecoins") return PurchaseCoins(PlayerOf(bearer, claims), body);
     return std::nullopt;
 }
 
@@ -396,6 +408,22 @@ FixtureGame::Reply FixtureGame::ClaimOffer(Player& player, const nlohmann::json&
         return WithUser(player, std::move(reply));
     }
     return Error(404, "No offer " + id + ".");
+}
+
+FixtureGame::Reply FixtureGame::CoinPrice(const Player& player, const nlohmann::json& body) const {
+    const auto coins = CoinsAskedFor(body);
+    if (!coins) return Error(400, "The coins asked for must be a whole number of 1 or more.");
+    nlohmann::ordered_json reply;
+    reply["hardCurrencyPrice"] = CoinsCashPrice(*coins);
+    return WithUser(player, std::move(reply));
+}
+
+FixtureGame::Reply FixtureGame::PurchaseCoins(Player& player, const nlohmann::json& body) {
+    const auto coins = CoinsAskedFor(body);
+    if (!coins) return Error(400, "The coins asked for must be a whole number of 1 or more.");
+    if (auto refused = Charge(player, "hardCurrency", 0, CoinsCashPrice(*coins))) return *refused;
+    player.user["softCurrency"] = Balance(player.user, "softCurrency") + *coins;
+    return WithUser(player, nlohmann::ordered_json::object());
 }
 
 }  // namespace pitlune::testing

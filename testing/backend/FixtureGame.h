@@ -18,8 +18,12 @@
 // "api/game/sync_v2" (406 when "Quarn-Hash-Version" is not the current content hash),
 // "api/content/latest_v2", the three matchmaking paths, "api/game/raceroundup_v2",
 // "api/game/endftuematch_v2", "api/game/claimsocialloginreward", "api/game/storecontent",
-// "api/game/purchasestoreentry" and "api/game/claimofferv3". Replies that carry the profile
-// carry the player's balances as they stand after the request.
+// "api/game/purchasestoreentry", "api/game/claimofferv3", and the coin quote and purchase:
+// "api/game/currencyprice" with "softCurrency" = n coins (n >= 1) answers the player's profile
+// and "hardCurrencyPrice" = CoinsCashPrice(n); "api/game/purchasecoins" with the same payload
+// takes that cash and grants the n coins (400 and nothing changed when the cash is short or n is
+// not a whole number of 1 or more). Replies that carry the profile carry the player's balances
+// as they stand after the request.
 
 
 #include <nlohmann/json.hpp>
@@ -115,6 +119,9 @@ public:
     int easyRacesToEnter = 6;
     static constexpr int64_t kRaceWinSoftCurrency = 250;
     static constexpr int64_t kSocialRewardHardCurrency = 50;
+    // The coin quote's rule: one cash for every 25 coins, a part of 25 rounded up.
+    static constexpr int64_t kCoinsPerCash = 25;
+    static constexpr int64_t CoinsCashPrice(int64_t coins) { return (coins + kCoinsPerCash - 1) / kCoinsPerCash; }
 
     // ---- the race side (FixtureMatchmaking.cpp) ----
     // A race the race server's host made for one matchmaking request.
@@ -238,6 +245,8 @@ private:
     Reply StoreContent(const Player& player) const;
     Reply PurchaseStoreEntry(Player& player, const nlohmann::json& body);
     Reply ClaimOffer(Player& player, const nlohmann::json& body);
+    Reply CoinPrice(const Player& player, const nlohmann::json& body) const;
+    Reply PurchaseCoins(Player& player, const nlohmann::json& body);
     // Takes the price from the balance the currency type names; an error reply when it cannot.
     std::optional<Reply> Charge(Player& player, const std::string& currencyType, int64_t soft, int64_t hard);
 

@@ -40,6 +40,10 @@
 #include "features/home/screen/GameStoreMoves.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/MarketingRow.h"
+#include "features/platform_rows/RaceWeekendJoinPopups.h"
+#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/game/QZClubModel.h"
+#include "features/race_weekends/RaceWeekendManager.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/platform_rows/FirstRunRow.h"
@@ -788,8 +792,6 @@ TEST(StorePanelsCompositionTest, ThePaidNameChangesCashMiniStoreGoesToTheStoreAt
 // coins, which asks the server for their cash price and shows it; its store button shows the
 // store at the coin packs. Closed before its quote arrives, it leaves no loading popup behind.
 TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToTheStoreAtTheCoinPacks) {
-    // This test's fixture answers the quote with the player's own profile.
-    UseCoinMiniStorePopup();
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -798,18 +800,12 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     std::ostringstream out;
     bool reached = false, opened = false, quoted = false, barInFront = false, loadingWhileWaiting = false, nothingLeftOpen = false;
     std::vector<testing::RecordedRequest> priceRequests;
-    std::string amountText, priceText, expectedAmountText, expectedPriceText;
+    std::string amountText, priceText, amountExpected, priceExpected;
     SpcArrival arrival;
     SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
         SpcHomeAtRest(host);
         reached = true;
-        // The quote: 12 cash, with the player's profile as the server holds it.
-        nlohmann::ordered_json reply;
-        reply["user"] = fixture.Profile(SaveManager::Current()->m_quarnId);
-        reply["hardCurrencyPrice"] = 12;
-        testing::ScriptedReply quote;
-        quote.body = testing::FixtureBackend::WithSessionNonce(reply.dump(), testing::FixtureBackend::MakeNonce());
-        fixture.Script("api/game/currencyprice", quote);
+        // The fixture quotes one cash for every 25 coins: 12 for the 300 missing.
         store::MiniStoreTriggerInfo trigger;
         trigger.itemType = "CardUpgrade";
         trigger.itemName = "Driver_CardUpgrade";
@@ -826,9 +822,9 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
         priceRequests = fixture.RequestsTo("api/game/currencyprice");
         amountText = mini->m_coinsAmountLabel->GetText();
         priceText = mini->m_purchasePriceLabel->GetText();
-        // Read while the game's texts are loaded.
-        expectedAmountText = QuarnText::Localise(std::string_view("MINI_STORE_COINS_AMOUNT"), "300");
-        expectedPriceText = QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), "12");
+        // Localised while the game's texts are loaded.
+        amountExpected = QuarnText::Localise(std::string_view("MINI_STORE_COINS_AMOUNT"), "300");
+        priceExpected = QuarnText::Localise(std::string_view("MINI_STORE_PURCHASE_PRICE"), "12");
         barInFront = SpcTopBar() != nullptr && SpcTopBar()->DrawsInFrontOfPopups();
 
         SpcStoreMoves moves;
@@ -841,8 +837,7 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
         ASSERT_TRUE(boot_rig::RunUntil(host, [] { return SpcCurrentScreen() == ScreenNames::HomeScreen; }, {.gameSeconds = 10.0}));
         Game::ScreenManager()->CloseAllPopups();
         host.RunFrames(2, 30.0);
-        testing::ScriptedReply held;
-        held.body = testing::FixtureBackend::WithSessionNonce(reply.dump(), testing::FixtureBackend::MakeNonce());
+        testing::ScriptedReply held;  // the fixture's own quote, held
         held.hold = true;
         fixture.Script("api/game/currencyprice", held);
         rows::StorePurchasesOfGame().openMiniStore(trigger);
@@ -865,10 +860,170 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
     const nlohmann::json asked = nlohmann::json::parse(priceRequests[0].body, nullptr, false);
     EXPECT_EQ(asked.value("softCurrency", int64_t{-1}), 300) << "the missing coins";
     // The labels' texts with the amounts as their parameter (the keys' texts come from the designers).
-    EXPECT_EQ(amountText, expectedAmountText);
-    EXPECT_EQ(priceText, expectedPriceText);
+    EXPECT_EQ(amountText, amountExpected);
+    EXPECT_EQ(priceText, priceExpected);
     EXPECT_TRUE(barInFront);
     SpcExpectArrivalAt(arrival, StoreSection::SoftCurrency, out.str());
+}
+
+// A race weekend's registration 130 coins short of its fee opens the coin mini store for the 130
+// missing (quoted by the fixture at one cash per 25 coins) and registers nothing; its buy takes
+// that cash for the coins, and the enter button then registers the player.
+TEST(StorePanelsCompositionTest, ARaceWeekendJoinShortOfCoinsOpensTheCoinMiniStoreForTheMissingCoins) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.RaceWeekends().AddEvent(3600);  // its first qualifying round an hour in
+    // The race weekend paths keep a book of their own (the player is "me" there): it covers any fee.
+    fixture.RaceWeekends().balances["me"] = 1000000;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-weekend-coins-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    constexpr int64_t kShort = 130;
+    bool reached = false, joinOpened = false, miniOpened = false, quoted = false, bought = false;
+    int32_t miniStoreOpenings = -1;
+    int64_t fee = 0, quotedPrice = -1, coinsAfter = -1, cashAfter = -1;
+    size_t registersWhenShort = 99, registersAfter = 0;
+    std::vector<testing::RecordedRequest> priceRequests, purchaseRequests;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        const RaceWeekendManager* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+        const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+        ASSERT_TRUE(event != nullptr && !event->DifficultyTiers.empty()) << out.str();
+        reached = true;
+        const std::shared_ptr<RaceWeekendDifficultyTier> tier = event->DifficultyTiers.front();
+        fee = tier->EntryFee;
+        ASSERT_GT(fee, kShort);
+        // The player holds the fee less 130 coins and 40 cash, at the server and in the game.
+        const std::string player = SaveManager::Current()->m_quarnId;
+        fixture.SetProfileValue(player, "softCurrency", fee - kShort);
+        fixture.SetProfileValue(player, "hardCurrency", 40);
+        SessionState* session = Game::BackendSessionState();
+        ASSERT_NE(session, nullptr);
+        session->UpdateSoftCurrency(fee - kShort, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+        session->UpdatePremiumCurrency(40, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+
+        QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendJoinPopup, std::make_shared<RaceWeekendJoinPopupData>(tier));
+        UIGameRaceWeekendJoinPopup* join = nullptr;
+        joinOpened = static_cast<bool>(boot_rig::RunUntil(host, [&] {
+            auto* popup = dynamic_cast<UIGameRaceWeekendJoinPopup*>(Game::ScreenManager()->GetPopup(PopupNames::RaceWeekendJoinPopup));
+            join = popup != nullptr && popup->IsOpen() && popup->Shown().enterEnabled ? popup : nullptr;
+            return join != nullptr;
+        }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(joinOpened) << out.str();
+        join->ConfirmJoin();
+        miniStoreOpenings = join->MiniStoreOpenings();
+        UIGameMiniStorePopupCoins* mini = nullptr;
+        miniOpened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupCoins>(PopupNames::MiniStorePopupCoins)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(miniOpened) << out.str();
+        quoted = static_cast<bool>(boot_rig::RunUntil(host, [&] { return mini->Behaviour()->PurchasePrice() > 0; }, {.gameSeconds = 10.0}));
+        quotedPrice = mini->Behaviour()->PurchasePrice();
+        priceRequests = fixture.RequestsTo("api/game/currencyprice");
+        registersWhenShort = fixture.RequestsTo("api/game/gpevent/register").size();
+
+        // Bought: the coins now cover the fee, and the enter button registers.
+        mini->m_buyButton->onClick.Invoke();
+        bought = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return Game::BackendSessionState()->SoftCurrency == fee && !boot_rig::ExchangeInFlight(); }, {.gameSeconds = 10.0}));
+        purchaseRequests = fixture.RequestsTo("api/game/purchasecoins");
+        coinsAfter = Game::BackendSessionState()->SoftCurrency;
+        cashAfter = Game::BackendSessionState()->PremiumCurrency;
+        Game::ScreenManager()->ClosePopup(PopupNames::MiniStorePopupCoins);
+        host.RunFrames(3, 30.0);
+        if (auto* again = dynamic_cast<UIGameRaceWeekendJoinPopup*>(Game::ScreenManager()->GetPopup(PopupNames::RaceWeekendJoinPopup));
+            again != nullptr && again->IsOpen()) {
+            again->ConfirmJoin();
+            boot_rig::RunUntil(host, [&] { return !fixture.RequestsTo("api/game/gpevent/register").empty() && !boot_rig::ExchangeInFlight(); },
+                               {.gameSeconds = 10.0});
+        }
+        registersAfter = fixture.RequestsTo("api/game/gpevent/register").size();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(joinOpened);
+    ASSERT_TRUE(miniOpened) << "the coin mini store for the missing coins";
+    EXPECT_EQ(miniStoreOpenings, 1);
+    EXPECT_TRUE(quoted) << out.str();
+    EXPECT_EQ(registersWhenShort, 0u) << "nothing registered while short";
+    ASSERT_EQ(priceRequests.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(priceRequests[0].body, nullptr, false).value("softCurrency", int64_t{-1}), kShort)
+        << "the quote is for the missing coins";
+    EXPECT_EQ(quotedPrice, testing::FixtureGame::CoinsCashPrice(kShort));
+    EXPECT_TRUE(bought) << out.str();
+    ASSERT_EQ(purchaseRequests.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(purchaseRequests[0].body, nullptr, false).value("softCurrency", int64_t{-1}), kShort);
+    EXPECT_EQ(coinsAfter, fee);
+    EXPECT_EQ(cashAfter, 40 - testing::FixtureGame::CoinsCashPrice(kShort));
+    EXPECT_EQ(registersAfter, 1u) << "the enter button registers once the coins cover the fee";
+}
+
+// A club's creation 80 cash short of its fee opens the cash mini store for the 80 missing: of the
+// store's two cash offers it shows the one that covers 80 (200 cash, not the 50), and the form
+// goes no further.
+TEST(StorePanelsCompositionTest, AClubCreationShortOfCashOpensTheCashMiniStoreForTheMissingCash) {
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    nlohmann::json smallOffer = SocBonusOffer("cash-offer", "", 100, nlohmann::json::array({SocReward(1, "", 50)}), now);
+    nlohmann::json bigOffer = SocBonusOffer("big-cash-offer", "", 300, nlohmann::json::array({SocReward(1, "", 200)}), now);
+    smallOffer["storeId"] = nullptr;
+    bigOffer["storeId"] = nullptr;
+    SocServe(fixture, {"cash-small", "cash-large"}, nlohmann::json::array({smallOffer, bigOffer}), now);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-club-fee-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    constexpr int32_t kFee = 100;
+    constexpr int64_t kCash = 20;
+    bool reached = false, opened = false, submitted = false;
+    std::vector<std::string> packsShown, packsExpected;
+    std::string offerShown, offerExpected;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        ASSERT_NE(flags, nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        QuarnScreenManager::GoToScreen(ScreenNames::ClubJoinCreateScreen);
+        UIGameClubJoinCreateScreen* screen = nullptr;
+        ASSERT_TRUE(boot_rig::RunUntil(host, [&] {
+            screen = dynamic_cast<UIGameClubJoinCreateScreen*>(Game::ScreenManager()->CurrentScreen());
+            return screen != nullptr && screen->Form() != nullptr;
+        }, {.gameSeconds = 10.0})) << out.str();
+        reached = true;
+        clubs_ui::ClubFormController& form = *screen->Form();
+        std::shared_ptr<QZClubModel> club = form.GetClub();
+        ASSERT_NE(club, nullptr);
+        club->Name = "Fixture Racers";
+        form.SetClub(club);
+        form.SetSubmissionCost(kFee);
+        form.OnSubmit = [&submitted] { submitted = true; };
+        Game::BackendSessionState()->PremiumCurrency = kCash;
+        form.Submit();
+        UIGameMiniStorePopupBucks* mini = nullptr;
+        opened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupBucks>(PopupNames::MiniStorePopupBucks)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(opened) << out.str();
+        host.RunFrames(2, 30.0);
+        const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+        const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager());
+        ASSERT_TRUE(store != nullptr && offers != nullptr);
+        for (const auto& pack : store::ChooseMiniStorePacks(store->PremiumCurrency(), kFee - kCash)) packsExpected.push_back(pack->Id);
+        for (const auto& pack : mini->Behaviour()->ShownPacks()) packsShown.push_back(pack->Id);
+        if (auto chosen = store::ChooseMiniStoreOffer(offers->GetCurrentOffers(store::OffersManager::OfferFilter::AllNormal), kFee - kCash))
+            offerExpected = chosen->OfferId();
+        if (const auto& shown = mini->Behaviour()->ShownOffer()) offerShown = shown->OfferId();
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(reached) << out.str();
+    ASSERT_TRUE(opened) << "the cash mini store for the missing cash";
+    EXPECT_FALSE(submitted) << "the form goes no further while short";
+    EXPECT_FALSE(packsExpected.empty()) << "the fixture sells cash packs";
+    EXPECT_EQ(packsShown, packsExpected);
+    EXPECT_EQ(offerExpected, "big-cash-offer") << "the offer that covers 80 cash";
+    EXPECT_EQ(offerShown, offerExpected);
 }
 
 // The expired power-ups' notice for a power-up the store sells: the buy button shows; with "not

@@ -99,6 +99,55 @@ TEST_F(GameSideTest, PurchasesChangeTheBalancesOfTheirPlayerOnly) {
     EXPECT_EQ(rig.backend.Profile(first)["hardCurrency"], 200);
 }
 
+// The coin mini store's quote and purchase: the quote carries the asking player's own profile
+// (the client drops its data for another account's), the purchase takes the quoted cash and
+// grants the coins, and a refusal changes nothing.
+TEST_F(GameSideTest, TheCoinQuoteCarriesThePlayersProfileAndThePurchaseTradesThatCashForTheCoins) {
+    struct Quote {
+        int64_t coins;
+        int64_t cash;
+    };
+    for (const Quote q : {Quote{300, 12}, Quote{301, 13}, Quote{1, 1}, Quote{25, 1}}) {
+        const Answer quote = Call("api/game/currencyprice", Payload{{"softCurrency", q.coins}});
+        ASSERT_EQ(quote.status, 200) << q.coins << " " << quote.message;
+        EXPECT_EQ(quote.json["hardCurrencyPrice"].get<int64_t>(), q.cash) << q.coins;
+        EXPECT_EQ(quote.json["user"]["quarnId"], player) << q.coins;
+    }
+
+    rig.backend.SetProfileValue(player, "hardCurrency", 20);
+    const int64_t soft = Balance("softCurrency");
+    const Answer bought = Call("api/game/purchasecoins", Payload{{"softCurrency", 300}});
+    ASSERT_EQ(bought.status, 200) << bought.message;
+    EXPECT_EQ(bought.json["user"]["quarnId"], player);
+    EXPECT_EQ(bought.json["user"]["hardCurrency"].get<int64_t>(), 8);
+    EXPECT_EQ(bought.json["user"]["softCurrency"].get<int64_t>(), soft + 300);
+    EXPECT_EQ(Balance("hardCurrency"), 8);
+    EXPECT_EQ(Balance("softCurrency"), soft + 300);
+
+    struct Refusal {
+        const char* name;
+        Payload body;
+    };
+    const Refusal refusals[] = {
+        {"short of cash (9 for 201 coins)", {{"softCurrency", 201}}},
+        {"no coins asked", Payload::object()},
+        {"zero coins", {{"softCurrency", 0}}},
+        {"negative coins", {{"softCurrency", -50}}},
+        {"coins as text", {{"softCurrency", "300"}}},
+        {"a part of a coin", {{"softCurrency", 2.5}}},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(Call("api/game/purchasecoins", r.body).status, 400) << r.name;
+        EXPECT_EQ(Balance("hardCurrency"), 8) << r.name;
+        EXPECT_EQ(Balance("softCurrency"), soft + 300) << r.name;
+    }
+    EXPECT_EQ(Call("api/game/currencyprice", Payload{{"softCurrency", 0}}).status, 400);
+    // Exactly the cash asked: bought, nothing left.
+    ASSERT_EQ(Call("api/game/purchasecoins", Payload{{"softCurrency", 200}}).status, 200);
+    EXPECT_EQ(Balance("hardCurrency"), 0);
+    EXPECT_EQ(Balance("softCurrency"), soft + 500);
+}
+
 TEST_F(GameSideTest, ARoundUpReportsTheMatchAfterTheScriptedStaleCalls) {
     rig.backend.SetStaleRoundupCalls(2);
     const Answer match = Call("api/game/matchmake");
