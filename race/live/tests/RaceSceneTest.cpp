@@ -734,7 +734,7 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
     const std::vector<Type> order{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish,
                                   Type::results};
     EXPECT_EQ(collapsed, order);
-    ASSERT_EQ(heard.size(), 6u);
+    ASSERT_EQ(heard.size(), 5u);
     for (const auto& [name, seen] : heard) EXPECT_EQ(seen, order) << name;
     EXPECT_TRUE(crewSawPitStop) << "the crew showed while the pit-stop shots ran";
     EXPECT_FALSE(crew.Visible);
@@ -1353,7 +1353,7 @@ TEST(RaceManagerTest, SceneEventsReachTheRouterAsTheirCodesWithTheirPayloads) {
     router.RemoveHandlerForValues(handler, {pitlune::QZEventCode::TrackSet, pitlune::QZEventCode::ImportantDriverFinished,
                                             pitlune::QZEventCode::DriverFinished, pitlune::MultiplayerEventCode::RaceStarted, pitlune::MultiplayerEventCode::SwitchDriver,
                                             pitlune::MultiplayerEventCode::EndDriverFeedback});
-    ASSERT_EQ(heard.size(), 5u);
+    ASSERT_EQ(heard.size(), 6u);
     EXPECT_EQ(heard[0].first, pitlune::EventValue(pitlune::QZEventCode::TrackSet));
     EXPECT_FALSE(heard[0].second.has_value());
     EXPECT_EQ(heard[1].first, pitlune::EventValue(pitlune::MultiplayerEventCode::RaceStarted));
