@@ -154,10 +154,9 @@ private:
 
 // The cash mini store's and the expired power-ups' templates; a second call does nothing.
 void UseStorePopups();
-// The coin mini store's template; a second call does nothing. Apart from the others: it asks the
-// backend for its quote as it opens, and the fixture backend answers "api/game/currencyprice"
-// with a sample profile of another account (the game then wipes the player's data), so the
-// program composes it once the fixture answers the quote with the player's own profile.
+// The coin mini store's template; a second call does nothing. It asks the backend for its quote
+// ("api/game/currencyprice") as it opens, so a composition without a backend that answers it
+// (a test of the other popups alone) may leave it out.
 void UseCoinMiniStorePopup();
 
 }  // namespace pitlune::client
