@@ -133,6 +133,9 @@ enum class MultiplayerEventCode : int32_t {
     FeatureRacesChallengesUpdate = 56,
     // The first-run summary popup has gone (a step waiting for it takes this as its unblock event).
     FTUESummaryPanelClosed = 57,
+    // A number of our own (an in-process event; no screen, save or peer names it by number): the
+    // game-mode screen's duel chosen.
+    DuelsGameModeSelected = 1001,
 };
 
 }  // namespace pitlune

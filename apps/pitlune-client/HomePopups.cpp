@@ -2382,6 +2382,7 @@ void UIHomeGameModeScreen::OnBackButton() {
 void UIHomeGameModeScreen::SelectGameMode_Duel() {
     HpSwitchMatchMaking(QZSimulation::MatchMakingManager::Mode::Remote);
     SetupTransitionState(true);
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::DuelsGameModeSelected);
     QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
 }
 

@@ -2572,7 +2572,7 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
         bool screenShown = false, popupShown = false, home = false, screenDropped = false, finishAsked = false;
         std::string finishedPass;
     };
-    bool synced = false;
+    bool synced = false, passBack = false;
     std::string log;
     Round whileShown, afterLeaving;
     testing::FixtureBackend& server = *fixture;
@@ -2619,6 +2619,10 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
         // Confirmed while the screen shows: the confirm's own screen change drops the logic.
         if (!openScreenAndLeave(host, whileShown)) return;
         confirmAndWait(host, whileShown);
+        // The finish's reply drops the pass and syncs it again (the fixture's one pass runs on):
+        // the second round begins once it is back, however long the replies take.
+        passBack = LeavingFramesUntil(host, [&] { return boot_rig::BackendIdle() && pass->GetActivePitPass() != nullptr; });
+        if (!passBack) return;
 
         // The screen goes home under the open popup, shows again (its frames free the old logic),
         // and goes home again; the popup's confirm is pressed only then.
@@ -2637,6 +2641,7 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
     }, log);
     ASSERT_EQ(outcome.exitCode, 0) << log;
     ASSERT_TRUE(synced);
+    EXPECT_TRUE(passBack) << "the pass was not synced again after the first finish";
     for (const Round* round : {&whileShown, &afterLeaving}) {
         SCOPED_TRACE(round == &whileShown ? "confirmed while shown" : "confirmed after the screen left");
         EXPECT_TRUE(round->screenShown);

@@ -1831,14 +1831,19 @@ struct EscDivisionListRun {
     std::string capture;
 };
 
-EscDivisionListRun PlayDivisionList() {
-    EscRig rig("division-list-player");
-    // A running league: the content then carries the league's divisions.
+// A league running on the rig's fixture (begun three days ago, ending in two): the content then
+// carries the league's divisions.
+void EscRunLeague(EscRig& rig) {
     testing::FixtureLeague::Setup league;
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     league.start = now - 3 * 86400;
     league.end = now + 2 * 86400;
     rig.backend.League().SetUp(league);
+}
+
+EscDivisionListRun PlayDivisionList() {
+    EscRig rig("division-list-player");
+    EscRunLeague(rig);
     EscDivisionListRun run;
     std::string text;
     const int exitCode = rig.Boot(
@@ -1906,11 +1911,7 @@ struct EscPositionRun {
 
 EscPositionRun PlayPositionUpdated() {
     EscRig rig("position-updated-player");
-    testing::FixtureLeague::Setup league;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    league.start = now - 3 * 86400;
-    league.end = now + 2 * 86400;
-    rig.backend.League().SetUp(league);
+    EscRunLeague(rig);
     EscPositionRun run;
     std::string text;
     const int exitCode = rig.Boot(

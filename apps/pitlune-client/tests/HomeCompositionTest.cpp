@@ -848,6 +848,7 @@ TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
     bool noMoreSpins = false, easyMarkCleared = false, seriesAtReturn = false, raceWeekendStarts = false;
     bool raceWeekendEnabled = true, raceWeekendEvent = false;
     int homeShows = 0;
+    int duelsSelected = 0;
     std::string homeAgain;
     HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
         QuarnScreenManager* screens = Game::ScreenManager();
@@ -884,7 +885,11 @@ TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
         easyMarkCleared = !save->m_hasStartedFirstEasyRace;
         ASSERT_TRUE(toModes());
         seriesAtReturn = modes->m_animator->GetBool("Series");
-        press(modes->m_duelButton, duel);
+        {
+            RouterSubscription duels(EventRouter::Global(), EventRouter::Handler0([&duelsSelected] { ++duelsSelected; }),
+                                     std::vector<EventValue>{MultiplayerEventCode::DuelsGameModeSelected});
+            press(modes->m_duelButton, duel);
+        }
 
         auto* spinner = dynamic_cast<store::SpinnerState*>(Game::SpinnerState());
         ASSERT_NE(spinner, nullptr);
@@ -934,6 +939,7 @@ TEST(HomeCompositionTest, TheGameModeChoicesSetTheMatchmakingModeAndLeadOn) {
     EXPECT_EQ(duel.screen, "SeriesScreen");
     EXPECT_FALSE(duel.localMatch);
     EXPECT_TRUE(duel.series);
+    EXPECT_EQ(duelsSelected, 1) << "the duel's choice is routed once";
     EXPECT_EQ(spinnersWithout.screen, "GameModeScreen");
     EXPECT_TRUE(noMoreSpins);
     EXPECT_EQ(spinnersWithTicket.screen, "SpinnerScreen");
