@@ -73,7 +73,8 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     std::vector<std::string> names;
     for (const auto& line : commands) {
         std::string name = line.substr(9, line.find(' ', 9) - 9);
-        if (name != "CmdTryOpenDrs") names.push_back(std::move(name));
+        // DRS and the boost are sent only where the race allows them (checked by their tests).
+        if (name != "CmdTryOpenDrs" && name != "CmdSetBoost") names.push_back(std::move(name));
     }
     if (drsOpened) {
         EXPECT_EQ(run.Lines("command: CmdTryOpenDrs driver 0").size(), 1u) << run.out;
@@ -194,11 +195,12 @@ std::filesystem::path ScriptFile(const std::string& tag, const std::string& scri
     return file;
 }
 
-// The built-in script less its DRS tap: the booted game's held cards carry DRS, which its
-// trailing player cars never get in range to open.
-std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
-    return ScriptFile(tag, "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
-           "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
+// The built-in script less its DRS tap and its boost: the booted game's held cards carry DRS,
+// which its trailing player cars never get in range to open. `qualifying` is tapped before the
+// ready-up.
+std::filesystem::path ScriptWithoutDrs(const std::string& tag, const std::string& qualifying = "") {
+    return ScriptFile(tag, "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n" +
+           qualifying + "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
            "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
            "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
            "RaceFinishedScreen RaceFinishedScreen/Continue\n"
@@ -289,6 +291,41 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     const auto commentary = run.Lines("hud: commentary lines ");
     ASSERT_EQ(commentary.size(), 1u) << run.out;
     EXPECT_GT(std::stoi(commentary[0].substr(std::string("hud: commentary lines ").size())), 0) << commentary[0];
+}
+
+// On the booted game the qualifying screen's driver panels show each driver's card, and the
+// first panel's boost button opens the boost popup over the game's cards: equipping its first
+// boost puts it on the car (the panel shows it) and on the server race's car.
+TEST(RaceCommandTest, TheBootedGamesDriverPanelEquipsABoostTheServerRaceCarries) {
+    RaceProgramOptions options;
+    options.boot = true;
+    const auto file =
+        ScriptWithoutDrs("booted-boost", "QualifyingScreen QualifyingScreen/Driver0/Boost\nQualifyingScreen QualifyingScreen/BoostPopup/EquipFirst\n");
+    options.inputFile = file.string();
+    const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
+    ExpectWholeDuel(run);
+    const auto popup = run.Lines("command: boost popup driver 0: ");
+    ASSERT_EQ(popup.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(popup[0], std::regex(R"(command: boost popup driver 0: [1-9]\d* owned boosts listed)"))) << popup[0];
+    const auto equip = run.Lines("command: CmdSetBoost driver 0 ");
+    ASSERT_EQ(equip.size(), 1u) << run.out;
+    const std::smatch guid = [&] {
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(equip[0], match, std::regex(R"(^command: CmdSetBoost driver 0 ([0-9a-fA-F-]{36}) \(highest nonce \d+\)$)")))
+            << equip[0];
+        return match;
+    }();
+    ASSERT_FALSE(guid.empty());
+    EXPECT_EQ(run.Lines("server: driver 0 boost " + guid[1].str()).size(), 1u) << run.out;
+    EXPECT_TRUE(run.Lines("server: driver 1 boost").empty()) << "driver 1 equipped nothing";
+    // Both panels name their driver with the card's level and rarity; only driver 0's carries a
+    // boost; the result rows showed the qualified cars.
+    const auto panels = run.Lines("qualifying panels: ");
+    ASSERT_EQ(panels.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(panels[0], std::regex(R"(qualifying panels: driver0 \S.* level \d+ rarity (shown|legendary) .* boost (?!none)\S.*; )"
+                                                       R"(driver1 \S.* level \d+ rarity (shown|legendary) .* boost none tyres Hard; result rows shown \d)")))
+        << panels[0];
 }
 
 TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
