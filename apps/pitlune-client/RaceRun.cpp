@@ -1942,7 +1942,7 @@ int RaceRun::Run(std::string& failure) {
             if (!m_options.quiet) m_out << "server: driver " << d << " boost " << (serverBoost->empty() ? "none" : *serverBoost) << "\n";
             const auto sentGuid = base::Guid::TryParse(sentBoost);
             const auto serverGuid = base::Guid::TryParse(*serverBoost);
-            if (!sentGuid || !serverGuid || *sentGuid != *serverGuid) {
+            if (!sentGuid || !serverGuid || !(*sentGuid == *serverGuid)) {
                 failure = "the server race's car of driver " + std::to_string(d) + " does not carry the equipped boost " + sentBoost;
                 return 1;
             }

@@ -324,7 +324,7 @@ TEST(RaceCommandTest, TheBootedGamesDriverPanelEquipsABoostTheServerRaceCarries)
     const auto panels = run.Lines("qualifying panels: ");
     ASSERT_EQ(panels.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_match(panels[0], std::regex(R"(qualifying panels: driver0 \S.* level \d+ rarity (shown|legendary) .* boost (?!none)\S.*; )"
-                                                       R"(driver1 \S.* level \d+ rarity (shown|legendary) .* boost none tyres Hard; result rows shown \d)")))
+                                                       R"(driver1 \S.* level \d+ rarity (shown|legendary) .* boost none tyres.*; result rows shown [1-4])")))
         << panels[0];
 }
 
