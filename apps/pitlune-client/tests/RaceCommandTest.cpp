@@ -426,7 +426,11 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     ASSERT_TRUE(taps);
     ASSERT_EQ(taps->size(), 1u);
     EXPECT_FLOAT_EQ((*taps)[0].raceTime, 3.5f);
-    EXPECT_EQ(BuiltInScript().size(), 21u);
+    // The driver panels' boost buttons and the boost popup's equip are qualifying taps only.
+    EXPECT_TRUE(ParseScript("QualifyingScreen QualifyingScreen/Driver1/Boost\nQualifyingScreen QualifyingScreen/BoostPopup/EquipFirst\n", error));
+    EXPECT_FALSE(ParseScript("QualifyingScreen QualifyingScreen/Driver2/Boost\n", error));
+    EXPECT_FALSE(ParseScript("time 3 QualifyingScreen/BoostPopup/EquipFirst\n", error));
+    EXPECT_EQ(BuiltInScript().size(), 23u);
 }
 
 // The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops
