@@ -5,6 +5,7 @@
 #include "app/content/RestService.h"
 #include "app/game/Game.h"
 #include "app/game/GameCameras.h"
+#include "base/Guid.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRunQualifying.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
@@ -12,6 +13,7 @@
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/ui/BoostPopups.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
@@ -30,6 +32,7 @@
 #include "race/live/scene/RaceManager.h"
 #include "race/ui/DebriefCarsPanel.h"
 #include "race/ui/DebriefDriversPanel.h"
+#include "race/ui/QualifyingWidgets.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/RacePopups.h"
 #include "race/ui/TrackLoadingOverlays.h"
@@ -154,6 +157,9 @@ std::optional<Button> ParseButton(const std::string& path) {
             if (n == 2 && (parts[1] == "Ready" || parts[1] == "CancelReady")) return button.action = parts[1], button;
             if (n == 4 && driver(parts[1]) && parts[2] == "Tyre" && TyreNames().count(parts[3]))
                 return button.action = "Tyre", button.value = parts[3], button;
+            // A driver panel's boost button, and the boost popup's first listed boost.
+            if (n == 3 && driver(parts[1]) && parts[2] == "Boost") return button.action = "Boost", button;
+            if (n == 3 && parts[1] == "BoostPopup" && parts[2] == "EquipFirst") return button.action = "EquipFirstBoost", button;
             break;
         case ScreenNames::RaceScreen:
             if (n == 4 && driver(parts[1]) && parts[2] == "Style" && StyleNames().count(parts[3]))
@@ -259,6 +265,8 @@ std::vector<ScriptedTap> BuiltInScript() {
     return *ParseScript(
         "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\n"
         "QualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
+        "QualifyingScreen QualifyingScreen/Driver0/Boost\n"
+        "QualifyingScreen QualifyingScreen/BoostPopup/EquipFirst\n"
         "QualifyingScreen QualifyingScreen/Ready\n"
         "time 5 RaceScreen/Driver0/Style/Attack\n"
         "time 6 RaceScreen/Driver1/Style/Conserve\n"
@@ -379,6 +387,16 @@ private:
     void ClosePopup(PopupNames popup);
     // The forfeit popup's stakes: the program's series (its wager and loss), no pit pass.
     ForfeitFacts ProgramForfeitFacts() const;
+    // The qualifying screen's two driver panels and four result rows over the race and the
+    // booted game's cards; the boost popup a panel opens (over the booted game's cards: the
+    // command's own composition holds none) and the race's boost command they send.
+    void ComposeQualifyingPanels();
+    void OpenBoostPopup(int32_t driver);
+    void SetBoost(int32_t driver, const std::string& guid);
+    void PrintQualifyingPanels();
+    pitlune::CardManager* GameCards() const {
+        return m_game ? dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()) : nullptr;
+    }
     // The first failure, named by the screen that was current when it happened.
     void Fail(std::string reason) {
         if (m_failure) return;
@@ -495,6 +513,12 @@ private:
     double m_shadingNow = 0.0;
     // The qualifying step's own widgets: the flow's qualifying hooks, the globe, their prints.
     std::unique_ptr<RaceRunQualifying> m_qualifyingRun;
+    std::array<std::unique_ptr<UIQualifyingDriver>, 2> m_driverPanels;
+    std::array<std::unique_ptr<UIQualifyingDriver>, 4> m_resultRows;
+    std::unique_ptr<UIEquipBoostPopup> m_boostPopup;
+    // The boost each driver's last equip put on (empty: none), and the server race's car's.
+    std::array<std::string, 2> m_sentBoosts;
+    std::array<std::optional<std::string>, 2> m_serverBoosts;
 };
 
 RaceRun::~RaceRun() {
@@ -677,6 +701,7 @@ void RaceRun::Compose() {
     m_matchmaking = static_cast<UIMatchmakingScreen*>(add(std::make_unique<UIMatchmakingScreen>(m_flow)));
     add(std::make_unique<UITrackLoadingScreen>(m_flow));
     m_qualifying = static_cast<UIAutoQualifyingScreen*>(add(std::make_unique<UIAutoQualifyingScreen>(m_flow)));
+    ComposeQualifyingPanels();
     m_raceScreen = static_cast<UIRaceScreen*>(add(std::make_unique<UIRaceScreen>(m_flow)));
     m_finished = static_cast<UIRaceFinishedScreen*>(add(std::make_unique<UIRaceFinishedScreen>(m_flow)));
     m_transition = static_cast<UIRaceFinishedTransitionScreen*>(add(std::make_unique<UIRaceFinishedTransitionScreen>(m_flow)));
@@ -964,6 +989,103 @@ std::optional<hud::HudDriverCard> RaceRun::HudCard(std::string_view driverGuid) 
     return hud::HudDriverCard{card->Icon, card->Season, card->IsLegendary(), card->CardRarity, card->IsStarterCard(), card->IsBuffed()};
 }
 
+void RaceRun::ComposeQualifyingPanels() {
+    UIQualifyingDriver::Services services;
+    services.race = [this] { return Race(); };
+    services.driverCard = [this](const std::string& guid) -> std::optional<UIQualifyingDriver::DriverCardFacts> {
+        const pitlune::CardManager* cards = GameCards();
+        const auto card = cards ? cards->GetDriverCard(guid, 1) : nullptr;
+        if (!card) return std::nullopt;
+        return UIQualifyingDriver::DriverCardFacts{card->CardRarity, card->Level, card->Season, card->Icon};
+    };
+    services.boostCard = [this](const std::string& guid) -> std::optional<UIQualifyingDriver::BoostCardFacts> {
+        const pitlune::CardManager* cards = GameCards();
+        const auto card = cards ? cards->GetBoostCard(guid) : nullptr;
+        if (!card) return std::nullopt;
+        return UIQualifyingDriver::BoostCardFacts{m_flow.localise ? m_flow.localise(card->LocalisationKey) : card->LocalisationKey, card->Icon};
+    };
+    services.setBoost = [this](int32_t driver, const std::string& guid) { SetBoost(driver, guid); };
+    services.openBoostPopup = [this](int32_t driver) { OpenBoostPopup(driver); };
+    services.logError = [this](std::string_view message) {
+        if (m_flow.logError) m_flow.logError(message);
+    };
+    for (auto& panel : m_driverPanels) panel = std::make_unique<UIQualifyingDriver>(services, &hud::HudPalette());
+    for (auto& row : m_resultRows) row = std::make_unique<UIQualifyingDriver>(services, &hud::HudPalette());
+    m_qualifying->SetDriverPanels(m_driverPanels[0].get(), m_driverPanels[1].get());
+    m_qualifying->SetResultRows({m_resultRows[0].get(), m_resultRows[1].get(), m_resultRows[2].get(), m_resultRows[3].get()});
+}
+
+void RaceRun::OpenBoostPopup(int32_t driver) {
+    pitlune::CardManager* cards = GameCards();
+    if (!cards) {
+        Command("boost popup driver " + std::to_string(driver) + ": no cards to list in the command's own composition");
+        return;
+    }
+    BoostRaceServices race;
+    race.driverBoostGuid = [this](int32_t d) {
+        ClientRace* shown = Race();
+        const ClientCar* car = shown ? shown->Cars.GetLocalPlayerCar(d) : nullptr;
+        return car && car->Boost ? car->Boost->Guid : std::string();
+    };
+    race.cmdSetBoost = [this](int32_t d, const std::string& guid) { SetBoost(d, guid); };
+    race.isQualifyingEndCountdown = [this] {
+        const ClientRace* shown = Race();
+        return shown && shown->GetRaceMode() == RaceMode::QualifyingEndCountdown;
+    };
+    race.isEasyRace = [] { return false; };
+    EquipBoostPresenter presenter(*cards, std::move(race), [](const std::string&) { return -1; }, [this](const BoostCard& card) {
+        return m_flow.localise ? m_flow.localise(card.LocalisationKey) : card.LocalisationKey;
+    });
+    UIEquipBoostPopup::Services services;
+    services.closePopup = [this](const std::string&) { ClosePopup(PopupNames::EquipBoostPopup); };
+    m_boostPopup = std::make_unique<UIEquipBoostPopup>(std::move(presenter), std::make_shared<InRaceBoostPurchase>(), std::move(services));
+    m_boostPopup->OnContentReceived(driver);
+    m_boostPopup->OnWillTransitionIn();
+    OpenPopup(PopupNames::EquipBoostPopup);
+    Command("boost popup driver " + std::to_string(driver) + ": " +
+            std::to_string(m_boostPopup->Recommended().size() + m_boostPopup->Others().size()) + " owned boosts listed");
+}
+
+void RaceRun::SetBoost(int32_t driver, const std::string& guid) {
+    ClientRace* race = Race();
+    if (!race) return;
+    race->CmdSetBoost(driver, guid);
+    // The race equips a boost its cards know (the command carries no nonce of its own); a
+    // refused one leaves the car as it was and sends nothing.
+    const ClientCar* car = race->Cars.GetLocalPlayerCar(driver);
+    const std::string carried = car && car->Boost ? car->Boost->Guid : std::string();
+    const std::string what = guid.empty() ? std::string("none") : guid;
+    if (carried != guid) {
+        Command("CmdSetBoost driver " + std::to_string(driver) + " " + what + ": refused, nothing sent");
+        return;
+    }
+    m_sentBoosts[static_cast<std::size_t>(driver & 1)] = guid;
+    Command("CmdSetBoost driver " + std::to_string(driver) + " " + what + " (highest nonce " + std::to_string(race->HighestLocalNonce()) + ")");
+}
+
+void RaceRun::PrintQualifyingPanels() {
+    if (m_options.quiet) return;
+    m_out << "qualifying panels:";
+    for (std::size_t d = 0; d < m_driverPanels.size(); ++d) {
+        const UIQualifyingDriver& panel = *m_driverPanels[d];
+        m_out << (d == 0 ? " " : "; ") << "driver" << d << " ";
+        if (!panel.Shown()) {
+            m_out << "hidden";
+            continue;
+        }
+        m_out << panel.Name() << " level " << (panel.Level().empty() ? std::string("-") : panel.Level()) << " rarity "
+              << (panel.LegendaryShown() ? "legendary" : panel.RarityShown() ? "shown" : "none") << " photo " << (panel.Photo() ? "yes" : "no")
+              << " best " << panel.BestTime() << " boost "
+              << (panel.BoostEquipped() ? (panel.EquippedBoostName().empty() ? std::string("equipped") : panel.EquippedBoostName()) : std::string("none"))
+              << " tyres";
+        for (ETyreType tyre : UIQualifyingDriver::k_compounds)
+            if (panel.Tyre(tyre).on) m_out << " " << TyreName(tyre);
+    }
+    int32_t rows = 0;
+    for (const auto& row : m_resultRows) rows += row->Shown() ? 1 : 0;
+    m_out << "; result rows shown " << rows << "\n";
+}
+
 RaceWinningsScreenPayload RaceRun::CapturePayload() {
     WinningsCaptureFacts facts;
     ClientRace* race = Race();
@@ -1011,15 +1133,39 @@ bool RaceRun::Apply(const Button& button) {
         Command("Leave");
         return true;
     }
-    if (button.action == "Tyre" || button.action == "Ready" || button.action == "CancelReady") {
+    if (button.action == "Tyre" || button.action == "Ready" || button.action == "CancelReady" || button.action == "Boost" ||
+        button.action == "EquipFirstBoost") {
         if (!m_qualifying->IsRaceReadyScreenVisible() || !race) return false;
         if (button.action == "Tyre") {
+            // The driver panel's compound button (not once the player has readied up).
+            if (m_qualifying->IsReady()) return false;
             const uint16_t before = nonce();
-            m_qualifying->SetStartingTyres(button.driver, TyreNames().at(button.value));
+            m_driverPanels[static_cast<std::size_t>(button.driver)]->SetTyres(TyreNames().at(button.value));
             if (nonce() == before) return false;
             m_sentNonces[static_cast<std::size_t>(button.driver)][0] = nonce();
             Command("CmdSetStartingTyres driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
                     std::to_string(nonce()));
+        } else if (button.action == "Boost") {
+            // The panel's boost button: removes the carried boost, or opens the boost popup.
+            UIQualifyingDriver& panel = *m_driverPanels[static_cast<std::size_t>(button.driver)];
+            if (!panel.Interactable()) return false;
+            panel.OnBoostsButtonClicked();
+        } else if (button.action == "EquipFirstBoost") {
+            const bool open = m_boostPopup && m_openPopups.count(PopupNames::EquipBoostPopup) != 0;
+            if (!open) {
+                // Without the game's cards no popup opens: the tap is passed over.
+                if (GameCards()) return false;
+                Command("boost popup: none open (no cards in the command's own composition), nothing equipped");
+                return true;
+            }
+            std::vector<BoostPtr> listed = m_boostPopup->Recommended();
+            listed.insert(listed.end(), m_boostPopup->Others().begin(), m_boostPopup->Others().end());
+            if (listed.empty() || !listed.front()) {
+                Command("boost popup: no owned boost listed, closed");
+                ClosePopup(PopupNames::EquipBoostPopup);
+                return true;
+            }
+            m_boostPopup->SelectBoost(listed.front()->GUID);
         } else if (button.action == "Ready") {
             m_qualifying->PlayerReady();
             Command("CmdPlayerSetReadyUp true");
@@ -1177,6 +1323,7 @@ void RaceRun::EnterPendingScreen() {
         const ScreenNames next = *m_pending;
         m_pending.reset();
         if (m_current) m_qualifyingRun->Leaving(*m_current);
+        if (m_current && m_current == m_qualifying) PrintQualifyingPanels();
         if (m_current) m_current->TransitionOut();
         const auto it = m_screens.find(next);
         if (!m_options.quiet) m_out << "screen: " << UIEnumName(next) << " (" << FormatSeconds(m_world.Now()) << ")\n";
@@ -1256,6 +1403,7 @@ void RaceRun::PrintFinish() {
     for (int32_t d = 0; d < 2; ++d) {
         m_serverNonces[static_cast<std::size_t>(d)] = m_world.ServerNonces(d);
         m_serverStops[static_cast<std::size_t>(d)] = m_world.ServerPitStops(d);
+        m_serverBoosts[static_cast<std::size_t>(d)] = m_world.ServerBoost(d);
     }
     if (m_options.quiet) return;
     m_out << "finish: " << ResultName(race->GetServerRaceResult()) << " after " << race->RaceTime << " s;";
@@ -1786,6 +1934,16 @@ int RaceRun::Run(std::string& failure) {
             const uint16_t sent = m_sentNonces[static_cast<std::size_t>(d)][k];
             if (sent != 0 && (*nonces)[k] != sent) {
                 failure = "the server race did not apply the command with nonce " + std::to_string(sent);
+                return 1;
+            }
+        }
+        const std::string& sentBoost = m_sentBoosts[static_cast<std::size_t>(d)];
+        if (const auto& serverBoost = m_serverBoosts[static_cast<std::size_t>(d)]; serverBoost && !sentBoost.empty()) {
+            if (!m_options.quiet) m_out << "server: driver " << d << " boost " << (serverBoost->empty() ? "none" : *serverBoost) << "\n";
+            const auto sentGuid = base::Guid::TryParse(sentBoost);
+            const auto serverGuid = base::Guid::TryParse(*serverBoost);
+            if (!sentGuid || !serverGuid || !(*sentGuid == *serverGuid)) {
+                failure = "the server race's car of driver " + std::to_string(d) + " does not carry the equipped boost " + sentBoost;
                 return 1;
             }
         }

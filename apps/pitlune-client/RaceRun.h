@@ -73,8 +73,9 @@ struct ScriptedTap {
 // Reads a script: one tap per line ("SCREEN BUTTON", "lap N BUTTON", "time T BUTTON"); '#' starts
 // a comment. An error names the line.
 std::optional<std::vector<ScriptedTap>> ParseScript(const std::string& text, std::string& error);
-// The built-in script: tyres, ready, a style change, one pit stop per driver, DRS, an emote,
-// Continue through the winnings to the debrief.
+// The built-in script: tyres, the first listed boost on driver 0 (where the game's cards hold
+// one), ready, a style change, one pit stop per driver, DRS, an emote, Continue through the
+// winnings to the debrief.
 std::vector<ScriptedTap> BuiltInScript();
 
 // The servers and content of a race, with the frame hooks the loop calls around each frame.
@@ -116,6 +117,9 @@ public:
     // Whether the server race's car of driver d of the player's team has its DRS open now;
     // none where the server's cars cannot be read.
     virtual std::optional<bool> ServerDrsOpen(int32_t driver) { (void)driver; return std::nullopt; }
+    // The boost the server race's car of driver d of the player's team carries (empty: none);
+    // none where the server's cars cannot be read.
+    virtual std::optional<std::string> ServerBoost(int32_t driver) { (void)driver; return std::nullopt; }
     // The round-up's currency change the fixture pays for a win.
     virtual int64_t FixtureWinCurrency() const = 0;
     virtual std::string Describe() const = 0;

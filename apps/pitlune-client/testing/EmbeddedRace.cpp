@@ -106,6 +106,7 @@ public:
           m_host(HostSettings(m_fixture, m_clock, options.laps, options.seed)),
           m_backend(m_fixture.Port(), m_fixture.CaFile(), std::string(k_player) + "-token") {
         m_fixture.EnableGameSide();
+        GiveTheRaceHostsBoost();
         // The rewarded adverts as the game server runs them (a cap period of a day), not the
         // progress samples' placeholder periods of seconds, after which the game would ask for
         // its ad progress again every few seconds in the middle of a race or a search.
@@ -132,6 +133,40 @@ public:
         m_sim.IsTrackAILoadoutsEnabled = true;
         // Booted, a local match plays on the game's own local race host (UseLocalHost).
         if (options.local && !options.boot) MakeLocalHost();
+    }
+
+    // The race server's host passes each team one boost into its race (LiveRaceInit's
+    // k_ownedBoostGuid); the sample content names its boosts by ids that are no GUIDs, which a
+    // race refuses. The fixture's content gains that boost as a card and the player's deck holds
+    // it in place of the sample's boosts, so the booted game's cards can equip it in qualifying.
+    void GiveTheRaceHostsBoost() {
+        using pitlune::testing::FixtureBackend;
+        const std::string guid = pitlune::testing::LiveRaceInit::k_ownedBoostGuid;
+        nlohmann::ordered_json content = nlohmann::ordered_json::parse(FixtureBackend::SampleReply("content_latest.json"), nullptr, false);
+        if (!content.is_object() || !content.contains("boosts") || !content["boosts"].is_array()) return;
+        nlohmann::ordered_json boost;
+        for (const auto& entry : content["boosts"])
+            if (entry.is_object()) {
+                boost = entry;
+                break;
+            }
+        if (!boost.is_object()) return;
+        boost["id"] = guid;
+        content["boosts"].push_back(std::move(boost));
+        pitlune::testing::ScriptedReply reply;
+        reply.body = content.dump();
+        // The booted game reads the content once per boot; a few spare replies cover a retry.
+        m_fixture.ScriptTimes("api/content/latest_v2", 4, reply);
+        const auto deckText = FixtureBackend::TopLevelText(FixtureBackend::SampleReply("sync_heavy_player.json"), "deck");
+        nlohmann::ordered_json deck = nlohmann::ordered_json::parse(deckText.value_or("{}"), nullptr, false);
+        if (!deck.is_object()) return;
+        nlohmann::ordered_json owned = nlohmann::ordered_json::object();
+        owned["level"] = 0;
+        owned["amount"] = 3;
+        owned["cardId"] = guid;
+        deck["boosts"] = nlohmann::ordered_json::array();
+        deck["boosts"].push_back(std::move(owned));
+        m_fixture.SetSyncSection("deck", deck.dump());
     }
 
     // The local race host: a local duel on the circuit; the player and the rival race the design
@@ -306,6 +341,12 @@ public:
         }
         if (m_host.RaceCount() == 0) return std::nullopt;
         return m_host.Race(0).Car(0, driver).NumPitStops();
+    }
+
+    std::optional<std::string> ServerBoost(int32_t driver) override {
+        if (m_local || m_host.RaceCount() == 0) return std::nullopt;
+        const auto& boost = m_host.Race(0).Car(0, driver).Boost();
+        return boost ? boost->Guid : std::string();
     }
 
     std::optional<bool> ServerDrsOpen(int32_t driver) override {

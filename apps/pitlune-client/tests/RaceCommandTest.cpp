@@ -73,7 +73,8 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     std::vector<std::string> names;
     for (const auto& line : commands) {
         std::string name = line.substr(9, line.find(' ', 9) - 9);
-        if (name != "CmdTryOpenDrs") names.push_back(std::move(name));
+        // DRS and the boost are sent only where the race allows them (checked by their tests).
+        if (name != "CmdTryOpenDrs" && name != "CmdSetBoost") names.push_back(std::move(name));
     }
     if (drsOpened) {
         EXPECT_EQ(run.Lines("command: CmdTryOpenDrs driver 0").size(), 1u) << run.out;
@@ -194,11 +195,12 @@ std::filesystem::path ScriptFile(const std::string& tag, const std::string& scri
     return file;
 }
 
-// The built-in script less its DRS tap: the booted game's held cards carry DRS, which its
-// trailing player cars never get in range to open.
-std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
-    return ScriptFile(tag, "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
-           "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
+// The built-in script less its DRS tap and its boost: the booted game's held cards carry DRS,
+// which its trailing player cars never get in range to open. `qualifying` is tapped before the
+// ready-up.
+std::filesystem::path ScriptWithoutDrs(const std::string& tag, const std::string& qualifying = "") {
+    return ScriptFile(tag, "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n" +
+           qualifying + "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
            "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
            "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
            "RaceFinishedScreen RaceFinishedScreen/Continue\n"
@@ -289,6 +291,39 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     const auto commentary = run.Lines("hud: commentary lines ");
     ASSERT_EQ(commentary.size(), 1u) << run.out;
     EXPECT_GT(std::stoi(commentary[0].substr(std::string("hud: commentary lines ").size())), 0) << commentary[0];
+}
+
+// On the booted game the qualifying screen's driver panels show each driver's card, and the
+// first panel's boost button opens the boost popup over the game's cards; its equip tap resolves
+// (an equipped boost must be carried by the server race's car, or the run exits 1).
+TEST(RaceCommandTest, TheBootedGamesDriverPanelsShowTheCardsAndOpenTheBoostPopup) {
+    RaceProgramOptions options;
+    options.boot = true;
+    const auto file =
+        ScriptWithoutDrs("booted-boost", "QualifyingScreen QualifyingScreen/Driver0/Boost\nQualifyingScreen QualifyingScreen/BoostPopup/EquipFirst\n");
+    options.inputFile = file.string();
+    const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
+    ExpectWholeDuel(run);
+    EXPECT_EQ(run.Lines("popup: EquipBoostPopup open").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("popup: EquipBoostPopup closed").size(), 1u) << run.out;
+    const auto popup = run.Lines("command: boost popup driver 0: ");
+    ASSERT_EQ(popup.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(popup[0], std::regex(R"(command: boost popup driver 0: \d+ owned boosts listed)"))) << popup[0];
+    for (const auto& equip : run.Lines("command: CmdSetBoost driver 0 ")) {
+        std::smatch guid;
+        ASSERT_TRUE(std::regex_search(equip, guid, std::regex(R"(^command: CmdSetBoost driver 0 ([0-9a-fA-F-]{36}) \(highest nonce \d+\)$)")))
+            << equip;
+        EXPECT_EQ(run.Lines("server: driver 0 boost " + guid[1].str()).size(), 1u) << run.out;
+    }
+    EXPECT_TRUE(run.Lines("command: CmdSetBoost driver 1").empty()) << run.out;
+    // Both panels name their driver with the card's level and rarity (the booted game's cards);
+    // the result rows showed the qualified cars.
+    const auto panels = run.Lines("qualifying panels: ");
+    ASSERT_EQ(panels.size(), 1u) << run.out;
+    EXPECT_TRUE(std::regex_match(panels[0], std::regex(R"(qualifying panels: driver0 \S.* level \d+ rarity (shown|legendary) .* boost \S.*; )"
+                                                       R"(driver1 \S.* level \d+ rarity (shown|legendary) .* boost none tyres.*; result rows shown [1-4])")))
+        << panels[0];
 }
 
 TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
@@ -391,7 +426,11 @@ TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     ASSERT_TRUE(taps);
     ASSERT_EQ(taps->size(), 1u);
     EXPECT_FLOAT_EQ((*taps)[0].raceTime, 3.5f);
-    EXPECT_EQ(BuiltInScript().size(), 21u);
+    // The driver panels' boost buttons and the boost popup's equip are qualifying taps only.
+    EXPECT_TRUE(ParseScript("QualifyingScreen QualifyingScreen/Driver1/Boost\nQualifyingScreen QualifyingScreen/BoostPopup/EquipFirst\n", error));
+    EXPECT_FALSE(ParseScript("QualifyingScreen QualifyingScreen/Driver2/Boost\n", error));
+    EXPECT_FALSE(ParseScript("time 3 QualifyingScreen/BoostPopup/EquipFirst\n", error));
+    EXPECT_EQ(BuiltInScript().size(), 23u);
 }
 
 // The back button's forfeit popup shows the series' stakes; its confirm ends the race lost, stops
