@@ -74,7 +74,12 @@ TEST(SeasonCategoryViews, TheHighlightedRowTakesTheRowsPlaceAndAnIndexOutOfRange
     EXPECT_EQ(view.m_highlightedTitle->GetText(), "100");
 
     for (const int32_t outside : {-1, 4, 40}) {
+        world.ClearMessages();
         view.HighlightItem(outside, "x", "y");
+        const std::string expected = "Highlighted item's index should be in [0,3]. Received " + std::to_string(outside);
+        bool logged = false;
+        for (const kiln::testing::LoggedMessage& m : world.Messages()) logged = logged || m.message.find(expected) != std::string::npos;
+        EXPECT_TRUE(logged) << outside;
         EXPECT_EQ(RowsShown(view), (std::vector<bool>{true, true, true, false})) << outside;
         EXPECT_TRUE(Shown(view.m_highlightedRow)) << outside;
         EXPECT_EQ(view.m_highlightedTitle->GetText(), "100") << outside;
@@ -107,6 +112,11 @@ TEST(SeasonCategoryViews, SeriesRowsShowTheirCompletionRoundedHalvesToEvenAndARo
     // Six series: series index i is (i + 1) / 6 of the way. The top row is the highest series.
     view.ProgressData.MaxSeries = 5;
     view.FillRows();
+    bool logged = false;
+    for (const kiln::testing::LoggedMessage& m : world.Messages()) {
+        logged = logged || m.message.find("m_tableItems item at 1 has no SeasonCategoryHighestSeriesItemEntry Component!") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
     EXPECT_EQ(entries[0]->m_valueLabel->GetText(), "50.00%");
     EXPECT_EQ(entries[2]->m_valueLabel->GetText(), "16.67%");
 
