@@ -137,14 +137,14 @@ private:
 // gave, the crate of the new season, the collect prompt) over the season's coins-to-points table,
 // which is up while the coins message is. A tap moves the dialog on; the tap after its last
 // message closes the popup, which moves the narrator chain on.
-class SeasonRefreshCCTablePopup final : public QuarnPopupBase<QuarnPopupData> {
+class UISeasonScoreNadiraCCTablePopup final : public QuarnPopupBase<QuarnPopupData> {
 public:
     kiln::Ref<UIFTUEDialogCCTableHandler> m_handler;
     kiln::Ref<UIFTUESeasonScoreCoinsCCTable> m_table;
     kiln::Ref<kiln::Button> m_tap;
 
-    SeasonRefreshCCTablePopup() = default;
-    SeasonRefreshCCTablePopup(const SeasonRefreshCCTablePopup& other)
+    UISeasonScoreNadiraCCTablePopup() = default;
+    UISeasonScoreNadiraCCTablePopup(const UISeasonScoreNadiraCCTablePopup& other)
         : QuarnPopupBase<QuarnPopupData>(other), m_handler(other.m_handler), m_table(other.m_table), m_tap(other.m_tap) {}
     void RemapReferences(const kiln::ReferenceRemap& remap) override {
         QuarnPopupBase::RemapReferences(remap);
@@ -155,16 +155,16 @@ public:
 
     void Awake() override {
         QuarnPopupBase::Awake();
-        const kiln::Ref<SeasonRefreshCCTablePopup> self(this);
+        const kiln::Ref<UISeasonScoreNadiraCCTablePopup> self(this);
         if (kiln::Button* tap = m_tap.Get()) {
             tap->onClick.AddListener([self] {
-                if (SeasonRefreshCCTablePopup* popup = self.Get()) popup->OnTap();
+                if (UISeasonScoreNadiraCCTablePopup* popup = self.Get()) popup->OnTap();
             });
         }
         UIFTUEDialogCCTableHandler* handler = m_handler.Get();
         if (UIFTUEDialog* dialog = handler != nullptr ? handler->m_dialog.Get() : nullptr) {
             dialog->m_OnFinished.push_back([self] {
-                if (SeasonRefreshCCTablePopup* popup = self.Get()) popup->m_allTaken = true;
+                if (UISeasonScoreNadiraCCTablePopup* popup = self.Get()) popup->m_allTaken = true;
             });
             // The template has no reveal clip: each message is shown whole as it is written.
             dialog->messageWritten = [talk = m_handler] {
@@ -262,7 +262,7 @@ void BuildCCTablePopupTemplate(kiln::GameObject& root) {
     auto& handler = root.AddComponent<UIFTUEDialogCCTableHandler>();
     handler.m_dialog = &dialog;
     handler.m_seasonChangeTable = &tableObject;
-    auto& popup = root.AddComponent<SeasonRefreshCCTablePopup>();
+    auto& popup = root.AddComponent<UISeasonScoreNadiraCCTablePopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::SeasonScoreCCTableNadiraPopup);
     popup.m_handler = &handler;
@@ -270,10 +270,23 @@ void BuildCCTablePopupTemplate(kiln::GameObject& root) {
     popup.m_tap = &tap;
 }
 
+// The narrator's introduction and milestone crates popups: plain popups whose closing moves the
+// narrator chain on.
+class UISeasonScoreNadiraIntroPopup final : public QuarnPopupBase<QuarnPopupData> {};
+class UISeasonScoreNadiraCratePopup final : public QuarnPopupBase<QuarnPopupData> {};
+
+QuarnPopupBase<QuarnPopupData>& AddNarratorChainPopup(kiln::GameObject& root, PopupNames name) {
+    switch (name) {
+        case PopupNames::OpenCratePopup: return root.AddComponent<SeasonRefreshOpenCratePopup>();
+        case PopupNames::SeasonScoreNadiraPopup: return root.AddComponent<UISeasonScoreNadiraIntroPopup>();
+        case PopupNames::SeasonScoreCrateNadiraPopup: return root.AddComponent<UISeasonScoreNadiraCratePopup>();
+        default: return root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
+    }
+}
+
 void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
     TemplateCanvas(root);
-    auto& base = name == PopupNames::OpenCratePopup ? root.AddComponent<SeasonRefreshOpenCratePopup>()
-                                                    : root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
+    QuarnPopupBase<QuarnPopupData>& base = AddNarratorChainPopup(root, name);
     base.SetAnimationType(ScreenAnimationNames::None);
     base.SetPopupName(name);
 }

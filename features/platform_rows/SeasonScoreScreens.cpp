@@ -6,14 +6,18 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
+#include "features/race_weekends/GrandPrixPalette.h"
+#include "features/race_weekends/MedalManager.h"
 #include "features/season/ui/SeasonScoreHub.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace pitlune {
@@ -233,7 +238,14 @@ void UIGameSeasonScoreHubScreen::ShowSeasonScoreMilestoneScreen() {
 
 // --- the category popup ----------------------------------------------------------------------------
 
-void SeasonCategoryView::UpdatePercentageBar(float percentage, bool isComplete) {
+void SeasonCategoryPopupItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_percentageLabel);
+    remap(m_fill);
+    remap(m_maxObject);
+}
+
+void SeasonCategoryPopupItem::UpdatePercentageBar(float percentage, bool isComplete) {
     if (m_fill != nullptr) m_fill->SetFillAmount(std::clamp(percentage / 100.0f, 0.0f, 1.0f));
     SeasonScoreScreensShow(m_maxObject, isComplete);
     if (m_percentageLabel != nullptr) {
@@ -242,12 +254,20 @@ void SeasonCategoryView::UpdatePercentageBar(float percentage, bool isComplete) 
     }
 }
 
-void SeasonCategoryView::HighlightItem(int32_t index, const std::string& title, const std::string& percentageString) {
+void SeasonCategoryListItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    SeasonCategoryPopupItem::RemapReferences(remap);
+    for (auto*& row : m_rows) remap(row);
+    remap(m_highlightedRow);
+    remap(m_highlightedTitle);
+    remap(m_highlightedPercentage);
+}
+
+void SeasonCategoryListItem::HighlightItem(int32_t index, const std::string& title, const std::string& percentageString) {
     const auto rows = static_cast<int32_t>(m_rows.size());
     if (index < 0 || index >= rows) {
         char message[128];
         std::snprintf(message, sizeof(message), "Highlighted item's index should be in [0,%d]. Received %d", rows - 1, index);
-        QZLogUtil::LogException(UIGameSeasonScoreCategoryPopup::k_listSectionName, std::invalid_argument(message));
+        QZLogUtil::LogException(k_sectionName, std::invalid_argument(message));
         return;
     }
     for (kiln::GameObject* row : m_rows) SeasonScoreScreensShow(row, true);
@@ -266,28 +286,230 @@ void SeasonCategoryView::HighlightItem(int32_t index, const std::string& title, 
     SeasonScoreScreensSetText(m_highlightedPercentage, percentageString);
 }
 
-void SeasonCategoryView::HighlightNonItem() {
+void SeasonCategoryListItem::HighlightNonItem() {
     SeasonScoreScreensShow(m_highlightedRow, false);
     for (kiln::GameObject* row : m_rows) SeasonScoreScreensShow(row, true);
 }
 
+// --- the owned-count views ---
+
+void SeasonCategoryOwnedCountItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    SeasonCategoryPopupItem::RemapReferences(remap);
+    remap(m_amountLabel);
+    remap(m_maxAmountLabel);
+}
+
+void SeasonCategoryOwnedCountItem::ShowOwned(int64_t owned, int64_t max, float progress) {
+    SeasonScoreScreensSetText(m_amountLabel, std::to_string(owned));
+    SeasonScoreScreensSetText(m_maxAmountLabel, "/" + std::to_string(max));
+    UpdatePercentageBar(progress, owned == max);
+}
+
+void SeasonCategoryDriversItem::SetupItem() {
+    const SeasonScoreProgressData& p = ProgressData;
+    ShowOwned(p.OwnedDrivers, p.MaxDrivers, p.OwnedDriverProgress);
+}
+
+void SeasonCategoryDriversUpgradesItem::SetupItem() {
+    const SeasonScoreProgressData& p = ProgressData;
+    ShowOwned(p.OwnedDriverUpgrades, p.MaxDriverUpgrades, p.OwnedDriverUpgradeProgress);
+}
+
+void SeasonCategoryComponentsItem::SetupItem() {
+    const SeasonScoreProgressData& p = ProgressData;
+    ShowOwned(p.OwnedComponents, p.MaxComponents, p.OwnedComponentsProgress);
+}
+
+void SeasonCategoryComponentsUpgradesItem::SetupItem() {
+    const SeasonScoreProgressData& p = ProgressData;
+    ShowOwned(p.OwnedComponentUpgrades, p.MaxComponentUpgrades, p.OwnedComponentUpgradeProgress);
+}
+
+// --- the weekly leagues view ---
+
+void SeasonCategoryWeeklyLeaguesItem::SetupItem() {
+    const SeasonScoreProgressData& p = ProgressData;
+    if (p.WeeklyLeagueProgress > 0.0f) {
+        HighlightItem(p.MaxLeagueDivisions - p.HighestDivisionReached,
+                      Game::Localise("SEASON_SCORE_DIVISION", {std::to_string(p.HighestDivisionReached)}),
+                      Game::Localise("SEASON_SCORE_WEEKLY_LEAGUES_PERCENT_TEMPLATE", {SeasonScoreScreensTwoDecimals(p.WeeklyLeagueProgress)}));
+    } else {
+        HighlightNonItem();
+    }
+    UpdatePercentageBar(p.WeeklyLeagueProgress, p.WeeklyLeagueProgress >= 100.0f);
+}
+
+// --- the grand prix views and their value rows ---
+
+void UISeasonScoreGPMedalValueComponent::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_rankNameLabel);
+    for (auto*& label : m_valueLabels) remap(label);
+}
+
+void UISeasonScoreGPMedalValueComponent::Setup() {
+    const int32_t rank = static_cast<int32_t>(m_rank) + k_rankStartIndex;
+    SeasonScoreScreensSetText(m_rankNameLabel, Game::Localise(MedalManager::GetMedalTierNameKey(rank)));
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    for (int32_t d = 0; d < static_cast<int32_t>(m_valueLabels.size()); ++d) {
+        const float value = calculator != nullptr ? calculator->GetScoreForMedalRank(d, rank) : 0.0f;
+        SeasonScoreScreensSetText(m_valueLabels[static_cast<size_t>(d)], SeasonScoreScreensTwoDecimals(value));
+    }
+}
+
+void UISeasonScoreGPHighestPositionValueComponent::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    for (auto*& label : m_valueLabels) remap(label);
+}
+
+void UISeasonScoreGPHighestPositionValueComponent::Setup() {
+    const int32_t rank = static_cast<int32_t>(m_rank) + k_rankStartIndex;
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    for (int32_t d = 0; d < static_cast<int32_t>(m_valueLabels.size()); ++d) {
+        const float value = calculator != nullptr ? calculator->GetScoreForHighestGrandPrixPosition(d, rank) : 0.0f;
+        SeasonScoreScreensSetText(m_valueLabels[static_cast<size_t>(d)], SeasonScoreScreensTwoDecimals(value));
+    }
+}
+
+void SeasonCategoryGrandPrixItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    SeasonCategoryPopupItem::RemapReferences(remap);
+    remap(m_exampleLabel);
+    for (auto*& row : m_medalValueRows) remap(row);
+}
+
+void SeasonCategoryGrandPrixItem::SetupItem() {
+    UpdatePercentageBar(ProgressData.GrandPrixProgress, ProgressData.GrandPrixProgress >= 100.0f);
+    // The example: a sixth-rank medal at the third difficulty and a fourth-rank one at the fourth.
+    if (const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator()) {
+        SeasonScoreScreensSetText(m_exampleLabel,
+                                  SeasonScoreScreensTwoDecimals(calculator->GetScoreForMedalRank(2, 5) + calculator->GetScoreForMedalRank(3, 3)));
+    }
+    for (UISeasonScoreGPMedalValueComponent* row : m_medalValueRows) {
+        if (row != nullptr) row->Setup();
+    }
+}
+
+void SeasonCategoryHighestGpItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    SeasonCategoryPopupItem::RemapReferences(remap);
+    for (auto*& row : m_highestPositionValueRows) remap(row);
+}
+
+void SeasonCategoryHighestGpItem::SetupItem() {
+    UpdatePercentageBar(ProgressData.GrandPrixRankingProgress, ProgressData.GrandPrixRankingProgress >= 100.0f);
+    for (UISeasonScoreGPHighestPositionValueComponent* row : m_highestPositionValueRows) {
+        if (row != nullptr) row->Setup();
+    }
+}
+
+// --- the series view ---
+
+void SeasonCategoryHighestSeriesItemEntry::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_label);
+    remap(m_valueLabel);
+}
+
+void SeasonCategoryHighestSeriesItemEntry::Setup(int32_t series, float percentage) {
+    SeasonScoreScreensSetText(m_label, Game::Localise("SEASON_SCORE_SERIES", {std::to_string(series)}));
+    // Rounded to the kept decimals, halves to even, then written with two.
+    const double scale = std::pow(10.0, std::max(m_valuePrecision, 0));
+    const double kept = std::nearbyint(static_cast<double>(percentage) * scale) / scale;
+    SeasonScoreScreensSetText(m_valueLabel, SeasonScoreScreensTwoDecimals(static_cast<float>(kept)));
+}
+
+void SeasonCategoryHighestSeriesItem::Start() {
+    SeasonCategoryListItem::Start();
+    FillRows();
+}
+
+void SeasonCategoryHighestSeriesItem::FillRows() {
+    const auto n = static_cast<int32_t>(m_rows.size());
+    for (int32_t i = 0; i < n; ++i) {
+        kiln::GameObject* row = m_rows[static_cast<size_t>(i)];
+        auto* entry = row != nullptr ? row->GetComponent<SeasonCategoryHighestSeriesItemEntry>() : nullptr;
+        if (entry == nullptr) {
+            QZLogUtil::LogError(k_sectionName, "m_tableItems item at " + std::to_string(i) + " has no SeasonCategoryHighestSeriesItemEntry Component!");
+            continue;
+        }
+        entry->Setup(n - i, ProgressData.GetCompletionPercentageAtSeries(n - 1 - i));
+    }
+}
+
+void SeasonCategoryHighestSeriesItem::SetupItem() {
+    const SeasonScoreProgressData& p = ProgressData;
+    if (p.CurrentSeries < 0) {
+        HighlightNonItem();
+    } else {
+        HighlightItem(p.MaxSeries - p.CurrentSeries, Game::Localise("SEASON_SCORE_SERIES", {std::to_string(p.CurrentSeries + 1)}),
+                      SeasonScoreScreensTwoDecimals(p.SeriesScore));
+    }
+    UpdatePercentageBar(p.SeriesScore, p.CurrentSeries >= p.MaxSeries);
+}
+
+// --- the races and wins views ---
+
+void SeasonCategoryLadderItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    SeasonCategoryListItem::RemapReferences(remap);
+    remap(m_countLabel);
+    for (auto*& title : m_ladderTitles) remap(title);
+}
+
+void SeasonCategoryLadderItem::ShowLadder(int64_t count, float progress, const std::vector<int32_t>& steps) {
+    SeasonScoreScreensSetText(m_countLabel, std::to_string(count));
+    for (size_t i = 0; i < std::min(steps.size(), m_ladderTitles.size()); ++i) {
+        SeasonScoreScreensSetText(m_ladderTitles[i], SeasonScoreScreensN0(steps[i]));
+    }
+    const std::vector<int64_t> wide(steps.begin(), steps.end());
+    if (const std::optional<int32_t> row = LadderHighlightRow(count, wide)) {
+        const size_t b = wide.size() - 1 - static_cast<size_t>(*row);
+        HighlightItem(*row, SeasonScoreScreensN0(wide[b]), SeasonScoreScreensTwoDecimals(progress));
+    } else {
+        HighlightNonItem();
+    }
+    UpdatePercentageBar(progress, progress >= 100.0f);
+}
+
+void SeasonCategoryRacesItem::SetupItem() {
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    ShowLadder(ProgressData.RaceCount, ProgressData.RaceCountProgress,
+               calculator != nullptr ? calculator->RuntimeConfig().RacesLadderSteps : std::vector<int32_t>{});
+}
+
+void SeasonCategoryWinsItem::SetupItem() {
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    ShowLadder(ProgressData.WinCount, ProgressData.WinCountProgress,
+               calculator != nullptr ? calculator->RuntimeConfig().WinsLadderSteps : std::vector<int32_t>{});
+}
+
+// --- the scroller item and the popup ---
+
+void SeasonScoreCategoryItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QZScrollRectItem::RemapReferences(remap);
+    remap(m_popup);
+    for (auto*& t : m_categoryTemplates) remap(t);
+    remap(m_view);
+    remap(m_item);
+}
+
+bool SeasonScoreCategoryItem::SetIndex(int index) {
+    QZScrollRectItem::SetIndex(index);
+    if (m_view == nullptr && index >= 0 && index < static_cast<int>(m_categoryTemplates.size()) &&
+        m_categoryTemplates[static_cast<size_t>(index)] != nullptr) {
+        m_view = &GetEngine().Instantiate(*m_categoryTemplates[static_cast<size_t>(index)], &GetGameObject());
+    }
+    if (m_view == nullptr) return false;
+    m_view->SetActive(true);
+    if (m_item == nullptr) m_item = m_view->GetComponent<SeasonCategoryPopupItem>();
+    if (m_item != nullptr) {
+        if (m_popup != nullptr) m_item->ProgressData = m_popup->ProgressData();
+        m_item->SetupItem();
+    }
+    return true;
+}
+
 void UIGameSeasonScoreCategoryPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase<SeasonScoreCategoryPopupData>::RemapReferences(remap);
-    for (SeasonCategoryView& v : m_views) {
-        remap(v.m_root);
-        remap(v.m_percentageLabel);
-        remap(v.m_fill);
-        remap(v.m_maxObject);
-        remap(v.m_amountLabel);
-        remap(v.m_maxAmountLabel);
-        for (auto*& row : v.m_rows) remap(row);
-        for (auto*& title : v.m_rowTitles) remap(title);
-        remap(v.m_highlightedRow);
-        remap(v.m_highlightedTitle);
-        remap(v.m_highlightedPercentage);
-        for (auto*& value : v.m_valueLabels) remap(value);
-        remap(v.m_exampleLabel);
-    }
+    for (auto*& item : m_items) remap(item);
     remap(m_prevButton);
     remap(m_nextButton);
 }
@@ -303,7 +525,9 @@ void UIGameSeasonScoreCategoryPopup::Awake() {
 void UIGameSeasonScoreCategoryPopup::OnDataReceived(const std::shared_ptr<SeasonScoreCategoryPopupData>& data) {
     QuarnPopupBase<SeasonScoreCategoryPopupData>::OnDataReceived(data);
     m_progress = data->ProgressData;
-    for (int32_t i = 0; i < k_seasonScoreCategoryCount; ++i) SetupView(i);
+    for (int32_t i = 0; i < static_cast<int32_t>(m_items.size()); ++i) {
+        if (m_items[static_cast<size_t>(i)] != nullptr) m_items[static_cast<size_t>(i)]->SetIndex(i);
+    }
     ShowIndex(0);
     // The scroller moves to the tapped category two frames after opening.
     m_target = data->CategoryIndex;
@@ -317,92 +541,16 @@ void UIGameSeasonScoreCategoryPopup::Update() {
     ShowIndex(std::clamp(m_target, 0, k_seasonScoreCategoryCount - 1));
 }
 
-void UIGameSeasonScoreCategoryPopup::ShowIndex(int32_t index) {
-    m_shown = index;
-    for (int32_t i = 0; i < k_seasonScoreCategoryCount; ++i) SeasonScoreScreensShow(m_views[static_cast<size_t>(i)].m_root, i == index);
+SeasonCategoryPopupItem* UIGameSeasonScoreCategoryPopup::ViewAt(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(m_items.size()) || m_items[static_cast<size_t>(index)] == nullptr) return nullptr;
+    return m_items[static_cast<size_t>(index)]->Item();
 }
 
-void UIGameSeasonScoreCategoryPopup::SetupView(int32_t index) {
-    SeasonCategoryView& view = m_views[static_cast<size_t>(index)];
-    const SeasonScoreProgressData& p = m_progress;
-    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
-    const auto category = static_cast<SeasonScoreCategoryIndex>(index);
-    using C = SeasonScoreCategoryIndex;
-    const auto owned = [&view](int64_t count, int64_t max) {
-        SeasonScoreScreensSetText(view.m_amountLabel, std::to_string(count));
-        SeasonScoreScreensSetText(view.m_maxAmountLabel, "/" + std::to_string(max));
-    };
-    const auto ladder = [&view](int64_t count, float progress, const std::vector<int32_t>& steps) {
-        SeasonScoreScreensSetText(view.m_amountLabel, std::to_string(count));
-        for (size_t i = 0; i < std::min(steps.size(), view.m_rowTitles.size()); ++i) {
-            SeasonScoreScreensSetText(view.m_rowTitles[i], SeasonScoreScreensN0(steps[i]));
-        }
-        const std::vector<int64_t> wide(steps.begin(), steps.end());
-        const std::optional<int32_t> row = LadderHighlightRow(count, wide);
-        if (!row) return view.HighlightNonItem();
-        const size_t b = wide.size() - 1 - static_cast<size_t>(*row);
-        view.HighlightItem(*row, SeasonScoreScreensN0(wide[b]), SeasonScoreScreensTwoDecimals(progress));
-    };
-    switch (category) {
-        case C::Drivers: owned(p.OwnedDrivers, p.MaxDrivers); break;
-        case C::DriverUpgrades: owned(p.OwnedDriverUpgrades, p.MaxDriverUpgrades); break;
-        case C::Components: owned(p.OwnedComponents, p.MaxComponents); break;
-        case C::ComponentUpgrades: owned(p.OwnedComponentUpgrades, p.MaxComponentUpgrades); break;
-        case C::WeeklyLeagues:
-            if (p.WeeklyLeagueProgress > 0.0f) {
-                view.HighlightItem(p.MaxLeagueDivisions - p.HighestDivisionReached,
-                                   Game::Localise("SEASON_SCORE_DIVISION", {std::to_string(p.HighestDivisionReached)}),
-                                   Game::Localise("SEASON_SCORE_WEEKLY_LEAGUES_PERCENT_TEMPLATE",
-                                                  {SeasonScoreScreensTwoDecimals(p.WeeklyLeagueProgress)}));
-            } else {
-                view.HighlightNonItem();
-            }
-            break;
-        case C::GrandPrix:
-            if (calculator != nullptr) {
-                SeasonScoreScreensSetText(view.m_exampleLabel, SeasonScoreScreensTwoDecimals(calculator->GetScoreForMedalRank(2, 5) +
-                                                                                             calculator->GetScoreForMedalRank(3, 3)));
-                // Rows by medal rank, columns by difficulty.
-                for (size_t v = 0; v < view.m_valueLabels.size(); ++v) {
-                    const auto rank = static_cast<int32_t>(v / 4), difficulty = static_cast<int32_t>(v % 4);
-                    SeasonScoreScreensSetText(view.m_valueLabels[v], SeasonScoreScreensTwoDecimals(calculator->GetScoreForMedalRank(difficulty, rank)));
-                }
-            }
-            break;
-        case C::GrandPrixRanking:
-            for (size_t v = 0; calculator != nullptr && v < view.m_valueLabels.size(); ++v) {
-                const auto rank = static_cast<int32_t>(v / 4), difficulty = static_cast<int32_t>(v % 4);
-                SeasonScoreScreensSetText(view.m_valueLabels[v],
-                                          SeasonScoreScreensTwoDecimals(calculator->GetScoreForHighestGrandPrixPosition(difficulty, rank)));
-            }
-            break;
-        case C::HighestSeriesReached: {
-            const auto n = static_cast<int32_t>(view.m_rowTitles.size());
-            for (int32_t i = 0; i < n; ++i) {
-                // Two decimals kept, halves to even, as the entries' precision gives.
-                const float percentage = p.GetCompletionPercentageAtSeries(n - 1 - i);
-                const float kept = static_cast<float>(std::nearbyint(static_cast<double>(percentage) * 100.0) / 100.0);
-                SeasonScoreScreensSetText(view.m_rowTitles[static_cast<size_t>(i)],
-                                          Game::Localise("SEASON_SCORE_SERIES", {std::to_string(n - i)}) + "  " +
-                                              SeasonScoreScreensTwoDecimals(kept));
-            }
-            if (p.CurrentSeries < 0) {
-                view.HighlightNonItem();
-            } else {
-                view.HighlightItem(p.MaxSeries - p.CurrentSeries, Game::Localise("SEASON_SCORE_SERIES", {std::to_string(p.CurrentSeries + 1)}),
-                                   SeasonScoreScreensTwoDecimals(p.SeriesScore));
-            }
-            break;
-        }
-        case C::RaceCount:
-            ladder(p.RaceCount, p.RaceCountProgress, calculator != nullptr ? calculator->RuntimeConfig().RacesLadderSteps : std::vector<int32_t>{});
-            break;
-        case C::WinCount:
-            ladder(p.WinCount, p.WinCountProgress, calculator != nullptr ? calculator->RuntimeConfig().WinsLadderSteps : std::vector<int32_t>{});
-            break;
-        case C::None: break;
+void UIGameSeasonScoreCategoryPopup::ShowIndex(int32_t index) {
+    m_shown = index;
+    for (int32_t i = 0; i < static_cast<int32_t>(m_items.size()); ++i) {
+        if (m_items[static_cast<size_t>(i)] != nullptr) m_items[static_cast<size_t>(i)]->GetGameObject().SetActive(i == index);
     }
-    view.UpdatePercentageBar(SeasonScoreCategoryProgress(p, category), SeasonScoreCategoryComplete(p, category));
 }
 
 // --- the milestone screen --------------------------------------------------------------------------
@@ -605,12 +753,69 @@ void UIGameSeasonScoreMilestoneScreen::Update() {
 
 // --- the help popup --------------------------------------------------------------------------------
 
+void UISeasonScoreHelpCCStorePage::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_firstPartDescriptionLabel);
+}
+
+void UISeasonScoreHelpCCStorePage::OnEnable() {
+    const int32_t season = SeasonScoreScreensUserSeason();
+    SeasonScoreScreensSetText(m_firstPartDescriptionLabel,
+                              Game::Localise("SEASON_SCORE_HELP_CC_STORE", {SeasonScoreCalculator::FullYearFromSeason(season),
+                                                                            SeasonScoreCalculator::FullYearFromSeason(season + 1)}));
+}
+
+void UISeasonScoreHelpResetPage::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_keepLabel);
+}
+
+void UISeasonScoreHelpResetPage::OnEnable() {
+    SeasonScoreScreensSetText(m_keepLabel, Game::Localise("SEASON_SCORE_HELP_RESET_KEEP",
+                                                          {SeasonScoreCalculator::FullYearFromSeason(SeasonScoreScreensUserSeason())}));
+}
+
+namespace {
+
+const CoinsToPointsStringsMap& SeasonScoreScreensCoinsTable() {
+    static const CoinsToPointsStringsMap empty;
+    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
+    return calculator != nullptr ? calculator->RuntimeConfig().CoinsToCCPointsStringsMap : empty;
+}
+
+}  // namespace
+
+void UISeasonScoreHelpCoinsItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QZScrollRectItem::RemapReferences(remap);
+    remap(m_coinsLabel);
+    remap(m_pointsLabel);
+}
+
+bool UISeasonScoreHelpCoinsItem::SetIndex(int index) {
+    QZScrollRectItem::SetIndex(index);
+    const CoinsToPointsStringsMap& coins = SeasonScoreScreensCoinsTable();
+    if (index >= 0 && static_cast<size_t>(index) < coins.size()) {
+        SeasonScoreScreensSetText(m_coinsLabel, coins[static_cast<size_t>(index)].first);
+        SeasonScoreScreensSetText(m_pointsLabel, coins[static_cast<size_t>(index)].second);
+    }
+    return true;
+}
+
+void UISeasonScoreHelpCoinsPage::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_scrollRect);
+}
+
+void UISeasonScoreHelpCoinsPage::OnEnable() {
+    if (m_scrollRect != nullptr) m_scrollRect->SpawnItems(static_cast<int>(SeasonScoreScreensCoinsTable().size()));
+}
+
 void UIGameSeasonScoreHelpPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase<SeasonScoreHelpPopupData>::RemapReferences(remap);
     for (auto*& page : m_pages) remap(page);
-    remap(m_ccStoreDescription);
-    remap(m_resetKeepLabel);
-    for (auto*& item : m_coinsItems) remap(item);
+    remap(m_resetPage);
+    remap(m_ccStorePage);
+    remap(m_coinsPage);
     remap(m_nextButton);
     remap(m_prevButton);
 }
@@ -639,20 +844,6 @@ int32_t UIGameSeasonScoreHelpPopup::PageOn() const {
 
 void UIGameSeasonScoreHelpPopup::OnDataReceived(const std::shared_ptr<SeasonScoreHelpPopupData>& data) {
     QuarnPopupBase<SeasonScoreHelpPopupData>::OnDataReceived(data);
-    // The pages' texts: the seasons' years, and the coins table of the calculator.
-    const int32_t season = SeasonScoreScreensUserSeason();
-    const std::string year = SeasonScoreCalculator::FullYearFromSeason(season);
-    const std::string upcoming = SeasonScoreCalculator::FullYearFromSeason(season + 1);
-    SeasonScoreScreensSetText(m_ccStoreDescription, Game::Localise("SEASON_SCORE_HELP_CC_STORE", {year, upcoming}));
-    SeasonScoreScreensSetText(m_resetKeepLabel, Game::Localise("SEASON_SCORE_HELP_RESET_KEEP", {year}));
-    const SeasonScoreCalculator* calculator = SeasonScoreScreensCalculator();
-    const CoinsToPointsStringsMap empty;
-    const CoinsToPointsStringsMap& coins = calculator != nullptr ? calculator->RuntimeConfig().CoinsToCCPointsStringsMap : empty;
-    for (size_t i = 0; i < m_coinsItems.size(); ++i) {
-        if (m_coinsItems[i] == nullptr) continue;
-        m_coinsItems[i]->GetGameObject().SetActive(i < coins.size());
-        if (i < coins.size()) m_coinsItems[i]->SetText(coins[i].first + " = " + coins[i].second);
-    }
     ShowPage(static_cast<int32_t>(data->m_page));
 }
 
@@ -815,51 +1006,133 @@ void BuildSeasonScoreHubScreen(kiln::GameObject& root) {
     banner.SetActive(false);
 }
 
+// The bar, percentage and max object every view has.
+void SeasonScoreScreensViewBar(SeasonCategoryPopupItem& view, kiln::GameObject& root) {
+    view.m_fill = &SeasonScoreScreensFill(root, "Bar", {0.0f, 0.84f, 0.7f, 0.05f});
+    view.m_percentageLabel = &template_boxes::LiteralWhiteLabel(root, "Percentage", {0.72f, 0.84f, 0.28f, 0.05f});
+    view.m_maxObject = &template_boxes::Panel(root, "Max", {0.72f, 0.84f, 0.28f, 0.05f}, SeasonScoreScreensColours::Max);
+    view.m_maxObject->SetActive(false);
+}
+
+// A list view's rows (top row first) and its highlighted row, hidden until a row is highlighted.
+std::vector<kiln::GameObject*> SeasonScoreScreensViewRows(SeasonCategoryListItem& view, kiln::GameObject& root, int rows) {
+    for (int r = 0; r < rows; ++r) {
+        view.m_rows.push_back(&template_boxes::Panel(root, "Row" + std::to_string(r), {0.0f, 0.62f - 0.1f * static_cast<float>(r), 1.0f, 0.09f},
+                                                     SeasonScoreScreensColours::Row));
+    }
+    view.m_highlightedRow = &template_boxes::Panel(root, "HighlightedRow", {0.0f, 0.62f, 1.0f, 0.09f}, SeasonScoreScreensColours::Highlight);
+    view.m_highlightedTitle = &template_boxes::LiteralWhiteLabel(*view.m_highlightedRow, "Title", {0.0f, 0.0f, 0.6f, 1.0f});
+    view.m_highlightedPercentage = &template_boxes::LiteralWhiteLabel(*view.m_highlightedRow, "Percentage", {0.6f, 0.0f, 0.4f, 1.0f});
+    view.m_highlightedRow->SetActive(false);
+    return view.m_rows;
+}
+
+template <class Owned>
+void SeasonScoreScreensOwnedView(kiln::GameObject& root) {
+    auto& view = root.AddComponent<Owned>();
+    SeasonScoreScreensViewBar(view, root);
+    view.m_amountLabel = &template_boxes::LiteralWhiteLabel(root, "Amount", {0.0f, 0.72f, 0.5f, 0.08f});
+    view.m_maxAmountLabel = &template_boxes::LiteralWhiteLabel(root, "MaxAmount", {0.5f, 0.72f, 0.5f, 0.08f});
+}
+
+template <class Ladder>
+void SeasonScoreScreensLadderView(kiln::GameObject& root) {
+    auto& view = root.AddComponent<Ladder>();
+    SeasonScoreScreensViewBar(view, root);
+    view.m_countLabel = &template_boxes::LiteralWhiteLabel(root, "Amount", {0.0f, 0.72f, 0.5f, 0.08f});
+    for (kiln::GameObject* row : SeasonScoreScreensViewRows(view, root, 4)) {
+        view.m_ladderTitles.push_back(&template_boxes::LiteralWhiteLabel(*row, "Title", {0.0f, 0.0f, 1.0f, 1.0f}));
+    }
+}
+
+// A value table: six rank rows of four difficulty columns.
+template <class Row, class Rank>
+std::vector<Row*> SeasonScoreScreensValueRows(kiln::GameObject& root, bool named) {
+    std::vector<Row*> made;
+    for (int r = 0; r < 6; ++r) {
+        kiln::GameObject& rowObject = template_boxes::Box(root, "ValueRow" + std::to_string(r), {0.0f, 0.6f - 0.09f * static_cast<float>(r), 1.0f, 0.08f});
+        auto& row = rowObject.AddComponent<Row>();
+        row.m_rank = static_cast<Rank>(r);
+        for (int d = 0; d < 4; ++d) {
+            row.m_valueLabels[static_cast<size_t>(d)] = &template_boxes::LiteralWhiteLabel(
+                rowObject, "Value" + std::to_string(d), {0.2f + 0.2f * static_cast<float>(d), 0.0f, 0.2f, 1.0f});
+        }
+        if constexpr (std::is_same_v<Row, UISeasonScoreGPMedalValueComponent>) {
+            if (named) row.m_rankNameLabel = &template_boxes::LiteralWhiteLabel(rowObject, "RankName", {0.0f, 0.0f, 0.2f, 1.0f});
+        }
+        made.push_back(&row);
+    }
+    return made;
+}
+
+// The view template of a category: a root with the category's view component and its parts.
+void SeasonScoreScreensCategoryView(kiln::GameObject& root, SeasonScoreCategoryIndex category) {
+    using C = SeasonScoreCategoryIndex;
+    switch (category) {
+        case C::Drivers: return SeasonScoreScreensOwnedView<SeasonCategoryDriversItem>(root);
+        case C::DriverUpgrades: return SeasonScoreScreensOwnedView<SeasonCategoryDriversUpgradesItem>(root);
+        case C::Components: return SeasonScoreScreensOwnedView<SeasonCategoryComponentsItem>(root);
+        case C::ComponentUpgrades: return SeasonScoreScreensOwnedView<SeasonCategoryComponentsUpgradesItem>(root);
+        case C::WeeklyLeagues: {
+            auto& view = root.AddComponent<SeasonCategoryWeeklyLeaguesItem>();
+            SeasonScoreScreensViewBar(view, root);
+            SeasonScoreScreensViewRows(view, root, 5);
+            return;
+        }
+        case C::GrandPrix: {
+            auto& view = root.AddComponent<SeasonCategoryGrandPrixItem>();
+            SeasonScoreScreensViewBar(view, root);
+            view.m_exampleLabel = &template_boxes::LiteralWhiteLabel(root, "Example", {0.0f, 0.72f, 1.0f, 0.08f});
+            view.m_medalValueRows = SeasonScoreScreensValueRows<UISeasonScoreGPMedalValueComponent, MedalRank>(root, true);
+            return;
+        }
+        case C::GrandPrixRanking: {
+            auto& view = root.AddComponent<SeasonCategoryHighestGpItem>();
+            SeasonScoreScreensViewBar(view, root);
+            view.m_highestPositionValueRows =
+                SeasonScoreScreensValueRows<UISeasonScoreGPHighestPositionValueComponent, HighestPositionRank>(root, false);
+            return;
+        }
+        case C::HighestSeriesReached: {
+            auto& view = root.AddComponent<SeasonCategoryHighestSeriesItem>();
+            SeasonScoreScreensViewBar(view, root);
+            for (kiln::GameObject* row : SeasonScoreScreensViewRows(view, root, 6)) {
+                auto& entry = row->AddComponent<SeasonCategoryHighestSeriesItemEntry>();
+                entry.m_label = &template_boxes::LiteralWhiteLabel(*row, "Title", {0.0f, 0.0f, 0.6f, 1.0f});
+                entry.m_valueLabel = &template_boxes::LiteralWhiteLabel(*row, "Value", {0.6f, 0.0f, 0.4f, 1.0f});
+            }
+            return;
+        }
+        case C::RaceCount: return SeasonScoreScreensLadderView<SeasonCategoryRacesItem>(root);
+        case C::WinCount: return SeasonScoreScreensLadderView<SeasonCategoryWinsItem>(root);
+        case C::None: return;
+    }
+}
+
 void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Popup, 50);
     auto& popup = root.AddComponent<UIGameSeasonScoreCategoryPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::SeasonScoreCategoryPopup);
-    using C = SeasonScoreCategoryIndex;
-    for (size_t i = 0; i < popup.m_views.size(); ++i) {
-        SeasonCategoryView& v = popup.m_views[i];
-        const auto category = static_cast<C>(i);
-        v.m_root = &template_boxes::Box(canvas, std::string("SeasonCategory") + kSeasonScoreCategoryNames[i] + "Item", {0.05f, 0.12f, 0.9f, 0.8f});
-        template_boxes::LiteralWhiteLabel(*v.m_root, "Title", {0.0f, 0.92f, 1.0f, 0.08f}).SetText(kSeasonScoreCategoryNames[i]);
-        v.m_fill = &SeasonScoreScreensFill(*v.m_root, "Bar", {0.0f, 0.84f, 0.7f, 0.05f});
-        v.m_percentageLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "Percentage", {0.72f, 0.84f, 0.28f, 0.05f});
-        v.m_maxObject = &template_boxes::Panel(*v.m_root, "Max", {0.72f, 0.84f, 0.28f, 0.05f}, SeasonScoreScreensColours::Max);
-        v.m_maxObject->SetActive(false);
-        const bool owned = category <= C::ComponentUpgrades;
-        const bool list = category == C::WeeklyLeagues || category == C::HighestSeriesReached || category == C::RaceCount || category == C::WinCount;
-        if (owned || category == C::RaceCount || category == C::WinCount) {
-            v.m_amountLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "Amount", {0.0f, 0.72f, 0.5f, 0.08f});
-        }
-        if (owned) v.m_maxAmountLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "MaxAmount", {0.5f, 0.72f, 0.5f, 0.08f});
-        if (list) {
-            const int rows = category == C::WeeklyLeagues ? 5 : (category == C::HighestSeriesReached ? 6 : 4);
-            for (int r = 0; r < rows; ++r) {
-                kiln::GameObject& row = template_boxes::Panel(*v.m_root, "Row" + std::to_string(r),
-                                                              {0.0f, 0.62f - 0.1f * static_cast<float>(r), 1.0f, 0.09f}, SeasonScoreScreensColours::Row);
-                v.m_rows.push_back(&row);
-                if (category != C::WeeklyLeagues) v.m_rowTitles.push_back(&template_boxes::LiteralWhiteLabel(row, "Title", {0.0f, 0.0f, 1.0f, 1.0f}));
-            }
-            v.m_highlightedRow = &template_boxes::Panel(*v.m_root, "HighlightedRow", {0.0f, 0.62f, 1.0f, 0.09f}, SeasonScoreScreensColours::Highlight);
-            v.m_highlightedTitle = &template_boxes::LiteralWhiteLabel(*v.m_highlightedRow, "Title", {0.0f, 0.0f, 0.6f, 1.0f});
-            v.m_highlightedPercentage = &template_boxes::LiteralWhiteLabel(*v.m_highlightedRow, "Percentage", {0.6f, 0.0f, 0.4f, 1.0f});
-            v.m_highlightedRow->SetActive(false);
-        }
-        if (category == C::GrandPrix) v.m_exampleLabel = &template_boxes::LiteralWhiteLabel(*v.m_root, "Example", {0.0f, 0.72f, 1.0f, 0.08f});
-        if (category == C::GrandPrix || category == C::GrandPrixRanking) {
-            const int ranks = 6;
-            for (int r = 0; r < ranks; ++r) {
-                for (int d = 0; d < 4; ++d) {
-                    v.m_valueLabels.push_back(&template_boxes::LiteralWhiteLabel(
-                        *v.m_root, "Value" + std::to_string(r) + "_" + std::to_string(d),
-                        {0.25f * static_cast<float>(d), 0.6f - 0.09f * static_cast<float>(r), 0.25f, 0.08f}));
-                }
-            }
-        }
+    // One view template per category index, kept hidden; the scroller's items copy them.
+    kiln::GameObject& templates = template_boxes::Box(canvas, "CategoryTemplates", {0.0f, 0.0f, 1.0f, 1.0f});
+    std::vector<kiln::GameObject*> made;
+    for (size_t i = 0; i < kSeasonScoreCategoryNames.size(); ++i) {
+        kiln::GameObject& view =
+            template_boxes::Box(templates, std::string("SeasonCategory") + kSeasonScoreCategoryNames[i] + "Item", {0.05f, 0.12f, 0.9f, 0.8f});
+        template_boxes::LiteralWhiteLabel(view, "Title", {0.0f, 0.92f, 1.0f, 0.08f}).SetText(kSeasonScoreCategoryNames[i]);
+        SeasonScoreScreensCategoryView(view, static_cast<SeasonScoreCategoryIndex>(i));
+        view.SetActive(false);
+        made.push_back(&view);
+    }
+    templates.SetActive(false);
+    for (int32_t i = 0; i < UIGameSeasonScoreCategoryPopup::GetSeasonScoreCategoryCount(); ++i) {
+        kiln::GameObject& itemObject = template_boxes::Box(canvas, "SeasonScoreCategoryItem" + std::to_string(i), {0.0f, 0.0f, 1.0f, 1.0f});
+        auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();
+        item.m_popup = &popup;
+        item.m_categoryTemplates = made;
+        itemObject.SetActive(false);
+        popup.m_items.push_back(&item);
     }
     popup.m_prevButton = &template_boxes::ButtonPanel(canvas, "PrevButton", {0.05f, 0.02f, 0.25f, 0.07f}, SeasonScoreScreensColours::Button);
     popup.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.70f, 0.02f, 0.25f, 0.07f}, SeasonScoreScreensColours::Button);
@@ -923,6 +1196,40 @@ void BuildSeasonScoreMilestoneScreen(kiln::GameObject& root) {
     screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.92f, 0.14f, 0.06f}, SeasonScoreScreensColours::Button);
 }
 
+// The coins page: a vertical scroller of "coins" and "points" rows, one per table entry.
+UISeasonScoreHelpCoinsPage& BuildSeasonScoreHelpCoinsPage(kiln::GameObject& body) {
+    kiln::Engine& engine = body.GetEngine();
+    auto& page = body.AddComponent<UISeasonScoreHelpCoinsPage>();
+    kiln::GameObject& viewport = template_boxes::Box(body, "CoinsScroller", {0.05f, 0.3f, 0.9f, 0.5f});
+    kiln::GameObject& content = engine.CreateGameObject("Content", &viewport);
+    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
+    contentRect.SetLayout({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+    auto& layout = content.AddComponent<kiln::VerticalLayoutGroup>();
+    content.AddComponent<kiln::ContentSizeFitter>().SetVerticalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
+    layout.SetChildControl(false, false);
+    layout.SetChildForceExpand(false, false);
+    layout.SetSpacing(4);
+    kiln::GameObject& itemObject = template_boxes::Box(viewport, "CoinsItemTemplate", {0.0f, 0.0f, 1.0f, 0.18f});
+    auto& item = itemObject.AddComponent<UISeasonScoreHelpCoinsItem>();
+    item.m_coinsLabel = &template_boxes::LiteralWhiteLabel(itemObject, "Coins", {0.0f, 0.0f, 0.5f, 1.0f});
+    item.m_pointsLabel = &template_boxes::LiteralWhiteLabel(itemObject, "Points", {0.5f, 0.0f, 0.5f, 1.0f});
+    itemObject.SetActive(false);
+    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(&contentRect);
+    scroll.SetHorizontal(false);
+    scroll.SetVertical(true);
+    kiln::GameObject& scrollerObject = engine.CreateGameObject("Scroller", &viewport);
+    scrollerObject.SetActive(false);
+    auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
+    scroller.m_scrollRect = &scroll;
+    scroller.m_layoutGroup = &layout;
+    scroller.m_templateItem = &itemObject;
+    scroller.m_alignment = ScrollRectAlignment::Vertical;
+    scrollerObject.SetActive(true);
+    page.m_scrollRect = &scroller;
+    return page;
+}
+
 void BuildSeasonScoreHelpPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Popup, 50);
     auto& popup = root.AddComponent<UIGameSeasonScoreHelpPopup>();
@@ -936,14 +1243,15 @@ void BuildSeasonScoreHelpPopup(kiln::GameObject& root) {
         popup.m_pages.push_back(&page.AddComponent<QuarnAnimatedUI>());
         kiln::GameObject& body = template_boxes::Panel(page, "Body", {0.0f, 0.0f, 1.0f, 1.0f}, SeasonScoreScreensColours::Pages[i]);
         template_boxes::LiteralWhiteLabel(body, "Title", {0.05f, 0.85f, 0.9f, 0.1f}).SetText(pages[i]);
-        if (i == 1) popup.m_resetKeepLabel = &template_boxes::LiteralWhiteLabel(body, "KeepLabel", {0.05f, 0.5f, 0.9f, 0.1f});
-        if (i == 2) popup.m_ccStoreDescription = &template_boxes::LiteralWhiteLabel(body, "Description", {0.05f, 0.5f, 0.9f, 0.1f});
-        if (i == 3) {
-            for (int c = 0; c < 8; ++c) {
-                popup.m_coinsItems.push_back(&template_boxes::LiteralWhiteLabel(body, "CoinsItem" + std::to_string(c),
-                                                                                {0.05f, 0.75f - 0.09f * static_cast<float>(c), 0.9f, 0.08f}));
-            }
+        if (i == 1) {
+            popup.m_resetPage = &body.AddComponent<UISeasonScoreHelpResetPage>();
+            popup.m_resetPage->m_keepLabel = &template_boxes::LiteralWhiteLabel(body, "KeepLabel", {0.05f, 0.5f, 0.9f, 0.1f});
         }
+        if (i == 2) {
+            popup.m_ccStorePage = &body.AddComponent<UISeasonScoreHelpCCStorePage>();
+            popup.m_ccStorePage->m_firstPartDescriptionLabel = &template_boxes::LiteralWhiteLabel(body, "Description", {0.05f, 0.5f, 0.9f, 0.1f});
+        }
+        if (i == 3) popup.m_coinsPage = &BuildSeasonScoreHelpCoinsPage(body);
         body.SetActive(false);
     }
     popup.m_prevButton = &template_boxes::ButtonPanel(canvas, "PrevButton", {0.05f, 0.03f, 0.25f, 0.08f}, SeasonScoreScreensColours::Button);

@@ -15,6 +15,7 @@
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/ScreenPayloads.h"
+#include "ui/scroll/QZScrollRect.h"
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,7 @@ namespace pitlune {
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
+enum class MedalRank : int32_t;  // features/race_weekends/GrandPrixPalette.h
 
 // The ten score categories, in the order of the popup's views.
 enum class SeasonScoreCategoryIndex : int32_t {
@@ -133,36 +135,185 @@ private:
     float m_fraction = 0.0f;
 };
 
-// One category's view in the popup: the percentage bar, and the extra parts of its kind (the
-// owned-count labels, the list's rows with the highlighted row).
-struct SeasonCategoryView {
-    kiln::GameObject* m_root = nullptr;
+// A grand prix placing's rank, as the placing value rows name it.
+enum class HighestPositionRank : int32_t { Qualifying = 0, Finalist = 1, Top10 = 2, ThirdPlace = 3, SecondPlace = 4, Winner = 5 };
+
+class UIGameSeasonScoreCategoryPopup;
+
+// One category's detailed view in the popup: the percentage bar, filled by the view's SetupItem
+// from the progress the scroller item gave it.
+class SeasonCategoryPopupItem : public kiln::Component {
+public:
     QuarnText* m_percentageLabel = nullptr;
     QuarnImage* m_fill = nullptr;
     kiln::GameObject* m_maxObject = nullptr;
-    QuarnText* m_amountLabel = nullptr;     // the owned counts' and the races' and wins' counts
-    QuarnText* m_maxAmountLabel = nullptr;  // "/{0}" with the maximum
-    std::vector<kiln::GameObject*> m_rows;  // top row first
-    std::vector<QuarnText*> m_rowTitles;    // the ladder titles and series rows
+    SeasonScoreProgressData ProgressData;  // set before SetupItem
+
+    virtual void SetupItem() = 0;
+    // fill = value / 100 in 0..1; the max object shows exactly when complete, the label otherwise.
+    void UpdatePercentageBar(float percentage, bool isComplete);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// A view with a table of rows (top row first), one of which the highlighted row can stand in for.
+class SeasonCategoryListItem : public SeasonCategoryPopupItem {
+public:
+    static constexpr const char* k_sectionName = "SeasonCategoryListItem";
+
+    std::vector<kiln::GameObject*> m_rows;
     kiln::GameObject* m_highlightedRow = nullptr;
     QuarnText* m_highlightedTitle = nullptr;
     QuarnText* m_highlightedPercentage = nullptr;
-    std::vector<QuarnText*> m_valueLabels;  // the grand prix views' value tables
-    QuarnText* m_exampleLabel = nullptr;
 
-    // fill = value / 100 in 0..1; the max object shows exactly when complete, the label otherwise.
-    void UpdatePercentageBar(float percentage, bool isComplete);
-    // Out of range: logged under "SeasonCategoryListItem", nothing changes.
+    // Out of range: logged under k_sectionName, nothing changes.
     void HighlightItem(int32_t index, const std::string& title, const std::string& percentageString);
     void HighlightNonItem();
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// The four owned-count views: the owned count, "/" and the maximum.
+class SeasonCategoryOwnedCountItem : public SeasonCategoryPopupItem {
+public:
+    QuarnText* m_amountLabel = nullptr;
+    QuarnText* m_maxAmountLabel = nullptr;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+protected:
+    void ShowOwned(int64_t owned, int64_t max, float progress);
+};
+
+class SeasonCategoryDriversItem : public SeasonCategoryOwnedCountItem {
+public:
+    void SetupItem() override;
+};
+class SeasonCategoryDriversUpgradesItem : public SeasonCategoryOwnedCountItem {
+public:
+    void SetupItem() override;
+};
+class SeasonCategoryComponentsItem : public SeasonCategoryOwnedCountItem {
+public:
+    void SetupItem() override;
+};
+class SeasonCategoryComponentsUpgradesItem : public SeasonCategoryOwnedCountItem {
+public:
+    void SetupItem() override;
+};
+
+// The weekly leagues view: the highest division reached highlighted while the category has progress.
+class SeasonCategoryWeeklyLeaguesItem : public SeasonCategoryListItem {
+public:
+    void SetupItem() override;
+};
+
+// A medal's values per race weekend difficulty (first to fourth), with the medal's name.
+class UISeasonScoreGPMedalValueComponent : public kiln::Component {
+public:
+    static constexpr int32_t k_rankStartIndex = 0;
+
+    MedalRank m_rank{};  // Rank1
+    QuarnText* m_rankNameLabel = nullptr;
+    std::array<QuarnText*, 4> m_valueLabels{};
+
+    void Setup();
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// A grand prix placing's values per race weekend difficulty (first to fourth).
+class UISeasonScoreGPHighestPositionValueComponent : public kiln::Component {
+public:
+    static constexpr int32_t k_rankStartIndex = 0;
+
+    HighestPositionRank m_rank = HighestPositionRank::Qualifying;
+    std::array<QuarnText*, 4> m_valueLabels{};
+
+    void Setup();
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// The grand prix view: an example sum and the medal value table.
+class SeasonCategoryGrandPrixItem : public SeasonCategoryPopupItem {
+public:
+    QuarnText* m_exampleLabel = nullptr;
+    std::vector<UISeasonScoreGPMedalValueComponent*> m_medalValueRows;
+
+    void SetupItem() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// The grand prix ranking view: the placing value table.
+class SeasonCategoryHighestGpItem : public SeasonCategoryPopupItem {
+public:
+    std::vector<UISeasonScoreGPHighestPositionValueComponent*> m_highestPositionValueRows;
+
+    void SetupItem() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// A row of the series view: the series' name and its completion percentage.
+class SeasonCategoryHighestSeriesItemEntry : public kiln::Component {
+public:
+    QuarnText* m_label = nullptr;
+    QuarnText* m_valueLabel = nullptr;
+    int32_t m_valuePrecision = 2;  // decimals kept, halves to even
+
+    void Setup(int32_t series, float percentage);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// The series view: every series' completion, the player's series highlighted.
+class SeasonCategoryHighestSeriesItem : public SeasonCategoryListItem {
+public:
+    static constexpr const char* k_sectionName = "SeasonCategoryHighestSeriesItem";
+
+    void Start() override;
+    void SetupItem() override;
+    // Row i (0 = top) shows series n - i with its completion; a row without its entry is logged.
+    void FillRows();
+};
+
+// The races and wins views: the count, the ladder's steps as titles, the step reached highlighted.
+class SeasonCategoryLadderItem : public SeasonCategoryListItem {
+public:
+    static constexpr const char* k_ladderTitleNumberFormat = "N0";
+
+    QuarnText* m_countLabel = nullptr;
+    std::vector<QuarnText*> m_ladderTitles;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+protected:
+    void ShowLadder(int64_t count, float progress, const std::vector<int32_t>& steps);
+};
+
+class SeasonCategoryRacesItem : public SeasonCategoryLadderItem {
+public:
+    void SetupItem() override;
+};
+class SeasonCategoryWinsItem : public SeasonCategoryLadderItem {
+public:
+    void SetupItem() override;
+};
+
+// The popup's scroller item: makes its category's view from the template of its index (once),
+// then gives it the popup's progress and sets it up.
+class SeasonScoreCategoryItem : public QZScrollRectItem {
+public:
+    UIGameSeasonScoreCategoryPopup* m_popup = nullptr;
+    std::vector<kiln::GameObject*> m_categoryTemplates;  // one per category index
+
+    bool SetIndex(int index) override;
+    kiln::GameObject* View() const { return m_view; }
+    SeasonCategoryPopupItem* Item() const { return m_item; }
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+private:
+    kiln::GameObject* m_view = nullptr;
+    SeasonCategoryPopupItem* m_item = nullptr;
 };
 
 class UIGameSeasonScoreCategoryPopup : public QuarnPopupBase<SeasonScoreCategoryPopupData> {
 public:
-    static constexpr const char* k_listSectionName = "SeasonCategoryListItem";
-    static constexpr const char* k_seriesSectionName = "SeasonCategoryHighestSeriesItem";
-
-    std::array<SeasonCategoryView, k_seasonScoreCategoryCount> m_views{};
+    // The scroller's items, one per category index, each showing its category's view.
+    std::vector<SeasonScoreCategoryItem*> m_items;
     kiln::Button* m_prevButton = nullptr;
     kiln::Button* m_nextButton = nullptr;
 
@@ -173,13 +324,13 @@ public:
 
     static int32_t GetSeasonScoreCategoryCount() { return k_seasonScoreCategoryCount; }
     const SeasonScoreProgressData& ProgressData() const { return m_progress; }
+    // The view of a category index, null before its item made it.
+    SeasonCategoryPopupItem* ViewAt(int32_t index) const;
     // The view in view (the scroller's position), -1 before the first.
     int32_t ShownIndex() const { return m_shown; }
     void ShowIndex(int32_t index);
 
 private:
-    void SetupView(int32_t index);
-
     SeasonScoreProgressData m_progress;
     int32_t m_target = -1;
     int32_t m_framesToTarget = -1;
@@ -270,14 +421,48 @@ private:
     static inline bool s_isFirstOpen = true;
 };
 
+// The help popup's CC store page: once shown, its first description names this season's year
+// and the upcoming one's.
+class UISeasonScoreHelpCCStorePage : public kiln::Component {
+public:
+    QuarnText* m_firstPartDescriptionLabel = nullptr;
+    void OnEnable() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// The season reset page: once shown, what the player keeps names this season's year.
+class UISeasonScoreHelpResetPage : public kiln::Component {
+public:
+    QuarnText* m_keepLabel = nullptr;
+    void OnEnable() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// A row of the coins page: an entry of the calculator's coins-to-points table.
+class UISeasonScoreHelpCoinsItem : public QZScrollRectItem {
+public:
+    QuarnText* m_coinsLabel = nullptr;
+    QuarnText* m_pointsLabel = nullptr;
+    bool SetIndex(int index) override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
+// The coins page: once shown, its scroller holds one row per entry of the coins-to-points table.
+class UISeasonScoreHelpCoinsPage : public kiln::Component {
+public:
+    QZScrollRect* m_scrollRect = nullptr;
+    void OnEnable() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+};
+
 class UIGameSeasonScoreHelpPopup : public QuarnPopupBase<SeasonScoreHelpPopupData> {
 public:
     static constexpr const char* k_onStateName = "On";
 
     std::vector<QuarnAnimatedUI*> m_pages;  // one per page, in the order of the pages
-    QuarnText* m_ccStoreDescription = nullptr;
-    QuarnText* m_resetKeepLabel = nullptr;
-    std::vector<QuarnText*> m_coinsItems;  // "coins = points" per entry of the coins table
+    UISeasonScoreHelpResetPage* m_resetPage = nullptr;
+    UISeasonScoreHelpCCStorePage* m_ccStorePage = nullptr;
+    UISeasonScoreHelpCoinsPage* m_coinsPage = nullptr;
     kiln::Button* m_nextButton = nullptr;
     kiln::Button* m_prevButton = nullptr;
 

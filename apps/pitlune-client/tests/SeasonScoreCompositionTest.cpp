@@ -260,17 +260,22 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         run.shownAfterOneFrame = popup->ShownIndex();
         frames(2);
         run.shownAfterTwoFrames = popup->ShownIndex();
-        const SeasonCategoryView& races = popup->m_views[static_cast<size_t>(SeasonScoreCategoryIndex::RaceCount)];
-        run.racesAmount = SeasonScoreText(races.m_amountLabel);
-        run.highlightTitle = SeasonScoreText(races.m_highlightedTitle);
-        run.highlightPercent = SeasonScoreText(races.m_highlightedPercentage);
-        for (const kiln::GameObject* row : races.m_rows) run.racesRows.push_back(SeasonScoreActive(row));
-        for (const QuarnText* title : races.m_rowTitles) run.ladderTitles.push_back(SeasonScoreText(title));
-        const SeasonCategoryView& drivers = popup->m_views[static_cast<size_t>(SeasonScoreCategoryIndex::Drivers)];
-        run.driversAmount = SeasonScoreText(drivers.m_amountLabel);
-        run.driversMax = SeasonScoreText(drivers.m_maxAmountLabel);
-        run.driversMaxShown = SeasonScoreActive(drivers.m_maxObject);
-        run.driversPercentShown = drivers.m_percentageLabel != nullptr && drivers.m_percentageLabel->GetGameObject().IsActiveSelf();
+        // Each view is its category's own kind, made by the scroller item of its index.
+        const auto* races = dynamic_cast<const SeasonCategoryRacesItem*>(popup->ViewAt(static_cast<int32_t>(SeasonScoreCategoryIndex::RaceCount)));
+        const auto* drivers = dynamic_cast<const SeasonCategoryDriversItem*>(popup->ViewAt(static_cast<int32_t>(SeasonScoreCategoryIndex::Drivers)));
+        if (races == nullptr || drivers == nullptr) {
+            run.failure = "a category view of the wrong kind or missing";
+            return ClientPlay{};
+        }
+        run.racesAmount = SeasonScoreText(races->m_countLabel);
+        run.highlightTitle = SeasonScoreText(races->m_highlightedTitle);
+        run.highlightPercent = SeasonScoreText(races->m_highlightedPercentage);
+        for (const kiln::GameObject* row : races->m_rows) run.racesRows.push_back(SeasonScoreActive(row));
+        for (const QuarnText* title : races->m_ladderTitles) run.ladderTitles.push_back(SeasonScoreText(title));
+        run.driversAmount = SeasonScoreText(drivers->m_amountLabel);
+        run.driversMax = SeasonScoreText(drivers->m_maxAmountLabel);
+        run.driversMaxShown = SeasonScoreActive(drivers->m_maxObject);
+        run.driversPercentShown = drivers->m_percentageLabel != nullptr && drivers->m_percentageLabel->GetGameObject().IsActiveSelf();
         popup->Close();
         boot_rig::RunFor(host, 0.5);
 
@@ -329,8 +334,14 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         frames(2);
         run.coinsPageOn = help->PageOn();
         run.coinsPageCurrent = help->CurrentPage();
-        for (const QuarnText* item : help->m_coinsItems) {
-            if (item != nullptr && item->GetGameObject().IsActiveSelf()) run.coinsItems.push_back(item->GetText());
+        // The coins page's scroller rows that show, each "coins = points".
+        if (help->m_coinsPage != nullptr && help->m_coinsPage->m_scrollRect != nullptr) {
+            for (const QZScrollRectItem* row : help->m_coinsPage->m_scrollRect->Items()) {
+                const auto* item = dynamic_cast<const UISeasonScoreHelpCoinsItem*>(row);
+                if (item != nullptr && item->GetGameObject().IsActiveSelf()) {
+                    run.coinsItems.push_back(SeasonScoreText(item->m_coinsLabel) + " = " + SeasonScoreText(item->m_pointsLabel));
+                }
+            }
         }
         if (const auto image = SeasonScoreCapture(host, "help-coins", run.captureError)) {
             run.helpCapture = SeasonScorePixelNear(*image, 0.5f, 0.2f, {0.70f, 0.70f, 0.20f, 1.0f});
@@ -398,7 +409,7 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
 
     ASSERT_TRUE(run.popupOpened);
     EXPECT_EQ(run.shownAfterTwoFrames, static_cast<int32_t>(SeasonScoreCategoryIndex::RaceCount));
-    EXPECT_EQ(run.racesAmount, "60");
+    EXPECT_EQ(run.racesAmount, "60") << run.failure;
     EXPECT_EQ(run.ladderTitles, (std::vector<std::string>{"1", "10", "50", "100"}));
     EXPECT_EQ(run.racesRows, (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(run.highlightTitle, "50");
