@@ -24,6 +24,7 @@
 #include "features/season/LeaderboardManager.h"
 #include "features/season/SeasonTransition.h"
 #include "features/store/spin/SpinnerState.h"
+#include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <memory>
@@ -183,6 +184,11 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         services.isRaceWeekendActive = [] {
             auto* manager = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
             return manager != nullptr && manager->IsRaceWeekendActive();
+        };
+        // The boost lists wait for the store's boost entries (their order and prices).
+        services.hasBoostStoreData = [] {
+            const auto* store = dynamic_cast<const store::StoreManager*>(Game::StoreManager());
+            return store != nullptr && !store->Boosts().empty();
         };
         rows::AddBoostFavourites(services);
         auto cards = std::make_shared<CardManager>(std::move(services));
