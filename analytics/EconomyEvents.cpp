@@ -7,7 +7,6 @@
 #include <algorithm>
 
 namespace Quarn::Analytics {
-namespace {
 
 const char* CurrencyAnalyticsName(pitlune::QZCurrencyType type) {
     switch (type) {
@@ -18,8 +17,6 @@ const char* CurrencyAnalyticsName(pitlune::QZCurrencyType type) {
     }
     throw base::ArgumentOutOfRangeException("type", "Not a currency type.");
 }
-
-}  // namespace
 
 void GameAnalyticsCollector::ReportCurrencyChange(const CurrencyChange& change) {
     if (!change.context) return;

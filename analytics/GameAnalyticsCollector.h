@@ -42,6 +42,9 @@
 
 namespace Quarn::Analytics {
 
+// A currency's name in the events: "Coins", "Cash", "CCPoints", "LegacyPoints".
+const char* CurrencyAnalyticsName(pitlune::QZCurrencyType type);
+
 // A flag change of the session state, and what the split of the gain reads of the series,
 // the power-ups and the club.
 struct FlagsChange {
@@ -207,6 +210,13 @@ public:
                             const std::optional<MiniStoreTrigger>& trigger);
     void StorePurchaseComplete(const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,
                                const std::optional<MiniStoreTrigger>& trigger);
+    // The mini store's coin purchase: "Store.PurchaseStart" and "Store.PurchaseComplete" (then
+    // the user-property update) for `amount` coins at `price` cash, with what opened the mini
+    // store; no purchase counter moves.
+    void MiniStoreCoinsPurchaseStart(int64_t price, int64_t amount, const MiniStoreTrigger& trigger);
+    void MiniStoreCoinsPurchaseComplete(int64_t price, int64_t amount, const MiniStoreTrigger& trigger);
+    // "MiniStore.PopUp": a mini store (cash or coins) has its prices.
+    void MiniStorePopupOpened(const MiniStorePopupFacts& details);
     // "Offer.Shown" every time; "Offer.Seen" once per offer and source in this process.
     void OfferShown(const StoreItemFacts& offer, base::DateTime start, base::DateTime end, const OfferPlacement& placement);
     void OfferSeen(const StoreItemFacts& offer, base::DateTime start, base::DateTime end, const OfferPlacement& placement);
@@ -580,6 +590,7 @@ private:
     EventParameters KDPBase(const char* eventName) const;
     void BuildPurchasePayload(AnalyticsPayload& payload, const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,
                               const std::optional<MiniStoreTrigger>& trigger) const;
+    void BuildMiniStoreCoinsPayload(AnalyticsPayload& payload, int64_t price, int64_t amount, const MiniStoreTrigger& trigger) const;
     void BuildOfferViewPayload(AnalyticsPayload& payload, const StoreItemFacts& offer, base::DateTime start, base::DateTime end,
                                const OfferPlacement& placement) const;
     std::set<std::string> m_offersSeenInThisSession;

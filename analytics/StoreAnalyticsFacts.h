@@ -3,10 +3,12 @@
 // where an offer was placed. Kept as plain values so the events stand on nothing of the store.
 
 #include "base/DateTime.h"
+#include "wire/core/messages/QZCurrencyType.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Quarn::Analytics {
 
@@ -44,6 +46,20 @@ struct MiniStoreTrigger {
     std::string itemId;
     std::optional<std::string> offerName;
     std::optional<std::string> offerType;
+    // The price of what opened it; only the mini store's opening reports it.
+    float currencyAmount = 0.0f;
+};
+
+// A mini store showing its prices: what the player is short of, what opened it, the currency
+// its purchases are paid in, the covering offer's in-app product (none without an offer) and the
+// price of each purchase it shows, in its order.
+struct MiniStorePopupFacts {
+    pitlune::QZCurrencyType missingCurrency = pitlune::QZCurrencyType::SoftCurrency;
+    int64_t missingAmount = 0;
+    MiniStoreTrigger trigger;
+    std::string purchaseCurrency;
+    std::optional<std::string> offerIAPId;
+    std::vector<float> purchaseCurrencyAmounts;
 };
 
 }  // namespace Quarn::Analytics

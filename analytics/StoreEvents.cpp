@@ -1,7 +1,9 @@
-// The collector's store events: the purchase funnel of store items and offers (start, first
-// purchase, first revenue, complete) and offers shown and seen. Each payload starts with the
-// standard payload.
+// The collector's store events: the purchase funnel of store items, offers and the mini store's
+// coins (start, first purchase, first revenue, complete), the mini store's opening and offers
+// shown and seen. Each payload starts with the standard payload.
 #include "analytics/GameAnalyticsCollector.h"
+
+#include <string>
 
 namespace Quarn::Analytics {
 namespace {
@@ -37,15 +39,18 @@ void AddOfferPayload(AnalyticsPayload& payload, const StoreItemFacts& offer, con
         .Add("OfferPosition", placement.position);
 }
 
+void AddTriggerKeys(AnalyticsPayload& payload, const MiniStoreTrigger& trigger) {
+    payload.Add("MiniStoreTriggerItemType", trigger.itemType)
+        .Add("MiniStoreTriggerItem1Name", trigger.itemName)
+        .Add("MiniStoreTriggerItem1Amount", trigger.itemAmount)
+        .Add("MiniStoreTriggerItemID", trigger.itemId)
+        .Add("MiniStoreTriggerOfferName", trigger.offerName)
+        .Add("MiniStoreTriggerOfferType", trigger.offerType);
+}
+
 void AddTrigger(AnalyticsPayload& payload, const std::optional<MiniStoreTrigger>& trigger) {
     payload.Add("MiniStoreFlag", trigger.has_value());
-    if (!trigger) return;
-    payload.Add("MiniStoreTriggerItemType", trigger->itemType)
-        .Add("MiniStoreTriggerItem1Name", trigger->itemName)
-        .Add("MiniStoreTriggerItem1Amount", trigger->itemAmount)
-        .Add("MiniStoreTriggerItemID", trigger->itemId)
-        .Add("MiniStoreTriggerOfferName", trigger->offerName)
-        .Add("MiniStoreTriggerOfferType", trigger->offerType);
+    if (trigger) AddTriggerKeys(payload, *trigger);
 }
 
 }  // namespace
@@ -83,6 +88,48 @@ void GameAnalyticsCollector::StorePurchaseComplete(const StoreItemFacts& item, c
         if (firstRevenue) Send("FirstRevenue", built);
     });
     UserUpdateEvent();
+}
+
+void GameAnalyticsCollector::BuildMiniStoreCoinsPayload(AnalyticsPayload& payload, int64_t price, int64_t amount,
+                                                        const MiniStoreTrigger& trigger) const {
+    AddStandardPayload(payload);
+    payload.Add("CurrencyUsed", "HardCurrency")
+        .Add("CurrencyAmount", price)
+        .Add("ItemType", "SoftCurrency")
+        .Add("Item1Name", "Coins")
+        .Add("Item1Amount", amount)
+        .Add("ItemId", std::optional<std::string>())
+        .Add("MiniStoreFlag", true);
+    AddTriggerKeys(payload, trigger);
+}
+
+void GameAnalyticsCollector::MiniStoreCoinsPurchaseStart(int64_t price, int64_t amount, const MiniStoreTrigger& trigger) {
+    SendGuarded("Store.PurchaseStart", [&](AnalyticsPayload& payload) { BuildMiniStoreCoinsPayload(payload, price, amount, trigger); });
+}
+
+void GameAnalyticsCollector::MiniStoreCoinsPurchaseComplete(int64_t price, int64_t amount, const MiniStoreTrigger& trigger) {
+    SendGuarded("Store.PurchaseComplete", [&](AnalyticsPayload& payload) { BuildMiniStoreCoinsPayload(payload, price, amount, trigger); });
+    UserUpdateEvent();
+}
+
+void GameAnalyticsCollector::MiniStorePopupOpened(const MiniStorePopupFacts& details) {
+    SendGuarded("MiniStore.PopUp", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        const MiniStoreTrigger& trigger = details.trigger;
+        payload.Add("CurrencyMissingType", CurrencyAnalyticsName(details.missingCurrency))
+            .Add("CurrencyMissingAmount", details.missingAmount)
+            .Add("MiniStoreTriggerItemType", trigger.itemType)
+            .Add("MiniStoreTriggerItem1Name", trigger.itemName)
+            .Add("MiniStoreTriggerItem1Amount", trigger.itemAmount)
+            .Add("MiniStoreTriggerItemID", trigger.itemId)
+            .Add("MiniStoreTriggerCurrencyAmount", trigger.currencyAmount)
+            .Add("MiniStoreTriggerOfferName", trigger.offerName)
+            .Add("MiniStoreTriggerOfferType", trigger.offerType)
+            .Add("PurchaseCurrency", details.purchaseCurrency)
+            .Add("MiniStoreOfferIAPId", details.offerIAPId);
+        for (std::size_t i = 0; i < details.purchaseCurrencyAmounts.size(); ++i)
+            payload.Add("PurchaseCurrencyAmount" + std::to_string(i + 1), details.purchaseCurrencyAmounts[i]);
+    });
 }
 
 void GameAnalyticsCollector::OfferShown(const StoreItemFacts& offer, base::DateTime start, base::DateTime end, const OfferPlacement& placement) {

@@ -1,5 +1,5 @@
-// The store funnel's firsts, the offers seen once per source, and the store item payload's
-// discount and bonus forms.
+// The store funnel's firsts, the offers seen once per source, the store item payload's discount
+// and bonus forms, and the mini store's coin purchase and opening.
 #include "analytics/tests/CollectorFixture.h"
 
 namespace Quarn::Analytics {
@@ -85,6 +85,78 @@ TEST_F(StoreEventsTest, ARunningBonusOfferReplacesTheAmount) {
     EXPECT_TRUE(payload["MiniStoreTriggerOfferName"].is_null());
     collector->GoldSpinShown();
     EXPECT_TRUE(Events().back().second.empty());
+}
+
+TEST_F(StoreEventsTest, TheMiniStoresCoinPurchaseNamesItsTriggerAndMovesNoCounter) {
+    const MiniStoreTrigger fee{"GPRegistration", "Cup_Registration", 1, "rw-7", std::nullopt, std::nullopt, 900.0f};
+    collector->MiniStoreCoinsPurchaseStart(12, 300, fee);
+    collector->MiniStoreCoinsPurchaseComplete(12, 300, fee);
+    ASSERT_EQ(Names(Events()), (std::vector<std::string>{"Store.PurchaseStart", "Store.PurchaseComplete"}));
+    for (const auto& [name, payload] : Events()) {
+        ASSERT_EQ(OwnKeys(payload), (std::vector<std::string>{"CurrencyUsed", "CurrencyAmount", "ItemType", "Item1Name", "Item1Amount",
+                                                               "ItemId", "MiniStoreFlag", "MiniStoreTriggerItemType",
+                                                               "MiniStoreTriggerItem1Name", "MiniStoreTriggerItem1Amount",
+                                                               "MiniStoreTriggerItemID", "MiniStoreTriggerOfferName",
+                                                               "MiniStoreTriggerOfferType"}))
+            << name;
+        EXPECT_EQ(payload["CurrencyUsed"], "HardCurrency") << name;
+        EXPECT_TRUE(payload["CurrencyAmount"].is_number_integer()) << name;
+        EXPECT_EQ(payload["CurrencyAmount"], 12) << name;
+        EXPECT_EQ(payload["ItemType"], "SoftCurrency") << name;
+        EXPECT_EQ(payload["Item1Name"], "Coins") << name;
+        EXPECT_EQ(payload["Item1Amount"], 300) << name;
+        EXPECT_TRUE(payload["ItemId"].is_null()) << name;
+        EXPECT_EQ(payload["MiniStoreFlag"], true) << name;
+        EXPECT_EQ(payload["MiniStoreTriggerItemType"], "GPRegistration") << name;
+        EXPECT_EQ(payload["MiniStoreTriggerItemID"], "rw-7") << name;
+        EXPECT_TRUE(payload["MiniStoreTriggerOfferName"].is_null()) << name;
+    }
+    EXPECT_EQ(collector->GetIntStat("NumPurchasesStarted", 0), 0);
+    EXPECT_EQ(collector->GetIntStat("NumPurchases", 0), 0);
+    EXPECT_EQ(collector->GetIntStat("NumPurchasesIAP", 0), 0);
+}
+
+TEST_F(StoreEventsTest, TheMiniStoresOpeningCarriesWhatIsMissingWhatOpenedItAndEachPrice) {
+    struct Case {
+        const char* what;
+        MiniStorePopupFacts details;
+        const char* missingType;
+        std::vector<std::string> amountKeys;
+    };
+    const Case cases[] = {
+        {"coins", {pitlune::QZCurrencyType::SoftCurrency, 300, {"RaceEntry", "Cup_RaceEntry", 1, "", std::nullopt, std::nullopt, 900.0f},
+                   "HardCurrency", std::nullopt, {12.0f}},
+         "Coins", {"PurchaseCurrencyAmount1"}},
+        {"cash", {pitlune::QZCurrencyType::HardCurrency, 50, {"Offer", "OFFER_STARTER", 1, "offer-7", "OFFER_STARTER", "Starter", 75.0f},
+                  "RealMoney", "iap_o1000", {4.99f, 9.99f, 19.99f}},
+         "Cash", {"PurchaseCurrencyAmount1", "PurchaseCurrencyAmount2", "PurchaseCurrencyAmount3"}},
+        {"no packs", {pitlune::QZCurrencyType::HardCurrency, 5, {}, "", std::nullopt, {}}, "Cash", {}},
+    };
+    for (const Case& c : cases) {
+        collector->MiniStorePopupOpened(c.details);
+        ASSERT_EQ(Events().back().first, "MiniStore.PopUp") << c.what;
+        const EventParameters& payload = Events().back().second;
+        std::vector<std::string> keys{"CurrencyMissingType",       "CurrencyMissingAmount",       "MiniStoreTriggerItemType",
+                                      "MiniStoreTriggerItem1Name", "MiniStoreTriggerItem1Amount", "MiniStoreTriggerItemID",
+                                      "MiniStoreTriggerCurrencyAmount", "MiniStoreTriggerOfferName", "MiniStoreTriggerOfferType",
+                                      "PurchaseCurrency",          "MiniStoreOfferIAPId"};
+        keys.insert(keys.end(), c.amountKeys.begin(), c.amountKeys.end());
+        ASSERT_EQ(OwnKeys(payload), keys) << c.what;
+        EXPECT_EQ(payload["CurrencyMissingType"], c.missingType) << c.what;
+        EXPECT_EQ(payload["CurrencyMissingAmount"], c.details.missingAmount) << c.what;
+        EXPECT_EQ(payload["MiniStoreTriggerItemType"], c.details.trigger.itemType) << c.what;
+        EXPECT_EQ(payload["MiniStoreTriggerItem1Amount"], c.details.trigger.itemAmount) << c.what;
+        EXPECT_FLOAT_EQ(payload["MiniStoreTriggerCurrencyAmount"].get<float>(), c.details.trigger.currencyAmount) << c.what;
+        EXPECT_EQ(payload["MiniStoreTriggerOfferType"].is_null(), !c.details.trigger.offerType.has_value()) << c.what;
+        EXPECT_EQ(payload["PurchaseCurrency"], c.details.purchaseCurrency) << c.what;
+        if (c.details.offerIAPId) {
+            EXPECT_EQ(payload["MiniStoreOfferIAPId"], *c.details.offerIAPId) << c.what;
+        } else {
+            EXPECT_TRUE(payload["MiniStoreOfferIAPId"].is_null()) << c.what;
+        }
+        for (std::size_t i = 0; i < c.amountKeys.size(); ++i)
+            EXPECT_FLOAT_EQ(payload[c.amountKeys[i]].get<float>(), c.details.purchaseCurrencyAmounts[i]) << c.what << " " << i;
+    }
 }
 
 }  // namespace

@@ -58,10 +58,43 @@ void SpwSetActive(kiln::GameObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
 }
 
+// What opened a mini store, as the collector's events name it.
+Quarn::Analytics::MiniStoreTrigger SpwTrigger(const store::MiniStoreTriggerInfo& info) {
+    Quarn::Analytics::MiniStoreTrigger trigger{info.itemType, info.itemName, info.itemAmount, info.itemId, std::nullopt, std::nullopt};
+    trigger.currencyAmount = static_cast<float>(info.currencyAmount);
+    return trigger;
+}
+
+// The mini stores' opening and coin purchase, reported to the game's collector.
+store::MiniStoreReports MiniStoreReportsOfGame() {
+    store::MiniStoreReports r;
+    r.popupOpened = [](const store::MiniStorePopupDetails& details) {
+        Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+        if (collector == nullptr) return;
+        Quarn::Analytics::MiniStorePopupFacts facts;
+        facts.missingCurrency = static_cast<pitlune::QZCurrencyType>(details.missingCurrency);
+        facts.missingAmount = details.missingAmount;
+        facts.trigger = SpwTrigger(details.triggerInfo);
+        facts.purchaseCurrency = details.purchaseCurrency;
+        if (!details.offerIAPId.empty()) facts.offerIAPId = details.offerIAPId;
+        facts.purchaseCurrencyAmounts = details.purchaseCurrencyAmounts;
+        collector->MiniStorePopupOpened(facts);
+    };
+    r.coinsPurchaseStarted = [](int64_t price, int64_t coins, const store::MiniStoreTriggerInfo& trigger) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
+            collector->MiniStoreCoinsPurchaseStart(price, coins, SpwTrigger(trigger));
+    };
+    r.coinsPurchaseCompleted = [](int64_t price, int64_t coins, const store::MiniStoreTriggerInfo& trigger) {
+        if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
+            collector->MiniStoreCoinsPurchaseComplete(price, coins, SpwTrigger(trigger));
+    };
+    return r;
+}
+
 // What both mini stores ask of the live game: the session's balances through the game's currency
 // check (short of cash, the cash mini store opens on top), the backend's coin quote and coin
 // purchase, the store's cash packs and the offers, the store's and the offers' purchase flows,
-// the loading popup, the popups, the store screen and the sounds.
+// the loading popup, the popups, the store screen, the sounds and the collector.
 store::MiniStoreServices MiniStoreServicesOfGame() {
     store::MiniStoreServices s;
     s.getCoinsPurchasePrice = [](int64_t coins, std::function<void(int64_t)> onPrice) {
@@ -151,6 +184,7 @@ store::MiniStoreServices MiniStoreServicesOfGame() {
     s.playSound = [](const std::string& clip) {
         if (const auto sound = UIEnumFromName<SoundClipNames>(clip)) UIFeedback::PlaySound(*sound);
     };
+    s.reports = MiniStoreReportsOfGame();
     return s;
 }
 

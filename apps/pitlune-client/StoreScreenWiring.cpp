@@ -339,6 +339,8 @@ void BuildStoreQuickMenuBar(kiln::GameObject& canvas, UIGameStoreScreen& screen)
     controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
     bar.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
     screen.m_quickMenuBar = &bar.AddComponent<QuarnAnimatedUI>();
+    // The quick menu highlights on this bar (a copy of the screen, on the copy's bar).
+    if (screen.m_quickMenu != nullptr) screen.m_quickMenu->quickMenuBarAnimatedUI = screen.m_quickMenuBar;
     const float width = 1.0f / static_cast<float>(kStoreQuickMenuSections.size());
     for (std::size_t i = 0; i < kStoreQuickMenuSections.size(); ++i) {
         const StoreSection section = kStoreQuickMenuSections[i];
@@ -560,7 +562,6 @@ void UIGameStoreScreen::Awake() {
         return a.SectionRoot()->GetGameObject().GetSiblingIndex() < b.SectionRoot()->GetGameObject().GetSiblingIndex();
     });
     if (m_quickMenu != nullptr) {
-        m_quickMenu->quickMenuBarAnimatedUI = m_quickMenuBar;
         m_quickMenu->Setup(m_mainScrollRect, m_mainContentArea, m_mainScrollRectAnimator, m_mainScrollCanvasGroup, *m_sections);
     }
     if (m_mainScrollRect != nullptr) {

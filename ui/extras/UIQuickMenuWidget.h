@@ -191,6 +191,12 @@ public:
 
     std::size_t ListenerCount() const { return m_listenerIds.size(); }
 
+    // A copy made from a template highlights the copy's own bar, not the template's.
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        kiln::Component::RemapReferences(remap);
+        remap(quickMenuBarAnimatedUI);
+    }
+
     // Designer data.
     kiln::Ref<QuarnAnimatedUI> quickMenuBarAnimatedUI;
     ScrollSettings scrollSettings;

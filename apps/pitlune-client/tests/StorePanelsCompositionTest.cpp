@@ -8,6 +8,7 @@
 // The popups other features open carry their own ways in: the cash mini store of a paid name
 // change short of the fee, the coin mini store of a coin price short of the balance, and the
 // expired power-ups' buy, each to the store at its section.
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
@@ -870,6 +871,8 @@ TEST(StorePanelsCompositionTest, TheCoinMiniStoreQuotesTheMissingCoinsAndGoesToT
 // missing (quoted by the fixture at one cash per 25 coins) and registers nothing; its buy takes
 // that cash for the coins, and the enter button then registers the player.
 TEST(StorePanelsCompositionTest, ARaceWeekendJoinShortOfCoinsOpensTheCoinMiniStoreForTheMissingCoins) {
+    // What the program's product-analytics provider was sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     const boot_rig::ProgramRows programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -957,6 +960,34 @@ TEST(StorePanelsCompositionTest, ARaceWeekendJoinShortOfCoinsOpensTheCoinMiniSto
     EXPECT_EQ(coinsAfter, fee);
     EXPECT_EQ(cashAfter, 40 - testing::FixtureGame::CoinsCashPrice(kShort));
     EXPECT_EQ(registersAfter, 1u) << "the enter button registers once the coins cover the fee";
+
+    // The mini store's opening at its price, then the coin purchase's start and completion, each
+    // naming the registration that opened it.
+    const int64_t price = testing::FixtureGame::CoinsCashPrice(kShort);
+    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> reported;
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (!payload.is_object()) continue;  // the SDK's other calls
+        if (name == "MiniStore.PopUp" || payload.value("MiniStoreTriggerItemType", std::string()) == "GPRegistration")
+            reported.emplace_back(name, payload);
+    }
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0].first, "MiniStore.PopUp");
+    EXPECT_EQ(reported[1].first, "Store.PurchaseStart");
+    EXPECT_EQ(reported[2].first, "Store.PurchaseComplete");
+    const Quarn::Analytics::EventParameters& popup = reported[0].second;
+    EXPECT_EQ(popup.value("CurrencyMissingType", std::string()), "Coins") << popup.dump();
+    EXPECT_EQ(popup.value("CurrencyMissingAmount", int64_t{-1}), kShort);
+    EXPECT_EQ(popup.value("MiniStoreTriggerItemType", std::string()), "GPRegistration");
+    EXPECT_FLOAT_EQ(popup.value("MiniStoreTriggerCurrencyAmount", -1.0f), static_cast<float>(fee));
+    EXPECT_FLOAT_EQ(popup.value("PurchaseCurrencyAmount1", -1.0f), static_cast<float>(price));
+    for (std::size_t i = 1; i < reported.size(); ++i) {
+        const Quarn::Analytics::EventParameters& purchase = reported[i].second;
+        EXPECT_EQ(purchase.value("CurrencyAmount", int64_t{-1}), price) << purchase.dump();
+        EXPECT_EQ(purchase.value("ItemType", std::string()), "SoftCurrency");
+        EXPECT_EQ(purchase.value("Item1Amount", int64_t{-1}), kShort);
+        EXPECT_EQ(purchase.value("MiniStoreFlag", false), true);
+        EXPECT_TRUE(purchase.contains("UserId")) << "after the standard payload";
+    }
 }
 
 // A club's creation 80 cash short of its fee opens the cash mini store for the 80 missing: of the

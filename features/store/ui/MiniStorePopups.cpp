@@ -89,7 +89,9 @@ void UIMiniStorePopupCoins::OnReceivedPrice(int64_t price) {
     if (m_services.loadingPopup) m_services.loadingPopup("LoadingPopup", false);
     m_purchasePrice = price;
     m_purchasePriceText = WidgetText::Amount(price);
-    Report("MiniStorePopupOpened:SoftCurrency");
+    if (m_services.reports.popupOpened)
+        m_services.reports.popupOpened(MiniStorePopupDetails{QZCurrencyType::SoftCurrency, m_data.missingAmount, m_data.triggerInfo,
+                                                             "HardCurrency", "", {static_cast<float>(price)}});
 }
 
 void UIMiniStorePopupCoins::PurchaseCoins() {
@@ -99,11 +101,15 @@ void UIMiniStorePopupCoins::PurchaseCoins() {
                                  m_purchasePrice, QZCurrencyType::HardCurrency};
     auto buy = [this, trigger] {
         if (!BeginPurchase()) return;
-        Report("MiniStoreCoinsPurchaseStart");
+        // Reported with what opened this mini store; the completion at the price of the start.
+        const int64_t price = m_purchasePrice, coins = m_data.missingAmount;
+        if (m_services.reports.coinsPurchaseStarted) m_services.reports.coinsPurchaseStarted(price, coins, m_data.triggerInfo);
         auto done = EndPurchase(true, "Currency_Soft_Purchased");
         auto failed = EndPurchase(false, "");
-        auto complete = [this, done] {
-            Report("MiniStoreCoinsPurchaseComplete");
+        // The coins are bought even when the popup was closed or reopened meanwhile: the report
+        // does not depend on the popup.
+        auto complete = [done, price, coins, opened = m_data.triggerInfo, report = m_services.reports.coinsPurchaseCompleted] {
+            if (report) report(price, coins, opened);
             done();
         };
         if (m_services.purchaseCoins)
@@ -126,7 +132,10 @@ void UIMiniStorePopupBucks::OnDataReceived(UIMiniStorePopupBaseData data) {
     m_offer = ChooseMiniStoreOffer(
         m_services.currentOffers ? m_services.currentOffers() : std::vector<std::shared_ptr<OfferReceipt>>{}, needed);
     m_offerIAPId = m_offer ? m_offer->Offer->IAPId : std::string();
-    Report("MiniStorePopupOpened:HardCurrency");
+    if (m_services.reports.popupOpened)
+        m_services.reports.popupOpened(MiniStorePopupDetails{QZCurrencyType::HardCurrency, needed, m_data.triggerInfo,
+                                                             m_packs.empty() ? std::string() : m_packs.front()->AnalyticPriceName(),
+                                                             m_offerIAPId, m_purchaseAmounts});
 }
 
 void UIMiniStorePopupBucks::PurchasePack(std::size_t index) {

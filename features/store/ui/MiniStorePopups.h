@@ -27,6 +27,26 @@ struct UIMiniStorePopupBaseData {
     std::function<void()> onGoToStore;  // may be empty
 };
 
+// What a mini store reports once it shows its prices: the currency and amount the player is
+// short of, what opened it, the currency its purchases are paid in, the covering offer's in-app
+// product (empty without one) and the price of each purchase it shows.
+struct MiniStorePopupDetails {
+    QZCurrencyType missingCurrency = QZCurrencyType::SoftCurrency;
+    int64_t missingAmount = 0;
+    MiniStoreTriggerInfo triggerInfo;
+    std::string purchaseCurrency;
+    std::string offerIAPId;
+    std::vector<float> purchaseCurrencyAmounts;
+};
+
+// The mini stores' analytics reports. The coin purchase's carry its cash price, the coins and
+// what opened the mini store.
+struct MiniStoreReports {
+    std::function<void(const MiniStorePopupDetails&)> popupOpened;
+    std::function<void(int64_t price, int64_t coins, const MiniStoreTriggerInfo&)> coinsPurchaseStarted;
+    std::function<void(int64_t price, int64_t coins, const MiniStoreTriggerInfo&)> coinsPurchaseCompleted;
+};
+
 enum class StoreSectionTarget { SoftCurrency = 6, PremiumCurrency = 7 };
 
 struct MiniStoreServices {
@@ -49,7 +69,10 @@ struct MiniStoreServices {
     std::function<void()> closeAllPopups;
     std::function<void(StoreSectionTarget)> showStore;
     std::function<void(const std::string& clip)> playSound;
+    // The cash mini store's pack bought as its bonus offer: "OfferStorePurchaseStart:…" and
+    // "OfferStorePurchaseComplete:…".
     std::function<void(const std::string& event)> analytics;
+    MiniStoreReports reports;
 };
 
 // The packs the cash mini store shows for the missing cash: ordered by price (stable), the

@@ -133,6 +133,48 @@ TEST(UIQuickMenuWidgetTest, ASecondSetupListensTwiceAndHighlightsTheSame) {
     EXPECT_EQ(scene.Highlighted(), "HiBottom");
 }
 
+TEST(UIQuickMenuWidgetTest, ACopiedPageHighlightsItsOwnBarAndLeavesTheOriginalsAlone) {
+    QuickMenuScene scene;
+    kiln::GameObject& canvas = *scene.menu->GetGameObject().GetParent();
+    kiln::GameObject& copy = scene.world.GetEngine().Instantiate(canvas);
+    kiln::GameObject* bar = copy.FindChild("Bar");
+    kiln::GameObject* view = copy.FindChild("View");
+    kiln::GameObject* contentObject = copy.FindChild("View/Content");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(contentObject, nullptr);
+    auto* menu = copy.GetComponentInChildren<TestQuickMenu>(true);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu, scene.menu);
+    EXPECT_EQ(menu->quickMenuBarAnimatedUI.Get(), bar->GetComponent<QuarnAnimatedUI>());
+    EXPECT_EQ(menu->scrollSettings.automaticScrollVelocity, scene.menu->scrollSettings.automaticScrollVelocity);
+
+    // The copy's page, set up from the copy's own parts, highlights on the copy's bar only.
+    ScrollableSections<QuickMenuTestSection> sections;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "Section" + std::to_string(i);
+        kiln::GameObject* block = contentObject->FindChild(name);
+        kiln::GameObject* buttonRoot = bar->FindChild(name + "Button");
+        ASSERT_NE(block, nullptr);
+        ASSERT_NE(buttonRoot, nullptr);
+        sections.sections->push_back(ScrollableSection<QuickMenuTestSection>(
+            static_cast<QuickMenuTestSection>(i), &kiln::EnsureRectTransform(*block), &kiln::EnsureRectTransform(*buttonRoot),
+            buttonRoot->GetComponent<QuarnButton>(), StateWithAnimator(std::string(scene.triggers[i]))));
+    }
+    auto* scrollRect = view->GetComponent<kiln::ScrollRect>();
+    ASSERT_NE(scrollRect, nullptr);
+    menu->Setup(scrollRect, &kiln::EnsureRectTransform(*contentObject), view->GetComponent<ScrollRectAnimator>(),
+                view->GetComponent<kiln::CanvasGroup>(), sections);
+    scene.world.RunFrame(10.0);
+    const kiln::Vector2 anchored = kiln::EnsureRectTransform(*contentObject).GetAnchoredPosition();
+    kiln::EnsureRectTransform(*contentObject).SetAnchoredPosition({anchored.x, anchored.y + 1200.0f});  // two sections down
+    scrollRect->onValueChanged.Invoke(scrollRect->GetNormalizedPosition());
+    const auto* barAnimator = bar->GetComponent<kiln::Animator>();
+    ASSERT_NE(barAnimator, nullptr);
+    EXPECT_TRUE(barAnimator->GetBool("HiBottom"));
+    EXPECT_FALSE(scene.barAnimator->GetBool("HiBottom")) << "the copy's section is not put on the original's bar";
+}
+
 TEST(UIQuickMenuWidgetTest, AJumpPutsTheContentAtTheSectionAndAnInactiveSectionLogsAndGoesToZero) {
     QuickMenuScene scene;
     const float sectionY = scene.sections[2].SectionRoot()->GetTransform().GetLocalPosition().y;

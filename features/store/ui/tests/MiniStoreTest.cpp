@@ -64,6 +64,9 @@ struct MiniStoreFixture : ::testing::Test {
     bool loadingOpen = false;
     std::shared_ptr<OfferReceipt> bonus;
     std::vector<MiniStoreTriggerInfo> cashChecks;
+    std::vector<MiniStorePopupDetails> opened;
+    // "start|complete <price> <coins> <what opened the mini store>".
+    std::vector<std::string> coinReports;
 
     MiniStoreServices Services() {
         MiniStoreServices s;
@@ -99,22 +102,49 @@ struct MiniStoreFixture : ::testing::Test {
         s.loadingPopup = [this](const std::string&, bool open) { loadingOpen = open; };
         s.playSound = [this](const std::string& clip) { sounds.push_back(clip); };
         s.analytics = [this](const std::string& e) { events.push_back(e); };
+        s.reports.popupOpened = [this](const MiniStorePopupDetails& details) { opened.push_back(details); };
+        const auto coinReport = [this](std::string what) {
+            return [this, what](int64_t price, int64_t coins, const MiniStoreTriggerInfo& trigger) {
+                coinReports.push_back(what + " " + std::to_string(price) + " " + std::to_string(coins) + " " + trigger.itemType);
+            };
+        };
+        s.reports.coinsPurchaseStarted = coinReport("start");
+        s.reports.coinsPurchaseCompleted = coinReport("complete");
         return s;
     }
 };
 
 TEST_F(MiniStoreFixture, CoinsAreBoughtOnceAtTheQuoteOfThisOpening) {
     UIMiniStorePopupCoins popup(Services());
-    popup.OnDataReceived({300, {}, {}});
+    const MiniStoreTriggerInfo fee{"GPRegistration", "Cup_Registration", 1, "rw-7", 900, QZCurrencyType::SoftCurrency};
+    popup.OnDataReceived({300, fee, {}});
     EXPECT_TRUE(loadingOpen);
     popup.PurchaseCoins();  // no price yet
     EXPECT_EQ(coinPurchases, 0);
+    EXPECT_TRUE(opened.empty()) << "reported once it has its price";
     quotes.at(0)(12);
     EXPECT_FALSE(loadingOpen);
     EXPECT_EQ(popup.PurchasePriceText(), "12");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].missingCurrency, QZCurrencyType::SoftCurrency);
+    EXPECT_EQ(opened[0].missingAmount, 300);
+    EXPECT_EQ(opened[0].triggerInfo.itemName, "Cup_Registration");
+    EXPECT_EQ(opened[0].purchaseCurrency, "HardCurrency");
+    EXPECT_EQ(opened[0].offerIAPId, "");
+    EXPECT_EQ(opened[0].purchaseCurrencyAmounts, std::vector<float>{12.0f});
     popup.PurchaseCoins();
     popup.PurchaseCoins();  // a second press while the first runs buys nothing
     EXPECT_EQ(coinPurchases, 1);
+    EXPECT_EQ(coinReports, std::vector<std::string>{"start 12 300 GPRegistration"});
+    popup.OnDataReceived({300, fee, {}});
+    purchaseDone();  // the coins were bought though the popup was opened again meanwhile
+    EXPECT_EQ(coinReports, (std::vector<std::string>{"start 12 300 GPRegistration", "complete 12 300 GPRegistration"}));
+    EXPECT_TRUE(popup.IsOpen()) << "the new opening stays";
+    EXPECT_TRUE(sounds.empty());
+
+    quotes.at(1)(12);
+    popup.PurchaseCoins();
+    EXPECT_EQ(coinPurchases, 2);
     purchaseDone();
     EXPECT_FALSE(popup.IsOpen());
     EXPECT_EQ(sounds, std::vector<std::string>{"Currency_Soft_Purchased"});
@@ -151,11 +181,13 @@ TEST_F(MiniStoreFixture, ShortCashOpensTheCashStoreAndAFailedPurchaseAllowsAnoth
     EXPECT_EQ(cashChecks[0].itemAmount, 300);
     EXPECT_EQ(cashChecks[0].currencyAmount, 12);
     EXPECT_EQ(cashChecks[0].currency, QZCurrencyType::HardCurrency);
+    EXPECT_TRUE(coinReports.empty()) << "no purchase started short of cash";
     cash = 100;
     popup.PurchaseCoins();
     purchaseFailed();
     EXPECT_TRUE(popup.IsOpen());
     EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(coinReports, std::vector<std::string>{"start 12 300 "}) << "a failed purchase does not complete";
     popup.PurchaseCoins();
     EXPECT_EQ(coinPurchases, 2);
 }
@@ -167,6 +199,12 @@ TEST_F(MiniStoreFixture, ACashPackWithABonusOfferIsBoughtAsThatOffer) {
     ASSERT_EQ(Amounts(popup.ShownPacks()), (std::vector<int64_t>{550, 1200}));
     EXPECT_EQ(popup.PurchaseAmounts(), (std::vector<float>{4.99f, 9.99f}));
     EXPECT_EQ(popup.OfferIAPId(), "o1000");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].missingCurrency, QZCurrencyType::HardCurrency);
+    EXPECT_EQ(opened[0].missingAmount, 50);
+    EXPECT_EQ(opened[0].purchaseCurrency, "RealMoney");
+    EXPECT_EQ(opened[0].offerIAPId, "o1000");
+    EXPECT_EQ(opened[0].purchaseCurrencyAmounts, popup.PurchaseAmounts());
     popup.PurchasePack(0);
     popup.PurchasePack(0);
     EXPECT_EQ(offerPurchases, 1);
