@@ -133,7 +133,7 @@ TEST(UIQuickMenuWidgetTest, ASecondSetupListensTwiceAndHighlightsTheSame) {
     EXPECT_EQ(scene.Highlighted(), "HiBottom");
 }
 
-TEST(UIQuickMenuWidgetTest, ACopiedPageHighlightsItsOwnBarAndLeavesTheOriginalsAlone) {
+TEST(UIQuickMenuWidgetTest, ACopiedPageHighlightsItsOwnBarAndLeavesTheTemplatesAlone) {
     QuickMenuScene scene;
     kiln::GameObject& canvas = *scene.menu->GetGameObject().GetParent();
     kiln::GameObject& copy = scene.world.GetEngine().Instantiate(canvas);
@@ -172,7 +172,7 @@ TEST(UIQuickMenuWidgetTest, ACopiedPageHighlightsItsOwnBarAndLeavesTheOriginalsA
     const auto* barAnimator = bar->GetComponent<kiln::Animator>();
     ASSERT_NE(barAnimator, nullptr);
     EXPECT_TRUE(barAnimator->GetBool("HiBottom"));
-    EXPECT_FALSE(scene.barAnimator->GetBool("HiBottom")) << "the copy's section is not put on the original's bar";
+    EXPECT_FALSE(scene.barAnimator->GetBool("HiBottom")) << "the copy's section is not put on the template page's bar";
 }
 
 TEST(UIQuickMenuWidgetTest, AJumpPutsTheContentAtTheSectionAndAnInactiveSectionLogsAndGoesToZero) {
