@@ -148,7 +148,11 @@ void UseHomeOfferPopups();
 // confirmation of an offer with a driver or car part while the score hub is open, the loading
 // popup and purchase sound, the claim sent as the backend's offer claim ("api/game/claimofferv3";
 // the store entry route refuses offer ids), one offer at a time (a second call meanwhile is
-// ignored). The store page's offers and the home popups' both buy through it.
-void PurchaseOfferOfGame(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess);
+// refused). The store page's offers, the home popups' and the cash mini store's bonus offers buy
+// through it. Exactly one callback runs: `onFailure` when the purchase is refused, cancelled or
+// fails, and when it cannot start (another runs, the balance is short and the mini store opens
+// for the offer instead, purchasing is switched off).
+void PurchaseOfferOfGame(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess,
+                         std::function<void()> onFailure = {});
 
 }  // namespace pitlune::client

@@ -95,6 +95,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pitlune::client {
 
@@ -2628,12 +2629,31 @@ std::shared_ptr<pitlune::OfferReceipt> HopClaimOf(const store::OfferReceipt& rec
     return claim;
 }
 
+// What opened the mini store when an offer's price in `currency` was not covered: the offer as
+// the store events name it (its type, game item name, amount and id), that price, and its name
+// key and analytics category as the trigger's offer.
+store::MiniStoreTriggerInfo HopMiniStoreTriggerOf(const store::Offer& offer, store::QZCurrencyType currency) {
+    store::MiniStoreTriggerInfo trigger;
+    trigger.itemType = "Offer";
+    trigger.itemName = GameItemName(offer, dynamic_cast<CardManager*>(Game::CardManager()));
+    trigger.itemAmount = offer.Amount;
+    trigger.itemId = offer.Id;
+    trigger.currencyAmount = offer.GetCurrencyPrice(currency);
+    trigger.currency = currency;
+    trigger.offerInfo = store::MiniStoreTriggerOfferInfo{offer.NameKey, offer.OfferAnalyticsCategory};
+    return trigger;
+}
+
 // The offers' own purchase flow, one offer at a time beside the store's: the offers' balance
 // check and season confirmation (`Cards` for an offer with a driver or car part while the score
 // hub is open), the loading popup and purchase sound, with the claim sent as the backend's offer
 // claim ("api/game/claimofferv3", which grants the offer's rewards). The store entry's purchase
 // route knows no offer ids and refuses them. Lives on the game object, so a restart starts it
 // afresh.
+//
+// Each purchase ends in exactly one of its two callbacks: the failure also when the purchase
+// cannot start (another offer's purchase runs, the balance is short and the mini store opens
+// instead, purchasing is switched off), so a caller holding a purchase pending can let go.
 class HopOfferPurchases final : public kiln::Component {
 public:
     HopOfferPurchases() = default;
@@ -2647,16 +2667,43 @@ public:
         return &game->GetGameObject().AddComponent<HopOfferPurchases>();
     }
 
-    // Ignored while another offer's purchase runs.
-    void Purchase(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess) {
-        if (!receipt || !receipt->Offer || m_flow.IsRunning()) return;
+    void Purchase(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess, std::function<void()> onFailure) {
+        if (!receipt || !receipt->Offer || m_flow.IsRunning()) {
+            if (onFailure) onFailure();
+            return;
+        }
+        // Whichever way the purchase ends first settles it; a later word changes nothing.
+        auto settled = std::make_shared<bool>(false);
+        auto succeed = [settled, onSuccess = std::move(onSuccess)] {
+            if (std::exchange(*settled, true)) return;
+            if (onSuccess) onSuccess();
+        };
+        auto fail = [settled, onFailure = std::move(onFailure)] {
+            if (std::exchange(*settled, true)) return;
+            if (onFailure) onFailure();
+        };
         m_receipt = receipt;
-        m_flow.PurchaseOffer(receipt->Offer, std::move(onSuccess), {});
+        m_notStarted = fail;
+        m_flow.PurchaseOffer(receipt->Offer, std::move(succeed), std::move(fail));
     }
 
 private:
+    // The flow stopped without a callback: the purchase asked last has failed.
+    void NotStarted() {
+        if (auto fail = std::exchange(m_notStarted, {})) fail();
+    }
+
     store::StorePurchaseServices Services() {
         store::StorePurchaseServices s = rows::StorePurchasesOfGame();
+        // The mini store opens for the offer being bought, named as what opened it.
+        s.openMiniStore = [this, open = std::move(s.openMiniStore)](const store::MiniStoreTriggerInfo& shortOf) {
+            if (open) open(m_receipt && m_receipt->Offer ? HopMiniStoreTriggerOf(*m_receipt->Offer, shortOf.currency) : shortOf);
+            NotStarted();
+        };
+        s.showPurchasingUnavailable = [this, show = std::move(s.showPurchasingUnavailable)] {
+            if (show) show();
+            NotStarted();
+        };
         s.purchase = [this](const std::shared_ptr<store::StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                             std::function<void()> onFailure) {
             // The receipt of the offer launched: another offer's purchase asked while this one's
@@ -2677,6 +2724,7 @@ private:
 
     store::StorePurchaseFlow m_flow{Services()};
     std::shared_ptr<store::OfferReceipt> m_receipt;
+    std::function<void()> m_notStarted;
 };
 
 // What a widget's row shows as its price: the coin, cash or real-money price; nothing for a
@@ -3090,8 +3138,13 @@ void UIHomeNewSpecialOfferPopup::Draw() {
     HpShowButton(m_closeButton, !compensation);
 }
 
-void PurchaseOfferOfGame(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess) {
-    if (HopOfferPurchases* purchases = HopOfferPurchases::OfGame()) purchases->Purchase(receipt, std::move(onSuccess));
+void PurchaseOfferOfGame(const std::shared_ptr<store::OfferReceipt>& receipt, std::function<void()> onSuccess,
+                         std::function<void()> onFailure) {
+    if (HopOfferPurchases* purchases = HopOfferPurchases::OfGame()) {
+        purchases->Purchase(receipt, std::move(onSuccess), std::move(onFailure));
+    } else if (onFailure) {
+        onFailure();
+    }
 }
 
 void UseHomeOfferPopups() {

@@ -61,9 +61,33 @@ void SpwSetActive(kiln::GameObject* object, bool active) {
 // What opened a mini store, as the collector's events name it.
 Quarn::Analytics::MiniStoreTrigger SpwTrigger(const store::MiniStoreTriggerInfo& info) {
     Quarn::Analytics::MiniStoreTrigger trigger{info.itemType, info.itemName, info.itemAmount, info.itemId, std::nullopt, std::nullopt};
+    if (info.offerInfo) {
+        trigger.offerName = info.offerInfo->offerName;
+        trigger.offerType = info.offerInfo->offerType;
+    }
     trigger.currencyAmount = static_cast<float>(info.currencyAmount);
     return trigger;
 }
+
+// The same, as the offers' analytics hooks take it.
+store::MiniStorePurchaseTrigger SpwPurchaseTrigger(const store::MiniStoreTriggerInfo& info) {
+    store::MiniStorePurchaseTrigger trigger{info.itemType, info.itemName, info.itemAmount, info.itemId, std::nullopt, std::nullopt};
+    if (info.offerInfo) {
+        trigger.offerName = info.offerInfo->offerName;
+        trigger.offerType = info.offerInfo->offerType;
+    }
+    return trigger;
+}
+
+template <typename Report>
+void SpwReportOffer(Report report) {
+    if (const store::OffersManager* offers = SpwOffers()) report(offers->AnalyticsHooks());
+}
+
+// A cash pack's bonus offer bought in the cash mini store, as the offers' purchases report
+// (the collector's offer purchase events): placed alone under the bonus source, with what
+// opened the mini store.
+store::OfferPlacementInfo BonusOfferPlacement() { return {store::UIMiniStorePopupBucks::k_bonusOfferSourceName, 1, 1, 1}; }
 
 // The mini stores' opening and coin purchase, reported to the game's collector.
 store::MiniStoreReports MiniStoreReportsOfGame() {
@@ -87,6 +111,18 @@ store::MiniStoreReports MiniStoreReportsOfGame() {
     r.coinsPurchaseCompleted = [](int64_t price, int64_t coins, const store::MiniStoreTriggerInfo& trigger) {
         if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
             collector->MiniStoreCoinsPurchaseComplete(price, coins, SpwTrigger(trigger));
+    };
+    r.bonusOfferPurchaseStarted = [](const store::OfferReceipt& receipt, const store::MiniStoreTriggerInfo& trigger) {
+        SpwReportOffer([&](const store::StoreAnalyticsHooks& hooks) {
+            const store::MiniStorePurchaseTrigger opened = SpwPurchaseTrigger(trigger);
+            if (hooks.offerPurchaseStarted) hooks.offerPurchaseStarted(receipt, BonusOfferPlacement(), &opened);
+        });
+    };
+    r.bonusOfferPurchaseCompleted = [](const store::OfferReceipt& receipt, const store::MiniStoreTriggerInfo& trigger) {
+        SpwReportOffer([&](const store::StoreAnalyticsHooks& hooks) {
+            const store::MiniStorePurchaseTrigger opened = SpwPurchaseTrigger(trigger);
+            if (hooks.offerPurchaseCompleted) hooks.offerPurchaseCompleted(receipt, BonusOfferPlacement(), &opened);
+        });
     };
     return r;
 }
@@ -159,9 +195,9 @@ store::MiniStoreServices MiniStoreServicesOfGame() {
         const store::OffersManager* offers = SpwOffers();
         return offers != nullptr ? offers->CheckForBonus(&pack) : nullptr;
     };
-    // The offers' purchase flow reports no failure: the popup then stays open.
+    // A refused, cancelled or failed offer purchase leaves the popup open with no purchase pending.
     s.purchaseOffer = [](const std::shared_ptr<store::OfferReceipt>& receipt, store::MiniStoreServices::Done onSuccess,
-                         store::MiniStoreServices::Done) { PurchaseOfferOfGame(receipt, std::move(onSuccess)); };
+                         store::MiniStoreServices::Done onFailure) { PurchaseOfferOfGame(receipt, std::move(onSuccess), std::move(onFailure)); };
     s.purchaseItemViaMiniStore = [](const std::shared_ptr<store::StoreItem>& pack, const store::MiniStoreTriggerInfo& trigger,
                                     store::MiniStoreServices::Done onSuccess, store::MiniStoreServices::Done onFailure) {
         if (store::StoreManager* store = SpwStore()) {
@@ -190,11 +226,6 @@ store::MiniStoreServices MiniStoreServicesOfGame() {
 
 // The cash mini store's offer as the offers' analytics place it: the popup, one offer.
 store::OfferPlacementInfo MiniStoreOfferPlacement() { return {store::UIMiniStorePopupBucks::k_analyticsSourceName, 1, 1, 1}; }
-
-template <typename Report>
-void SpwReportOffer(Report report) {
-    if (const store::OffersManager* offers = SpwOffers()) report(offers->AnalyticsHooks());
-}
 
 // A mini store whose store has closed (bought, or gone to the full store) closes; one opened
 // without its data (no missing amount to sell) has nothing to show and closes too, logged.

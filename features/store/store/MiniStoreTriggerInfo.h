@@ -5,9 +5,20 @@
 #include "features/store/store/StoreItem.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pitlune::store {
+
+// The offer whose purchase opened the mini store: its name key and analytics category, and
+// where it was placed when that is known (zero and empty otherwise). The mini store events name
+// the offer by the first two.
+struct MiniStoreTriggerOfferInfo {
+    std::string offerName, offerType;
+    int32_t groupSize = 0, groupNumber = 0;
+    std::string source{};
+    int32_t position = 0;
+};
 
 struct MiniStoreTriggerInfo {
     std::string itemType, itemName;
@@ -15,6 +26,8 @@ struct MiniStoreTriggerInfo {
     std::string itemId;
     int64_t currencyAmount = 0;
     QZCurrencyType currency = QZCurrencyType::SoftCurrency;
+    // Set only when the purchase was an offer's.
+    std::optional<MiniStoreTriggerOfferInfo> offerInfo = std::nullopt;
 };
 
 }  // namespace pitlune::store

@@ -145,14 +145,13 @@ void UIMiniStorePopupBucks::PurchasePack(std::size_t index) {
     auto failed = EndPurchase(false, "");
     auto bonus = m_services.checkForBonus ? m_services.checkForBonus(*pack) : nullptr;
     if (bonus && m_services.purchaseOffer) {
-        Report("OfferStorePurchaseStart:MiniStore:PurchasePremiumCurrency");
-        m_services.purchaseOffer(
-            bonus,
-            [this, done] {
-                Report("OfferStorePurchaseComplete:MiniStore:PurchasePremiumCurrency");
-                done();
-            },
-            failed);
+        if (m_services.reports.bonusOfferPurchaseStarted) m_services.reports.bonusOfferPurchaseStarted(*bonus, m_data.triggerInfo);
+        // Reported as bought even when the popup was reopened or closed meanwhile.
+        auto complete = [done, bonus, opened = m_data.triggerInfo, report = m_services.reports.bonusOfferPurchaseCompleted] {
+            if (report) report(*bonus, opened);
+            done();
+        };
+        m_services.purchaseOffer(bonus, complete, failed);
     } else if (m_services.purchaseItemViaMiniStore) {
         m_services.purchaseItemViaMiniStore(pack, m_data.triggerInfo, done, failed);
     } else {

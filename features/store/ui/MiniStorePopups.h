@@ -40,11 +40,14 @@ struct MiniStorePopupDetails {
 };
 
 // The mini stores' analytics reports. The coin purchase's carry its cash price, the coins and
+// what opened the mini store; the purchase of a cash pack's bonus offer carries that offer and
 // what opened the mini store.
 struct MiniStoreReports {
     std::function<void(const MiniStorePopupDetails&)> popupOpened;
     std::function<void(int64_t price, int64_t coins, const MiniStoreTriggerInfo&)> coinsPurchaseStarted;
     std::function<void(int64_t price, int64_t coins, const MiniStoreTriggerInfo&)> coinsPurchaseCompleted;
+    std::function<void(const OfferReceipt&, const MiniStoreTriggerInfo&)> bonusOfferPurchaseStarted;
+    std::function<void(const OfferReceipt&, const MiniStoreTriggerInfo&)> bonusOfferPurchaseCompleted;
 };
 
 enum class StoreSectionTarget { SoftCurrency = 6, PremiumCurrency = 7 };
@@ -69,9 +72,6 @@ struct MiniStoreServices {
     std::function<void()> closeAllPopups;
     std::function<void(StoreSectionTarget)> showStore;
     std::function<void(const std::string& clip)> playSound;
-    // The cash mini store's pack bought as its bonus offer: "OfferStorePurchaseStart:…" and
-    // "OfferStorePurchaseComplete:…".
-    std::function<void(const std::string& event)> analytics;
     MiniStoreReports reports;
 };
 
@@ -96,9 +96,6 @@ public:
 protected:
     void Open(UIMiniStorePopupBaseData data);
     void GoToStore(StoreSectionTarget section);
-    void Report(const std::string& event) const {
-        if (m_services.analytics) m_services.analytics(event);
-    }
     void Sound(const std::string& clip) const {
         if (m_services.playSound) m_services.playSound(clip);
     }
@@ -133,6 +130,8 @@ private:
 class UIMiniStorePopupBucks : public UIMiniStorePopupBase {
 public:
     static constexpr const char* k_analyticsSourceName = "MiniStorePopUp";
+    // Where the offers' analytics place a pack's bonus offer bought here.
+    static constexpr const char* k_bonusOfferSourceName = "MiniStore:PurchasePremiumCurrency";
     using UIMiniStorePopupBase::UIMiniStorePopupBase;
     void OnDataReceived(UIMiniStorePopupBaseData data);
     // The buy press of the i-th shown pack.

@@ -57,7 +57,7 @@ TEST(MiniStoreChoice, TheOfferGrantingTheLeastCashThatCoversTheNeed) {
 // A mini store whose server answers when the test says so.
 struct MiniStoreFixture : ::testing::Test {
     std::vector<std::function<void(int64_t)>> quotes;
-    std::vector<std::string> events, sounds;
+    std::vector<std::string> sounds;
     int64_t cash = 100;
     int coinPurchases = 0, packPurchases = 0, offerPurchases = 0, cashMiniStores = 0;
     MiniStoreServices::Done purchaseDone, purchaseFailed;
@@ -67,6 +67,8 @@ struct MiniStoreFixture : ::testing::Test {
     std::vector<MiniStorePopupDetails> opened;
     // "start|complete <price> <coins> <what opened the mini store>".
     std::vector<std::string> coinReports;
+    // "start|complete <the offer's IAP id> <what opened the mini store> <the offer that did>".
+    std::vector<std::string> bonusReports;
 
     MiniStoreServices Services() {
         MiniStoreServices s;
@@ -101,7 +103,6 @@ struct MiniStoreFixture : ::testing::Test {
         };
         s.loadingPopup = [this](const std::string&, bool open) { loadingOpen = open; };
         s.playSound = [this](const std::string& clip) { sounds.push_back(clip); };
-        s.analytics = [this](const std::string& e) { events.push_back(e); };
         s.reports.popupOpened = [this](const MiniStorePopupDetails& details) { opened.push_back(details); };
         const auto coinReport = [this](std::string what) {
             return [this, what](int64_t price, int64_t coins, const MiniStoreTriggerInfo& trigger) {
@@ -110,6 +111,14 @@ struct MiniStoreFixture : ::testing::Test {
         };
         s.reports.coinsPurchaseStarted = coinReport("start");
         s.reports.coinsPurchaseCompleted = coinReport("complete");
+        const auto bonusReport = [this](std::string what) {
+            return [this, what](const OfferReceipt& receipt, const MiniStoreTriggerInfo& trigger) {
+                bonusReports.push_back(what + " " + receipt.Offer->IAPId + " " + trigger.itemType + " " +
+                                       (trigger.offerInfo ? trigger.offerInfo->offerName : "-"));
+            };
+        };
+        s.reports.bonusOfferPurchaseStarted = bonusReport("start");
+        s.reports.bonusOfferPurchaseCompleted = bonusReport("complete");
         return s;
     }
 };
@@ -192,10 +201,13 @@ TEST_F(MiniStoreFixture, ShortCashOpensTheCashStoreAndAFailedPurchaseAllowsAnoth
     EXPECT_EQ(coinPurchases, 2);
 }
 
-TEST_F(MiniStoreFixture, ACashPackWithABonusOfferIsBoughtAsThatOffer) {
+TEST_F(MiniStoreFixture, ACashPackWithABonusOfferIsBoughtAsThatOfferAndAFailedPurchaseAllowsAnother) {
     bonus = CashOffer("bonus550", 550);
     UIMiniStorePopupBucks popup(Services());
-    popup.OnDataReceived({50, {}, {}});
+    // Opened by an offer the cash did not cover.
+    MiniStoreTriggerInfo dearOffer{"Offer", "DearOffer", 1, "dear", 900, QZCurrencyType::HardCurrency};
+    dearOffer.offerInfo = MiniStoreTriggerOfferInfo{"OFFER_DEAR", "store"};
+    popup.OnDataReceived({50, dearOffer, {}});
     ASSERT_EQ(Amounts(popup.ShownPacks()), (std::vector<int64_t>{550, 1200}));
     EXPECT_EQ(popup.PurchaseAmounts(), (std::vector<float>{4.99f, 9.99f}));
     EXPECT_EQ(popup.OfferIAPId(), "o1000");
@@ -205,13 +217,24 @@ TEST_F(MiniStoreFixture, ACashPackWithABonusOfferIsBoughtAsThatOffer) {
     EXPECT_EQ(opened[0].purchaseCurrency, "RealMoney");
     EXPECT_EQ(opened[0].offerIAPId, "o1000");
     EXPECT_EQ(opened[0].purchaseCurrencyAmounts, popup.PurchaseAmounts());
+    // Refused: the popup stays open, silent, with no purchase pending and nothing reported bought.
+    popup.PurchasePack(0);
+    EXPECT_TRUE(popup.PurchasePending());
+    purchaseFailed();
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_FALSE(popup.PurchasePending());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(bonusReports, std::vector<std::string>{"start bonus550 Offer OFFER_DEAR"});
+    // Bought at the second press; a press while it runs buys nothing.
     popup.PurchasePack(0);
     popup.PurchasePack(0);
-    EXPECT_EQ(offerPurchases, 1);
+    EXPECT_EQ(offerPurchases, 2);
     EXPECT_EQ(packPurchases, 0);
     purchaseDone();
     EXPECT_FALSE(popup.IsOpen());
     EXPECT_EQ(sounds, std::vector<std::string>{"Currency_Hard_Purchased"});
+    EXPECT_EQ(bonusReports, (std::vector<std::string>{"start bonus550 Offer OFFER_DEAR", "start bonus550 Offer OFFER_DEAR",
+                                                      "complete bonus550 Offer OFFER_DEAR"}));
 
     popup.OnDataReceived({1000, {}, {}});
     EXPECT_TRUE(popup.AlwaysHideTag());
