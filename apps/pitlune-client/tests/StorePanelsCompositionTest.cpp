@@ -1128,5 +1128,143 @@ TEST(StorePanelsCompositionTest, TheExpiredPowerUpsBuyGoesToTheStoreAtThePowerUp
     EXPECT_FALSE(stillFlagged) << "the next notice waits for the day";
 }
 
+
+// The text of a reported key; "(none)" when it is missing or not text (a key without a value).
+std::string SpcText(const Quarn::Analytics::EventParameters& payload, const char* key) {
+    const auto found = payload.find(key);
+    return found != payload.end() && found->is_string() ? found->get<std::string>() : std::string("(none)");
+}
+
+// An offer dearer than the player's cash opens the cash mini store, named as what opened it.
+// There the pack with a bonus offer sells that offer: refused by the server, the store stays open
+// with no purchase pending and nothing granted; pressed again, the offer is bought and the store
+// closes. Each start and the completion reach the collector as the offers' purchases do, placed
+// under the bonus source and naming the offer that opened the store.
+TEST(StorePanelsCompositionTest, ACashMiniStoresBonusOfferRefusedByTheServerIsBoughtAtTheNextPress) {
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    const boot_rig::ProgramRows programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::time_t now = std::time(nullptr);
+    constexpr int64_t kBonusCoins = 100, kBonusCash = 25, kDearCash = 500, kCash = 20, kCoins = 1000;
+    // The bonus offer of the pack the store shows (the cheaper one is never offered there); the
+    // dear offer costs cash and grants coins, so neither covers the missing cash on its own.
+    nlohmann::json bonus = SocBonusOffer("pack-bonus", "cash-large", kBonusCoins, nlohmann::json::array({SocReward(1, "", kBonusCash)}), now);
+    nlohmann::json dear = SocBonusOffer("dear-offer", "", 0, nlohmann::json::array({SocReward(0, "", 5000)}), now);
+    dear["storeId"] = nullptr;
+    dear["hardCurrency1Cost"] = kDearCash;
+    dear["analyticsCategory"] = "featured";
+    SocServe(fixture, {"cash-small", "cash-large"}, nlohmann::json::array({bonus, dear}), now);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-bonus-refused-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::ostringstream out;
+    struct Seen {
+        bool reached = false, opened = false, dearBought = false, dearFailed = false;
+        bool refusedSettled = false, openAfterRefusal = false, pendingAfterRefusal = true, boughtAtSecond = false;
+        std::size_t claimsAfterRefusal = 0, claimsAfter = 0;
+        int64_t coinsAfterRefusal = -1, cashAfterRefusal = -1, coinsAfter = -1, cashAfter = -1;
+        std::string dearNameKey;
+    } seen;
+    SpcBoot(fixture, data, [&](kiln::HeadlessHost& host) {
+        SpcHomeAtRest(host);
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        auto* offers = dynamic_cast<store::OffersManager*>(Game::OffersManager());
+        SessionState* session = Game::BackendSessionState();
+        ASSERT_TRUE(flags != nullptr && offers != nullptr && session != nullptr);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        const std::string player = SaveManager::Current()->m_quarnId;
+        fixture.SetProfileValue(player, "softCurrency", kCoins);
+        fixture.SetProfileValue(player, "hardCurrency", kCash);
+        session->UpdateSoftCurrency(kCoins, ChangeContext::Builder().WithCurrencyIncreaseReason("test").Build());
+        session->UpdatePremiumCurrency(kCash, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+        const std::shared_ptr<store::OfferReceipt> dearReceipt = offers->GetValidOfferById("dear-offer");
+        ASSERT_TRUE(dearReceipt != nullptr && dearReceipt->Offer != nullptr) << out.str();
+        seen.dearNameKey = dearReceipt->Offer->NameKey;
+        seen.reached = true;
+
+        PurchaseOfferOfGame(dearReceipt, [&] { seen.dearBought = true; }, [&] { seen.dearFailed = true; });
+        UIGameMiniStorePopupBucks* mini = nullptr;
+        seen.opened = static_cast<bool>(boot_rig::RunUntil(
+            host, [&] { return (mini = SpcOpenPopup<UIGameMiniStorePopupBucks>(PopupNames::MiniStorePopupBucks)) != nullptr; }, {.gameSeconds = 10.0}));
+        ASSERT_TRUE(seen.opened) << out.str();
+        host.RunFrames(2, 30.0);
+        const auto& packs = mini->Behaviour()->ShownPacks();
+        const auto shown = std::find_if(packs.begin(), packs.end(), [](const auto& pack) { return pack->Id == "cash-large"; });
+        ASSERT_NE(shown, packs.end()) << "the pack with the bonus offer is shown";
+        kiln::Button* packButton = mini->m_packButtons[static_cast<std::size_t>(shown - packs.begin())];
+
+        testing::ScriptedReply refused;
+        refused.status = 400;
+        fixture.Script("api/game/claimofferv3", refused);
+        packButton->onClick.Invoke();
+        seen.refusedSettled = static_cast<bool>(boot_rig::RunUntil(host, [&] {
+            return fixture.RequestsTo("api/game/claimofferv3").size() == 1 && !boot_rig::ExchangeInFlight() &&
+                   !mini->Behaviour()->PurchasePending();
+        }, {.gameSeconds = 10.0}));
+        host.RunFrames(3, 30.0);
+        seen.openAfterRefusal = SpcOpenPopup<UIGameMiniStorePopupBucks>(PopupNames::MiniStorePopupBucks) == mini;
+        seen.pendingAfterRefusal = mini->Behaviour()->PurchasePending();
+        seen.claimsAfterRefusal = fixture.RequestsTo("api/game/claimofferv3").size();
+        seen.coinsAfterRefusal = session->SoftCurrency;
+        seen.cashAfterRefusal = session->PremiumCurrency;
+        // A notice of the refusal may sit over the store; the store's own button is pressed again.
+        Game::ScreenManager()->ClosePopup(PopupNames::LoadingPopup);
+        packButton->onClick.Invoke();
+        seen.boughtAtSecond = static_cast<bool>(boot_rig::RunUntil(host, [&] {
+            return !Game::ScreenManager()->IsPopupOpen(PopupNames::MiniStorePopupBucks) && !boot_rig::ExchangeInFlight();
+        }, {.gameSeconds = 10.0}));
+        seen.claimsAfter = fixture.RequestsTo("api/game/claimofferv3").size();
+        seen.coinsAfter = session->SoftCurrency;
+        seen.cashAfter = session->PremiumCurrency;
+    }, out);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(seen.reached) << out.str();
+    ASSERT_TRUE(seen.opened) << "the cash mini store for the dear offer";
+    EXPECT_TRUE(seen.dearFailed) << "the dear offer's purchase ends in its failure";
+    EXPECT_FALSE(seen.dearBought);
+    EXPECT_TRUE(seen.refusedSettled) << out.str();
+    EXPECT_TRUE(seen.openAfterRefusal) << "the store stays open after the refusal";
+    EXPECT_FALSE(seen.pendingAfterRefusal);
+    EXPECT_EQ(seen.claimsAfterRefusal, 1u);
+    EXPECT_EQ(seen.coinsAfterRefusal, kCoins) << "nothing charged";
+    EXPECT_EQ(seen.cashAfterRefusal, kCash) << "nothing granted";
+    EXPECT_TRUE(seen.boughtAtSecond) << "bought at the next press, the store closes";
+    EXPECT_EQ(seen.claimsAfter, 2u);
+    EXPECT_EQ(seen.coinsAfter, kCoins - kBonusCoins);
+    EXPECT_EQ(seen.cashAfter, kCash + kBonusCash);
+
+    // The opening names the dear offer; the bonus offer's two starts and its completion, placed
+    // under the bonus source, carry it as what opened the store.
+    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> opening, purchases;
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (!payload.is_object()) continue;  // the SDK's other calls
+        if (name == "MiniStore.PopUp") opening.emplace_back(name, payload);
+        if ((name == "Store.PurchaseStart" || name == "Store.PurchaseComplete") &&
+            SpcText(payload, "OfferSource") == store::UIMiniStorePopupBucks::k_bonusOfferSourceName)
+            purchases.emplace_back(name, payload);
+    }
+    ASSERT_EQ(opening.size(), 1u);
+    const Quarn::Analytics::EventParameters& popup = opening[0].second;
+    EXPECT_EQ(SpcText(popup, "CurrencyMissingType"), "Cash") << popup.dump();
+    EXPECT_EQ(popup.value("CurrencyMissingAmount", int64_t{-1}), kDearCash - kCash);
+    EXPECT_EQ(SpcText(popup, "MiniStoreTriggerItemType"), "Offer");
+    EXPECT_EQ(SpcText(popup, "MiniStoreTriggerItemID"), "dear-offer");
+    EXPECT_FLOAT_EQ(popup.value("MiniStoreTriggerCurrencyAmount", -1.0f), static_cast<float>(kDearCash));
+    EXPECT_EQ(SpcText(popup, "MiniStoreTriggerOfferName"), seen.dearNameKey);
+    EXPECT_EQ(SpcText(popup, "MiniStoreTriggerOfferType"), "featured");
+    ASSERT_EQ(purchases.size(), 3u);
+    EXPECT_EQ(purchases[0].first, "Store.PurchaseStart");
+    EXPECT_EQ(purchases[1].first, "Store.PurchaseStart");
+    EXPECT_EQ(purchases[2].first, "Store.PurchaseComplete");
+    for (const auto& [name, payload] : purchases) {
+        EXPECT_EQ(SpcText(payload, "ItemId"), "pack-bonus") << name << " " << payload.dump();
+        EXPECT_EQ(payload.value("MiniStoreFlag", false), true);
+        EXPECT_EQ(SpcText(payload, "MiniStoreTriggerItemID"), "dear-offer");
+        EXPECT_EQ(SpcText(payload, "MiniStoreTriggerOfferName"), seen.dearNameKey);
+        EXPECT_EQ(SpcText(payload, "MiniStoreTriggerOfferType"), "featured");
+    }
+}
+
 }  // namespace
 }  // namespace pitlune::client
