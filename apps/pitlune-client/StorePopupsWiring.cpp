@@ -58,24 +58,22 @@ void SpwSetActive(kiln::GameObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
 }
 
-// What opened a mini store, as the collector's events name it.
-Quarn::Analytics::MiniStoreTrigger SpwTrigger(const store::MiniStoreTriggerInfo& info) {
-    Quarn::Analytics::MiniStoreTrigger trigger{info.itemType, info.itemName, info.itemAmount, info.itemId, std::nullopt, std::nullopt};
-    if (info.offerInfo) {
-        trigger.offerName = info.offerInfo->offerName;
-        trigger.offerType = info.offerInfo->offerType;
-    }
-    trigger.currencyAmount = static_cast<float>(info.currencyAmount);
-    return trigger;
-}
-
-// The same, as the offers' analytics hooks take it.
+// What opened a mini store, as the offers' analytics hooks take it (the offer's name and type
+// when an offer's purchase opened it).
 store::MiniStorePurchaseTrigger SpwPurchaseTrigger(const store::MiniStoreTriggerInfo& info) {
     store::MiniStorePurchaseTrigger trigger{info.itemType, info.itemName, info.itemAmount, info.itemId, std::nullopt, std::nullopt};
     if (info.offerInfo) {
         trigger.offerName = info.offerInfo->offerName;
         trigger.offerType = info.offerInfo->offerType;
     }
+    return trigger;
+}
+
+// The same, as the collector's mini store events name it, with the price that opened it.
+Quarn::Analytics::MiniStoreTrigger SpwTrigger(const store::MiniStoreTriggerInfo& info) {
+    const store::MiniStorePurchaseTrigger opened = SpwPurchaseTrigger(info);
+    Quarn::Analytics::MiniStoreTrigger trigger{opened.itemType, opened.itemName, opened.itemAmount, opened.itemId, opened.offerName, opened.offerType};
+    trigger.currencyAmount = static_cast<float>(info.currencyAmount);
     return trigger;
 }
 
@@ -89,7 +87,8 @@ void SpwReportOffer(Report report) {
 // opened the mini store.
 store::OfferPlacementInfo BonusOfferPlacement() { return {store::UIMiniStorePopupBucks::k_bonusOfferSourceName, 1, 1, 1}; }
 
-// The mini stores' opening and coin purchase, reported to the game's collector.
+// The mini stores' opening and coin purchase, reported to the game's collector; a pack's bonus
+// offer bought, to the offers' analytics hooks (the collector's offer purchase events).
 store::MiniStoreReports MiniStoreReportsOfGame() {
     store::MiniStoreReports r;
     r.popupOpened = [](const store::MiniStorePopupDetails& details) {
@@ -112,18 +111,17 @@ store::MiniStoreReports MiniStoreReportsOfGame() {
         if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector())
             collector->MiniStoreCoinsPurchaseComplete(price, coins, SpwTrigger(trigger));
     };
-    r.bonusOfferPurchaseStarted = [](const store::OfferReceipt& receipt, const store::MiniStoreTriggerInfo& trigger) {
-        SpwReportOffer([&](const store::StoreAnalyticsHooks& hooks) {
-            const store::MiniStorePurchaseTrigger opened = SpwPurchaseTrigger(trigger);
-            if (hooks.offerPurchaseStarted) hooks.offerPurchaseStarted(receipt, BonusOfferPlacement(), &opened);
-        });
+    using BonusHook = std::function<void(const store::OfferReceipt&, const store::OfferPlacementInfo&, const store::MiniStorePurchaseTrigger*)>;
+    const auto bonusReport = [](BonusHook store::StoreAnalyticsHooks::*member) {
+        return [member](const store::OfferReceipt& receipt, const store::MiniStoreTriggerInfo& trigger) {
+            SpwReportOffer([&](const store::StoreAnalyticsHooks& hooks) {
+                const store::MiniStorePurchaseTrigger opened = SpwPurchaseTrigger(trigger);
+                if (hooks.*member) (hooks.*member)(receipt, BonusOfferPlacement(), &opened);
+            });
+        };
     };
-    r.bonusOfferPurchaseCompleted = [](const store::OfferReceipt& receipt, const store::MiniStoreTriggerInfo& trigger) {
-        SpwReportOffer([&](const store::StoreAnalyticsHooks& hooks) {
-            const store::MiniStorePurchaseTrigger opened = SpwPurchaseTrigger(trigger);
-            if (hooks.offerPurchaseCompleted) hooks.offerPurchaseCompleted(receipt, BonusOfferPlacement(), &opened);
-        });
-    };
+    r.bonusOfferPurchaseStarted = bonusReport(&store::StoreAnalyticsHooks::offerPurchaseStarted);
+    r.bonusOfferPurchaseCompleted = bonusReport(&store::StoreAnalyticsHooks::offerPurchaseCompleted);
     return r;
 }
 

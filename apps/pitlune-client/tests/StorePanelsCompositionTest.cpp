@@ -1207,8 +1207,6 @@ TEST(StorePanelsCompositionTest, ACashMiniStoresBonusOfferRefusedByTheServerIsBo
         seen.claimsAfterRefusal = fixture.RequestsTo("api/game/claimofferv3").size();
         seen.coinsAfterRefusal = session->SoftCurrency;
         seen.cashAfterRefusal = session->PremiumCurrency;
-        // A notice of the refusal may sit over the store; the store's own button is pressed again.
-        Game::ScreenManager()->ClosePopup(PopupNames::LoadingPopup);
         packButton->onClick.Invoke();
         seen.boughtAtSecond = static_cast<bool>(boot_rig::RunUntil(host, [&] {
             return !Game::ScreenManager()->IsPopupOpen(PopupNames::MiniStorePopupBucks) && !boot_rig::ExchangeInFlight();
