@@ -241,9 +241,9 @@ void UIRaceChallengesPanel::AnimateChallengeProgress(const std::vector<int32_t>&
     int started = 0;
     for (std::size_t i = 0; i < to.size(); ++i) {
         if (i >= _uiItems.size()) {
-            QZLogUtil::LogError(k_logSectionName,
-                                base::Format("Trying to animate a race challenge UI element outside of range! Index: {0} | UI element count = {1}",
-                                             i, _uiItems.size()));
+            QZLogUtil::LogError(k_logSectionName, base::Format("Trying to animate a race challenge UI element outside of range! "
+                                                               "Index: {0} | UI element count = {1}",
+                                                               i, _uiItems.size()));
             continue;
         }
         const ClientRaceChallenge* challenge = nullptr;
@@ -306,7 +306,8 @@ UIRaceChallengesPanel& BuildRaceChallengesPanel(kiln::GameObject& parent, kiln::
         text->SetColor(kiln::Color::White());
     }
     item.m_rewardItem = &reward;
-    item.m_completionTick = template_boxes::Panel(row, "CompletionTick", {0.89f, 0.25f, 0.09f, 0.5f}, colours::Tick).GetComponent<QuarnImage>();
+    kiln::GameObject& tick = template_boxes::Panel(row, "CompletionTick", {0.89f, 0.25f, 0.09f, 0.5f}, colours::Tick);
+    item.m_completionTick = tick.GetComponent<QuarnImage>();
     if (item.m_completionTick != nullptr) item.m_completionTick->GetGameObject().SetActive(false);
     row.SetActive(false);
 

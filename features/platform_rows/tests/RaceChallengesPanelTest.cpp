@@ -37,11 +37,12 @@ using ChallengesPanelType = decltype(ClientRaceChallenge::Type);
 constexpr int kChallengesPanelWidth = 400;
 constexpr int kChallengesPanelHeight = 400;
 // Frames of a quarter second: every step and tween time below is exact in binary.
-constexpr double kQuarterSecondFrames = 4.0;
+constexpr double kChallengesPanelQuarterSecondFrames = 4.0;
 const char* const kChallengesPanelDriver1 = "driver-one";
 const char* const kChallengesPanelDriver2 = "driver-two";
 
-ClientRaceChallenge ChallengesPanelChallenge(ChallengesPanelType type, int32_t amount, int32_t progress, std::vector<std::string> requiredDrivers = {}) {
+ClientRaceChallenge ChallengesPanelChallenge(ChallengesPanelType type, int32_t amount, int32_t progress,
+                                             std::vector<std::string> requiredDrivers = {}) {
     ClientRaceChallenge challenge;
     challenge.Type = type;
     challenge.Amount = amount;
@@ -96,7 +97,7 @@ protected:
         }
         return false;
     }
-    void Quarters(int count) { world.RunFrames(count, kQuarterSecondFrames); }
+    void Quarters(int count) { world.RunFrames(count, kChallengesPanelQuarterSecondFrames); }
 
     kiln::testing::TestWorld world;
     UIRaceChallengesPanel* panel = nullptr;
@@ -104,7 +105,9 @@ protected:
 };
 
 TEST_F(RaceChallengesPanelTest, InitFillsARowPerChallengePointedAtThePanelAndHidesTheRestOnAShorterList) {
-    panel->Init({ChallengesPanelOvertakes(3, 1), ChallengesPanelChallenge(ChallengesPanelType::WinRace, 1, 0), ChallengesPanelChallenge(ChallengesPanelType::FinishInTopXPlace, 0, 0)}, false);
+    panel->Init({ChallengesPanelOvertakes(3, 1), ChallengesPanelChallenge(ChallengesPanelType::WinRace, 1, 0),
+                 ChallengesPanelChallenge(ChallengesPanelType::FinishInTopXPlace, 0, 0)},
+                false);
     ASSERT_EQ(panel->Items().size(), 3u);
     struct Expected {
         std::string text;
@@ -353,7 +356,8 @@ std::string ChallengesPanelDescribe(const kiln::CaptureImage& image, int x, int 
 }
 
 kiln::Color ChallengesPanelOver(kiln::Color top, float alpha, kiln::Color below) {
-    return {top.r * alpha + below.r * (1.0f - alpha), top.g * alpha + below.g * (1.0f - alpha), top.b * alpha + below.b * (1.0f - alpha), 1.0f};
+    const auto mix = [alpha](float a, float b) { return a * alpha + b * (1.0f - alpha); };
+    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1.0f};
 }
 
 TEST_F(RaceChallengesPanelTest, TheCaptureShowsAHalfFilledBarATickAndADimmedRow) {
@@ -387,7 +391,9 @@ TEST_F(RaceChallengesPanelTest, TheCaptureShowsAHalfFilledBarATickAndADimmedRow)
         {"the third row dimmed", 260, rowY(2, 4), ChallengesPanelOver(colours::Row, 0.3f, colours::Background)},
         {"below the rows", 200, rowY(3, 30), colours::Background},
     };
-    for (const Point& p : points) EXPECT_TRUE(ChallengesPanelNear(image, p.x, p.y, p.colour)) << p.what << ": " << ChallengesPanelDescribe(image, p.x, p.y);
+    for (const Point& p : points) {
+        EXPECT_TRUE(ChallengesPanelNear(image, p.x, p.y, p.colour)) << p.what << ": " << ChallengesPanelDescribe(image, p.x, p.y);
+    }
 }
 
 }  // namespace
