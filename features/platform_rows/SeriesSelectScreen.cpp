@@ -278,6 +278,7 @@ UIUpcomingSeriesItem::UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other)
       m_requirements(other.m_requirements),
       m_leaderboardItems(other.m_leaderboardItems),
       m_websiteButtons(other.m_websiteButtons),
+      m_animator(other.m_animator),
       m_panel(UpcomingSeriesPanelServices()) {}
 
 UIUpcomingSeriesItem::~UIUpcomingSeriesItem() {
@@ -300,6 +301,7 @@ void UIUpcomingSeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (UIChampionsGrandSlamRequirementItem*& row : m_requirements) remap(row);
     for (UIChampionsGrandSlamLeaderboardItem*& row : m_leaderboardItems) remap(row);
     for (kiln::Button*& button : m_websiteButtons) remap(button);
+    remap(m_animator);
 }
 
 void UIUpcomingSeriesItem::Awake() {
@@ -573,12 +575,10 @@ void UIUpcomingSeriesItem::Update() {
 
 UISeriesItem::UISeriesItem(const UISeriesItem& other)
     : QZScrollRectItem(other),
-      m_screen(other.m_screen),
-      m_seriesRoot(other.m_seriesRoot),
-      m_announcedRoot(other.m_announcedRoot),
       m_button(other.m_button),
       m_animator(other.m_animator),
       m_anim(other.m_anim),
+      m_car(other.m_car),
       m_seriesNumber(other.m_seriesNumber),
       m_seriesDifficulty(other.m_seriesDifficulty),
       m_entryFee(other.m_entryFee),
@@ -594,7 +594,6 @@ UISeriesItem::UISeriesItem(const UISeriesItem& other)
       m_bannerAnimator(other.m_bannerAnimator),
       m_winTrophiesLabel(other.m_winTrophiesLabel),
       m_loseTrophiesLabel(other.m_loseTrophiesLabel),
-      m_upcoming(other.m_upcoming),
       m_trackPreview(other.m_trackPreview),
       m_trackProfilesOnboardingFTUETag(other.m_trackProfilesOnboardingFTUETag) {}
 
@@ -602,12 +601,10 @@ UISeriesItem::~UISeriesItem() = default;
 
 void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     QZScrollRectItem::RemapReferences(remap);
-    remap(m_screen);
-    remap(m_seriesRoot);
-    remap(m_announcedRoot);
     remap(m_button);
     remap(m_animator);
     remap(m_anim);
+    remap(m_car);
     remap(m_seriesNumber);
     remap(m_seriesDifficulty);
     remap(m_entryFee);
@@ -623,7 +620,6 @@ void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_bannerAnimator);
     remap(m_winTrophiesLabel);
     remap(m_loseTrophiesLabel);
-    remap(m_upcoming);
     remap(m_trackPreview);
     remap(m_trackProfilesOnboardingFTUETag);
 }
@@ -636,7 +632,7 @@ void UISeriesItem::ShowOnboardingTag(bool shown) {
 void UISeriesItem::Awake() {
     if (m_button != nullptr) {
         m_button->onClick.AddListener([this] {
-            if (m_screen != nullptr && m_shown.series >= 0 && !m_shown.announced) m_screen->Select(m_shown.series);
+            if (m_parentScreen != nullptr && m_shown.series >= 0) m_parentScreen->Select(m_shown.series, &m_button->GetGameObject());
         });
     }
 }
@@ -645,7 +641,7 @@ void UISeriesItem::OnEnable() {
     m_unlockSubscription = std::make_unique<RouterSubscription>(
         EventRouter::Global(), EventRouter::Handler2([this](EventValue code, const EventParameter& payload) {
             if (code == EventValue(QZEventCode::TrackStrongStatsDisplayStateChanged)) {
-                if (m_trackPreview != nullptr && !m_shown.announced) m_trackPreview->UpdateTrackStrongStatsDisplayStates();
+                if (m_trackPreview != nullptr) m_trackPreview->UpdateTrackStrongStatsDisplayStates();
                 return;
             }
             if (const auto* series = std::any_cast<int32_t>(&payload)) OnSeriesUnlocked(*series);
@@ -662,33 +658,13 @@ void UISeriesItem::SetText(QuarnText* label, std::string text, std::string& show
 
 bool UISeriesItem::SetIndex(int index) {
     SetIndexValue(index);
-    const SeriesCell* cell = m_screen != nullptr ? m_screen->CellAt(index) : nullptr;
-    if (cell == nullptr) return false;
+    // A panel that cannot show its series chooses none (its button drops the tap).
     m_shown = SeriesPanelShown{};
-    m_shown.series = cell->index;
-    m_shown.announced = cell->announced;
-    // Named by its cell, so each panel has a path of its own (taps, captures).
-    GetGameObject().SetName((cell->announced ? "AnnouncedSeriesItem" : "SeriesItem") + std::to_string(cell->index));
-    if (m_seriesRoot != nullptr) m_seriesRoot->SetActive(!cell->announced);
-    if (m_announcedRoot != nullptr) m_announcedRoot->SetActive(cell->announced);
-    if (cell->announced) {
-        if (m_button != nullptr) m_button->SetInteractable(false);
-        if (m_upcoming == nullptr) {
-            QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "Expected UpcomingSeriesItem not found.");
-            return false;
-        }
-        return m_upcoming->SetIndex(cell->index);
-    }
-    // A series cell reused from an announced one: its panel's tasks end.
-    if (m_upcoming != nullptr) m_upcoming->Stop();
-    return SetSeries(cell->index);
-}
-
-bool UISeriesItem::SetSeries(int32_t index) {
     const SeriesList* list = GameSeriesList();
     const Save* save = SeriesSelectSave();
     const Series* series = list != nullptr ? SeriesSelectSeriesAt(*list, index) : nullptr;
     if (series == nullptr || save == nullptr) return false;
+    m_shown.series = index;
     SetText(m_trackCountLabel, Game::Localise("SERIES_POSSIBLECOURSES", {std::to_string(series->GetTotalTrackCount())}), m_shown.trackCount);
     SetText(m_entryFee, Game::Localise("SERIES_ENTRY", {store::FormatN0(series->Wager)}), m_shown.entryFee);
     SetText(m_prizeLabel, store::FormatN0(SeriesSelectBuffed(PowerUpType::PowerUpCoins, series->Prize())), m_shown.prize);
@@ -771,7 +747,7 @@ void UISeriesItem::SetBanners(int32_t highest, bool pitPassAgainstHighest) {
 }
 
 void UISeriesItem::OnSeriesUnlocked(int32_t series) {
-    if (m_shown.announced) return;
+    if (m_shown.series < 0) return;
     // Every panel: the banners again, the pit pass one against the unlocked series for it and the one below.
     SetBanners(series, series == m_shown.series || series == m_shown.series + 1);
     if (series != m_shown.series) return;
@@ -1014,7 +990,9 @@ UISeriesSelectScreen::UISeriesSelectScreen()
 
 UISeriesSelectScreen::UISeriesSelectScreen(const UISeriesSelectScreen& other)
     : QuarnScreenBase(other),
+      m_screenEventCollector(other.m_screenEventCollector),
       m_scrollRect(other.m_scrollRect),
+      m_scrollerRectTransform(other.m_scrollerRectTransform),
       m_parallaxAnimator(other.m_parallaxAnimator),
       m_parallaxObject(other.m_parallaxObject),
       m_backButton(other.m_backButton),
@@ -1026,7 +1004,9 @@ UISeriesSelectScreen::~UISeriesSelectScreen() { *m_alive = false; }
 
 void UISeriesSelectScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
+    remap(m_screenEventCollector);
     remap(m_scrollRect);
+    remap(m_scrollerRectTransform);
     remap(m_parallaxAnimator);
     remap(m_parallaxObject);
     remap(m_backButton);
@@ -1054,24 +1034,44 @@ void UISeriesSelectScreen::Awake() {
         }});
 }
 
-const SeriesCell* UISeriesSelectScreen::CellAt(int32_t item) const {
-    const auto& cells = m_cells.Cells();
-    return item >= 0 && static_cast<size_t>(item) < cells.size() ? &cells[static_cast<size_t>(item)] : nullptr;
+const SeriesItemData* UISeriesSelectScreen::GetSeriesItemData(int32_t index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_itemsToSpawn.size() ? &m_itemsToSpawn[static_cast<size_t>(index)] : nullptr;
 }
 
-std::vector<UISeriesItem*> UISeriesSelectScreen::Panels() const {
-    std::vector<UISeriesItem*> panels;
-    if (m_scrollRect == nullptr) return panels;
-    kiln::ScrollRect* scroll = m_scrollRect->KilnScrollRect();
+std::vector<SeriesItemEnsemble*> UISeriesSelectScreen::Ensembles() const {
+    std::vector<SeriesItemEnsemble*> cells;
+    kiln::ScrollRect* scroll = m_scrollRect != nullptr ? m_scrollRect->KilnScrollRect() : nullptr;
     kiln::RectTransform* content = scroll != nullptr ? scroll->GetContent() : nullptr;
-    if (content == nullptr) return panels;
+    if (content == nullptr) return cells;
     kiln::GameObject& parent = content->GetGameObject();
     for (size_t i = 0; i < parent.GetChildCount(); ++i) {
         kiln::GameObject& child = parent.GetChild(i);
         if (!child.IsActiveSelf()) continue;
-        if (auto* panel = child.GetComponent<UISeriesItem>()) panels.push_back(panel);
+        if (auto* cell = child.GetComponent<SeriesItemEnsemble>()) cells.push_back(cell);
+    }
+    return cells;
+}
+
+std::vector<UISeriesItem*> UISeriesSelectScreen::Panels() const {
+    std::vector<UISeriesItem*> panels;
+    for (const SeriesItemEnsemble* cell : Ensembles()) {
+        if (UISeriesItem* panel = cell->ShownSeriesItem()) panels.push_back(panel);
     }
     return panels;
+}
+
+// Every panel the cells show: their animators and cars for the transitions and the centring.
+void UISeriesSelectScreen::GatherPanels() {
+    m_panelAnimators.clear();
+    m_panelCars.clear();
+    for (const SeriesItemEnsemble* cell : Ensembles()) {
+        for (kiln::Component* component : cell->GetGameObject().GetComponentsInChildren<kiln::Component>()) {
+            const auto* panel = dynamic_cast<const ISeriesPanel*>(component);
+            if (panel == nullptr) continue;
+            if (QuarnAnimatedUI* animator = panel->Animator()) m_panelAnimators.emplace_back(animator);
+            if (kiln::GameObject* car = panel->Car()) m_panelCars.emplace_back(car);
+        }
+    }
 }
 
 void UISeriesSelectScreen::SetGameMode(bool value) {
@@ -1080,11 +1080,26 @@ void UISeriesSelectScreen::SetGameMode(bool value) {
 }
 
 void UISeriesSelectScreen::TriggerPanels(const char* trigger) {
-    for (UISeriesItem* panel : Panels()) {
-        if (panel->m_animator == nullptr) continue;
-        panel->m_animator->ResetTrigger(kSeriesSelectTransitionIn);
-        panel->m_animator->ResetTrigger(kSeriesSelectTransitionOut);
-        panel->m_animator->SetTrigger(trigger);
+    for (const kiln::Ref<QuarnAnimatedUI>& reference : m_panelAnimators) {
+        QuarnAnimatedUI* animator = reference.Get();
+        if (animator == nullptr) continue;
+        animator->ResetTrigger(kSeriesSelectTransitionIn);
+        animator->ResetTrigger(kSeriesSelectTransitionOut);
+        animator->SetTrigger(trigger);
+    }
+}
+
+// The cars stay at the root canvas' x while the panels scroll under them.
+void UISeriesSelectScreen::CentreCars() {
+    const kiln::Canvas* canvas = m_rootCanvas.Get();
+    if (canvas == nullptr) return;
+    const float x = canvas->GetTransform().GetPosition().x;
+    for (const kiln::Ref<kiln::GameObject>& reference : m_panelCars) {
+        kiln::GameObject* car = reference.Get();
+        if (car == nullptr || !car->IsActiveInHierarchy()) continue;
+        kiln::Vector3 position = car->GetTransform().GetPosition();
+        position.x = x;
+        car->GetTransform().SetPosition(position);
     }
 }
 
@@ -1108,9 +1123,16 @@ void UISeriesSelectScreen::OnWillTransitionIn() {
     }
     // The announced series follow the listed ones while the grand slam is on.
     const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
-    m_cells = SeriesCells::Build(listed, m_comingSoonSeries, !m_comingSoonSeries.empty(), grandSlam != nullptr && grandSlam->IsEnabled);
-    m_shown.cells = m_cells.Cells();
-    if (m_scrollRect != nullptr) m_scrollRect->SpawnItems(static_cast<int>(m_cells.Cells().size()));
+    m_itemsToSpawn = BuildSeriesItemData(listed, m_screenEventCollector, m_comingSoonSeries, grandSlam != nullptr && grandSlam->IsEnabled);
+    m_shown.cells = m_itemsToSpawn;
+    if (m_scrollRect != nullptr) m_scrollRect->SpawnItems(static_cast<int>(m_itemsToSpawn.size()));
+    GatherPanels();
+    if (m_rootCanvas.Get() == nullptr) {
+        if (kiln::Canvas* canvas = GetGameObject().GetComponentInChildren<kiln::Canvas>(true)) {
+            kiln::Canvas* root = canvas->GetRootCanvas();
+            m_rootCanvas = root != nullptr ? root : canvas;
+        }
+    }
     TriggerPanels(kSeriesSelectTransitionIn);
     // The snap waits one frame, so the spawned items have been laid out; a series left out of
     // the list maps to the item of the next listed one.
@@ -1172,8 +1194,8 @@ void UISeriesSelectScreen::ReportSeriesProgress() {
 void UISeriesSelectScreen::EndUnlock() {
     if (SeriesSelectOnboardingDue()) {
         for (UISeriesItem* panel : Panels()) {
-            if (panel->m_trackPreview != nullptr && !panel->Shown().announced) panel->m_trackPreview->UpdateTrackStrongStatsDisplayStates();
-            if (panel->Shown().series == m_unlockedSeries && !panel->Shown().announced) panel->ShowOnboardingTag(true);
+            if (panel->m_trackPreview != nullptr) panel->m_trackPreview->UpdateTrackStrongStatsDisplayStates();
+            if (panel->Shown().series == m_unlockedSeries) panel->ShowOnboardingTag(true);
         }
         ++m_shown.followUps.onboardingPopups;
         SeriesSelectOpenOnboarding(m_unlockedSeries, [this, alive = m_alive] {
@@ -1189,7 +1211,7 @@ void UISeriesSelectScreen::EndUnlock() {
 }
 
 void UISeriesSelectScreen::StartUnlock(int32_t newSeries) {
-    const std::optional<int32_t> item = m_cells.ItemOfSeries(newSeries);
+    const std::optional<int32_t> item = SeriesItemOfSeries(m_itemsToSpawn, newSeries);
     if (!item) return;
     // The back button stays held while the onboarding this unlock ends in is due.
     m_isDisplayingTrackProfileFTUE = SeriesSelectOnboardingDue();
@@ -1221,7 +1243,7 @@ void UISeriesSelectScreen::OnHasTransitionedOut() {
 
 void UISeriesSelectScreen::Update() {
     if (m_snapFramesLeft >= 0 && m_snapFramesLeft-- == 0) {
-        const std::optional<int32_t> item = m_cells.ItemOfSeries(m_snapTarget);
+        const std::optional<int32_t> item = SeriesItemOfSeries(m_itemsToSpawn, m_snapTarget);
         if (item && m_scrollRect != nullptr) m_scrollRect->SnapToIndex(*item, ScrollSnapAlignment::SnapToTop);
         m_shown.snappedItem = item;
         if (m_unlockAfterSnap) {
@@ -1256,7 +1278,7 @@ void UISeriesSelectScreen::FocusTrackPreviews() {
     const kiln::Vector3 viewCentre = scroll->GetViewRect().GetGameObject().GetTransform().GetPosition();
     const float viewLeft = viewCentre.x - view.width / 2.0f;
     for (UISeriesItem* panel : Panels()) {
-        if (panel->m_trackPreview == nullptr || panel->Shown().announced) continue;
+        if (panel->m_trackPreview == nullptr) continue;
         panel->m_trackPreview->SetCanAnimate(false);
         // The scroller rests a panel at its left edge (the snap's alignment): the panel within
         // half its width of that place is the focused one.
@@ -1267,6 +1289,7 @@ void UISeriesSelectScreen::FocusTrackPreviews() {
 }
 
 void UISeriesSelectScreen::LateUpdate() {
+    CentreCars();
     m_unlock.EndOfFrame();
     HoldBackDuringOnboarding();
 }
@@ -1285,6 +1308,8 @@ void UISeriesSelectScreen::GoHome() {
     SetGameMode(false);
     QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
 }
+
+void UISeriesSelectScreen::Select(int index, kiln::GameObject* source) { Select(static_cast<int32_t>(index)); }
 
 void UISeriesSelectScreen::Select(int32_t series) {
     auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
@@ -1446,10 +1471,10 @@ UISeriesItemTrackPreview& BuildSeriesTrackPreview(kiln::GameObject& seriesRoot) 
     return preview;
 }
 
-// The announced series' panel: the state roots with their countdowns, the qualification status,
-// the five requirement rows and the final top players' rows.
-void BuildUpcomingSeriesItem(kiln::GameObject& announced) {
-    auto& upcoming = announced.AddComponent<UIUpcomingSeriesItem>();
+// The announced series' panel on `root`, its look under `announced`: the state roots with their
+// countdowns, the qualification status, the five requirement rows and the final top players' rows.
+UIUpcomingSeriesItem& BuildUpcomingSeriesItem(kiln::GameObject& root, kiln::GameObject& announced) {
+    auto& upcoming = root.AddComponent<UIUpcomingSeriesItem>();
     upcoming.m_comingSoonStateRoot = &template_boxes::Box(announced, "ComingSoonState", {0.0f, 0.0f, 1.0f, 1.0f});
     template_boxes::LiteralWhiteLabel(*upcoming.m_comingSoonStateRoot, "ComingSoon", {0.1f, 0.45f, 0.8f, 0.1f}).SetText("Coming soon");
     kiln::GameObject& states = template_boxes::Box(announced, "MainStates", {0.0f, 0.0f, 1.0f, 1.0f});
@@ -1494,6 +1519,7 @@ void BuildUpcomingSeriesItem(kiln::GameObject& announced) {
         upcoming.m_websiteButtons.push_back(
             &template_boxes::ButtonPanel(*root, "WebsiteButton", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Button));
     }
+    return upcoming;
 }
 
 std::shared_ptr<kiln::AnimatorController> SeriesSelectScreenController() {
@@ -1507,23 +1533,32 @@ std::shared_ptr<kiln::AnimatorController> SeriesSelectScreenController() {
 constexpr float kSeriesSelectPanelWidth = 400.0f;
 constexpr float kSeriesSelectPanelHeight = 600.0f;
 
-// The scroller's item: a series panel (texts, button, animators) and the announced look.
-kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelectScreen& screen) {
-    kiln::GameObject& item = parent.GetEngine().CreateGameObject("SeriesItem", &parent);
-    kiln::EnsureRectTransform(item).SetSizeDelta({kSeriesSelectPanelWidth, kSeriesSelectPanelHeight});
-    item.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectPanelController());
-    auto& animator = item.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& seriesRoot = template_boxes::Panel(item, "Series", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Panel);
-    kiln::GameObject& announced = template_boxes::Panel(item, "Announced", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Announced);
-    BuildUpcomingSeriesItem(announced);
-    announced.SetActive(false);
-    auto& panel = item.AddComponent<UISeriesItem>();
-    panel.m_upcoming = announced.GetComponent<UIUpcomingSeriesItem>();
-    panel.m_screen = &screen;
-    panel.m_seriesRoot = &seriesRoot;
-    panel.m_announcedRoot = &announced;
-    panel.m_animator = &animator;
-    panel.m_anim = &animator;
+// A panel template's root: the cell's size, its transitions' animator and its look filling it.
+struct SeriesPanelRoot {
+    kiln::GameObject& root;
+    kiln::GameObject& look;
+    QuarnAnimatedUI& animator;
+};
+SeriesPanelRoot BuildSeriesPanelRoot(kiln::GameObject& parent, const std::string& name, const std::string& lookName, kiln::Color colour) {
+    kiln::GameObject& root = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::RectTransform& rect = kiln::EnsureRectTransform(root);
+    rect.SetSizeDelta({kSeriesSelectPanelWidth, kSeriesSelectPanelHeight});
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectPanelController());
+    auto& animator = root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& look = template_boxes::Panel(root, lookName, {0.0f, 0.0f, 1.0f, 1.0f}, colour);
+    return {root, look, animator};
+}
+
+// The series panel's template: texts, button, banner, track preview and the car.
+void BuildSeriesPanelTemplate(kiln::GameObject& parent, SeriesItemEnsemble& cell) {
+    SeriesPanelRoot built = BuildSeriesPanelRoot(parent, "SeriesItem", "Series", SeriesSelectColours::Panel);
+    kiln::GameObject& seriesRoot = built.look;
+    auto& panel = built.root.AddComponent<UISeriesItem>();
+    cell.m_seriesItemTemplate = &built.root;
+    panel.m_animator = &built.animator;
+    panel.m_anim = &built.animator;
+    // The car stand-in: no picture of its own, held at the screen's centre while the panels move.
+    panel.m_car = &template_boxes::Box(seriesRoot, "Car", {0.3f, 0.74f, 0.4f, 0.1f});
     panel.m_seriesNumber = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesNumber", {0.1f, 0.85f, 0.8f, 0.1f});
     panel.m_seriesDifficulty = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesDifficulty", {0.1f, 0.8f, 0.45f, 0.05f});
     panel.m_prizeLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "Prize", {0.1f, 0.7f, 0.8f, 0.1f});
@@ -1553,6 +1588,25 @@ kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, UISeriesSelect
         tagged.SetActive(false);
         panel.m_trackProfilesOnboardingFTUETag = &tagged;
     }
+}
+
+// The announced series' panel template.
+void BuildUpcomingPanelTemplate(kiln::GameObject& parent, SeriesItemEnsemble& cell) {
+    SeriesPanelRoot built = BuildSeriesPanelRoot(parent, "AnnouncedSeriesItem", "Announced", SeriesSelectColours::Announced);
+    UIUpcomingSeriesItem& upcoming = BuildUpcomingSeriesItem(built.root, built.look);
+    upcoming.m_animator = &built.animator;
+    cell.m_upcomingSeriesItemTemplate = &built.root;
+}
+
+// The scroller's item, a cell of the panels' size, and the two panel templates it instantiates
+// (kept under an inactive holder, so the templates themselves never wake).
+kiln::GameObject& BuildSeriesSelectItem(kiln::GameObject& parent, kiln::GameObject& templates, UISeriesSelectScreen& screen) {
+    kiln::GameObject& item = parent.GetEngine().CreateGameObject("SeriesCell", &parent);
+    kiln::EnsureRectTransform(item).SetSizeDelta({kSeriesSelectPanelWidth, kSeriesSelectPanelHeight});
+    auto& cell = item.AddComponent<SeriesItemEnsemble>();
+    cell.m_seriesItemDataDelegateObject = &screen;
+    BuildSeriesPanelTemplate(templates, cell);
+    BuildUpcomingPanelTemplate(templates, cell);
     return item;
 }
 
@@ -1567,10 +1621,11 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
     canvas.AddComponent<kiln::Canvas>();
     template_boxes::Panel(canvas, "Backdrop", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Backdrop);
     auto& screen = root.AddComponent<UISeriesSelectScreen>();
+    screen.m_screenEventCollector = &root.AddComponent<ScreenEventCollector>();
     screen.SetAnimationType(ScreenAnimationNames::None);
     screen.SetScreenName(ScreenNames::SeriesScreen);
     // The designers' announced series: the grand slam, after the twelve series.
-    screen.m_comingSoonSeries = {SeriesCells::Announced{12, "2027-03-01T00:00:00Z"}};
+    screen.m_comingSoonSeries = {UpcomingSeries{12, base::DateTime::ParseIso("2027-03-01T00:00:00Z")}};
 
     kiln::GameObject& parallax = template_boxes::Box(canvas, "Parallax", {0.0f, 0.0f, 1.0f, 1.0f});
     parallax.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectScreenController());
@@ -1587,7 +1642,9 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
     layout.SetChildControl(false, false);
     layout.SetChildForceExpand(false, false);
     layout.SetSpacing(40);
-    kiln::GameObject& itemTemplate = BuildSeriesSelectItem(canvas, screen);
+    kiln::GameObject& panelTemplates = engine.CreateGameObject("PanelTemplates", &root);
+    panelTemplates.SetActive(false);
+    kiln::GameObject& itemTemplate = BuildSeriesSelectItem(canvas, panelTemplates, screen);
     auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
     scroll.SetContent(&contentRect);
     scroll.SetHorizontal(true);
@@ -1601,6 +1658,7 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
     scroller.m_alignment = ScrollRectAlignment::Horizontal;
     scrollerObject.SetActive(true);
     screen.m_scrollRect = &scroller;
+    screen.m_scrollerRectTransform = &kiln::EnsureRectTransform(viewport);
 
     screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, SeriesSelectColours::Button);
     screen.m_homeButton = &template_boxes::ButtonPanel(canvas, "HomeButton", {0.84f, 0.9f, 0.14f, 0.07f}, SeriesSelectColours::Button);

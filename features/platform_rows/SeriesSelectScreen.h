@@ -8,13 +8,16 @@
 // the series seen in the save. Choosing an unlocked series checks, in order, that matchmaking
 // may start, that a crate slot is free (else the crate-slots-full notice, whose yes continues)
 // and that the entry fee is affordable (else the coins mini store), then selects the series and
-// opens matchmaking with a duel search.
+// opens matchmaking with a duel search. The scroller's cells are `SeriesItemEnsemble`s over the
+// screen's cell records (SeriesSelectCells.h), each showing a series panel or the announced
+// series' panel; the panels' cars stay at the screen's centre while the panels scroll.
 //
 //     UseSeriesSelectScreen();   // once, before the game's scene is built
 //     QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
 
 #include "base/DateTime.h"
 #include "engine/Math.h"
+#include "features/platform_rows/SeriesSelectCells.h"
 #include "features/season/ui/GrandSlamPanel.h"
 #include "features/season/ui/SeriesSelectFlow.h"
 #include "foundation/RouterSubscription.h"
@@ -29,7 +32,9 @@
 
 namespace kiln {
 class Button;
+class Canvas;
 class GameObject;
+class RectTransform;
 }  // namespace kiln
 namespace QZSimulation { class ClientTrackData; }
 
@@ -40,6 +45,7 @@ class ISeriesList;
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
+class ScreenEventCollector;
 struct CGSTopPlayerData;
 class SeriesList;
 class UISeriesSelectScreen;
@@ -55,8 +61,7 @@ SeriesList* GameSeriesList();
 
 // What a series panel shows, for the program's tests.
 struct SeriesPanelShown {
-    int32_t series = -1;     // full-list index
-    bool announced = false;  // an announced series' cell
+    int32_t series = -1;  // full-list index
     bool interactable = false;
     std::string number, entryFee, prize, winFlags, loseFlags, flagProgress, flagRequirement;
     std::string trackCount;
@@ -99,7 +104,7 @@ struct SeriesUnlockFollowUps {
 
 // What the screen did, for the program's tests.
 struct SeriesSelectShown {
-    std::vector<SeriesCell> cells;
+    std::vector<SeriesItemData> cells;
     bool gameMode = false;               // the screen animator's "GameMode"
     std::optional<int32_t> snappedItem;  // the item the showing snapped to, a frame after it
     std::vector<int32_t> scrolledToItems;  // animated scrolls, in order
@@ -187,7 +192,7 @@ UIChampionsGrandSlamLeaderboardItem& BuildChampionsGrandSlamLeaderboardItem(kiln
 // refreshes it through its countdowns (coming soon: a check every second of real time); while
 // the results are not set it asks for the remote configuration every polling interval of real
 // time, and a fetch that brings them refreshes it. Disabled, or the series screen left, it stops.
-class UIUpcomingSeriesItem : public kiln::Component {
+class UIUpcomingSeriesItem : public kiln::Component, public ISeriesPanel {
 public:
     UIUpcomingSeriesItem();
     UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other);
@@ -219,6 +224,10 @@ public:
     std::vector<UIChampionsGrandSlamRequirementItem*> m_requirements;   // five rows
     std::vector<UIChampionsGrandSlamLeaderboardItem*> m_leaderboardItems;  // the top players' rows, in order
     std::vector<kiln::Button*> m_websiteButtons;    // each calls OpenWebsite
+    QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
+
+    QuarnAnimatedUI* Animator() const override { return m_animator; }
+    kiln::GameObject* Car() const override { return nullptr; }
 
     void OnDisable() override;
     void Update() override;
@@ -369,20 +378,21 @@ private:
 UITrackStrongStatsDisplay& BuildTrackStrongStatsDisplay(kiln::GameObject& parent, kiln::Rect anchors);
 UITrackCountryFlag& BuildTrackCountryFlag(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors);
 
-// A scroller cell: a series panel, or for an announced series its own plain look.
-class UISeriesItem : public QZScrollRectItem {
+// A series panel: its number, title, prize, entry fee, flags and flag progress, the recommended
+// team score and reputation with their flags, the pit pass and sprint banners, the track preview,
+// locked above the highest series the player may race. Its button chooses the series through
+// the screen's event collector the cell gives it.
+class UISeriesItem : public QZScrollRectItem, public ISeriesPanel {
 public:
     UISeriesItem() = default;
     UISeriesItem(const UISeriesItem& other);
     ~UISeriesItem() override;
 
     // Editor values.
-    UISeriesSelectScreen* m_screen = nullptr;
-    kiln::GameObject* m_seriesRoot = nullptr;
-    kiln::GameObject* m_announcedRoot = nullptr;
     kiln::Button* m_button = nullptr;
     QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
     QuarnAnimatedUI* m_anim = nullptr;      // the unlock
+    kiln::GameObject* m_car = nullptr;
     QuarnText* m_seriesNumber = nullptr;
     QuarnText* m_seriesDifficulty = nullptr;
     QuarnText* m_entryFee = nullptr;
@@ -398,48 +408,58 @@ public:
     QuarnAnimatedUI* m_bannerAnimator = nullptr;  // "PitPass" and "SprintRace"
     QuarnText* m_winTrophiesLabel = nullptr;
     QuarnText* m_loseTrophiesLabel = nullptr;
-    UIUpcomingSeriesItem* m_upcoming = nullptr;  // on the announced root
     UISeriesItemTrackPreview* m_trackPreview = nullptr;
     // Tagged "TrackStrongStats": the track-profile onboarding's highlight finds the shown card's
     // strong stats by it while it is shown.
     kiln::GameObject* m_trackProfilesOnboardingFTUETag = nullptr;
 
+    QuarnAnimatedUI* Animator() const override { return m_animator; }
+    kiln::GameObject* Car() const override { return m_car; }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
-    // The cell at this item position; false hides the item.
+    // Fills the panel for a full-list series index; false, doing nothing more, without the game's
+    // series list, the save or that series.
     bool SetIndex(int index) override;
+    // Where the button's choice goes (the screen's event collector); none drops it.
+    void SetButtonParentScreen(ScreenEventCollector* collector) { m_parentScreen = collector; }
 
     const SeriesPanelShown& Shown() const { return m_shown; }
     void ShowOnboardingTag(bool shown);
 
 private:
-    bool SetSeries(int32_t series);
     void SetBanners(int32_t highest, bool pitPassAgainstHighest);
     void OnSeriesUnlocked(int32_t series);
     void SetText(QuarnText* label, std::string text, std::string& shown);
 
+    ScreenEventCollector* m_parentScreen = nullptr;
     std::unique_ptr<RouterSubscription> m_unlockSubscription;
     SeriesPanelShown m_shown;
 };
 
-class UISeriesSelectScreen : public QuarnScreenBase {
+class UISeriesSelectScreen : public QuarnScreenBase, public ISeriesItemDataSource {
 public:
     static constexpr const char* k_logSectionName = "UISeriesSelectScreen";
+    // The screen's frame hooks run after the other components': the scroll view moves its content
+    // in its late update, and the cars are centred once it has.
+    static constexpr int kExecutionOrder = 100;
 
     UISeriesSelectScreen();
     UISeriesSelectScreen(const UISeriesSelectScreen& other);
     ~UISeriesSelectScreen() override;
 
     // Editor values.
+    ScreenEventCollector* m_screenEventCollector = nullptr;  // the series panels' buttons go through it
     QZScrollRect* m_scrollRect = nullptr;
+    kiln::RectTransform* m_scrollerRectTransform = nullptr;  // the scroller's viewport
     QuarnAnimatedUI* m_parallaxAnimator = nullptr;
     kiln::GameObject* m_parallaxObject = nullptr;
     kiln::Button* m_backButton = nullptr;
     kiln::Button* m_homeButton = nullptr;
     // The designers' announced series, placed after the last series while the grand slam is on.
-    std::vector<SeriesCells::Announced> m_comingSoonSeries;
+    std::vector<UpcomingSeries> m_comingSoonSeries;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -451,19 +471,25 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-    // A series panel's button: the gates in order, then matchmaking. The screen base's
-    // Select (an item chosen by index) stays visible beside it.
-    using QuarnScreenBase::Select;
+    // A series panel's button (through the event collector): the series' gates.
+    void Select(int index, kiln::GameObject* source) override;
+    // The gates in order, then matchmaking.
     void Select(int32_t series);
     void GoHome();
-    // The cell at an item position (none outside the list).
-    const SeriesCell* CellAt(int32_t item) const;
+    const SeriesItemData* GetSeriesItemData(int32_t index) const override;
+    // The spawned cells that show, in item order, and the series panels among them.
+    std::vector<SeriesItemEnsemble*> Ensembles() const;
     std::vector<UISeriesItem*> Panels() const;
+    // What the showing gathered from the panels.
+    const std::vector<kiln::Ref<QuarnAnimatedUI>>& PanelAnimators() const { return m_panelAnimators; }
+    const std::vector<kiln::Ref<kiln::GameObject>>& PanelCars() const { return m_panelCars; }
 
     const SeriesSelectShown& Shown() const { return m_shown; }
 
 private:
+    void GatherPanels();
     void TriggerPanels(const char* trigger);
+    void CentreCars();
     void CheckFee(int32_t series);
     void SetGameMode(bool value);
     void StartUnlock(int32_t newSeries);
@@ -473,7 +499,10 @@ private:
     void FocusTrackPreviews();
     void HoldBackDuringOnboarding();
 
-    SeriesCells m_cells;
+    std::vector<SeriesItemData> m_itemsToSpawn;
+    std::vector<kiln::Ref<QuarnAnimatedUI>> m_panelAnimators;
+    std::vector<kiln::Ref<kiln::GameObject>> m_panelCars;
+    kiln::Ref<kiln::Canvas> m_rootCanvas;  // the cars stand at its x
     SeriesUnlockSequence m_unlock;
     int32_t m_snapFramesLeft = -1;
     int32_t m_snapTarget = 0;

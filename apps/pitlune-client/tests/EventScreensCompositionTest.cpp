@@ -667,10 +667,13 @@ struct EscSeriesRun {
     std::string screenAfterDuel;
     bool gameModeFromTheModes = false;
     std::vector<int32_t> cells;  // full-list indexes, in item order
+    std::vector<int32_t> cellPanels;  // the series each spawned cell's panel shows (-1: none)
+    size_t gatheredAnimators = 0;
     std::vector<std::string> numbers;
     std::optional<int32_t> snapped;
     std::vector<int32_t> scrolledBeforeOneSecond, scrolled;
     float panelFromViewCentre = 1e9f, roomInView = 0.0f;
+    std::vector<float> carsFromViewCentre, panelsFromViewCentre;
     EscPanelAt newAtShowing, newAt900ms, newAt1100ms, belowAt1100ms, aboveAt1100ms;
     std::vector<int32_t> routedAt900ms, routedAt1100ms, heardUnlocked;
     int32_t seenAt2400ms = -1, seenAt2700ms = -1, lastSeenAfter = -1;
@@ -788,8 +791,17 @@ EscSeriesRun PlaySeriesScreen() {
             // The frame of the showing: the new series' panel locked, the snap not made yet.
             run.gameModeFromTheModes = screen->Shown().gameMode;
             run.newAtShowing = EscPanelNow(4);
-            for (const SeriesCell& cell : screen->Shown().cells) run.cells.push_back(cell.index);
+            for (const SeriesItemData& cell : screen->Shown().cells) run.cells.push_back(cell.Index);
             for (UISeriesItem* panel : screen->Panels()) run.numbers.push_back(panel->Shown().number);
+            // The scroller's cells: each shows the series panel of its record, in order.
+            for (SeriesItemEnsemble* cell : screen->Ensembles()) {
+                const UISeriesItem* panel = cell->ShownSeriesItem();
+                run.cellPanels.push_back(panel != nullptr && cell->ShownUpcomingSeriesItem() == nullptr &&
+                                                 panel->GetGameObject().GetParent() == &cell->GetGameObject()
+                                             ? panel->Shown().series
+                                             : -1);
+            }
+            run.gatheredAnimators = screen->PanelAnimators().size();
             // One second of real time after the scroll: the unlock is routed at the end of its frame.
             const double start = host.GetEngine().GetTime().GetUnscaledTimeAsDouble();
             const auto runTo = [&](double seconds) {
@@ -811,6 +823,12 @@ EscSeriesRun PlaySeriesScreen() {
                 kiln::ScrollRect* view = screen->m_scrollRect->KilnScrollRect();
                 run.panelFromViewCentre = panel->GetTransform().GetPosition().x - view->GetTransform().GetPosition().x;
                 run.roomInView = (view->GetViewRect().GetRect().width - panel->RectTransform().GetRect().width) / 2.0f;
+                // Every panel's car stands at the middle of the screen, however far its panel has scrolled.
+                for (UISeriesItem* each : screen->Panels()) {
+                    if (each->m_car == nullptr) continue;
+                    run.carsFromViewCentre.push_back(each->m_car->GetTransform().GetPosition().x - view->GetTransform().GetPosition().x);
+                    run.panelsFromViewCentre.push_back(each->GetTransform().GetPosition().x - view->GetTransform().GetPosition().x);
+                }
             }
             // 1.5 s of game time after the unlock: the series is marked seen.
             runTo(2.4);
@@ -971,6 +989,8 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_EQ(run.backButtonCapture, "");
     EXPECT_TRUE(run.gameModeFromTheModes);
     EXPECT_EQ(run.cells, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(run.cellPanels, run.cells) << "one cell per listed series, its series panel below it";
+    EXPECT_EQ(run.gatheredAnimators, run.cells.size()) << "every shown panel's animator takes the transitions";
     ASSERT_EQ(run.numbers.size(), 12u);
     EXPECT_EQ(run.numbers[4], "5");
 
@@ -990,6 +1010,11 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_FALSE(run.aboveAt1100ms.buttonInteractable);
     EXPECT_EQ(run.scrolled, std::vector<int32_t>{4});
     EXPECT_LE(std::fabs(run.panelFromViewCentre), run.roomInView + 1.0f) << "series 4's panel is in view";
+    ASSERT_EQ(run.carsFromViewCentre.size(), 12u);
+    for (size_t i = 0; i < run.carsFromViewCentre.size(); ++i) {
+        EXPECT_LE(std::fabs(run.carsFromViewCentre[i]), 1.0f) << "series " << i << "'s car, its panel " << run.panelsFromViewCentre[i] << " off";
+    }
+    EXPECT_GT(std::fabs(run.panelsFromViewCentre.front()), 400.0f) << "series 0's panel has scrolled away under its car";
     EXPECT_EQ(run.seenAt2400ms, 0);
     EXPECT_EQ(run.seenAt2700ms, 1);
     EXPECT_EQ(run.lastSeenAfter, 4);
@@ -1170,12 +1195,12 @@ EscGrandSlamRun PlayGrandSlamPanel() {
             boot_rig::RunFor(host, 0.5);
             UISeriesSelectScreen* screen = EscSeriesScreen();
             if (screen == nullptr) return;
-            for (const SeriesCell& cell : screen->Shown().cells) run.cells.push_back(cell.index);
+            for (const SeriesItemData& cell : screen->Shown().cells) run.cells.push_back(cell.Index);
             UIUpcomingSeriesItem* panel = nullptr;
-            for (UISeriesItem* item : screen->Panels()) {
-                if (item->Shown().announced) {
-                    panel = item->m_upcoming;
-                    run.announcedName = item->GetGameObject().GetName();
+            for (SeriesItemEnsemble* cell : screen->Ensembles()) {
+                if (UIUpcomingSeriesItem* upcoming = cell->ShownUpcomingSeriesItem()) {
+                    panel = upcoming;
+                    run.announcedName = upcoming->GetGameObject().GetName();
                 }
             }
             run.announcedFound = panel != nullptr;
@@ -1444,11 +1469,12 @@ EscOnboardingRun PlayTrackProfileOnboarding() {
             // The remote configuration's table on the panels, and the grand slam's website.
             if (UISeriesItem* eleven = EscSeriesPanel(11)) run.elevenScore = eleven->Shown().recommendedTeamScore;
             if (UISeriesItem* four = EscSeriesPanel(4)) run.fourScore = four->Shown().recommendedTeamScore;
-            for (UISeriesItem* item : screen->Panels()) {
-                if (!item->Shown().announced || item->m_upcoming == nullptr || item->m_upcoming->m_websiteButtons.empty()) continue;
+            for (SeriesItemEnsemble* cell : screen->Ensembles()) {
+                UIUpcomingSeriesItem* upcoming = cell->ShownUpcomingSeriesItem();
+                if (upcoming == nullptr || upcoming->m_websiteButtons.empty()) continue;
                 run.announced = true;
-                item->m_upcoming->m_websiteButtons.front()->onClick.Invoke();
-                run.websiteOpened = item->m_upcoming->Shown().websiteOpened;
+                upcoming->m_websiteButtons.front()->onClick.Invoke();
+                run.websiteOpened = upcoming->Shown().websiteOpened;
             }
             run.opened = host.GetEngine().GetApplication().GetOpenedUrls();
 
