@@ -3,8 +3,8 @@
 // each showing: the listed series by their full-list index, then the announced series while the
 // grand slam is enabled. Each cell is a `SeriesItemEnsemble`: it asks the screen for its record
 // and shows a series panel or an announced-series panel, each instantiated once below the cell
-// from its template and kept. Both panels show the screen their animator and car through
-// `ISeriesPanel`, which the screen gathers on showing.
+// from its template and kept. Both panels show the screen their animator, car and visibility
+// tracker through `ISeriesPanel`, which the screen gathers on showing.
 //
 //     const std::vector<SeriesItemData> items = BuildSeriesItemData(listed, collector, announced, grandSlamOn);
 //     const std::optional<int32_t> item = SeriesItemOfSeries(items, highestSeriesReached);
@@ -24,6 +24,7 @@ namespace pitlune {
 class QuarnAnimatedUI;
 class ScreenEventCollector;
 class UISeriesItem;
+class UITracker;
 class UIUpcomingSeriesItem;
 
 // One scroller cell.
@@ -60,12 +61,13 @@ protected:
     ~ISeriesItemDataSource() = default;
 };
 
-// What the screen drives on every panel: its transitions and the car it keeps centred while
-// the panels scroll.
+// What the screen drives on every panel: its transitions, the car it keeps centred while the
+// panels scroll, and the tracker it gives the scroller's rect.
 class ISeriesPanel {
 public:
     virtual QuarnAnimatedUI* Animator() const = 0;
     virtual kiln::GameObject* Car() const = 0;  // none for a panel without a car
+    virtual UITracker* UiTracker() const = 0;
 
 protected:
     ~ISeriesPanel() = default;

@@ -56,6 +56,7 @@
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/core/UIEnums.h"
 #include "ui/extras/UITag.h"
+#include "ui/extras/layout/UITracker.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -279,6 +280,7 @@ UIUpcomingSeriesItem::UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other)
       m_leaderboardItems(other.m_leaderboardItems),
       m_websiteButtons(other.m_websiteButtons),
       m_animator(other.m_animator),
+      m_uiTracker(other.m_uiTracker),
       m_panel(UpcomingSeriesPanelServices()) {}
 
 UIUpcomingSeriesItem::~UIUpcomingSeriesItem() {
@@ -302,6 +304,7 @@ void UIUpcomingSeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (UIChampionsGrandSlamLeaderboardItem*& row : m_leaderboardItems) remap(row);
     for (kiln::Button*& button : m_websiteButtons) remap(button);
     remap(m_animator);
+    remap(m_uiTracker);
 }
 
 void UIUpcomingSeriesItem::Awake() {
@@ -575,6 +578,7 @@ void UIUpcomingSeriesItem::Update() {
 
 UISeriesItem::UISeriesItem(const UISeriesItem& other)
     : QZScrollRectItem(other),
+      m_uiTracker(other.m_uiTracker),
       m_button(other.m_button),
       m_animator(other.m_animator),
       m_anim(other.m_anim),
@@ -601,6 +605,7 @@ UISeriesItem::~UISeriesItem() = default;
 
 void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     QZScrollRectItem::RemapReferences(remap);
+    remap(m_uiTracker);
     remap(m_button);
     remap(m_animator);
     remap(m_anim);
@@ -1060,7 +1065,8 @@ std::vector<UISeriesItem*> UISeriesSelectScreen::Panels() const {
     return panels;
 }
 
-// Every panel the cells show: their animators and cars for the transitions and the centring.
+// Every panel the cells show: their animators and cars for the transitions and the centring,
+// their trackers shown within the scroller.
 void UISeriesSelectScreen::GatherPanels() {
     m_panelAnimators.clear();
     m_panelCars.clear();
@@ -1070,6 +1076,7 @@ void UISeriesSelectScreen::GatherPanels() {
             if (panel == nullptr) continue;
             if (QuarnAnimatedUI* animator = panel->Animator()) m_panelAnimators.emplace_back(animator);
             if (kiln::GameObject* car = panel->Car()) m_panelCars.emplace_back(car);
+            if (UITracker* tracker = panel->UiTracker()) tracker->m_visibilityRect = m_scrollerRectTransform;
         }
     }
 }
@@ -1533,11 +1540,13 @@ std::shared_ptr<kiln::AnimatorController> SeriesSelectScreenController() {
 constexpr float kSeriesSelectPanelWidth = 400.0f;
 constexpr float kSeriesSelectPanelHeight = 600.0f;
 
-// A panel template's root: the cell's size, its transitions' animator and its look filling it.
+// A panel template's root: the cell's size, its transitions' animator, its look filling it and
+// the look's tracker following the root.
 struct SeriesPanelRoot {
     kiln::GameObject& root;
     kiln::GameObject& look;
     QuarnAnimatedUI& animator;
+    UITracker& tracker;
 };
 SeriesPanelRoot BuildSeriesPanelRoot(kiln::GameObject& parent, const std::string& name, const std::string& lookName, kiln::Color colour) {
     kiln::GameObject& root = parent.GetEngine().CreateGameObject(name, &parent);
@@ -1546,7 +1555,9 @@ SeriesPanelRoot BuildSeriesPanelRoot(kiln::GameObject& parent, const std::string
     root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectPanelController());
     auto& animator = root.AddComponent<QuarnAnimatedUI>();
     kiln::GameObject& look = template_boxes::Panel(root, lookName, {0.0f, 0.0f, 1.0f, 1.0f}, colour);
-    return {root, look, animator};
+    auto& tracker = look.AddComponent<UITracker>();
+    tracker.m_trackedTransform = &rect;
+    return {root, look, animator, tracker};
 }
 
 // The series panel's template: texts, button, banner, track preview and the car.
@@ -1555,6 +1566,7 @@ void BuildSeriesPanelTemplate(kiln::GameObject& parent, SeriesItemEnsemble& cell
     kiln::GameObject& seriesRoot = built.look;
     auto& panel = built.root.AddComponent<UISeriesItem>();
     cell.m_seriesItemTemplate = &built.root;
+    panel.m_uiTracker = &built.tracker;
     panel.m_animator = &built.animator;
     panel.m_anim = &built.animator;
     // The car stand-in: no picture of its own, held at the screen's centre while the panels move.
@@ -1595,6 +1607,7 @@ void BuildUpcomingPanelTemplate(kiln::GameObject& parent, SeriesItemEnsemble& ce
     SeriesPanelRoot built = BuildSeriesPanelRoot(parent, "AnnouncedSeriesItem", "Announced", SeriesSelectColours::Announced);
     UIUpcomingSeriesItem& upcoming = BuildUpcomingSeriesItem(built.root, built.look);
     upcoming.m_animator = &built.animator;
+    upcoming.m_uiTracker = &built.tracker;
     cell.m_upcomingSeriesItemTemplate = &built.root;
 }
 

@@ -46,6 +46,7 @@ class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
 class ScreenEventCollector;
+class UITracker;
 struct CGSTopPlayerData;
 class SeriesList;
 class UISeriesSelectScreen;
@@ -225,9 +226,11 @@ public:
     std::vector<UIChampionsGrandSlamLeaderboardItem*> m_leaderboardItems;  // the top players' rows, in order
     std::vector<kiln::Button*> m_websiteButtons;    // each calls OpenWebsite
     QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
+    UITracker* m_uiTracker = nullptr;       // optional; shown within the scroller's rect
 
     QuarnAnimatedUI* Animator() const override { return m_animator; }
     kiln::GameObject* Car() const override { return nullptr; }
+    UITracker* UiTracker() const override { return m_uiTracker; }
 
     void OnDisable() override;
     void Update() override;
@@ -389,6 +392,7 @@ public:
     ~UISeriesItem() override;
 
     // Editor values.
+    UITracker* m_uiTracker = nullptr;  // optional; shown within the scroller's rect
     kiln::Button* m_button = nullptr;
     QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
     QuarnAnimatedUI* m_anim = nullptr;      // the unlock
@@ -415,6 +419,7 @@ public:
 
     QuarnAnimatedUI* Animator() const override { return m_animator; }
     kiln::GameObject* Car() const override { return m_car; }
+    UITracker* UiTracker() const override { return m_uiTracker; }
 
     void Awake() override;
     void OnEnable() override;
@@ -453,7 +458,7 @@ public:
     // Editor values.
     ScreenEventCollector* m_screenEventCollector = nullptr;  // the series panels' buttons go through it
     QZScrollRect* m_scrollRect = nullptr;
-    kiln::RectTransform* m_scrollerRectTransform = nullptr;  // the scroller's viewport
+    kiln::RectTransform* m_scrollerRectTransform = nullptr;  // the panels' trackers show within it
     QuarnAnimatedUI* m_parallaxAnimator = nullptr;
     kiln::GameObject* m_parallaxObject = nullptr;
     kiln::Button* m_backButton = nullptr;

@@ -47,6 +47,7 @@
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
+#include "ui/extras/layout/UITracker.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
@@ -669,6 +670,7 @@ struct EscSeriesRun {
     std::vector<int32_t> cells;  // full-list indexes, in item order
     std::vector<int32_t> cellPanels;  // the series each spawned cell's panel shows (-1: none)
     size_t gatheredAnimators = 0;
+    size_t trackersInScroller = 0;  // panels whose visibility tracker shows within the scroller's rect
     std::vector<std::string> numbers;
     std::optional<int32_t> snapped;
     std::vector<int32_t> scrolledBeforeOneSecond, scrolled;
@@ -802,6 +804,10 @@ EscSeriesRun PlaySeriesScreen() {
                                              : -1);
             }
             run.gatheredAnimators = screen->PanelAnimators().size();
+            for (UISeriesItem* panel : screen->Panels())
+                if (panel->m_uiTracker != nullptr && screen->m_scrollerRectTransform != nullptr &&
+                    panel->m_uiTracker->m_visibilityRect.Get() == screen->m_scrollerRectTransform)
+                    ++run.trackersInScroller;
             // One second of real time after the scroll: the unlock is routed at the end of its frame.
             const double start = host.GetEngine().GetTime().GetUnscaledTimeAsDouble();
             const auto runTo = [&](double seconds) {
@@ -991,6 +997,7 @@ TEST(ProgramSeriesScreen, ReachedFromHomeItUnlocksSeriesFourOnTheFrameAndWalksTh
     EXPECT_EQ(run.cells, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(run.cellPanels, run.cells) << "one cell per listed series, its series panel below it";
     EXPECT_EQ(run.gatheredAnimators, run.cells.size()) << "every shown panel's animator takes the transitions";
+    EXPECT_EQ(run.trackersInScroller, run.numbers.size()) << "every series panel's tracker shows within the scroller";
     ASSERT_EQ(run.numbers.size(), 12u);
     EXPECT_EQ(run.numbers[4], "5");
 
