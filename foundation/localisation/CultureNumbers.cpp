@@ -21,8 +21,10 @@ constexpr std::array<std::string_view, 14> kDecimalPointRegions = {
     "de-ch", "de-li", "it-ch", "es-mx", "es-us", "es-419", "es-pr", "es-do",
     "es-gt", "es-hn", "es-ni", "es-pa", "es-sv", "es-pe"};
 
+// The name in lower case with "-" between its parts, without a system locale's encoding or
+// modifier ("de_CH.UTF-8@euro" gives "de-ch").
 std::string Lowered(std::string_view culture) {
-    std::string lowered(culture);
+    std::string lowered(culture.substr(0, culture.find_first_of(".@")));
     for (char& c : lowered) {
         c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }

@@ -16,7 +16,8 @@
 
 namespace pitlune::CultureNumbers {
 
-// "," or "." for a culture name ("de-DE", "de_CH", "FR", "EN-US"); case is ignored.
+// "," or "." for a culture name ("de-DE", "de_CH", "FR", "EN-US", or a system locale's
+// "de_DE.UTF-8"); case is ignored.
 std::string_view DecimalSeparator(std::string_view culture);
 
 // The value with `decimals` decimals (clamped to 0..15) in the culture's form.

@@ -25,6 +25,9 @@ TEST(CultureNumbers, FixedDecimalsTakeTheCulturesSeparatorAndRoundHalvesAwayFrom
         {12.5, true, 2, "fr_FR", "12,50"},
         {12.5, true, 2, "PT-br", "12,50"},
         {12.5, true, 2, "de-CH", "12.50"},   // the Swiss form writes a point
+        {12.5, true, 2, "de_CH.UTF-8", "12.50"},  // a system locale's name
+        {12.5, true, 2, "nl_NL.UTF-8@euro", "12,50"},
+        {12.5, true, 2, "C.UTF-8", "12.50"},
         {12.5, true, 2, "es-MX", "12.50"},
         {12.5, true, 2, "es-ES", "12,50"},
         {12.5, true, 2, "ja-JP", "12.50"},
