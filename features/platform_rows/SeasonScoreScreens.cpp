@@ -5,12 +5,15 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "app/game/GameSessionHooks.h"
 #include "backend/sync/SessionState.h"
+#include "base/Format.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -18,15 +21,20 @@
 #include "features/crates/CrateManager.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/MedalManager.h"
+#include "features/season/LeaderboardManager.h"
 #include "features/season/ui/SeasonScoreHub.h"
+#include "foundation/divisions/DivisionPrizeData.h"
+#include "foundation/localisation/CultureNumbers.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumClasses.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,29 +55,15 @@ constexpr const char* k_seasonScoreScreensHubFtueKey = "SEASON_SCORE_HUB_FTUE_4"
 
 std::string SeasonScoreScreensPercent(float percent) { return SeasonScoreCalculator::GetPercentFromFloatProgress(percent); }
 
-// Two decimals and "%", as the views' value rows and highlighted rows show them.
-std::string SeasonScoreScreensTwoDecimals(float value) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.2f%%", static_cast<double>(value));
-    return text;
+// The culture the session began in; none before there is a session.
+std::string_view SeasonScoreScreensCulture() {
+    const std::shared_ptr<ISessionState>& session = Game::SessionState();
+    return session != nullptr ? std::string_view(session->CultureInfo()) : std::string_view();
 }
 
-// A whole number with group separators ("N0"): 10000 gives "10,000".
-std::string SeasonScoreScreensN0(int64_t value) {
-    // The digits written from the right, a separator before every third.
-    char text[32];
-    char* at = text + sizeof(text);
-    uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    int written = 0;
-    do {
-        if (written > 0 && written % 3 == 0) *--at = ',';
-        *--at = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-        ++written;
-    } while (rest != 0);
-    if (value < 0) *--at = '-';
-    return std::string(at, static_cast<size_t>(text + sizeof(text) - at));
-}
+// Two decimals in the session's culture and "%", as the views' value rows and highlighted rows
+// show them.
+std::string SeasonScoreScreensTwoDecimals(float value) { return CultureNumbers::FixedDecimals(value, 2, SeasonScoreScreensCulture()) + "%"; }
 
 void SeasonScoreScreensSetText(QuarnText* label, const std::string& text) {
     if (label != nullptr) label->SetText(text);
@@ -327,11 +321,23 @@ void SeasonCategoryComponentsUpgradesItem::SetupItem() {
 
 // --- the weekly leagues view ---
 
+void SeasonCategoryWeeklyLeaguesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    SeasonCategoryListItem::RemapReferences(remap);
+    remap(m_highlightedIcon);
+}
+
 void SeasonCategoryWeeklyLeaguesItem::SetupItem() {
     const SeasonScoreProgressData& p = ProgressData;
     if (p.WeeklyLeagueProgress > 0.0f) {
-        HighlightItem(p.MaxLeagueDivisions - p.HighestDivisionReached,
-                      Game::Localise("SEASON_SCORE_DIVISION", {std::to_string(p.HighestDivisionReached)}),
+        const auto division = static_cast<Division>(p.HighestDivisionReached);
+        if (m_highlightedIcon != nullptr) {
+            if (const Palette* palette = WidgetServices::GamePalette()) m_highlightedIcon->SetSprite(palette->GetDivisionIcon(division));
+        }
+        // The leagues' own record of the division names it; a division they do not list (no
+        // league data yet) is named by its number.
+        const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager());
+        const DivisionData* data = leagues != nullptr ? leagues->GetDivisionData(division) : nullptr;
+        HighlightItem(p.MaxLeagueDivisions - p.HighestDivisionReached, DivisionExtensions::LocalizedName(data != nullptr ? data->DivisionID() : division),
                       Game::Localise("SEASON_SCORE_WEEKLY_LEAGUES_PERCENT_TEMPLATE", {SeasonScoreScreensTwoDecimals(p.WeeklyLeagueProgress)}));
     } else {
         HighlightNonItem();
@@ -457,12 +463,12 @@ void SeasonCategoryLadderItem::RemapReferences(const kiln::ReferenceRemap& remap
 void SeasonCategoryLadderItem::ShowLadder(int64_t count, float progress, const std::vector<int32_t>& steps) {
     SeasonScoreScreensSetText(m_countLabel, std::to_string(count));
     for (size_t i = 0; i < std::min(steps.size(), m_ladderTitles.size()); ++i) {
-        SeasonScoreScreensSetText(m_ladderTitles[i], SeasonScoreScreensN0(steps[i]));
+        SeasonScoreScreensSetText(m_ladderTitles[i], base::FormatValue(steps[i], k_ladderTitleNumberFormat));
     }
     const std::vector<int64_t> wide(steps.begin(), steps.end());
     if (const std::optional<int32_t> row = LadderHighlightRow(count, wide)) {
         const size_t b = wide.size() - 1 - static_cast<size_t>(*row);
-        HighlightItem(*row, SeasonScoreScreensN0(wide[b]), SeasonScoreScreensTwoDecimals(progress));
+        HighlightItem(*row, base::FormatValue(wide[b], k_ladderTitleNumberFormat), SeasonScoreScreensTwoDecimals(progress));
     } else {
         HighlightNonItem();
     }
@@ -509,27 +515,19 @@ bool SeasonScoreCategoryItem::SetIndex(int index) {
 
 void UIGameSeasonScoreCategoryPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase<SeasonScoreCategoryPopupData>::RemapReferences(remap);
-    for (auto*& item : m_items) remap(item);
-    remap(m_prevButton);
-    remap(m_nextButton);
-}
-
-void UIGameSeasonScoreCategoryPopup::Awake() {
-    QuarnPopupBase<SeasonScoreCategoryPopupData>::Awake();
-    if (m_prevButton != nullptr) m_prevButton->onClick.AddListener([this] { ShowIndex(std::max(m_shown - 1, 0)); });
-    if (m_nextButton != nullptr) {
-        m_nextButton->onClick.AddListener([this] { ShowIndex(std::min(m_shown + 1, k_seasonScoreCategoryCount - 1)); });
-    }
+    remap(m_scrollRect);
 }
 
 void UIGameSeasonScoreCategoryPopup::OnDataReceived(const std::shared_ptr<SeasonScoreCategoryPopupData>& data) {
     QuarnPopupBase<SeasonScoreCategoryPopupData>::OnDataReceived(data);
     m_progress = data->ProgressData;
-    for (int32_t i = 0; i < static_cast<int32_t>(m_items.size()); ++i) {
-        if (m_items[static_cast<size_t>(i)] != nullptr) m_items[static_cast<size_t>(i)]->SetIndex(i);
+    if (m_scrollRect != nullptr) {
+        m_scrollRect->SpawnItems(GetSeasonScoreCategoryCount());
+        // Every opening starts from the first page, wherever the last one was left.
+        m_scrollRect->SnapToIndex(0, ScrollSnapAlignment::SnapToTop);
     }
-    ShowIndex(0);
-    // The scroller moves to the tapped category two frames after opening.
+    // The scroller moves to the tapped category two frames after opening, once the layout has
+    // placed the items.
     m_target = data->CategoryIndex;
     m_framesToTarget = data->CategoryIndex != -1 ? 2 : -1;
 }
@@ -538,19 +536,7 @@ void UIGameSeasonScoreCategoryPopup::Update() {
     if (m_framesToTarget < 0) return;
     if (--m_framesToTarget > 0) return;
     m_framesToTarget = -1;
-    ShowIndex(std::clamp(m_target, 0, k_seasonScoreCategoryCount - 1));
-}
-
-SeasonCategoryPopupItem* UIGameSeasonScoreCategoryPopup::ViewAt(int32_t index) const {
-    if (index < 0 || index >= static_cast<int32_t>(m_items.size()) || m_items[static_cast<size_t>(index)] == nullptr) return nullptr;
-    return m_items[static_cast<size_t>(index)]->Item();
-}
-
-void UIGameSeasonScoreCategoryPopup::ShowIndex(int32_t index) {
-    m_shown = index;
-    for (int32_t i = 0; i < static_cast<int32_t>(m_items.size()); ++i) {
-        if (m_items[static_cast<size_t>(i)] != nullptr) m_items[static_cast<size_t>(i)]->GetGameObject().SetActive(i == index);
-    }
+    if (m_scrollRect != nullptr) m_scrollRect->AnimateToIndex(std::clamp(m_target, 0, GetSeasonScoreCategoryCount() - 1));
 }
 
 // --- the milestone screen --------------------------------------------------------------------------
@@ -1077,6 +1063,9 @@ void SeasonScoreScreensCategoryView(kiln::GameObject& root, SeasonScoreCategoryI
             auto& view = root.AddComponent<SeasonCategoryWeeklyLeaguesItem>();
             SeasonScoreScreensViewBar(view, root);
             SeasonScoreScreensViewRows(view, root, 5);
+            // The division's icon at the highlighted row's end, over its percentage.
+            view.m_highlightedIcon = template_boxes::Panel(*view.m_highlightedRow, "Icon", {0.9f, 0.05f, 0.08f, 0.9f},
+                                                           SeasonScoreScreensColours::Max).GetComponent<QuarnImage>();
             return;
         }
         case C::GrandPrix: {
@@ -1109,33 +1098,62 @@ void SeasonScoreScreensCategoryView(kiln::GameObject& root, SeasonScoreCategoryI
     }
 }
 
+// One page of the category popup's scroller, in pixels: every view fills it.
+constexpr kiln::Vector2 kSeasonScoreCategoryPage{900.0f, 760.0f};
+
 void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
+    kiln::Engine& engine = root.GetEngine();
     kiln::GameObject& canvas = SeasonScoreScreensCanvas(root, SeasonScoreScreensColours::Popup, 50);
     auto& popup = root.AddComponent<UIGameSeasonScoreCategoryPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::SeasonScoreCategoryPopup);
-    // One view template per category index, kept hidden; the scroller's items copy them.
+    // One view template per category index, kept hidden; each scroller item copies its own.
     kiln::GameObject& templates = template_boxes::Box(canvas, "CategoryTemplates", {0.0f, 0.0f, 1.0f, 1.0f});
     std::vector<kiln::GameObject*> made;
     for (size_t i = 0; i < kSeasonScoreCategoryNames.size(); ++i) {
         kiln::GameObject& view =
-            template_boxes::Box(templates, std::string("SeasonCategory") + kSeasonScoreCategoryNames[i] + "Item", {0.05f, 0.12f, 0.9f, 0.8f});
+            template_boxes::Box(templates, std::string("SeasonCategory") + kSeasonScoreCategoryNames[i] + "Item", {0.0f, 0.0f, 1.0f, 1.0f});
         template_boxes::LiteralWhiteLabel(view, "Title", {0.0f, 0.92f, 1.0f, 0.08f}).SetText(kSeasonScoreCategoryNames[i]);
         SeasonScoreScreensCategoryView(view, static_cast<SeasonScoreCategoryIndex>(i));
         view.SetActive(false);
         made.push_back(&view);
     }
     templates.SetActive(false);
-    for (int32_t i = 0; i < UIGameSeasonScoreCategoryPopup::GetSeasonScoreCategoryCount(); ++i) {
-        kiln::GameObject& itemObject = template_boxes::Box(canvas, "SeasonScoreCategoryItem" + std::to_string(i), {0.0f, 0.0f, 1.0f, 1.0f});
-        auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();
-        item.m_popup = &popup;
-        item.m_categoryTemplates = made;
-        itemObject.SetActive(false);
-        popup.m_items.push_back(&item);
-    }
-    popup.m_prevButton = &template_boxes::ButtonPanel(canvas, "PrevButton", {0.05f, 0.02f, 0.25f, 0.07f}, SeasonScoreScreensColours::Button);
-    popup.m_nextButton = &template_boxes::ButtonPanel(canvas, "NextButton", {0.70f, 0.02f, 0.25f, 0.07f}, SeasonScoreScreensColours::Button);
+    // A horizontal scroller one page wide, its pivot at the left edge so that the content's
+    // position is the distance scrolled; the pages laid out left to right and clipped to it.
+    kiln::GameObject& viewport = engine.CreateGameObject("CategoryScroller", &canvas);
+    kiln::EnsureRectTransform(viewport).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {-kSeasonScoreCategoryPage.x / 2.0f, 0.0f},
+                                                  kSeasonScoreCategoryPage, {0.0f, 0.5f});
+    viewport.AddComponent<kiln::RectMask2D>();
+    kiln::GameObject& content = engine.CreateGameObject("Content", &viewport);
+    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
+    contentRect.SetLayout({0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
+    auto& layout = content.AddComponent<kiln::HorizontalLayoutGroup>();
+    content.AddComponent<kiln::ContentSizeFitter>().SetHorizontalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
+    layout.SetChildControl(false, false);
+    layout.SetChildForceExpand(false, false);
+    layout.SetSpacing(0);
+    kiln::GameObject& itemObject = engine.CreateGameObject("SeasonScoreCategoryItem", &viewport);
+    kiln::EnsureRectTransform(itemObject).SetSizeDelta(kSeasonScoreCategoryPage);
+    auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();
+    item.m_popup = &popup;
+    item.m_categoryTemplates = made;
+    itemObject.SetActive(false);
+    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(&contentRect);
+    scroll.SetHorizontal(true);
+    scroll.SetVertical(false);
+    kiln::GameObject& scrollerObject = engine.CreateGameObject("Scroller", &viewport);
+    scrollerObject.SetActive(false);
+    auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
+    scroller.m_scrollRect = &scroll;
+    scroller.m_layoutGroup = &layout;
+    scroller.m_templateItem = &itemObject;
+    scroller.m_alignment = ScrollRectAlignment::Horizontal;
+    // A page at a time: a swipe, and the move to the tapped category, rest on a whole page.
+    scroller.m_snapType = QZScrollRect::SnapType::SnapToNearest;
+    scrollerObject.SetActive(true);
+    popup.m_scrollRect = &scroller;
 }
 
 void BuildSeasonScoreMilestoneEntry(kiln::GameObject& parent, UIGameSeasonScoreMilestoneScreen& screen) {

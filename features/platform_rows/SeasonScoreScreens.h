@@ -1,8 +1,8 @@
 #pragma once
 // The season score screens as the program shows them, over the game's season score calculator:
 // the hub (the overall score, the milestone reached and the next with a bar between them, one
-// bar per category) with its category popup (one view per category, paged, opened at the one
-// tapped), the milestone screen (every milestone as an entry, the list scrolled to the one
+// bar per category) with its category popup (a horizontal scroller of one view per category,
+// moved to the one tapped), the milestone screen (every milestone as an entry, the list scrolled to the one
 // reached: animated on the first opening in a run only), and the help popup (four pages, each
 // turned on 0.15 s after the previous one was turned off).
 //
@@ -199,10 +199,14 @@ public:
     void SetupItem() override;
 };
 
-// The weekly leagues view: the highest division reached highlighted while the category has progress.
+// The weekly leagues view: the highest division reached highlighted, with its icon and name,
+// while the category has progress.
 class SeasonCategoryWeeklyLeaguesItem : public SeasonCategoryListItem {
 public:
+    QuarnImage* m_highlightedIcon = nullptr;
+
     void SetupItem() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
 };
 
 // A medal's values per race weekend difficulty (first to fourth), with the medal's name.
@@ -310,31 +314,23 @@ private:
     SeasonCategoryPopupItem* m_item = nullptr;
 };
 
+// The category popup: a horizontal scroller of one page per category; about to open, it spawns
+// the ten items, and two frames later moves to the tapped category.
 class UIGameSeasonScoreCategoryPopup : public QuarnPopupBase<SeasonScoreCategoryPopupData> {
 public:
-    // The scroller's items, one per category index, each showing its category's view.
-    std::vector<SeasonScoreCategoryItem*> m_items;
-    kiln::Button* m_prevButton = nullptr;
-    kiln::Button* m_nextButton = nullptr;
+    QZScrollRect* m_scrollRect = nullptr;
 
-    void Awake() override;
     void Update() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnDataReceived(const std::shared_ptr<SeasonScoreCategoryPopupData>& data) override;
 
     static int32_t GetSeasonScoreCategoryCount() { return k_seasonScoreCategoryCount; }
     const SeasonScoreProgressData& ProgressData() const { return m_progress; }
-    // The view of a category index, null before its item made it.
-    SeasonCategoryPopupItem* ViewAt(int32_t index) const;
-    // The view in view (the scroller's position), -1 before the first.
-    int32_t ShownIndex() const { return m_shown; }
-    void ShowIndex(int32_t index);
 
 private:
     SeasonScoreProgressData m_progress;
     int32_t m_target = -1;
     int32_t m_framesToTarget = -1;
-    int32_t m_shown = -1;
 };
 
 class UIGameSeasonScoreMilestoneRewards {

@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/platform_rows/SeasonScoreScreens.h"
 #include "features/season/SeasonScoreCalculator.h"
@@ -130,6 +131,42 @@ bool SeasonScorePixelNear(const kiln::CaptureImage& image, float x, float y, kil
     return std::abs(at.r - channel(colour.r)) <= 3 && std::abs(at.g - channel(colour.g)) <= 3 && std::abs(at.b - channel(colour.b)) <= 3;
 }
 
+// The category popup's scroller item of a category index, and the view it made.
+const SeasonScoreCategoryItem* SeasonScoreCategoryItemAt(const UIGameSeasonScoreCategoryPopup& popup, SeasonScoreCategoryIndex category) {
+    if (popup.m_scrollRect == nullptr) return nullptr;
+    for (const QZScrollRectItem* item : popup.m_scrollRect->Items()) {
+        if (item != nullptr && item->Index() == static_cast<int32_t>(category)) return dynamic_cast<const SeasonScoreCategoryItem*>(item);
+    }
+    return nullptr;
+}
+template <class View>
+const View* SeasonScoreCategoryView(const UIGameSeasonScoreCategoryPopup& popup, SeasonScoreCategoryIndex category) {
+    const SeasonScoreCategoryItem* item = SeasonScoreCategoryItemAt(popup, category);
+    return item != nullptr ? dynamic_cast<const View*>(item->Item()) : nullptr;
+}
+
+// Where the popup's scroller stands: how far its content is from the category's page (in pages;
+// 0 when that page fills the viewport), and whether it is moving.
+struct SeasonScoreScrollerAt {
+    float pagesFromTarget = -100.0f;
+    bool moving = false;
+    int32_t selected = -2;
+};
+SeasonScoreScrollerAt SeasonScoreScroller(const UIGameSeasonScoreCategoryPopup& popup, SeasonScoreCategoryIndex category) {
+    SeasonScoreScrollerAt at;
+    const SeasonScoreCategoryItem* item = SeasonScoreCategoryItemAt(popup, category);
+    const kiln::ScrollRect* scroll = popup.m_scrollRect != nullptr ? popup.m_scrollRect->KilnScrollRect() : nullptr;
+    if (item == nullptr || scroll == nullptr) return at;
+    const auto* page = item->GetGameObject().GetComponent<kiln::RectTransform>();
+    const auto* viewport = scroll->GetGameObject().GetComponent<kiln::RectTransform>();
+    if (page == nullptr || viewport == nullptr) return at;
+    const float width = viewport->GetWorldCorners()[2].x - viewport->GetWorldCorners()[0].x;
+    at.pagesFromTarget = (page->GetWorldCorners()[0].x - viewport->GetWorldCorners()[0].x) / width;
+    at.moving = std::abs(scroll->GetVelocity().x) > 20.0f;  // the snap's nudges at rest are a few points a second
+    at.selected = popup.m_scrollRect->SelectedIndex();
+    return at;
+}
+
 std::string SeasonScoreText(const QuarnText* label) { return label != nullptr ? label->GetText() : std::string("<none>"); }
 bool SeasonScoreActive(const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); }
 
@@ -150,7 +187,13 @@ struct SeasonScoreRun {
     std::string captureError;
     // The races view after the tap on its bar.
     bool popupOpened = false;
-    int32_t shownAfterOneFrame = -2, shownAfterTwoFrames = -2;
+    SeasonScoreScrollerAt racesAfterOneFrame, racesAfterTwoFrames, racesAtRest;
+    // The popup opened from the wins button, and its weekly leagues view (no progress there,
+    // though the highest division is known).
+    bool winsOpened = false;
+    SeasonScoreScrollerAt winsAfterOneFrame, winsAfterTwoFrames, winsAtRest;
+    std::vector<bool> weeklyRows;
+    bool weeklyHighlighted = true;
     std::string racesAmount, highlightTitle, highlightPercent;
     std::vector<bool> racesRows;
     std::vector<std::string> ladderTitles;
@@ -257,12 +300,15 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         auto* popup = SeasonScorePopup<UIGameSeasonScoreCategoryPopup>(PopupNames::SeasonScoreCategoryPopup);
         run.popupOpened = popup != nullptr;
         if (popup == nullptr) return ClientPlay{};
-        run.shownAfterOneFrame = popup->ShownIndex();
-        frames(2);
-        run.shownAfterTwoFrames = popup->ShownIndex();
+        frames(1);
+        run.racesAfterOneFrame = SeasonScoreScroller(*popup, SeasonScoreCategoryIndex::RaceCount);
+        frames(1);
+        run.racesAfterTwoFrames = SeasonScoreScroller(*popup, SeasonScoreCategoryIndex::RaceCount);
+        boot_rig::RunFor(host, 6.0);
+        run.racesAtRest = SeasonScoreScroller(*popup, SeasonScoreCategoryIndex::RaceCount);
         // Each view is its category's own kind, made by the scroller item of its index.
-        const auto* races = dynamic_cast<const SeasonCategoryRacesItem*>(popup->ViewAt(static_cast<int32_t>(SeasonScoreCategoryIndex::RaceCount)));
-        const auto* drivers = dynamic_cast<const SeasonCategoryDriversItem*>(popup->ViewAt(static_cast<int32_t>(SeasonScoreCategoryIndex::Drivers)));
+        const auto* races = SeasonScoreCategoryView<SeasonCategoryRacesItem>(*popup, SeasonScoreCategoryIndex::RaceCount);
+        const auto* drivers = SeasonScoreCategoryView<SeasonCategoryDriversItem>(*popup, SeasonScoreCategoryIndex::Drivers);
         if (races == nullptr || drivers == nullptr) {
             run.failure = "a category view of the wrong kind or missing";
             return ClientPlay{};
@@ -276,6 +322,27 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         run.driversMax = SeasonScoreText(drivers->m_maxAmountLabel);
         run.driversMaxShown = SeasonScoreActive(drivers->m_maxObject);
         run.driversPercentShown = drivers->m_percentageLabel != nullptr && drivers->m_percentageLabel->GetGameObject().IsActiveSelf();
+        popup->Close();
+        boot_rig::RunFor(host, 0.5);
+
+        // The wins button: the popup moves to the tenth view two frames after opening.
+        if (hub->m_categories[static_cast<size_t>(SeasonScoreCategoryIndex::WinCount)].m_button == nullptr) return ClientPlay{};
+        hub->m_categories[static_cast<size_t>(SeasonScoreCategoryIndex::WinCount)].m_button->onClick.Invoke();
+        boot_rig::RunUntil(host, [] { return SeasonScorePopup<UIGameSeasonScoreCategoryPopup>(PopupNames::SeasonScoreCategoryPopup) != nullptr; },
+                           boot_rig::FrameBudget{2.0});
+        popup = SeasonScorePopup<UIGameSeasonScoreCategoryPopup>(PopupNames::SeasonScoreCategoryPopup);
+        run.winsOpened = popup != nullptr;
+        if (popup == nullptr) return ClientPlay{};
+        frames(1);
+        run.winsAfterOneFrame = SeasonScoreScroller(*popup, SeasonScoreCategoryIndex::WinCount);
+        frames(1);
+        run.winsAfterTwoFrames = SeasonScoreScroller(*popup, SeasonScoreCategoryIndex::WinCount);
+        boot_rig::RunFor(host, 6.0);
+        run.winsAtRest = SeasonScoreScroller(*popup, SeasonScoreCategoryIndex::WinCount);
+        if (const auto* weekly = SeasonScoreCategoryView<SeasonCategoryWeeklyLeaguesItem>(*popup, SeasonScoreCategoryIndex::WeeklyLeagues)) {
+            for (const kiln::GameObject* row : weekly->m_rows) run.weeklyRows.push_back(SeasonScoreActive(row));
+            run.weeklyHighlighted = SeasonScoreActive(weekly->m_highlightedRow);
+        }
         popup->Close();
         boot_rig::RunFor(host, 0.5);
 
@@ -383,8 +450,9 @@ SeasonScoreRun PlaySeasonScoreScreens() {
 // The program with the fixture's five milestones (10 to 80 %) and a progress of 45 %: the hub
 // shows a quarter of the way from the third milestone to the fourth, each category's bar (the
 // drivers' at 100 as its max object), and marks the milestone seen. The races bar opens the
-// category popup, which moves to the races view two frames later: 60 races highlight the step 50
-// in the second row. The milestones button opens the list with the third entry current, the
+// category popup, whose scroller sets off to the races view two frames later and rests on it:
+// 60 races highlight the step 50 in the second row. The wins button opens it again, moving to
+// the tenth view alike; its weekly leagues view highlights no division (no progress there). The milestones button opens the list with the third entry current, the
 // scroll animated from the bottom to 0.6 in 1.2 s with the back button held; back goes to the
 // hub, and the list's second opening jumps to 0.6 at once. The help popup opened at its coins
 // page shows it and the coins table, and closes on next; from the first page two presses within
@@ -408,7 +476,14 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     EXPECT_TRUE(run.hubCapture) << run.captureError;
 
     ASSERT_TRUE(run.popupOpened);
-    EXPECT_EQ(run.shownAfterTwoFrames, static_cast<int32_t>(SeasonScoreCategoryIndex::RaceCount));
+    // Still on the first page a frame after opening, on its way in the second, at rest on the
+    // races page.
+    EXPECT_FALSE(run.racesAfterOneFrame.moving);
+    EXPECT_NEAR(run.racesAfterOneFrame.pagesFromTarget, 8.0f, 0.01f);
+    EXPECT_TRUE(run.racesAfterTwoFrames.moving);
+    EXPECT_FALSE(run.racesAtRest.moving);
+    EXPECT_NEAR(run.racesAtRest.pagesFromTarget, 0.0f, 0.01f);
+    EXPECT_EQ(run.racesAtRest.selected, static_cast<int32_t>(SeasonScoreCategoryIndex::RaceCount));
     EXPECT_EQ(run.racesAmount, "60") << run.failure;
     EXPECT_EQ(run.ladderTitles, (std::vector<std::string>{"1", "10", "50", "100"}));
     EXPECT_EQ(run.racesRows, (std::vector<bool>{true, false, true, true}));
@@ -418,6 +493,15 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     EXPECT_EQ(run.driversMax, "/12");
     EXPECT_TRUE(run.driversMaxShown);
     EXPECT_FALSE(run.driversPercentShown);
+    ASSERT_TRUE(run.winsOpened);
+    EXPECT_FALSE(run.winsAfterOneFrame.moving);
+    EXPECT_NEAR(run.winsAfterOneFrame.pagesFromTarget, 9.0f, 0.01f);
+    EXPECT_TRUE(run.winsAfterTwoFrames.moving);
+    EXPECT_FALSE(run.winsAtRest.moving);
+    EXPECT_NEAR(run.winsAtRest.pagesFromTarget, 0.0f, 0.01f);
+    EXPECT_EQ(run.winsAtRest.selected, static_cast<int32_t>(SeasonScoreCategoryIndex::WinCount));
+    EXPECT_EQ(run.weeklyRows, std::vector<bool>(5, true));
+    EXPECT_FALSE(run.weeklyHighlighted);
 
     ASSERT_TRUE(run.milestonesShown);
     EXPECT_EQ(run.states, (std::vector<MilestoneEntryState>{MilestoneEntryState::Old, MilestoneEntryState::Old, MilestoneEntryState::Current,

@@ -1,21 +1,31 @@
 // The season score category popup's views: the list views' highlighted row, the series view's
-// rows, and the scroller items that make each category's view once and set it up with the
-// popup's progress.
+// rows, the weekly leagues view's division, the numbers in the views, and the popup's scroller:
+// its items make each category's view once and set it up with the popup's progress, and it
+// moves to the tapped category two frames after opening.
 
 #include "features/platform_rows/SeasonScoreScreens.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Sprite.h"
+#include "foundation/divisions/DivisionPrizeData.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pitlune {
@@ -132,6 +142,7 @@ TEST(SeasonCategoryViews, SeriesRowsShowTheirCompletionRoundedHalvesToEvenAndARo
         {1, 0.25f, "0.20%"},
         {1, 0.75f, "0.80%"},
         {2, 100.0f, "100.00%"},
+        {3, 0.125f, "0.13%"},  // kept to three, written with two: the half goes up
     };
     SeasonCategoryHighestSeriesItemEntry& entry = *entries[0];
     for (const Case& c : cases) {
@@ -141,42 +152,139 @@ TEST(SeasonCategoryViews, SeriesRowsShowTheirCompletionRoundedHalvesToEvenAndARo
     }
 }
 
-// A popup with one scroller item per category and view templates for the first two indices:
-// the drivers view and the races view.
+// The weekly leagues view names and shows the highest division reached while the category has
+// progress, and highlights nothing without progress even with a division known; the series
+// view's highlighted percentage is written with two decimals, a half rounded up.
+TEST(SeasonCategoryViews, TheWeeklyLeaguesViewShowsTheDivisionsIconAndNameAndTheHighlightedPercentagesRoundHalvesUp) {
+    kiln::testing::TestWorld world;
+    Palette palette;
+    for (int d = 0; d <= static_cast<int>(Division::Legend); ++d) palette.DivisionSprites.push_back(std::make_shared<kiln::Sprite>());
+    WidgetServices services;
+    services.palette = [&palette] { return &palette; };
+    WidgetServices::Install(services);
+
+    kiln::GameObject& root = world.GetEngine().CreateGameObject("WeeklyLeagues");
+    kiln::EnsureRectTransform(root);
+    auto& view = root.AddComponent<SeasonCategoryWeeklyLeaguesItem>();
+    AddBar(view, root);
+    AddRows(view, root, 6);
+    view.m_highlightedIcon = template_boxes::Panel(*view.m_highlightedRow, "Icon", {0.9f, 0.0f, 0.1f, 1.0f}, kRowColour).GetComponent<QuarnImage>();
+    struct Case {
+        float progress;
+        int32_t division;
+        int32_t row;  // -1: none highlighted
+    };
+    for (const Case c : {Case{37.5f, 3, 2}, Case{100.0f, 5, 0}, Case{0.0f, 3, -1}, Case{12.0f, 0, 5}}) {
+        view.ProgressData.WeeklyLeagueProgress = c.progress;
+        view.ProgressData.HighestDivisionReached = c.division;
+        view.ProgressData.MaxLeagueDivisions = 5;
+        view.SetupItem();
+        std::vector<bool> rows(6, true);
+        if (c.row >= 0) rows[static_cast<size_t>(c.row)] = false;
+        EXPECT_EQ(RowsShown(view), rows) << c.progress << " " << c.division;
+        EXPECT_EQ(Shown(view.m_highlightedRow), c.row >= 0) << c.progress << " " << c.division;
+        if (c.row < 0) continue;
+        EXPECT_EQ(view.m_highlightedIcon->GetSprite(), palette.DivisionSprites[static_cast<size_t>(c.division)]) << c.division;
+        EXPECT_EQ(view.m_highlightedTitle->GetText(), DivisionExtensions::LocalizedName(static_cast<Division>(c.division))) << c.division;
+    }
+    WidgetServices::Install({});
+
+    kiln::GameObject& seriesRoot = world.GetEngine().CreateGameObject("Series");
+    kiln::EnsureRectTransform(seriesRoot);
+    seriesRoot.SetActive(false);
+    auto& series = seriesRoot.AddComponent<SeasonCategoryHighestSeriesItem>();
+    AddBar(series, seriesRoot);
+    AddRows(series, seriesRoot, 6);
+    series.ProgressData.CurrentSeries = 2;
+    series.ProgressData.MaxSeries = 5;
+    for (const auto& [score, shown] : {std::pair{0.125f, "0.13%"}, std::pair{33.335f, "33.34%"}, std::pair{7.0f, "7.00%"}}) {
+        series.ProgressData.SeriesScore = score;
+        series.SetupItem();
+        EXPECT_EQ(RowsShown(series), (std::vector<bool>{true, true, true, false, true, true})) << score;
+        EXPECT_EQ(series.m_highlightedPercentage->GetText(), shown) << score;
+    }
+}
+
+// A popup whose horizontal scroller shows pages of 500 × 300, its pivot at the left edge so
+// that the content's position is the distance scrolled. The view templates: the drivers view at
+// index 0, the races view at 1, and plain drivers views for the rest of the ten.
 struct CategoryPopupRig {
+    static constexpr float kPage = 500.0f;
+
     kiln::testing::TestWorld world;
     kiln::GameObject* root = nullptr;
     UIGameSeasonScoreCategoryPopup* popup = nullptr;
+    kiln::RectTransform* content = nullptr;
+    std::vector<kiln::GameObject*> templates;
 
     CategoryPopupRig() {
-        root = &world.GetEngine().CreateGameObject("Popup");
+        kiln::Engine& engine = world.GetEngine();
+        root = &engine.CreateGameObject("Popup");
         kiln::EnsureRectTransform(*root);
-        root->SetActive(false);  // the popup is driven by hand, never woken
+        root->AddComponent<kiln::Canvas>();
         popup = &root->AddComponent<UIGameSeasonScoreCategoryPopup>();
-        kiln::GameObject& templates = template_boxes::Box(*root, "Templates", {0.0f, 0.0f, 1.0f, 1.0f});
-        kiln::GameObject& drivers = template_boxes::Box(templates, "Drivers", {0.0f, 0.0f, 1.0f, 1.0f});
-        auto& driversView = drivers.AddComponent<SeasonCategoryDriversItem>();
-        AddBar(driversView, drivers);
-        driversView.m_amountLabel = &template_boxes::LiteralWhiteLabel(drivers, "Amount", {0.0f, 0.7f, 0.5f, 0.1f});
-        driversView.m_maxAmountLabel = &template_boxes::LiteralWhiteLabel(drivers, "MaxAmount", {0.5f, 0.7f, 0.5f, 0.1f});
-        drivers.SetActive(false);
-        kiln::GameObject& races = template_boxes::Box(templates, "Races", {0.0f, 0.0f, 1.0f, 1.0f});
-        auto& racesView = races.AddComponent<SeasonCategoryRacesItem>();
-        AddBar(racesView, races);
-        AddRows(racesView, races, 4);
-        races.SetActive(false);
+        kiln::GameObject& templateBox = template_boxes::Box(*root, "Templates", {0.0f, 0.0f, 1.0f, 1.0f});
         for (int32_t i = 0; i < UIGameSeasonScoreCategoryPopup::GetSeasonScoreCategoryCount(); ++i) {
-            kiln::GameObject& itemObject = template_boxes::Box(*root, "Item" + std::to_string(i), {0.0f, 0.0f, 1.0f, 1.0f});
-            auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();
-            item.m_popup = popup;
-            item.m_categoryTemplates = {&drivers, &races};
-            popup->m_items.push_back(&item);
+            kiln::GameObject& view = template_boxes::Box(templateBox, "View" + std::to_string(i), {0.0f, 0.0f, 1.0f, 1.0f});
+            if (i == 1) {
+                auto& races = view.AddComponent<SeasonCategoryRacesItem>();
+                AddBar(races, view);
+                AddRows(races, view, 4);
+            } else {
+                auto& drivers = view.AddComponent<SeasonCategoryDriversItem>();
+                AddBar(drivers, view);
+                drivers.m_amountLabel = &template_boxes::LiteralWhiteLabel(view, "Amount", {0.0f, 0.7f, 0.5f, 0.1f});
+                drivers.m_maxAmountLabel = &template_boxes::LiteralWhiteLabel(view, "MaxAmount", {0.5f, 0.7f, 0.5f, 0.1f});
+            }
+            view.SetActive(false);
+            templates.push_back(&view);
         }
+        kiln::GameObject& viewport = engine.CreateGameObject("Viewport", root);
+        kiln::EnsureRectTransform(viewport).SetLayout({0, 0}, {0, 0}, {0, 0}, {kPage, 300.0f}, {0, 0});
+        kiln::GameObject& contentObject = engine.CreateGameObject("Content", &viewport);
+        content = &kiln::EnsureRectTransform(contentObject);
+        content->SetLayout({0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
+        auto& layout = contentObject.AddComponent<kiln::HorizontalLayoutGroup>();
+        contentObject.AddComponent<kiln::ContentSizeFitter>().SetHorizontalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
+        layout.SetChildControl(false, false);
+        layout.SetChildForceExpand(false, false);
+        kiln::GameObject& itemObject = engine.CreateGameObject("ItemTemplate", root);
+        kiln::EnsureRectTransform(itemObject).SetSizeDelta({kPage, 300.0f});
+        auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();
+        item.m_popup = popup;
+        item.m_categoryTemplates = templates;
+        auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
+        scroll.SetContent(content);
+        scroll.SetHorizontal(true);
+        scroll.SetVertical(false);
+        kiln::GameObject& scrollerObject = engine.CreateGameObject("Scroller", &viewport);
+        scrollerObject.SetActive(false);
+        auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
+        scroller.m_scrollRect = &scroll;
+        scroller.m_layoutGroup = &layout;
+        scroller.m_templateItem = &itemObject;
+        scroller.m_alignment = ScrollRectAlignment::Horizontal;
+        scroller.m_snapType = QZScrollRect::SnapType::SnapToNearest;
+        scrollerObject.SetActive(true);
+        popup->m_scrollRect = &scroller;
     }
 
     void Open(const SeasonScoreProgressData& progress, int32_t index) {
         popup->OnDataReceived(std::make_shared<SeasonScoreCategoryPopupData>(progress, index));
     }
+    // The scroller's item of a category index, and the view it made.
+    SeasonScoreCategoryItem* ItemAt(int32_t index) const {
+        for (QZScrollRectItem* item : popup->m_scrollRect->Items()) {
+            if (item != nullptr && item->Index() == index) return dynamic_cast<SeasonScoreCategoryItem*>(item);
+        }
+        return nullptr;
+    }
+    SeasonCategoryPopupItem* ViewAt(int32_t index) const {
+        const SeasonScoreCategoryItem* item = ItemAt(index);
+        return item != nullptr ? item->Item() : nullptr;
+    }
+    // How far the pages have scrolled, in pages.
+    float PagesScrolled() const { return -content->GetTransform().GetLocalPosition().x / kPage; }
 };
 
 TEST(SeasonCategoryViews, EachScrollerItemMakesItsCategorysViewOnceAndSetsItUpWithThePopupsProgress) {
@@ -185,22 +293,31 @@ TEST(SeasonCategoryViews, EachScrollerItemMakesItsCategorysViewOnceAndSetsItUpWi
     progress.OwnedDrivers = 5;
     progress.MaxDrivers = 12;
     progress.OwnedDriverProgress = 41.5f;
-    rig.Open(progress, 0);
+    rig.Open(progress, -1);
 
-    auto* drivers = dynamic_cast<SeasonCategoryDriversItem*>(rig.popup->ViewAt(0));
+    // The scroller spawned one item per category, each holding its own category's view.
+    ASSERT_EQ(rig.popup->m_scrollRect->Items().size(), 10u);
+    EXPECT_EQ(rig.popup->m_scrollRect->NumItemsInScroller(), 10);
+    auto* drivers = dynamic_cast<SeasonCategoryDriversItem*>(rig.ViewAt(0));
     ASSERT_NE(drivers, nullptr);
-    EXPECT_NE(dynamic_cast<SeasonCategoryRacesItem*>(rig.popup->ViewAt(1)), nullptr);
-    // The view lives under its item, shown; an index without a template has no view.
-    EXPECT_EQ(drivers->GetGameObject().GetTransform().GetParent(), &rig.popup->m_items[0]->GetGameObject().GetTransform());
-    EXPECT_TRUE(Shown(&drivers->GetGameObject()));
-    EXPECT_TRUE(rig.popup->m_items[0]->SetIndex(0));
-    EXPECT_FALSE(rig.popup->m_items[2]->SetIndex(2));
-    EXPECT_EQ(rig.popup->ViewAt(2), nullptr);
-    EXPECT_EQ(rig.popup->m_items[2]->GetGameObject().GetTransform().GetChildCount(), 0u);
-    // The first view is the one in view.
-    EXPECT_EQ(rig.popup->ShownIndex(), 0);
-    EXPECT_TRUE(Shown(&rig.popup->m_items[0]->GetGameObject()));
-    EXPECT_FALSE(Shown(&rig.popup->m_items[1]->GetGameObject()));
+    EXPECT_NE(dynamic_cast<SeasonCategoryRacesItem*>(rig.ViewAt(1)), nullptr);
+    for (int32_t i = 0; i < 10; ++i) {
+        const SeasonScoreCategoryItem* item = rig.ItemAt(i);
+        ASSERT_NE(item, nullptr) << i;
+        ASSERT_NE(item->View(), nullptr) << i;
+        EXPECT_EQ(item->View()->GetTransform().GetParent(), &item->GetGameObject().GetTransform()) << i;
+        EXPECT_TRUE(Shown(item->View())) << i;
+        EXPECT_EQ(item->View()->GetName().substr(0, 4), "View") << i;
+    }
+    EXPECT_EQ(rig.ItemAt(1)->View()->GetComponent<SeasonCategoryRacesItem>(), rig.ViewAt(1));
+    // An item whose index has no template makes no view.
+    kiln::GameObject& loneObject = rig.world.GetEngine().CreateGameObject("Lone");
+    auto& lone = loneObject.AddComponent<SeasonScoreCategoryItem>();
+    lone.m_popup = rig.popup;
+    lone.m_categoryTemplates = {rig.templates[0], rig.templates[1]};
+    EXPECT_FALSE(lone.SetIndex(2));
+    EXPECT_EQ(lone.View(), nullptr);
+    EXPECT_EQ(loneObject.GetTransform().GetChildCount(), 0u);
 
     EXPECT_EQ(drivers->ProgressData.OwnedDrivers, 5);
     EXPECT_EQ(drivers->m_amountLabel->GetText(), "5");
@@ -210,16 +327,48 @@ TEST(SeasonCategoryViews, EachScrollerItemMakesItsCategorysViewOnceAndSetsItUpWi
     EXPECT_EQ(drivers->m_percentageLabel->GetText(), SeasonScoreCalculator::GetPercentFromFloatProgress(41.5f));
     EXPECT_FLOAT_EQ(drivers->m_fill->GetFillAmount(), 0.415f);
 
-    // Opened again with every driver owned: the same view, set up anew.
+    // Opened without a category: the scroller stays on the first page.
+    rig.world.RunFrames(30, 60.0);
+    EXPECT_EQ(rig.popup->m_scrollRect->SelectedIndex(), 0);
+    EXPECT_NEAR(rig.PagesScrolled(), 0.0f, 0.001f);
+
+    // Opened again with every driver owned: the same items and views, set up anew.
     progress.OwnedDrivers = 12;
     progress.OwnedDriverProgress = 100.0f;
-    rig.Open(progress, 0);
-    EXPECT_EQ(rig.popup->ViewAt(0), drivers);
-    EXPECT_EQ(rig.popup->m_items[0]->GetGameObject().GetTransform().GetChildCount(), 1u);
+    rig.Open(progress, -1);
+    EXPECT_EQ(rig.popup->m_scrollRect->Items().size(), 10u);
+    EXPECT_EQ(rig.ViewAt(0), drivers);
+    EXPECT_EQ(rig.ItemAt(0)->GetGameObject().GetTransform().GetChildCount(), 1u);
     EXPECT_EQ(drivers->m_amountLabel->GetText(), "12");
     EXPECT_TRUE(Shown(drivers->m_maxObject));
     EXPECT_FALSE(Shown(&drivers->m_percentageLabel->GetGameObject()));
     EXPECT_FLOAT_EQ(drivers->m_fill->GetFillAmount(), 1.0f);
+}
+
+// Opened at a category, the scroller stays on the first page for a frame, sets off towards the
+// category in the second and comes to rest on its page (the snap to the nearest page steers the
+// last of the way). Each opening starts from the first page, wherever the last one ended; an
+// index beyond the last is taken as the last.
+TEST(SeasonCategoryViews, ThePopupScrollsToTheTappedCategoryTwoFramesAfterOpening) {
+    CategoryPopupRig rig;
+    kiln::ScrollRect& scroll = *rig.popup->m_scrollRect->KilnScrollRect();
+    struct Case {
+        int32_t opened;
+        int32_t page;
+    };
+    for (const Case c : {Case{9, 9}, Case{1, 1}, Case{12, 9}, Case{-1, 0}}) {
+        rig.Open(SeasonScoreProgressData{}, c.opened);
+        rig.world.RunFrame(60.0);
+        EXPECT_NEAR(rig.PagesScrolled(), 0.0f, 0.001f) << c.opened;
+        EXPECT_LT(std::abs(scroll.GetVelocity().x), 5.0f) << c.opened;
+        rig.world.RunFrame(60.0);
+        if (c.page > 0) {
+            EXPECT_LT(scroll.GetVelocity().x, -100.0f) << c.opened;  // on its way
+        }
+        rig.world.RunFrames(600, 60.0);
+        EXPECT_NEAR(rig.PagesScrolled(), static_cast<float>(c.page), 0.01f) << c.opened;
+        EXPECT_EQ(rig.popup->m_scrollRect->SelectedIndex(), c.page) << c.opened;
+    }
 }
 
 }  // namespace
