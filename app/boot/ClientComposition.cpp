@@ -578,6 +578,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     if (parties.analytics != nullptr) setup.analyticsCollector = parties.analytics->Collector();
     setup.currentLanguage = [texts] { return texts->CurrentLanguage(); };
     if (parties.deviceClock) setup.utcNow = parties.deviceClock;
+    if (!options.deviceCulture.empty()) setup.deviceCulture = [culture = options.deviceCulture] { return culture; };
     GameRowFactories& f = setup.factories;
     f.RegisterFound<1, QuarnScreenManager>();
     f.RegisterFound<2, LoginRow>();

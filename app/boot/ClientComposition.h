@@ -46,6 +46,9 @@ struct ClientOptions {
     std::string dataFolder;  // empty: a new temporary folder, removed at the end
     double stepTimeoutSeconds = 30.0;
     std::string language = "en";
+    // The device's culture name (numbers written in its form, e.g. "de-DE" with a decimal comma);
+    // empty: this machine's locale.
+    std::string deviceCulture;
     bool acceptTerms = true;
     double framesPerSecond = 30.0;
     // On the virtual clock: the least real time a frame with an HTTP transfer in flight lasts,

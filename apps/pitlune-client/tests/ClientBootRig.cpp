@@ -37,6 +37,8 @@ ProgramOptions BootOptions(const std::filesystem::path& data) {
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
+    // Numbers in the texts the tests read are written as en-US does, whatever this machine's locale.
+    options.client.deviceCulture = "en-US";
     return options;
 }
 

@@ -4,28 +4,6 @@
 
 namespace pitlune {
 
-SeriesCells SeriesCells::Build(const std::vector<bool>& showInList, const std::vector<Announced>& announced,
-                               bool comingSoonSeries, bool grandSlamEnabled) {
-    SeriesCells cells;
-    for (size_t i = 0; i < showInList.size(); ++i) {
-        if (showInList[i]) cells.m_cells.push_back({static_cast<int32_t>(i), false, {}});
-    }
-    if (comingSoonSeries && grandSlamEnabled) {
-        for (const auto& a : announced) cells.m_cells.push_back({a.index, true, a.date});
-    }
-    return cells;
-}
-
-std::optional<int32_t> SeriesCells::ItemOfSeries(int32_t seriesIndex) const {
-    std::optional<int32_t> last;
-    for (size_t i = 0; i < m_cells.size(); ++i) {
-        if (m_cells[i].announced) continue;
-        if (m_cells[i].index >= seriesIndex) return static_cast<int32_t>(i);
-        last = static_cast<int32_t>(i);
-    }
-    return last;
-}
-
 SeriesSelectOutcome SelectSeries(const SeriesSelectFacts& facts) {
     if (!facts.canStartMatchmaking) return SeriesSelectOutcome::TooQuick;
     if (facts.crateSlotsFree == 0) return SeriesSelectOutcome::CrateSlotsFull;

@@ -1,41 +1,13 @@
 #pragma once
-// The series select screen: its cells (listed series by full-list index, then announced
-// series), the item position of a series (so a series left out of the list shifts nothing), the
-// gates before matchmaking in their order, the unlock sequence of a newly reached series on the
-// frame, and the pit pass trophies a series panel shows.
+// The series select screen's rules: the snap target, the gates before matchmaking in their
+// order, the unlock sequence of a newly reached series on the frame, and the pit pass trophies a
+// series panel shows. The screen's scroller cells are built with it (SeriesSelectCells.h).
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace pitlune {
-
-struct SeriesCell {
-    int32_t index = 0;        // full-list index of a series, or the announced series' index
-    bool announced = false;
-    std::string arrivalDate;  // announced series only
-};
-
-class SeriesCells {
-public:
-    struct Announced {
-        int32_t index = 0;
-        std::string date;
-    };
-    // One cell per series shown in the list (showInList[i] for full-list index i), then the
-    // announced series when the grand slam is enabled.
-    static SeriesCells Build(const std::vector<bool>& showInList, const std::vector<Announced>& announced,
-                             bool comingSoonSeries, bool grandSlamEnabled);
-    const std::vector<SeriesCell>& Cells() const { return m_cells; }
-    // The item position of a full-list series index; an unlisted series maps to the next listed
-    // one after it (or the last listed), none without listed series.
-    std::optional<int32_t> ItemOfSeries(int32_t seriesIndex) const;
-
-private:
-    std::vector<SeriesCell> m_cells;
-};
 
 // Where the screen snaps on showing: the new series' panel while one waits, else the highest reached.
 inline int32_t SeriesSnapTarget(int32_t newSeriesUnlocked, int32_t highestSeriesReached) {

@@ -117,20 +117,11 @@ TEST(SeasonScreenRules, TemperaturesRoundHalfToEvenBeforeConversion) {
     EXPECT_TRUE(StrongStatsVisible(false, 0, 1));
 }
 
-TEST(SeriesSelect, UnlistedSeriesShiftNothing) {
-    // Series 2 is not listed: series 3 and 4 sit at items 2 and 3.
-    const auto cells = SeriesCells::Build({true, true, false, true, true}, {{9, "2027-05-01"}}, true, true);
-    ASSERT_EQ(cells.Cells().size(), 5u);
-    EXPECT_EQ(cells.Cells()[2].index, 3);
-    EXPECT_TRUE(cells.Cells()[4].announced);
-    EXPECT_EQ(cells.ItemOfSeries(4), 3);
-    EXPECT_EQ(cells.ItemOfSeries(3), 2);
-    EXPECT_EQ(cells.ItemOfSeries(2), 2);
-    EXPECT_EQ(cells.ItemOfSeries(7), 3);
-    EXPECT_EQ(SeriesCells::Build({true}, {{9, "d"}}, true, false).Cells().size(), 1u);
-    EXPECT_FALSE(SeriesCells::Build({}, {}, false, false).ItemOfSeries(0).has_value());
+TEST(SeriesSelect, TheSnapWaitsForTheNewSeriesWhichStaysLocked) {
     EXPECT_EQ(SeriesSnapTarget(4, 3), 0);
+    EXPECT_EQ(SeriesSnapTarget(0, 3), 3);
     EXPECT_EQ(SeriesPanelHighest(4, 4), 3);
+    EXPECT_EQ(SeriesPanelHighest(0, 4), 4);
 }
 
 TEST(SeriesSelect, GatesInOrder) {
