@@ -41,7 +41,10 @@ struct LiveRaceOptions {
 
 class LiveRaceInit {
 public:
-    static constexpr const char* k_ownedBoostGuid = "0b3c1c2e-5c8e-4d0e-9a7a-1f2b3c4d5e6f";
+    // The boost each team owns (three uses): the design data's all-round boost, so a phone whose
+    // content carries the design boosts knows it, the bot rival's (which the bot equips) too.
+    // The race carries it without modifiers.
+    static constexpr const char* k_ownedBoostGuid = "14390ccc-9c46-5117-90ec-87130fc5ffb6";
     static constexpr const char* k_matchId = "5a0e8a5e-1b7e-4c8b-9d1e-2f3a4b5c6d7e";
 
     // `designFolder` is the design data root (ending in '/'); it is read once per folder.

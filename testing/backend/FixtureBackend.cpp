@@ -343,6 +343,11 @@ void FixtureBackend::SetStoreEntries(nlohmann::ordered_json entries) {
     m_game.storeEntries = std::move(entries);
 }
 
+nlohmann::ordered_json FixtureBackend::StoreEntries() const {
+    std::lock_guard lock(m_mutex);
+    return m_game.storeEntries;
+}
+
 void FixtureBackend::SetOffers(nlohmann::ordered_json offers) {
     std::lock_guard lock(m_mutex);
     m_game.offers = std::move(offers);

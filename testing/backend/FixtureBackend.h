@@ -136,6 +136,8 @@ public:
     void SetStaleRoundupCalls(int count);
     // The store's entries (StoreItemDTO objects) and the offers claimable with currency.
     void SetStoreEntries(nlohmann::ordered_json entries);
+    // The entries the store answers with now (a copy), for a caller that adds to them.
+    nlohmann::ordered_json StoreEntries() const;
     void SetOffers(nlohmann::ordered_json offers);
     // The race server named in matchmaking replies (null host: the backend's own).
     void SetRaceServer(nlohmann::json host, std::optional<int> port);

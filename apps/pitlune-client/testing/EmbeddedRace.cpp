@@ -28,7 +28,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -136,9 +138,13 @@ public:
     }
 
     // The race server's host passes each team one boost into its race (LiveRaceInit's
-    // k_ownedBoostGuid); the sample content names its boosts by ids that are no GUIDs, which a
-    // race refuses. The fixture's content gains that boost as a card and the player's deck holds
-    // it in place of the sample's boosts, so the booted game's cards can equip it in qualifying.
+    // k_ownedBoostGuid, a design data boost; a bot rival equips it). The sample content names
+    // its boosts by ids that are no GUIDs, which a race refuses, and the sample store sells no
+    // boost, without which the game's cards list none. So the fixture's content gains that boost
+    // as a card (the design record's name and icon; no stat tiers, as the host's record carries
+    // no modifiers, so the phone predicts what the server races), the store sells it, and the
+    // player's deck holds it in place of the sample's boosts: the booted game's cards can equip
+    // it in qualifying and know the rival's.
     void GiveTheRaceHostsBoost() {
         using pitlune::testing::FixtureBackend;
         const std::string guid = pitlune::testing::LiveRaceInit::k_ownedBoostGuid;
@@ -152,11 +158,25 @@ public:
             }
         if (!boost.is_object()) return;
         boost["id"] = guid;
+        for (auto& [key, value] : boost.items())
+            if (key.size() > 4 && key.compare(key.size() - 4, 4, "Tier") == 0) value = 0;
+        if (const auto design = DesignBoost(guid)) {
+            boost["name"] = design->value("Namelocalisationkey", std::string());
+            boost["icon"] = design->value("Icon", std::string());
+        }
+        const nlohmann::ordered_json name = boost["name"];
         content["boosts"].push_back(std::move(boost));
         pitlune::testing::ScriptedReply reply;
         reply.body = content.dump();
         // The booted game reads the content once per boot; a few spare replies cover a retry.
         m_fixture.ScriptTimes("api/content/latest_v2", 4, reply);
+        // The store's own entries and the boost, sold for cash (StoreItemDTO's keys in order).
+        nlohmann::ordered_json entries = m_fixture.StoreEntries();
+        entries.push_back(nlohmann::ordered_json{{"softCurrencyPrice", 0}, {"hardCurrencyPrice", 20}, {"iapID", nullptr},
+                                                 {"id", "entry-race-host-boost"}, {"displayName", name},
+                                                 {"displayIcon", nullptr}, {"type", 3}, {"itemId", guid}, {"amount", 1},
+                                                 {"maxAmount", 5}, {"numberPurchased", 0}});
+        m_fixture.SetStoreEntries(std::move(entries));
         const auto deckText = FixtureBackend::TopLevelText(FixtureBackend::SampleReply("sync_heavy_player.json"), "deck");
         nlohmann::ordered_json deck = nlohmann::ordered_json::parse(deckText.value_or("{}"), nullptr, false);
         if (!deck.is_object()) return;
@@ -167,6 +187,16 @@ public:
         deck["boosts"] = nlohmann::ordered_json::array();
         deck["boosts"].push_back(std::move(owned));
         m_fixture.SetSyncSection("deck", deck.dump());
+    }
+
+    // The design data's boost record of that GUID, none when it has none.
+    static std::optional<nlohmann::ordered_json> DesignBoost(const std::string& guid) {
+        std::ifstream file(k_design + "Boosts/Boosts.json");
+        const nlohmann::ordered_json boosts = nlohmann::ordered_json::parse(file, nullptr, false);
+        if (!boosts.is_object() || !boosts.contains("Data") || !boosts["Data"].is_array()) return std::nullopt;
+        for (const auto& record : boosts["Data"])
+            if (record.is_object() && record.value("Guid", std::string()) == guid) return record;
+        return std::nullopt;
     }
 
     // The local race host: a local duel on the circuit; the player and the rival race the design

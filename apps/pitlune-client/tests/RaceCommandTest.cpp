@@ -294,8 +294,10 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
 }
 
 // On the booted game the qualifying screen's driver panels show each driver's card, and the
-// first panel's boost button opens the boost popup over the game's cards; its equip tap resolves
-// (an equipped boost must be carried by the server race's car, or the run exits 1).
+// first panel's boost button opens the boost popup over the game's cards. The popup lists the
+// boost the player's deck holds (the fixture's store sells it, without which the cards list
+// none); its equip tap sends CmdSetBoost once and the server race's car carries that boost (the
+// run exits 1 otherwise). The rival's boost, which the server reports, is one the cards know.
 TEST(RaceCommandTest, TheBootedGamesDriverPanelsShowTheCardsAndOpenTheBoostPopup) {
     RaceProgramOptions options;
     options.boot = true;
@@ -309,19 +311,25 @@ TEST(RaceCommandTest, TheBootedGamesDriverPanelsShowTheCardsAndOpenTheBoostPopup
     EXPECT_EQ(run.Lines("popup: EquipBoostPopup closed").size(), 1u) << run.out;
     const auto popup = run.Lines("command: boost popup driver 0: ");
     ASSERT_EQ(popup.size(), 1u) << run.out;
-    EXPECT_TRUE(std::regex_match(popup[0], std::regex(R"(command: boost popup driver 0: \d+ owned boosts listed)"))) << popup[0];
-    for (const auto& equip : run.Lines("command: CmdSetBoost driver 0 ")) {
-        std::smatch guid;
-        ASSERT_TRUE(std::regex_search(equip, guid, std::regex(R"(^command: CmdSetBoost driver 0 ([0-9a-fA-F-]{36}) \(highest nonce \d+\)$)")))
-            << equip;
-        EXPECT_EQ(run.Lines("server: driver 0 boost " + guid[1].str()).size(), 1u) << run.out;
-    }
+    EXPECT_TRUE(std::regex_match(popup[0], std::regex(R"(command: boost popup driver 0: [1-9]\d* owned boosts listed)"))) << popup[0];
+    const auto equips = run.Lines("command: CmdSetBoost driver 0 ");
+    ASSERT_EQ(equips.size(), 1u) << run.out;
+    std::smatch guid;
+    ASSERT_TRUE(std::regex_search(equips[0], guid, std::regex(R"(^command: CmdSetBoost driver 0 ([0-9a-fA-F-]{36}) \(highest nonce \d+\)$)")))
+        << equips[0];
+    EXPECT_EQ(run.Lines("server: driver 0 boost " + guid[1].str()).size(), 1u) << run.out;
     EXPECT_TRUE(run.Lines("command: CmdSetBoost driver 1").empty()) << run.out;
-    // Both panels name their driver with the card's level and rarity (the booted game's cards);
-    // the result rows showed the qualified cars.
+    EXPECT_TRUE(run.Lines("server: driver 1 boost").empty()) << run.out;
+    // Neither the equip nor the server's report of the rival's boost names a boost the cards
+    // cannot find or whose stats they cannot read.
+    for (const char* fault : {"Failed to find boost with GUID", "not a known boost", "is not a valid boost tier"})
+        EXPECT_EQ(run.out.find(fault), std::string::npos) << fault << "\n" << run.out;
+    EXPECT_FALSE(run.Lines("log: [MatchMakingManager] UpdateOpponentBoosts").empty()) << "the server reports the rival's boost";
+    // Both panels name their driver with the card's level and rarity (the booted game's cards),
+    // the first with its boost on; the result rows showed the qualified cars.
     const auto panels = run.Lines("qualifying panels: ");
     ASSERT_EQ(panels.size(), 1u) << run.out;
-    EXPECT_TRUE(std::regex_match(panels[0], std::regex(R"(qualifying panels: driver0 \S.* level \d+ rarity (shown|legendary) .* boost \S.*; )"
+    EXPECT_TRUE(std::regex_match(panels[0], std::regex(R"(qualifying panels: driver0 \S.* level \d+ rarity (shown|legendary) .* boost (?!none)\S.*; )"
                                                        R"(driver1 \S.* level \d+ rarity (shown|legendary) .* boost none tyres.*; result rows shown [1-4])")))
         << panels[0];
 }
