@@ -114,6 +114,21 @@ FakeServer::Services Services() {
         CardManager* cards = Cards();
         return cards != nullptr ? cards->GetCarStats(loadout) : CarStats{};
     };
+    // The player's owned boosts, in the cards' order, as the race's boost records: a boost
+    // equipped in qualifying is one the local race knows.
+    services.playerBoosts = [] {
+        std::vector<std::shared_ptr<BoostRaceData>> boosts;
+        CardManager* cards = Cards();
+        if (cards == nullptr) return boosts;
+        for (const std::shared_ptr<BoostCard>& card : cards->GetOwnedBoostsInOrder()) {
+            if (!card) continue;
+            std::shared_ptr<BoostRaceData> boost = cards->GetBoostModifiersData(card->GUID);
+            if (!boost) continue;
+            boost->Owned = cards->GetNumOwnedBoosts(card->GUID);
+            boosts.push_back(std::move(boost));
+        }
+        return boosts;
+    };
     services.consumeBoosts = [](const std::string& guid, int32_t used) {
         if (CardManager* cards = Cards()) cards->ConsumeBoosts(guid, used);
     };

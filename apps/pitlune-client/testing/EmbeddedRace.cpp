@@ -374,7 +374,16 @@ public:
     }
 
     std::optional<std::string> ServerBoost(int32_t driver) override {
-        if (m_local || m_host.RaceCount() == 0) return std::nullopt;
+        if (m_local) {
+            // The local race host's race: the player's team is team 0 there too.
+            const auto& race = m_local->Race();
+            if (!race || !race->Cars) return std::nullopt;
+            for (const auto& car : *race->Cars)
+                if (car && car->TeamIndex() == 0 && car->DriverIndex() == driver && !car->IsSafetyCar())
+                    return car->Boost() ? car->Boost()->Guid : std::string();
+            return std::nullopt;
+        }
+        if (m_host.RaceCount() == 0) return std::nullopt;
         const auto& boost = m_host.Race(0).Car(0, driver).Boost();
         return boost ? boost->Guid : std::string();
     }

@@ -343,9 +343,11 @@ TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
 }
 
 // Booted, a local duel plays on the game's own local race host (`Game.FakeServer`), which the
-// run reads for the server's side of each command.
+// run reads for the server's side of each command; the boost equipped in qualifying is one of
+// the player's boosts the local race was made with, so its car carries it.
 TEST(RaceCommandTest, AWholeDuelAgainstTheBootedGamesLocalRaceHost) {
-    const auto file = ScriptWithoutDrs("local");
+    const auto file = ScriptWithoutDrs("local", "QualifyingScreen QualifyingScreen/Driver0/Boost\n"
+                                                "QualifyingScreen QualifyingScreen/BoostPopup/EquipFirst\n");
     RaceProgramOptions options;
     options.boot = true;
     options.local = true;
@@ -355,6 +357,11 @@ TEST(RaceCommandTest, AWholeDuelAgainstTheBootedGamesLocalRaceHost) {
     ExpectWholeDuel(run, true);
     EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
     EXPECT_TRUE(run.Lines("request: POST api/game/matchmake").empty()) << "a local match asks no backend";
+    const auto sent = run.Lines("command: CmdSetBoost driver 0 ");
+    ASSERT_EQ(sent.size(), 1u) << run.out;
+    const auto carried = run.Lines("server: driver 0 boost ");
+    ASSERT_EQ(carried.size(), 1u) << run.out;
+    EXPECT_NE(sent[0].find(carried[0].substr(std::string("server: driver 0 boost ").size())), std::string::npos) << run.out;
 }
 
 TEST(RaceCommandTest, ARefusedSearchEndsWithExitOneNamingTheMatchmakingScreen) {
