@@ -407,19 +407,7 @@ QZScrollRect& BuildProfileStatsList(kiln::GameObject& canvas, kiln::GameObject& 
     item.m_nameLabel = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(row, "Name", {0.02f, 0.0f, 0.6f, 1.0f}));
     item.m_valueLabel = kiln::Ref<QuarnText>(&template_boxes::LiteralWhiteLabel(row, "Value", {0.62f, 0.0f, 0.36f, 1.0f}));
     row.SetActive(false);
-    auto& scroll = block.AddComponent<kiln::ScrollRect>();
-    scroll.SetContent(&contentRect);
-    scroll.SetHorizontal(false);
-    scroll.SetVertical(true);
-    kiln::GameObject& listObject = engine.CreateGameObject("StatsList", &block);
-    listObject.SetActive(false);
-    auto& list = listObject.AddComponent<QZScrollRect>();
-    list.m_scrollRect = &scroll;
-    list.m_layoutGroup = &layout;
-    list.m_templateItem = &row;
-    list.m_alignment = ScrollRectAlignment::Vertical;
-    listObject.SetActive(true);
-    return list;
+    return AddTemplateScroller(block, contentRect, layout, row, ScrollRectAlignment::Vertical, "StatsList");
 }
 
 void BuildProfilePopup(kiln::GameObject& root) {

@@ -311,19 +311,7 @@ UIRaceChallengesPanel& BuildRaceChallengesPanel(kiln::GameObject& parent, kiln::
     if (item.m_completionTick != nullptr) item.m_completionTick->GetGameObject().SetActive(false);
     row.SetActive(false);
 
-    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
-    scroll.SetContent(&contentRect);
-    scroll.SetHorizontal(false);
-    scroll.SetVertical(true);
-    kiln::GameObject& scrollerObject = engine.CreateGameObject("Scroller", &viewport);
-    scrollerObject.SetActive(false);
-    auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
-    scroller.m_scrollRect = &scroll;
-    scroller.m_layoutGroup = &layout;
-    scroller.m_templateItem = &row;
-    scroller.m_alignment = ScrollRectAlignment::Vertical;
-    scrollerObject.SetActive(true);
-    panel.m_raceChallengesScrollRect = &scroller;
+    panel.m_raceChallengesScrollRect = &AddTemplateScroller(viewport, contentRect, layout, row, ScrollRectAlignment::Vertical);
     return panel;
 }
 

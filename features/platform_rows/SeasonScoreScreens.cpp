@@ -1139,21 +1139,9 @@ void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
     item.m_popup = &popup;
     item.m_categoryTemplates = made;
     itemObject.SetActive(false);
-    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
-    scroll.SetContent(&contentRect);
-    scroll.SetHorizontal(true);
-    scroll.SetVertical(false);
-    kiln::GameObject& scrollerObject = engine.CreateGameObject("Scroller", &viewport);
-    scrollerObject.SetActive(false);
-    auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
-    scroller.m_scrollRect = &scroll;
-    scroller.m_layoutGroup = &layout;
-    scroller.m_templateItem = &itemObject;
-    scroller.m_alignment = ScrollRectAlignment::Horizontal;
     // A page at a time: a swipe, and the move to the tapped category, rest on a whole page.
-    scroller.m_snapType = QZScrollRect::SnapType::SnapToNearest;
-    scrollerObject.SetActive(true);
-    popup.m_scrollRect = &scroller;
+    popup.m_scrollRect = &AddTemplateScroller(viewport, contentRect, layout, itemObject, ScrollRectAlignment::Horizontal, "Scroller",
+                                              QZScrollRect::SnapType::SnapToNearest);
 }
 
 void BuildSeasonScoreMilestoneEntry(kiln::GameObject& parent, UIGameSeasonScoreMilestoneScreen& screen) {
@@ -1232,19 +1220,7 @@ UISeasonScoreHelpCoinsPage& BuildSeasonScoreHelpCoinsPage(kiln::GameObject& body
     item.m_coinsLabel = &template_boxes::LiteralWhiteLabel(itemObject, "Coins", {0.0f, 0.0f, 0.5f, 1.0f});
     item.m_pointsLabel = &template_boxes::LiteralWhiteLabel(itemObject, "Points", {0.5f, 0.0f, 0.5f, 1.0f});
     itemObject.SetActive(false);
-    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
-    scroll.SetContent(&contentRect);
-    scroll.SetHorizontal(false);
-    scroll.SetVertical(true);
-    kiln::GameObject& scrollerObject = engine.CreateGameObject("Scroller", &viewport);
-    scrollerObject.SetActive(false);
-    auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
-    scroller.m_scrollRect = &scroll;
-    scroller.m_layoutGroup = &layout;
-    scroller.m_templateItem = &itemObject;
-    scroller.m_alignment = ScrollRectAlignment::Vertical;
-    scrollerObject.SetActive(true);
-    page.m_scrollRect = &scroller;
+    page.m_scrollRect = &AddTemplateScroller(viewport, contentRect, layout, itemObject, ScrollRectAlignment::Vertical);
     return page;
 }
 

@@ -1658,19 +1658,7 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
     kiln::GameObject& panelTemplates = engine.CreateGameObject("PanelTemplates", &root);
     panelTemplates.SetActive(false);
     kiln::GameObject& itemTemplate = BuildSeriesSelectItem(canvas, panelTemplates, screen);
-    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
-    scroll.SetContent(&contentRect);
-    scroll.SetHorizontal(true);
-    scroll.SetVertical(false);
-    kiln::GameObject& scrollerObject = engine.CreateGameObject("SeriesScroller", &viewport);
-    scrollerObject.SetActive(false);
-    auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
-    scroller.m_scrollRect = &scroll;
-    scroller.m_layoutGroup = &layout;
-    scroller.m_templateItem = &itemTemplate;
-    scroller.m_alignment = ScrollRectAlignment::Horizontal;
-    scrollerObject.SetActive(true);
-    screen.m_scrollRect = &scroller;
+    screen.m_scrollRect = &AddTemplateScroller(viewport, contentRect, layout, itemTemplate, ScrollRectAlignment::Horizontal, "SeriesScroller");
     screen.m_scrollerRectTransform = &kiln::EnsureRectTransform(viewport);
 
     screen.m_backButton = &template_boxes::ButtonPanel(canvas, "BackButton", {0.02f, 0.9f, 0.14f, 0.07f}, SeriesSelectColours::Button);

@@ -382,4 +382,23 @@ void QZScrollRectPageIndicatorGroup::SetIndexSelected(int index) {
     }
 }
 
+QZScrollRect& AddTemplateScroller(kiln::GameObject& viewport, kiln::RectTransform& content,
+                                  kiln::HorizontalOrVerticalLayoutGroup& layout, kiln::GameObject& itemTemplate,
+                                  ScrollRectAlignment alignment, const char* name, QZScrollRect::SnapType snap) {
+    auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
+    scroll.SetContent(&content);
+    scroll.SetHorizontal(alignment == ScrollRectAlignment::Horizontal);
+    scroll.SetVertical(alignment == ScrollRectAlignment::Vertical);
+    kiln::GameObject& scrollerObject = viewport.GetEngine().CreateGameObject(name, &viewport);
+    scrollerObject.SetActive(false);
+    auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
+    scroller.m_scrollRect = &scroll;
+    scroller.m_layoutGroup = &layout;
+    scroller.m_templateItem = &itemTemplate;
+    scroller.m_alignment = alignment;
+    scroller.m_snapType = snap;
+    scrollerObject.SetActive(true);
+    return scroller;
+}
+
 }  // namespace pitlune

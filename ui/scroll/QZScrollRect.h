@@ -169,4 +169,12 @@ private:
     std::vector<kiln::Ref<QZScrollRectPageIndicator>> m_spawnedIndicators;
 };
 
+// The scroller of a code-built template: the engine's scroll view on `viewport`, moving
+// `content` along `alignment` only, and on a new child `name` of the viewport the QZScrollRect
+// that spawns copies of `itemTemplate` into `layout`. The child wakes with every field set.
+QZScrollRect& AddTemplateScroller(kiln::GameObject& viewport, kiln::RectTransform& content,
+                                  kiln::HorizontalOrVerticalLayoutGroup& layout, kiln::GameObject& itemTemplate,
+                                  ScrollRectAlignment alignment, const char* name = "Scroller",
+                                  QZScrollRect::SnapType snap = QZScrollRect::SnapType::NoSnapping);
+
 }  // namespace pitlune

@@ -253,20 +253,8 @@ struct CategoryPopupRig {
         auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();
         item.m_popup = popup;
         item.m_categoryTemplates = templates;
-        auto& scroll = viewport.AddComponent<kiln::ScrollRect>();
-        scroll.SetContent(content);
-        scroll.SetHorizontal(true);
-        scroll.SetVertical(false);
-        kiln::GameObject& scrollerObject = engine.CreateGameObject("Scroller", &viewport);
-        scrollerObject.SetActive(false);
-        auto& scroller = scrollerObject.AddComponent<QZScrollRect>();
-        scroller.m_scrollRect = &scroll;
-        scroller.m_layoutGroup = &layout;
-        scroller.m_templateItem = &itemObject;
-        scroller.m_alignment = ScrollRectAlignment::Horizontal;
-        scroller.m_snapType = QZScrollRect::SnapType::SnapToNearest;
-        scrollerObject.SetActive(true);
-        popup->m_scrollRect = &scroller;
+        popup->m_scrollRect = &AddTemplateScroller(viewport, *content, layout, itemObject, ScrollRectAlignment::Horizontal, "Scroller",
+                                                   QZScrollRect::SnapType::SnapToNearest);
     }
 
     void Open(const SeasonScoreProgressData& progress, int32_t index) {
