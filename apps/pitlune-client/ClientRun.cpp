@@ -357,6 +357,9 @@ pitlune::FeatureRowSettings ProgramRowSettings() {
     settings.seasonAsset = season;
     settings.commentary = commentary;
     settings.platformStore = true;
+    settings.storeItemName = [](const pitlune::store::StoreItem& item) {
+        return pitlune::GameItemName(item, dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()));
+    };
     return settings;
 }
 

@@ -2617,21 +2617,6 @@ std::shared_ptr<pitlune::OfferReceipt> HopClaimOf(const store::OfferReceipt& rec
     return claim;
 }
 
-// What opened the mini store when an offer's price in `currency` was not covered: the offer as
-// the store events name it (its type, game item name, amount and id), that price, and its name
-// key and analytics category as the trigger's offer.
-store::MiniStoreTriggerInfo HopMiniStoreTriggerOf(const store::Offer& offer, store::QZCurrencyType currency) {
-    store::MiniStoreTriggerInfo trigger;
-    trigger.itemType = "Offer";
-    trigger.itemName = GameItemName(offer, dynamic_cast<CardManager*>(Game::CardManager()));
-    trigger.itemAmount = offer.Amount;
-    trigger.itemId = offer.Id;
-    trigger.currencyAmount = offer.GetCurrencyPrice(currency);
-    trigger.currency = currency;
-    trigger.offerInfo = store::MiniStoreTriggerOfferInfo{offer.NameKey, offer.OfferAnalyticsCategory};
-    return trigger;
-}
-
 // The offers' own purchase flow, one offer at a time beside the store's: the offers' balance
 // check and season confirmation (`Cards` for an offer with a driver or car part while the score
 // hub is open), the loading popup and purchase sound, with the claim sent as the backend's offer
@@ -2683,9 +2668,10 @@ private:
 
     store::StorePurchaseServices Services() {
         store::StorePurchaseServices s = rows::StorePurchasesOfGame();
-        // The mini store opens for the offer being bought, named as what opened it.
+        // The mini store opens for the offer being bought (the flow names it as what opened it),
+        // and this purchase ends there.
         s.openMiniStore = [this, open = std::move(s.openMiniStore)](const store::MiniStoreTriggerInfo& shortOf) {
-            if (open) open(m_receipt && m_receipt->Offer ? HopMiniStoreTriggerOf(*m_receipt->Offer, shortOf.currency) : shortOf);
+            if (open) open(shortOf);
             NotStarted();
         };
         s.showPurchasingUnavailable = [this, show = std::move(s.showPurchasingUnavailable)] {

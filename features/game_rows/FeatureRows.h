@@ -26,6 +26,7 @@ struct CommentaryContent;
 
 namespace pitlune {
 
+namespace store { class StoreItem; }
 class IRequestHandler;
 class SeasonRefreshHandler;
 
@@ -83,6 +84,9 @@ struct FeatureRowSettings {
     // program). Row 4 Commentary is made with them; without them it stays empty, the races play
     // no line, and the automatic pit stop, which waits for the low-tyre advice, never comes.
     std::shared_ptr<const QZSimulation::CommentaryContent> commentary;
+    // A store entry's game item name (a card's by the card manager), which the mini store opened
+    // by a purchase short of its price carries; empty: the entry's display name.
+    std::function<std::string(const store::StoreItem&)> storeItemName;
 };
 void SetFeatureRowSettings(FeatureRowSettings settings);
 

@@ -3,6 +3,7 @@
 #include "app/boot/BootSetup.h"
 #include "app/game/GameNoticePopups.h"
 #include "backend/api/BackendAPI.h"
+#include "features/game_rows/RowGroups.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/PreSeasonConfirmRow.h"
 #include "features/game_rows/RowsFrame.h"
@@ -86,6 +87,7 @@ store::StorePurchaseServices StorePurchasesOfGame() {
         }
         return std::nullopt;
     };
+    s.gameItemName = Settings().storeItemName;
     s.openMiniStore = [balance = s.balance](const store::MiniStoreTriggerInfo& trigger) {
         store::UIMiniStorePopupBaseData data;
         data.triggerInfo = trigger;

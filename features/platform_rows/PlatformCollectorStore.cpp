@@ -44,13 +44,8 @@ const char* ComponentTypeName(ComponentCard::CarpartType type) {
 
 // The store item types' member names, as the dashboards group purchases; the five power-ups
 // are one "PowerUp" kind.
-std::string ItemTypeName(int32_t type) {
-    static const char* const names[] = {"None",   "SoftCurrency", "HardCurrency", "Boost",       "Driver",
-                                        "CarPart", "Crate",       "Offer",        "PremiumSpin", "PitPass"};
-    if (type >= 10 && type <= 14) return "PowerUp";
-    if (type >= 0 && type < static_cast<int32_t>(std::size(names))) return names[type];
-    return std::to_string(type);
-}
+// The store events name the five power-up types as one.
+std::string ItemTypeName(int32_t type) { return type >= 10 && type <= 14 ? std::string("PowerUp") : store::StoreItemTypeName(type); }
 
 std::string PowerUpItemName(int32_t type) {
     static const char* const names[] = {"DoubleCoinsPowerUp", "DoubleTrophiesPowerUp", "DoubleFlagsPowerUp",

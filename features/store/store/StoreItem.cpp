@@ -4,8 +4,19 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace pitlune::store {
+
+std::string StoreItemTypeName(int32_t type) {
+    static const char* const names[] = {"None",          "SoftCurrency",          "HardCurrency",       "Boost",
+                                        "Driver",        "CarPart",               "Crate",              "Offer",
+                                        "PremiumSpin",   "PitPass",               "DoubleCoinsPowerUp", "DoubleTrophiesPowerUp",
+                                        "DoubleFlagsPowerUp", "DoubleReputationPowerUp", "CrateTimeReductionPowerUp"};
+    if (type >= 0 && type < static_cast<int32_t>(std::size(names))) return names[type];
+    return std::to_string(type);
+}
 
 const char* CurrencyName(QZCurrencyType currency) {
     switch (currency) {

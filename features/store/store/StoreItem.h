@@ -28,6 +28,10 @@ inline constexpr int32_t None = 0, SoftCurrency = 1, HardCurrency = 2, Boost = 3
                          CrateTimeReductionPowerUp = 14;
 }
 
+// The name of a store entry type as the server numbers it ("SoftCurrency", "DoubleCoinsPowerUp", ...;
+// the number itself for a type the table does not know).
+std::string StoreItemTypeName(int32_t type);
+
 class StoreItem : public pitlune::StoreItem {
 public:
     StoreItem() = default;

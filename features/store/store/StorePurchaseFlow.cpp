@@ -1,6 +1,7 @@
 #include "features/store/store/StorePurchaseFlow.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace pitlune::store {
 
@@ -27,9 +28,19 @@ bool StorePurchaseFlow::CoversPrice(const StoreItem& item, QZCurrencyType curren
     const std::optional<int64_t> held = m_services.balance ? m_services.balance(currency) : std::nullopt;
     if (held && *held >= price) return true;
     if (m_services.openMiniStore) {
+        // The entry as the mini store and its analytics name it, with the price it fell short of
+        // (the mini store offers the difference from the balance).
         MiniStoreTriggerInfo trigger;
+        trigger.itemType = StoreItemTypeName(item.TypeValue());
+        trigger.itemName = m_services.gameItemName ? m_services.gameItemName(item) : item.DisplayName;
+        trigger.itemAmount = item.Amount;
         trigger.itemId = item.Id;
+        trigger.currencyAmount = price;
         trigger.currency = currency;
+        if (typeid(item) == typeid(Offer)) {
+            const auto& offer = static_cast<const Offer&>(item);
+            trigger.offerInfo = MiniStoreTriggerOfferInfo{offer.NameKey, offer.OfferAnalyticsCategory};
+        }
         m_services.openMiniStore(trigger);
     }
     return false;

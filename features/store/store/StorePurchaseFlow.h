@@ -24,6 +24,8 @@ struct StorePurchaseServices {
     std::function<std::optional<int64_t>(QZCurrencyType)> balance;
     // Opens the mini store for a purchase the balance does not cover.
     std::function<void(const MiniStoreTriggerInfo&)> openMiniStore;
+    // An entry's game item name, which the mini store's trigger carries; empty: its display name.
+    std::function<std::string(const StoreItem&)> gameItemName;
     // The season's score hub is open; the highest announced season year; the years the coins and
     // cards confirmations were last shown (the save's).
     std::function<bool()> scoreHubOpen;

@@ -22,6 +22,7 @@ struct FlowRig {
         };
         s.openMiniStore = [this](const MiniStoreTriggerInfo& info) {
             seen.push_back("mini store " + info.itemId + " " + CurrencyName(info.currency));
+            trigger = info;
         };
         s.scoreHubOpen = [this] { return scoreHubOpen; };
         s.highestAnnouncedSeasonYear = [] { return 2027; };
@@ -61,6 +62,7 @@ struct FlowRig {
     bool scoreHubOpen = false, realMoneyOn = true, gameCurrencyOn = true;
     int32_t coinsShown = 2027, cardsShown = 2027;
     std::vector<std::string> seen;
+    std::optional<MiniStoreTriggerInfo> trigger;  // the last mini store's
     std::function<void()> pending, confirmYes, confirmNo, answerOk, answerFail;
     std::unique_ptr<StorePurchaseFlow> flow;
 };
@@ -233,6 +235,51 @@ TEST(StorePurchaseFlow, AnOffersPurchaseChecksCoinsFirstAndAsksTheCardsConfirmat
     rig.confirmNo();
     EXPECT_EQ(rig.seen, (Lines{"season popup 2", "failure"}));
     EXPECT_FALSE(rig.flow->IsRunning());
+}
+
+// The mini store opened by a purchase short of its price is told what was being bought and its
+// price, from which it works out the missing amount; an offer also names itself. Without the
+// game's naming hook an entry goes by its display name.
+TEST(StorePurchaseFlow, TheMiniStoreIsToldTheEntryAndThePriceItFellShortOf) {
+    auto card = Entry("card-dear", StoreItemType::CarPart, 1200, 0);
+    card->DisplayName = "Front wing";
+    card->Amount = 2;
+    auto offer = OfferOf("o-dear", {RewardData::Type::Driver}, 0, 80);
+    offer->NameKey = "OFFER_DEAR";
+    offer->OfferAnalyticsCategory = "Daily";
+    offer->Amount = 1;
+
+    FlowRig plain;
+    plain.Buy(card);
+    ASSERT_TRUE(plain.trigger.has_value());
+    EXPECT_EQ(plain.trigger->itemType, "CarPart");
+    EXPECT_EQ(plain.trigger->itemName, "Front wing");
+    EXPECT_EQ(plain.trigger->itemAmount, 2);
+    EXPECT_EQ(plain.trigger->itemId, "card-dear");
+    EXPECT_EQ(plain.trigger->currencyAmount, 1200) << "the price, not the difference: the mini store takes the balance off";
+    EXPECT_EQ(plain.trigger->currency, QZCurrencyType::SoftCurrency);
+    EXPECT_FALSE(plain.trigger->offerInfo.has_value());
+
+    FlowRig named;
+    named.flow = std::make_unique<StorePurchaseFlow>([&] {
+        StorePurchaseServices s;
+        s.balance = [](QZCurrencyType) -> std::optional<int64_t> { return 20; };
+        s.openMiniStore = [&named](const MiniStoreTriggerInfo& info) { named.trigger = info; };
+        s.gameItemName = [](const StoreItem& item) { return "Game_" + item.Id; };
+        return s;
+    }());
+    named.flow->Purchase(card, false, std::nullopt, {}, {});
+    ASSERT_TRUE(named.trigger.has_value());
+    EXPECT_EQ(named.trigger->itemName, "Game_card-dear");
+    named.trigger.reset();
+    named.flow->PurchaseOffer(offer, {}, {});
+    ASSERT_TRUE(named.trigger.has_value());
+    EXPECT_EQ(named.trigger->itemType, "Offer");
+    EXPECT_EQ(named.trigger->currencyAmount, 80);
+    EXPECT_EQ(named.trigger->currency, QZCurrencyType::HardCurrency);
+    ASSERT_TRUE(named.trigger->offerInfo.has_value());
+    EXPECT_EQ(named.trigger->offerInfo->offerName, "OFFER_DEAR");
+    EXPECT_EQ(named.trigger->offerInfo->offerType, "Daily");
 }
 
 TEST(StorePurchaseFlow, AKindOfPurchaseSwitchedOffShowsTheUnavailablePopupAndNothingElse) {
