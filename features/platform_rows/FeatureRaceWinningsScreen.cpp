@@ -280,11 +280,17 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
             ? race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)])
             : nullptr;
     if (m_challengesPanel != nullptr && tier != nullptr) {
-        std::vector<ClientRaceChallenge> shown;
-        for (const ClientRaceChallenge& challenge : *tier->RaceChallenges)
-            if (!challenge.IsRewardClaimed) shown.push_back(challenge);
-        std::stable_partition(shown.begin(), shown.end(), [](const ClientRaceChallenge& c) { return c.IsCompleted(); });
+        // The challenges still open take the progress this race reached (the race's controller).
+        const auto* clientRace = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+        const auto* inRace = clientRace != nullptr ? dynamic_cast<const rows::FeatureRaceInRace*>(clientRace->FeatureRace()) : nullptr;
+        std::function<int32_t(int32_t)> duringRace;
+        if (inRace != nullptr && inRace->Controller().IsActive()) {
+            duringRace = [inRace](int32_t index) { return inRace->Controller().GetRaceChallengeProgressDuringRace(index); };
+        }
+        std::vector<ClientRaceChallenge> shown = FeatureRaceWinningsChallenges(*tier->RaceChallenges, duringRace);
         m_showing.challengeRows = static_cast<int32_t>(shown.size());
+        m_showing.challengeProgress.clear();
+        for (const ClientRaceChallenge& challenge : shown) m_showing.challengeProgress.emplace_back(challenge.Index, challenge.Progress);
         m_challengesPanel->Init(std::move(shown), tier->Type, false);
     }
     if (race == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {

@@ -62,6 +62,7 @@ struct FeatureRaceWinningsShowing {
     // The error popup shown (its texts' stem), empty without one.
     std::string errorPopup;
     int32_t challengeRows = 0;          // the challenge list's rows (claimed ones left out)
+    std::vector<std::pair<int32_t, int32_t>> challengeProgress;  // each row's challenge index and progress, as listed
     bool challengeAnimationEnded = false;
     bool buttonsShown = false;          // the buttons' fade-in has ended
     // The drawn widgets: each driver slot's card name and place (empty for a hidden slot), the

@@ -43,6 +43,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -599,6 +600,15 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_EQ(winnings.afterRewards->crates, std::optional<int32_t>(1));
     // The tier's challenge row is hidden when the rewards arrive, fades in, and the buttons follow.
     EXPECT_GE(winnings.afterRewards->challengeRows, 1);
+    // Each row stands where the race left it: the open ones at the race's own progress, not the
+    // tier's from before the race (the server listed none).
+    ASSERT_EQ(winnings.afterRewards->challengeProgress.size(), static_cast<size_t>(winnings.afterRewards->challengeRows));
+    ASSERT_EQ(seen.simProgressAtFinish.size(), PanelsRunChallenges().size());
+    for (const auto& [index, progress] : winnings.afterRewards->challengeProgress) {
+        ASSERT_TRUE(index >= 0 && static_cast<size_t>(index) < PanelsRunChallenges().size()) << index;
+        const int32_t amount = PanelsRunChallenges()[static_cast<size_t>(index)].amount;
+        EXPECT_EQ(progress, std::min(seen.simProgressAtFinish[static_cast<size_t>(index)], amount)) << "challenge " << index;
+    }
     EXPECT_FALSE(winnings.afterRewards->buttonsShown);
     ASSERT_EQ(winnings.rowAlphasAtRewards.size(), static_cast<size_t>(winnings.afterRewards->challengeRows));
     for (float alpha : winnings.rowAlphasAtRewards) EXPECT_LT(alpha, 1.0f);
