@@ -4,6 +4,7 @@
 
 #include "features/platform_rows/SprintRaceEventScreen.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/race_events/sprint/SprintRaceViewModels.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/race_events/ui/SprintRewardsPopupFlow.h"
@@ -233,6 +235,19 @@ void UISprintRaceRewardsPopup::OnClaimRewardsPressed() {
         QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(model));
     };
     hooks.logError = [](const std::string& line) { QZLogUtil::LogError(k_logSectionName, line); };
+    hooks.reportBucketEnd = [model = HasData() ? Data()->model : nullptr](const SprintRacePendingPrizeModel& prize) {
+        Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+        if (collector == nullptr) return;
+        std::vector<Quarn::Analytics::SprintParticipantFacts> participants;
+        const bool listed = model != nullptr && model->ParticipantModels() != nullptr;
+        if (listed) {
+            for (const auto& participant : *model->ParticipantModels()) {
+                if (participant != nullptr) participants.push_back({participant->QuarnId().ToString(), participant->Points()});
+            }
+        }
+        const Quarn::Analytics::SprintPrizeFacts facts{prize.UserId().ToString(), prize.FinalScore(), prize.LeaderboardPosition()};
+        collector->SprintEventBucketEnd(listed ? &participants : nullptr, facts);
+    };
     slot->flow = std::make_unique<SprintRewardsPopupFlow>(std::move(hooks));
     slot->flow->OnClaimRewardsPressed(HasData() ? Data()->prize : nullptr);
 }
