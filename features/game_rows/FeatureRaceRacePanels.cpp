@@ -42,6 +42,11 @@ void FeatureRaceFinishedRoute() {
     if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
     QuarnScreenManager::GoToScreen(ScreenNames::RaceFinishedTransitionScreen);
 }
+FeatureRaceRacePanels::ChallengeText& ChallengeTextHeld() {
+    static FeatureRaceRacePanels::ChallengeText text;
+    return text;
+}
+
 ShownRacePanels& ShownRacePanelsHeld() {
     static ShownRacePanels shown;
     return shown;
@@ -232,6 +237,8 @@ FeatureRaceRacePanels::FeatureRaceRacePanels(QZSimulation::ClientRace& race, std
         std::vector<EventValue>{MultiplayerEventCode::FeatureRacesInit, MultiplayerEventCode::FeatureRacesChallengesUpdate});
 }
 
+void FeatureRaceRacePanels::SetChallengeText(ChallengeText text) { ChallengeTextHeld() = std::move(text); }
+
 bool FeatureRaceRacePanels::IsFeatureRace(const QZSimulation::ClientRace& race) {
     const auto* inRace = dynamic_cast<const FeatureRaceInRace*>(race.FeatureRace());
     return inRace != nullptr && inRace->Controller().IsActive();
@@ -247,9 +254,13 @@ void FeatureRaceRacePanels::InitChallenges() {
         for (size_t i = 0; i < listed.size() && i < sims.size(); ++i) {
             if (listed[i].IsCompleted() || !sims[i]) continue;
             open.push_back(sims[i]->GetClone());
-            texts.push_back([amount = sims[i]->Amount()](int32_t progress) {
-                return std::to_string(progress) + "/" + std::to_string(amount);
-            });
+            if (const ChallengeText& text = ChallengeTextHeld()) {
+                texts.push_back([text, challenge = listed[i]](int32_t progress) { return text(challenge, progress); });
+            } else {
+                texts.push_back([amount = sims[i]->Amount()](int32_t progress) {
+                    return std::to_string(progress) + "/" + std::to_string(amount);
+                });
+            }
         }
     }
     m_challenges.Init(std::move(open), std::move(texts));

@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace kiln { class GameObject; }
-namespace pitlune { class QuarnAnimatedUI; class QuarnText; }
+namespace pitlune { class ClientRaceChallenge; class QuarnAnimatedUI; class QuarnText; }
 
 namespace pitlune::rows {
 
@@ -109,6 +109,10 @@ public:
     // The race's controller must be an active feature race (see `IsFeatureRace`).
     explicit FeatureRaceRacePanels(QZSimulation::ClientRace& race, std::function<void(const std::string&)> logError = {});
     static bool IsFeatureRace(const QZSimulation::ClientRace& race);
+    // A challenge's text at a progress, as the screens outside the race write it; the program
+    // sets it once (unset: "progress/amount").
+    using ChallengeText = std::function<std::string(const ClientRaceChallenge& challenge, int32_t progress)>;
+    static void SetChallengeText(ChallengeText text);
 
     // One frame of the race screen (game seconds).
     void Update(float deltaTime);

@@ -9,6 +9,7 @@
 #include "engine/Task.h"
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/FeatureRaceInRace.h"
+#include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "engine/Engine.h"
@@ -464,6 +465,9 @@ void BuildFeatureRaceWinningsWidgets(kiln::GameObject& canvas, UIGameFeatureRace
 }  // namespace
 
 void UseFeatureRaceWinningsScreen() {
+    // The in-race challenge rows write their challenges as the details panel and these winnings do.
+    rows::FeatureRaceRacePanels::SetChallengeText(
+        [](const ClientRaceChallenge& challenge, int32_t progress) { return FeatureRaceChallengeText(challenge, progress); });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceFinishedTransitionScreen, [](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
         root.AddComponent<kiln::CanvasGroup>();

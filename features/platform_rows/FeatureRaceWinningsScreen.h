@@ -160,7 +160,8 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// Installs the screen's template, and the race-finished transition's, in the program's scene.
+// Installs the screen's template, and the race-finished transition's, in the program's scene;
+// the in-race challenge rows take the screens' challenge texts from then on.
 void UseFeatureRaceWinningsScreen();
 
 }  // namespace pitlune

@@ -182,6 +182,8 @@ struct PanelsRunSeen {
     int32_t challengeUpdates = 0;
     std::vector<int32_t> simProgressAtFinish;      // the race's simulation challenges by index
     std::vector<std::string> challengeRowsAtFinish;  // "index description tick complete"
+    // The screens' text of each open challenge at the race's progress at the finish, by row.
+    std::vector<std::string> challengeTextsAtFinish;
     bool panelsGoneAfterEnd = false;
     int32_t carsInRace = 0;
 };
@@ -295,7 +297,14 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
     ASSERT_NE(inRace, nullptr);
     for (const auto& challenge : dynamic_cast<const ClientFeatureRaceEnabled&>(inRace->Controller()).SimRaceChallenges())
         seen.simProgressAtFinish.push_back(challenge ? challenge->Progress() : -1);
-    for (const auto& row : panels->Challenges().Rows()) seen.challengeRowsAtFinish.push_back(RowText(row, true));
+    for (const auto& row : panels->Challenges().Rows()) {
+        seen.challengeRowsAtFinish.push_back(RowText(row, true));
+        const auto index = static_cast<size_t>(row.challenge->Index());
+        const auto& listed = inRace->Controller().RaceChallenges();
+        seen.challengeTextsAtFinish.push_back(index < listed.size() && index < seen.simProgressAtFinish.size()
+                                                  ? FeatureRaceChallengeText(listed[index], seen.simProgressAtFinish[index])
+                                                  : std::string("no challenge"));
+    }
     if (afterFinish) {
         afterFinish();
         seen.played = true;
@@ -342,11 +351,14 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     ASSERT_EQ(seen.simProgressAtFinish.size(), 4u);
     ASSERT_EQ(seen.challengeRowsAtFinish.size(), 3u);
     EXPECT_GT(seen.challengeUpdates, 0);
+    // The rows write their challenges as the screens outside the race do, at the race's progress.
+    ASSERT_EQ(seen.challengeTextsAtFinish.size(), 3u);
+    for (const std::string& text : seen.challengeTextsAtFinish) EXPECT_FALSE(text.empty());
     EXPECT_EQ(seen.challengeRowsAtFinish[0],
-              "1 30 " + std::to_string(seen.simProgressAtFinish[1]) + "/30 " + (seen.simProgressAtFinish[1] >= 30 ? "11" : "00"));
-    EXPECT_EQ(seen.challengeRowsAtFinish[1], "2 1 1/1 11");
+              "1 30 " + seen.challengeTextsAtFinish[0] + " " + (seen.simProgressAtFinish[1] >= 30 ? "11" : "00"));
+    EXPECT_EQ(seen.challengeRowsAtFinish[1], "2 1 " + seen.challengeTextsAtFinish[1] + " 11");
     EXPECT_EQ(seen.challengeRowsAtFinish[2],
-              "3 1 " + std::to_string(seen.simProgressAtFinish[3]) + "/1 " + (seen.simProgressAtFinish[3] >= 1 ? "11" : "00"));
+              "3 1 " + seen.challengeTextsAtFinish[2] + " " + (seen.simProgressAtFinish[3] >= 1 ? "11" : "00"));
 
     // The window through the race, for both drivers: every look agrees with the standings.
     ASSERT_GE(seen.looks.size(), 6u) << "too short a race to look at";
