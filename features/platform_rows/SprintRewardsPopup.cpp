@@ -24,6 +24,8 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <utility>
 
@@ -120,6 +122,8 @@ void UISprintRaceRewardsPopup::RemapReferences(const kiln::ReferenceRemap& remap
     QuarnPopupBase::RemapReferences(remap);
     remap(m_claimButton);
     remap(m_crateImage);
+    remap(m_amountLabel);
+    remap(m_messageLabel);
 }
 
 void UISprintRaceRewardsPopup::OnDataReceived(const std::shared_ptr<SprintRewardsPopupData>& data) {
@@ -146,6 +150,8 @@ void UISprintRaceRewardsPopup::OnDataReceived(const std::shared_ptr<SprintReward
     }
     // The editor's crate picture stays for other prizes.
     if (m_crateImage != nullptr && m_shown.crateImageShown) m_crateImage->SetActive(true);
+    if (m_messageLabel != nullptr) m_messageLabel->SetLocalisationParam(m_shown.messageParameter);
+    if (m_amountLabel != nullptr && reward != nullptr) m_amountLabel->SetLocalisationParam(m_shown.amountText);
 }
 
 void UISprintRaceRewardsPopup::OnWillTransitionIn() {
@@ -278,6 +284,8 @@ void BuildSprintRewardsPopup(kiln::GameObject& root) {
     crate.AddComponent<QuarnImage>().SetColor(SprintRewardsColours::Crate);
     crate.SetActive(false);
     popup.m_crateImage = &crate;
+    popup.m_messageLabel = &template_boxes::WhiteLabel(canvas, "MessageLabel", {0.1f, 0.8f, 0.8f, 0.08f});
+    popup.m_amountLabel = &template_boxes::WhiteLabel(canvas, "AmountLabel", {0.1f, 0.32f, 0.8f, 0.08f});
     kiln::GameObject& claim = canvas.GetEngine().CreateGameObject("ClaimButton", &canvas);
     kiln::EnsureRectTransform(claim).SetLayout({0.3f, 0.1f}, {0.7f, 0.2f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
     claim.AddComponent<QuarnImage>().SetColor(SprintRewardsColours::Claim);
