@@ -1,6 +1,8 @@
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/boot/HeadlessClientScene.h"
+#include "base/Format.h"
 #include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
 #include "ui/core/UIPopupSettings.h"
@@ -12,6 +14,7 @@
 #include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -22,6 +25,8 @@
 #include "race/live/ILiveRaceServices.h"
 #include "race/live/ClientRace.h"
 #include "race/live/SimDataManager.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "net/realtime/transport/SessionInfo.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
@@ -330,7 +335,15 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
 }
 
 void UIGameFeatureRaceWinningsScreen::SetRewards(const FeatureRaceRewardsData& rewards) {
+    QZLogUtil::Log(kFeatureRaceWinningsSection, "UIRaceWinningScreen:setWinnings called.");
     m_rewardsKnown = true;
+    // The match's session log closes with the session this race ran in (0 and 0 without one).
+    if (auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) {
+        const Quarn::Core::UDP::SessionInfo* session = matchmaking->GetSessionInfo();
+        matchmaking->LogSessionEvent(base::Format("End session {0} in {1}", session != nullptr ? static_cast<int32_t>(session->playerId) : 0,
+                                                  session != nullptr ? static_cast<int32_t>(session->sessionID) : 0));
+    }
+    if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->UserUpdateEvent();
     if (m_screenAnimator != nullptr) m_screenAnimator->SetBool("Started", true);
     m_showing.crates = rewards.CrateCount();
     m_flow->SetRewards(rewards);
