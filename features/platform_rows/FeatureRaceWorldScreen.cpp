@@ -237,6 +237,7 @@ UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
       m_characterImage(other.m_characterImage),
       m_lockedObject(other.m_lockedObject),
       m_focusedAlphaThreshold(other.m_focusedAlphaThreshold),
+      m_alphaCurve(other.m_alphaCurve),
       m_uiCamera(other.m_uiCamera) {}
 
 void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -265,8 +266,7 @@ void UIFeatureRaceGlobePin::Update() {
         if (auto* rect = GetGameObject().GetComponent<kiln::RectTransform>()) rect->SetAnchors(viewport, viewport);
     }
     const float facing = PinFacing(FeatureRaceWorldVec(m_globeTransform->GetPosition()), FeatureRaceWorldVec(m_target->GetPosition()));
-    // The alpha curve is linear over the facing, clamped.
-    m_alpha = PinOpacity(facing, m_isFocused, m_focusedAlphaThreshold, {});
+    m_alpha = PinOpacity(facing, m_isFocused, m_focusedAlphaThreshold, m_alphaCurve);
     if (m_canvasGroup != nullptr) m_canvasGroup->SetAlpha(m_alpha);
 }
 

@@ -128,6 +128,8 @@ public:
     UIFeatureRaceCharacterImage* m_characterImage = nullptr;  // the shown tier's speaker
     kiln::GameObject* m_lockedObject = nullptr;               // no tier open to the player
     float m_focusedAlphaThreshold = 0.8f;
+    // The opacity by facing (-1 away .. 1 towards the camera), clamped to 0..1; empty: linear.
+    std::function<float(float facing)> m_alphaCurve;
     // The camera that shows the globe: the pin stands at its country's point on screen.
     kiln::Camera* m_uiCamera = nullptr;
 
