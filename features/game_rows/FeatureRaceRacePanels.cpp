@@ -4,6 +4,9 @@
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/RowsFrame.h"
 #include "foundation/EventRouter.h"
@@ -11,6 +14,7 @@
 #include "sim/race/ETyreTypeExtensions.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
@@ -33,6 +37,7 @@ struct ShownRacePanels {
     const IClientRace* race = nullptr;
     std::unique_ptr<FeatureRaceRacePanels> panels;
     kiln::Ref<kiln::GameObject> rankingRoot;  // the ranking's rows on screen
+    kiln::Ref<kiln::GameObject> challengesRoot;  // the challenges panel on screen
     base::ScopedEventHandle finished;  // the race's finish, while it is the game's race
 };
 
@@ -42,6 +47,11 @@ void FeatureRaceFinishedRoute() {
     if (QuarnScreenManager* screens = Game::ScreenManager()) screens->CloseAllPopups();
     QuarnScreenManager::GoToScreen(ScreenNames::RaceFinishedTransitionScreen);
 }
+FeatureRaceRacePanels::ChallengeText& ChallengeTextHeld() {
+    static FeatureRaceRacePanels::ChallengeText text;
+    return text;
+}
+
 ShownRacePanels& ShownRacePanelsHeld() {
     static ShownRacePanels shown;
     return shown;
@@ -66,6 +76,8 @@ void FollowGameRace(kiln::Engine& engine, float deltaTime) {
         shown.panels.reset();
         if (kiln::GameObject* root = shown.rankingRoot.Get()) engine.Destroy(root);
         shown.rankingRoot = nullptr;
+        if (kiln::GameObject* root = shown.challengesRoot.Get()) engine.Destroy(root);
+        shown.challengesRoot = nullptr;
         shown.race = current;
         auto* race = dynamic_cast<QZSimulation::ClientRace*>(current);
         if (race != nullptr && FeatureRaceRacePanels::IsFeatureRace(*race)) {
@@ -74,6 +86,9 @@ void FollowGameRace(kiln::Engine& engine, float deltaTime) {
             kiln::GameObject& root = engine.CreateGameObject("MiniRaceRanking");
             shown.rankingRoot = &root;
             shown.panels->AttachRankingItems(BuildRankingItems(root, shown.panels->Ranking().Rows().size()));
+            kiln::GameObject& challengesRoot = engine.CreateGameObject("RaceChallenges");
+            shown.challengesRoot = &challengesRoot;
+            shown.panels->AttachChallengesPanel(&BuildRaceChallengesGameplayPanel(challengesRoot, {0.0f, 0.0f, 1.0f, 1.0f}));
         }
         return;
     }
@@ -208,6 +223,96 @@ UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_
     return item;
 }
 
+// ---- the challenges panel on screen ----
+
+void UIRaceChallengesGameplayPanelItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_completionTick);
+    remap(m_descriptionText);
+    remap(m_progressBar);
+    remap(m_progressBarFill);
+    remap(m_progressBarCanvasGroup);
+    remap(m_animator);
+}
+
+void UIRaceChallengesGameplayPanelItem::Show(const RaceChallengesGameplayPanel::Row& row) {
+    if (m_descriptionText != nullptr && m_descriptionText->GetText() != row.description) m_descriptionText->SetText(row.description);
+    if (m_progressBarFill != nullptr) m_progressBarFill->SetFillAmount(row.fill);
+    if (m_completionTick != nullptr) m_completionTick->SetActive(row.tick);
+    if (m_progressBarCanvasGroup != nullptr) m_progressBarCanvasGroup->SetAlpha(row.progressBarAlpha);
+    if (m_animator != nullptr) {
+        m_animator->SmartSetBool(std::string_view("IsAvailable"), row.available);
+        m_animator->SmartSetBool(std::string_view("IsComplete"), row.complete);
+    }
+}
+
+namespace {
+
+std::shared_ptr<kiln::AnimatorController> ChallengesGameplayItemController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("UIRaceChallengesGameplayPanelItem");
+    controller->AddParameter("IsAvailable", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddParameter("IsComplete", kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
+UIRaceChallengesGameplayPanelItem& BuildChallengesGameplayItem(kiln::GameObject& parent, size_t row) {
+    kiln::GameObject& root = template_boxes::Panel(parent, "Challenge" + std::to_string(row), {0.0f, 0.0f, 1.0f, 0.2f}, {0.1f, 0.12f, 0.25f, 0.9f});
+    root.AddComponent<kiln::LayoutElement>().SetPreferredHeight(40.0f);
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(ChallengesGameplayItemController());
+    auto& item = root.AddComponent<UIRaceChallengesGameplayPanelItem>();
+    item.m_animator = &root.AddComponent<QuarnAnimatedUI>();
+    item.m_descriptionText = &template_boxes::LiteralWhiteLabel(root, "Description", {0.02f, 0.4f, 0.84f, 0.6f});
+    item.m_completionTick = &template_boxes::Panel(root, "CompletionTick", {0.88f, 0.3f, 0.1f, 0.6f}, {0.3f, 0.85f, 0.4f, 1.0f});
+    item.m_completionTick->SetActive(false);
+    kiln::GameObject& bar = template_boxes::Panel(root, "ProgressBar", {0.02f, 0.08f, 0.84f, 0.22f}, {0.2f, 0.2f, 0.3f, 1.0f});
+    item.m_progressBar = &bar;
+    item.m_progressBarCanvasGroup = &bar.AddComponent<kiln::CanvasGroup>();
+    auto* fill = template_boxes::Panel(bar, "Fill", {0.0f, 0.0f, 1.0f, 1.0f}, {0.95f, 0.75f, 0.2f, 1.0f}).GetComponent<QuarnImage>();
+    fill->SetType(kiln::Image::Type::Filled);
+    fill->SetFillMethod(kiln::Image::FillMethod::Horizontal);
+    fill->SetFillAmount(0.0f);
+    item.m_progressBarFill = fill;
+    return item;
+}
+
+}  // namespace
+
+void UIRaceChallengesGameplayPanel::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_layoutGroup);
+}
+
+void UIRaceChallengesGameplayPanel::Show(const RaceChallengesGameplayPanel& panel) {
+    const auto& rows = panel.Rows();
+    kiln::GameObject& parent = m_layoutGroup != nullptr ? *m_layoutGroup : GetGameObject();
+    while (m_items.size() < rows.size()) m_items.emplace_back(&BuildChallengesGameplayItem(parent, m_items.size()));
+    m_inUse = rows.size();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        UIRaceChallengesGameplayPanelItem* item = m_items[i].Get();
+        if (item == nullptr) continue;
+        item->GetGameObject().SetActive(i < rows.size());
+        if (i < rows.size()) item->Show(rows[i]);
+    }
+}
+
+std::vector<UIRaceChallengesGameplayPanelItem*> UIRaceChallengesGameplayPanel::Items() const {
+    std::vector<UIRaceChallengesGameplayPanelItem*> items;
+    for (size_t i = 0; i < m_inUse && i < m_items.size(); ++i) {
+        if (UIRaceChallengesGameplayPanelItem* item = m_items[i].Get()) items.push_back(item);
+    }
+    return items;
+}
+
+UIRaceChallengesGameplayPanel& BuildRaceChallengesGameplayPanel(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& root = template_boxes::Box(parent, "RaceChallengesGameplayPanel", anchors);
+    auto& panel = root.AddComponent<UIRaceChallengesGameplayPanel>();
+    kiln::GameObject& group = template_boxes::Box(root, "Rows", {0.0f, 0.0f, 1.0f, 1.0f});
+    group.AddComponent<kiln::VerticalLayoutGroup>();
+    panel.m_layoutGroup = &group;
+    return panel;
+}
+
 // ---- the panels ----
 
 FeatureRaceRacePanels::FeatureRaceRacePanels(QZSimulation::ClientRace& race, std::function<void(const std::string&)> logError)
@@ -228,9 +333,12 @@ FeatureRaceRacePanels::FeatureRaceRacePanels(QZSimulation::ClientRace& race, std
             } else {
                 OnChallengesUpdated(payload);
             }
+            if (UIRaceChallengesGameplayPanel* shown = m_challengesPanel.Get()) shown->Show(m_challenges);
         }),
         std::vector<EventValue>{MultiplayerEventCode::FeatureRacesInit, MultiplayerEventCode::FeatureRacesChallengesUpdate});
 }
+
+void FeatureRaceRacePanels::SetChallengeText(ChallengeText text) { ChallengeTextHeld() = std::move(text); }
 
 bool FeatureRaceRacePanels::IsFeatureRace(const QZSimulation::ClientRace& race) {
     const auto* inRace = dynamic_cast<const FeatureRaceInRace*>(race.FeatureRace());
@@ -247,9 +355,13 @@ void FeatureRaceRacePanels::InitChallenges() {
         for (size_t i = 0; i < listed.size() && i < sims.size(); ++i) {
             if (listed[i].IsCompleted() || !sims[i]) continue;
             open.push_back(sims[i]->GetClone());
-            texts.push_back([amount = sims[i]->Amount()](int32_t progress) {
-                return std::to_string(progress) + "/" + std::to_string(amount);
-            });
+            if (const ChallengeText& text = ChallengeTextHeld()) {
+                texts.push_back([text, challenge = listed[i]](int32_t progress) { return text(challenge, progress); });
+            } else {
+                texts.push_back([amount = sims[i]->Amount()](int32_t progress) {
+                    return std::to_string(progress) + "/" + std::to_string(amount);
+                });
+            }
         }
     }
     m_challenges.Init(std::move(open), std::move(texts));
@@ -276,8 +388,14 @@ void FeatureRaceRacePanels::OnChallengesUpdated(const EventParameter& payload) {
 void FeatureRaceRacePanels::SelectDriver(int32_t driverIndex) {
     m_source.SetSelectedDriver(driverIndex);
     m_challenges.UpdateFocusedDriver(driverIndex);
+    if (UIRaceChallengesGameplayPanel* shown = m_challengesPanel.Get()) shown->Show(m_challenges);
     m_ranking.Refresh(true);
     ShowRankingItems();
+}
+
+void FeatureRaceRacePanels::AttachChallengesPanel(UIRaceChallengesGameplayPanel* panel) {
+    m_challengesPanel = panel;
+    if (panel != nullptr) panel->Show(m_challenges);
 }
 
 void FeatureRaceRacePanels::AttachRankingItems(const std::vector<UIMiniRaceRankingItem*>& items) {

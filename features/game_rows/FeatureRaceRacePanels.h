@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-namespace kiln { class GameObject; }
-namespace pitlune { class QuarnAnimatedUI; class QuarnText; }
+namespace kiln { class CanvasGroup; class GameObject; }
+namespace pitlune { class ClientRaceChallenge; class QuarnAnimatedUI; class QuarnImage; class QuarnText; }
 
 namespace pitlune::rows {
 
@@ -99,6 +99,50 @@ private:
 // The row's template under `parent` at `anchors` (row: its number from the top).
 UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors);
 
+// One row of the in-race challenges panel on screen, drawing its `RaceChallengesGameplayPanel`
+// row: the description at the row's progress, the bar's fill, the completion tick, the bar's
+// group alpha (shown only for an amount above 1 while the row is available) and the animator's
+// "IsAvailable" and "IsComplete".
+class UIRaceChallengesGameplayPanelItem : public kiln::Component {
+public:
+    UIRaceChallengesGameplayPanelItem() = default;
+    UIRaceChallengesGameplayPanelItem(const UIRaceChallengesGameplayPanelItem& other) = default;
+
+    // Editor values.
+    kiln::GameObject* m_completionTick = nullptr;
+    QuarnText* m_descriptionText = nullptr;
+    kiln::GameObject* m_progressBar = nullptr;
+    QuarnImage* m_progressBarFill = nullptr;  // a filled image
+    kiln::CanvasGroup* m_progressBarCanvasGroup = nullptr;
+    QuarnAnimatedUI* m_animator = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Show(const RaceChallengesGameplayPanel::Row& row);
+};
+
+// The in-race challenges panel on screen: one item per open challenge under its layout group,
+// made as the panel's rows are (a rebuilt panel, FeatureRacesInit, makes them again).
+class UIRaceChallengesGameplayPanel : public kiln::Component {
+public:
+    UIRaceChallengesGameplayPanel() = default;
+    UIRaceChallengesGameplayPanel(const UIRaceChallengesGameplayPanel& other) = default;
+
+    // Editor values: the vertical group the rows go under.
+    kiln::GameObject* m_layoutGroup = nullptr;
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Show(const RaceChallengesGameplayPanel& panel);
+    // The rows in use, top to bottom.
+    std::vector<UIRaceChallengesGameplayPanelItem*> Items() const;
+
+private:
+    std::vector<kiln::Ref<UIRaceChallengesGameplayPanelItem>> m_items;
+    size_t m_inUse = 0;
+};
+
+// The panel's template under `parent` at `anchors`.
+UIRaceChallengesGameplayPanel& BuildRaceChallengesGameplayPanel(kiln::GameObject& parent, kiln::Rect anchors);
+
 class FeatureRaceRacePanels {
 public:
     // The rows' position change plays a fade-out, then a fade-in; the ranking's change of the
@@ -109,6 +153,10 @@ public:
     // The race's controller must be an active feature race (see `IsFeatureRace`).
     explicit FeatureRaceRacePanels(QZSimulation::ClientRace& race, std::function<void(const std::string&)> logError = {});
     static bool IsFeatureRace(const QZSimulation::ClientRace& race);
+    // A challenge's text at a progress, as the screens outside the race write it; the program
+    // sets it once (unset: "progress/amount").
+    using ChallengeText = std::function<std::string(const ClientRaceChallenge& challenge, int32_t progress)>;
+    static void SetChallengeText(ChallengeText text);
 
     // One frame of the race screen (game seconds).
     void Update(float deltaTime);
@@ -124,6 +172,9 @@ public:
     // A destroyed item is skipped.
     void AttachRankingItems(const std::vector<UIMiniRaceRankingItem*>& items);
     const std::vector<kiln::Ref<UIMiniRaceRankingItem>>& RankingItems() const { return m_rankingItems; }
+    // The challenges panel on screen, drawn after every step and every challenge update.
+    void AttachChallengesPanel(UIRaceChallengesGameplayPanel* panel);
+    UIRaceChallengesGameplayPanel* ChallengesPanelShown() const { return m_challengesPanel.Get(); }
 
 private:
     void InitChallenges();
@@ -143,6 +194,7 @@ private:
     float m_changeDriverLeft = -1.0f;
     int32_t m_challengeUpdates = 0;
     std::vector<kiln::Ref<UIMiniRaceRankingItem>> m_rankingItems;
+    kiln::Ref<UIRaceChallengesGameplayPanel> m_challengesPanel;
 };
 
 // The panels of the current `Game.Race`; none while it is no feature race.

@@ -757,23 +757,8 @@ void UIFeatureRaceDetailsPanel::OnTrackReady() {
 
 // --- the template -------------------------------------------------------------------------------
 
-UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent, kiln::Rect anchors) {
-    kiln::GameObject& list = template_boxes::Box(parent, "Challenges", anchors);
-    auto& challenges = list.AddComponent<UIRaceChallengesPanelv2>();
-    challenges.m_challengeCountLabel = &template_boxes::LiteralWhiteLabel(list, "Count", {0.8f, 0.85f, 0.2f, 0.15f});
-    challenges.m_challengeDifficultyLabel = &template_boxes::LiteralWhiteLabel(list, "Difficulty", {0.0f, 0.85f, 0.4f, 0.15f});
-    kiln::GameObject& rows = template_boxes::Box(list, "Rows", {0.0f, 0.0f, 1.0f, 0.85f});
-    rows.AddComponent<kiln::VerticalLayoutGroup>();
-    challenges.m_rowsParent = &rows;
-    kiln::GameObject& row = template_boxes::Panel(list, "RowTemplate", {0.0f, 0.0f, 1.0f, 0.2f}, {0.12f, 0.16f, 0.32f, 1.0f});
-    row.AddComponent<kiln::LayoutElement>().SetPreferredHeight(48.0f);
-    auto& item = row.AddComponent<UIRaceChallengePanelv2Item>();
-    item.m_animator = &FeatureRaceDetailsAnimator(row, "UIRaceChallengePanelv2Item", kFeatureRaceDetailsIsCompleted,
-                                                  {"TriggerRewardAnim", "InvisibleOnEntry", "SetVisible"});
-    item.m_canvasGroup = &row.AddComponent<kiln::CanvasGroup>();
-    item.m_descriptionLabel = &template_boxes::LiteralWhiteLabel(row, "Description", {0.02f, 0.3f, 0.5f, 0.7f});
-    // The reward: its tile (a content part per kind, the label, the quantity) and the info button.
-    kiln::GameObject& rewardObject = template_boxes::Box(row, "Reward", {0.53f, 0.25f, 0.2f, 0.75f});
+UIFeatureRaceRewardItem& BuildFeatureRaceRewardItem(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& rewardObject = template_boxes::Box(parent, "Reward", anchors);
     auto& reward = rewardObject.AddComponent<UIFeatureRaceRewardItem>();
     kiln::GameObject& tileObject = template_boxes::Box(rewardObject, "MiniRewardItem", {0.0f, 0.0f, 0.8f, 1.0f});
     auto& tile = tileObject.AddComponent<UIMiniRewardItem>();
@@ -797,7 +782,25 @@ UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent
     reward.m_miniRewardItem = &tile;
     reward.m_rewardInfoButton = &template_boxes::ButtonPanel(rewardObject, "RewardInfoButton", {0.82f, 0.2f, 0.18f, 0.6f}, {0.3f, 0.5f, 0.9f, 1.0f});
     template_boxes::LiteralWhiteLabel(reward.m_rewardInfoButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetText("i");
-    item.m_rewardUI = &reward;
+    return reward;
+}
+
+UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& list = template_boxes::Box(parent, "Challenges", anchors);
+    auto& challenges = list.AddComponent<UIRaceChallengesPanelv2>();
+    challenges.m_challengeCountLabel = &template_boxes::LiteralWhiteLabel(list, "Count", {0.8f, 0.85f, 0.2f, 0.15f});
+    challenges.m_challengeDifficultyLabel = &template_boxes::LiteralWhiteLabel(list, "Difficulty", {0.0f, 0.85f, 0.4f, 0.15f});
+    kiln::GameObject& rows = template_boxes::Box(list, "Rows", {0.0f, 0.0f, 1.0f, 0.85f});
+    rows.AddComponent<kiln::VerticalLayoutGroup>();
+    challenges.m_rowsParent = &rows;
+    kiln::GameObject& row = template_boxes::Panel(list, "RowTemplate", {0.0f, 0.0f, 1.0f, 0.2f}, {0.12f, 0.16f, 0.32f, 1.0f});
+    row.AddComponent<kiln::LayoutElement>().SetPreferredHeight(48.0f);
+    auto& item = row.AddComponent<UIRaceChallengePanelv2Item>();
+    item.m_animator = &FeatureRaceDetailsAnimator(row, "UIRaceChallengePanelv2Item", kFeatureRaceDetailsIsCompleted,
+                                                  {"TriggerRewardAnim", "InvisibleOnEntry", "SetVisible"});
+    item.m_canvasGroup = &row.AddComponent<kiln::CanvasGroup>();
+    item.m_descriptionLabel = &template_boxes::LiteralWhiteLabel(row, "Description", {0.02f, 0.3f, 0.5f, 0.7f});
+    item.m_rewardUI = &BuildFeatureRaceRewardItem(row, {0.53f, 0.25f, 0.2f, 0.75f});
     item.m_currentProgressLabel = &template_boxes::LiteralWhiteLabel(row, "Progress", {0.75f, 0.3f, 0.1f, 0.7f});
     item.m_goalProgressLabel = &template_boxes::LiteralWhiteLabel(row, "Goal", {0.87f, 0.3f, 0.1f, 0.7f});
     kiln::GameObject& bar = template_boxes::Panel(row, "Bar", {0.02f, 0.05f, 0.96f, 0.2f}, {0.2f, 0.2f, 0.3f, 1.0f});

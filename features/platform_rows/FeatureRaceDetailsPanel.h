@@ -295,6 +295,9 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// A reward widget's template under `parent` at `anchors`: the reward's compact tile (a content
+// part per reward kind, the label, the quantity) and the info button.
+UIFeatureRaceRewardItem& BuildFeatureRaceRewardItem(kiln::GameObject& parent, kiln::Rect anchors);
 // A race challenge list's template under `parent` at `anchors`: its difficulty and count labels and
 // the row template (description, reward widget, progress over goal, fill).
 UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent, kiln::Rect anchors);

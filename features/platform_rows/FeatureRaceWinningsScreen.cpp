@@ -1,6 +1,8 @@
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/boot/HeadlessClientScene.h"
+#include "base/Format.h"
 #include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
 #include "ui/core/UIPopupSettings.h"
@@ -9,8 +11,10 @@
 #include "engine/Task.h"
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/FeatureRaceInRace.h"
+#include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -21,6 +25,8 @@
 #include "race/live/ILiveRaceServices.h"
 #include "race/live/ClientRace.h"
 #include "race/live/SimDataManager.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "net/realtime/transport/SessionInfo.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
@@ -280,11 +286,17 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
             ? race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)])
             : nullptr;
     if (m_challengesPanel != nullptr && tier != nullptr) {
-        std::vector<ClientRaceChallenge> shown;
-        for (const ClientRaceChallenge& challenge : *tier->RaceChallenges)
-            if (!challenge.IsRewardClaimed) shown.push_back(challenge);
-        std::stable_partition(shown.begin(), shown.end(), [](const ClientRaceChallenge& c) { return c.IsCompleted(); });
+        // The challenges still open take the progress this race reached (the race's controller).
+        const auto* clientRace = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+        const auto* inRace = clientRace != nullptr ? dynamic_cast<const rows::FeatureRaceInRace*>(clientRace->FeatureRace()) : nullptr;
+        std::function<int32_t(int32_t)> duringRace;
+        if (inRace != nullptr && inRace->Controller().IsActive()) {
+            duringRace = [inRace](int32_t index) { return inRace->Controller().GetRaceChallengeProgressDuringRace(index); };
+        }
+        std::vector<ClientRaceChallenge> shown = FeatureRaceWinningsChallenges(*tier->RaceChallenges, duringRace);
         m_showing.challengeRows = static_cast<int32_t>(shown.size());
+        m_showing.challengeProgress.clear();
+        for (const ClientRaceChallenge& challenge : shown) m_showing.challengeProgress.emplace_back(challenge.Index, challenge.Progress);
         m_challengesPanel->Init(std::move(shown), tier->Type, false);
     }
     if (race == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {
@@ -323,7 +335,15 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
 }
 
 void UIGameFeatureRaceWinningsScreen::SetRewards(const FeatureRaceRewardsData& rewards) {
+    QZLogUtil::Log(kFeatureRaceWinningsSection, "UIRaceWinningScreen:setWinnings called.");
     m_rewardsKnown = true;
+    // The match's session log closes with the session this race ran in (0 and 0 without one).
+    if (auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) {
+        const Quarn::Core::UDP::SessionInfo* session = matchmaking->GetSessionInfo();
+        matchmaking->LogSessionEvent(base::Format("End session {0} in {1}", session != nullptr ? static_cast<int32_t>(session->playerId) : 0,
+                                                  session != nullptr ? static_cast<int32_t>(session->sessionID) : 0));
+    }
+    if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->UserUpdateEvent();
     if (m_screenAnimator != nullptr) m_screenAnimator->SetBool("Started", true);
     m_showing.crates = rewards.CrateCount();
     m_flow->SetRewards(rewards);
@@ -458,6 +478,9 @@ void BuildFeatureRaceWinningsWidgets(kiln::GameObject& canvas, UIGameFeatureRace
 }  // namespace
 
 void UseFeatureRaceWinningsScreen() {
+    // The in-race challenge rows write their challenges as the details panel and these winnings do.
+    rows::FeatureRaceRacePanels::SetChallengeText(
+        [](const ClientRaceChallenge& challenge, int32_t progress) { return FeatureRaceChallengeText(challenge, progress); });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceFinishedTransitionScreen, [](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
         root.AddComponent<kiln::CanvasGroup>();

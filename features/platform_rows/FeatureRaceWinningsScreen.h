@@ -62,6 +62,7 @@ struct FeatureRaceWinningsShowing {
     // The error popup shown (its texts' stem), empty without one.
     std::string errorPopup;
     int32_t challengeRows = 0;          // the challenge list's rows (claimed ones left out)
+    std::vector<std::pair<int32_t, int32_t>> challengeProgress;  // each row's challenge index and progress, as listed
     bool challengeAnimationEnded = false;
     bool buttonsShown = false;          // the buttons' fade-in has ended
     // The drawn widgets: each driver slot's card name and place (empty for a hidden slot), the
@@ -159,7 +160,8 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// Installs the screen's template, and the race-finished transition's, in the program's scene.
+// Installs the screen's template, and the race-finished transition's, in the program's scene;
+// the in-race challenge rows take the screens' challenge texts from then on.
 void UseFeatureRaceWinningsScreen();
 
 }  // namespace pitlune

@@ -17,6 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "features/race_events/feature_races/FeatureRace.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "features/race_events/ui/FeatureRaceScreens.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/SimDataManager.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -232,7 +233,11 @@ UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
       m_canvasGroup(other.m_canvasGroup),
       m_title(other.m_title),
       m_countdownTimer(other.m_countdownTimer),
+      m_rewardItem(other.m_rewardItem),
+      m_characterImage(other.m_characterImage),
+      m_lockedObject(other.m_lockedObject),
       m_focusedAlphaThreshold(other.m_focusedAlphaThreshold),
+      m_alphaCurve(other.m_alphaCurve),
       m_uiCamera(other.m_uiCamera) {}
 
 void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -240,6 +245,9 @@ void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_canvasGroup);
     remap(m_title);
     remap(m_countdownTimer);
+    remap(m_rewardItem);
+    remap(m_characterImage);
+    remap(m_lockedObject);
     remap(m_uiCamera);
 }
 
@@ -258,8 +266,7 @@ void UIFeatureRaceGlobePin::Update() {
         if (auto* rect = GetGameObject().GetComponent<kiln::RectTransform>()) rect->SetAnchors(viewport, viewport);
     }
     const float facing = PinFacing(FeatureRaceWorldVec(m_globeTransform->GetPosition()), FeatureRaceWorldVec(m_target->GetPosition()));
-    // The alpha curve is linear over the facing, clamped.
-    m_alpha = PinOpacity(facing, m_isFocused, m_focusedAlphaThreshold, {});
+    m_alpha = PinOpacity(facing, m_isFocused, m_focusedAlphaThreshold, m_alphaCurve);
     if (m_canvasGroup != nullptr) m_canvasGroup->SetAlpha(m_alpha);
 }
 
@@ -270,8 +277,25 @@ void UIFeatureRaceGlobePin::ToggleIsFocused(bool focused) {
 
 void UIFeatureRaceGlobePin::DisplayFeatureRace(const FeatureRace& race) {
     m_raceId = race.Id;
-    const auto& tiers = race.TiersInAddedOrder();
-    if (m_title != nullptr) m_title->SetText(tiers.empty() || tiers.back() == nullptr ? race.InternalName : tiers.back()->RaceTitleKey);
+    UpdateVisuals(race);
+}
+
+void UIFeatureRaceGlobePin::UpdateVisuals(const FeatureRace& race) {
+    std::optional<FeatureRaceDifficultyType> highest;
+    const FeatureRaceTierOrder order(race.DifficultyTiers());
+    const bool available = order.TryGetHighestDifficultyAvailableAtSeries(FeatureRacePlayerSeries(), highest);
+    const int32_t index = DetailsPanelTab(order, available ? highest : std::nullopt);
+    const std::shared_ptr<FeatureRaceDifficulty> tier =
+        index >= 0 ? race.TryGetDifficulty(order.DifficultyTiers()[static_cast<size_t>(index)]) : nullptr;
+    if (m_title != nullptr) m_title->SetText(tier != nullptr ? tier->RaceTitleKey : race.InternalName);
+    if (m_rewardItem != nullptr) {
+        const std::shared_ptr<RewardDataDTO> reward =
+            tier != nullptr && tier->RaceChallenges != nullptr && !tier->RaceChallenges->empty() ? tier->RaceChallenges->front().Reward : nullptr;
+        m_rewardItem->GetGameObject().SetActive(reward != nullptr);
+        if (reward != nullptr) m_rewardItem->SetRewardItemWithoutInfoButton(std::make_shared<const RewardData>(*reward));
+    }
+    if (m_characterImage != nullptr && tier != nullptr) m_characterImage->Setup(tier->CharacterType);
+    if (m_lockedObject != nullptr) m_lockedObject->SetActive(!available);
     if (m_countdownTimer == nullptr) return;
     base::DateTime end;
     const bool ends = race.AvailabilityWindow != nullptr && race.AvailabilityWindow->TryGetEndTime(Game::ServerTime(), end);
@@ -651,6 +675,15 @@ void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
     pin.m_title = &template_boxes::LiteralWhiteLabel(pinObject, "Title", {0.0f, 0.5f, 1.0f, 0.5f});
     QuarnText& timer = template_boxes::WhiteLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
     pin.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    // Beside the pin's box: the reward on its right, the speaker on its left, the lock over it.
+    pin.m_rewardItem = &BuildFeatureRaceRewardItem(pinObject, {1.02f, 0.1f, 0.8f, 0.8f});
+    kiln::GameObject& character = template_boxes::Box(pinObject, "Character", {-0.32f, 0.1f, 0.3f, 0.8f});
+    auto& characterImage = character.AddComponent<UIFeatureRaceCharacterImage>();
+    characterImage.m_defaultCharacterImage = &template_boxes::Panel(character, "DefaultCharacterImage", {0.0f, 0.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.75f, 1.0f});
+    characterImage.m_sponsorImage = &template_boxes::Panel(character, "SponsorImage", {0.0f, 0.0f, 1.0f, 1.0f}, {0.85f, 0.65f, 0.2f, 1.0f});
+    pin.m_characterImage = &characterImage;
+    pin.m_lockedObject = &template_boxes::Panel(pinObject, "Locked", {0.85f, 0.55f, 0.12f, 0.4f}, {0.15f, 0.15f, 0.2f, 1.0f});
+    pin.m_lockedObject->SetActive(false);
     kiln::EnsureRectTransform(pinObject).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 72.0f}, {0.5f, 0.0f});
     screen.m_pinTemplate = &pinObject;
 

@@ -42,7 +42,9 @@ class CountdownTimer;
 class FeatureRace;
 class QuarnAnimatedUI;
 class QuarnText;
+class UIFeatureRaceCharacterImage;
 class UIFeatureRaceDetailsPanel;
+class UIFeatureRaceRewardItem;
 
 // Each shipped country's longitude on the program's globe, degrees.
 const std::map<std::string, float>& FeatureRaceGlobeLongitudes();
@@ -122,7 +124,12 @@ public:
     kiln::CanvasGroup* m_canvasGroup = nullptr;
     QuarnText* m_title = nullptr;
     CountdownTimer* m_countdownTimer = nullptr;
+    UIFeatureRaceRewardItem* m_rewardItem = nullptr;         // the shown tier's first challenge reward
+    UIFeatureRaceCharacterImage* m_characterImage = nullptr;  // the shown tier's speaker
+    kiln::GameObject* m_lockedObject = nullptr;               // no tier open to the player
     float m_focusedAlphaThreshold = 0.8f;
+    // The opacity by facing (-1 away .. 1 towards the camera), clamped to 0..1; empty: linear.
+    std::function<float(float facing)> m_alphaCurve;
     // The camera that shows the globe: the pin stands at its country's point on screen.
     kiln::Camera* m_uiCamera = nullptr;
 
@@ -131,6 +138,10 @@ public:
 
     void Setup(kiln::Transform* target, kiln::Transform* globe);
     void DisplayFeatureRace(const FeatureRace& race);
+    // The race's highest tier open to the player (none open: its lowest, locked): its title, its
+    // first challenge's reward without the info button, its speaker's picture, the lock, and the
+    // countdown to the race's end when its window has one.
+    void UpdateVisuals(const FeatureRace& race);
     void ToggleIsFocused(bool focused);
     void Dispose();
     float CurrentAlpha() const { return m_alpha; }

@@ -131,6 +131,7 @@ void UISprintRacePreEnrolmentPopup::OnWillTransitionIn() {
 void UISprintRacePreEnrolmentPopup::OnContinueButtonPressed() {
     Close();
     // The series screen's next race is a remote match, which enters the player in the event.
+    SwitchToRemoteMatches();
     QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
 }
 

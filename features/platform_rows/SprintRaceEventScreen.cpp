@@ -21,9 +21,11 @@
 #include "features/race_events/ui/SprintPointsCountUp.h"
 #include "features/race_events/ui/SprintRewardsPopupFlow.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -244,6 +246,8 @@ UISprintRaceEventScreen::UISprintRaceEventScreen(const UISprintRaceEventScreen& 
       m_raceButton(other.m_raceButton),
       m_backButton(other.m_backButton),
       m_crateButtons(other.m_crateButtons),
+      m_endDateTimer(other.m_endDateTimer),
+      m_eventDescription(other.m_eventDescription),
       m_syncInitialDelay(other.m_syncInitialDelay),
       m_syncInterval(other.m_syncInterval) {}
 
@@ -256,6 +260,8 @@ void UISprintRaceEventScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_raceButton);
     remap(m_backButton);
     for (kiln::Button*& crate : m_crateButtons) remap(crate);
+    remap(m_endDateTimer);
+    remap(m_eventDescription);
 }
 
 void UISprintRaceEventScreen::Awake() {
@@ -288,8 +294,14 @@ void UISprintRaceEventScreen::MakeViewModels() {
     m_eventViewModel->FirstPlaceCrateGuid.AddOnValueChangedCallback(crate(0));
     m_eventViewModel->SecondPlaceCrateGuid.AddOnValueChangedCallback(crate(1));
     m_eventViewModel->ThirdPlaceCrateGuid.AddOnValueChangedCallback(crate(2));
-    m_eventViewModel->EndDate.AddOnValueChangedCallback([this](const base::DateTime& end) { m_shown.endDate = end; });
-    m_eventViewModel->MaxPoints.AddOnValueChangedCallback([this](int64_t goal) { m_shown.goalParameter = std::to_string(goal); });
+    m_eventViewModel->EndDate.AddOnValueChangedCallback([this](const base::DateTime& end) {
+        m_shown.endDate = end;
+        if (m_endDateTimer != nullptr) m_endDateTimer->SetTargetDate(end, nullptr);
+    });
+    m_eventViewModel->MaxPoints.AddOnValueChangedCallback([this](int64_t goal) {
+        m_shown.goalParameter = std::to_string(goal);
+        if (m_eventDescription != nullptr) m_eventDescription->SetLocalisationParam(m_shown.goalParameter);
+    });
     m_screenViewModel->OrderedParticipants.AddOnValueChangedCallback(
         [this](const std::vector<std::shared_ptr<SprintRaceParticipantModel>>& ordered) { RefreshParticipantViews(ordered); });
 }
@@ -414,7 +426,15 @@ void UISprintRaceEventScreen::OpenRewardsPopup(std::shared_ptr<SprintRewardsPopu
     QuarnScreenManager::OpenPopup(PopupNames::WeeklyRacesRewardPopup, std::move(data));
 }
 
+void SwitchToRemoteMatches() {
+    // The event counts remote races only: an easy match before leaves the manager on local ones.
+    if (auto* manager = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking())) {
+        manager->SwitchMode(QZSimulation::MatchMakingManager::Mode::Remote);
+    }
+}
+
 void UISprintRaceEventScreen::OnRaceButtonPressed() {
+    SwitchToRemoteMatches();
     QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
 }
 
@@ -512,6 +532,9 @@ void BuildSprintRaceEventScreen(kiln::GameObject& root) {
         crate.AddComponent<QuarnImage>().SetColor(SprintRaceEventColours::Crate);
         screen.m_crateButtons[place] = &crate.AddComponent<kiln::Button>();
     }
+    QuarnText& timer = template_boxes::WhiteLabel(canvas, "EndDateTimer", {0.1f, 0.24f, 0.8f, 0.04f});
+    screen.m_endDateTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    screen.m_eventDescription = &template_boxes::WhiteLabel(canvas, "EventDescription", {0.1f, 0.28f, 0.8f, 0.04f});
     kiln::GameObject& race = SprintEventScreenChild(canvas, "RaceButton", {0.55f, 0.1f}, {0.9f, 0.2f});
     race.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
     screen.m_raceButton = &race.AddComponent<kiln::Button>();

@@ -34,6 +34,7 @@ class RectTransform;
 
 namespace pitlune {
 
+class CountdownTimer;
 class PlayerNameWidget;
 class QuarnAnimatedUI;
 class QuarnText;
@@ -153,6 +154,8 @@ public:
     kiln::Button* m_raceButton = nullptr;
     kiln::Button* m_backButton = nullptr;
     std::array<kiln::Button*, 3> m_crateButtons{};  // first to third place
+    CountdownTimer* m_endDateTimer = nullptr;       // counts to the event's end
+    QuarnText* m_eventDescription = nullptr;        // its text takes the goal as parameter
     int32_t m_syncInitialDelay = 2;
     int32_t m_syncInterval = 30;
 
@@ -204,6 +207,10 @@ std::shared_ptr<SprintRewardsPopupData> SprintEndedRewardsPopupData(const std::s
 // a pending prize opens the rewards popup with the event and the first prize; an entered player
 // goes to the event's screen; otherwise the pre-enrolment popup opens.
 void PressSprintRacesHomeButton();
+
+// Switches the matchmaking manager to remote matches, the only ones a sprint event counts; the
+// event screen's race button and the pre-enrolment popup's continue do so before the series screen.
+void SwitchToRemoteMatches();
 
 // Installs the screen's template in the program's scene.
 void UseSprintRaceEventScreen();

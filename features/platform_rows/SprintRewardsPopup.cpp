@@ -4,6 +4,7 @@
 
 #include "features/platform_rows/SprintRaceEventScreen.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/race_events/sprint/SprintRaceViewModels.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/race_events/ui/SprintRewardsPopupFlow.h"
@@ -22,6 +24,8 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <utility>
 
@@ -118,6 +122,8 @@ void UISprintRaceRewardsPopup::RemapReferences(const kiln::ReferenceRemap& remap
     QuarnPopupBase::RemapReferences(remap);
     remap(m_claimButton);
     remap(m_crateImage);
+    remap(m_amountLabel);
+    remap(m_messageLabel);
 }
 
 void UISprintRaceRewardsPopup::OnDataReceived(const std::shared_ptr<SprintRewardsPopupData>& data) {
@@ -144,6 +150,8 @@ void UISprintRaceRewardsPopup::OnDataReceived(const std::shared_ptr<SprintReward
     }
     // The editor's crate picture stays for other prizes.
     if (m_crateImage != nullptr && m_shown.crateImageShown) m_crateImage->SetActive(true);
+    if (m_messageLabel != nullptr) m_messageLabel->SetLocalisationParam(m_shown.messageParameter);
+    if (m_amountLabel != nullptr && reward != nullptr) m_amountLabel->SetLocalisationParam(m_shown.amountText);
 }
 
 void UISprintRaceRewardsPopup::OnWillTransitionIn() {
@@ -233,6 +241,19 @@ void UISprintRaceRewardsPopup::OnClaimRewardsPressed() {
         QuarnScreenManager::GoToScreen(ScreenNames::WeeklyRacesScreen, std::make_shared<SprintRaceEventScreenData>(model));
     };
     hooks.logError = [](const std::string& line) { QZLogUtil::LogError(k_logSectionName, line); };
+    hooks.reportBucketEnd = [model = HasData() ? Data()->model : nullptr](const SprintRacePendingPrizeModel& prize) {
+        Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+        if (collector == nullptr) return;
+        std::vector<Quarn::Analytics::SprintParticipantFacts> participants;
+        const bool listed = model != nullptr && model->ParticipantModels() != nullptr;
+        if (listed) {
+            for (const auto& participant : *model->ParticipantModels()) {
+                if (participant != nullptr) participants.push_back({participant->QuarnId().ToString(), participant->Points()});
+            }
+        }
+        const Quarn::Analytics::SprintPrizeFacts facts{prize.UserId().ToString(), prize.FinalScore(), prize.LeaderboardPosition()};
+        collector->SprintEventBucketEnd(listed ? &participants : nullptr, facts);
+    };
     slot->flow = std::make_unique<SprintRewardsPopupFlow>(std::move(hooks));
     slot->flow->OnClaimRewardsPressed(HasData() ? Data()->prize : nullptr);
 }
@@ -263,6 +284,8 @@ void BuildSprintRewardsPopup(kiln::GameObject& root) {
     crate.AddComponent<QuarnImage>().SetColor(SprintRewardsColours::Crate);
     crate.SetActive(false);
     popup.m_crateImage = &crate;
+    popup.m_messageLabel = &template_boxes::WhiteLabel(canvas, "MessageLabel", {0.1f, 0.8f, 0.8f, 0.08f});
+    popup.m_amountLabel = &template_boxes::WhiteLabel(canvas, "AmountLabel", {0.1f, 0.32f, 0.8f, 0.08f});
     kiln::GameObject& claim = canvas.GetEngine().CreateGameObject("ClaimButton", &canvas);
     kiln::EnsureRectTransform(claim).SetLayout({0.3f, 0.1f}, {0.7f, 0.2f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
     claim.AddComponent<QuarnImage>().SetColor(SprintRewardsColours::Claim);

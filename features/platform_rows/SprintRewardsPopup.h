@@ -28,6 +28,7 @@ class GameObject;
 namespace pitlune {
 
 class QuarnImage;
+class QuarnText;
 
 class SprintRewardsPopupData : public QuarnPopupData {
 public:
@@ -72,10 +73,16 @@ public:
 
     UISprintRaceRewardsPopup() = default;
     UISprintRaceRewardsPopup(const UISprintRaceRewardsPopup& other)
-        : QuarnPopupBase(other), m_claimButton(other.m_claimButton), m_crateImage(other.m_crateImage) {}
+        : QuarnPopupBase(other),
+          m_claimButton(other.m_claimButton),
+          m_crateImage(other.m_crateImage),
+          m_amountLabel(other.m_amountLabel),
+          m_messageLabel(other.m_messageLabel) {}
 
     kiln::Button* m_claimButton = nullptr;
     kiln::GameObject* m_crateImage = nullptr;
+    QuarnText* m_amountLabel = nullptr;   // its text takes the first prize's amount
+    QuarnText* m_messageLabel = nullptr;  // its text takes the finish position
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

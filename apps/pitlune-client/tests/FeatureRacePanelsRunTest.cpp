@@ -43,6 +43,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -181,6 +182,10 @@ struct PanelsRunSeen {
     int32_t challengeUpdates = 0;
     std::vector<int32_t> simProgressAtFinish;      // the race's simulation challenges by index
     std::vector<std::string> challengeRowsAtFinish;  // "index description tick complete"
+    // The screens' text of each open challenge at the race's progress at the finish, by row.
+    std::vector<std::string> challengeTextsAtFinish;
+    // The challenges panel on screen at the finish: each item's description and tick.
+    std::vector<std::string> challengeItemsAtFinish;
     bool panelsGoneAfterEnd = false;
     int32_t carsInRace = 0;
 };
@@ -294,7 +299,18 @@ void PlayTheFeatureRace(PanelsRunRig& rig, kiln::HeadlessHost& engine, PanelsRun
     ASSERT_NE(inRace, nullptr);
     for (const auto& challenge : dynamic_cast<const ClientFeatureRaceEnabled&>(inRace->Controller()).SimRaceChallenges())
         seen.simProgressAtFinish.push_back(challenge ? challenge->Progress() : -1);
-    for (const auto& row : panels->Challenges().Rows()) seen.challengeRowsAtFinish.push_back(RowText(row, true));
+    if (const rows::UIRaceChallengesGameplayPanel* onScreen = panels->ChallengesPanelShown()) {
+        for (const rows::UIRaceChallengesGameplayPanelItem* item : onScreen->Items())
+            seen.challengeItemsAtFinish.push_back(item->m_descriptionText->GetText() + (item->m_completionTick->IsActiveSelf() ? " ticked" : ""));
+    }
+    for (const auto& row : panels->Challenges().Rows()) {
+        seen.challengeRowsAtFinish.push_back(RowText(row, true));
+        const auto index = static_cast<size_t>(row.challenge->Index());
+        const auto& listed = inRace->Controller().RaceChallenges();
+        seen.challengeTextsAtFinish.push_back(index < listed.size() && index < seen.simProgressAtFinish.size()
+                                                  ? FeatureRaceChallengeText(listed[index], seen.simProgressAtFinish[index])
+                                                  : std::string("no challenge"));
+    }
     if (afterFinish) {
         afterFinish();
         seen.played = true;
@@ -341,11 +357,20 @@ TEST(FeatureRacePanelsRun, AFeatureRaceOnTheRaceServersHostShowsItsOpenChallenge
     ASSERT_EQ(seen.simProgressAtFinish.size(), 4u);
     ASSERT_EQ(seen.challengeRowsAtFinish.size(), 3u);
     EXPECT_GT(seen.challengeUpdates, 0);
+    // The rows write their challenges as the screens outside the race do, at the race's progress.
+    ASSERT_EQ(seen.challengeTextsAtFinish.size(), 3u);
+    for (const std::string& text : seen.challengeTextsAtFinish) EXPECT_FALSE(text.empty());
+    // The panel on screen draws the same rows.
+    ASSERT_EQ(seen.challengeItemsAtFinish.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const bool done = seen.challengeRowsAtFinish[i].substr(seen.challengeRowsAtFinish[i].size() - 2) == "11";
+        EXPECT_EQ(seen.challengeItemsAtFinish[i], seen.challengeTextsAtFinish[i] + (done ? " ticked" : "")) << i;
+    }
     EXPECT_EQ(seen.challengeRowsAtFinish[0],
-              "1 30 " + std::to_string(seen.simProgressAtFinish[1]) + "/30 " + (seen.simProgressAtFinish[1] >= 30 ? "11" : "00"));
-    EXPECT_EQ(seen.challengeRowsAtFinish[1], "2 1 1/1 11");
+              "1 30 " + seen.challengeTextsAtFinish[0] + " " + (seen.simProgressAtFinish[1] >= 30 ? "11" : "00"));
+    EXPECT_EQ(seen.challengeRowsAtFinish[1], "2 1 " + seen.challengeTextsAtFinish[1] + " 11");
     EXPECT_EQ(seen.challengeRowsAtFinish[2],
-              "3 1 " + std::to_string(seen.simProgressAtFinish[3]) + "/1 " + (seen.simProgressAtFinish[3] >= 1 ? "11" : "00"));
+              "3 1 " + seen.challengeTextsAtFinish[2] + " " + (seen.simProgressAtFinish[3] >= 1 ? "11" : "00"));
 
     // The window through the race, for both drivers: every look agrees with the standings.
     ASSERT_GE(seen.looks.size(), 6u) << "too short a race to look at";
@@ -457,6 +482,7 @@ struct WinningsSeen {
     std::string payloadRace;  // the winnings screen's data as the transition built it
     int32_t payloadTier = -1;
     std::optional<FeatureRaceWinningsShowing> afterRewards, afterAnimation, afterFirstPress, afterLastPress;
+    std::vector<std::string> endSessionLogs;  // the match's session log lines that close its session
     // The challenge rows' alphas when the rewards arrived, and once the animation had ended.
     std::vector<float> rowAlphasAtRewards, rowAlphasAfterAnimation;
     std::string textWithRewards, textAfterCrates;
@@ -518,6 +544,10 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             UIGameFeatureRaceWinningsScreen* screen = ShownWinningsScreen();
             if (screen == nullptr) return;
             winnings.afterRewards = screen->Showing();
+            if (const auto* matchmaking = dynamic_cast<const QZSimulation::MatchMakingManager*>(Game::MatchMaking())) {
+                for (const std::string& line : matchmaking->GetSessionLogs())
+                    if (line.rfind("End session ", 0) == 0) winnings.endSessionLogs.push_back(line);
+            }
             const auto alphas = [screen] {
                 std::vector<float> shown;
                 if (screen->m_challengesPanel != nullptr)
@@ -597,8 +627,19 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_TRUE(winnings.afterRewards->claimed);
     EXPECT_FALSE(winnings.afterRewards->expired);
     EXPECT_EQ(winnings.afterRewards->crates, std::optional<int32_t>(1));
+    // The rewards' arrival closes the match's session log once.
+    EXPECT_EQ(winnings.endSessionLogs.size(), 1u) << ::testing::PrintToString(winnings.endSessionLogs);
     // The tier's challenge row is hidden when the rewards arrive, fades in, and the buttons follow.
     EXPECT_GE(winnings.afterRewards->challengeRows, 1);
+    // Each row stands where the race left it: the open ones at the race's own progress, not the
+    // tier's from before the race (the server listed none).
+    ASSERT_EQ(winnings.afterRewards->challengeProgress.size(), static_cast<size_t>(winnings.afterRewards->challengeRows));
+    ASSERT_EQ(seen.simProgressAtFinish.size(), PanelsRunChallenges().size());
+    for (const auto& [index, progress] : winnings.afterRewards->challengeProgress) {
+        ASSERT_TRUE(index >= 0 && static_cast<size_t>(index) < PanelsRunChallenges().size()) << index;
+        const int32_t amount = PanelsRunChallenges()[static_cast<size_t>(index)].amount;
+        EXPECT_EQ(progress, std::min(seen.simProgressAtFinish[static_cast<size_t>(index)], amount)) << "challenge " << index;
+    }
     EXPECT_FALSE(winnings.afterRewards->buttonsShown);
     ASSERT_EQ(winnings.rowAlphasAtRewards.size(), static_cast<size_t>(winnings.afterRewards->challengeRows));
     for (float alpha : winnings.rowAlphasAtRewards) EXPECT_LT(alpha, 1.0f);

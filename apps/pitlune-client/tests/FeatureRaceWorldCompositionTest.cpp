@@ -229,6 +229,8 @@ struct FrwDetailsRun {
     std::vector<std::string> order;
     std::string longitudes;
     std::vector<std::string> tierNames;  // Open, Junior, Challenger, Contender, Champion as the game names them
+    // Each pin at the opening: "race title[ locked] reward <amount>|none", by race id.
+    std::map<std::string, std::string> pinsAtOpening;
     std::string expiredTitle;
     FrwPanelLook atSelect, champion, championAgain, contender, setupAgain, threeTiers, noTierForPlayer;
     bool hiddenAtOpening = true;
@@ -293,6 +295,15 @@ FrwDetailsRun PlayDetailsPanel() {
             UIFeatureRaceDetailsPanel& panel = *screen->m_detailsPanel;
             boot_rig::RunFor(host, 0.2);
             run.order = screen->Shown().raceIds;
+            for (UIFeatureRaceGlobePin* pin : screen->Pins()) {
+                std::string look = pin->m_title != nullptr ? pin->m_title->GetText() : std::string("no title");
+                if (pin->m_lockedObject != nullptr && pin->m_lockedObject->IsActiveSelf()) look += " locked";
+                const bool rewardShown = pin->m_rewardItem != nullptr && pin->m_rewardItem->GetGameObject().IsActiveSelf() &&
+                                         pin->m_rewardItem->Reward() != nullptr;
+                look += rewardShown ? " reward " + std::to_string(pin->m_rewardItem->Reward()->Amount) : std::string(" reward none");
+                if (pin->m_rewardItem != nullptr && pin->m_rewardItem->ShowsInfoButton()) look += " with info";
+                run.pinsAtOpening[pin->RaceId()] = look;
+            }
             for (Tier tier : {Tier::Open, Tier::Junior, Tier::Challenger, Tier::Contender, Tier::Champion})
                 run.tierNames.push_back(Game::Localise(FeatureRaceTierNameKey(tier)));
             run.expiredTitle = Game::Localise("FEATURE_RACE_EXPIRED_NOTIFICATION_TITLE");
@@ -421,6 +432,15 @@ TEST(ProgramFeatureRaceDetails, SelectOpensTheTiersLockedBySeriesAndTheShownRace
     EXPECT_EQ(run.tapErrors, "");
     ASSERT_EQ(run.order, (std::vector<std::string>{"race-five", "race-three", "race-high"})) << run.longitudes;
     EXPECT_TRUE(run.hiddenAtOpening);
+    // Each pin shows its race's highest tier open to the player (series 4): its title and first
+    // challenge's reward without the info button; a race with no tier for the player shows its
+    // lowest, locked.
+    const auto tierTitle = [](const char* race, Tier tier) { return std::string(race) + " tier " + std::to_string(static_cast<int32_t>(tier)); };
+    EXPECT_EQ(run.pinsAtOpening, (std::map<std::string, std::string>{
+                                     {"race-five", tierTitle("race-five", Tier::Challenger) + " reward 100"},
+                                     {"race-three", tierTitle("race-three", Tier::Junior) + " reward 100"},
+                                     {"race-high", tierTitle("race-high", Tier::Champion) + " locked reward 100"},
+                                 }));
 
     const std::vector<Tier> allFive{Tier::Open, Tier::Junior, Tier::Challenger, Tier::Contender, Tier::Champion};
     struct Case {

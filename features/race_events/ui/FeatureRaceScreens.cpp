@@ -2,6 +2,8 @@
 
 #include "foundation/utilities/Extensions.h"
 
+#include <algorithm>
+
 namespace pitlune {
 
 int32_t DetailsPanelTab(const FeatureRaceTierOrder& tiers, std::optional<FeatureRaceDifficultyType> highestAvailable) {
@@ -25,6 +27,21 @@ int32_t LockedTierSeries(FeatureRaceDifficultyType type) {
         case FeatureRaceDifficultyType::Champion: return static_cast<int32_t>(type) * 3 + 1;
         default: return 1;
     }
+}
+
+std::vector<ClientRaceChallenge> FeatureRaceWinningsChallenges(const std::vector<ClientRaceChallenge>& tierChallenges,
+                                                               const std::function<int32_t(int32_t index)>& progressDuringRace) {
+    std::vector<ClientRaceChallenge> shown;
+    shown.reserve(tierChallenges.size());
+    for (const ClientRaceChallenge& challenge : tierChallenges) {
+        if (challenge.IsRewardClaimed) continue;
+        ClientRaceChallenge after = challenge;
+        // A race never takes progress away: a lower figure (a challenge the race did not track) keeps the old one.
+        if (!after.IsCompleted() && progressDuringRace) after.SetProgress(std::max(after.Progress, progressDuringRace(after.Index)));
+        shown.push_back(std::move(after));
+    }
+    std::stable_partition(shown.begin(), shown.end(), [](const ClientRaceChallenge& c) { return c.HasToClaimReward(); });
+    return shown;
 }
 
 std::string DriverPositionText(int32_t rank) {

@@ -3,12 +3,14 @@
 // the rewards of the round-up (or none), the first Continue opening the crates, the second
 // ending the match once; the drivers' position texts.
 
+#include "features/race_events/feature_races/FeatureRace.h"
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
 #include "features/race_events/feature_races/FeatureRacesRewardsManager.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -19,6 +21,14 @@ int32_t DetailsPanelTab(const FeatureRaceTierOrder& tiers, std::optional<Feature
 int32_t LockedTierSeries(FeatureRaceDifficultyType type);
 // "DNF" below rank 1, else the ordinal ("1st", "2nd").
 std::string DriverPositionText(int32_t rank);
+
+// The winnings screen's challenge list, as the tier's challenges stand after the race just run:
+// one completed neither on the server nor by its progress before the race takes the progress it
+// reached in the race (`progressDuringRace` by the challenge's Index, capped at its amount, never
+// below the progress before; none: the tier's progress stays). Challenges whose reward is claimed are left out; those with a
+// reward to claim come first, each part in its order.
+std::vector<ClientRaceChallenge> FeatureRaceWinningsChallenges(const std::vector<ClientRaceChallenge>& tierChallenges,
+                                                               const std::function<int32_t(int32_t index)>& progressDuringRace);
 
 class FeatureRaceWinningsFlow {
 public:

@@ -26,6 +26,7 @@ void SprintRewardsPopupFlow::OnClaimRewardsPressed(const std::shared_ptr<SprintR
         Close();
         return;
     }
+    if (m_h.reportBucketEnd) m_h.reportBucketEnd(*prize);
     if (prize->LeaderboardPosition() <= 0) {
         // The placeholder: nothing to claim, only the next event to enter.
         TryRegisterForEvent();

@@ -34,6 +34,9 @@ public:
         std::function<void(std::function<void()> onSuccess, std::function<void()> onFailure)> registerForEvent;
         std::function<void()> goToEventScreen;
         std::function<void(const std::string&)> logError;
+        // The analytics report of the bucket's end, sent on every press that holds a prize (the
+        // placeholder's included) before anything is claimed.
+        std::function<void(const SprintRacePendingPrizeModel& prize)> reportBucketEnd;
     };
     explicit SprintRewardsPopupFlow(Hooks hooks) : m_h(std::move(hooks)) {}
 

@@ -82,5 +82,54 @@ TEST(FeatureRaceWinnings, CratesOnTheFirstPressEndOfMatchOnTheSecond) {
     EXPECT_EQ(h.endMatch, 0);
 }
 
+
+// The winnings list after a race: open challenges take the race's progress by their Index (capped
+// at the amount, never below the progress before), completed ones keep theirs, claimed ones leave,
+// those with a reward to claim come first.
+TEST(FeatureRaceWinnings, ChallengesShowTheProgressTheRaceReached) {
+    struct Before {
+        int32_t index, amount, progress;
+        bool serverCompleted, claimed;
+    };
+    const std::vector<Before> tier = {
+        {0, 5, 1, false, false},  // open: 1 → the race's 3
+        {1, 3, 3, false, false},  // completed before the race by its progress: stays 3
+        {2, 4, 0, true, false},   // completed on the server: stays 0 (the race's 4 is not read)
+        {3, 2, 0, false, true},   // claimed: left out
+        {4, 3, 2, false, false},  // open: the race reports 9 → capped at 3, now to claim
+        {5, 6, 2, false, false},  // open: the race reports less (1) → keeps 2
+    };
+    std::vector<ClientRaceChallenge> challenges;
+    for (const Before& b : tier) {
+        ClientRaceChallenge c;
+        c.Index = b.index;
+        c.Amount = b.amount;
+        c.Progress = b.progress;
+        c.IsServerCompleted = b.serverCompleted;
+        c.IsRewardClaimed = b.claimed;
+        challenges.push_back(c);
+    }
+    const std::vector<int32_t> raceProgress = {3, 1, 4, 2, 9, 1};
+    std::vector<int32_t> asked;
+    const auto during = [&](int32_t index) {
+        asked.push_back(index);
+        return raceProgress[static_cast<size_t>(index)];
+    };
+    struct Shown {
+        int32_t index, progress;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shownOf = [](const std::vector<ClientRaceChallenge>& list) {
+        std::vector<Shown> out;
+        for (const ClientRaceChallenge& c : list) out.push_back({c.Index, c.Progress});
+        return out;
+    };
+    EXPECT_EQ(shownOf(FeatureRaceWinningsChallenges(challenges, during)),
+              (std::vector<Shown>{{1, 3}, {2, 0}, {4, 3}, {0, 3}, {5, 2}}));
+    EXPECT_EQ(asked, (std::vector<int32_t>{0, 4, 5})) << "only the open challenges read the race";
+    // Without the race's figures the tier's progress stands.
+    EXPECT_EQ(shownOf(FeatureRaceWinningsChallenges(challenges, {})), (std::vector<Shown>{{1, 3}, {2, 0}, {0, 1}, {4, 2}, {5, 2}}));
+}
+
 }  // namespace
 }  // namespace pitlune

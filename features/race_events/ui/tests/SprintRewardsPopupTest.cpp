@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pitlune {
 namespace {
 
 struct Fixture {
     std::vector<std::string> log;
     bool canParticipate = true;
+    bool logBucketEnds = false;
     std::function<void()> claimOk, claimFail, presented, registerOk, registerFail;
     SprintRewardsPopupFlow flow{{
         [this](bool open) { log.push_back(open ? "loading" : "loaded"); },
@@ -19,7 +22,10 @@ struct Fixture {
         [this] { return canParticipate; },
         [this](auto ok, auto fail) { log.push_back("register"); registerOk = ok; registerFail = fail; },
         [this] { log.push_back("event screen"); },
-        [this](const std::string& e) { log.push_back(e); }}};
+        [this](const std::string& e) { log.push_back(e); },
+        [this](const SprintRacePendingPrizeModel& prize) {
+            if (logBucketEnds) log.push_back("bucket end " + std::to_string(prize.LeaderboardPosition()));
+        }}};
 };
 
 std::shared_ptr<SprintRacePendingPrizeModel> Prize(int32_t position) {
@@ -60,6 +66,32 @@ TEST(SprintRewardsPopup, PlaceholderOnlyReEntersAndKeys) {
 
     EXPECT_EQ(SprintRewardsPositionKey(3), "Position3");
     EXPECT_EQ(SprintRewardsPositionKey(-1), "NoPosition");
+}
+
+
+// Every press that holds a prize reports the bucket's end before anything is sent: a real prize
+// before its claim (again on a retry), the placeholder before its re-entry; no prize reports nothing.
+TEST(SprintRewardsPopup, EachPressWithAPrizeReportsTheBucketsEndFirst) {
+    struct Case {
+        std::shared_ptr<SprintRacePendingPrizeModel> prize;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {Prize(2), {"bucket end 2", "loading", "claim"}},
+        {MakeSprintRaceEndedPrize(base::Guid::Empty, base::Guid::Empty, base::Guid::Empty, 80, 4), {"bucket end -1", "loading", "register"}},
+        {nullptr, {"Could not send claim rewards - PendingPrizeModel is null", "close"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.logBucketEnds = true;
+        f.flow.OnClaimRewardsPressed(c.prize);
+        EXPECT_EQ(f.log, c.log) << (c.prize != nullptr ? c.prize->LeaderboardPosition() : 0);
+        if (f.claimFail) {
+            f.claimFail();
+            f.flow.OnClaimRewardsPressed(c.prize);
+            EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "bucket end 2"), 2) << "the retry reports again";
+        }
+    }
 }
 
 }  // namespace
