@@ -48,6 +48,7 @@
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "ui/extras/layout/UITracker.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
@@ -279,6 +280,7 @@ struct EscRun {
     std::string preEnrolCrateInfoId;
     bool popupClosedByContinue = false;
     bool continueAskedForSeries = false;
+    bool localAfterContinue = true;  // the matchmaking mode after the continue, an easy match's local mode before it
     // The countdown to the end.
     int32_t endPopups = 0;
     std::string endState;
@@ -476,8 +478,12 @@ EscRun PlaySprintButton() {
             Game::ScreenManager()->ClosePopup(PopupNames::CrateInfoPopup);
             rig.Frames(0.2);
             screensAsked.clear();
+            // An easy match left matchmaking on local races, which enter nothing in the event.
+            auto* matchMaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+            if (matchMaking != nullptr) matchMaking->SwitchMode(QZSimulation::MatchMakingManager::Mode::Local);
             pressed->m_continueButton->onClick.Invoke();
             rig.Frames(0.5);
+            run.localAfterContinue = matchMaking == nullptr || matchMaking->IsLocalMatch;
             run.popupClosedByContinue = EscPopupShown<UISprintRacePreEnrolmentPopup>(PopupNames::WeeklyRacesEnrollPopup) == nullptr;
             run.continueAskedForSeries =
                 std::find(screensAsked.begin(), screensAsked.end(), ScreenNames::SeriesScreen) != screensAsked.end();
@@ -590,6 +596,7 @@ TEST(ProgramSprintHomeButton, FollowsTheEntryCountsUpOpensItsScreensAndEndsWithT
     EXPECT_EQ(run.preEnrolCrateInfoId, run.screenCrates[0].ToString());
     EXPECT_TRUE(run.popupClosedByContinue);
     EXPECT_TRUE(run.continueAskedForSeries);
+    EXPECT_FALSE(run.localAfterContinue) << "the continue goes on to remote matches, which enter the event";
 
     // The countdown's end: the ended event's placeholder prize.
     EXPECT_EQ(run.endPopups, 1) << run.endState;
