@@ -48,6 +48,15 @@ void RaceFlowScreen::SetOverlay(OverlayNames overlay, bool on) const {
 
 namespace {
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+// A race result's name, as the winnings' logs write it.
+const char* RaceResultName(RaceResult result) {
+    switch (result) {
+        case RaceResult::PlayerWon: return "PlayerWon";
+        case RaceResult::RivalWon: return "RivalWon";
+        case RaceResult::Draw: return "Draw";
+    }
+    return "Unknown";
+}
 // The track loading header of the race's kind.
 OverlayNames HeaderOverlay(const RaceFlowServices& services) {
     return Ask(services.isRaceWeekend) ? OverlayNames::GrandPrixTrackLoadingHeaderOverlay : OverlayNames::TrackLoadingHeaderOverlay;
@@ -1093,7 +1102,7 @@ void UIRaceWinningsScreen::TransitionIn() {
         return;
     }
     if (m_transitioningInAndOutOfDebriefScreen) {
-        m_skipAnim = true;
+        m_animator.SetBool("SkipAnim", true);
         return;
     }
     m_waitingForTrackUnload = false;
@@ -1150,9 +1159,25 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
         NextScreen();
         return;
     }
+    const RaceWinningsScreenPayload& data = *m_data;
+    const bool isFtue = data.LastMatchType == LastMatchType::FTUE;
+    const bool won = data.RaceResult == RaceResult::PlayerWon;
+    Log(std::string("[Race Winnings][FTUE=") + (isFtue ? "True" : "False") + "] Race Result: " + RaceResultName(data.RaceResult));
     m_winnings = winnings;
-    m_awardedCrate = m_data->RaceResult == RaceResult::PlayerWon && !winnings.CratePrizes.empty();
+    m_rivalSideShown = data.HasRival;
+    m_crateShown = !winnings.CratePrizes.empty();
+    m_awardedCrate = won && m_crateShown;
+    if (m_awardedCrate && winnings.CratePrizes.size() > 1) {
+        LogError("Received " + std::to_string(winnings.CratePrizes.size()) + " crates after the last match, but ui can only display 1");
+    }
+    // Each side's race points, "{points} {short points label}".
+    const std::string pointsLabel = Localise("GP_RACE_POINTS_SHORT");
+    m_playerPoints = std::to_string(data.LocalPlayerData.RaceScore) + " " + pointsLabel;
+    m_rivalPoints = std::to_string(data.RivalPlayerData.RaceScore) + " " + pointsLabel;
     ShowClubBonusAndFlags();
+    const int32_t reputation = data.LocalPlayerData.ReputationDelta;
+    m_playerReputation = std::to_string(reputation);
+    m_rivalReputation = std::to_string(data.RivalPlayerData.ReputationDelta);
     m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
     m_playerCoins = m_data->LocalPlayerData.GoldDelta;
     m_rivalCoins = m_data->RivalPlayerData.GoldDelta;
@@ -1160,14 +1185,31 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
     Log("Race Ended Spinner should close now");
     if (m_loadingPopupOpen && m_services.closePopup) m_services.closePopup(PopupNames::LoadingPopup);
     m_loadingPopupOpen = false;
-    m_started = true;
+    Log(std::string("Setting animators: isFTUE: ") + (isFtue ? "True" : "False") + ", result: " + RaceResultName(data.RaceResult));
+    // The reveal's result: the first-run race has its own, race weekends theirs, every other
+    // match the player's or the rival's win; "Started" begins the reveal.
+    m_animator.SetBool("FTUEWon", isFtue);
+    const bool playerClubWin = won && data.LocalPlayerData.HasClub;
+    m_animator.SmartSetBool("NoRep", !(reputation >= 1 && playerClubWin && data.IsExhibitionRunning));
+    if (data.LastMatchType == LastMatchType::RaceWeekend) {
+        m_animator.SetBool("GPPlayerWon", won);
+        m_animator.SetBool("GPRivalWon", !won);
+    } else {
+        m_animator.SetBool("PlayerWon", !isFtue && won);
+        m_animator.SetBool("RivalWon", !isFtue && !won);
+    }
+    m_animator.SetBool("Started", true);
+}
+
+std::string UIRaceWinningsScreen::Localise(std::string_view key) const {
+    std::string text = m_services.localise ? m_services.localise(key) : std::string();
+    return text.empty() ? std::string(key) : text;
 }
 
 void UIRaceWinningsScreen::Skip() {
     // The result comes from the captured payload: the race may be gone by now.
     const RaceResult result = m_data ? m_data->RaceResult : RaceResult::Draw;
-    static constexpr const char* k_names[] = {"PlayerWon", "RivalWon", "Draw"};
-    Log(std::string("Skipping to end of result anim: ") + k_names[static_cast<int32_t>(result)]);
+    Log(std::string("Skipping to end of result anim: ") + RaceResultName(result));
     m_skippedTo = result == RaceResult::PlayerWon ? "Player Won Finished"
                   : result == RaceResult::RivalWon ? "Rival Won Finished"
                                                    : "Draw Finished";
@@ -1175,8 +1217,8 @@ void UIRaceWinningsScreen::Skip() {
 
 void UIRaceWinningsScreen::OpenDebriefScreen() {
     m_transitioningInAndOutOfDebriefScreen = true;
-    m_skipAnim = true;
-    m_started = false;
+    m_animator.SetBool("SkipAnim", true);
+    m_animator.SetBool("Started", false);
     const RaceWinningsScreenPayload previous = m_data ? *m_data : RaceWinningsScreenPayload{};
     if (m_data && m_data->IsDebug) {
         m_debrief = DebriefScreenPayload::CreateWithRandomData(previous);
@@ -1233,9 +1275,10 @@ void UIRaceWinningsScreen::OnTrackUnloaded() {
 void UIRaceWinningsScreen::TransitionOut() {
     m_awardedCrate = false;
     if (!m_transitioningInAndOutOfDebriefScreen) {
-        m_started = false;
-        m_skipAnim = false;
-        m_animator.SetBool("Club", false);
+        // The reveal's bools back to their start, for the next race's reveal.
+        for (const std::string_view name : {"Started", "SkipAnim", "FTUEWon", "PlayerWon", "Club", "RivalWon", "GPPlayerWon", "GPRivalWon"}) {
+            m_animator.SetBool(name, false);
+        }
     }
 }
 

@@ -601,16 +601,25 @@ public:
     UIClubBonusFlagsWidget<QZClubBadge>& RivalBonusFlags() { return m_rivalBonusFlags; }
     const FlagCounter& PlayerFlags() const { return m_playerFlags; }
     const FlagCounter& RivalFlags() const { return m_rivalFlags; }
-    // The reveal animator's bools the screen writes ("Club", "NoBonus").
+    // The reveal animator's bools the screen writes: "Started", "SkipAnim", the result's
+    // ("FTUEWon", "PlayerWon", "RivalWon", "GPPlayerWon", "GPRivalWon"), "Club", "NoBonus", "NoRep".
     const RaceScreenAnimator& Animator() const { return m_animator; }
+    // The rival's side (with a rival) and the crate (with one in the winnings) as shown.
+    bool RivalSideShown() const { return m_rivalSideShown; }
+    bool CrateShown() const { return m_crateShown; }
+    // Each side's race points text and reputation text.
+    const std::string& PlayerPoints() const { return m_playerPoints; }
+    const std::string& RivalPoints() const { return m_rivalPoints; }
+    const std::string& PlayerReputation() const { return m_playerReputation; }
+    const std::string& RivalReputation() const { return m_rivalReputation; }
     const UIRaceWinningsLoadoutChallenge& LoadoutChallenge() const { return m_loadoutChallenge; }
     const UIRaceWinningsPitPassMarks& PitPassMarks() const { return m_pitPassMarks; }
 
     bool WaitingForTrackUnload() const { return m_waitingForTrackUnload; }
     bool ContinueInteractable() const { return m_continueInteractable; }
     bool LoadingPopupOpen() const { return m_loadingPopupOpen; }
-    bool Started() const { return m_started; }
-    bool SkipAnim() const { return m_skipAnim; }
+    bool Started() const { return m_animator.GetBool("Started"); }
+    bool SkipAnim() const { return m_animator.GetBool("SkipAnim"); }
     const std::optional<QZSimulation::MatchMakingManager::RaceWinnings>& Winnings() const { return m_winnings; }
     int32_t WinningsRequests() const { return m_winningsRequests; }
     // The shown counters: the player's and rival's coins and the pot.
@@ -627,9 +636,13 @@ private:
     bool m_transitioningInAndOutOfDebriefScreen = false;
     bool m_continueInteractable = false;
     bool m_loadingPopupOpen = false;
-    bool m_started = false;
-    bool m_skipAnim = false;
     bool m_awardedCrate = false;
+    bool m_rivalSideShown = false;
+    bool m_crateShown = false;
+    std::string m_playerPoints;
+    std::string m_rivalPoints;
+    std::string m_playerReputation;
+    std::string m_rivalReputation;
     int32_t m_winningsRequests = 0;
     int64_t m_playerCoins = 0;
     int64_t m_rivalCoins = 0;
@@ -641,6 +654,8 @@ private:
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
     void ShowClubs();
     void ShowPitPass();
+    // The localised text of a key (the key itself without one).
+    std::string Localise(std::string_view key) const;
     void ShowClubBonusAndFlags();
     Widgets m_widgets;
     ClubPanel m_playerClub;

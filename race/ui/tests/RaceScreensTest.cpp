@@ -683,6 +683,110 @@ TEST(RaceWinningsScreenTest, AFailedRoundupShowsEmptyWinningsAndContinueEndsTheM
     EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::HomeScreen});
 }
 
+// The reveal's result bools by match type and result, cleared as the screen leaves so the next
+// race's reveal does not inherit the last one's (a race weekend's win then a duel's loss).
+TEST(RaceWinningsScreenTest, TheRevealsResultBoolsFollowTheMatchTypeAndResultAndAreClearedOnLeaving) {
+    struct Case {
+        LastMatchType type;
+        RaceResult result;
+        std::vector<std::string_view> on;  // of the five result bools, the ones set
+    };
+    const std::vector<std::string_view> resultBools = {"FTUEWon", "PlayerWon", "RivalWon", "GPPlayerWon", "GPRivalWon"};
+    const std::vector<Case> cases = {
+        {LastMatchType::LocalMatch, RaceResult::PlayerWon, {"PlayerWon"}},
+        {LastMatchType::OnlineDuel, RaceResult::RivalWon, {"RivalWon"}},
+        {LastMatchType::OnlineDuel, RaceResult::Draw, {"RivalWon"}},
+        {LastMatchType::EasyRace, RaceResult::PlayerWon, {"PlayerWon"}},
+        {LastMatchType::FTUE, RaceResult::PlayerWon, {"FTUEWon"}},
+        {LastMatchType::FTUE, RaceResult::RivalWon, {"FTUEWon"}},
+        {LastMatchType::RaceWeekend, RaceResult::PlayerWon, {"GPPlayerWon"}},
+        {LastMatchType::RaceWeekend, RaceResult::Draw, {"GPRivalWon"}},
+        {LastMatchType::LocalMatch, RaceResult::RivalWon, {"RivalWon"}},
+    };
+    FlowStand stand;
+    UIRaceWinningsScreen screen(stand.services);
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(static_cast<int>(c.type)) + "/" + std::to_string(static_cast<int>(c.result));
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.RaceResult = c.result;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        // Online matches wait for the round-up; its failure shows the empty winnings.
+        if (!screen.Started()) screen.OnWinningsFailed(503, "unavailable");
+        ASSERT_TRUE(screen.Started()) << label;
+        for (const std::string_view name : resultBools) {
+            const bool expected = std::find(c.on.begin(), c.on.end(), name) != c.on.end();
+            EXPECT_EQ(screen.Animator().GetBool(name), expected) << label << " " << name;
+        }
+        screen.TransitionOut();
+        EXPECT_FALSE(screen.Started()) << label;
+        for (const std::string_view name : resultBools) EXPECT_FALSE(screen.Animator().GetBool(name)) << label << " " << name;
+    }
+}
+
+// The sides as the winnings show them: the rival's side only with a rival, the crate with one in
+// the winnings (more than one logged, one shown), the race points with their short label, the
+// reputation texts; "NoRep" unless a club member's win earns reputation in a running exhibition.
+TEST(RaceWinningsScreenTest, TheSidesShowTheirPointsReputationCrateAndTheRivalOnlyWithARival) {
+    FlowStand stand;
+    stand.services.localise = [](std::string_view key) { return key == "GP_RACE_POINTS_SHORT" ? std::string("pts") : std::string(); };
+    UIRaceWinningsScreen screen(stand.services);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    payload.RaceResult = RaceResult::PlayerWon;
+    payload.HasRival = true;
+    payload.IsExhibitionRunning = true;
+    payload.LocalPlayerData = Side(10, 5, 0, "Pit Crew", 1);
+    payload.LocalPlayerData.RaceScore = 12;
+    payload.LocalPlayerData.ReputationDelta = 3;
+    payload.RivalPlayerData.RaceScore = 7;
+    payload.RivalPlayerData.ReputationDelta = -1;
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    QZSimulation::MatchMakingManager::RaceWinnings winnings;
+    winnings.CratePrizes = {"crate-a", "crate-b"};
+    stand.errors.clear();
+    screen.SetWinnings(winnings);
+    EXPECT_TRUE(screen.RivalSideShown());
+    EXPECT_TRUE(screen.CrateShown());
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Received 2 crates after the last match, but ui can only display 1"});
+    EXPECT_EQ(screen.PlayerPoints(), "12 pts");
+    EXPECT_EQ(screen.RivalPoints(), "7 pts");
+    EXPECT_EQ(screen.PlayerReputation(), "3");
+    EXPECT_EQ(screen.RivalReputation(), "-1");
+    EXPECT_FALSE(screen.Animator().GetBool("NoRep")) << "a club member's win with reputation in an exhibition";
+    screen.TransitionOut();
+
+    // Without a rival, a club, an exhibition or a crate; no localised label: the key shows.
+    struct NoRepCase {
+        bool hasClub;
+        bool exhibition;
+        int32_t reputation;
+        RaceResult result;
+    };
+    stand.services.localise = nullptr;
+    for (const NoRepCase& c : std::vector<NoRepCase>{{false, true, 3, RaceResult::PlayerWon},
+                                                     {true, false, 3, RaceResult::PlayerWon},
+                                                     {true, true, 0, RaceResult::PlayerWon},
+                                                     {true, true, 3, RaceResult::RivalWon}}) {
+        payload.HasRival = false;
+        payload.LocalPlayerData.HasClub = c.hasClub;
+        payload.IsExhibitionRunning = c.exhibition;
+        payload.LocalPlayerData.ReputationDelta = c.reputation;
+        payload.RaceResult = c.result;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        EXPECT_TRUE(screen.Animator().GetBool("NoRep")) << c.hasClub << c.exhibition << c.reputation;
+        EXPECT_FALSE(screen.RivalSideShown());
+        EXPECT_FALSE(screen.CrateShown());
+        EXPECT_EQ(screen.PlayerPoints(), "12 GP_RACE_POINTS_SHORT");
+        screen.TransitionOut();
+    }
+}
+
 TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReadsThePayload) {
     FlowStand stand;
     UIRaceWinningsScreen screen(stand.services);
