@@ -96,28 +96,72 @@ void UIMatchmakingScreen::TransitionIn() {
     m_opponentShown = false;
     m_matchFound = false;
     m_foundMatchDone = false;
+    m_waitingForTutorial = false;
     m_foundAt.reset();
     m_shownAt.reset();
     m_matchFoundAt.reset();
+    if (m_services.wager) {
+        if (const std::optional<int64_t> wager = m_services.wager()) m_wager = *wager;
+    }
+    m_playerWager = {m_wager, 0};
+    m_opponentWager = {m_wager, 0};
+    m_totalWager = {0, 2 * m_wager};
     ShowTeamScore(m_playerTeamScore, m_services.playerTeamScore);
     // The rival's side is shown at the reveal.
     m_rivalTeamScore.Clear();
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
-    if (m_services.findMatch) {
-        std::weak_ptr<int> visit = m_visit;
-        m_services.findMatch([this, visit](bool success) {
-            // A report for a visit that has ended reaches no one.
-            if (!visit.lock()) return;
-            OnFoundMatch(success);
-        });
-    }
+    StartSearch();
     // The screen is in: the header of the race's kind comes over it.
     SetOverlay(HeaderOverlay(m_services), true);
 }
 
+void UIMatchmakingScreen::StartSearch() {
+    const MatchmakingSearchHooks& search = m_services.search;
+    if (search.activateEasyRaceConfig) search.activateEasyRaceConfig();
+    std::weak_ptr<int> visit = m_visit;
+    // A report for a visit that has ended reaches no one.
+    auto report = [this, visit](bool success) {
+        if (visit.lock()) OnFoundMatch(success);
+    };
+    if (Ask(search.forceEasy)) {
+        if (search.createEasyMatch) search.createEasyMatch();
+        OnFoundMatch(true);
+        return;
+    }
+    if (!Ask(search.easyRacesActive) || Ask(search.easyRacesFinished)) {
+        Log("Finding match");
+        const auto type = Ask(m_services.isRaceWeekend) ? QZSimulation::MatchmakeType::GP : QZSimulation::MatchmakeType::Duel;
+        if (search.findMatch) search.findMatch(type, std::move(report));
+        else if (m_services.findMatch) m_services.findMatch(std::move(report));
+        return;
+    }
+    if (!search.startEasyRace) {
+        LogError("error starting easy race on the server?");
+        return;
+    }
+    const int32_t series = search.highestSeriesReached ? search.highestSeriesReached() : 0;
+    search.startEasyRace(
+        series,
+        [this, visit] {
+            if (!visit.lock()) return;
+            const MatchmakingSearchHooks& hooks = m_services.search;
+            if (hooks.createEasyMatch) hooks.createEasyMatch();
+            const auto [phase, race] = hooks.easyRaceProgress ? hooks.easyRaceProgress() : std::pair<int32_t, int32_t>{0, 0};
+            Log("Easy race mode. Phase: " + std::to_string(phase) + ", Race index: " + std::to_string(race));
+            OnFoundMatch(true);
+        },
+        [this, visit] {
+            // The screen stays searching; the player can leave.
+            if (visit.lock()) LogError("error starting easy race on the server?");
+        });
+}
+
 void UIMatchmakingScreen::TransitionOut() {
-    // Stops the screen's tasks: a pending opponent-found task ends here.
+    // Stops the screen's tasks: a pending opponent-found task, an answer to the search or to the
+    // easy race's start, and a hold for the tutorial end here.
+    m_visit = std::make_shared<int>(0);
     m_foundAt.reset();
+    m_waitingForTutorial = false;
 }
 
 void UIMatchmakingScreen::OnFoundMatch(bool success) {
@@ -158,7 +202,16 @@ void UIMatchmakingScreen::OnOpponentFoundAnimationFinished() {
     if (m_foundMatchDone) return;
     m_foundMatchDone = true;
     m_foundAt.reset();
-    GoTo(ScreenNames::TrackLoadingScreen);
+    MoveOnUnlessFrozen();
+}
+
+void UIMatchmakingScreen::MoveOnUnlessFrozen() {
+    m_waitingForTutorial = Ask(m_services.search.freezeMatchmaking);
+    if (!m_waitingForTutorial) GoTo(ScreenNames::TrackLoadingScreen);
+}
+
+void UIMatchmakingScreen::OnTutorialAdvancedStep() {
+    if (m_waitingForTutorial) MoveOnUnlessFrozen();
 }
 
 void UIMatchmakingScreen::LeaveMatchmaking() {

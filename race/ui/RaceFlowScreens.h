@@ -50,6 +50,28 @@ class DriverWidget;
 class UIPitControls;
 }
 
+// The matchmaking screen's search, chosen in this order: a forced easy match is made locally and
+// found at once; while the easy races are not active, or are finished, the remote search runs
+// (GP in a race weekend, else Duel); otherwise the backend starts an easy race from the save's
+// highest series and its success makes the easy match. Empty hooks answer "no" / do nothing.
+struct MatchmakingSearchHooks {
+    std::function<bool()> forceEasy;
+    std::function<void()> createEasyMatch;
+    // The easy races' stored configuration (or the default one) activated before the choice.
+    std::function<void()> activateEasyRaceConfig;
+    std::function<bool()> easyRacesActive;
+    std::function<bool()> easyRacesFinished;
+    std::function<int32_t()> highestSeriesReached;
+    std::function<void(int32_t series, std::function<void()> onSuccess, std::function<void()> onFailure)> startEasyRace;
+    // The easy races' phase index and current race index, for the log.
+    std::function<std::pair<int32_t, int32_t>()> easyRaceProgress;
+    // The remote search of a type; empty: `RaceFlowServices::findMatch` (a duel).
+    std::function<void(QZSimulation::MatchmakeType, std::function<void(bool)>)> findMatch;
+    // The first-run tutorial holds the screen after the opponent-found animation until its next
+    // step (`UIMatchmakingScreen::OnTutorialAdvancedStep`).
+    std::function<bool()> freezeMatchmaking;
+};
+
 // What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
 struct RaceFlowServices {
     std::function<void(ScreenNames)> goToScreen;
@@ -66,6 +88,10 @@ struct RaceFlowServices {
     QZSimulation::MatchMakingManager* matchMaking = nullptr;
     // The search of this visit (a series duel); its callback reports the outcome.
     std::function<void(std::function<void(bool)>)> findMatch;
+    MatchmakingSearchHooks search;
+    // The stake of one player for this race: the race weekend tier's price per race, else the
+    // current series' wager (none: no current series; the screen keeps its last).
+    std::function<std::optional<int64_t>()> wager;
     // The remote configuration's fetched value of a key, as JSON text; none when missing.
     std::function<std::optional<std::string>(std::string_view)> remoteConfigValue;
     std::function<bool()> isRaceWeekend;
@@ -208,6 +234,18 @@ public:
     bool OpponentShown() const { return m_opponentShown; }
     bool MatchFound() const { return m_matchFound; }
     bool FoundMatch() const { return m_foundMatchDone; }
+    // The tutorial's next step: a screen held after its animation moves on, unless still frozen.
+    void OnTutorialAdvancedStep();
+    bool WaitingForTutorial() const { return m_waitingForTutorial; }
+    // The wager labels: each player's stake counting down to 0, the pot up to both stakes.
+    struct WagerCounter {
+        int64_t from = 0;
+        int64_t to = 0;
+    };
+    int64_t Wager() const { return m_wager; }
+    const WagerCounter& PlayerWager() const { return m_playerWager; }
+    const WagerCounter& OpponentWager() const { return m_opponentWager; }
+    const WagerCounter& TotalWager() const { return m_totalWager; }
     // The game times of the reveal and of "MatchFound" (none before).
     std::optional<double> OpponentShownAt() const { return m_shownAt; }
     std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
@@ -221,6 +259,13 @@ private:
     bool m_opponentShown = false;
     bool m_matchFound = false;
     bool m_foundMatchDone = false;
+    bool m_waitingForTutorial = false;
+    int64_t m_wager = 0;
+    WagerCounter m_playerWager;
+    WagerCounter m_opponentWager;
+    WagerCounter m_totalWager;
+    void StartSearch();
+    void MoveOnUnlessFrozen();
     // The opponent-found task: found at, its delay; stopped when the screen leaves.
     std::optional<double> m_foundAt;
     float m_delay = 0.0f;

@@ -100,6 +100,159 @@ TEST(MatchmakingScreenTest, LeavingWorksOnlyWhileCancellableAndALaterFailureIsIg
     EXPECT_FALSE(third.DidCancelMatchmaking()) << "leaving after a match was found does nothing";
 }
 
+// The search the screen starts: a forced easy match at once; the remote search (GP in a race
+// weekend) while the easy races are off or finished; otherwise the backend's easy race, whose
+// success makes the easy match and whose failure leaves the screen searching.
+TEST(MatchmakingScreenTest, TheSearchFollowsTheEasyRacesAndTheRaceWeekend) {
+    enum class Expect { EasyAtOnce, Remote, EasyFromBackend };
+    struct Case {
+        bool forceEasy, easyActive, easyFinished, raceWeekend;
+        Expect expect;
+        QZSimulation::MatchmakeType type = QZSimulation::MatchmakeType::Duel;
+    };
+    const std::vector<Case> cases = {
+        {true, true, false, false, Expect::EasyAtOnce},
+        {true, false, false, true, Expect::EasyAtOnce},
+        {false, false, false, false, Expect::Remote},
+        {false, false, false, true, Expect::Remote, QZSimulation::MatchmakeType::GP},
+        {false, true, true, false, Expect::Remote},
+        {false, true, true, true, Expect::Remote, QZSimulation::MatchmakeType::GP},
+        {false, true, false, false, Expect::EasyFromBackend},
+        {false, true, false, true, Expect::EasyFromBackend},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.forceEasy) + std::to_string(c.easyActive) + std::to_string(c.easyFinished) +
+                                  std::to_string(c.raceWeekend);
+        FlowStand stand;
+        std::vector<std::string> logs;
+        std::vector<QZSimulation::MatchmakeType> searches;
+        std::vector<int32_t> starts;
+        std::function<void()> startOk, startFailed;
+        int easyMatches = 0, configs = 0;
+        stand.services.log = [&](std::string_view text) { logs.emplace_back(text); };
+        stand.services.isRaceWeekend = [&] { return c.raceWeekend; };
+        MatchmakingSearchHooks& search = stand.services.search;
+        search.forceEasy = [&] { return c.forceEasy; };
+        search.easyRacesActive = [&] { return c.easyActive; };
+        search.easyRacesFinished = [&] { return c.easyFinished; };
+        search.activateEasyRaceConfig = [&] { ++configs; };
+        search.createEasyMatch = [&] { ++easyMatches; };
+        search.highestSeriesReached = [] { return 7; };
+        search.easyRaceProgress = [] { return std::pair<int32_t, int32_t>{2, 3}; };
+        search.startEasyRace = [&](int32_t series, std::function<void()> ok, std::function<void()> failed) {
+            starts.push_back(series);
+            startOk = std::move(ok);
+            startFailed = std::move(failed);
+        };
+        search.findMatch = [&](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
+            searches.push_back(type);
+            stand.searchDone = std::move(done);
+        };
+        UIMatchmakingScreen screen(stand.services);
+        screen.TransitionIn();
+        EXPECT_EQ(configs, 1) << label;
+        switch (c.expect) {
+            case Expect::EasyAtOnce:
+                EXPECT_EQ(easyMatches, 1) << label;
+                EXPECT_FALSE(screen.CanCancelMatchmaking()) << label << ": found at once";
+                EXPECT_TRUE(searches.empty() && starts.empty()) << label;
+                break;
+            case Expect::Remote:
+                EXPECT_EQ(searches, std::vector<QZSimulation::MatchmakeType>{c.type}) << label;
+                EXPECT_EQ(logs, std::vector<std::string>{"Finding match"}) << label;
+                EXPECT_TRUE(easyMatches == 0 && starts.empty()) << label;
+                ASSERT_TRUE(stand.searchDone) << label;
+                stand.searchDone(true);
+                EXPECT_FALSE(screen.CanCancelMatchmaking()) << label;
+                break;
+            case Expect::EasyFromBackend:
+                EXPECT_EQ(starts, std::vector<int32_t>{7}) << label;
+                EXPECT_TRUE(searches.empty()) << label;
+                EXPECT_EQ(easyMatches, 0) << label << ": the match waits for the backend";
+                EXPECT_TRUE(screen.CanCancelMatchmaking()) << label;
+                ASSERT_TRUE(startOk) << label;
+                startOk();
+                EXPECT_EQ(easyMatches, 1) << label;
+                EXPECT_EQ(logs, std::vector<std::string>{"Easy race mode. Phase: 2, Race index: 3"}) << label;
+                EXPECT_FALSE(screen.CanCancelMatchmaking()) << label;
+                break;
+        }
+        for (int frame = 0; frame < 300 && !screen.FoundMatch(); ++frame) {
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::TrackLoadingScreen}) << label;
+    }
+
+    // The backend refuses the easy race: logged, the screen keeps searching and can be left; an
+    // answer after the screen has gone makes no match.
+    FlowStand stand;
+    std::function<void()> startOk, startFailed;
+    int easyMatches = 0;
+    stand.services.search.easyRacesActive = [] { return true; };
+    stand.services.search.createEasyMatch = [&] { ++easyMatches; };
+    stand.services.search.startEasyRace = [&](int32_t, std::function<void()> ok, std::function<void()> failed) {
+        startOk = std::move(ok);
+        startFailed = std::move(failed);
+    };
+    UIMatchmakingScreen screen(stand.services);
+    screen.TransitionIn();
+    ASSERT_TRUE(startFailed);
+    startFailed();
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"error starting easy race on the server?"});
+    EXPECT_TRUE(stand.routed.empty() && stand.screens.empty());
+    EXPECT_TRUE(screen.CanCancelMatchmaking());
+    screen.TransitionIn();
+    screen.LeaveMatchmaking();
+    screen.TransitionOut();
+    startOk();
+    EXPECT_EQ(easyMatches, 0) << "the player left before the backend answered";
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::SeriesScreen});
+}
+
+// The tutorial's freeze holds the screen after the animation until a step comes while it is
+// lifted; the wager labels count each stake down and the pot up, a visit without a series
+// keeping the last wager.
+TEST(MatchmakingScreenTest, TheTutorialsFreezeHoldsTheScreenAndTheWagerLabelsCountTheStakes) {
+    FlowStand stand;
+    stand.delayValue = "0";
+    bool frozen = true;
+    std::optional<int64_t> wager = 150;
+    stand.services.search.freezeMatchmaking = [&] { return frozen; };
+    stand.services.wager = [&] { return wager; };
+    UIMatchmakingScreen screen(stand.services);
+    screen.TransitionIn();
+    EXPECT_EQ(screen.PlayerWager().from, 150);
+    EXPECT_EQ(screen.PlayerWager().to, 0);
+    EXPECT_EQ(screen.OpponentWager().from, 150);
+    EXPECT_EQ(screen.OpponentWager().to, 0);
+    EXPECT_EQ(screen.TotalWager().from, 0);
+    EXPECT_EQ(screen.TotalWager().to, 300);
+    stand.searchDone(true);
+    for (int frame = 0; frame < 120; ++frame) {
+        screen.Update();
+        stand.now += 1.0 / 30.0;
+    }
+    EXPECT_TRUE(screen.FoundMatch());
+    EXPECT_TRUE(screen.WaitingForTutorial());
+    EXPECT_TRUE(stand.screens.empty()) << "frozen after the animation";
+    screen.OnTutorialAdvancedStep();
+    EXPECT_TRUE(stand.screens.empty()) << "a step while the freeze holds keeps waiting";
+    frozen = false;
+    screen.Update();
+    EXPECT_TRUE(stand.screens.empty()) << "the lift alone moves nothing: the next step does";
+    screen.OnTutorialAdvancedStep();
+    screen.OnTutorialAdvancedStep();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::TrackLoadingScreen});
+    EXPECT_FALSE(screen.WaitingForTutorial());
+
+    screen.TransitionOut();
+    wager.reset();
+    screen.TransitionIn();
+    EXPECT_EQ(screen.Wager(), 150) << "no current series: the last wager stays";
+    EXPECT_EQ(screen.TotalWager().to, 300);
+}
+
 TEST(MatchmakingScreenTest, ThePlayersTeamScoreShowsAsTheScreenComesInAndTheRivalsAtTheReveal) {
     FlowStand stand;
     stand.delayValue = "1.0";
