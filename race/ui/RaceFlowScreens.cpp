@@ -107,12 +107,23 @@ void UIMatchmakingScreen::TransitionIn() {
     m_opponentWager = {m_wager, 0};
     m_totalWager = {0, 2 * m_wager};
     ShowTeamScore(m_playerTeamScore, m_services.playerTeamScore);
+    ShowSide(false);
     // The rival's side is shown at the reveal.
     m_rivalTeamScore.Clear();
+    m_rivalClub.reset();
+    m_rivalMedals.clear();
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
     StartSearch();
     // The screen is in: the header of the race's kind comes over it.
     SetOverlay(HeaderOverlay(m_services), true);
+}
+
+void UIMatchmakingScreen::ShowSide(bool rival) {
+    (rival ? m_rivalClub : m_playerClub) = m_services.matchmakingClub ? m_services.matchmakingClub(rival) : std::nullopt;
+    // A local easy race has no real rival: its side shows the player's own recent medals.
+    const bool medalsOfRival = rival && !Ask(m_services.localEasyRace);
+    (rival ? m_rivalMedals : m_playerMedals) =
+        m_services.matchmakingMedals ? m_services.matchmakingMedals(medalsOfRival) : std::vector<MatchmakingMedal>{};
 }
 
 void UIMatchmakingScreen::StartSearch() {
@@ -188,6 +199,7 @@ void UIMatchmakingScreen::Update() {
         m_opponentShown = true;
         m_shownAt = now;
         ShowTeamScore(m_rivalTeamScore, m_services.rivalTeamScore);
+        ShowSide(true);
     }
     if (m_opponentShown && !m_matchFound && now - *m_shownAt >= 1.0) {
         m_matchFound = true;

@@ -72,6 +72,15 @@ struct MatchmakingSearchHooks {
     std::function<bool()> freezeMatchmaking;
 };
 
+// A side's recent medal as the matchmaking screen shows it: its sprite and its flag text.
+struct MatchmakingMedal {
+    std::string sprite;
+    std::string flag;
+    bool operator==(const MatchmakingMedal&) const = default;
+};
+// A side's club on the matchmaking screen: its name and badge.
+using MatchmakingClub = RaceWinningsScreenPayload::PlayerClubData;
+
 // What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
 struct RaceFlowServices {
     std::function<void(ScreenNames)> goToScreen;
@@ -92,6 +101,12 @@ struct RaceFlowServices {
     // The stake of one player for this race: the race weekend tier's price per race, else the
     // current series' wager (none: no current series; the screen keeps its last).
     std::function<std::optional<int64_t>()> wager;
+    // The matchmaking screen's sides: each side's club (none: not in one) and recent medals (the
+    // player's matchmaking collection, the rival's), and whether the race is a local easy race,
+    // whose rival side shows the player's own medals.
+    std::function<std::optional<MatchmakingClub>(bool rival)> matchmakingClub;
+    std::function<std::vector<MatchmakingMedal>(bool rival)> matchmakingMedals;
+    std::function<bool()> localEasyRace;
     // The remote configuration's fetched value of a key, as JSON text; none when missing.
     std::function<std::optional<std::string>(std::string_view)> remoteConfigValue;
     std::function<bool()> isRaceWeekend;
@@ -246,6 +261,12 @@ public:
     const WagerCounter& PlayerWager() const { return m_playerWager; }
     const WagerCounter& OpponentWager() const { return m_opponentWager; }
     const WagerCounter& TotalWager() const { return m_totalWager; }
+    // Each side's club block (hidden: none) and medal groups: the player's from the screen's
+    // coming in, the rival's from the reveal.
+    const std::optional<MatchmakingClub>& PlayerClub() const { return m_playerClub; }
+    const std::optional<MatchmakingClub>& RivalClub() const { return m_rivalClub; }
+    const std::vector<MatchmakingMedal>& PlayerMedals() const { return m_playerMedals; }
+    const std::vector<MatchmakingMedal>& RivalMedals() const { return m_rivalMedals; }
     // The game times of the reveal and of "MatchFound" (none before).
     std::optional<double> OpponentShownAt() const { return m_shownAt; }
     std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
@@ -264,6 +285,11 @@ private:
     WagerCounter m_playerWager;
     WagerCounter m_opponentWager;
     WagerCounter m_totalWager;
+    std::optional<MatchmakingClub> m_playerClub;
+    std::optional<MatchmakingClub> m_rivalClub;
+    std::vector<MatchmakingMedal> m_playerMedals;
+    std::vector<MatchmakingMedal> m_rivalMedals;
+    void ShowSide(bool rival);
     void StartSearch();
     void MoveOnUnlessFrozen();
     // The opponent-found task: found at, its delay; stopped when the screen leaves.

@@ -100,6 +100,44 @@ TEST(MatchmakingScreenTest, LeavingWorksOnlyWhileCancellableAndALaterFailureIsIg
     EXPECT_FALSE(third.DidCancelMatchmaking()) << "leaving after a match was found does nothing";
 }
 
+// The sides' clubs and medals: the player's as the screen comes in, the rival's at the reveal; a
+// local easy race's rival side shows the player's own medals; a side without a club hides it.
+TEST(MatchmakingScreenTest, EachSidesClubAndMedalsShowThePlayersAtOnceAndTheRivalsAtTheReveal) {
+    const std::vector<MatchmakingMedal> mine = {{"gold", "3"}, {"silver", "1"}};
+    const std::vector<MatchmakingMedal> theirs = {{"bronze", "2"}};
+    for (const bool easy : {false, true}) {
+        FlowStand stand;
+        stand.delayValue = "0";
+        std::optional<MatchmakingClub> playerClub = MatchmakingClub{"Pit Crew", QZClubBadge(1, 2, 3, 4, 5)};
+        stand.services.matchmakingClub = [&](bool rival) {
+            return rival ? std::optional<MatchmakingClub>(MatchmakingClub{"Rivals", QZClubBadge(5, 4, 3, 2, 1)}) : playerClub;
+        };
+        stand.services.matchmakingMedals = [&](bool rival) { return rival ? theirs : mine; };
+        stand.services.localEasyRace = [&] { return easy; };
+        UIMatchmakingScreen screen(stand.services);
+        screen.TransitionIn();
+        ASSERT_TRUE(screen.PlayerClub());
+        EXPECT_EQ(screen.PlayerClub()->Name, "Pit Crew");
+        EXPECT_EQ(screen.PlayerClub()->ClubBadge, QZClubBadge(1, 2, 3, 4, 5));
+        EXPECT_EQ(screen.PlayerMedals(), mine);
+        EXPECT_FALSE(screen.RivalClub()) << "no rival before the reveal";
+        EXPECT_TRUE(screen.RivalMedals().empty());
+        stand.searchDone(true);
+        ASSERT_TRUE(screen.OpponentShown());
+        ASSERT_TRUE(screen.RivalClub());
+        EXPECT_EQ(screen.RivalClub()->Name, "Rivals");
+        EXPECT_EQ(screen.RivalMedals(), easy ? mine : theirs) << easy;
+
+        // The next visit: a player without a club hides the block; the last rival goes.
+        playerClub.reset();
+        screen.TransitionOut();
+        screen.TransitionIn();
+        EXPECT_FALSE(screen.PlayerClub());
+        EXPECT_FALSE(screen.RivalClub());
+        EXPECT_TRUE(screen.RivalMedals().empty());
+    }
+}
+
 // The search the screen starts: a forced easy match at once; the remote search (GP in a race
 // weekend) while the easy races are off or finished; otherwise the backend's easy race, whose
 // success makes the easy match and whose failure leaves the screen searching.
