@@ -1,6 +1,7 @@
 #include "race/ui/RaceFlowScreens.h"
 
 #include "base/Exceptions.h"
+#include "foundation/utilities/ConvertUtils.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
 #include "race/ui/DebriefCarsPanel.h"
@@ -1235,17 +1236,9 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
     if (m_awardedCrate && winnings.CratePrizes.size() > 1) {
         LogError("Received " + std::to_string(winnings.CratePrizes.size()) + " crates after the last match, but ui can only display 1");
     }
-    // Each side's race points, "{points} {short points label}".
-    const std::string pointsLabel = Localise("GP_RACE_POINTS_SHORT");
-    m_playerPoints = std::to_string(data.LocalPlayerData.RaceScore) + " " + pointsLabel;
-    m_rivalPoints = std::to_string(data.RivalPlayerData.RaceScore) + " " + pointsLabel;
     ShowClubBonusAndFlags();
-    const int32_t reputation = data.LocalPlayerData.ReputationDelta;
-    m_playerReputation = std::to_string(reputation);
-    m_rivalReputation = std::to_string(data.RivalPlayerData.ReputationDelta);
+    const int32_t reputation = ShowFigures();
     m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
-    m_playerCoins = m_data->LocalPlayerData.GoldDelta;
-    m_rivalCoins = m_data->RivalPlayerData.GoldDelta;
     m_pot = 2 * m_data->Wager;
     Log("Race Ended Spinner should close now");
     if (m_loadingPopupOpen && m_services.closePopup) m_services.closePopup(PopupNames::LoadingPopup);
@@ -1264,6 +1257,53 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
         m_animator.SetBool("RivalWon", !isFtue && !won);
     }
     m_animator.SetBool("Started", true);
+}
+
+int32_t UIRaceWinningsScreen::ShowFigures() {
+    const RaceWinningsScreenPayload& data = *m_data;
+    const auto& player = data.LocalPlayerData;
+    const auto& rival = data.RivalPlayerData;
+    const bool raceWeekend = data.LastMatchType == LastMatchType::RaceWeekend;
+    const auto active = [this](WinningsPowerUp kind) { return m_widgets.powerUpActive && m_widgets.powerUpActive(kind); };
+    const auto buff = [this](WinningsPowerUp kind, int64_t value) {
+        return ConvertUtils::LongToInt(m_widgets.buffByPowerUp ? m_widgets.buffByPowerUp(kind, value) : 2 * value);
+    };
+    // Race weekends double coins only with their feature flag, and never reputation.
+    const bool coinsAllowed = !raceWeekend || Ask(m_widgets.raceWeekendCoinsDoubled);
+    m_powerUps = {};
+    m_powerUps.doubleReputation = !raceWeekend && active(WinningsPowerUp::Reputation) && player.ReputationDelta > 0;
+    m_powerUps.doubleFlags = active(WinningsPowerUp::Flags) && player.FlagsDelta > 0;
+    m_powerUps.doubleCoins = active(WinningsPowerUp::Coins) && player.GoldDelta > 0 && coinsAllowed;
+
+    const std::string pointsLabel = Localise("GP_RACE_POINTS_SHORT");
+    const auto side = [&pointsLabel](const RaceWinningsScreenPayload::PlayerData& of) {
+        SideFigures figures;
+        figures.points = std::to_string(of.RaceScore) + " " + pointsLabel;
+        figures.flagDelta = FormatFlagDelta(of.FlagsDelta);
+        figures.flagDeltaColour = FlagDeltaColour(of.FlagsDelta);
+        figures.reputation = std::to_string(of.ReputationDelta);
+        figures.coins = of.GoldDelta;
+        return figures;
+    };
+    m_playerFigures = side(player);
+    m_rivalFigures = side(rival);
+    // The flags arrive doubled: the undoubled figure is half of them.
+    m_powerUps.undoubledFlags = "+" + std::to_string(player.FlagsDelta / 2);
+    m_powerUps.undoubledReputation = data.HasSeries ? "+" + std::to_string(data.Series.WinRep) : std::string();
+    int32_t reputation = player.ReputationDelta;
+    if (m_powerUps.doubleReputation) {
+        // The pit pass's club bonus is not doubled: only the rest of the reputation is.
+        const int32_t bonus = player.HasPremiumPitPass && m_widgets.clubReputationBonus
+                                  ? m_widgets.clubReputationBonus(data.Series.WinRep, data.PitPass.ClubReputationPercentageIncrease)
+                                  : 0;
+        reputation = ConvertUtils::LongToInt(static_cast<int64_t>(bonus) + buff(WinningsPowerUp::Reputation, static_cast<int64_t>(reputation) - bonus));
+        m_playerFigures.reputation = std::to_string(reputation);
+    }
+    if (m_powerUps.doubleCoins) {
+        m_powerUps.undoubledCoins = std::to_string(player.GoldDelta);
+        m_playerFigures.coins = buff(WinningsPowerUp::Coins, player.GoldDelta);
+    }
+    return reputation;
 }
 
 std::string UIRaceWinningsScreen::Localise(std::string_view key) const {

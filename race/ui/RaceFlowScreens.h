@@ -622,6 +622,9 @@ private:
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
 };
 
+// The power-ups the winnings show doubled figures for.
+enum class WinningsPowerUp : int32_t { Coins = 0, Flags = 1, Reputation = 2 };
+
 // The winnings: the round-up's figures, Continue, the trip to the debrief and back.
 class UIRaceWinningsScreen final : public RaceFlowScreen {
 public:
@@ -637,6 +640,32 @@ public:
         LoadoutChallengePanelHooks rivalLoadoutChallenge;
         WinningsPitPassHooks pitPass;
         std::function<int32_t()> sessionTotalFlags;
+        // The power-ups: whether one of a kind is active, a value buffed by it (empty: doubled),
+        // whether race weekends double coins with the power-up (the feature flag), and the pit
+        // pass's club reputation bonus on a base reputation at a percentage.
+        std::function<bool(WinningsPowerUp)> powerUpActive;
+        std::function<int64_t(WinningsPowerUp, int64_t value)> buffByPowerUp;
+        std::function<bool()> raceWeekendCoinsDoubled;
+        std::function<int32_t(int32_t baseReputation, float percentage)> clubReputationBonus;
+    };
+    // A side's figures as shown: race points with their short label, the flag delta with its
+    // sign and colour, the reputation, and the coins counted to (the player's doubled by the
+    // coins power-up).
+    struct SideFigures {
+        std::string points;
+        std::string flagDelta;
+        ResourceDeltaColour flagDeltaColour = ResourceDeltaColour::Gain;
+        std::string reputation;
+        int64_t coins = 0;
+    };
+    // The player's power-up marks and the undoubled figures shown beside them.
+    struct PowerUpMarks {
+        bool doubleFlags = false;
+        bool doubleReputation = false;
+        bool doubleCoins = false;
+        std::string undoubledFlags;
+        std::string undoubledReputation;
+        std::string undoubledCoins;
     };
     // A side's club panel: shown with the club's name (its badge goes to the badge hook).
     struct ClubPanel {
@@ -678,11 +707,9 @@ public:
     // The rival's side (with a rival) and the crate (with one in the winnings) as shown.
     bool RivalSideShown() const { return m_rivalSideShown; }
     bool CrateShown() const { return m_crateShown; }
-    // Each side's race points text and reputation text.
-    const std::string& PlayerPoints() const { return m_playerPoints; }
-    const std::string& RivalPoints() const { return m_rivalPoints; }
-    const std::string& PlayerReputation() const { return m_playerReputation; }
-    const std::string& RivalReputation() const { return m_rivalReputation; }
+    const SideFigures& PlayerFigures() const { return m_playerFigures; }
+    const SideFigures& RivalFigures() const { return m_rivalFigures; }
+    const PowerUpMarks& PowerUps() const { return m_powerUps; }
     const UIRaceWinningsLoadoutChallenge& LoadoutChallenge() const { return m_loadoutChallenge; }
     const UIRaceWinningsPitPassMarks& PitPassMarks() const { return m_pitPassMarks; }
 
@@ -694,8 +721,8 @@ public:
     const std::optional<QZSimulation::MatchMakingManager::RaceWinnings>& Winnings() const { return m_winnings; }
     int32_t WinningsRequests() const { return m_winningsRequests; }
     // The shown counters: the player's and rival's coins and the pot.
-    int64_t PlayerCoins() const { return m_playerCoins; }
-    int64_t RivalCoins() const { return m_rivalCoins; }
+    int64_t PlayerCoins() const { return m_playerFigures.coins; }
+    int64_t RivalCoins() const { return m_rivalFigures.coins; }
     int64_t Pot() const { return m_pot; }
     std::string SkippedTo() const { return m_skippedTo; }
     const std::optional<DebriefScreenPayload>& DebriefPayload() const { return m_debrief; }
@@ -710,13 +737,10 @@ private:
     bool m_awardedCrate = false;
     bool m_rivalSideShown = false;
     bool m_crateShown = false;
-    std::string m_playerPoints;
-    std::string m_rivalPoints;
-    std::string m_playerReputation;
-    std::string m_rivalReputation;
+    SideFigures m_playerFigures;
+    SideFigures m_rivalFigures;
+    PowerUpMarks m_powerUps;
     int32_t m_winningsRequests = 0;
-    int64_t m_playerCoins = 0;
-    int64_t m_rivalCoins = 0;
     int64_t m_pot = 0;
     std::string m_skippedTo;
     std::optional<QZSimulation::MatchMakingManager::RaceWinnings> m_winnings;
@@ -728,6 +752,8 @@ private:
     // The localised text of a key (the key itself without one).
     std::string Localise(std::string_view key) const;
     void ShowClubBonusAndFlags();
+    // The power-up marks and each side's figures; the player's reputation as shown.
+    int32_t ShowFigures();
     Widgets m_widgets;
     ClubPanel m_playerClub;
     ClubPanel m_rivalClub;

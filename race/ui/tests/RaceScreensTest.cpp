@@ -944,10 +944,13 @@ TEST(RaceWinningsScreenTest, TheSidesShowTheirPointsReputationCrateAndTheRivalOn
     EXPECT_TRUE(screen.RivalSideShown());
     EXPECT_TRUE(screen.CrateShown());
     EXPECT_EQ(stand.errors, std::vector<std::string>{"Received 2 crates after the last match, but ui can only display 1"});
-    EXPECT_EQ(screen.PlayerPoints(), "12 pts");
-    EXPECT_EQ(screen.RivalPoints(), "7 pts");
-    EXPECT_EQ(screen.PlayerReputation(), "3");
-    EXPECT_EQ(screen.RivalReputation(), "-1");
+    EXPECT_EQ(screen.PlayerFigures().points, "12 pts");
+    EXPECT_EQ(screen.RivalFigures().points, "7 pts");
+    EXPECT_EQ(screen.PlayerFigures().reputation, "3");
+    EXPECT_EQ(screen.RivalFigures().reputation, "-1");
+    EXPECT_EQ(screen.PlayerFigures().flagDelta, "+5");
+    EXPECT_EQ(screen.PlayerFigures().flagDeltaColour, ResourceDeltaColour::Gain);
+    EXPECT_EQ(screen.RivalFigures().flagDelta, "+0") << "a rival without flags";
     EXPECT_FALSE(screen.Animator().GetBool("NoRep")) << "a club member's win with reputation in an exhibition";
     screen.TransitionOut();
 
@@ -973,8 +976,64 @@ TEST(RaceWinningsScreenTest, TheSidesShowTheirPointsReputationCrateAndTheRivalOn
         EXPECT_TRUE(screen.Animator().GetBool("NoRep")) << c.hasClub << c.exhibition << c.reputation;
         EXPECT_FALSE(screen.RivalSideShown());
         EXPECT_FALSE(screen.CrateShown());
-        EXPECT_EQ(screen.PlayerPoints(), "12 GP_RACE_POINTS_SHORT");
+        EXPECT_EQ(screen.PlayerFigures().points, "12 GP_RACE_POINTS_SHORT");
         screen.TransitionOut();
+    }
+}
+
+// The power-ups' doubled figures: each mark only with its power-up and a gain; race weekends never
+// double reputation and double coins only with their flag; the pit pass's club bonus is left out
+// of the doubling; a doubled figure is held in 32 bits.
+TEST(RaceWinningsScreenTest, ThePowerUpsDoubleOnlyGainsAndRaceWeekendsFollowTheirRules) {
+    struct Case {
+        const char* name;
+        LastMatchType type;
+        bool active;
+        bool raceWeekendCoins;
+        int32_t flags, reputation;
+        int64_t coins;
+        bool doubleFlags, doubleReputation, doubleCoins;
+        const char* reputationShown;
+        int64_t coinsShown;
+    };
+    const std::vector<Case> cases = {
+        {"duel, all gains", LastMatchType::OnlineDuel, true, false, 20, 12, 100, true, true, true, "22", 200},
+        {"duel, no gains", LastMatchType::OnlineDuel, true, false, -3, 0, 0, false, false, false, "0", 0},
+        {"duel, no power-up", LastMatchType::OnlineDuel, false, false, 20, 12, 100, false, false, false, "12", 100},
+        {"race weekend", LastMatchType::RaceWeekend, true, false, 20, 12, 100, true, false, false, "12", 100},
+        {"race weekend with doubled coins", LastMatchType::RaceWeekend, true, true, 20, 12, 100, true, false, true, "12", 200},
+        {"past 32 bits", LastMatchType::LocalMatch, true, false, 1, 5, INT32_MAX, true, true, true, "8", INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        UIRaceWinningsScreen screen(stand.services);
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.powerUpActive = [&](WinningsPowerUp) { return c.active; };
+        widgets.raceWeekendCoinsDoubled = [&] { return c.raceWeekendCoins; };
+        widgets.clubReputationBonus = [](int32_t base, float percentage) { return static_cast<int32_t>(std::lround(base * percentage / 100.0f)); };
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.HasSeries = true;
+        payload.Series.WinRep = 10;
+        payload.PitPass.ClubReputationPercentageIncrease = 20.0f;
+        payload.LocalPlayerData.HasPremiumPitPass = true;
+        payload.LocalPlayerData.FlagsDelta = c.flags;
+        payload.LocalPlayerData.ReputationDelta = c.reputation;
+        payload.LocalPlayerData.GoldDelta = c.coins;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        if (!screen.Started()) screen.OnWinningsFailed(503, "unavailable");
+        const auto& marks = screen.PowerUps();
+        EXPECT_EQ(marks.doubleFlags, c.doubleFlags) << c.name;
+        EXPECT_EQ(marks.doubleReputation, c.doubleReputation) << c.name;
+        EXPECT_EQ(marks.doubleCoins, c.doubleCoins) << c.name;
+        EXPECT_EQ(screen.PlayerFigures().reputation, c.reputationShown) << c.name;
+        EXPECT_EQ(screen.PlayerCoins(), c.coinsShown) << c.name;
+        EXPECT_EQ(marks.undoubledFlags, "+" + std::to_string(c.flags / 2)) << c.name;
+        EXPECT_EQ(marks.undoubledReputation, "+10") << c.name;
+        EXPECT_EQ(marks.undoubledCoins, c.doubleCoins ? std::to_string(c.coins) : std::string()) << c.name;
     }
 }
 
