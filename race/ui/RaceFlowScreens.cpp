@@ -1,6 +1,7 @@
 #include "race/ui/RaceFlowScreens.h"
 
 #include "base/Exceptions.h"
+#include "base/Format.h"
 #include "foundation/utilities/ConvertUtils.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
@@ -1233,9 +1234,7 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
     m_rivalSideShown = data.HasRival;
     m_crateShown = !winnings.CratePrizes.empty();
     m_awardedCrate = won && m_crateShown;
-    if (m_awardedCrate && winnings.CratePrizes.size() > 1) {
-        LogError("Received " + std::to_string(winnings.CratePrizes.size()) + " crates after the last match, but ui can only display 1");
-    }
+    if (won) ShowCrate(winnings);
     ShowClubBonusAndFlags();
     const int32_t reputation = ShowFigures();
     m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
@@ -1257,6 +1256,28 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
         m_animator.SetBool("RivalWon", !isFtue && !won);
     }
     m_animator.SetBool("Started", true);
+}
+
+void UIRaceWinningsScreen::ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings) {
+    const RaceWinningsScreenPayload& data = *m_data;
+    m_crateLabel.clear();
+    if (!winnings.CratePrizes.empty()) {
+        if (winnings.CratePrizes.size() > 1) {
+            LogError("Received " + std::to_string(winnings.CratePrizes.size()) + " crates after the last match, but ui can only display 1");
+        }
+        const std::string& crate = winnings.CratePrizes.front();
+        if (data.HasSeries) m_crateLabel = base::Format(Localise("CARDSTATSPOPUP_SERIES_UNLOCK"), data.Series.Index + 1) + "\n";
+        m_crateLabel += base::Format(Localise("CRATE_TYPE_LABEL"), m_widgets.crateName ? m_widgets.crateName(crate) : crate);
+    } else if (data.LastMatchType != LastMatchType::RaceWeekend) {
+        // A win without a crate: a missing reward while a slot was free, else the slots were full.
+        const int32_t filled = m_widgets.filledCrateSlots ? m_widgets.filledCrateSlots() : 0;
+        if (filled < k_crateSlots) {
+            if (m_widgets.raceRewardError) m_widgets.raceRewardError(data.RaceResult, 0);
+        } else {
+            Log("No crate was awarded because crate slots were full.");
+        }
+    }
+    if (winnings.CurrencyChange < 1 && m_widgets.currencyRewardError) m_widgets.currencyRewardError(winnings.CurrencyChange);
 }
 
 int32_t UIRaceWinningsScreen::ShowFigures() {

@@ -647,7 +647,15 @@ public:
         std::function<int64_t(WinningsPowerUp, int64_t value)> buffByPowerUp;
         std::function<bool()> raceWeekendCoinsDoubled;
         std::function<int32_t(int32_t baseReputation, float percentage)> clubReputationBonus;
+        // The crates: a won crate record's localised name (its type's; empty hook: the record),
+        // how many of the crate slots are filled, and the analytics of a missing reward (a win
+        // without a crate while a slot was free) and of a currency change below 1.
+        std::function<std::string(const std::string& crateRecord)> crateName;
+        std::function<int32_t()> filledCrateSlots;
+        std::function<void(RaceResult, int32_t)> raceRewardError;
+        std::function<void(int64_t currencyChange)> currencyRewardError;
     };
+    static constexpr int32_t k_crateSlots = 4;
     // A side's figures as shown: race points with their short label, the flag delta with its
     // sign and colour, the reputation, and the coins counted to (the player's doubled by the
     // coins power-up).
@@ -707,6 +715,8 @@ public:
     // The rival's side (with a rival) and the crate (with one in the winnings) as shown.
     bool RivalSideShown() const { return m_rivalSideShown; }
     bool CrateShown() const { return m_crateShown; }
+    // The won crate's label: the series it unlocks (with series data) over its type.
+    const std::string& CrateLabel() const { return m_crateLabel; }
     const SideFigures& PlayerFigures() const { return m_playerFigures; }
     const SideFigures& RivalFigures() const { return m_rivalFigures; }
     const PowerUpMarks& PowerUps() const { return m_powerUps; }
@@ -737,6 +747,8 @@ private:
     bool m_awardedCrate = false;
     bool m_rivalSideShown = false;
     bool m_crateShown = false;
+    std::string m_crateLabel;
+    void ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
     SideFigures m_playerFigures;
     SideFigures m_rivalFigures;
     PowerUpMarks m_powerUps;

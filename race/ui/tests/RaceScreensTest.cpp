@@ -1037,6 +1037,72 @@ TEST(RaceWinningsScreenTest, ThePowerUpsDoubleOnlyGainsAndRaceWeekendsFollowThei
     }
 }
 
+// A win's crate: its label (the series it unlocks over its type), more than one logged; a win
+// without a crate reports the missing reward while a slot was free, else logs the full slots
+// (race weekends neither); a currency change below 1 is reported; a loss reports nothing.
+TEST(RaceWinningsScreenTest, AWinsCrateIsLabelledAndAWinWithoutOneIsReported) {
+    struct Case {
+        const char* name;
+        LastMatchType type;
+        RaceResult result;
+        std::vector<std::string> crates;
+        bool hasSeries;
+        int32_t filledSlots;
+        int64_t currency;
+        const char* label;
+        std::vector<std::string> reports;  // errors, logs and analytics in order
+    };
+    const std::vector<Case> cases = {
+        {"a crate", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {"gold-record"}, true, 1, 300, "Series 3\nGold crate", {}},
+        {"two crates", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {"gold-record", "other"}, false, 1, 300, "Gold crate",
+         {"error: Received 2 crates after the last match, but ui can only display 1"}},
+        {"no crate, a free slot", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {}, true, 3, 0, "",
+         {"reward error 0 0", "currency error 0"}},
+        {"no crate, full slots", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {}, true, 4, 300, "",
+         {"log: No crate was awarded because crate slots were full."}},
+        {"race weekend without a crate", LastMatchType::RaceWeekend, RaceResult::PlayerWon, {}, false, 0, 300, "", {}},
+        {"a loss", LastMatchType::OnlineDuel, RaceResult::RivalWon, {"gold-record"}, true, 0, -100, "", {}},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        std::vector<std::string> reports;
+        stand.services.localise = [](std::string_view key) -> std::string {
+            if (key == "CARDSTATSPOPUP_SERIES_UNLOCK") return "Series {0}";
+            if (key == "CRATE_TYPE_LABEL") return "{0} crate";
+            return {};
+        };
+        stand.services.logError = [&](std::string_view text) { reports.push_back("error: " + std::string(text)); };
+        stand.services.log = [&](std::string_view text) {
+            if (text.starts_with("No crate")) reports.push_back("log: " + std::string(text));
+        };
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.crateName = [](const std::string& record) { return record == "gold-record" ? std::string("Gold") : std::string("?"); };
+        widgets.filledCrateSlots = [&] { return c.filledSlots; };
+        widgets.raceRewardError = [&](RaceResult result, int32_t value) {
+            reports.push_back("reward error " + std::to_string(static_cast<int>(result)) + " " + std::to_string(value));
+        };
+        widgets.currencyRewardError = [&](int64_t change) { reports.push_back("currency error " + std::to_string(change)); };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.RaceResult = c.result;
+        payload.HasSeries = c.hasSeries;
+        payload.Series.Index = 2;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        QZSimulation::MatchMakingManager::RaceWinnings winnings;
+        winnings.CratePrizes = c.crates;
+        winnings.CurrencyChange = c.currency;
+        reports.clear();
+        screen.SetWinnings(winnings);
+        EXPECT_EQ(screen.CrateShown(), !c.crates.empty()) << c.name;
+        EXPECT_EQ(screen.CrateLabel(), c.label) << c.name;
+        EXPECT_EQ(reports, c.reports) << c.name;
+    }
+}
+
 TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReadsThePayload) {
     FlowStand stand;
     UIRaceWinningsScreen screen(stand.services);
