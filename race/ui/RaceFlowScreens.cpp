@@ -1235,6 +1235,7 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
     m_crateShown = !winnings.CratePrizes.empty();
     m_awardedCrate = won && m_crateShown;
     if (won) ShowCrate(winnings);
+    if (!data.IsDebug) KeepOutcome(m_crateShown);
     ShowClubBonusAndFlags();
     const int32_t reputation = ShowFigures();
     m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
@@ -1278,6 +1279,25 @@ void UIRaceWinningsScreen::ShowCrate(const QZSimulation::MatchMakingManager::Rac
         }
     }
     if (winnings.CurrencyChange < 1 && m_widgets.currencyRewardError) m_widgets.currencyRewardError(winnings.CurrencyChange);
+}
+
+void UIRaceWinningsScreen::KeepOutcome(bool gotCrate) {
+    const RaceWinningsScreenPayload& data = *m_data;
+    if (QZSimulation::MatchMakingManager* manager = m_services.matchMaking) {
+        const Quarn::Core::UDP::SessionInfo* session = manager->GetSessionInfo();
+        const uint16_t playerId = session ? session->playerId : 0;
+        const uint8_t sessionId = session ? session->sessionID : 0;
+        const int64_t coins = m_widgets.softCurrency ? m_widgets.softCurrency() : 0;
+        const int32_t crates = m_widgets.filledCrateSlots ? m_widgets.filledCrateSlots() : 0;
+        manager->LogSessionEvent(base::Format("End session {0} in {1} {2}, Won crate: {3}, Soft Currency: {4} Num Crates: {5}", playerId,
+                                              sessionId, RaceResultName(data.RaceResult), gotCrate ? "True" : "False", coins, crates));
+    }
+    if (m_widgets.setLastRaceResult) m_widgets.setLastRaceResult(data.RaceResult == RaceResult::PlayerWon);
+    if (data.HasSeries && m_widgets.setRivalFlagCount) {
+        const int64_t flags = static_cast<int64_t>(data.RivalPlayerData.FlagsBefore) + data.RivalPlayerData.FlagsDelta;
+        const int64_t most = m_widgets.maxFlags ? m_widgets.maxFlags() : std::numeric_limits<int32_t>::max();
+        m_widgets.setRivalFlagCount(static_cast<int32_t>(std::clamp<int64_t>(flags, 0, std::max<int64_t>(0, most))));
+    }
 }
 
 int32_t UIRaceWinningsScreen::ShowFigures() {

@@ -654,6 +654,13 @@ public:
         std::function<int32_t()> filledCrateSlots;
         std::function<void(RaceResult, int32_t)> raceRewardError;
         std::function<void(int64_t currencyChange)> currencyRewardError;
+        // A race's outcome kept by the game (not for a debug payload): the session's last race
+        // result (won: the player's win), the rival profile's flag count within 0 and the
+        // series' most flags, and the session's soft-currency balance for the session's log.
+        std::function<void(bool won)> setLastRaceResult;
+        std::function<void(int32_t flagCount)> setRivalFlagCount;
+        std::function<int32_t()> maxFlags;
+        std::function<int64_t()> softCurrency;
     };
     static constexpr int32_t k_crateSlots = 4;
     // A side's figures as shown: race points with their short label, the flag delta with its
@@ -749,6 +756,7 @@ private:
     bool m_crateShown = false;
     std::string m_crateLabel;
     void ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
+    void KeepOutcome(bool gotCrate);
     SideFigures m_playerFigures;
     SideFigures m_rivalFigures;
     PowerUpMarks m_powerUps;

@@ -1103,6 +1103,61 @@ TEST(RaceWinningsScreenTest, AWinsCrateIsLabelledAndAWinWithoutOneIsReported) {
     }
 }
 
+// The race's outcome the game keeps: the session's log line, the last race result, and the rival's
+// flag count within 0 and the series' most (only with series data); a debug payload keeps nothing.
+// The log names the crate the winnings hold whoever won.
+TEST(RaceWinningsScreenTest, TheOutcomeIsLoggedAndKeptWithTheRivalsFlagsWithinTheirBounds) {
+    struct Case {
+        const char* name;
+        RaceResult result;
+        bool hasSeries, isDebug;
+        int32_t rivalBefore, rivalDelta;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"a win", RaceResult::PlayerWon, true, false, 40, -10, {"log End session 0 in 0 PlayerWon, Won crate: True, Soft Currency: 750 Num Crates: 2",
+                                                               "last won 1", "rival flags 30"}},
+        {"a loss past the most flags", RaceResult::RivalWon, true, false, 90, 20,
+         {"log End session 0 in 0 RivalWon, Won crate: True, Soft Currency: 750 Num Crates: 2", "last won 0", "rival flags 100"}},
+        {"a draw below no flags", RaceResult::Draw, true, false, 5, -10,
+         {"log End session 0 in 0 Draw, Won crate: True, Soft Currency: 750 Num Crates: 2", "last won 0", "rival flags 0"}},
+        {"no series", RaceResult::PlayerWon, false, false, 40, 10, {"log End session 0 in 0 PlayerWon, Won crate: True, Soft Currency: 750 Num Crates: 2", "last won 1"}},
+        {"a debug payload", RaceResult::PlayerWon, true, true, 40, 10, {}},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        QZSimulation::MatchMakingManager manager(QZSimulation::MatchMakingServices{});
+        stand.services.matchMaking = &manager;
+        std::vector<std::string> kept;
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.setLastRaceResult = [&](bool won) { kept.push_back("last won " + std::to_string(won)); };
+        widgets.setRivalFlagCount = [&](int32_t flags) { kept.push_back("rival flags " + std::to_string(flags)); };
+        widgets.maxFlags = [] { return 100; };
+        widgets.softCurrency = [] { return int64_t{750}; };
+        widgets.filledCrateSlots = [] { return 2; };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = LastMatchType::LocalMatch;
+        payload.RaceResult = c.result;
+        payload.HasSeries = c.hasSeries;
+        payload.IsDebug = c.isDebug;
+        payload.RivalPlayerData = Side(c.rivalBefore, c.rivalDelta, 0);
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        QZSimulation::MatchMakingManager::RaceWinnings winnings;
+        winnings.CratePrizes = {"crate"};
+        kept.clear();
+        screen.SetWinnings(winnings);
+        // The screen's coming in showed the local match's empty winnings: the last line is this one's.
+        const std::vector<std::string> logs = manager.GetSessionLogs();
+        if (c.isDebug) EXPECT_TRUE(logs.empty()) << c.name;
+        else if (!logs.empty()) kept.insert(kept.begin(), "log " + logs.back());
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+}
+
 TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReadsThePayload) {
     FlowStand stand;
     UIRaceWinningsScreen screen(stand.services);
