@@ -1184,8 +1184,10 @@ void UIRaceWinningsScreen::TransitionIn() {
             SetWinnings(none);
             break;
         case LastMatchType::LocalMatch:
-        case LastMatchType::EasyRace:
             SetWinnings(none);
+            break;
+        case LastMatchType::EasyRace:
+            EndEasyRace();
             break;
         case LastMatchType::OnlineDuel:
         case LastMatchType::RaceWeekend: {
@@ -1207,6 +1209,50 @@ void UIRaceWinningsScreen::TransitionIn() {
             break;
         }
     }
+}
+
+void UIRaceWinningsScreen::EndEasyRace() {
+    const ClientRace* race = Race();
+    if (!race) {
+        LogError("Game.Race is null");
+        NextScreen();
+        return;
+    }
+    EasyRaceEnd end;
+    end.won = race->LocalRaceResult == RaceResult::PlayerWon;
+    if (const auto team = race->PlayerTeam()) end.racePoints = team->Score();
+    for (int32_t driver = 0; driver < ClientRace::DriversPerTeam; ++driver) {
+        const ClientCar* car = race->Cars.GetLocalPlayerCar(driver);
+        const bool boost = car && car->Boost;
+        end.boostsEquipped.push_back(boost ? car->Boost->Guid : std::string());
+        end.boostsUsed.push_back(boost ? car->Boost->Used() : 0);
+    }
+    const int32_t bestLapCar = race->Cars.GetCarIndexWithBestRaceLap();
+    const ClientCar* bestLap = bestLapCar >= 0 ? race->Cars.TryGetCar(bestLapCar) : nullptr;
+    end.hasBestLap = bestLap && bestLap->IsLocalPlayer();
+    m_loadingPopupOpen = true;
+    if (m_services.openPopup) m_services.openPopup(PopupNames::LoadingPopup);
+    const auto failed = [this] {
+        LogError("Error from end easy race, see previous log message");
+        SetWinnings(QZSimulation::MatchMakingManager::RaceWinnings{});
+    };
+    if (!m_widgets.endEasyRace) {
+        failed();
+        return;
+    }
+    std::weak_ptr<int> visit = m_visit;
+    m_widgets.endEasyRace(
+        end,
+        [this, visit, won = end.won](std::vector<std::string> newCrates) {
+            if (!visit.lock()) return;
+            QZSimulation::MatchMakingManager::RaceWinnings winnings;
+            winnings.CratePrizes = std::move(newCrates);
+            winnings.CurrencyChange = won ? k_easyRaceWinCoins : k_easyRaceLossCoins;
+            SetWinnings(winnings);
+        },
+        [visit, failed] {
+            if (visit.lock()) failed();
+        });
 }
 
 void UIRaceWinningsScreen::OnWinningsFailed(int64_t status, const std::string& message) {

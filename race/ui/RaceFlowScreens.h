@@ -622,6 +622,16 @@ private:
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
 };
 
+// An easy race's end as the backend is told it: the player's result and race points, each player
+// car's boost ("" where none) and its uses, and whether the race's best lap is a player car's.
+struct EasyRaceEnd {
+    bool won = false;
+    int32_t racePoints = 0;
+    std::vector<std::string> boostsEquipped;
+    std::vector<int32_t> boostsUsed;
+    bool hasBestLap = false;
+};
+
 // The power-ups the winnings show doubled figures for.
 enum class WinningsPowerUp : int32_t { Coins = 0, Flags = 1, Reputation = 2 };
 
@@ -661,7 +671,16 @@ public:
         std::function<void(int32_t flagCount)> setRivalFlagCount;
         std::function<int32_t()> maxFlags;
         std::function<int64_t()> softCurrency;
+        // An easy race's end sent to the backend (with the easy races' progress and the save's
+        // highest series); the success hands over the crates newly won, taken before the answer
+        // is applied (empty hook: the end fails).
+        std::function<void(const EasyRaceEnd&, std::function<void(std::vector<std::string> newCrates)> onSuccess,
+                           std::function<void()> onFailure)>
+            endEasyRace;
     };
+    // An easy race's winnings: coins for a win, a loss's cost.
+    static constexpr int64_t k_easyRaceWinCoins = 2000;
+    static constexpr int64_t k_easyRaceLossCoins = -1000;
     static constexpr int32_t k_crateSlots = 4;
     // A side's figures as shown: race points with their short label, the flag delta with its
     // sign and colour, the reputation, and the coins counted to (the player's doubled by the
@@ -757,6 +776,7 @@ private:
     std::string m_crateLabel;
     void ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
     void KeepOutcome(bool gotCrate);
+    void EndEasyRace();
     SideFigures m_playerFigures;
     SideFigures m_rivalFigures;
     PowerUpMarks m_powerUps;

@@ -1158,6 +1158,82 @@ TEST(RaceWinningsScreenTest, TheOutcomeIsLoggedAndKeptWithTheRivalsFlagsWithinTh
     }
 }
 
+// An easy race's end goes to the backend with the race's result, points, boosts and best lap; its
+// answer's crates and the win's or loss's coins are the winnings; a refusal shows empty winnings;
+// without a race the screen moves on.
+TEST(RaceWinningsScreenTest, AnEasyRacesEndIsSentWithTheRacesFactsAndItsAnswerIsTheWinnings) {
+    QZSimulation::testing::LocalClientRace local;
+    QZSimulation::ClientRace& race = *local.Race;
+    QZSimulation::ClientCar* first = race.Cars.GetLocalPlayerCar(0);
+    ASSERT_TRUE(first && race.Cars.GetLocalPlayerCar(1));
+    first->Boost = std::make_shared<BoostRaceData>("boost-a", true, 3, 2);
+    bool hasRace = true;
+    FlowStand stand;
+    stand.services.race = [&]() -> QZSimulation::ClientRace* { return hasRace ? &race : nullptr; };
+    std::vector<EasyRaceEnd> ends;
+    std::function<void(std::vector<std::string>)> answer;
+    std::function<void()> refuse;
+    UIRaceWinningsScreen::Widgets widgets;
+    widgets.endEasyRace = [&](const EasyRaceEnd& end, std::function<void(std::vector<std::string>)> ok, std::function<void()> failed) {
+        ends.push_back(end);
+        answer = std::move(ok);
+        refuse = std::move(failed);
+    };
+    UIRaceWinningsScreen screen(stand.services);
+    screen.SetWidgets(widgets);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::EasyRace;
+
+    for (const bool won : {true, false}) {
+        race.LocalRaceResult = won ? RaceResult::PlayerWon : RaceResult::RivalWon;
+        payload.RaceResult = race.LocalRaceResult;
+        race.Cars.DebugSetCarWithBestRaceLap(won ? first->CarIndex() : race.Cars.GetRivalCar(0)->CarIndex());
+        ends.clear();
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        ASSERT_EQ(ends.size(), 1u) << won;
+        EXPECT_EQ(ends[0].won, won);
+        EXPECT_EQ(ends[0].racePoints, race.PlayerTeam()->Score());
+        EXPECT_EQ(ends[0].boostsEquipped, (std::vector<std::string>{"boost-a", ""}));
+        EXPECT_EQ(ends[0].boostsUsed, (std::vector<int32_t>{2, 0}));
+        EXPECT_EQ(ends[0].hasBestLap, won) << "the best lap is a player car's only in the win";
+        EXPECT_TRUE(screen.LoadingPopupOpen());
+        EXPECT_FALSE(screen.Started()) << "the winnings wait for the backend";
+        answer({"crate-1"});
+        EXPECT_FALSE(screen.LoadingPopupOpen());
+        ASSERT_TRUE(screen.Winnings());
+        EXPECT_EQ(screen.Winnings()->CratePrizes, std::vector<std::string>{"crate-1"});
+        EXPECT_EQ(screen.Winnings()->CurrencyChange, won ? 2000 : -1000);
+        screen.TransitionOut();
+    }
+
+    // The backend refuses: logged, empty winnings, Continue still ends the match.
+    stand.errors.clear();
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    refuse();
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Error from end easy race, see previous log message"});
+    ASSERT_TRUE(screen.Winnings());
+    EXPECT_TRUE(screen.Winnings()->CratePrizes.empty());
+    EXPECT_EQ(screen.Winnings()->CurrencyChange, 0);
+    EXPECT_FALSE(screen.LoadingPopupOpen());
+    EXPECT_TRUE(screen.Started());
+    screen.TransitionOut();
+
+    // No race to read: the screen moves on without telling the backend.
+    hasRace = false;
+    ends.clear();
+    stand.errors.clear();
+    stand.screens.clear();
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Game.Race is null"});
+    EXPECT_TRUE(screen.Chosen()) << "the match ended";
+    EXPECT_EQ(stand.screens.size(), 1u);
+}
+
 TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReadsThePayload) {
     FlowStand stand;
     UIRaceWinningsScreen screen(stand.services);
