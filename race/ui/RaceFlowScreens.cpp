@@ -1180,7 +1180,11 @@ void UIRaceWinningsScreen::TransitionIn() {
     QZSimulation::MatchMakingManager::RaceWinnings none;
     switch (m_data->LastMatchType) {
         case LastMatchType::FTUE:
+            // The first-run race's winnings are made here: its crate and its coins.
             none.CurrencyChange = 2000;
+            if (m_widgets.firstRunCrate) {
+                if (std::optional<std::string> crate = m_widgets.firstRunCrate()) none.CratePrizes.push_back(std::move(*crate));
+            }
             SetWinnings(none);
             break;
         case LastMatchType::LocalMatch:

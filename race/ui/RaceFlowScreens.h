@@ -677,6 +677,8 @@ public:
         std::function<void(const EasyRaceEnd&, std::function<void(std::vector<std::string> newCrates)> onSuccess,
                            std::function<void()> onFailure)>
             endEasyRace;
+        // The first-run race's crate record (none: no crate).
+        std::function<std::optional<std::string>()> firstRunCrate;
     };
     // An easy race's winnings: coins for a win, a loss's cost.
     static constexpr int64_t k_easyRaceWinCoins = 2000;

@@ -1234,6 +1234,29 @@ TEST(RaceWinningsScreenTest, AnEasyRacesEndIsSentWithTheRacesFactsAndItsAnswerIs
     EXPECT_EQ(stand.screens.size(), 1u);
 }
 
+// The first-run race's winnings are made on the screen, at once: its crate (when it has one) and
+// its coins; the crate is the win's.
+TEST(RaceWinningsScreenTest, TheFirstRunRacesWinningsAreItsCrateAndCoinsAtOnce) {
+    for (const std::optional<std::string>& crate : {std::optional<std::string>("first-crate"), std::optional<std::string>()}) {
+        FlowStand stand;
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.firstRunCrate = [&] { return crate; };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = LastMatchType::FTUE;
+        payload.RaceResult = RaceResult::PlayerWon;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        ASSERT_TRUE(screen.Winnings());
+        EXPECT_TRUE(screen.Started());
+        EXPECT_EQ(screen.Winnings()->CurrencyChange, 2000);
+        EXPECT_EQ(screen.Winnings()->CratePrizes, crate ? std::vector<std::string>{*crate} : std::vector<std::string>{});
+        EXPECT_EQ(screen.CrateShown(), crate.has_value());
+    }
+}
+
 TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReadsThePayload) {
     FlowStand stand;
     UIRaceWinningsScreen screen(stand.services);
