@@ -50,6 +50,21 @@ void RaceFlowScreen::SetOverlay(OverlayNames overlay, bool on) const {
 
 namespace {
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+// A race mode's name, as the qualifying screen's log writes it.
+const char* RaceModeName(RaceMode mode) {
+    switch (mode) {
+        case RaceMode::None: return "None";
+        case RaceMode::Matchmaking: return "Matchmaking";
+        case RaceMode::Qualifying: return "Qualifying";
+        case RaceMode::QualifyingEndCountdown: return "QualifyingEndCountdown";
+        case RaceMode::RaceCountdown: return "RaceCountdown";
+        case RaceMode::Race: return "Race";
+        case RaceMode::Finished: return "Finished";
+        case RaceMode::WaitingForConnection: return "WaitingForConnection";
+        case RaceMode::FeatureRace: return "FeatureRace";
+    }
+    return "Unknown";
+}
 // A race result's name, as the winnings' logs write it.
 const char* RaceResultName(RaceResult result) {
     switch (result) {
@@ -343,6 +358,15 @@ void UIAutoQualifyingScreen::TransitionIn() {
         m_indicators[static_cast<std::size_t>(d)].SetCarToFollow(Race() ? Race()->Cars.GetLocalPlayerCar(d) : nullptr, false, nullptr);
     }
     if (ClientRace* race = Race()) {
+        // A race without the player's first car is logged with the cars it has; the screen still opens.
+        if (!race->Cars.GetLocalPlayerCar(0)) {
+            const bool secondMissing = race->Cars.GetLocalPlayerCar(1) == nullptr;
+            LogError(base::Format("UIAutoQualifying Screen null player cars (0:{0} 1:{1}) in game mode {2}", "True",
+                                  secondMissing ? "True" : "False", RaceModeName(race->GetRaceMode())));
+            std::string cars;
+            for (const auto& car : race->Cars.AllCars()) cars += (cars.empty() ? "" : ",") + car->ObjectName();
+            LogError("Cars in race when autoqualifying screen exception thrown: " + cars);
+        }
         m_handles.push_back(race->OnQualifyingFinished.Subscribe([this] {
             GoTo(ScreenNames::RaceScreen);
             SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
