@@ -1,6 +1,8 @@
 #include "race/ui/RaceFlowScreens.h"
 
 #include "base/Exceptions.h"
+#include "base/Format.h"
+#include "foundation/utilities/ConvertUtils.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/ClientTrackData.h"
 #include "race/ui/DebriefCarsPanel.h"
@@ -48,6 +50,30 @@ void RaceFlowScreen::SetOverlay(OverlayNames overlay, bool on) const {
 
 namespace {
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+// A race mode's name, as the qualifying screen's log writes it.
+const char* RaceModeName(RaceMode mode) {
+    switch (mode) {
+        case RaceMode::None: return "None";
+        case RaceMode::Matchmaking: return "Matchmaking";
+        case RaceMode::Qualifying: return "Qualifying";
+        case RaceMode::QualifyingEndCountdown: return "QualifyingEndCountdown";
+        case RaceMode::RaceCountdown: return "RaceCountdown";
+        case RaceMode::Race: return "Race";
+        case RaceMode::Finished: return "Finished";
+        case RaceMode::WaitingForConnection: return "WaitingForConnection";
+        case RaceMode::FeatureRace: return "FeatureRace";
+    }
+    return "Unknown";
+}
+// A race result's name, as the winnings' logs write it.
+const char* RaceResultName(RaceResult result) {
+    switch (result) {
+        case RaceResult::PlayerWon: return "PlayerWon";
+        case RaceResult::RivalWon: return "RivalWon";
+        case RaceResult::Draw: return "Draw";
+    }
+    return "Unknown";
+}
 // The track loading header of the race's kind.
 OverlayNames HeaderOverlay(const RaceFlowServices& services) {
     return Ask(services.isRaceWeekend) ? OverlayNames::GrandPrixTrackLoadingHeaderOverlay : OverlayNames::TrackLoadingHeaderOverlay;
@@ -87,28 +113,83 @@ void UIMatchmakingScreen::TransitionIn() {
     m_opponentShown = false;
     m_matchFound = false;
     m_foundMatchDone = false;
+    m_waitingForTutorial = false;
     m_foundAt.reset();
     m_shownAt.reset();
     m_matchFoundAt.reset();
+    if (m_services.wager) {
+        if (const std::optional<int64_t> wager = m_services.wager()) m_wager = *wager;
+    }
+    m_playerWager = {m_wager, 0};
+    m_opponentWager = {m_wager, 0};
+    m_totalWager = {0, 2 * m_wager};
     ShowTeamScore(m_playerTeamScore, m_services.playerTeamScore);
+    ShowSide(false);
     // The rival's side is shown at the reveal.
     m_rivalTeamScore.Clear();
+    m_rivalClub.reset();
+    m_rivalMedals.clear();
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
-    if (m_services.findMatch) {
-        std::weak_ptr<int> visit = m_visit;
-        m_services.findMatch([this, visit](bool success) {
-            // A report for a visit that has ended reaches no one.
-            if (!visit.lock()) return;
-            OnFoundMatch(success);
-        });
-    }
+    StartSearch();
     // The screen is in: the header of the race's kind comes over it.
     SetOverlay(HeaderOverlay(m_services), true);
 }
 
+void UIMatchmakingScreen::ShowSide(bool rival) {
+    (rival ? m_rivalClub : m_playerClub) = m_services.matchmakingClub ? m_services.matchmakingClub(rival) : std::nullopt;
+    // A local easy race has no real rival: its side shows the player's own recent medals.
+    const bool medalsOfRival = rival && !Ask(m_services.localEasyRace);
+    (rival ? m_rivalMedals : m_playerMedals) =
+        m_services.matchmakingMedals ? m_services.matchmakingMedals(medalsOfRival) : std::vector<MatchmakingMedal>{};
+}
+
+void UIMatchmakingScreen::StartSearch() {
+    const MatchmakingSearchHooks& search = m_services.search;
+    if (search.activateEasyRaceConfig) search.activateEasyRaceConfig();
+    std::weak_ptr<int> visit = m_visit;
+    // A report for a visit that has ended reaches no one.
+    auto report = [this, visit](bool success) {
+        if (visit.lock()) OnFoundMatch(success);
+    };
+    if (Ask(search.forceEasy)) {
+        if (search.createEasyMatch) search.createEasyMatch();
+        OnFoundMatch(true);
+        return;
+    }
+    if (!Ask(search.easyRacesActive) || Ask(search.easyRacesFinished)) {
+        Log("Finding match");
+        const auto type = Ask(m_services.isRaceWeekend) ? QZSimulation::MatchmakeType::GP : QZSimulation::MatchmakeType::Duel;
+        if (search.findMatch) search.findMatch(type, std::move(report));
+        else if (m_services.findMatch) m_services.findMatch(std::move(report));
+        return;
+    }
+    if (!search.startEasyRace) {
+        LogError("error starting easy race on the server?");
+        return;
+    }
+    const int32_t series = search.highestSeriesReached ? search.highestSeriesReached() : 0;
+    search.startEasyRace(
+        series,
+        [this, visit] {
+            if (!visit.lock()) return;
+            const MatchmakingSearchHooks& hooks = m_services.search;
+            if (hooks.createEasyMatch) hooks.createEasyMatch();
+            const auto [phase, race] = hooks.easyRaceProgress ? hooks.easyRaceProgress() : std::pair<int32_t, int32_t>{0, 0};
+            Log("Easy race mode. Phase: " + std::to_string(phase) + ", Race index: " + std::to_string(race));
+            OnFoundMatch(true);
+        },
+        [this, visit] {
+            // The screen stays searching; the player can leave.
+            if (visit.lock()) LogError("error starting easy race on the server?");
+        });
+}
+
 void UIMatchmakingScreen::TransitionOut() {
-    // Stops the screen's tasks: a pending opponent-found task ends here.
+    // Stops the screen's tasks: a pending opponent-found task, an answer to the search or to the
+    // easy race's start, and a hold for the tutorial end here.
+    m_visit = std::make_shared<int>(0);
     m_foundAt.reset();
+    m_waitingForTutorial = false;
 }
 
 void UIMatchmakingScreen::OnFoundMatch(bool success) {
@@ -135,6 +216,7 @@ void UIMatchmakingScreen::Update() {
         m_opponentShown = true;
         m_shownAt = now;
         ShowTeamScore(m_rivalTeamScore, m_services.rivalTeamScore);
+        ShowSide(true);
     }
     if (m_opponentShown && !m_matchFound && now - *m_shownAt >= 1.0) {
         m_matchFound = true;
@@ -149,7 +231,16 @@ void UIMatchmakingScreen::OnOpponentFoundAnimationFinished() {
     if (m_foundMatchDone) return;
     m_foundMatchDone = true;
     m_foundAt.reset();
-    GoTo(ScreenNames::TrackLoadingScreen);
+    MoveOnUnlessFrozen();
+}
+
+void UIMatchmakingScreen::MoveOnUnlessFrozen() {
+    m_waitingForTutorial = Ask(m_services.search.freezeMatchmaking);
+    if (!m_waitingForTutorial) GoTo(ScreenNames::TrackLoadingScreen);
+}
+
+void UIMatchmakingScreen::OnTutorialAdvancedStep() {
+    if (m_waitingForTutorial) MoveOnUnlessFrozen();
 }
 
 void UIMatchmakingScreen::LeaveMatchmaking() {
@@ -267,6 +358,15 @@ void UIAutoQualifyingScreen::TransitionIn() {
         m_indicators[static_cast<std::size_t>(d)].SetCarToFollow(Race() ? Race()->Cars.GetLocalPlayerCar(d) : nullptr, false, nullptr);
     }
     if (ClientRace* race = Race()) {
+        // A race without the player's first car is logged with the cars it has; the screen still opens.
+        if (!race->Cars.GetLocalPlayerCar(0)) {
+            const bool secondMissing = race->Cars.GetLocalPlayerCar(1) == nullptr;
+            LogError(base::Format("UIAutoQualifying Screen null player cars (0:{0} 1:{1}) in game mode {2}", "True",
+                                  secondMissing ? "True" : "False", RaceModeName(race->GetRaceMode())));
+            std::string cars;
+            for (const auto& car : race->Cars.AllCars()) cars += (cars.empty() ? "" : ",") + car->ObjectName();
+            LogError("Cars in race when autoqualifying screen exception thrown: " + cars);
+        }
         m_handles.push_back(race->OnQualifyingFinished.Subscribe([this] {
             GoTo(ScreenNames::RaceScreen);
             SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
@@ -1093,7 +1193,7 @@ void UIRaceWinningsScreen::TransitionIn() {
         return;
     }
     if (m_transitioningInAndOutOfDebriefScreen) {
-        m_skipAnim = true;
+        m_animator.SetBool("SkipAnim", true);
         return;
     }
     m_waitingForTrackUnload = false;
@@ -1104,12 +1204,18 @@ void UIRaceWinningsScreen::TransitionIn() {
     QZSimulation::MatchMakingManager::RaceWinnings none;
     switch (m_data->LastMatchType) {
         case LastMatchType::FTUE:
+            // The first-run race's winnings are made here: its crate and its coins.
             none.CurrencyChange = 2000;
+            if (m_widgets.firstRunCrate) {
+                if (std::optional<std::string> crate = m_widgets.firstRunCrate()) none.CratePrizes.push_back(std::move(*crate));
+            }
             SetWinnings(none);
             break;
         case LastMatchType::LocalMatch:
-        case LastMatchType::EasyRace:
             SetWinnings(none);
+            break;
+        case LastMatchType::EasyRace:
+            EndEasyRace();
             break;
         case LastMatchType::OnlineDuel:
         case LastMatchType::RaceWeekend: {
@@ -1133,6 +1239,50 @@ void UIRaceWinningsScreen::TransitionIn() {
     }
 }
 
+void UIRaceWinningsScreen::EndEasyRace() {
+    const ClientRace* race = Race();
+    if (!race) {
+        LogError("Game.Race is null");
+        NextScreen();
+        return;
+    }
+    EasyRaceEnd end;
+    end.won = race->LocalRaceResult == RaceResult::PlayerWon;
+    if (const auto team = race->PlayerTeam()) end.racePoints = team->Score();
+    for (int32_t driver = 0; driver < ClientRace::DriversPerTeam; ++driver) {
+        const ClientCar* car = race->Cars.GetLocalPlayerCar(driver);
+        const bool boost = car && car->Boost;
+        end.boostsEquipped.push_back(boost ? car->Boost->Guid : std::string());
+        end.boostsUsed.push_back(boost ? car->Boost->Used() : 0);
+    }
+    const int32_t bestLapCar = race->Cars.GetCarIndexWithBestRaceLap();
+    const ClientCar* bestLap = bestLapCar >= 0 ? race->Cars.TryGetCar(bestLapCar) : nullptr;
+    end.hasBestLap = bestLap && bestLap->IsLocalPlayer();
+    m_loadingPopupOpen = true;
+    if (m_services.openPopup) m_services.openPopup(PopupNames::LoadingPopup);
+    const auto failed = [this] {
+        LogError("Error from end easy race, see previous log message");
+        SetWinnings(QZSimulation::MatchMakingManager::RaceWinnings{});
+    };
+    if (!m_widgets.endEasyRace) {
+        failed();
+        return;
+    }
+    std::weak_ptr<int> visit = m_visit;
+    m_widgets.endEasyRace(
+        end,
+        [this, visit, won = end.won](std::vector<std::string> newCrates) {
+            if (!visit.lock()) return;
+            QZSimulation::MatchMakingManager::RaceWinnings winnings;
+            winnings.CratePrizes = std::move(newCrates);
+            winnings.CurrencyChange = won ? k_easyRaceWinCoins : k_easyRaceLossCoins;
+            SetWinnings(winnings);
+        },
+        [visit, failed] {
+            if (visit.lock()) failed();
+        });
+}
+
 void UIRaceWinningsScreen::OnWinningsFailed(int64_t status, const std::string& message) {
     LogError("The race round-up failed (" + std::to_string(status) + " " + message + "): no winnings to show");
     SetWinnings(QZSimulation::MatchMakingManager::RaceWinnings{});
@@ -1150,24 +1300,136 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
         NextScreen();
         return;
     }
+    const RaceWinningsScreenPayload& data = *m_data;
+    const bool isFtue = data.LastMatchType == LastMatchType::FTUE;
+    const bool won = data.RaceResult == RaceResult::PlayerWon;
+    Log(std::string("[Race Winnings][FTUE=") + (isFtue ? "True" : "False") + "] Race Result: " + RaceResultName(data.RaceResult));
     m_winnings = winnings;
-    m_awardedCrate = m_data->RaceResult == RaceResult::PlayerWon && !winnings.CratePrizes.empty();
+    m_rivalSideShown = data.HasRival;
+    m_crateShown = !winnings.CratePrizes.empty();
+    m_awardedCrate = won && m_crateShown;
+    if (won) ShowCrate(winnings);
+    if (!data.IsDebug) KeepOutcome(m_crateShown);
     ShowClubBonusAndFlags();
+    const int32_t reputation = ShowFigures();
     m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
-    m_playerCoins = m_data->LocalPlayerData.GoldDelta;
-    m_rivalCoins = m_data->RivalPlayerData.GoldDelta;
     m_pot = 2 * m_data->Wager;
     Log("Race Ended Spinner should close now");
     if (m_loadingPopupOpen && m_services.closePopup) m_services.closePopup(PopupNames::LoadingPopup);
     m_loadingPopupOpen = false;
-    m_started = true;
+    Log(std::string("Setting animators: isFTUE: ") + (isFtue ? "True" : "False") + ", result: " + RaceResultName(data.RaceResult));
+    // The reveal's result: the first-run race has its own, race weekends theirs, every other
+    // match the player's or the rival's win; "Started" begins the reveal.
+    m_animator.SetBool("FTUEWon", isFtue);
+    const bool playerClubWin = won && data.LocalPlayerData.HasClub;
+    m_animator.SmartSetBool("NoRep", !(reputation >= 1 && playerClubWin && data.IsExhibitionRunning));
+    if (data.LastMatchType == LastMatchType::RaceWeekend) {
+        m_animator.SetBool("GPPlayerWon", won);
+        m_animator.SetBool("GPRivalWon", !won);
+    } else {
+        m_animator.SetBool("PlayerWon", !isFtue && won);
+        m_animator.SetBool("RivalWon", !isFtue && !won);
+    }
+    m_animator.SetBool("Started", true);
+}
+
+void UIRaceWinningsScreen::ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings) {
+    const RaceWinningsScreenPayload& data = *m_data;
+    m_crateLabel.clear();
+    if (!winnings.CratePrizes.empty()) {
+        if (winnings.CratePrizes.size() > 1) {
+            LogError("Received " + std::to_string(winnings.CratePrizes.size()) + " crates after the last match, but ui can only display 1");
+        }
+        const std::string& crate = winnings.CratePrizes.front();
+        if (data.HasSeries) m_crateLabel = base::Format(Localise("CARDSTATSPOPUP_SERIES_UNLOCK"), data.Series.Index + 1) + "\n";
+        m_crateLabel += base::Format(Localise("CRATE_TYPE_LABEL"), m_widgets.crateName ? m_widgets.crateName(crate) : crate);
+    } else if (data.LastMatchType != LastMatchType::RaceWeekend) {
+        // A win without a crate: a missing reward while a slot was free, else the slots were full.
+        const int32_t filled = m_widgets.filledCrateSlots ? m_widgets.filledCrateSlots() : 0;
+        if (filled < k_crateSlots) {
+            if (m_widgets.raceRewardError) m_widgets.raceRewardError(data.RaceResult, 0);
+        } else {
+            Log("No crate was awarded because crate slots were full.");
+        }
+    }
+    if (winnings.CurrencyChange < 1 && m_widgets.currencyRewardError) m_widgets.currencyRewardError(winnings.CurrencyChange);
+}
+
+void UIRaceWinningsScreen::KeepOutcome(bool gotCrate) {
+    const RaceWinningsScreenPayload& data = *m_data;
+    if (QZSimulation::MatchMakingManager* manager = m_services.matchMaking) {
+        const Quarn::Core::UDP::SessionInfo* session = manager->GetSessionInfo();
+        const uint16_t playerId = session ? session->playerId : 0;
+        const uint8_t sessionId = session ? session->sessionID : 0;
+        const int64_t coins = m_widgets.softCurrency ? m_widgets.softCurrency() : 0;
+        const int32_t crates = m_widgets.filledCrateSlots ? m_widgets.filledCrateSlots() : 0;
+        manager->LogSessionEvent(base::Format("End session {0} in {1} {2}, Won crate: {3}, Soft Currency: {4} Num Crates: {5}", playerId,
+                                              sessionId, RaceResultName(data.RaceResult), gotCrate ? "True" : "False", coins, crates));
+    }
+    if (m_widgets.setLastRaceResult) m_widgets.setLastRaceResult(data.RaceResult == RaceResult::PlayerWon);
+    if (data.HasSeries && m_widgets.setRivalFlagCount) {
+        const int64_t flags = static_cast<int64_t>(data.RivalPlayerData.FlagsBefore) + data.RivalPlayerData.FlagsDelta;
+        const int64_t most = m_widgets.maxFlags ? m_widgets.maxFlags() : std::numeric_limits<int32_t>::max();
+        m_widgets.setRivalFlagCount(static_cast<int32_t>(std::clamp<int64_t>(flags, 0, std::max<int64_t>(0, most))));
+    }
+}
+
+int32_t UIRaceWinningsScreen::ShowFigures() {
+    const RaceWinningsScreenPayload& data = *m_data;
+    const auto& player = data.LocalPlayerData;
+    const auto& rival = data.RivalPlayerData;
+    const bool raceWeekend = data.LastMatchType == LastMatchType::RaceWeekend;
+    const auto active = [this](WinningsPowerUp kind) { return m_widgets.powerUpActive && m_widgets.powerUpActive(kind); };
+    const auto buff = [this](WinningsPowerUp kind, int64_t value) {
+        return ConvertUtils::LongToInt(m_widgets.buffByPowerUp ? m_widgets.buffByPowerUp(kind, value) : 2 * value);
+    };
+    // Race weekends double coins only with their feature flag, and never reputation.
+    const bool coinsAllowed = !raceWeekend || Ask(m_widgets.raceWeekendCoinsDoubled);
+    m_powerUps = {};
+    m_powerUps.doubleReputation = !raceWeekend && active(WinningsPowerUp::Reputation) && player.ReputationDelta > 0;
+    m_powerUps.doubleFlags = active(WinningsPowerUp::Flags) && player.FlagsDelta > 0;
+    m_powerUps.doubleCoins = active(WinningsPowerUp::Coins) && player.GoldDelta > 0 && coinsAllowed;
+
+    const std::string pointsLabel = Localise("GP_RACE_POINTS_SHORT");
+    const auto side = [&pointsLabel](const RaceWinningsScreenPayload::PlayerData& of) {
+        SideFigures figures;
+        figures.points = std::to_string(of.RaceScore) + " " + pointsLabel;
+        figures.flagDelta = FormatFlagDelta(of.FlagsDelta);
+        figures.flagDeltaColour = FlagDeltaColour(of.FlagsDelta);
+        figures.reputation = std::to_string(of.ReputationDelta);
+        figures.coins = of.GoldDelta;
+        return figures;
+    };
+    m_playerFigures = side(player);
+    m_rivalFigures = side(rival);
+    // The flags arrive doubled: the undoubled figure is half of them.
+    m_powerUps.undoubledFlags = "+" + std::to_string(player.FlagsDelta / 2);
+    m_powerUps.undoubledReputation = data.HasSeries ? "+" + std::to_string(data.Series.WinRep) : std::string();
+    int32_t reputation = player.ReputationDelta;
+    if (m_powerUps.doubleReputation) {
+        // The pit pass's club bonus is not doubled: only the rest of the reputation is.
+        const int32_t bonus = player.HasPremiumPitPass && m_widgets.clubReputationBonus
+                                  ? m_widgets.clubReputationBonus(data.Series.WinRep, data.PitPass.ClubReputationPercentageIncrease)
+                                  : 0;
+        reputation = ConvertUtils::LongToInt(static_cast<int64_t>(bonus) + buff(WinningsPowerUp::Reputation, static_cast<int64_t>(reputation) - bonus));
+        m_playerFigures.reputation = std::to_string(reputation);
+    }
+    if (m_powerUps.doubleCoins) {
+        m_powerUps.undoubledCoins = std::to_string(player.GoldDelta);
+        m_playerFigures.coins = buff(WinningsPowerUp::Coins, player.GoldDelta);
+    }
+    return reputation;
+}
+
+std::string UIRaceWinningsScreen::Localise(std::string_view key) const {
+    std::string text = m_services.localise ? m_services.localise(key) : std::string();
+    return text.empty() ? std::string(key) : text;
 }
 
 void UIRaceWinningsScreen::Skip() {
     // The result comes from the captured payload: the race may be gone by now.
     const RaceResult result = m_data ? m_data->RaceResult : RaceResult::Draw;
-    static constexpr const char* k_names[] = {"PlayerWon", "RivalWon", "Draw"};
-    Log(std::string("Skipping to end of result anim: ") + k_names[static_cast<int32_t>(result)]);
+    Log(std::string("Skipping to end of result anim: ") + RaceResultName(result));
     m_skippedTo = result == RaceResult::PlayerWon ? "Player Won Finished"
                   : result == RaceResult::RivalWon ? "Rival Won Finished"
                                                    : "Draw Finished";
@@ -1175,8 +1437,8 @@ void UIRaceWinningsScreen::Skip() {
 
 void UIRaceWinningsScreen::OpenDebriefScreen() {
     m_transitioningInAndOutOfDebriefScreen = true;
-    m_skipAnim = true;
-    m_started = false;
+    m_animator.SetBool("SkipAnim", true);
+    m_animator.SetBool("Started", false);
     const RaceWinningsScreenPayload previous = m_data ? *m_data : RaceWinningsScreenPayload{};
     if (m_data && m_data->IsDebug) {
         m_debrief = DebriefScreenPayload::CreateWithRandomData(previous);
@@ -1233,9 +1495,10 @@ void UIRaceWinningsScreen::OnTrackUnloaded() {
 void UIRaceWinningsScreen::TransitionOut() {
     m_awardedCrate = false;
     if (!m_transitioningInAndOutOfDebriefScreen) {
-        m_started = false;
-        m_skipAnim = false;
-        m_animator.SetBool("Club", false);
+        // The reveal's bools back to their start, for the next race's reveal.
+        for (const std::string_view name : {"Started", "SkipAnim", "FTUEWon", "PlayerWon", "Club", "RivalWon", "GPPlayerWon", "GPRivalWon"}) {
+            m_animator.SetBool(name, false);
+        }
     }
 }
 

@@ -50,6 +50,37 @@ class DriverWidget;
 class UIPitControls;
 }
 
+// The matchmaking screen's search, chosen in this order: a forced easy match is made locally and
+// found at once; while the easy races are not active, or are finished, the remote search runs
+// (GP in a race weekend, else Duel); otherwise the backend starts an easy race from the save's
+// highest series and its success makes the easy match. Empty hooks answer "no" / do nothing.
+struct MatchmakingSearchHooks {
+    std::function<bool()> forceEasy;
+    std::function<void()> createEasyMatch;
+    // The easy races' stored configuration (or the default one) activated before the choice.
+    std::function<void()> activateEasyRaceConfig;
+    std::function<bool()> easyRacesActive;
+    std::function<bool()> easyRacesFinished;
+    std::function<int32_t()> highestSeriesReached;
+    std::function<void(int32_t series, std::function<void()> onSuccess, std::function<void()> onFailure)> startEasyRace;
+    // The easy races' phase index and current race index, for the log.
+    std::function<std::pair<int32_t, int32_t>()> easyRaceProgress;
+    // The remote search of a type; empty: `RaceFlowServices::findMatch` (a duel).
+    std::function<void(QZSimulation::MatchmakeType, std::function<void(bool)>)> findMatch;
+    // The first-run tutorial holds the screen after the opponent-found animation until its next
+    // step (`UIMatchmakingScreen::OnTutorialAdvancedStep`).
+    std::function<bool()> freezeMatchmaking;
+};
+
+// A side's recent medal as the matchmaking screen shows it: its sprite and its flag text.
+struct MatchmakingMedal {
+    std::string sprite;
+    std::string flag;
+    bool operator==(const MatchmakingMedal&) const = default;
+};
+// A side's club on the matchmaking screen: its name and badge.
+using MatchmakingClub = RaceWinningsScreenPayload::PlayerClubData;
+
 // What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
 struct RaceFlowServices {
     std::function<void(ScreenNames)> goToScreen;
@@ -66,6 +97,16 @@ struct RaceFlowServices {
     QZSimulation::MatchMakingManager* matchMaking = nullptr;
     // The search of this visit (a series duel); its callback reports the outcome.
     std::function<void(std::function<void(bool)>)> findMatch;
+    MatchmakingSearchHooks search;
+    // The stake of one player for this race: the race weekend tier's price per race, else the
+    // current series' wager (none: no current series; the screen keeps its last).
+    std::function<std::optional<int64_t>()> wager;
+    // The matchmaking screen's sides: each side's club (none: not in one) and recent medals (the
+    // player's matchmaking collection, the rival's), and whether the race is a local easy race,
+    // whose rival side shows the player's own medals.
+    std::function<std::optional<MatchmakingClub>(bool rival)> matchmakingClub;
+    std::function<std::vector<MatchmakingMedal>(bool rival)> matchmakingMedals;
+    std::function<bool()> localEasyRace;
     // The remote configuration's fetched value of a key, as JSON text; none when missing.
     std::function<std::optional<std::string>(std::string_view)> remoteConfigValue;
     std::function<bool()> isRaceWeekend;
@@ -208,6 +249,24 @@ public:
     bool OpponentShown() const { return m_opponentShown; }
     bool MatchFound() const { return m_matchFound; }
     bool FoundMatch() const { return m_foundMatchDone; }
+    // The tutorial's next step: a screen held after its animation moves on, unless still frozen.
+    void OnTutorialAdvancedStep();
+    bool WaitingForTutorial() const { return m_waitingForTutorial; }
+    // The wager labels: each player's stake counting down to 0, the pot up to both stakes.
+    struct WagerCounter {
+        int64_t from = 0;
+        int64_t to = 0;
+    };
+    int64_t Wager() const { return m_wager; }
+    const WagerCounter& PlayerWager() const { return m_playerWager; }
+    const WagerCounter& OpponentWager() const { return m_opponentWager; }
+    const WagerCounter& TotalWager() const { return m_totalWager; }
+    // Each side's club block (hidden: none) and medal groups: the player's from the screen's
+    // coming in, the rival's from the reveal.
+    const std::optional<MatchmakingClub>& PlayerClub() const { return m_playerClub; }
+    const std::optional<MatchmakingClub>& RivalClub() const { return m_rivalClub; }
+    const std::vector<MatchmakingMedal>& PlayerMedals() const { return m_playerMedals; }
+    const std::vector<MatchmakingMedal>& RivalMedals() const { return m_rivalMedals; }
     // The game times of the reveal and of "MatchFound" (none before).
     std::optional<double> OpponentShownAt() const { return m_shownAt; }
     std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
@@ -221,6 +280,18 @@ private:
     bool m_opponentShown = false;
     bool m_matchFound = false;
     bool m_foundMatchDone = false;
+    bool m_waitingForTutorial = false;
+    int64_t m_wager = 0;
+    WagerCounter m_playerWager;
+    WagerCounter m_opponentWager;
+    WagerCounter m_totalWager;
+    std::optional<MatchmakingClub> m_playerClub;
+    std::optional<MatchmakingClub> m_rivalClub;
+    std::vector<MatchmakingMedal> m_playerMedals;
+    std::vector<MatchmakingMedal> m_rivalMedals;
+    void ShowSide(bool rival);
+    void StartSearch();
+    void MoveOnUnlessFrozen();
     // The opponent-found task: found at, its delay; stopped when the screen leaves.
     std::optional<double> m_foundAt;
     float m_delay = 0.0f;
@@ -551,6 +622,19 @@ private:
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
 };
 
+// An easy race's end as the backend is told it: the player's result and race points, each player
+// car's boost ("" where none) and its uses, and whether the race's best lap is a player car's.
+struct EasyRaceEnd {
+    bool won = false;
+    int32_t racePoints = 0;
+    std::vector<std::string> boostsEquipped;
+    std::vector<int32_t> boostsUsed;
+    bool hasBestLap = false;
+};
+
+// The power-ups the winnings show doubled figures for.
+enum class WinningsPowerUp : int32_t { Coins = 0, Flags = 1, Reputation = 2 };
+
 // The winnings: the round-up's figures, Continue, the trip to the debrief and back.
 class UIRaceWinningsScreen final : public RaceFlowScreen {
 public:
@@ -566,6 +650,58 @@ public:
         LoadoutChallengePanelHooks rivalLoadoutChallenge;
         WinningsPitPassHooks pitPass;
         std::function<int32_t()> sessionTotalFlags;
+        // The power-ups: whether one of a kind is active, a value buffed by it (empty: doubled),
+        // whether race weekends double coins with the power-up (the feature flag), and the pit
+        // pass's club reputation bonus on a base reputation at a percentage.
+        std::function<bool(WinningsPowerUp)> powerUpActive;
+        std::function<int64_t(WinningsPowerUp, int64_t value)> buffByPowerUp;
+        std::function<bool()> raceWeekendCoinsDoubled;
+        std::function<int32_t(int32_t baseReputation, float percentage)> clubReputationBonus;
+        // The crates: a won crate record's localised name (its type's; empty hook: the record),
+        // how many of the crate slots are filled, and the analytics of a missing reward (a win
+        // without a crate while a slot was free) and of a currency change below 1.
+        std::function<std::string(const std::string& crateRecord)> crateName;
+        std::function<int32_t()> filledCrateSlots;
+        std::function<void(RaceResult, int32_t)> raceRewardError;
+        std::function<void(int64_t currencyChange)> currencyRewardError;
+        // A race's outcome kept by the game (not for a debug payload): the session's last race
+        // result (won: the player's win), the rival profile's flag count within 0 and the
+        // series' most flags, and the session's soft-currency balance for the session's log.
+        std::function<void(bool won)> setLastRaceResult;
+        std::function<void(int32_t flagCount)> setRivalFlagCount;
+        std::function<int32_t()> maxFlags;
+        std::function<int64_t()> softCurrency;
+        // An easy race's end sent to the backend (with the easy races' progress and the save's
+        // highest series); the success hands over the crates newly won, taken before the answer
+        // is applied (empty hook: the end fails).
+        std::function<void(const EasyRaceEnd&, std::function<void(std::vector<std::string> newCrates)> onSuccess,
+                           std::function<void()> onFailure)>
+            endEasyRace;
+        // The first-run race's crate record (none: no crate).
+        std::function<std::optional<std::string>()> firstRunCrate;
+    };
+    // An easy race's winnings: coins for a win, a loss's cost.
+    static constexpr int64_t k_easyRaceWinCoins = 2000;
+    static constexpr int64_t k_easyRaceLossCoins = -1000;
+    static constexpr int32_t k_crateSlots = 4;
+    // A side's figures as shown: race points with their short label, the flag delta with its
+    // sign and colour, the reputation, and the coins counted to (the player's doubled by the
+    // coins power-up).
+    struct SideFigures {
+        std::string points;
+        std::string flagDelta;
+        ResourceDeltaColour flagDeltaColour = ResourceDeltaColour::Gain;
+        std::string reputation;
+        int64_t coins = 0;
+    };
+    // The player's power-up marks and the undoubled figures shown beside them.
+    struct PowerUpMarks {
+        bool doubleFlags = false;
+        bool doubleReputation = false;
+        bool doubleCoins = false;
+        std::string undoubledFlags;
+        std::string undoubledReputation;
+        std::string undoubledCoins;
     };
     // A side's club panel: shown with the club's name (its badge goes to the badge hook).
     struct ClubPanel {
@@ -601,21 +737,30 @@ public:
     UIClubBonusFlagsWidget<QZClubBadge>& RivalBonusFlags() { return m_rivalBonusFlags; }
     const FlagCounter& PlayerFlags() const { return m_playerFlags; }
     const FlagCounter& RivalFlags() const { return m_rivalFlags; }
-    // The reveal animator's bools the screen writes ("Club", "NoBonus").
+    // The reveal animator's bools the screen writes: "Started", "SkipAnim", the result's
+    // ("FTUEWon", "PlayerWon", "RivalWon", "GPPlayerWon", "GPRivalWon"), "Club", "NoBonus", "NoRep".
     const RaceScreenAnimator& Animator() const { return m_animator; }
+    // The rival's side (with a rival) and the crate (with one in the winnings) as shown.
+    bool RivalSideShown() const { return m_rivalSideShown; }
+    bool CrateShown() const { return m_crateShown; }
+    // The won crate's label: the series it unlocks (with series data) over its type.
+    const std::string& CrateLabel() const { return m_crateLabel; }
+    const SideFigures& PlayerFigures() const { return m_playerFigures; }
+    const SideFigures& RivalFigures() const { return m_rivalFigures; }
+    const PowerUpMarks& PowerUps() const { return m_powerUps; }
     const UIRaceWinningsLoadoutChallenge& LoadoutChallenge() const { return m_loadoutChallenge; }
     const UIRaceWinningsPitPassMarks& PitPassMarks() const { return m_pitPassMarks; }
 
     bool WaitingForTrackUnload() const { return m_waitingForTrackUnload; }
     bool ContinueInteractable() const { return m_continueInteractable; }
     bool LoadingPopupOpen() const { return m_loadingPopupOpen; }
-    bool Started() const { return m_started; }
-    bool SkipAnim() const { return m_skipAnim; }
+    bool Started() const { return m_animator.GetBool("Started"); }
+    bool SkipAnim() const { return m_animator.GetBool("SkipAnim"); }
     const std::optional<QZSimulation::MatchMakingManager::RaceWinnings>& Winnings() const { return m_winnings; }
     int32_t WinningsRequests() const { return m_winningsRequests; }
     // The shown counters: the player's and rival's coins and the pot.
-    int64_t PlayerCoins() const { return m_playerCoins; }
-    int64_t RivalCoins() const { return m_rivalCoins; }
+    int64_t PlayerCoins() const { return m_playerFigures.coins; }
+    int64_t RivalCoins() const { return m_rivalFigures.coins; }
     int64_t Pot() const { return m_pot; }
     std::string SkippedTo() const { return m_skippedTo; }
     const std::optional<DebriefScreenPayload>& DebriefPayload() const { return m_debrief; }
@@ -627,12 +772,17 @@ private:
     bool m_transitioningInAndOutOfDebriefScreen = false;
     bool m_continueInteractable = false;
     bool m_loadingPopupOpen = false;
-    bool m_started = false;
-    bool m_skipAnim = false;
     bool m_awardedCrate = false;
+    bool m_rivalSideShown = false;
+    bool m_crateShown = false;
+    std::string m_crateLabel;
+    void ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
+    void KeepOutcome(bool gotCrate);
+    void EndEasyRace();
+    SideFigures m_playerFigures;
+    SideFigures m_rivalFigures;
+    PowerUpMarks m_powerUps;
     int32_t m_winningsRequests = 0;
-    int64_t m_playerCoins = 0;
-    int64_t m_rivalCoins = 0;
     int64_t m_pot = 0;
     std::string m_skippedTo;
     std::optional<QZSimulation::MatchMakingManager::RaceWinnings> m_winnings;
@@ -641,7 +791,11 @@ private:
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
     void ShowClubs();
     void ShowPitPass();
+    // The localised text of a key (the key itself without one).
+    std::string Localise(std::string_view key) const;
     void ShowClubBonusAndFlags();
+    // The power-up marks and each side's figures; the player's reputation as shown.
+    int32_t ShowFigures();
     Widgets m_widgets;
     ClubPanel m_playerClub;
     ClubPanel m_rivalClub;

@@ -100,6 +100,197 @@ TEST(MatchmakingScreenTest, LeavingWorksOnlyWhileCancellableAndALaterFailureIsIg
     EXPECT_FALSE(third.DidCancelMatchmaking()) << "leaving after a match was found does nothing";
 }
 
+// The sides' clubs and medals: the player's as the screen comes in, the rival's at the reveal; a
+// local easy race's rival side shows the player's own medals; a side without a club hides it.
+TEST(MatchmakingScreenTest, EachSidesClubAndMedalsShowThePlayersAtOnceAndTheRivalsAtTheReveal) {
+    const std::vector<MatchmakingMedal> mine = {{"gold", "3"}, {"silver", "1"}};
+    const std::vector<MatchmakingMedal> theirs = {{"bronze", "2"}};
+    for (const bool easy : {false, true}) {
+        FlowStand stand;
+        stand.delayValue = "0";
+        std::optional<MatchmakingClub> playerClub = MatchmakingClub{"Pit Crew", QZClubBadge(1, 2, 3, 4, 5)};
+        stand.services.matchmakingClub = [&](bool rival) {
+            return rival ? std::optional<MatchmakingClub>(MatchmakingClub{"Rivals", QZClubBadge(5, 4, 3, 2, 1)}) : playerClub;
+        };
+        stand.services.matchmakingMedals = [&](bool rival) { return rival ? theirs : mine; };
+        stand.services.localEasyRace = [&] { return easy; };
+        UIMatchmakingScreen screen(stand.services);
+        screen.TransitionIn();
+        ASSERT_TRUE(screen.PlayerClub());
+        EXPECT_EQ(screen.PlayerClub()->Name, "Pit Crew");
+        EXPECT_EQ(screen.PlayerClub()->ClubBadge, QZClubBadge(1, 2, 3, 4, 5));
+        EXPECT_EQ(screen.PlayerMedals(), mine);
+        EXPECT_FALSE(screen.RivalClub()) << "no rival before the reveal";
+        EXPECT_TRUE(screen.RivalMedals().empty());
+        stand.searchDone(true);
+        ASSERT_TRUE(screen.OpponentShown());
+        ASSERT_TRUE(screen.RivalClub());
+        EXPECT_EQ(screen.RivalClub()->Name, "Rivals");
+        EXPECT_EQ(screen.RivalMedals(), easy ? mine : theirs) << easy;
+
+        // The next visit: a player without a club hides the block; the last rival goes.
+        playerClub.reset();
+        screen.TransitionOut();
+        screen.TransitionIn();
+        EXPECT_FALSE(screen.PlayerClub());
+        EXPECT_FALSE(screen.RivalClub());
+        EXPECT_TRUE(screen.RivalMedals().empty());
+    }
+}
+
+// The search the screen starts: a forced easy match at once; the remote search (GP in a race
+// weekend) while the easy races are off or finished; otherwise the backend's easy race, whose
+// success makes the easy match and whose failure leaves the screen searching.
+TEST(MatchmakingScreenTest, TheSearchFollowsTheEasyRacesAndTheRaceWeekend) {
+    enum class Expect { EasyAtOnce, Remote, EasyFromBackend };
+    struct Case {
+        bool forceEasy, easyActive, easyFinished, raceWeekend;
+        Expect expect;
+        QZSimulation::MatchmakeType type = QZSimulation::MatchmakeType::Duel;
+    };
+    const std::vector<Case> cases = {
+        {true, true, false, false, Expect::EasyAtOnce},
+        {true, false, false, true, Expect::EasyAtOnce},
+        {false, false, false, false, Expect::Remote},
+        {false, false, false, true, Expect::Remote, QZSimulation::MatchmakeType::GP},
+        {false, true, true, false, Expect::Remote},
+        {false, true, true, true, Expect::Remote, QZSimulation::MatchmakeType::GP},
+        {false, true, false, false, Expect::EasyFromBackend},
+        {false, true, false, true, Expect::EasyFromBackend},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.forceEasy) + std::to_string(c.easyActive) + std::to_string(c.easyFinished) +
+                                  std::to_string(c.raceWeekend);
+        FlowStand stand;
+        std::vector<std::string> logs;
+        std::vector<QZSimulation::MatchmakeType> searches;
+        std::vector<int32_t> starts;
+        std::function<void()> startOk, startFailed;
+        int easyMatches = 0, configs = 0;
+        stand.services.log = [&](std::string_view text) { logs.emplace_back(text); };
+        stand.services.isRaceWeekend = [&] { return c.raceWeekend; };
+        MatchmakingSearchHooks& search = stand.services.search;
+        search.forceEasy = [&] { return c.forceEasy; };
+        search.easyRacesActive = [&] { return c.easyActive; };
+        search.easyRacesFinished = [&] { return c.easyFinished; };
+        search.activateEasyRaceConfig = [&] { ++configs; };
+        search.createEasyMatch = [&] { ++easyMatches; };
+        search.highestSeriesReached = [] { return 7; };
+        search.easyRaceProgress = [] { return std::pair<int32_t, int32_t>{2, 3}; };
+        search.startEasyRace = [&](int32_t series, std::function<void()> ok, std::function<void()> failed) {
+            starts.push_back(series);
+            startOk = std::move(ok);
+            startFailed = std::move(failed);
+        };
+        search.findMatch = [&](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
+            searches.push_back(type);
+            stand.searchDone = std::move(done);
+        };
+        UIMatchmakingScreen screen(stand.services);
+        screen.TransitionIn();
+        EXPECT_EQ(configs, 1) << label;
+        switch (c.expect) {
+            case Expect::EasyAtOnce:
+                EXPECT_EQ(easyMatches, 1) << label;
+                EXPECT_FALSE(screen.CanCancelMatchmaking()) << label << ": found at once";
+                EXPECT_TRUE(searches.empty() && starts.empty()) << label;
+                break;
+            case Expect::Remote:
+                EXPECT_EQ(searches, std::vector<QZSimulation::MatchmakeType>{c.type}) << label;
+                EXPECT_EQ(logs, std::vector<std::string>{"Finding match"}) << label;
+                EXPECT_TRUE(easyMatches == 0 && starts.empty()) << label;
+                ASSERT_TRUE(stand.searchDone) << label;
+                stand.searchDone(true);
+                EXPECT_FALSE(screen.CanCancelMatchmaking()) << label;
+                break;
+            case Expect::EasyFromBackend:
+                EXPECT_EQ(starts, std::vector<int32_t>{7}) << label;
+                EXPECT_TRUE(searches.empty()) << label;
+                EXPECT_EQ(easyMatches, 0) << label << ": the match waits for the backend";
+                EXPECT_TRUE(screen.CanCancelMatchmaking()) << label;
+                ASSERT_TRUE(startOk) << label;
+                startOk();
+                EXPECT_EQ(easyMatches, 1) << label;
+                EXPECT_EQ(logs, std::vector<std::string>{"Easy race mode. Phase: 2, Race index: 3"}) << label;
+                EXPECT_FALSE(screen.CanCancelMatchmaking()) << label;
+                break;
+        }
+        for (int frame = 0; frame < 300 && !screen.FoundMatch(); ++frame) {
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::TrackLoadingScreen}) << label;
+    }
+
+    // The backend refuses the easy race: logged, the screen keeps searching and can be left; an
+    // answer after the screen has gone makes no match.
+    FlowStand stand;
+    std::function<void()> startOk, startFailed;
+    int easyMatches = 0;
+    stand.services.search.easyRacesActive = [] { return true; };
+    stand.services.search.createEasyMatch = [&] { ++easyMatches; };
+    stand.services.search.startEasyRace = [&](int32_t, std::function<void()> ok, std::function<void()> failed) {
+        startOk = std::move(ok);
+        startFailed = std::move(failed);
+    };
+    UIMatchmakingScreen screen(stand.services);
+    screen.TransitionIn();
+    ASSERT_TRUE(startFailed);
+    startFailed();
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"error starting easy race on the server?"});
+    EXPECT_TRUE(stand.routed.empty() && stand.screens.empty());
+    EXPECT_TRUE(screen.CanCancelMatchmaking());
+    screen.TransitionIn();
+    screen.LeaveMatchmaking();
+    screen.TransitionOut();
+    startOk();
+    EXPECT_EQ(easyMatches, 0) << "the player left before the backend answered";
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::SeriesScreen});
+}
+
+// The tutorial's freeze holds the screen after the animation until a step comes while it is
+// lifted; the wager labels count each stake down and the pot up, a visit without a series
+// keeping the last wager.
+TEST(MatchmakingScreenTest, TheTutorialsFreezeHoldsTheScreenAndTheWagerLabelsCountTheStakes) {
+    FlowStand stand;
+    stand.delayValue = "0";
+    bool frozen = true;
+    std::optional<int64_t> wager = 150;
+    stand.services.search.freezeMatchmaking = [&] { return frozen; };
+    stand.services.wager = [&] { return wager; };
+    UIMatchmakingScreen screen(stand.services);
+    screen.TransitionIn();
+    EXPECT_EQ(screen.PlayerWager().from, 150);
+    EXPECT_EQ(screen.PlayerWager().to, 0);
+    EXPECT_EQ(screen.OpponentWager().from, 150);
+    EXPECT_EQ(screen.OpponentWager().to, 0);
+    EXPECT_EQ(screen.TotalWager().from, 0);
+    EXPECT_EQ(screen.TotalWager().to, 300);
+    stand.searchDone(true);
+    for (int frame = 0; frame < 120; ++frame) {
+        screen.Update();
+        stand.now += 1.0 / 30.0;
+    }
+    EXPECT_TRUE(screen.FoundMatch());
+    EXPECT_TRUE(screen.WaitingForTutorial());
+    EXPECT_TRUE(stand.screens.empty()) << "frozen after the animation";
+    screen.OnTutorialAdvancedStep();
+    EXPECT_TRUE(stand.screens.empty()) << "a step while the freeze holds keeps waiting";
+    frozen = false;
+    screen.Update();
+    EXPECT_TRUE(stand.screens.empty()) << "the lift alone moves nothing: the next step does";
+    screen.OnTutorialAdvancedStep();
+    screen.OnTutorialAdvancedStep();
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::TrackLoadingScreen});
+    EXPECT_FALSE(screen.WaitingForTutorial());
+
+    screen.TransitionOut();
+    wager.reset();
+    screen.TransitionIn();
+    EXPECT_EQ(screen.Wager(), 150) << "no current series: the last wager stays";
+    EXPECT_EQ(screen.TotalWager().to, 300);
+}
+
 TEST(MatchmakingScreenTest, ThePlayersTeamScoreShowsAsTheScreenComesInAndTheRivalsAtTheReveal) {
     FlowStand stand;
     stand.delayValue = "1.0";
@@ -681,6 +872,389 @@ TEST(RaceWinningsScreenTest, AFailedRoundupShowsEmptyWinningsAndContinueEndsTheM
     screen.NextScreen();
     EXPECT_EQ(ends, 1) << "a second Continue before the unload does nothing";
     EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::HomeScreen});
+}
+
+// The reveal's result bools by match type and result, cleared as the screen leaves so the next
+// race's reveal does not inherit the last one's (a race weekend's win then a duel's loss).
+TEST(RaceWinningsScreenTest, TheRevealsResultBoolsFollowTheMatchTypeAndResultAndAreClearedOnLeaving) {
+    struct Case {
+        LastMatchType type;
+        RaceResult result;
+        std::vector<std::string_view> on;  // of the five result bools, the ones set
+    };
+    const std::vector<std::string_view> resultBools = {"FTUEWon", "PlayerWon", "RivalWon", "GPPlayerWon", "GPRivalWon"};
+    const std::vector<Case> cases = {
+        {LastMatchType::LocalMatch, RaceResult::PlayerWon, {"PlayerWon"}},
+        {LastMatchType::OnlineDuel, RaceResult::RivalWon, {"RivalWon"}},
+        {LastMatchType::OnlineDuel, RaceResult::Draw, {"RivalWon"}},
+        {LastMatchType::EasyRace, RaceResult::PlayerWon, {"PlayerWon"}},
+        {LastMatchType::FTUE, RaceResult::PlayerWon, {"FTUEWon"}},
+        {LastMatchType::FTUE, RaceResult::RivalWon, {"FTUEWon"}},
+        {LastMatchType::RaceWeekend, RaceResult::PlayerWon, {"GPPlayerWon"}},
+        {LastMatchType::RaceWeekend, RaceResult::Draw, {"GPRivalWon"}},
+        {LastMatchType::LocalMatch, RaceResult::RivalWon, {"RivalWon"}},
+    };
+    FlowStand stand;
+    UIRaceWinningsScreen screen(stand.services);
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(static_cast<int>(c.type)) + "/" + std::to_string(static_cast<int>(c.result));
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.RaceResult = c.result;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        // Online matches wait for the round-up; its failure shows the empty winnings.
+        if (!screen.Started()) screen.OnWinningsFailed(503, "unavailable");
+        ASSERT_TRUE(screen.Started()) << label;
+        for (const std::string_view name : resultBools) {
+            const bool expected = std::find(c.on.begin(), c.on.end(), name) != c.on.end();
+            EXPECT_EQ(screen.Animator().GetBool(name), expected) << label << " " << name;
+        }
+        screen.TransitionOut();
+        EXPECT_FALSE(screen.Started()) << label;
+        for (const std::string_view name : resultBools) EXPECT_FALSE(screen.Animator().GetBool(name)) << label << " " << name;
+    }
+}
+
+// The sides as the winnings show them: the rival's side only with a rival, the crate with one in
+// the winnings (more than one logged, one shown), the race points with their short label, the
+// reputation texts; "NoRep" unless a club member's win earns reputation in a running exhibition.
+TEST(RaceWinningsScreenTest, TheSidesShowTheirPointsReputationCrateAndTheRivalOnlyWithARival) {
+    FlowStand stand;
+    stand.services.localise = [](std::string_view key) { return key == "GP_RACE_POINTS_SHORT" ? std::string("pts") : std::string(); };
+    UIRaceWinningsScreen screen(stand.services);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    payload.RaceResult = RaceResult::PlayerWon;
+    payload.HasRival = true;
+    payload.IsExhibitionRunning = true;
+    payload.LocalPlayerData = Side(10, 5, 0, "Pit Crew", 1);
+    payload.LocalPlayerData.RaceScore = 12;
+    payload.LocalPlayerData.ReputationDelta = 3;
+    payload.RivalPlayerData.RaceScore = 7;
+    payload.RivalPlayerData.ReputationDelta = -1;
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    QZSimulation::MatchMakingManager::RaceWinnings winnings;
+    winnings.CratePrizes = {"crate-a", "crate-b"};
+    stand.errors.clear();
+    screen.SetWinnings(winnings);
+    EXPECT_TRUE(screen.RivalSideShown());
+    EXPECT_TRUE(screen.CrateShown());
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Received 2 crates after the last match, but ui can only display 1"});
+    EXPECT_EQ(screen.PlayerFigures().points, "12 pts");
+    EXPECT_EQ(screen.RivalFigures().points, "7 pts");
+    EXPECT_EQ(screen.PlayerFigures().reputation, "3");
+    EXPECT_EQ(screen.RivalFigures().reputation, "-1");
+    EXPECT_EQ(screen.PlayerFigures().flagDelta, "+5");
+    EXPECT_EQ(screen.PlayerFigures().flagDeltaColour, ResourceDeltaColour::Gain);
+    EXPECT_EQ(screen.RivalFigures().flagDelta, "+0") << "a rival without flags";
+    EXPECT_FALSE(screen.Animator().GetBool("NoRep")) << "a club member's win with reputation in an exhibition";
+    screen.TransitionOut();
+
+    // Without a rival, a club, an exhibition or a crate; no localised label: the key shows.
+    struct NoRepCase {
+        bool hasClub;
+        bool exhibition;
+        int32_t reputation;
+        RaceResult result;
+    };
+    stand.services.localise = nullptr;
+    for (const NoRepCase& c : std::vector<NoRepCase>{{false, true, 3, RaceResult::PlayerWon},
+                                                     {true, false, 3, RaceResult::PlayerWon},
+                                                     {true, true, 0, RaceResult::PlayerWon},
+                                                     {true, true, 3, RaceResult::RivalWon}}) {
+        payload.HasRival = false;
+        payload.LocalPlayerData.HasClub = c.hasClub;
+        payload.IsExhibitionRunning = c.exhibition;
+        payload.LocalPlayerData.ReputationDelta = c.reputation;
+        payload.RaceResult = c.result;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        EXPECT_TRUE(screen.Animator().GetBool("NoRep")) << c.hasClub << c.exhibition << c.reputation;
+        EXPECT_FALSE(screen.RivalSideShown());
+        EXPECT_FALSE(screen.CrateShown());
+        EXPECT_EQ(screen.PlayerFigures().points, "12 GP_RACE_POINTS_SHORT");
+        screen.TransitionOut();
+    }
+}
+
+// The power-ups' doubled figures: each mark only with its power-up and a gain; race weekends never
+// double reputation and double coins only with their flag; the pit pass's club bonus is left out
+// of the doubling; a doubled figure is held in 32 bits.
+TEST(RaceWinningsScreenTest, ThePowerUpsDoubleOnlyGainsAndRaceWeekendsFollowTheirRules) {
+    struct Case {
+        const char* name;
+        LastMatchType type;
+        bool active;
+        bool raceWeekendCoins;
+        int32_t flags, reputation;
+        int64_t coins;
+        bool doubleFlags, doubleReputation, doubleCoins;
+        const char* reputationShown;
+        int64_t coinsShown;
+    };
+    const std::vector<Case> cases = {
+        {"duel, all gains", LastMatchType::OnlineDuel, true, false, 20, 12, 100, true, true, true, "22", 200},
+        {"duel, no gains", LastMatchType::OnlineDuel, true, false, -3, 0, 0, false, false, false, "0", 0},
+        {"duel, no power-up", LastMatchType::OnlineDuel, false, false, 20, 12, 100, false, false, false, "12", 100},
+        {"race weekend", LastMatchType::RaceWeekend, true, false, 20, 12, 100, true, false, false, "12", 100},
+        {"race weekend with doubled coins", LastMatchType::RaceWeekend, true, true, 20, 12, 100, true, false, true, "12", 200},
+        {"past 32 bits", LastMatchType::LocalMatch, true, false, 1, 5, INT32_MAX, true, true, true, "8", INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        UIRaceWinningsScreen screen(stand.services);
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.powerUpActive = [&](WinningsPowerUp) { return c.active; };
+        widgets.raceWeekendCoinsDoubled = [&] { return c.raceWeekendCoins; };
+        widgets.clubReputationBonus = [](int32_t base, float percentage) { return static_cast<int32_t>(std::lround(base * percentage / 100.0f)); };
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.HasSeries = true;
+        payload.Series.WinRep = 10;
+        payload.PitPass.ClubReputationPercentageIncrease = 20.0f;
+        payload.LocalPlayerData.HasPremiumPitPass = true;
+        payload.LocalPlayerData.FlagsDelta = c.flags;
+        payload.LocalPlayerData.ReputationDelta = c.reputation;
+        payload.LocalPlayerData.GoldDelta = c.coins;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        if (!screen.Started()) screen.OnWinningsFailed(503, "unavailable");
+        const auto& marks = screen.PowerUps();
+        EXPECT_EQ(marks.doubleFlags, c.doubleFlags) << c.name;
+        EXPECT_EQ(marks.doubleReputation, c.doubleReputation) << c.name;
+        EXPECT_EQ(marks.doubleCoins, c.doubleCoins) << c.name;
+        EXPECT_EQ(screen.PlayerFigures().reputation, c.reputationShown) << c.name;
+        EXPECT_EQ(screen.PlayerCoins(), c.coinsShown) << c.name;
+        EXPECT_EQ(marks.undoubledFlags, "+" + std::to_string(c.flags / 2)) << c.name;
+        EXPECT_EQ(marks.undoubledReputation, "+10") << c.name;
+        EXPECT_EQ(marks.undoubledCoins, c.doubleCoins ? std::to_string(c.coins) : std::string()) << c.name;
+    }
+}
+
+// A win's crate: its label (the series it unlocks over its type), more than one logged; a win
+// without a crate reports the missing reward while a slot was free, else logs the full slots
+// (race weekends neither); a currency change below 1 is reported; a loss reports nothing.
+TEST(RaceWinningsScreenTest, AWinsCrateIsLabelledAndAWinWithoutOneIsReported) {
+    struct Case {
+        const char* name;
+        LastMatchType type;
+        RaceResult result;
+        std::vector<std::string> crates;
+        bool hasSeries;
+        int32_t filledSlots;
+        int64_t currency;
+        const char* label;
+        std::vector<std::string> reports;  // errors, logs and analytics in order
+    };
+    const std::vector<Case> cases = {
+        {"a crate", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {"gold-record"}, true, 1, 300, "Series 3\nGold crate", {}},
+        {"two crates", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {"gold-record", "other"}, false, 1, 300, "Gold crate",
+         {"error: Received 2 crates after the last match, but ui can only display 1"}},
+        {"no crate, a free slot", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {}, true, 3, 0, "",
+         {"reward error 0 0", "currency error 0"}},
+        {"no crate, full slots", LastMatchType::OnlineDuel, RaceResult::PlayerWon, {}, true, 4, 300, "",
+         {"log: No crate was awarded because crate slots were full."}},
+        {"race weekend without a crate", LastMatchType::RaceWeekend, RaceResult::PlayerWon, {}, false, 0, 300, "", {}},
+        {"a loss", LastMatchType::OnlineDuel, RaceResult::RivalWon, {"gold-record"}, true, 0, -100, "", {}},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        std::vector<std::string> reports;
+        stand.services.localise = [](std::string_view key) -> std::string {
+            if (key == "CARDSTATSPOPUP_SERIES_UNLOCK") return "Series {0}";
+            if (key == "CRATE_TYPE_LABEL") return "{0} crate";
+            return {};
+        };
+        stand.services.logError = [&](std::string_view text) { reports.push_back("error: " + std::string(text)); };
+        stand.services.log = [&](std::string_view text) {
+            if (text.starts_with("No crate")) reports.push_back("log: " + std::string(text));
+        };
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.crateName = [](const std::string& record) { return record == "gold-record" ? std::string("Gold") : std::string("?"); };
+        widgets.filledCrateSlots = [&] { return c.filledSlots; };
+        widgets.raceRewardError = [&](RaceResult result, int32_t value) {
+            reports.push_back("reward error " + std::to_string(static_cast<int>(result)) + " " + std::to_string(value));
+        };
+        widgets.currencyRewardError = [&](int64_t change) { reports.push_back("currency error " + std::to_string(change)); };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.RaceResult = c.result;
+        payload.HasSeries = c.hasSeries;
+        payload.Series.Index = 2;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        QZSimulation::MatchMakingManager::RaceWinnings winnings;
+        winnings.CratePrizes = c.crates;
+        winnings.CurrencyChange = c.currency;
+        reports.clear();
+        screen.SetWinnings(winnings);
+        EXPECT_EQ(screen.CrateShown(), !c.crates.empty()) << c.name;
+        EXPECT_EQ(screen.CrateLabel(), c.label) << c.name;
+        EXPECT_EQ(reports, c.reports) << c.name;
+    }
+}
+
+// The race's outcome the game keeps: the session's log line, the last race result, and the rival's
+// flag count within 0 and the series' most (only with series data); a debug payload keeps nothing.
+// The log names the crate the winnings hold whoever won.
+TEST(RaceWinningsScreenTest, TheOutcomeIsLoggedAndKeptWithTheRivalsFlagsWithinTheirBounds) {
+    struct Case {
+        const char* name;
+        RaceResult result;
+        bool hasSeries, isDebug;
+        int32_t rivalBefore, rivalDelta;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"a win", RaceResult::PlayerWon, true, false, 40, -10, {"log End session 0 in 0 PlayerWon, Won crate: True, Soft Currency: 750 Num Crates: 2",
+                                                               "last won 1", "rival flags 30"}},
+        {"a loss past the most flags", RaceResult::RivalWon, true, false, 90, 20,
+         {"log End session 0 in 0 RivalWon, Won crate: True, Soft Currency: 750 Num Crates: 2", "last won 0", "rival flags 100"}},
+        {"a draw below no flags", RaceResult::Draw, true, false, 5, -10,
+         {"log End session 0 in 0 Draw, Won crate: True, Soft Currency: 750 Num Crates: 2", "last won 0", "rival flags 0"}},
+        {"no series", RaceResult::PlayerWon, false, false, 40, 10, {"log End session 0 in 0 PlayerWon, Won crate: True, Soft Currency: 750 Num Crates: 2", "last won 1"}},
+        {"a debug payload", RaceResult::PlayerWon, true, true, 40, 10, {}},
+    };
+    for (const Case& c : cases) {
+        FlowStand stand;
+        QZSimulation::MatchMakingManager manager(QZSimulation::MatchMakingServices{});
+        stand.services.matchMaking = &manager;
+        std::vector<std::string> kept;
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.setLastRaceResult = [&](bool won) { kept.push_back("last won " + std::to_string(won)); };
+        widgets.setRivalFlagCount = [&](int32_t flags) { kept.push_back("rival flags " + std::to_string(flags)); };
+        widgets.maxFlags = [] { return 100; };
+        widgets.softCurrency = [] { return int64_t{750}; };
+        widgets.filledCrateSlots = [] { return 2; };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = LastMatchType::LocalMatch;
+        payload.RaceResult = c.result;
+        payload.HasSeries = c.hasSeries;
+        payload.IsDebug = c.isDebug;
+        payload.RivalPlayerData = Side(c.rivalBefore, c.rivalDelta, 0);
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        QZSimulation::MatchMakingManager::RaceWinnings winnings;
+        winnings.CratePrizes = {"crate"};
+        kept.clear();
+        screen.SetWinnings(winnings);
+        // The screen's coming in showed the local match's empty winnings: the last line is this one's.
+        const std::vector<std::string> logs = manager.GetSessionLogs();
+        if (c.isDebug) EXPECT_TRUE(logs.empty()) << c.name;
+        else if (!logs.empty()) kept.insert(kept.begin(), "log " + logs.back());
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+}
+
+// An easy race's end goes to the backend with the race's result, points, boosts and best lap; its
+// answer's crates and the win's or loss's coins are the winnings; a refusal shows empty winnings;
+// without a race the screen moves on.
+TEST(RaceWinningsScreenTest, AnEasyRacesEndIsSentWithTheRacesFactsAndItsAnswerIsTheWinnings) {
+    QZSimulation::testing::LocalClientRace local;
+    QZSimulation::ClientRace& race = *local.Race;
+    QZSimulation::ClientCar* first = race.Cars.GetLocalPlayerCar(0);
+    ASSERT_TRUE(first && race.Cars.GetLocalPlayerCar(1));
+    first->Boost = std::make_shared<BoostRaceData>("boost-a", true, 3, 2);
+    bool hasRace = true;
+    FlowStand stand;
+    stand.services.race = [&]() -> QZSimulation::ClientRace* { return hasRace ? &race : nullptr; };
+    std::vector<EasyRaceEnd> ends;
+    std::function<void(std::vector<std::string>)> answer;
+    std::function<void()> refuse;
+    UIRaceWinningsScreen::Widgets widgets;
+    widgets.endEasyRace = [&](const EasyRaceEnd& end, std::function<void(std::vector<std::string>)> ok, std::function<void()> failed) {
+        ends.push_back(end);
+        answer = std::move(ok);
+        refuse = std::move(failed);
+    };
+    UIRaceWinningsScreen screen(stand.services);
+    screen.SetWidgets(widgets);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::EasyRace;
+
+    for (const bool won : {true, false}) {
+        race.LocalRaceResult = won ? RaceResult::PlayerWon : RaceResult::RivalWon;
+        payload.RaceResult = race.LocalRaceResult;
+        race.Cars.DebugSetCarWithBestRaceLap(won ? first->CarIndex() : race.Cars.GetRivalCar(0)->CarIndex());
+        ends.clear();
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        ASSERT_EQ(ends.size(), 1u) << won;
+        EXPECT_EQ(ends[0].won, won);
+        EXPECT_EQ(ends[0].racePoints, race.PlayerTeam()->Score());
+        EXPECT_EQ(ends[0].boostsEquipped, (std::vector<std::string>{"boost-a", ""}));
+        EXPECT_EQ(ends[0].boostsUsed, (std::vector<int32_t>{2, 0}));
+        EXPECT_EQ(ends[0].hasBestLap, won) << "the best lap is a player car's only in the win";
+        EXPECT_TRUE(screen.LoadingPopupOpen());
+        EXPECT_FALSE(screen.Started()) << "the winnings wait for the backend";
+        answer({"crate-1"});
+        EXPECT_FALSE(screen.LoadingPopupOpen());
+        ASSERT_TRUE(screen.Winnings());
+        EXPECT_EQ(screen.Winnings()->CratePrizes, std::vector<std::string>{"crate-1"});
+        EXPECT_EQ(screen.Winnings()->CurrencyChange, won ? 2000 : -1000);
+        screen.TransitionOut();
+    }
+
+    // The backend refuses: logged, empty winnings, Continue still ends the match.
+    stand.errors.clear();
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    refuse();
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Error from end easy race, see previous log message"});
+    ASSERT_TRUE(screen.Winnings());
+    EXPECT_TRUE(screen.Winnings()->CratePrizes.empty());
+    EXPECT_EQ(screen.Winnings()->CurrencyChange, 0);
+    EXPECT_FALSE(screen.LoadingPopupOpen());
+    EXPECT_TRUE(screen.Started());
+    screen.TransitionOut();
+
+    // No race to read: the screen moves on without telling the backend.
+    hasRace = false;
+    ends.clear();
+    stand.errors.clear();
+    stand.screens.clear();
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(stand.errors, std::vector<std::string>{"Game.Race is null"});
+    EXPECT_TRUE(screen.Chosen()) << "the match ended";
+    EXPECT_EQ(stand.screens.size(), 1u);
+}
+
+// The first-run race's winnings are made on the screen, at once: its crate (when it has one) and
+// its coins; the crate is the win's.
+TEST(RaceWinningsScreenTest, TheFirstRunRacesWinningsAreItsCrateAndCoinsAtOnce) {
+    for (const std::optional<std::string>& crate : {std::optional<std::string>("first-crate"), std::optional<std::string>()}) {
+        FlowStand stand;
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.firstRunCrate = [&] { return crate; };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = LastMatchType::FTUE;
+        payload.RaceResult = RaceResult::PlayerWon;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        ASSERT_TRUE(screen.Winnings());
+        EXPECT_TRUE(screen.Started());
+        EXPECT_EQ(screen.Winnings()->CurrencyChange, 2000);
+        EXPECT_EQ(screen.Winnings()->CratePrizes, crate ? std::vector<std::string>{*crate} : std::vector<std::string>{});
+        EXPECT_EQ(screen.CrateShown(), crate.has_value());
+    }
 }
 
 TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReadsThePayload) {
