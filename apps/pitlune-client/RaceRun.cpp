@@ -11,6 +11,7 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "features/home/PlayerProfile.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/ui/BoostPopups.h"
@@ -1502,6 +1503,24 @@ void RaceRun::ComposeWinningsWidgets() {
         SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr;
         return session ? session->GetTotalFlags() : INT32_MAX;
     };
+    // What the booted game keeps of the race: the session's last race result (the home screen's
+    // chain after a loss reads it), the rival profile's flags within the series' most, and the
+    // balance the match's session log ends with.
+    widgets.setLastRaceResult = [this](bool won) {
+        if (SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr)
+            session->LastRaceResult = won ? pitlune::LastRaceResult::PlayerWon : pitlune::LastRaceResult::RivalWon;
+    };
+    widgets.maxFlags = [this]() -> int32_t {
+        const auto rival = m_game ? pitlune::Game::RivalProfile() : nullptr;
+        return rival ? rival->GetMaxFlags() : INT32_MAX;
+    };
+    widgets.setRivalFlagCount = [this](int32_t flags) {
+        if (const auto rival = m_game ? pitlune::Game::RivalProfile() : nullptr) rival->SetFlagCountCapped(flags, rival->GetMaxFlags());
+    };
+    widgets.softCurrency = [this]() -> int64_t {
+        const SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr;
+        return session ? session->SoftCurrency : 0;
+    };
     m_winnings->SetWidgets(std::move(widgets));
 }
 
@@ -1873,8 +1892,14 @@ void RaceRun::Frame() {
 
 void RaceRun::PrintSession() {
     if (!m_game || m_options.quiet) return;
-    if (SessionState* session = pitlune::Game::BackendSessionState())
-        m_out << "session: soft currency " << session->SoftCurrency << ", last match " << session->LastMatchId << "\n";
+    if (SessionState* session = pitlune::Game::BackendSessionState()) {
+        const char* last = session->LastRaceResult == pitlune::LastRaceResult::PlayerWon  ? "PlayerWon"
+                           : session->LastRaceResult == pitlune::LastRaceResult::RivalWon ? "RivalWon"
+                           : session->LastRaceResult == pitlune::LastRaceResult::Draw     ? "Draw"
+                                                                                          : "none";
+        m_out << "session: soft currency " << session->SoftCurrency << ", last match " << session->LastMatchId << ", last race " << last
+              << "\n";
+    }
 }
 
 int RaceRun::Run(std::string& failure) {

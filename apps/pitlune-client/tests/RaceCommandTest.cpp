@@ -253,7 +253,7 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
     const auto sessions = run.Lines("session: soft currency ");
     ASSERT_EQ(sessions.size(), 2u) << run.out;
-    const std::regex session(R"(session: soft currency (-?\d+), last match (\S*))");
+    const std::regex session(R"(session: soft currency (-?\d+), last match (\S*), last race (\S+))");
     std::smatch before, after;
     ASSERT_TRUE(std::regex_match(sessions[0], before, session)) << sessions[0];
     ASSERT_TRUE(std::regex_match(sessions[1], after, session)) << sessions[1];
@@ -263,6 +263,11 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     EXPECT_EQ(std::stoll(after[1].str()), std::stoll(before[1].str()) + change) << run.out;
     EXPECT_FALSE(after[2].str().empty()) << "the round-up names the reported match";
     EXPECT_NE(after[2].str(), before[2].str());
+    // The winnings keep the race's outcome in the session, which the home screen's chain reads.
+    EXPECT_EQ(before[3].str(), "none");
+    const auto finish = run.Lines("finish: ");
+    ASSERT_EQ(finish.size(), 1u);
+    EXPECT_EQ(after[3].str(), finish[0].rfind("finish: PlayerWon", 0) == 0 ? "PlayerWon" : "RivalWon") << run.out;
     // The booted game runs on the virtual clock: its search (its requests and the waits between
     // them) spends game time only between the requests, held while each is on its way, so it stays
     // well inside the matchmaking screen's 90 s however fast the frames go or slow the machine is.
