@@ -220,6 +220,11 @@ struct RwwChallengesRun {
     std::string roundName, expectedRoundName, raceCount, expectedRaceCount = "<no round>";
     // The prizes tab: its brackets' rows (positions), the spinner once they arrived.
     bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
+    // The tabs whose buttons are "On" before and after the prizes tab's tap (and the tab shown
+    // before it), and the prizes tab's "IsLoading" once its rows show.
+    std::vector<UIGameRaceWeekendScreen::Tab> tabsOnBefore, tabsOnAfter;
+    UIGameRaceWeekendScreen::Tab tabBefore = UIGameRaceWeekendScreen::Tab::None;
+    bool prizesLoadingAfter = true;
     std::vector<std::string> bracketPositions;
     std::vector<int64_t> rowCoins;  // the bracket each row shows, by its coins
     // A bracket row's tap: the crate information popup over the crate made from its bracket,
@@ -412,6 +417,15 @@ RwwChallengesRun PlayChallenges() {
             run.capture = RwwCapture(host, "race-weekend-loadout-challenges", 0.93f, 0.68f, {background.r, background.g, background.b, 1.0f});
 
             // The prizes tab: the tier's brackets as the server gives them (widths 1, 2 and 7).
+            const auto tabsOn = [screen] {
+                std::vector<UIGameRaceWeekendScreen::Tab> on;
+                for (const UIGameRaceWeekendScreen::TabButton& button : screen->m_tabButtons) {
+                    if (button.m_buttonAnimator->GetBool(std::string_view(UIGameRaceWeekendScreen::TabButton::k_onBool))) on.push_back(button.m_tab);
+                }
+                return on;
+            };
+            run.tabsOnBefore = tabsOn();
+            run.tabBefore = screen->CurrentTab();
             run.prizesTabTapped = screen->m_prizesTabButton != nullptr && race_weekend_rig::Touch(host, screen->m_prizesTabButton->GetGameObject());
             boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 10; }, boot_rig::FrameBudget{5.0});
             run.prizesTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Prizes && screen->m_tabPrizesParent->IsActiveSelf();
@@ -421,6 +435,8 @@ RwwChallengesRun PlayChallenges() {
                 run.rowCoins.push_back(row->Prize() != nullptr ? row->Prize()->Coins : -1);
             }
             run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+            run.tabsOnAfter = tabsOn();
+            run.prizesLoadingAfter = screen->m_prizesTabAnimator->GetBool(std::string_view(UIGameRaceWeekendScreen::k_prizesLoadingBool));
             // The second row's tap: its bracket's crate (the fixture's brackets give gold crates; this
             // one a ruby crate, which race weekends name for their tier).
             if (screen->PrizeRows().size() > 1 && screen->PrizeRows()[1]->m_button != nullptr && screen->PrizeRows()[1]->Prize() != nullptr) {
@@ -910,6 +926,10 @@ TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(run.rowCoins, (std::vector<int64_t>{1000, 2000, 2000, 7000, 7000, 7000, 7000, 7000, 7000, 7000}));
     EXPECT_FALSE(run.spinnerAfterPrizes);
+    EXPECT_NE(run.tabBefore, UIGameRaceWeekendScreen::Tab::Prizes);
+    EXPECT_EQ(run.tabsOnBefore, std::vector<UIGameRaceWeekendScreen::Tab>{run.tabBefore});
+    EXPECT_EQ(run.tabsOnAfter, std::vector<UIGameRaceWeekendScreen::Tab>{UIGameRaceWeekendScreen::Tab::Prizes});
+    EXPECT_FALSE(run.prizesLoadingAfter);
     // A row's tap shows its bracket's crate, named for the tier, in the tier's prize series.
     EXPECT_TRUE(run.rowTapped);
     ASSERT_TRUE(run.crateInfoOpened);
