@@ -8,6 +8,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/ftue/IFtueServices.h"
@@ -16,7 +17,10 @@
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +42,14 @@ bool FirstRunInProgress() {
 
 void UIGameRaceWeekendGameModePanel::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
+    remap(m_animator);
+    remap(m_button);
+    remap(m_buttonText);
+    remap(m_mainGPPanel);
+    remap(m_raceweekendInfoPanel);
+    remap(m_betterLuckNextTimeParent);
+    remap(m_prizesAwardingParent);
+    remap(m_titleGenerator);
     remap(m_headerGenerator);
     remap(m_timerParent);
     remap(m_timer);
@@ -60,21 +72,25 @@ void UIGameRaceWeekendGameModePanel::OnDestroy() {
 void UIGameRaceWeekendGameModePanel::Refresh() {
     ++m_refreshes;
     m_hidden = race_weekend_tile::FirstRunInProgress();
+    if (m_mainGPPanel != nullptr) m_mainGPPanel->SetActive(!m_hidden);
+    // The tile comes back once the first run is over (its screen redraws it on every showing).
+    GetGameObject().SetActive(!m_hidden);
     if (m_hidden) return;
+    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(nullptr);
     if (m_headerGenerator != nullptr) m_headerGenerator->SetupHeader(nullptr);
     const RaceWeekendManager* weekends = race_weekend_tile::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     GameModePanelFacts facts;
     facts.hasEvent = event != nullptr;
     m_timerDate = base::DateTime::MinValue;
-    m_buttonText = "COMING_SOON";
+    m_buttonKey = "COMING_SOON";
     m_timerText.clear();
     m_state = ERaceWeekendState::NoneRunning;
     if (event != nullptr) {
         const RaceWeekendManager::GameModePanelData data = weekends->GetGameModePanelData();
         m_state = data.State;
         m_timerDate = data.TimerDate;
-        m_buttonText = LocKeyName(data.ButtonText);
+        m_buttonKey = LocKeyName(data.ButtonText);
         m_timerText = LocKeyName(data.TimerText);
         const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
         facts.state = data.State;
@@ -98,6 +114,22 @@ void UIGameRaceWeekendGameModePanel::Refresh() {
     }
     m_flags = ComputeGameModePanel(facts);
     if (!m_flags.timerText.empty() && facts.hasEvent) m_timerText = m_flags.timerText;
+    if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
+    if (m_buttonText != nullptr) m_buttonText->SetCustomKey(m_buttonKey);
+    if (m_animator != nullptr) {
+        m_animator->SetBool(k_isPlayerPassedQualifiedBool, m_flags.isPlayerPassedQualified);
+        m_animator->SetBool(k_isPlayerPassedOpeningBool, m_flags.isPlayerPassedOpening);
+        m_animator->SetBool(k_stateQualifyingBool, m_flags.stateQualifying);
+        m_animator->SetBool(k_stateOpeningBool, m_flags.stateOpening);
+        m_animator->SetBool(k_stateFinalBool, m_flags.stateFinal);
+        m_animator->SetBool(k_isSchedulingBool, m_flags.isScheduling);
+        m_animator->SetBool(k_isNoEventBool, m_flags.isNoEvent);
+        const bool running = facts.hasEvent && facts.state != ERaceWeekendState::NotStarted && facts.state != ERaceWeekendState::Finished;
+        if (running) m_animator->SetBool(k_isPlayerOutBool, m_flags.isPlayerOut);
+    }
+    if (m_button != nullptr && m_flags.buttonShown) m_button->SetActive(*m_flags.buttonShown);
+    if (m_prizesAwardingParent != nullptr) m_prizesAwardingParent->SetActive(m_flags.prizesAwarding);
+    if (m_betterLuckNextTimeParent != nullptr) m_betterLuckNextTimeParent->SetActive(m_flags.betterLuckNextTime);
     if (m_timerParent != nullptr) m_timerParent->SetActive(m_flags.timerParent);
     if (m_timer != nullptr) {
         const base::DateTime now = Game::ServerTime();
@@ -105,6 +137,36 @@ void UIGameRaceWeekendGameModePanel::Refresh() {
         m_timer->SetTargetDate(m_timerDate, facts.hasEvent && m_timerDate > now ? std::function<void()>([this] { Refresh(); }) : nullptr);
         m_timer->GetGameObject().SetActive(facts.hasEvent && m_timer->IsRemainingTimeSpanAboveZero());
     }
+}
+
+UIGameRaceWeekendGameModePanel& BuildRaceWeekendGameModePanel(kiln::GameObject& panel, kiln::GameObject* button) {
+    using T = UIGameRaceWeekendGameModePanel;
+    auto& tile = panel.AddComponent<UIGameRaceWeekendGameModePanel>();
+    kiln::GameObject& main = template_boxes::Box(panel, "MainGPPanel", {0.0f, 0.0f, 1.0f, 1.0f});
+    tile.m_mainGPPanel = &main;
+    tile.m_titleGenerator = &BuildRaceWeekendTitleGenerator(main, {0.0f, 0.85f, 1.0f, 0.15f});
+    tile.m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(main, {0.0f, 0.55f, 1.0f, 0.3f});
+    kiln::GameObject& timerParent = template_boxes::Box(main, "TimerParent", {0.0f, 0.42f, 1.0f, 0.12f});
+    tile.m_timerParent = &timerParent;
+    tile.m_timer = &template_boxes::LiteralWhiteLabel(timerParent, "Timer", {0.0f, 0.0f, 1.0f, 1.0f}).GetGameObject().AddComponent<CountdownTimer>();
+    tile.m_prizesAwardingParent = &template_boxes::Box(main, "PrizesAwarding", {0.0f, 0.42f, 1.0f, 0.12f});
+    template_boxes::WhiteLabel(*tile.m_prizesAwardingParent, "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("GP_PRIZES_AWARDING");
+    tile.m_betterLuckNextTimeParent = &template_boxes::Box(main, "BetterLuckNextTime", {0.0f, 0.42f, 1.0f, 0.12f});
+    template_boxes::WhiteLabel(*tile.m_betterLuckNextTimeParent, "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("GP_BETTER_LUCK_NEXT_TIME");
+    tile.m_button = button != nullptr ? button
+                                      : &template_boxes::ButtonPanel(main, "Button", {0.3f, 0.1f, 0.4f, 0.3f}, kiln::Color{0.9f, 0.9f, 0.9f, 1.0f})
+                                             .GetGameObject();
+    tile.m_buttonText = &template_boxes::WhiteLabel(main, "ButtonText", {0.3f, 0.0f, 0.4f, 0.1f});
+    kiln::GameObject& look = template_boxes::Box(panel, "TileAnimator", {0.0f, 0.0f, 0.0f, 0.0f});
+    auto controller = std::make_shared<kiln::AnimatorController>("RaceWeekendGameModePanel");
+    for (const char* bool_ : {T::k_isPlayerPassedQualifiedBool, T::k_isPlayerPassedOpeningBool, T::k_stateQualifyingBool, T::k_stateOpeningBool,
+                              T::k_stateFinalBool, T::k_isSchedulingBool, T::k_isNoEventBool, T::k_isPlayerOutBool}) {
+        controller->AddParameter(bool_, kiln::AnimatorControllerParameterType::Bool);
+    }
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    look.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    tile.m_animator = &look.AddComponent<QuarnAnimatedUI>();
+    return tile;
 }
 
 RaceWeekendChoice SelectRaceWeekendMode(const UIGameRaceWeekendGameModePanel& panel) {

@@ -24,6 +24,7 @@
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendPlayerRows.h"
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
@@ -35,7 +36,9 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <cmath>
@@ -317,6 +320,21 @@ UIGameRaceWeekendResultsScreen::UIGameRaceWeekendResultsScreen(const UIGameRaceW
     : QuarnScreenBaseOf(other),
       m_continueButton(other.m_continueButton),
       m_leaderboardList(other.m_leaderboardList),
+      m_positionText(other.m_positionText),
+      m_resultFlowAnim(other.m_resultFlowAnim),
+      m_resultsStateAnim(other.m_resultsStateAnim),
+      m_raceweekendInfo(other.m_raceweekendInfo),
+      m_titleGenerator(other.m_titleGenerator),
+      m_nextRoundParent(other.m_nextRoundParent),
+      m_nextRoundOpening(other.m_nextRoundOpening),
+      m_nextRoundOpeningText(other.m_nextRoundOpeningText),
+      m_nextRoundOpeningTimer(other.m_nextRoundOpeningTimer),
+      m_nextRoundAllOut(other.m_nextRoundAllOut),
+      m_nextRoundAllOutText(other.m_nextRoundAllOutText),
+      m_nextRoundAllOutTimer(other.m_nextRoundAllOutTimer),
+      m_nextRoundQualifyingTryAgain(other.m_nextRoundQualifyingTryAgain),
+      m_nextRoundQualifyingTimer(other.m_nextRoundQualifyingTimer),
+      m_nextRoundFailed(other.m_nextRoundFailed),
       m_flow(race_weekend_popups::ResultsFlowHooks()) {}
 
 void UIGameRaceWeekendResultsScreen::Awake() {
@@ -332,6 +350,7 @@ void UIGameRaceWeekendResultsScreen::Awake() {
 
 void UIGameRaceWeekendResultsScreen::OnDestroy() {
     m_crateFinished.Dispose();
+    m_stateChanged.Dispose();
     QuarnScreenBaseOf::OnDestroy();
 }
 
@@ -339,11 +358,96 @@ void UIGameRaceWeekendResultsScreen::RemapReferences(const kiln::ReferenceRemap&
     QuarnScreenBaseOf::RemapReferences(remap);
     remap(m_continueButton);
     remap(m_leaderboardList);
+    remap(m_positionText);
+    remap(m_resultFlowAnim);
+    remap(m_resultsStateAnim);
+    remap(m_raceweekendInfo);
+    remap(m_titleGenerator);
+    for (kiln::GameObject** part : {&m_nextRoundParent, &m_nextRoundOpening, &m_nextRoundAllOut, &m_nextRoundQualifyingTryAgain, &m_nextRoundFailed})
+        remap(*part);
+    remap(m_nextRoundOpeningText);
+    remap(m_nextRoundAllOutText);
+    for (CountdownTimer** timer : {&m_nextRoundOpeningTimer, &m_nextRoundAllOutTimer, &m_nextRoundQualifyingTimer}) remap(*timer);
+}
+
+void UIGameRaceWeekendResultsScreen::OnWillTransitionOut() {
+    m_stateChanged.Dispose();
+    QuarnScreenBaseOf::OnWillTransitionOut();
+}
+
+void UIGameRaceWeekendResultsScreen::Refresh() {
+    const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+    if (result == nullptr) return;
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
+    if (m_titleGenerator != nullptr && event != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_raceweekendInfo != nullptr) m_raceweekendInfo->SetupText(*result);
+}
+
+void UIGameRaceWeekendResultsScreen::ChangeGPAnimStateToPosition() {
+    const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+    if (m_resultsStateAnim != nullptr && result != nullptr) m_resultsStateAnim->SetFloat(k_blendFloat, result->Success ? 0.5f : 1.0f);
+}
+
+void UIGameRaceWeekendResultsScreen::ShowNextRoundPanel(NextRoundPanel panel) {
+    const auto show = [](kiln::GameObject* part, bool shown) {
+        if (part != nullptr) part->SetActive(shown);
+    };
+    show(m_nextRoundParent, panel != NextRoundPanel::Hidden);
+    show(m_nextRoundQualifyingTryAgain, panel == NextRoundPanel::TryAgain);
+    show(m_nextRoundOpening, panel == NextRoundPanel::Opening);
+    show(m_nextRoundAllOut, panel == NextRoundPanel::AllOut);
+    show(m_nextRoundFailed, panel == NextRoundPanel::Failed);
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+    const std::shared_ptr<RaceWeekendData> event =
+        weekends != nullptr && result != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
+    if (event == nullptr) return;
+    // The panel's countdown to the round it names, and the race count of that round.
+    const auto countTo = [this](CountdownTimer* timer, const RaceWeekendRound* round) {
+        if (timer == nullptr || round == nullptr) return;
+        timer->SetTargetDate(round->StartDate, nullptr);
+        if (!m_showings.empty()) m_showings.back().nextRoundTimerTarget = round->StartDate;
+    };
+    const auto races = [](QuarnText* label, const char* key, const RaceWeekendRound* round) {
+        if (label == nullptr || round == nullptr) return;
+        label->SetCustomKey(key);
+        label->SetLocalisationParams(std::to_string(round->NumberOfRaces));
+    };
+    switch (panel) {
+        case NextRoundPanel::TryAgain: {
+            // The second qualifying round, or the third once the second's time is over.
+            const RaceWeekendRound* second = event->GetRound(ERaceWeekendRoundType::QualifyingRound2);
+            const bool pastSecond = second != nullptr && Game::ServerTime() > second->ClientEndDate;
+            countTo(m_nextRoundQualifyingTimer, event->GetRound(pastSecond ? ERaceWeekendRoundType::QualifyingRound3 : ERaceWeekendRoundType::QualifyingRound2));
+            break;
+        }
+        case NextRoundPanel::Opening: {
+            const RaceWeekendRound* opening = event->GetRound(ERaceWeekendRoundType::OpeningRound);
+            races(m_nextRoundOpeningText, "GP_RESULTS_OPENING_DESCRIPTION", opening);
+            countTo(m_nextRoundOpeningTimer, opening);
+            break;
+        }
+        case NextRoundPanel::AllOut: {
+            const RaceWeekendRound* allOut = event->GetRound(ERaceWeekendRoundType::AllOutRound);
+            races(m_nextRoundAllOutText, "GP_RESULTS_ALLOUT_DESCRIPTION", allOut);
+            countTo(m_nextRoundAllOutTimer, allOut);
+            break;
+        }
+        case NextRoundPanel::Hidden:
+        case NextRoundPanel::Failed: break;
+    }
 }
 
 void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWeekendResultsScreenData>& data) {
     m_crateOpen = false;
     m_closing = false;
+    m_stateChanged = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
+                                        std::vector<EventValue>{QZEventCode::RaceWeekendStateChanged});
+    if (m_resultFlowAnim != nullptr) {
+        for (const char* trigger : {k_outTrigger, k_outNoCrateTrigger, k_showPositionTrigger}) m_resultFlowAnim->ResetTrigger(trigger);
+    }
+    ShowNextRoundPanel(NextRoundPanel::Hidden);
     if (data->results == nullptr) {
         m_flow.Show(nullptr, false);
         FillRaceWeekendPlayerRows(m_leaderboardList, m_rowItems, 0, true);
@@ -351,6 +455,14 @@ void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWe
     }
     auto result = std::make_shared<RaceWeekendResultsData>(*data->results);
     m_flow.Show(result, result->CrateRewards.has_value() && !result->CrateRewards->empty());
+    if (m_resultsStateAnim != nullptr) {
+        const ERaceWeekendRoundType round = result->ResultsRound;
+        m_resultsStateAnim->SetBool(k_qualifyingRoundBool, round <= ERaceWeekendRoundType::QualifyingRound3);
+        m_resultsStateAnim->SetBool(k_openingRoundBool, round == ERaceWeekendRoundType::OpeningRound);
+        m_resultsStateAnim->SetBool(k_finalRoundBool, round == ERaceWeekendRoundType::AllOutRound);
+        m_resultsStateAnim->SetFloat(k_blendFloat, 0.0f);
+    }
+    Refresh();
     RaceWeekendResultsShowing showing;
     showing.eventId = result->RaceWeekendID;
     showing.round = result->ResultsRound;
@@ -363,6 +475,7 @@ void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWe
     const ResultsPosition position = PlayerResultsPosition(board != nullptr ? *board : none, save != nullptr ? save->GetQuarnId() : "");
     showing.position = position.position;
     showing.positionText = position.text;
+    if (m_positionText != nullptr) m_positionText->SetText(position.text);
     showing.snapIndex = position.snapIndex;
     const int32_t entries = board != nullptr ? static_cast<int32_t>(board->size()) : 0;
     showing.boardRows = result->ResultsRound != ERaceWeekendRoundType::AllOutRound ? entries + 1 : entries;
@@ -389,15 +502,28 @@ void UIGameRaceWeekendResultsScreen::NextScreen() {
             const std::optional<PlayerDataState> state =
                 player != nullptr ? std::optional<PlayerDataState>(player->PlayerState) : std::nullopt;
             const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
-            if (!m_showings.empty()) m_showings.back().nextRound = NextRoundPanelFor(state, result->Success, result->ResultsRound);
+            const NextRoundPanel panel = NextRoundPanelFor(state, result->Success, result->ResultsRound);
+            if (!m_showings.empty()) m_showings.back().nextRound = panel;
+            ShowNextRoundPanel(panel);
+            if (m_resultFlowAnim != nullptr) m_resultFlowAnim->SetTrigger(k_showPositionTrigger);
+            // The template's standing animation has no events of its own: its position event
+            // follows at once.
+            ChangeGPAnimStateToPosition();
             return;
         }
-        case RaceWeekendResultsFlow::Press::ExitWithCrate: OpenCrate(); return;
-        case RaceWeekendResultsFlow::Press::ExitNoCrate: CloseScreen(); return;
+        case RaceWeekendResultsFlow::Press::ExitWithCrate:
+            if (m_resultFlowAnim != nullptr) m_resultFlowAnim->SetTrigger(k_outTrigger);
+            OpenCrate();
+            return;
+        case RaceWeekendResultsFlow::Press::ExitNoCrate:
+            if (m_resultFlowAnim != nullptr) m_resultFlowAnim->SetTrigger(k_outNoCrateTrigger);
+            CloseScreen();
+            return;
     }
 }
 
 void UIGameRaceWeekendResultsScreen::OpenCrate() {
+    if (m_resultFlowAnim != nullptr) m_resultFlowAnim->ResetTrigger(k_outTrigger);
     const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
     const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
@@ -488,6 +614,48 @@ void BuildEntryFeePopup(kiln::GameObject& root) {
     popup.m_loadoutChallengeInfoList->GetGameObject().SetActive(false);
 }
 
+// An animated object with only the named parameters, on a controller of one idle state.
+QuarnAnimatedUI& AnimatedPart(kiln::GameObject& parent, const char* name,
+                              std::initializer_list<std::pair<const char*, kiln::AnimatorControllerParameterType>> parameters) {
+    kiln::GameObject& object = template_boxes::Box(parent, name, {0.0f, 0.0f, 0.0f, 0.0f});
+    auto controller = std::make_shared<kiln::AnimatorController>(name);
+    for (const auto& [parameter, type] : parameters) controller->AddParameter(parameter, type);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    object.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    return object.AddComponent<QuarnAnimatedUI>();
+}
+
+// The results screen's position, title, race info, animators and next round panel (between the
+// board and the continue button).
+void BuildResultsScreenParts(UIGameRaceWeekendResultsScreen& screen, kiln::GameObject& canvas) {
+    using T = kiln::AnimatorControllerParameterType;
+    using S = UIGameRaceWeekendResultsScreen;
+    screen.m_positionText = &template_boxes::LiteralWhiteLabel(canvas, "PositionText", {0.1f, 0.93f, 0.35f, 0.05f});
+    screen.m_titleGenerator = &BuildRaceWeekendTitleGenerator(canvas, {0.5f, 0.93f, 0.4f, 0.05f});
+    screen.m_raceweekendInfo = &BuildRaceWeekendRaceInfo(canvas, {0.1f, 0.86f, 0.8f, 0.06f});
+    screen.m_resultFlowAnim = &AnimatedPart(canvas, "ResultFlow", {{S::k_outTrigger, T::Trigger}, {S::k_outNoCrateTrigger, T::Trigger},
+                                                                   {S::k_showPositionTrigger, T::Trigger}});
+    screen.m_resultsStateAnim = &AnimatedPart(canvas, "ResultsState", {{S::k_qualifyingRoundBool, T::Bool}, {S::k_openingRoundBool, T::Bool},
+                                                                       {S::k_finalRoundBool, T::Bool}, {S::k_blendFloat, T::Float}});
+    kiln::GameObject& next = template_boxes::Panel(canvas, "NextRound", {0.1f, 0.21f, 0.8f, 0.08f}, kiln::Color{0.14f, 0.2f, 0.16f, 1.0f});
+    screen.m_nextRoundParent = &next;
+    const auto timer = [](kiln::GameObject& part) -> CountdownTimer& {
+        QuarnText& label = template_boxes::LiteralWhiteLabel(part, "Timer", {0.6f, 0.0f, 0.4f, 1.0f});
+        return label.GetGameObject().AddComponent<CountdownTimer>();
+    };
+    screen.m_nextRoundOpening = &template_boxes::Box(next, "Opening", {0.0f, 0.0f, 1.0f, 1.0f});
+    screen.m_nextRoundOpeningText = &template_boxes::WhiteLabel(*screen.m_nextRoundOpening, "Text", {0.0f, 0.0f, 0.6f, 1.0f});
+    screen.m_nextRoundOpeningTimer = &timer(*screen.m_nextRoundOpening);
+    screen.m_nextRoundAllOut = &template_boxes::Box(next, "AllOut", {0.0f, 0.0f, 1.0f, 1.0f});
+    screen.m_nextRoundAllOutText = &template_boxes::WhiteLabel(*screen.m_nextRoundAllOut, "Text", {0.0f, 0.0f, 0.6f, 1.0f});
+    screen.m_nextRoundAllOutTimer = &timer(*screen.m_nextRoundAllOut);
+    screen.m_nextRoundQualifyingTryAgain = &template_boxes::Box(next, "TryAgain", {0.0f, 0.0f, 1.0f, 1.0f});
+    screen.m_nextRoundQualifyingTimer = &timer(*screen.m_nextRoundQualifyingTryAgain);
+    screen.m_nextRoundFailed = &template_boxes::Box(next, "Failed", {0.0f, 0.0f, 1.0f, 1.0f});
+    template_boxes::WhiteLabel(*screen.m_nextRoundFailed, "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("GP_RESULTS_OUT_OF_EVENT");
+    next.SetActive(false);
+}
+
 }  // namespace race_weekend_popups
 
 void UseRaceWeekendPopups() {
@@ -500,7 +668,10 @@ void UseRaceWeekendPopups() {
         kiln::GameObject* canvas = screen != nullptr && screen->m_continueButton != nullptr
                                        ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
                                        : nullptr;
-        if (canvas != nullptr) screen->m_leaderboardList = &template_boxes::Box(*canvas, "Leaderboard", {0.1f, 0.3f, 0.8f, 0.55f});
+        if (canvas != nullptr) {
+            screen->m_leaderboardList = &template_boxes::Box(*canvas, "Leaderboard", {0.1f, 0.3f, 0.8f, 0.55f});
+            race_weekend_popups::BuildResultsScreenParts(*screen, *canvas);
+        }
     });
 }
 

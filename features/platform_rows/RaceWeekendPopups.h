@@ -169,27 +169,71 @@ struct RaceWeekendResultsShowing {
     int32_t snapIndex = 0;
     std::vector<RaceWeekendResultsFlow::Press> presses;
     std::optional<NextRoundPanel> nextRound;  // after the first press
+    std::optional<base::DateTime> nextRoundTimerTarget;  // the shown panel's countdown, when it has one
     bool crateOpened = false;
     std::optional<RaceWeekendResultsFlow::After> after;  // where the close went
 };
 
 class UIRaceWeekendPlayerScrollerItem;
+class UIRaceWeekendRaceInfo;
+class UIRaceWeekendTitleGenerator;
+class CountdownTimer;
+class QuarnAnimatedUI;
+class QuarnText;
 
 class UIGameRaceWeekendResultsScreen : public QuarnScreenBaseOf<RaceWeekendResultsScreenData> {
 public:
+    // The flow animator's triggers and the state animator's parameters.
+    static constexpr const char* k_outTrigger = "Out";
+    static constexpr const char* k_outNoCrateTrigger = "OutNoCrate";
+    static constexpr const char* k_showPositionTrigger = "ShowPosition";
+    static constexpr const char* k_qualifyingRoundBool = "QualifyingRound";
+    static constexpr const char* k_openingRoundBool = "OpeningRound";
+    static constexpr const char* k_finalRoundBool = "FinalRound";
+    static constexpr const char* k_blendFloat = "Blend";
+
     UIGameRaceWeekendResultsScreen();
     UIGameRaceWeekendResultsScreen(const UIGameRaceWeekendResultsScreen& other);
 
     kiln::Button* m_continueButton = nullptr;
     // The results' bucket board: one row object per board row is spawned under it.
     kiln::GameObject* m_leaderboardList = nullptr;
+    // Every reference below is optional.
+    // "<b>{position}/</b>{players}".
+    QuarnText* m_positionText = nullptr;
+    // The exit and standing animation ("Out", "OutNoCrate", "ShowPosition") and the round's look
+    // ("QualifyingRound", "OpeningRound", "FinalRound", "Blend": 0 on showing, 0.5 for a passed
+    // round and 1 for a failed one once the standing shows).
+    QuarnAnimatedUI* m_resultFlowAnim = nullptr;
+    QuarnAnimatedUI* m_resultsStateAnim = nullptr;
+    UIRaceWeekendRaceInfo* m_raceweekendInfo = nullptr;
+    UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
+    // The next round panel the standing shows: try again (a countdown to the next qualifying
+    // round), the opening or all-out round (its race count and a countdown to its start), or out
+    // of the event.
+    kiln::GameObject* m_nextRoundParent = nullptr;
+    kiln::GameObject* m_nextRoundOpening = nullptr;
+    QuarnText* m_nextRoundOpeningText = nullptr;
+    CountdownTimer* m_nextRoundOpeningTimer = nullptr;
+    kiln::GameObject* m_nextRoundAllOut = nullptr;
+    QuarnText* m_nextRoundAllOutText = nullptr;
+    CountdownTimer* m_nextRoundAllOutTimer = nullptr;
+    kiln::GameObject* m_nextRoundQualifyingTryAgain = nullptr;
+    CountdownTimer* m_nextRoundQualifyingTimer = nullptr;
+    kiln::GameObject* m_nextRoundFailed = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionOut() override;
     void OnDataReceived(const std::shared_ptr<RaceWeekendResultsScreenData>& data) override;
     void NextScreen();
+    // The standing animation's event: "Blend" 0.5 for a passed round, 1 for a failed one.
+    void ChangeGPAnimStateToPosition();
     void CloseScreen();
+    // The title and race info for the shown result (also on every RaceWeekendStateChanged while
+    // the screen is open).
+    void Refresh();
 
     // Every showing of this screen object, the last one last.
     const std::vector<RaceWeekendResultsShowing>& Showings() const { return m_showings; }
@@ -198,8 +242,10 @@ public:
 
 private:
     void OpenCrate();
+    void ShowNextRoundPanel(NextRoundPanel panel);
 
     RaceWeekendResultsFlow m_flow;
+    RouterSubscription m_stateChanged;
     std::vector<RaceWeekendResultsShowing> m_showings;
     std::vector<UIRaceWeekendPlayerScrollerItem*> m_rowItems;
     RouterSubscription m_crateFinished;

@@ -9,6 +9,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "app/QZEventCode.h"
@@ -45,6 +46,7 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 
@@ -527,6 +529,8 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
         remap(*object);
     }
     remap(m_rounds.m_tabButton);
+    remap(m_prizesTabAnimator);
+    for (TabButton& button : m_tabButtons) remap(button.m_buttonAnimator);
     remap(m_rounds.m_currentRoundTimer);
     remap(m_rounds.m_nextRoundTimer);
     remap(m_rounds.m_qualifiedStatus);
@@ -665,6 +669,7 @@ void UIGameRaceWeekendScreen::Show_Prizes() {
     if (event == nullptr || tier == nullptr) return;
     const bool hasPrizes = !tier->Prizes.empty();
     if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(!hasPrizes);
+    if (m_prizesTabAnimator != nullptr) m_prizesTabAnimator->SetBool(k_prizesLoadingBool, !hasPrizes);
     if (hasPrizes) {
         RefreshPrizes();
     } else {
@@ -678,6 +683,7 @@ void UIGameRaceWeekendScreen::RefreshPrizes() {
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
     if (event == nullptr || tier == nullptr) return;
     if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
+    if (m_prizesTabAnimator != nullptr) m_prizesTabAnimator->SetBool(k_prizesLoadingBool, false);
     CreatePrizes(tier->Prizes, tier->DifficultyIndex);
     if (m_prizeList != nullptr) FillRoundPrizes(*m_prizeList, *tier);
 }
@@ -716,8 +722,15 @@ void UIGameRaceWeekendScreen::CreatePrizes(const std::vector<std::shared_ptr<Rac
 
 void UIGameRaceWeekendScreen::Show_LoadoutChallenge() { ShowTab(Tab::LoadoutChallenge); }
 
+void UIGameRaceWeekendScreen::TabButton::OnTabSwitchedTo(Tab tab) const {
+    if (m_buttonAnimator == nullptr) return;
+    const bool on = tab == m_tab;
+    if (m_buttonAnimator->GetBool(std::string_view(k_onBool)) != on) m_buttonAnimator->SetBool(k_onBool, on);
+}
+
 void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     m_tab = tab;
+    for (const TabButton& button : m_tabButtons) button.OnTabSwitchedTo(tab);
     if (m_tabLoadoutChallengeParent != nullptr) m_tabLoadoutChallengeParent->SetActive(tab == Tab::LoadoutChallenge);
     if (m_tabPrizesParent != nullptr) m_tabPrizesParent->SetActive(tab == Tab::Prizes);
     if (m_rounds.m_content != nullptr) m_rounds.m_content->SetActive(tab == Tab::Rounds);
@@ -939,6 +952,16 @@ void UIGameRaceWeekendScreen::ShowEntryFeePopup() {
 
 namespace race_weekend_screens {
 
+// A look with one bool on a controller of one idle state, on a zero-size child of the canvas.
+QuarnAnimatedUI& LookWithBool(kiln::GameObject& canvas, const char* name, const char* parameter) {
+    kiln::GameObject& object = template_boxes::Box(canvas, name, {0.0f, 0.0f, 0.0f, 0.0f});
+    auto controller = std::make_shared<kiln::AnimatorController>(name);
+    controller->AddParameter(parameter, kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    object.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    return object.AddComponent<QuarnAnimatedUI>();
+}
+
 constexpr kiln::Color kRaceWeekendScreensTabButton{0.20f, 0.55f, 0.90f, 1.0f};
 constexpr kiln::Color kRaceWeekendScreensHelpButton{0.90f, 0.80f, 0.20f, 1.0f};
 constexpr kiln::Color kRaceWeekendScreensDifficultyTab{0.35f, 0.25f, 0.60f, 1.0f};
@@ -1146,6 +1169,14 @@ void UseRaceWeekendScreens() {
                 screen->m_tabDifficulty = &tab;
                 screen->m_difficultyName = &template_boxes::LiteralWhiteLabel(*canvas, "DifficultyName", {0.75f, 0.1f, 0.2f, 0.045f});
             }
+            // The tabs' looks beside their buttons (kept active, as a hidden button's tab may
+            // still switch), and the prizes tab's.
+            using Tab = UIGameRaceWeekendScreen::Tab;
+            for (const auto& [tab, name] : {std::pair{Tab::Summary, "SummaryTabLook"}, std::pair{Tab::Prizes, "PrizesTabButtonLook"},
+                                            std::pair{Tab::Rounds, "RoundsTabLook"}, std::pair{Tab::LoadoutChallenge, "LoadoutChallengeTabLook"}}) {
+                screen->m_tabButtons.push_back({tab, &race_weekend_screens::LookWithBool(*canvas, name, UIGameRaceWeekendScreen::TabButton::k_onBool)});
+            }
+            screen->m_prizesTabAnimator = &race_weekend_screens::LookWithBool(*canvas, "PrizesTabLook", UIGameRaceWeekendScreen::k_prizesLoadingBool);
         }
     });
     UseRaceWeekendPopups();

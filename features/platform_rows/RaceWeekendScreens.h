@@ -33,6 +33,7 @@ namespace pitlune {
 class UIRaceWeekendPlayerScrollerItem;
 
 class CountdownTimer;
+class QuarnAnimatedUI;
 class QuarnImage;
 class UILoadoutChallengeInfoList;
 class UIRaceWeekendQualifyingRounds;
@@ -275,7 +276,17 @@ public:
           m_mainQualifiedStatusText(other.m_mainQualifiedStatusText),
           m_difficultyName(other.m_difficultyName),
           m_tabDifficulty(other.m_tabDifficulty),
-          m_leaderboardList(other.m_leaderboardList) {}
+          m_leaderboardList(other.m_leaderboardList),
+          m_prizesTabAnimator(other.m_prizesTabAnimator),
+          m_tabButtons(other.m_tabButtons) {}
+
+    // A tab's button look: "On" while its tab shows (set only when it changes).
+    struct TabButton {
+        static constexpr const char* k_onBool = "On";
+        Tab m_tab = Tab::None;
+        QuarnAnimatedUI* m_buttonAnimator = nullptr;
+        void OnTabSwitchedTo(Tab tab) const;
+    };
 
     kiln::Button* m_raceButton = nullptr;
     // The race info's control: the event's track list screen.
@@ -339,6 +350,11 @@ public:
     RaceWeekendDifficultyTab* m_tabDifficulty = nullptr;
     // The summary tab's board: one row object per board row is spawned under it.
     kiln::GameObject* m_leaderboardList = nullptr;
+    // Optional: the prizes tab's look, "IsLoading" while the tier's brackets are asked for.
+    QuarnAnimatedUI* m_prizesTabAnimator = nullptr;
+    static constexpr const char* k_prizesLoadingBool = "IsLoading";
+    // The tab buttons' looks.
+    std::vector<TabButton> m_tabButtons;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

@@ -366,6 +366,45 @@ void UIRaceWeekendRaceInfo::SetupText(const RaceWeekendData* event) const {
     setText(m_currentRoundName, Game::Localise(LocKeyName(event->GetCurrentRoundName())));
 }
 
+void UIRaceWeekendRaceInfo::SetupText(const RaceWeekendResultsData& result) const {
+    const RaceWeekendManager* weekends = SharedWidgetsWeekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->GetRaceWeekendDataByID(result.RaceWeekendID) : nullptr;
+    const RaceWeekendRound* round = event != nullptr ? event->GetRound(result.ResultsRound) : nullptr;
+    if (round == nullptr) return;
+    const auto setText = [](QuarnText* label, const std::string& text) {
+        if (label != nullptr) label->SetText(text);
+    };
+    const GrandPrixPalette* gpPalette = RaceWeekendWidgetsPalette();
+    if (gpPalette != nullptr) {
+        setText(m_raceweekendBannerImage, RaceWeekendDataThemingExtensions::GetBannerSprite(event.get(), *gpPalette));
+        setText(m_raceweekendPanelImage, RaceWeekendDataThemingExtensions::GetPanelSprite(event.get(), *gpPalette));
+    }
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends->GetPlayerDataFromRaceWeekendID(event->RaceWeekendID);
+    if (player != nullptr) {
+        const RaceCountText count = RaceInfoCount(*round, player->RaceProgress.size());
+        if (count.hasTrack && m_trackName != nullptr) {
+            const auto* simData = dynamic_cast<const QZSimulation::SimDataManager*>(Game::SimDataManager());
+            const auto& tracks = simData != nullptr ? simData->GetFullTrackList() : nullptr;
+            const auto track = tracks != nullptr ? tracks->GetTrackByLayoutGUIDString(round->Races[player->RaceProgress.size()].TrackLayoutGUID) : nullptr;
+            if (track != nullptr) m_trackName->SetText(Game::Localise(track->m_countryNameKey));
+        }
+        setText(m_raceCount, Game::Localise("RACE_WEEKEND_RACE", {std::to_string(count.next), std::to_string(count.total)}));
+    }
+    if (m_roundAnimator != nullptr) {
+        const RoundAnimator bools = RoundAnimatorFor(round);
+        m_roundAnimator->SetBool(k_qualifyingRoundBool, bools.qualifying);
+        m_roundAnimator->SetBool(k_openingRoundBool, bools.opening);
+        m_roundAnimator->SetBool(k_finalRoundBool, bools.final);
+        if (bools.qualifying) m_roundAnimator->SetFloat("Blend", 0.0f);
+    }
+    if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(result.ResultsRound);
+    if (m_currentRoundSprite != nullptr) {
+        const auto type = static_cast<Palette::ERaceWeekendRoundType>(static_cast<int32_t>(result.ResultsRound));
+        if (const Palette* palette = WidgetServices::GamePalette()) m_currentRoundSprite->SetSprite(palette->GetRoundSprite(type));
+    }
+    setText(m_currentRoundName, Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(result.ResultsRound))));
+}
+
 // --- the title ----------------------------------------------------------------------------------
 
 void UIRaceWeekendTitleGenerator::OnEnable() {

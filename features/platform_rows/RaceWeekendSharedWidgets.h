@@ -47,6 +47,7 @@ namespace pitlune {
 
 class Card;
 class Crate;
+class RaceWeekendResultsData;
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
@@ -179,6 +180,9 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     // The live form, for an event as it runs now; nothing for none.
     void SetupText(const RaceWeekendData* event) const;
+    // The results form, for the round the result is of (its event found by id); nothing when the
+    // event is unknown or has no such round. A qualifying round also sets "Blend" 0.
+    void SetupText(const RaceWeekendResultsData& result) const;
 };
 
 class UIRaceWeekendTitleGenerator : public kiln::Component {

@@ -15,18 +15,26 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/crates/Crate.h"
+#include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/ftue/FTUEDialogHandlers.h"
 #include "features/ftue/UIFTUEDialog.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
+#include "features/season/SeasonRefreshConfig.h"
+#include "features/season/SeasonScoreCalculator.h"
 #include "features/season/ui/SeasonScreenRules.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "backend/sync/SessionState.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
 #include "ui/widgets/UIAnimatedText.h"
 #include "ui/core/TemplateRoot.h"
 
@@ -48,6 +56,22 @@ Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current()
 SeasonRefreshHandler* RefreshHandler() {
     Game* game = Game::Instance();
     return game != nullptr ? game->SeasonRefresh() : nullptr;
+}
+
+// The player's season's full year, as the season screens name it.
+std::string SeasonRefreshYear() {
+    const SessionState* session = Game::BackendSessionState();
+    return SeasonScoreCalculator::FullYearFromSeason(session != nullptr ? session->UserSeason : 0);
+}
+
+void SeasonRefreshShow(kiln::GameObject* row, bool shown) {
+    if (row != nullptr) row->SetActive(shown);
+}
+
+void SeasonRefreshKey(QuarnText* label, const std::string& key, QuarnText::Params params) {
+    if (label == nullptr) return;
+    label->SetCustomKey(key);
+    label->SetLocalisationParams(std::move(params));
 }
 
 std::vector<NarratorReward> Rewards(const nlohmann::json& list) {
@@ -352,6 +376,17 @@ void UIGameSeasonRefreshCompleteScreen::RefreshContent(const EventParameter& pay
 void UIGameSeasonRefreshCompleteScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_confirmButton);
+    remap(m_seasonTitleLabel);
+}
+
+void UIGameSeasonRefreshCompleteScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    if (m_seasonTitleLabel != nullptr) m_seasonTitleLabel->SetLocalisationParams(SeasonRefreshYear());
+    const kiln::Screen& screen = GetEngine().GetScreen();
+    if (const std::optional<float> fieldOfView =
+            SeasonRefreshFieldOfView(static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()))) {
+        m_virtualCamera.FieldOfView = *fieldOfView;
+    }
 }
 
 void UIGameSeasonRefreshCompleteScreen::ConfirmResults() {
@@ -372,20 +407,156 @@ void UIGameSeasonRefreshRewardScreen::Awake() {
 void UIGameSeasonRefreshRewardScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_seasonScoreText);
+    remap(m_milestoneName);
+    remap(m_ccPointsReward);
+    remap(m_ccPointsText);
+    remap(m_frameReward);
+    remap(m_frameNameText);
+    remap(m_frameDescriptionText);
+    remap(m_frameIcon);
+    remap(m_crateReductionReward);
+    remap(m_crateTimerText);
+    remap(m_crateReductionPercentSubText);
+    remap(m_crateReward);
+    remap(m_crateNameText);
+    remap(m_crateDescriptionText);
+    remap(m_crateIcon);
+}
+
+void UIGameSeasonRefreshRewardScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    const Save* save = CurrentSave();
+    nlohmann::json rewards;
+    if (save != nullptr && !save->CachedSeasonRewards.IsNull()) rewards = nlohmann::json::parse(save->CachedSeasonRewards.Text(), nullptr, false);
+    if (!rewards.is_object()) rewards = nlohmann::json::object();
+    const auto number = [&rewards](const char* name) {
+        const auto at = rewards.find(name);
+        return at != rewards.end() && at->is_number() ? at->get<double>() : 0.0;
+    };
+    const std::string year = SeasonRefreshYear();
+    const float percent = static_cast<float>(number("MilestonePercentage"));
+    const SeasonScoreCalculator* calculator = dynamic_cast<const SeasonScoreCalculator*>(Game::SeasonScoreCalculator());
+    const SeasonMilestoneData* milestone = calculator != nullptr ? calculator->GetMilestoneDataReached(percent) : nullptr;
+
+    // The CC points: always shown, as a plain whole number.
+    SeasonRefreshShow(m_ccPointsReward, true);
+    if (m_ccPointsText != nullptr) m_ccPointsText->SetText(std::to_string(static_cast<int64_t>(number("CCPoints"))));
+    SeasonRefreshKey(m_seasonScoreText, "SEASON_CHANGE_CONGRATULATIONS", {SeasonScoreCalculator::GetPercentFromFloatProgress(percent)});
+    if (milestone != nullptr) {
+        SeasonRefreshKey(m_milestoneName, "SEASON_SCORE_MILESTONE_TIER", {milestone->m_milestoneName});
+    } else {
+        SeasonRefreshKey(m_milestoneName, "SEASON_CHANGE_NO_MILESTONE", {});
+    }
+
+    // The crate time reduction, "-{0}%" with the reduction truncated.
+    const float reduction = static_cast<float>(number("CrateReductionTime"));
+    const std::optional<std::string> reductionText = CrateReductionText(reduction);
+    SeasonRefreshShow(m_crateReductionReward, reductionText.has_value());
+    if (reductionText) {
+        if (m_crateTimerText != nullptr) m_crateTimerText->SetText(*reductionText);
+        const CrateReductionParams params = CrateReductionSubParams(
+            reduction, milestone != nullptr ? std::optional<int32_t>(milestone->m_crateTimeReductionPeriod) : std::nullopt);
+        if (m_crateReductionPercentSubText != nullptr)
+            m_crateReductionPercentSubText->SetLocalisationParams(QuarnText::Params{std::to_string(params.percent), std::to_string(params.period)});
+    }
+
+    // The profile frame, when the palette knows it.
+    const auto frameAt = rewards.find("Frame");
+    std::string frameId = frameAt != rewards.end() && frameAt->is_string() ? frameAt->get<std::string>() : std::string();
+    const bool blankFrame = frameId.find_first_not_of(" \t\r\n") == std::string::npos;
+    const Palette* palette = WidgetServices::GamePalette();
+    const PlayerFrameInfo frame = !blankFrame && palette != nullptr ? palette->GetPlayerFrame(frameId) : PlayerFrameInfo{};
+    const bool frameKnown = !blankFrame && !frame.PlayerFrameID.empty();
+    SeasonRefreshShow(m_frameReward, frameKnown);
+    if (frameKnown) {
+        if (m_frameNameText != nullptr) m_frameNameText->SetCustomKey(frame.PlayerFrameName);
+        if (m_frameIcon != nullptr) m_frameIcon->SetSprite(frame.SmallFrameSprite);
+        if (m_frameDescriptionText != nullptr) m_frameDescriptionText->SetLocalisationParams(year);
+    }
+
+    // The first milestone crate received.
+    const auto cratesAt = rewards.find("MilestoneCratesReceived");
+    const bool hasCrate = cratesAt != rewards.end() && cratesAt->is_array() && !cratesAt->empty();
+    SeasonRefreshShow(m_crateReward, hasCrate);
+    if (hasCrate) {
+        const nlohmann::json& first = cratesAt->front();
+        const std::string crateId = first.is_object() ? first.value("GUID", std::string()) : std::string();
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(crateId) : nullptr;
+        SeasonRefreshKey(m_crateNameText, "CRATE_TYPE_LABEL", {CrateExtensions::GetLocalisedName(crate.get(), CrateType::Standard)});
+        if (m_crateIcon != nullptr) {
+            if (auto icon = std::dynamic_pointer_cast<SpriteAsset>(CrateExtensions::GetIconClosedSprite(crate.get(), CrateType::Standard)))
+                m_crateIcon->SetSprite(icon->GetSprite());
+        }
+        if (m_crateDescriptionText != nullptr) m_crateDescriptionText->SetLocalisationParams(year);
+    }
 }
 
 void UIGameSeasonRefreshRewardScreen::Continue() { GoHomeWithSeasonNarrator(); }
+
+namespace {
+
+// The canvas a button screen template holds its button on.
+kiln::GameObject& SeasonRefreshCanvasOf(kiln::Button& button) { return button.GetGameObject().GetTransform().GetParent()->GetGameObject(); }
+
+// A row of the reward screen: a panel the row's parts sit on.
+kiln::GameObject& SeasonRefreshRow(kiln::GameObject& canvas, const std::string& name, float bottom) {
+    return template_boxes::Panel(canvas, name, {0.1f, bottom, 0.8f, 0.1f}, kiln::Color{0.16f, 0.2f, 0.3f, 1.0f});
+}
+
+QuarnText& SeasonRefreshKeyLabel(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, const char* key) {
+    QuarnText& label = template_boxes::WhiteLabel(parent, name, anchors);
+    label.SetCustomKey(key);
+    return label;
+}
+
+QuarnImage& SeasonRefreshIcon(kiln::GameObject& row, const std::string& name) {
+    return *template_boxes::Panel(row, name, {0.02f, 0.1f, 0.12f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+}
+
+void BuildRewardScreenRows(UIGameSeasonRefreshRewardScreen& screen, kiln::GameObject& canvas) {
+    screen.m_seasonScoreText = &SeasonRefreshKeyLabel(canvas, "SeasonScoreText", {0.1f, 0.85f, 0.8f, 0.08f}, "SEASON_CHANGE_CONGRATULATIONS");
+    screen.m_milestoneName = &SeasonRefreshKeyLabel(canvas, "MilestoneName", {0.1f, 0.77f, 0.8f, 0.07f}, "SEASON_CHANGE_NO_MILESTONE");
+    kiln::GameObject& points = SeasonRefreshRow(canvas, "CCPointsReward", 0.64f);
+    screen.m_ccPointsReward = &points;
+    screen.m_ccPointsText = &template_boxes::LiteralWhiteLabel(points, "CCPointsText", {0.2f, 0.0f, 0.75f, 1.0f});
+    kiln::GameObject& reduction = SeasonRefreshRow(canvas, "CrateReductionReward", 0.52f);
+    screen.m_crateReductionReward = &reduction;
+    screen.m_crateTimerText = &template_boxes::LiteralWhiteLabel(reduction, "CrateTimerText", {0.02f, 0.0f, 0.2f, 1.0f});
+    screen.m_crateReductionPercentSubText =
+        &SeasonRefreshKeyLabel(reduction, "CrateReductionPercentSubText", {0.25f, 0.0f, 0.73f, 1.0f}, "SEASON_SCORE_CRATE_TIME_REDUCTION");
+    kiln::GameObject& frame = SeasonRefreshRow(canvas, "FrameReward", 0.4f);
+    screen.m_frameReward = &frame;
+    screen.m_frameIcon = &SeasonRefreshIcon(frame, "FrameIcon");
+    screen.m_frameNameText = &template_boxes::WhiteLabel(frame, "FrameNameText", {0.2f, 0.5f, 0.75f, 0.5f});
+    screen.m_frameDescriptionText = &SeasonRefreshKeyLabel(frame, "FrameDescriptionText", {0.2f, 0.0f, 0.75f, 0.5f}, "SEASON_CHANGE_FRAME_DESCRIPTION");
+    kiln::GameObject& crate = SeasonRefreshRow(canvas, "CrateReward", 0.28f);
+    screen.m_crateReward = &crate;
+    screen.m_crateIcon = &SeasonRefreshIcon(crate, "CrateIcon");
+    screen.m_crateNameText = &SeasonRefreshKeyLabel(crate, "CrateNameText", {0.2f, 0.5f, 0.75f, 0.5f}, "CRATE_TYPE_LABEL");
+    screen.m_crateDescriptionText = &SeasonRefreshKeyLabel(crate, "CrateDescriptionText", {0.2f, 0.0f, 0.75f, 0.5f}, "SEASON_CHANGE_CRATE_DESCRIPTION");
+}
+
+}  // namespace
 
 void UseSeasonRefreshScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameSeasonRefreshCompleteScreen>(root, ScreenNames::SeasonRefreshCompleteScreen, "ConfirmButton",
                                                                &UIGameSeasonRefreshCompleteScreen::m_confirmButton,
                                                                EventScreenBackdrops::SeasonRefreshComplete);
+        auto* screen = root.GetComponent<UIGameSeasonRefreshCompleteScreen>();
+        if (screen != nullptr && screen->m_confirmButton != nullptr) {
+            screen->m_seasonTitleLabel = &SeasonRefreshKeyLabel(SeasonRefreshCanvasOf(*screen->m_confirmButton), "SeasonTitle",
+                                                                 {0.1f, 0.8f, 0.8f, 0.1f}, "SEASON_CHANGE_TITLE");
+        }
     });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteRewardScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameSeasonRefreshRewardScreen>(root, ScreenNames::SeasonRefreshCompleteRewardScreen, "ContinueButton",
                                                              &UIGameSeasonRefreshRewardScreen::m_continueButton,
                                                              EventScreenBackdrops::SeasonRefreshReward);
+        auto* screen = root.GetComponent<UIGameSeasonRefreshRewardScreen>();
+        if (screen != nullptr && screen->m_continueButton != nullptr) BuildRewardScreenRows(*screen, SeasonRefreshCanvasOf(*screen->m_continueButton));
     });
     HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
     for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::OpenCratePopup,

@@ -7,6 +7,7 @@
 //
 //     UseSeasonRefreshScreens();   // once, before the game's scene is built
 
+#include "engine/CameraRig.h"
 #include "features/season/ui/SeasonNarratorChain.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/UIEnums.h"
@@ -16,10 +17,13 @@
 
 namespace kiln {
 class Button;
+class GameObject;
 }
 
 namespace pitlune {
 
+class QuarnImage;
+class QuarnText;
 class Save;
 
 // What the save's cached season rewards give the screens: whether a milestone was reached (the
@@ -42,28 +46,54 @@ struct SeasonNarratorState {
 // None before any chain started in this process.
 std::optional<SeasonNarratorState> CurrentSeasonNarrator();
 
-// The results screen (SeasonRefreshCompleteScreen): its confirm button goes to the reward screen
-// or home with the narrator chain.
+// The results screen (SeasonRefreshCompleteScreen): its title names the player's season's year,
+// its camera widens the showroom's view on screens taller than 16:9, and its confirm button goes
+// to the reward screen or home with the narrator chain.
 class UIGameSeasonRefreshCompleteScreen : public QuarnScreenBase {
 public:
     kiln::Button* m_confirmButton = nullptr;
+    // Optional: the title, whose one parameter is the season's full year.
+    QuarnText* m_seasonTitleLabel = nullptr;
+    // The camera that frames the showroom behind the screen; its field of view is the designers'
+    // value until a screen taller than 16:9 shows it.
+    kiln::VirtualCamera m_virtualCamera{"SeasonRefreshCamera"};
 
     void Awake() override;
     void RefreshContent(const EventParameter& payload) override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
     void ConfirmResults();
 
 private:
     bool m_openedFromSettingsReplay = false;
 };
 
-// The reward screen (SeasonRefreshCompleteRewardScreen): continue goes home with the chain.
+// The reward screen (SeasonRefreshCompleteRewardScreen): what the last season earned, from the
+// save's cached season rewards (the CC points, the score and milestone reached, the crate time
+// reduction, the profile frame, the first milestone crate; each row only when earned); continue
+// goes home with the chain. Every reference but the continue button may be absent.
 class UIGameSeasonRefreshRewardScreen : public QuarnScreenBase {
 public:
     kiln::Button* m_continueButton = nullptr;
+    QuarnText* m_seasonScoreText = nullptr;
+    QuarnText* m_milestoneName = nullptr;
+    kiln::GameObject* m_ccPointsReward = nullptr;
+    QuarnText* m_ccPointsText = nullptr;
+    kiln::GameObject* m_frameReward = nullptr;
+    QuarnText* m_frameNameText = nullptr;
+    QuarnText* m_frameDescriptionText = nullptr;
+    QuarnImage* m_frameIcon = nullptr;
+    kiln::GameObject* m_crateReductionReward = nullptr;
+    QuarnText* m_crateTimerText = nullptr;
+    QuarnText* m_crateReductionPercentSubText = nullptr;
+    kiln::GameObject* m_crateReward = nullptr;
+    QuarnText* m_crateNameText = nullptr;
+    QuarnText* m_crateDescriptionText = nullptr;
+    QuarnImage* m_crateIcon = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
     void Continue();
 };
 

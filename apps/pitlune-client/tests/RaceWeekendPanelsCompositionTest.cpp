@@ -35,6 +35,7 @@
 #include "foundation/EventRouter.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureRaceWeekends.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
@@ -47,6 +48,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -426,6 +428,163 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     EXPECT_TRUE(run.afterSwap.cards[0].allowed);
     EXPECT_EQ(run.afterEdit, "CardsScreen");
     EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::EditLoadout}));
+}
+
+
+// ---- the round results screen ------------------------------------------------------------------
+
+// What the results screen showed for one result: on showing, then after each press of continue.
+struct RwpResultsSeen {
+    bool shown = false;
+    std::string positionText;
+    std::string roundName, expectedRoundName;  // the race info's, for the result's own round
+    bool qualifyingBool = false, openingBool = false, finalBool = false;
+    float blendShown = -1.0f, blendStanding = -1.0f;
+    bool panelBeforePress = true;
+    // After the first press.
+    bool parent = false, tryAgain = false, opening = false, allOut = false, failed = false;
+    std::string panelKey, panelParams;
+    std::optional<base::DateTime> timerTarget;
+    // After the second.
+    std::string screenAfter;
+};
+
+// The program with a player in a race weekend's opening round, then in the stage each case sets:
+// a round result on the results screen (no board: the request for it failed) shows the empty
+// position, its round's look, and on the first press the next round panel with the round's race
+// count and a countdown to its start (the next qualifying round's for a try again: the third, as
+// the second is over); a passed round's standing blends to 0.5, a failed one's to 1. The second
+// press leaves for the game-mode screen.
+TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdownAndTheRoundsLook) {
+    struct Case {
+        const char* name;
+        PlayerDataState player;
+        ERaceWeekendRoundType round;
+        bool success;
+        NextRoundPanel panel;
+        std::optional<ERaceWeekendRoundType> countdownTo;
+    };
+    using R = ERaceWeekendRoundType;
+    const std::vector<Case> cases = {
+        {"qualified for the opening round", PlayerDataState::InOpening, R::QualifyingRound2, true, NextRoundPanel::Opening, R::OpeningRound},
+        {"through to the all-out round", PlayerDataState::InAllOut, R::OpeningRound, true, NextRoundPanel::AllOut, R::AllOutRound},
+        {"a qualifying round to try again", PlayerDataState::InQualifying, R::QualifyingRound1, false, NextRoundPanel::TryAgain, R::QualifyingRound3},
+        {"out of the event", PlayerDataState::Finished, R::QualifyingRound3, false, NextRoundPanel::Failed, std::nullopt},
+        {"the all-out round's result", PlayerDataState::InAllOut, R::AllOutRound, false, NextRoundPanel::Hidden, std::nullopt},
+    };
+    RwpRig rig("results-screen-player");
+    rig.EnterOpeningRound();
+    std::vector<RwpResultsSeen> seen;
+    std::map<R, base::DateTime> starts;
+    std::map<R, int32_t> races;
+    std::string why, text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            RaceWeekendManager* weekends = race_weekend_rig::Weekends();
+            const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+            if (event == nullptr || player == nullptr) {
+                why = "no event or player data";
+                return;
+            }
+            for (R round : {R::QualifyingRound2, R::QualifyingRound3, R::OpeningRound, R::AllOutRound}) {
+                if (const RaceWeekendRound* r = event->GetRound(round)) {
+                    starts[round] = r->StartDate;
+                    races[round] = r->NumberOfRaces;
+                }
+            }
+            for (const Case& c : cases) {
+                RwpResultsSeen look;
+                player->PlayerState = c.player;
+                auto result = std::make_shared<RaceWeekendResultsData>();
+                result->RaceWeekendID = event->RaceWeekendID;
+                result->ResultsRound = c.round;
+                result->Success = c.success;
+                result->LeaderboardRequestFails = true;
+                Game::ScreenManager()->CloseAllPopups();
+                QuarnScreenManager::GoToScreen(ScreenNames::WeeklyEventRoundResults, std::make_shared<RaceWeekendResultsScreenData>(result));
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "WeeklyEventRoundResults"; }, boot_rig::FrameBudget{3.0});
+                auto* screen = dynamic_cast<UIGameRaceWeekendResultsScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::WeeklyEventRoundResults));
+                look.shown = screen != nullptr && race_weekend_rig::ScreenNow() == "WeeklyEventRoundResults";
+                if (!look.shown) {
+                    seen.push_back(look);
+                    continue;
+                }
+                boot_rig::RunFor(host, 0.2);
+                using S = UIGameRaceWeekendResultsScreen;
+                look.positionText = screen->m_positionText->GetText();
+                look.roundName = screen->m_raceweekendInfo->m_currentRoundName->GetText();
+                look.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(c.round)));
+                look.qualifyingBool = screen->m_resultsStateAnim->GetBool(std::string_view(S::k_qualifyingRoundBool));
+                look.openingBool = screen->m_resultsStateAnim->GetBool(std::string_view(S::k_openingRoundBool));
+                look.finalBool = screen->m_resultsStateAnim->GetBool(std::string_view(S::k_finalRoundBool));
+                const auto blend = [screen] {
+                    auto* animator = screen->m_resultsStateAnim->GetComponent<kiln::Animator>();
+                    return animator != nullptr ? animator->GetFloat(std::string_view(S::k_blendFloat)) : -1.0f;
+                };
+                look.blendShown = blend();
+                look.panelBeforePress = screen->m_nextRoundParent->IsActiveSelf();
+                race_weekend_rig::Touch(host, screen->m_continueButton->GetGameObject());
+                boot_rig::RunFor(host, 0.2);
+                look.parent = screen->m_nextRoundParent->IsActiveSelf();
+                look.tryAgain = screen->m_nextRoundQualifyingTryAgain->IsActiveSelf();
+                look.opening = screen->m_nextRoundOpening->IsActiveSelf();
+                look.allOut = screen->m_nextRoundAllOut->IsActiveSelf();
+                look.failed = screen->m_nextRoundFailed->IsActiveSelf();
+                const QuarnText* label = c.panel == NextRoundPanel::Opening ? screen->m_nextRoundOpeningText
+                                         : c.panel == NextRoundPanel::AllOut ? screen->m_nextRoundAllOutText
+                                                                             : nullptr;
+                if (label != nullptr) {
+                    look.panelKey = label->KeyText();
+                    look.panelParams = label->GetLocalisationParams() && !label->GetLocalisationParams()->empty()
+                                           ? label->GetLocalisationParams()->front()
+                                           : "";
+                }
+                look.blendStanding = blend();
+                if (!screen->Showings().empty()) look.timerTarget = screen->Showings().back().nextRoundTimerTarget;
+                race_weekend_rig::Touch(host, screen->m_continueButton->GetGameObject());
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "WeeklyEventRoundResults"; }, boot_rig::FrameBudget{3.0});
+                look.screenAfter = race_weekend_rig::ScreenNow();
+                seen.push_back(look);
+            }
+        },
+        text);
+    ASSERT_EQ(exitCode, 0) << text;
+    ASSERT_EQ(why, "");
+    ASSERT_EQ(seen.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const RwpResultsSeen& look = seen[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(look.shown);
+        EXPECT_EQ(look.positionText, "<b>1/</b>0");
+        EXPECT_EQ(look.roundName, look.expectedRoundName) << "the result's round, not the one running";
+        EXPECT_EQ(look.qualifyingBool, c.round <= R::QualifyingRound3);
+        EXPECT_EQ(look.openingBool, c.round == R::OpeningRound);
+        EXPECT_EQ(look.finalBool, c.round == R::AllOutRound);
+        EXPECT_FLOAT_EQ(look.blendShown, 0.0f);
+        EXPECT_FALSE(look.panelBeforePress) << "the next round shows with the standing";
+        EXPECT_EQ(look.parent, c.panel != NextRoundPanel::Hidden);
+        EXPECT_EQ(look.tryAgain, c.panel == NextRoundPanel::TryAgain);
+        EXPECT_EQ(look.opening, c.panel == NextRoundPanel::Opening);
+        EXPECT_EQ(look.allOut, c.panel == NextRoundPanel::AllOut);
+        EXPECT_EQ(look.failed, c.panel == NextRoundPanel::Failed);
+        if (c.panel == NextRoundPanel::Opening) {
+            EXPECT_EQ(look.panelKey, "GP_RESULTS_OPENING_DESCRIPTION");
+            EXPECT_EQ(look.panelParams, std::to_string(races[R::OpeningRound]));
+        }
+        if (c.panel == NextRoundPanel::AllOut) {
+            EXPECT_EQ(look.panelKey, "GP_RESULTS_ALLOUT_DESCRIPTION");
+            EXPECT_EQ(look.panelParams, std::to_string(races[R::AllOutRound]));
+        }
+        ASSERT_EQ(look.timerTarget.has_value(), c.countdownTo.has_value());
+        if (c.countdownTo) {
+            EXPECT_EQ(*look.timerTarget, starts[*c.countdownTo]);
+        }
+        EXPECT_FLOAT_EQ(look.blendStanding, c.success ? 0.5f : 1.0f);
+        EXPECT_EQ(look.screenAfter, "GameModeScreen");
+    }
 }
 
 }  // namespace

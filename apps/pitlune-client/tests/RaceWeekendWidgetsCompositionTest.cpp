@@ -220,6 +220,11 @@ struct RwwChallengesRun {
     std::string roundName, expectedRoundName, raceCount, expectedRaceCount = "<no round>";
     // The prizes tab: its brackets' rows (positions), the spinner once they arrived.
     bool prizesTabTapped = false, prizesTabShown = false, spinnerAfterPrizes = true;
+    // The tabs whose buttons are "On" before and after the prizes tab's tap (and the tab shown
+    // before it), and the prizes tab's "IsLoading" once its rows show.
+    std::vector<UIGameRaceWeekendScreen::Tab> tabsOnBefore, tabsOnAfter;
+    UIGameRaceWeekendScreen::Tab tabBefore = UIGameRaceWeekendScreen::Tab::None;
+    bool prizesLoadingAfter = true;
     std::vector<std::string> bracketPositions;
     std::vector<int64_t> rowCoins;  // the bracket each row shows, by its coins
     // A bracket row's tap: the crate information popup over the crate made from its bracket,
@@ -412,6 +417,15 @@ RwwChallengesRun PlayChallenges() {
             run.capture = RwwCapture(host, "race-weekend-loadout-challenges", 0.93f, 0.68f, {background.r, background.g, background.b, 1.0f});
 
             // The prizes tab: the tier's brackets as the server gives them (widths 1, 2 and 7).
+            const auto tabsOn = [screen] {
+                std::vector<UIGameRaceWeekendScreen::Tab> on;
+                for (const UIGameRaceWeekendScreen::TabButton& button : screen->m_tabButtons) {
+                    if (button.m_buttonAnimator->GetBool(std::string_view(UIGameRaceWeekendScreen::TabButton::k_onBool))) on.push_back(button.m_tab);
+                }
+                return on;
+            };
+            run.tabsOnBefore = tabsOn();
+            run.tabBefore = screen->CurrentTab();
             run.prizesTabTapped = screen->m_prizesTabButton != nullptr && race_weekend_rig::Touch(host, screen->m_prizesTabButton->GetGameObject());
             boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 10; }, boot_rig::FrameBudget{5.0});
             run.prizesTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Prizes && screen->m_tabPrizesParent->IsActiveSelf();
@@ -421,6 +435,8 @@ RwwChallengesRun PlayChallenges() {
                 run.rowCoins.push_back(row->Prize() != nullptr ? row->Prize()->Coins : -1);
             }
             run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
+            run.tabsOnAfter = tabsOn();
+            run.prizesLoadingAfter = screen->m_prizesTabAnimator->GetBool(std::string_view(UIGameRaceWeekendScreen::k_prizesLoadingBool));
             // The second row's tap: its bracket's crate (the fixture's brackets give gold crates; this
             // one a ruby crate, which race weekends name for their tier).
             if (screen->PrizeRows().size() > 1 && screen->PrizeRows()[1]->m_button != nullptr && screen->PrizeRows()[1]->Prize() != nullptr) {
@@ -910,6 +926,10 @@ TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     EXPECT_EQ(run.bracketPositions, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(run.rowCoins, (std::vector<int64_t>{1000, 2000, 2000, 7000, 7000, 7000, 7000, 7000, 7000, 7000}));
     EXPECT_FALSE(run.spinnerAfterPrizes);
+    EXPECT_NE(run.tabBefore, UIGameRaceWeekendScreen::Tab::Prizes);
+    EXPECT_EQ(run.tabsOnBefore, std::vector<UIGameRaceWeekendScreen::Tab>{run.tabBefore});
+    EXPECT_EQ(run.tabsOnAfter, std::vector<UIGameRaceWeekendScreen::Tab>{UIGameRaceWeekendScreen::Tab::Prizes});
+    EXPECT_FALSE(run.prizesLoadingAfter);
     // A row's tap shows its bracket's crate, named for the tier, in the tier's prize series.
     EXPECT_TRUE(run.rowTapped);
     ASSERT_TRUE(run.crateInfoOpened);
@@ -1133,6 +1153,99 @@ TEST(ProgramRaceWeekendProfileScores, TheProfilesScoresTabOpensOnTheShownRoundAn
     EXPECT_EQ(run.fastestLap, "01.23.456");
     EXPECT_TRUE(run.allOutTapped);
     EXPECT_EQ(run.afterAllOut, UIGPScoreboardTable::Tab::Laps);
+}
+
+
+// The game-mode tile as its builder lays it out on a selection screen's panel, with a player in a
+// race weekend's opening round at each stage in turn: the tile's look follows the phase and the
+// player's stage, and a player who failed the qualifying rounds sees the better-luck notice in
+// place of the button and the countdown. Its label is the manager's button key; its race info
+// shows the round running.
+TEST(ProgramRaceWeekendGameModeTile, ItsLookFollowsThePlayersStageAndAPlayerOutSeesTheBetterLuckNotice) {
+    struct Case {
+        const char* name;
+        PlayerDataState stage;
+        bool passedOpening;
+        bool out;
+    };
+    const std::vector<Case> cases = {
+        {"in the opening round", PlayerDataState::InOpening, false, false},
+        {"through to the all-out round", PlayerDataState::InAllOut, true, false},
+        {"left in qualifying", PlayerDataState::InQualifying, false, true},
+        {"back in the opening round", PlayerDataState::InOpening, false, false},
+    };
+    struct Seen {
+        bool stateOpening = false, stateQualifying = false, stateFinal = false, noEvent = false, scheduling = false;
+        bool passedQualified = false, passedOpening = false, out = false;
+        bool button = false, timerParent = false, betterLuck = false, awarding = false, main = false;
+        std::string buttonKey, expectedButtonKey, roundName;
+    };
+    RwwRig rig("game-mode-tile-player");
+    rig.EnterOpeningRound();
+    std::vector<Seen> seen;
+    std::string why, text, expectedRoundName;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            RaceWeekendManager* weekends = race_weekend_rig::Weekends();
+            const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+            if (event == nullptr || player == nullptr) {
+                why = "no event or player data";
+                return;
+            }
+            expectedRoundName = Game::Localise(LocKeyName(event->GetCurrentRoundName()));
+            kiln::GameObject& panel = host.GetEngine().CreateGameObject("GameModeTilePanel");
+            UIGameRaceWeekendGameModePanel& tile = BuildRaceWeekendGameModePanel(panel);
+            using T = UIGameRaceWeekendGameModePanel;
+            for (const Case& c : cases) {
+                player->PlayerState = c.stage;
+                tile.Refresh();
+                boot_rig::RunFor(host, 0.1);
+                Seen look;
+                const auto on = [&tile](const char* name) { return tile.m_animator->GetBool(std::string_view(name)); };
+                look.stateOpening = on(T::k_stateOpeningBool);
+                look.stateQualifying = on(T::k_stateQualifyingBool);
+                look.stateFinal = on(T::k_stateFinalBool);
+                look.noEvent = on(T::k_isNoEventBool);
+                look.scheduling = on(T::k_isSchedulingBool);
+                look.passedQualified = on(T::k_isPlayerPassedQualifiedBool);
+                look.passedOpening = on(T::k_isPlayerPassedOpeningBool);
+                look.out = on(T::k_isPlayerOutBool);
+                look.button = tile.m_button->IsActiveSelf();
+                look.timerParent = tile.m_timerParent->IsActiveSelf();
+                look.betterLuck = tile.m_betterLuckNextTimeParent->IsActiveSelf();
+                look.awarding = tile.m_prizesAwardingParent->IsActiveSelf();
+                look.main = tile.m_mainGPPanel->IsActiveSelf() && panel.IsActiveSelf();
+                look.buttonKey = tile.m_buttonText->KeyText();
+                look.expectedButtonKey = tile.ButtonText();
+                look.roundName = tile.m_raceweekendInfoPanel->m_currentRoundName->GetText();
+                seen.push_back(look);
+            }
+            host.GetEngine().Destroy(&panel);
+        },
+        text);
+    ASSERT_EQ(exitCode, 0) << text;
+    ASSERT_EQ(why, "");
+    ASSERT_EQ(seen.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Seen& look = seen[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(look.main);
+        EXPECT_TRUE(look.stateOpening);
+        EXPECT_FALSE(look.stateQualifying || look.stateFinal || look.noEvent || look.scheduling);
+        EXPECT_FALSE(look.passedQualified) << "only a qualifying phase marks the qualified";
+        EXPECT_EQ(look.passedOpening, c.passedOpening);
+        EXPECT_EQ(look.out, c.out);
+        EXPECT_EQ(look.button, !c.out);
+        EXPECT_EQ(look.timerParent, !c.out);
+        EXPECT_EQ(look.betterLuck, c.out);
+        EXPECT_FALSE(look.awarding);
+        EXPECT_FALSE(look.expectedButtonKey.empty());
+        EXPECT_EQ(look.buttonKey, look.expectedButtonKey);
+        EXPECT_EQ(look.roundName, expectedRoundName);
+    }
 }
 
 }  // namespace

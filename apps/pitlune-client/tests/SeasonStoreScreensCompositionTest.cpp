@@ -22,6 +22,13 @@
 #include "features/platform_rows/HallOfFameScreens.h"
 #include "features/platform_rows/LeagueScreens.h"
 #include "features/platform_rows/SeasonCCStoreScreens.h"
+#include "features/platform_rows/SeasonRefreshScreens.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "features/crates/Crate.h"
+#include "features/crates/CrateManager.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/WidgetServices.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "features/season/ui/SeasonCCStore.h"
 #include "features/store/ui/StoreCardWidgets.h"
@@ -569,6 +576,209 @@ TEST(SeasonStoreScreensComposition, ThePerksWidgetShowsOnePerkWithItsValue) {
     EXPECT_NE(seen[1].bucksParam.find("15"), std::string::npos) << "only the shown perk's label takes the value";
     EXPECT_TRUE(!seen[2].assets && !seen[2].bucks && !seen[2].reputation);
     EXPECT_TRUE(!seen[3].assets && !seen[3].bucks && !seen[3].reputation);
+}
+
+
+// --- the season refresh screens -----------------------------------------------------------------
+
+// What the reward screen showed for one set of cached season rewards.
+struct SssRewardSeen {
+    bool shown = false;
+    bool ccShown = false;
+    std::string ccText;
+    std::string scoreKey, scoreParams;
+    std::string milestoneKey, milestoneParams;
+    bool reductionShown = false;
+    std::string reductionTimer, reductionParams;
+    bool frameShown = false;
+    std::string frameNameKey, frameParams;
+    bool crateShown = false;
+    std::string crateNameKey, crateNameParams, crateParams;
+};
+
+std::string SssKeyOf(const QuarnText* label) { return label != nullptr ? label->KeyText() : ""; }
+
+// The content with three season milestones: "M1" at 10 %, "M2" at 40 %, "M3" at 80 %, whose crate
+// time reductions last 3, 7 and 14 days.
+std::string SssMilestonesContent() {
+    nlohmann::ordered_json milestones = nlohmann::ordered_json::array();
+    const int required[] = {10, 40, 80};
+    const int period[] = {3, 7, 14};
+    for (int i = 0; i < 3; ++i) {
+        milestones.push_back({{"seasonScorePercentRequired", required[i]}, {"milestoneName", "M" + std::to_string(i + 1)},
+                              {"ccPointsEarned", 10}, {"crateTimeReductionPercent", 20}, {"crateTimeReductionPeriod", period[i]},
+                              {"crateId", nullptr}, {"profileFramePaletteID", ""}, {"totalCCPointsEarned", 10 * (i + 1)}});
+    }
+    const nlohmann::ordered_json config = {{"CoinsToCCPointsMap", {{"0", 5}, {"1000", 10}}},
+                                           {"CoinsToCCPointsStringsMap", {{"0", 5}, {"1K", 10}}},
+                                           {"MedalValues", {{1.0, 2.0, 3.0, 4.0, 5.0, 6.0}}},
+                                           {"HighestGrandPrixEventPositionValues", {{1.0, 2.0}}},
+                                           {"WinsLadderSteps", {1, 5}},
+                                           {"RacesLadderSteps", {1, 10}},
+                                           {"SeasonMilestoneList", milestones}};
+    return testing::FixtureBackend::WithTopLevelValue(testing::FixtureBackend::SampleReply("content_latest.json"),
+                                                      "seasonRefreshConfig", config.dump());
+}
+
+// The reward screen over each set of cached rewards in turn (the results screen between them),
+// then the results screen on a 16:9 landscape screen and on a tall phone screen.
+TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsRowsAndTheSeasonsYear) {
+    const boot_rig::ProgramRows rows;  // the season score calculator's row among them
+    SssRig rig;
+    testing::ScriptedReply content;
+    content.body = SssMilestonesContent();
+    rig.backend.ScriptTimes("api/content/latest_v2", 8, content);
+    std::string error, text;
+    struct Case {
+        const char* name;
+        float percent;
+        std::string milestone;   // the milestone that percent reaches, with its reduction period
+        int32_t period;
+        float reduction;
+        std::string frame;       // "known": the palette's frame added for the test
+        std::string crate;       // the first milestone crate: "known" to the crate manager, "unknown", or none
+    };
+    const std::vector<Case> cases = {
+        {"everything", 45.5f, "M2", 7, 20.0f, "known", "known"},
+        {"nothing earned", 5.0f, "", 0, 0.0f, "", ""},
+        {"a reduction without milestone, a blank frame", 5.0f, "", 0, 12.9f, "   ", ""},
+        {"a frame the palette lacks, a crate the manager lacks", 95.0f, "M3", 14, 30.0f, "no-such-frame", "unknown"},
+    };
+    std::vector<SssRewardSeen> seen;
+    std::string year, crateName;
+    std::optional<std::string> titleParams;
+    float landscapeFov = 0.0f, designersFov = 0.0f, tallFov = 0.0f;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            SessionState* session = Game::BackendSessionState();
+            Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+            const auto* calculator = dynamic_cast<const SeasonScoreCalculator*>(Game::SeasonScoreCalculator());
+            const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+            if (session == nullptr || save == nullptr || calculator == nullptr || crates == nullptr) {
+                error = "no session, save, calculator or crates";
+                return;
+            }
+            // The designers' palette with one profile frame, for this play only (the program
+            // loads none).
+            Palette palette;
+            palette.PlayerFrames.push_back({"season-frame", nullptr, nullptr, "SEASON_FRAME_NAME"});
+            struct KeepServices {
+                WidgetServices before = WidgetServices::Current();
+                ~KeepServices() { WidgetServices::Install(before); }
+            } keep;
+            WidgetServices withPalette = keep.before;
+            withPalette.palette = [&palette] { return &palette; };
+            WidgetServices::Install(std::move(withPalette));
+            if (calculator->MilestoneDataList().size() != 3) {
+                error = "the content's milestones did not arrive";
+                return;
+            }
+            // A crate of the sample content's catalogue.
+            const std::shared_ptr<Crate> knownCrate = crates->GetCrate("kerb-46142");
+            if (knownCrate == nullptr) {
+                error = "no crate kerb-46142 in the catalogue";
+                return;
+            }
+            crateName = CrateExtensions::GetLocalisedName(knownCrate.get(), CrateType::Standard);
+            for (const Case& c : cases) {
+                nlohmann::json rewards = {{"MilestonePercentage", c.percent}, {"CrateReductionTime", c.reduction},
+                                          {"Frame", c.frame == "known" ? std::string("season-frame") : c.frame}, {"CCPoints", 345},
+                                          {"NewStarterCards", nlohmann::json::array()},
+                                          {"MilestoneCratesReceived", nlohmann::json::array()}};
+                if (!c.crate.empty()) {
+                    rewards["MilestoneCratesReceived"].push_back(
+                        {{"GUID", c.crate == "known" ? knownCrate->GUID() : std::string("no-such-crate")}, {"Rewards", nlohmann::json::array()}});
+                }
+                save->CachedSeasonRewards = base::JsonText::FromTrustedText(rewards.dump());
+                QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteRewardScreen);
+                UIGameSeasonRefreshRewardScreen* screen = nullptr;
+                SssRewardSeen look;
+                look.shown = boot_rig::RunUntil(host, [&] { return (screen = SssScreen<UIGameSeasonRefreshRewardScreen>()) != nullptr; });
+                if (look.shown) {
+                    look.ccShown = screen->m_ccPointsReward->IsActiveSelf();
+                    look.ccText = screen->m_ccPointsText->GetText();
+                    look.scoreKey = SssKeyOf(screen->m_seasonScoreText);
+                    look.scoreParams = SssParams(screen->m_seasonScoreText);
+                    look.milestoneKey = SssKeyOf(screen->m_milestoneName);
+                    look.milestoneParams = SssParams(screen->m_milestoneName);
+                    look.reductionShown = screen->m_crateReductionReward->IsActiveSelf();
+                    look.reductionTimer = screen->m_crateTimerText->GetText();
+                    look.reductionParams = SssParams(screen->m_crateReductionPercentSubText);
+                    look.frameShown = screen->m_frameReward->IsActiveSelf();
+                    look.frameNameKey = SssKeyOf(screen->m_frameNameText);
+                    look.frameParams = SssParams(screen->m_frameDescriptionText);
+                    look.crateShown = screen->m_crateReward->IsActiveSelf();
+                    look.crateNameKey = SssKeyOf(screen->m_crateNameText);
+                    look.crateNameParams = SssParams(screen->m_crateNameText);
+                    look.crateParams = SssParams(screen->m_crateDescriptionText);
+                }
+                seen.push_back(look);
+                // The results screen between two showings, so the next one opens afresh.
+                QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteScreen);
+                boot_rig::RunUntil(host, [&] { return SssScreen<UIGameSeasonRefreshCompleteScreen>() != nullptr; });
+            }
+            year = SeasonScoreCalculator::FullYearFromSeason(session->UserSeason);
+
+            // The results screen: the year in its title; the camera's view kept on 16:9, widened on
+            // a screen 2340 high and 1080 wide.
+            UIGameSeasonRefreshCompleteScreen* results = SssScreen<UIGameSeasonRefreshCompleteScreen>();
+            if (results == nullptr) {
+                error = "no results screen";
+                return;
+            }
+            titleParams = SssParams(results->m_seasonTitleLabel);
+            landscapeFov = results->m_virtualCamera.FieldOfView;
+            designersFov = kiln::VirtualCamera("designers").FieldOfView;
+            kiln::Screen& device = results->GetEngine().GetScreen();
+            const int width = device.GetWidth(), height = device.GetHeight();
+            device.SetSize(1080, 2340);
+            QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteRewardScreen);
+            boot_rig::RunUntil(host, [&] { return SssScreen<UIGameSeasonRefreshRewardScreen>() != nullptr; });
+            QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteScreen);
+            boot_rig::RunUntil(host, [&] { return (results = SssScreen<UIGameSeasonRefreshCompleteScreen>()) != nullptr; });
+            tallFov = results != nullptr ? results->m_virtualCamera.FieldOfView : 0.0f;
+            device.SetSize(width, height);
+            save->CachedSeasonRewards = base::JsonText();
+        },
+        text);
+    ASSERT_EQ(exitCode, 0) << text;
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(seen.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const SssRewardSeen& look = seen[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(look.shown);
+        const bool milestone = !c.milestone.empty();
+        EXPECT_TRUE(look.ccShown);
+        EXPECT_EQ(look.ccText, "345");
+        EXPECT_EQ(look.scoreKey, "SEASON_CHANGE_CONGRATULATIONS");
+        EXPECT_EQ(look.scoreParams, SeasonScoreCalculator::GetPercentFromFloatProgress(c.percent));
+        EXPECT_EQ(look.milestoneKey, milestone ? "SEASON_SCORE_MILESTONE_TIER" : "SEASON_CHANGE_NO_MILESTONE");
+        EXPECT_EQ(look.milestoneParams, c.milestone);
+        EXPECT_EQ(look.reductionShown, c.reduction > 0.0f);
+        if (c.reduction > 0.0f) {
+            const std::string whole = std::to_string(static_cast<int>(c.reduction));
+            EXPECT_EQ(look.reductionTimer, "-" + whole + "%");
+            // Without a milestone reached the period reads 0.
+            EXPECT_EQ(look.reductionParams, whole + " " + std::to_string(c.period));
+        }
+        EXPECT_EQ(look.frameShown, c.frame == "known");
+        if (c.frame == "known") {
+            EXPECT_EQ(look.frameNameKey, "SEASON_FRAME_NAME");
+            EXPECT_EQ(look.frameParams, year);
+        }
+        EXPECT_EQ(look.crateShown, !c.crate.empty());
+        if (!c.crate.empty()) {
+            EXPECT_EQ(look.crateNameKey, "CRATE_TYPE_LABEL");
+            EXPECT_EQ(look.crateParams, year);
+            // A crate the manager lacks is named as a standard crate.
+            EXPECT_EQ(look.crateNameParams, c.crate == "known" ? crateName : CrateExtensions::GetLocalisedName(nullptr, CrateType::Standard));
+        }
+    }
+    EXPECT_EQ(titleParams, year);
+    EXPECT_FLOAT_EQ(landscapeFov, designersFov) << "16:9 and wider keep the designers' view";
+    EXPECT_FLOAT_EQ(tallFov, 2340.0f / 1080.0f * 22.5f);
 }
 
 }  // namespace
