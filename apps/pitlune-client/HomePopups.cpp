@@ -751,8 +751,9 @@ void BuildGameModeScreen(kiln::GameObject& root) {
     screen.m_duelButton = &template_boxes::ButtonPanel(canvas, "DuelButton", {0.3f, 0.84f, 0.4f, 0.05f}, kHpButtonColour);
     screen.m_featureRacesButton = &template_boxes::ButtonPanel(*screen.m_featureRacesPanel, "FeatureRacesButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
     screen.m_easyMatchButton = &template_boxes::ButtonPanel(canvas, "EasyMatchButton", {0.72f, 0.84f, 0.26f, 0.05f}, kHpButtonColour);
-    screen.m_raceWeekendTile = &screen.m_raceWeekendPanel->AddComponent<UIGameRaceWeekendGameModePanel>();
     screen.m_raceWeekendButton = &template_boxes::ButtonPanel(*screen.m_raceWeekendPanel, "RaceWeekendButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
+    // The tile's parts (notices, race info, title) over the panel; they take no taps.
+    screen.m_raceWeekendTile = &BuildRaceWeekendGameModePanel(*screen.m_raceWeekendPanel, &screen.m_raceWeekendButton->GetGameObject());
     screen.m_spinnersButton = &template_boxes::ButtonPanel(*screen.m_spinnersPanel, "SpinnersButton", {0.3f, 0.1f, 0.4f, 0.3f}, kHpButtonColour);
 }
 
