@@ -45,8 +45,17 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     ClientCar* car = frame.PlayerCar(m_driverIndex);
     if (!car) return;
     const ClientRace& race = *frame.race;
-    const float tyre = std::clamp(car->TyreConditionUI, 0.0f, 1.0f);
-    const float battery = std::clamp(car->PowerUnitBatteryUI, 0.0f, 1.0f);
+    m_rank = car->RaceRank();
+    m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
+    // A retired car's bars, tyre and arrows stay as they were when it retired.
+    if (!car->Retired()) [[likely]]
+        RefreshBars(race, *car);
+    RefreshColumn(frame, *car);
+}
+
+[[gnu::hot]] void DriverWidget::RefreshBars(const ClientRace& race, const ClientCar& car) {
+    const float tyre = std::clamp(car.TyreConditionUI, 0.0f, 1.0f);
+    const float battery = std::clamp(car.PowerUnitBatteryUI, 0.0f, 1.0f);
     // A bar's text is looked up only when its value changed (equal values read the same text).
     if (!m_tyreText || tyre != m_tyre) m_tyreText = &m_texts.Get(tyre);
     if (!m_batteryText || battery != m_battery) m_batteryText = &m_texts.Get(battery);
@@ -54,24 +63,21 @@ void UpdateDuringRace::OnDisable() { m_enabled = false; }
     m_battery = battery;
     // The arrows: the tyres always wear; the battery rises while the car recharges it (known
     // only from the race's rules: without them its arrows stay as they were and it never rises).
-    m_tyreArrows = m_tyreBarSettings.GetArrowSpeedChangeLevel(car->DrivingStyle);
+    m_tyreArrows = m_tyreBarSettings.GetArrowSpeedChangeLevel(car.DrivingStyle);
     bool batteryRising = false;
     if (race.Rules()) {
-        m_powerUnitArrows = m_powerUnitBarSettings.GetArrowSpeedChangeLevel(car->DrivingStyle);
-        batteryRising = car->GetPowerUnitDrainagePerLap() < 0.0f;
+        m_powerUnitArrows = m_powerUnitBarSettings.GetArrowSpeedChangeLevel(car.DrivingStyle);
+        batteryRising = car.GetPowerUnitDrainagePerLap() < 0.0f;
         m_powerUnitIncrease = batteryRising;
     }
     m_tyreCriticalness = m_tyreBarSettings.GetCriticalnessValue(m_tyre, false);
     m_batteryCriticalness = m_powerUnitBarSettings.GetCriticalnessValue(m_battery, batteryRising);
-    if (car->CurrentTyres != m_tyreBarFor || !m_tyreBarKnown) [[unlikely]] {
-        m_tyreBarSprite = m_events.palette ? &m_events.palette->TyreBarSprite(car->CurrentTyres) : nullptr;
-        m_tyreBarFor = car->CurrentTyres;
+    if (car.CurrentTyres != m_tyreBarFor || !m_tyreBarKnown) [[unlikely]] {
+        m_tyreBarSprite = m_events.palette ? &m_events.palette->TyreBarSprite(car.CurrentTyres) : nullptr;
+        m_tyreBarFor = car.CurrentTyres;
         m_tyreBarKnown = true;
     }
-    m_tyreType = car->CurrentTyres;
-    m_rank = car->RaceRank();
-    m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
-    RefreshColumn(frame, *car);
+    m_tyreType = car.CurrentTyres;
 }
 
 void DriverWidget::TriggerDriverSelectedMessage(bool selected) {
@@ -601,6 +607,9 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
             written.nextSpan = car->NextSpan;
             written.pitKnown = true;
         }
+        // A car that has not begun its race (on the grid: no lap, no sector) keeps the row's
+        // time, stops and tyre as they were.
+        if (car->CurrentLap <= 0 && car->CurrentSectorInLap <= 0) continue;
         if (car->Retired()) {
             WriteTime(row, written, TimeKind::Retired, 0.0);
         } else if (written.inPitLane && (mode == RaceMode::Race || mode == RaceMode::FeatureRace)) {

@@ -287,6 +287,9 @@ private:
     void TriggerDriverSelectedMessage(bool selected);
     // The column's rest (out of line: the bars' refresh stays as it was).
     void RefreshColumn(const HudFrame& frame, const QZSimulation::ClientCar& car);
+    // The tyre and power-unit bars (values, texts, arrows, criticalness), the tyre bar's sprite and
+    // the tyre, for a car still racing.
+    void RefreshBars(const QZSimulation::ClientRace& race, const QZSimulation::ClientCar& car);
     void BuildPointsText(int32_t score);
     // The driver's card, portrait and rarity frame, fetched again only when the car's driver or the
     // card's icon changes (out of line: most refreshes find both unchanged).
@@ -467,7 +470,9 @@ private:
 // read changed leaves the rows as they are: the car manager's `standings` counter unchanged, or
 // only other cars' standings changed (its `ranks` and `identities` counters, the selected driver,
 // the race mode and the car count unchanged, so the same cars hold the window's ranks and the
-// lead, and none of those cars' counts in the counters' `standingsOfCar` moved).
+// lead, and none of those cars' counts in the counters' `standingsOfCar` moved). A car that has
+// not begun its race (on the grid: no lap and no sector yet) shows its rank and name; its row's
+// time, stops and tyre stay as they were.
 class UILiveRankings final : public UpdateDuringRace {
 public:
     struct Row {

@@ -183,6 +183,66 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
     EXPECT_GT(compared, 1000);
 }
 
+// On the grid (no lap and no sector yet) the rankings window shows each car's rank and name but no
+// time, stops or tyre; once the cars have crossed the line their rows show them, and a row whose
+// car is back on the grid keeps what it showed, whatever that car's tyres.
+TEST(RaceHudTest, TheRankingsShowNoTimeForCarsOnTheGridAndKeepTheRowsTextsUntilTheyBegin) {
+    using QZSimulation::ClientCar;
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 2;
+    options.aiTeams = 10;
+    ClientRaceStand stand(options);
+    double now = 0.0;
+    HudServices services;
+    services.realTime = [&] { return now; };
+    services.race = [&] { return stand.Client.get(); };
+    UILiveRankings rankings;
+    rankings.OnEnable();
+    auto refresh = [&] {
+        now += 1.0;
+        rankings.Tick(ReadHudFrame(services));
+    };
+    auto onGrid = [](const ClientCar& car) { return car.CurrentLap <= 0 && car.CurrentSectorInLap <= 0; };
+    auto rowCar = [&](std::size_t row) { return stand.Client->Cars.GetCarAtRaceRankNonAlloc(rankings.Rows()[row].rank); };
+    ASSERT_TRUE(stand.StepUntil([&] {
+        if (!stand.Client || stand.Client->GetRaceMode() != RaceMode::RaceCountdown) return false;
+        for (const auto& car : stand.Client->Cars.AllCars())
+            if (!car->IsSafetyCar() && !onGrid(*car)) return false;
+        return true;
+    }));
+    refresh();
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& row = rankings.Rows()[i];
+        ASSERT_NE(rowCar(i), nullptr);
+        EXPECT_FALSE(row.empty) << i;
+        EXPECT_EQ(row.name, rowCar(i)->DriverNameAbbreviated()) << i;
+        EXPECT_EQ(row.time, "") << i;
+        EXPECT_EQ(row.stops, 0) << i;
+        EXPECT_EQ(row.tyre, ETyreType::None) << i;
+    }
+    ASSERT_TRUE(stand.StepUntil([&] {
+        refresh();
+        if (stand.Client->GetRaceMode() != RaceMode::Race) return false;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!rowCar(i) || onGrid(*rowCar(i))) return false;
+        return true;
+    }));
+    refresh();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(rankings.Rows()[i].time.empty()) << i;
+        EXPECT_EQ(rankings.Rows()[i].tyre, rowCar(i)->CurrentTyres) << i;
+    }
+    const auto before = rankings.Rows();
+    ClientCar& back = *rowCar(2);
+    back.CurrentLap = 0;
+    back.CurrentSectorInLap = 0;
+    back.SetCurrentTyres(back.CurrentTyres == ETyreType::Wet ? ETyreType::Soft : ETyreType::Wet);
+    refresh();
+    EXPECT_EQ(rankings.Rows()[2].name, before[2].name);
+    EXPECT_EQ(rankings.Rows()[2].time, before[2].time);
+    EXPECT_EQ(rankings.Rows()[2].tyre, before[2].tyre) << "the tyre change of a car on the grid does not show";
+}
+
 // The rankings skip a refresh in which nothing they read changed. Each kind of write the race
 // makes of what the rows show, done on a race held still, is refreshed as a fresh window reads it
 // (and where the write shows, the rows change); a refresh after no write leaves the rows alone,
@@ -933,6 +993,45 @@ TEST(DriverWidgetColumnTest, ThePicturesFollowTheDriversCardAndTheArrowsTheDrivi
     car.PowerUnitBatteryUI = 0.01f;
     refresh();
     EXPECT_EQ(widget.BatteryCriticalness(), widget.PowerUnitIncrease() ? 0 : 2);
+    // A retired car's bars, tyre and arrows stay as they were when it retired (its status shows
+    // instead); back in the race they follow the car again.
+    car.DrivingStyle = EDrivingStyle::Attack;
+    car.SetCurrentTyres(ETyreType::Soft);
+    car.TyreConditionUI = 0.5f;
+    car.PowerUnitBatteryUI = 0.6f;
+    refresh();
+    const std::string* tyreText = widget.TyreText();
+    const int32_t batteryCriticalness = widget.BatteryCriticalness();
+    for (const ERetiredState retired : {ERetiredState::Crashed, ERetiredState::RemovedFromTrack}) {
+        car.SetRetiredState(retired);
+        car.DrivingStyle = EDrivingStyle::Conserve;
+        car.SetCurrentTyres(ETyreType::Wet);
+        car.TyreConditionUI = 0.1f;
+        car.PowerUnitBatteryUI = 0.05f;
+        refresh();
+        EXPECT_TRUE(widget.RetiredShown());
+        EXPECT_EQ(widget.TyreValue(), 0.5f) << static_cast<int>(retired);
+        EXPECT_EQ(widget.TyreText(), tyreText);
+        EXPECT_EQ(widget.TyreCriticalness(), 0);
+        EXPECT_EQ(widget.BatteryValue(), 0.6f);
+        EXPECT_EQ(widget.BatteryCriticalness(), batteryCriticalness);
+        EXPECT_EQ(widget.TyreArrows(), ArrowMovementLevel::Lots);
+        EXPECT_EQ(widget.Tyre(), ETyreType::Soft);
+        EXPECT_EQ(*widget.TyreBarSprite(), palette.SoftTyresBarSprite);
+        car.SetRetiredState(ERetiredState::None);
+        car.DrivingStyle = EDrivingStyle::Attack;
+        car.SetCurrentTyres(ETyreType::Soft);
+        car.TyreConditionUI = 0.5f;
+        car.PowerUnitBatteryUI = 0.6f;
+    }
+    car.SetCurrentTyres(ETyreType::Wet);
+    car.TyreConditionUI = 0.1f;
+    refresh();
+    EXPECT_FALSE(widget.RetiredShown());
+    EXPECT_EQ(widget.TyreValue(), 0.1f);
+    EXPECT_EQ(widget.TyreCriticalness(), 2);
+    EXPECT_EQ(widget.Tyre(), ETyreType::Wet);
+    EXPECT_EQ(*widget.TyreBarSprite(), palette.WetTyresBarSprite);
     // Events set again (here without a palette or card look-up): the pictures are taken afresh.
     widget.SetEvents(DriverWidgetEvents{});
     refresh();
