@@ -14,6 +14,8 @@
 #include "features/home/PlayerProfile.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
+#include "features/collection/powerups/PowerUpsManager.h"
+#include "features/crates/CrateManager.h"
 #include "features/collection/ui/BoostPopups.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/LocalRaceRow.h"
@@ -25,10 +27,12 @@
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/pit_pass/PitPassPopups.h"
+#include "features/race_weekends/MedalManager.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
+#include "race/live/local/FakeServer.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/ui/DebriefCarsPanel.h"
@@ -74,6 +78,8 @@ namespace {
 constexpr double k_frameSeconds = 0.011;
 // The client race's fixed step, run once every third frame.
 constexpr float k_raceStepSeconds = 0.033f;
+// The program's player is in the first series, whose duel costs this much.
+constexpr int64_t k_programDuelWager = 100;
 
 // The longest game time each screen may stay current before the run fails naming it.
 double ScreenLimitSeconds(ScreenNames screen, int32_t laps) {
@@ -112,6 +118,16 @@ const char* ResultName(RaceResult result) {
         case RaceResult::RivalWon: return "RivalWon";
         default: return "Draw";
     }
+}
+
+// The game's power-up behind a winnings figure's.
+pitlune::PowerUpType GamePowerUp(WinningsPowerUp kind) {
+    switch (kind) {
+        case WinningsPowerUp::Coins: return pitlune::PowerUpType::PowerUpCoins;
+        case WinningsPowerUp::Flags: return pitlune::PowerUpType::PowerUpFlags;
+        case WinningsPowerUp::Reputation: return pitlune::PowerUpType::PowerUpReputation;
+    }
+    return pitlune::PowerUpType::None;
 }
 
 std::string FormatSeconds(double seconds) {
@@ -342,6 +358,7 @@ private:
     void PrintLap();
     void PrintFinish();
     void PrintWinnings();
+    void PrintMatchmakingSides() const;
     void PrintDebrief();
     void Capture();
     // The labels' frame on the HUD's: the program's race view (no race camera object: a view over
@@ -491,6 +508,8 @@ private:
     bool m_qualified = false;
     bool m_finishPrinted = false;
     bool m_winningsPrinted = false;
+    // The type the matchmaking screen's search asked (none before it searched).
+    std::optional<QZSimulation::MatchmakeType> m_searchType;
     bool m_debriefShown = false;
     bool m_done = false;
     std::optional<std::string> m_failure;
@@ -616,8 +635,36 @@ void RaceRun::Compose() {
     m_flow.realTime = m_flow.gameTime;
     m_flow.race = [this] { return Race(); };
     m_flow.matchMaking = m_manager;
-    m_flow.findMatch = [this](std::function<void(bool)> done) {
-        m_manager->FindMatch(QZSimulation::MatchmakeType::Duel, std::move(done));
+    // The screen's search of its type (a duel outside a race weekend); the run prints the type
+    // and the backend's matchmake requests of it as the track loading screen comes in.
+    m_flow.search.findMatch = [this](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
+        m_searchType = type;
+        m_manager->FindMatch(type, std::move(done));
+    };
+    // The program's player is in the first series: its duel's wager.
+    m_flow.wager = [] { return std::optional<int64_t>(k_programDuelWager); };
+    // Each side's club from the booted game's profiles (the rival's from the match's data), and
+    // the recent medals of the medal manager's collections; the command's own composition has
+    // neither.
+    m_flow.matchmakingClub = [this](bool rival) -> std::optional<MatchmakingClub> {
+        const auto profile = !m_game ? nullptr : rival ? pitlune::Game::RivalProfile() : pitlune::Game::PlayerProfile();
+        if (!profile || !profile->Club) return std::nullopt;
+        return MatchmakingClub{profile->Club->Name, QZClubBadge::FromClubData(*profile->Club)};
+    };
+    m_flow.matchmakingMedals = [this](bool rival) {
+        std::vector<MatchmakingMedal> medals;
+        auto* manager = m_game ? dynamic_cast<pitlune::MedalManager*>(pitlune::Game::MedalManager()) : nullptr;
+        if (manager == nullptr) return medals;
+        const pitlune::MedalSpriteCollection& collection =
+            rival ? manager->RivalSpriteCollection() : manager->PlayerMatchmakingMedalSpriteCollection();
+        if (collection.MedalSpriteItems)
+            for (const pitlune::MedalSpriteItem& item : *collection.MedalSpriteItems) medals.push_back({item.MedalSprite, item.MedalFlagSprite});
+        return medals;
+    };
+    // An easy race of the local race host (the booted game's, else the composition's).
+    m_flow.localEasyRace = [this] {
+        QZSimulation::FakeServer* host = m_game ? pitlune::rows::GameFakeServer() : m_manager->GetFakeServer();
+        return host != nullptr && host->Race() != nullptr && host->Race()->IsEasyRace;
     };
     // The program's remote configuration reveals the opponent after one second.
     m_flow.remoteConfigValue = [](std::string_view key) -> std::optional<std::string> {
@@ -1343,6 +1390,7 @@ void RaceRun::EnterPendingScreen() {
             auto score = [](const UITeamScoreWidget& widget) { return widget.Shown() ? widget.Text() : std::string("none"); };
             m_out << "matchmaking: team scores " << score(m_matchmaking->PlayerTeamScore()) << " vs "
                   << score(m_matchmaking->RivalTeamScore()) << "\n";
+            PrintMatchmakingSides();
         }
         if (next == ScreenNames::RaceScreen) {
             for (int32_t d = 0; d < 2; ++d) {
@@ -1452,7 +1500,7 @@ void RaceRun::ClosePopup(PopupNames popup) {
 ForfeitFacts RaceRun::ProgramForfeitFacts() const {
     ForfeitFacts facts;
     // The program's series as the capture takes it: the duel's wager of 100, one flag lost.
-    facts.series = ForfeitFacts::Series{-1, 100, 1};
+    facts.series = ForfeitFacts::Series{-1, k_programDuelWager, 1};
     return facts;
 }
 
@@ -1520,6 +1568,53 @@ void RaceRun::ComposeWinningsWidgets() {
     widgets.softCurrency = [this]() -> int64_t {
         const SessionState* session = m_game ? pitlune::Game::BackendSessionState() : nullptr;
         return session ? session->SoftCurrency : 0;
+    };
+    // The power-ups of the booted game's power-ups manager (none active without one), the
+    // feature flag that lets race weekends double coins, and the pit pass's club reputation bonus.
+    auto powerUps = [this] { return m_game ? dynamic_cast<pitlune::PowerUpsManager*>(pitlune::Game::PowerUpsManager()) : nullptr; };
+    widgets.powerUpActive = [powerUps](WinningsPowerUp kind) {
+        const pitlune::PowerUpsManager* manager = powerUps();
+        return manager != nullptr && manager->HasEffect(GamePowerUp(kind));
+    };
+    widgets.buffByPowerUp = [powerUps](WinningsPowerUp kind, int64_t value) {
+        int64_t buffed = value;
+        if (const pitlune::PowerUpsManager* manager = powerUps()) manager->TryBuff(GamePowerUp(kind), value, buffed);
+        return buffed;
+    };
+    widgets.raceWeekendCoinsDoubled = [this] {
+        const auto* flags = m_game ? pitlune::Game::FeatureFlagsManager() : nullptr;
+        return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::GPCoinRewardsDoubledByPowerUps);
+    };
+    widgets.clubReputationBonus = [](int32_t baseReputation, float percentage) {
+        return QZ::PitPass::PitPassEvent::GetClubReputationBonus(baseReputation, percentage);
+    };
+    // The crates of the booted game's crate manager: a won record's name (its crate's), the
+    // filled slots, the first-run crate; the collector's reports of a missing reward.
+    auto crates = [this] { return m_game ? dynamic_cast<pitlune::CrateManager*>(pitlune::Game::CrateManager()) : nullptr; };
+    widgets.crateName = [crates](const std::string& record) {
+        const pitlune::CrateManager* manager = crates();
+        const auto found = manager != nullptr ? manager->GetCrateRecord(record) : nullptr;
+        return found ? found->LocalisedName() : record;
+    };
+    widgets.filledCrateSlots = [crates] {
+        const pitlune::CrateManager* manager = crates();
+        return manager != nullptr ? manager->NumCrates() : 0;
+    };
+    widgets.firstRunCrate = [crates]() -> std::optional<std::string> {
+        const pitlune::CrateManager* manager = crates();
+        const auto record = manager != nullptr ? manager->GetFTUECrateRecord() : nullptr;
+        if (!record) return std::nullopt;
+        return record->GUID();
+    };
+    widgets.raceRewardError = [](RaceResult result, int32_t cratesAwarded) {
+        using Reported = Quarn::Analytics::RaceResult;
+        const Reported reported = result == RaceResult::PlayerWon  ? Reported::PlayerWon
+                                  : result == RaceResult::RivalWon ? Reported::RivalWon
+                                                                   : Reported::Draw;
+        if (auto* collector = GameCollector()) collector->LogRaceRewardError(reported, cratesAwarded);
+    };
+    widgets.currencyRewardError = [](int64_t currencyChange) {
+        if (auto* collector = GameCollector()) collector->LogCurrencyRewardError(currencyChange);
     };
     m_winnings->SetWidgets(std::move(widgets));
 }
@@ -1713,7 +1808,42 @@ void RaceRun::PrintWinnings() {
           << ", rewards " << winnings->Rewards.size() << "; result "
           << (payload ? ResultName(payload->RaceResult) : "none") << ", coins " << m_winnings->PlayerCoins() << " vs "
           << m_winnings->RivalCoins() << ", pot " << m_winnings->Pot() << ", flags " << m_winnings->PlayerFlags().from << " to "
-          << m_winnings->PlayerFlags().to << " vs " << m_winnings->RivalFlags().from << " to " << m_winnings->RivalFlags().to << "\n";
+          << m_winnings->PlayerFlags().to << " vs " << m_winnings->RivalFlags().from << " to " << m_winnings->RivalFlags().to;
+    // The won crate's label (its lines joined) and the player's power-up marks, where they show.
+    if (m_winnings->CrateShown()) {
+        std::string label = m_winnings->CrateLabel();
+        std::replace(label.begin(), label.end(), '\n', ' ');
+        m_out << ", crate \"" << label << "\"";
+    }
+    const UIRaceWinningsScreen::PowerUpMarks& marks = m_winnings->PowerUps();
+    if (marks.doubleFlags) m_out << ", doubled flags from " << marks.undoubledFlags;
+    if (marks.doubleReputation) m_out << ", doubled reputation from " << marks.undoubledReputation;
+    if (marks.doubleCoins) m_out << ", doubled coins from " << marks.undoubledCoins;
+    m_out << "\n";
+}
+
+void RaceRun::PrintMatchmakingSides() const {
+    // The search's type and how many matchmake requests of it the backend received (where it
+    // can be read), the stake, then each side's club and recent medals as the screen shows them.
+    const char* type = !m_searchType                                          ? "none"
+                       : *m_searchType == QZSimulation::MatchmakeType::Duel ? "Duel"
+                       : *m_searchType == QZSimulation::MatchmakeType::GP   ? "GP"
+                                                                             : "FeatureRace";
+    m_out << "matchmaking: search " << type;
+    if (m_searchType) {
+        const std::optional<std::size_t> received = m_world.RequestsReceived(std::string(QZSimulation::ToEndpoint(*m_searchType)));
+        m_out << ", backend requests " << (received ? std::to_string(*received) : std::string("unknown"));
+    }
+    m_out << ", wager " << m_matchmaking->PlayerWager().from << " pot " << m_matchmaking->TotalWager().to << "\n";
+    for (const bool rival : {false, true}) {
+        const auto& club = rival ? m_matchmaking->RivalClub() : m_matchmaking->PlayerClub();
+        const auto& medals = rival ? m_matchmaking->RivalMedals() : m_matchmaking->PlayerMedals();
+        m_out << "matchmaking: " << (rival ? "rival" : "player") << " club "
+              << (club ? "\"" + club->Name + "\" badge " + std::to_string(club->ClubBadge.foregroundIcon) : std::string("none"))
+              << ", medals " << medals.size();
+        for (const MatchmakingMedal& medal : medals) m_out << " " << (medal.sprite.empty() ? std::string("-") : medal.sprite);
+        m_out << "\n";
+    }
 }
 
 void RaceRun::PrintDebrief() {
@@ -2082,8 +2212,7 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
         out << "track unloaded\n";
         done();
     };
-    // The program's player is in the first series, whose duel costs 100.
-    settings.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
+    settings.seriesWager = [](int32_t) { return std::optional<int64_t>(k_programDuelWager); };
     // The race server's host puts two AI teams on the circuit: the phone's race holds as many cars
     // (with fewer it drops the qualifying results), in cards the game's content has (the
     // player's held ones; the AI's stats are the track's).

@@ -10,9 +10,10 @@
 // --local (against the local race host: the game has no local race host row yet), the duel is
 // played on the command's own matchmaking composition, without the boot. The
 // player's taps come from a script (built in, or --input FILE) and go to the screens' named
-// buttons. It prints the boot, the screens in order, each command with its nonce, the order and
-// gaps per lap, the finish, the winnings, the balance the game's session holds after them, and
-// the debrief's tables.
+// buttons. It prints the boot, the screens in order, the matchmaking screen's search (its type
+// and the backend's requests of it) and sides, each command with its nonce, the order and gaps
+// per lap, the finish, the winnings (with the won crate's label and the power-up marks), the
+// balance the game's session holds after them, and the debrief's tables.
 // Exit status: 0 on the debrief, 1 naming the step and the reason (a failed boot or search, a
 // disconnection, a wait past its limit), 2 for bad arguments.
 

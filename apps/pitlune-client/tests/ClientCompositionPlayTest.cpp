@@ -1767,7 +1767,9 @@ void PlayLocalRaceForAnalytics(kiln::HeadlessHost& host, const LocalRaceAnalytic
     flow.gameTime = [&now] { return now; };
     flow.realTime = flow.gameTime;
     flow.goToScreen = [&outcome](ScreenNames screen) { outcome.after = screen; };
-    flow.findMatch = [manager](std::function<void(bool)> done) { manager->FindMatch(QZSimulation::MatchmakeType::Duel, std::move(done)); };
+    flow.search.findMatch = [manager](QZSimulation::MatchmakeType type, std::function<void(bool)> done) {
+        manager->FindMatch(type, std::move(done));
+    };
     flow.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
     UIMatchmakingScreen matchmaking(flow);
     matchmaking.TransitionIn();

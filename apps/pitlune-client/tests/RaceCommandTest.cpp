@@ -95,6 +95,15 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened =
     // A local match's winnings are made on the phone: nothing.
     const int64_t expected = won && !local ? pitlune::testing::FixtureBackend::kRaceWinSoftCurrency : 0;
     EXPECT_EQ(winnings[0].rfind("winnings: currency change " + std::to_string(expected) + ",", 0), 0u) << winnings[0];
+    // The crate's label shows exactly when the round-up won one.
+    std::smatch crates;
+    ASSERT_TRUE(std::regex_search(winnings[0], crates, std::regex(R"(, crates (\d+),)"))) << winnings[0];
+    EXPECT_EQ(winnings[0].find(", crate \"") != std::string::npos, crates[1].str() != "0") << winnings[0];
+    // The matchmaking screen's search asked a duel of the series' stake: the backend received the
+    // duel's matchmake request (a local match asks the phone's own race host, not the backend).
+    EXPECT_EQ(run.Lines("matchmaking: search ").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines(std::string("matchmaking: search Duel, backend requests ") + (local ? "0" : "1") + ", wager 100 pot 200").size(), 1u)
+        << run.out;
     EXPECT_EQ(run.Lines("debrief best laps: 1.").size(), 1u);
     // The finished screen: the standings with the player's team, the ambience stopped at the end
     // of its countdown, the winner's music only on a win, continue tapped once it showed.
@@ -280,6 +289,11 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     const auto scores = run.Lines("matchmaking: team scores ");
     ASSERT_EQ(scores.size(), 1u) << run.out;
     EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(matchmaking: team scores \d+ vs [1-9]\d*)"))) << scores[0];
+    // Each side's club and recent medals as the screen showed them, from the game's profiles and
+    // medal manager: the fixture's player is in no club and has raced no race weekend yet, and
+    // the race server's rival has no club.
+    EXPECT_EQ(run.Lines("matchmaking: player club none, medals 0").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("matchmaking: rival club none, medals 0").size(), 1u) << run.out;
     // The debrief's Drivers tab shows the game's cards of the loadouts' drivers and the power levels,
     // with each column's best highlighted.
     const auto drivers = run.Lines("debrief drivers: power ");
