@@ -162,8 +162,8 @@ TEST_F(ExpansionTest, ALargeFileIsStreamedToDiskAndACutIsResumedOnItsOwn) {
 // A file many times the writer's buffers, cut part way, downloaded while the engine's frames run
 // and step it: the cut transfer resumes on its own after its back-off, and the process's resident
 // memory never grows by more than twice the buffers a transfer may fill (the bytes waiting for
-// the disk and the piece being written), where a reply held whole would grow it by the file's
-// size. The fixture serves the file from the one copy it was given before the count starts.
+// the disk and the piece being written) and a little of the threads' own, where a reply held
+// whole would grow it by the file's size. The fixture serves the file from the one copy it was given before the count starts.
 TEST_F(ExpansionTest, TheFramesStreamAFileManyTimesItsBuffersInBoundedMemory) {
     if (kFreedMemoryStaysResident) GTEST_SKIP() << "the sanitizers keep freed memory resident";
     constexpr std::size_t kBuffers = 2 * kiln::content::ExpansionFile::kBufferBytes;
@@ -189,7 +189,11 @@ TEST_F(ExpansionTest, TheFramesStreamAFileManyTimesItsBuffersInBoundedMemory) {
     const std::size_t peak = ProcessBytes("VmHWM");
     ASSERT_TRUE(expansion.IsComplete()) << expansion.LastError();
     ASSERT_GT(before, 0u);
-    EXPECT_LE(peak - before, 2 * kBuffers) << "grew from " << before << " to " << peak << " bytes";
+    // Besides the buffers, the process touches a little memory of its own while it downloads:
+    // the stacks and allocator arenas of the fixture's and the writer's threads, which a loaded
+    // machine's extra cuts and resumes start more of. A reply held whole would grow it by kSize.
+    constexpr std::size_t kProcessSlack = 2u << 20;
+    EXPECT_LE(peak - before, 2 * kBuffers + kProcessSlack) << "grew from " << before << " to " << peak << " bytes";
     EXPECT_GE(fixture.RequestCount("/Test/AV1.27/huge.obb"), 2);
     EXPECT_TRUE(fixture.LastRange("huge.obb").starts_with("bytes=")) << fixture.LastRange("huge.obb");
 
