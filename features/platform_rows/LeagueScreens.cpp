@@ -138,7 +138,8 @@ std::optional<LeagueListRow> LeagueScrollerRowAt(const LeaderboardManager* leagu
     const DivisionPrizeData* crates = nullptr;
     const LeaderboardEntry* entry = nullptr;
     if (board == ELeaderboardType::League) {
-        const int32_t division = SessionDivision();
+        // The manager's current division is the session's.
+        const int32_t division = static_cast<int32_t>(leagues->CurrentDivision());
         if (leagueEndedScreen) {
             const std::shared_ptr<WeeklyLeaguePrizeDetails>& prize = leagues->WeeklyLeagueClaimedPrize();
             if (prize == nullptr) return std::nullopt;
@@ -198,7 +199,7 @@ bool LeagueScrollerItem::SetLeaderBoardEntry(int32_t leaderboardIndex, const Lea
     if (entry != nullptr) {
         const DivisionPrizeData* crates = nullptr;
         if (LeaderboardType == ELeaderboardType::League) {
-            const int32_t division = SessionDivision();
+            const int32_t division = static_cast<int32_t>(leagues->CurrentDivision());
             crates = RowDivisionData(*leagues, leagues->GetDivisionData(static_cast<Division>(division)), division);
         }
         row = ShowEntry(LeagueRowKind::Entry, leaderboardIndex, *entry, crates);
@@ -288,8 +289,9 @@ LeagueScrollerItem& BuildLeagueScrollerItem(kiln::GameObject& parent, kiln::Rect
     item.m_reward = &template_boxes::LiteralWhiteLabel(root, "Score", {0.6f, 0.1f, 0.16f, 0.8f});
     item.m_coinIcon = &template_boxes::Panel(root, "CoinIcon", {0.77f, 0.3f, 0.05f, 0.4f}, kLeagueRowCoinColour);
     item.m_flagIcon = &template_boxes::Panel(root, "FlagIcon", {0.77f, 0.3f, 0.05f, 0.4f}, kLeagueRowFlagColour);
-    item.m_crateButton = &template_boxes::ButtonPanel(root, "CrateButton", {0.86f, 0.1f, 0.12f, 0.8f}, kLeagueRowCrateColour);
-    item.m_crateIcon = item.m_crateButton->GetGameObject().GetComponent<QuarnImage>();
+    item.m_crateButton = &template_boxes::ButtonPanel(root, "CrateButton", {0.86f, 0.1f, 0.12f, 0.8f}, kLeagueRowColour);
+    item.m_crateIcon =
+        template_boxes::Panel(item.m_crateButton->GetGameObject(), "CrateIcon", {0.0f, 0.0f, 1.0f, 1.0f}, kLeagueRowCrateColour).GetComponent<QuarnImage>();
     item.m_dividerText = &template_boxes::LiteralWhiteLabel(root, "DividerText", {0.14f, 0.1f, 0.6f, 0.8f});
     item.m_dividerText->GetGameObject().SetActive(false);
     root.SetActive(false);
