@@ -1145,10 +1145,10 @@ void BuildDivisionResultsScreenTemplate(kiln::GameObject& root) {
                                    ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
                                    : nullptr;
     if (canvas == nullptr) return;
-    screen->m_leagueScrollRect = &template_boxes::Box(*canvas, "DivisionList", {0.1f, 0.3f, 0.8f, 0.52f});
-    // The outcome's titles and subtitles above the list.
+    screen->m_leagueScrollRect = &template_boxes::Box(*canvas, "DivisionList", {0.1f, 0.3f, 0.8f, 0.6f});
+    // The outcome's titles above the list, each with its subtitle on its right.
     const auto title = [canvas](const char* name, const char* key) {
-        QuarnText& label = template_boxes::WhiteLabel(*canvas, name, {0.1f, 0.88f, 0.8f, 0.06f});
+        QuarnText& label = template_boxes::WhiteLabel(*canvas, name, {0.1f, 0.92f, 0.4f, 0.05f});
         label.SetCustomKey(key);
         label.GetGameObject().SetActive(false);
         return &label.GetGameObject();
@@ -1157,7 +1157,7 @@ void BuildDivisionResultsScreenTemplate(kiln::GameObject& root) {
     screen->m_relegatedTitle = title("RelegatedTitle", "LEAGUE_RELEGATED_TITLE");
     screen->m_noChangeTitle = title("NoChangeTitle", "LEAGUE_NO_CHANGE_TITLE");
     const auto subtitle = [](kiln::GameObject& parent, const char* key) {
-        QuarnText& label = template_boxes::WhiteLabel(parent, "Subtitle", {0.0f, -0.9f, 1.0f, 0.8f});
+        QuarnText& label = template_boxes::WhiteLabel(parent, "Subtitle", {1.0f, 0.0f, 1.0f, 1.0f});
         label.SetCustomKey(key);
         return &label;
     };
