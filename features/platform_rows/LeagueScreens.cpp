@@ -439,6 +439,7 @@ void UIGameLeaderboardScreen::ShowPanel(ELeaderboardType tab, bool division) {
     m_panels.globalOn = tab == ELeaderboardType::Global;
     // The spinner stays hidden while the division overview shows.
     if (m_driver) m_driver->SetTab(tab, division);
+    ShowLeagueListObject();
 }
 
 void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
@@ -534,6 +535,18 @@ void UIGameLeaderboardScreen::RefreshLeagueScores() {
 }
 
 void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
+    ShowLeagueTab(spawnEntries);
+    ShowLeagueListObject();
+}
+
+void UIGameLeaderboardScreen::ShowLeagueListObject() {
+    if (m_myLeagueScrollRect == nullptr) return;
+    if (kiln::Transform* viewport = m_myLeagueScrollRect->GetGameObject().GetTransform().GetParent()) {
+        viewport->GetGameObject().SetActive(m_panels.leaguePanel && m_tab.listShown);
+    }
+}
+
+void UIGameLeaderboardScreen::ShowLeagueTab(bool spawnEntries) {
     ShowPanel(ELeaderboardType::League, false);
     LeaderboardManager* leagues = Leagues();
     if (leagues == nullptr) return;
@@ -1114,7 +1127,7 @@ void BuildPositionUpdatedScreenTemplate(kiln::GameObject& root) {
     screen->m_standingsLabel = &template_boxes::WhiteLabel(*canvas, "StandingsLabel", {0.1f, 0.94f, 0.5f, 0.04f});
     screen->m_standingsLabel->SetCustomKey("LEAGUE_STANDINGS");
     screen->m_countdownLabel = &template_boxes::WhiteLabel(*canvas, "CountdownLabel", {0.1f, 0.78f, 0.8f, 0.04f});
-    screen->m_countdownLabel->SetCustomKey("LEAGUE_FINISH_WARNING");
+    screen->m_countdownLabel->SetCustomKey("LEAGUE_ENDS_IN");
     screen->m_leagueIconImage = template_boxes::Panel(*canvas, "LeagueIcon", {0.82f, 0.88f, 0.08f, 0.06f}, kiln::Color::White()).GetComponent<QuarnImage>();
     // A row: its object (the row's look, icons and crate) with its line label over the left part.
     const auto row = [canvas](const std::string& name, float bottom, QuarnText*& line) {
@@ -1153,16 +1166,16 @@ void BuildDivisionResultsScreenTemplate(kiln::GameObject& root) {
         label.GetGameObject().SetActive(false);
         return &label.GetGameObject();
     };
-    screen->m_promotedTitle = title("PromotedTitle", "LEAGUE_PROMOTED_TITLE");
-    screen->m_relegatedTitle = title("RelegatedTitle", "LEAGUE_RELEGATED_TITLE");
-    screen->m_noChangeTitle = title("NoChangeTitle", "LEAGUE_NO_CHANGE_TITLE");
+    screen->m_promotedTitle = title("PromotedTitle", "LEAGUE_END_PROMOTED");
+    screen->m_relegatedTitle = title("RelegatedTitle", "LEAGUE_END_RELEGATED");
+    screen->m_noChangeTitle = title("NoChangeTitle", "LEAGUE_END_STAY_IN_DIVISION");
     const auto subtitle = [](kiln::GameObject& parent, const char* key) {
         QuarnText& label = template_boxes::WhiteLabel(parent, "Subtitle", {1.0f, 0.0f, 1.0f, 1.0f});
         label.SetCustomKey(key);
         return &label;
     };
-    screen->m_promotedSubtitle = subtitle(*screen->m_promotedTitle, "LEAGUE_PROMOTED_SUBTITLE");
-    screen->m_relegatedSubtitle = subtitle(*screen->m_relegatedTitle, "LEAGUE_RELEGATED_SUBTITLE");
+    screen->m_promotedSubtitle = subtitle(*screen->m_promotedTitle, "LEAGUE_END_PROMOTED_SUBTITLE");
+    screen->m_relegatedSubtitle = subtitle(*screen->m_relegatedTitle, "LEAGUE_END_RELEGATED_SUBTITLE");
 }
 
 }  // namespace

@@ -299,6 +299,9 @@ public:
 private:
     void MakeDriver();
     void ShowPanel(ELeaderboardType tab, bool division);
+    void ShowLeagueTab(bool spawnEntries);
+    // The league list's object shows with the league panel while its state shows the list.
+    void ShowLeagueListObject();
     void ReshowCurrentTab();
     std::shared_ptr<LeaderboardScreenDriver> m_driver;
     std::vector<LeagueListRow> m_rows;
@@ -441,7 +444,7 @@ public:
     LeagueScrollerItem* m_leaderboardItem4 = nullptr;
     LeagueScrollerItem* m_leaderboardItem5 = nullptr;
     QuarnImage* m_leagueIconImage = nullptr;
-    // "LEAGUE_STANDINGS" and the countdown's "LEAGUE_FINISH_WARNING" above it.
+    // "LEAGUE_STANDINGS" and the countdown's "LEAGUE_ENDS_IN" above it.
     QuarnText* m_standingsLabel = nullptr;
     QuarnText* m_countdownLabel = nullptr;
     // The race weekend crate the race awarded (-1: none). The race flow passes none today.

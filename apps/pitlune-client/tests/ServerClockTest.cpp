@@ -1189,6 +1189,13 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
 
     std::vector<LeagueRowSeen> rows;
     std::vector<LeagueRowSeen> itemRows;  // the same rows as the list's row objects show them
+    // Whether the list's object shows while the league runs and while it is awarded.
+    bool listObjectRunning = false, listObjectAwarding = true;
+    const auto listObjectShown = [](const UIGameLeaderboardScreen& screen) {
+        const kiln::Transform* viewport =
+            screen.m_myLeagueScrollRect != nullptr ? screen.m_myLeagueScrollRect->GetGameObject().GetTransform().GetParent() : nullptr;
+        return viewport != nullptr && viewport->GetGameObject().IsActiveSelf();
+    };
     // The position updated screen while the league runs: its trigger, its five rows and the
     // player's row (entry, look and crate of each shown row).
     std::string positionTrigger;
@@ -1230,6 +1237,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
                 snaps = screen->Snaps();
                 running = screen->LeagueTab();
                 itemRows = LeagueItemsSeen(screen->m_myLeagueScrollRect);
+                listObjectRunning = listObjectShown(*screen);
             }
             leaderboardPicture = ServerClockScreenPictureFaults(host, "leaderboard", EventScreenBackdrops::Leaderboard);
             // The position updated screen as a race would show it, then back to the leaderboard.
@@ -1255,7 +1263,10 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
             // The league's end: the award is in progress until the prizes arrive.
             rig.MoveTo(host, league.end + 1);
             rig.Settle(host, 1.0);
-            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) awarding = screen->LeagueTab();
+            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) {
+                awarding = screen->LeagueTab();
+                listObjectAwarding = listObjectShown(*screen);
+            }
             rig.MoveTo(host, league.end + league.awardDelaySeconds + 1);
             rig.RunUntil(host, [&] {
                 CloseOtherPopups(closedPopups);
@@ -1288,6 +1299,8 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     }
     EXPECT_EQ(rows, expected) << Stack() << ::testing::PrintToString(closedPopups) << text;
     EXPECT_EQ(itemRows, expected) << "the list's row objects";
+    EXPECT_TRUE(listObjectRunning);
+    EXPECT_FALSE(listObjectAwarding) << "the award in progress hides the list";
     // The player second: "2nd", the first entry above and the next four below, then the player's
     // own row lit; the first three places show the crate.
     EXPECT_EQ(positionTrigger, "2nd");
