@@ -332,6 +332,7 @@ void UIGameLeaderboardScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_globalTabButton);
     remap(m_divisionsButton);
     remap(m_myLeagueScrollRect);
+    remap(m_friendLeaderboardScrollRect);
 }
 
 void UIGameLeaderboardScreen::MakeDriver() {
@@ -462,6 +463,11 @@ void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
     const int32_t position = leagues->GetPlayerPosition(ELeaderboardType::Friends);
     // The friends list has no divider rows: the player's row is the position's entry row.
     m_friendSnap = LeagueListRowOfPosition(position, count, LeagueZones{});
+    if (m_friendLeaderboardScrollRect != nullptr) {
+        m_friendLeaderboardScrollRect->SpawnItems(count);
+        m_friendLeaderboardScrollRect->SetIsScrollable(m_panels.friendsScroll);
+        if (m_friendSnap >= 0) m_friendLeaderboardScrollRect->SnapToIndex(m_friendSnap, ScrollSnapAlignment::SnapToCenter);
+    }
     if (count > 1) {
         if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
             collector->LogFriendLeaderboard(count, position);
@@ -540,10 +546,12 @@ void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
 }
 
 void UIGameLeaderboardScreen::ShowLeagueListObject() {
-    if (m_myLeagueScrollRect == nullptr) return;
-    if (kiln::Transform* viewport = m_myLeagueScrollRect->GetGameObject().GetTransform().GetParent()) {
-        viewport->GetGameObject().SetActive(m_panels.leaguePanel && m_tab.listShown);
-    }
+    const auto show = [](QZScrollRect* list, bool shown) {
+        kiln::Transform* viewport = list != nullptr ? list->GetGameObject().GetTransform().GetParent() : nullptr;
+        if (viewport != nullptr) viewport->GetGameObject().SetActive(shown);
+    };
+    show(m_myLeagueScrollRect, m_panels.leaguePanel && m_tab.listShown);
+    show(m_friendLeaderboardScrollRect, m_panels.friendsPanel);
 }
 
 void UIGameLeaderboardScreen::ShowLeagueTab(bool spawnEntries) {
@@ -1089,6 +1097,9 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     screen->m_divisionsButton = button("DivisionsButton", 0.4f);
     // The league list beside the tabs.
     screen->m_myLeagueScrollRect = &BuildLeagueScrollerList(*canvas, "LeagueLeaderboard", {0.72f, 0.25f, 0.26f, 0.7f}, ELeaderboardType::League, false);
+    // The friends list in the same place; one of the two shows at a time.
+    screen->m_friendLeaderboardScrollRect =
+        &BuildLeagueScrollerList(*canvas, "FriendLeaderboard", {0.72f, 0.25f, 0.26f, 0.7f}, ELeaderboardType::Friends, false);
 }
 
 // The league ended screen: the division played in (its icon and name) above the final standings.

@@ -238,7 +238,8 @@ public:
           m_friendsTabButton(other.m_friendsTabButton),
           m_globalTabButton(other.m_globalTabButton),
           m_divisionsButton(other.m_divisionsButton),
-          m_myLeagueScrollRect(other.m_myLeagueScrollRect) {}
+          m_myLeagueScrollRect(other.m_myLeagueScrollRect),
+          m_friendLeaderboardScrollRect(other.m_friendLeaderboardScrollRect) {}
 
     kiln::Button* m_refreshButton = nullptr;
     // The three tabs and the division overview's button.
@@ -248,6 +249,9 @@ public:
     kiln::Button* m_divisionsButton = nullptr;
     // The league list: one LeagueScrollerItem per row of LeagueRows(), spawned when the rows are.
     QZScrollRect* m_myLeagueScrollRect = nullptr;
+    // The friends list: one row (of type Friends) per row of FriendRows(), scrolling only when the
+    // friends list is permitted.
+    QZScrollRect* m_friendLeaderboardScrollRect = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -300,7 +304,8 @@ private:
     void MakeDriver();
     void ShowPanel(ELeaderboardType tab, bool division);
     void ShowLeagueTab(bool spawnEntries);
-    // The league list's object shows with the league panel while its state shows the list.
+    // The league list's object shows with the league panel while its state shows the list; the
+    // friends list's with the friends panel.
     void ShowLeagueListObject();
     void ReshowCurrentTab();
     std::shared_ptr<LeaderboardScreenDriver> m_driver;

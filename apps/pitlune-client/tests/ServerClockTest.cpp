@@ -2374,6 +2374,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     bool shown = false;
     std::vector<LeaderboardStepSeen> steps;
     std::vector<FriendsPromptSeen> prompts;
+    std::string friendItemsFaults;  // friends list rows whose row object disagrees with the record
     std::vector<std::vector<std::string>> connects;
     std::vector<DivisionLadderRow> divisions;
     int divisionSnap = -1;
@@ -2417,6 +2418,15 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                 seen.playerRow = !screen->FriendRows().empty() && screen->FriendRows()[0].isPlayer && screen->FriendRows()[0].highlight &&
                                  screen->FriendRows()[0].rank == 1;
                 seen.snap = screen->FriendSnap();
+                // The friends list's row objects carry the same rows as the records, with the flag.
+                const std::vector<LeagueRowSeen> items = LeagueItemsSeen(screen->m_friendLeaderboardScrollRect);
+                friendItemsFaults += items.size() == screen->FriendRows().size() ? "" : "count; ";
+                for (size_t r = 0; r < items.size() && r < screen->FriendRows().size(); ++r) {
+                    const LeagueListRow& row = screen->FriendRows()[r];
+                    if (items[r].entry != row.entryIndex || items[r].rank != row.rank || items[r].highlight != row.highlight || items[r].crate) {
+                        friendItemsFaults += "row " + std::to_string(r) + "; ";
+                    }
+                }
                 prompts.push_back(seen);
             }
             // The prompt's button by the account's state: an unlinked account opens the social
@@ -2500,6 +2510,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                          {"league", L, true, false, false, false, true, false, false},
                      }));
     // Without the friends permission only the player's own row shows (position 1, snapped to row 0).
+    EXPECT_EQ(friendItemsFaults, "");
     EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 0},
                                                        {true, false, true, false, false, 1, true, 0}}));
     EXPECT_EQ(connects, (std::vector<std::vector<std::string>>{{"SocialLoginPopup Idle"}, {"log in"}, {"ask for friends"}, {}}));
