@@ -41,6 +41,8 @@
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/core/QuarnUIUtils.h"
+#include "engine/ui/Layout.h"
 
 #include <utility>
 
@@ -96,6 +98,26 @@ LeagueListRow ShowEntry(LeagueRowKind kind, int32_t entryIndex, const Leaderboar
     return row;
 }
 
+// The profile popup of a row's entry: nothing for an entry whose id is no GUID (logged).
+std::shared_ptr<UIPlayerProfilePopupData> RowProfileData(const LeaderboardEntry& entry) {
+    const std::optional<base::Guid> id = base::Guid::TryParse(entry.QuarnID);
+    if (!id) {
+        QZLogUtil::LogError("Unable to parse leaderBoardEntry.QuarnId '" + entry.QuarnID + "' as Guid");
+        return nullptr;
+    }
+    const PlayerProfilePopupState state = entry.IsPlayer ? PlayerProfilePopupState::PlayersProfile : PlayerProfilePopupState::OtherProfile;
+    return std::make_shared<UIPlayerProfilePopupData>(
+        0, std::vector<PlayerProfileData>{PlayerProfileData(*id, entry.SocialName, entry.SocialID, entry.FrameID, entry.Region, entry.PitPassProId)},
+        state);
+}
+
+std::shared_ptr<QuarnPopupData> RowCrateData(const std::string& crateId) {
+    auto data = std::make_shared<LeaderboardRowCrateData>();
+    data->CrateId = crateId;
+    data->Type = UICrateInfoPopup::PopupType::Info;
+    return data;
+}
+
 LeaderboardSocialState& LeaderboardSocialSlot() {
     static LeaderboardSocialState state;
     return state;
@@ -106,6 +128,189 @@ bool LeaderboardSocialReads(const std::function<bool()>& read) { return read && 
 }  // namespace
 
 void SetLeaderboardSocialState(LeaderboardSocialState state) { LeaderboardSocialSlot() = std::move(state); }
+
+// --- the league rows ---------------------------------------------------------------------------
+
+std::optional<LeagueListRow> LeagueScrollerRowAt(const LeaderboardManager* leagues, ELeaderboardType board, bool leagueEndedScreen,
+                                                 int32_t row) {
+    if (leagues == nullptr || row < 0) return std::nullopt;
+    LeagueRow mapped{LeagueRowKind::Entry, row};
+    const DivisionPrizeData* crates = nullptr;
+    const LeaderboardEntry* entry = nullptr;
+    if (board == ELeaderboardType::League) {
+        // The manager's current division is the session's.
+        const int32_t division = static_cast<int32_t>(leagues->CurrentDivision());
+        if (leagueEndedScreen) {
+            const std::shared_ptr<WeeklyLeaguePrizeDetails>& prize = leagues->WeeklyLeagueClaimedPrize();
+            if (prize == nullptr) return std::nullopt;
+            const int32_t played = division - prize->GetDivisionChangeInRewards();
+            crates = RowDivisionData(*leagues, leagues->WeeklyLeaguePrizeData().get(), played);
+            entry = prize->GetPlayerAtLeaderboardPos(row);
+        } else {
+            if (!leagues->IsDivisonDataReady()) return std::nullopt;
+            const std::shared_ptr<WeeklyLeague>& league = leagues->GetWeeklyLeague();
+            if (league != nullptr) {
+                const DivisionPrizeData* zonesOf = leagues->GetCurrentDivisionData();
+                mapped = MapLeagueRow(row, LeagueZones{league->BucketSize, zonesOf != nullptr ? zonesOf->PromotionSlots() : 0,
+                                                       zonesOf != nullptr ? zonesOf->RelegationSlots() : 0});
+            }
+            crates = RowDivisionData(*leagues, leagues->GetDivisionData(static_cast<Division>(division)), division);
+            entry = leagues->GetLeaderboardEntry(board, mapped.entryIndex);
+        }
+    } else {
+        if (board == ELeaderboardType::Global) mapped = MapGlobalRow(row);
+        entry = leagues->GetLeaderboardEntry(board, mapped.entryIndex);
+    }
+    if (entry == nullptr) return std::nullopt;
+    return ShowEntry(mapped.kind, mapped.entryIndex, *entry, crates);
+}
+
+void LeagueScrollerItem::Awake() {
+    if (m_crateButton != nullptr) m_crateButton->onClick.AddListener([this] { OnClickedCrate(); });
+    if (m_profileButton != nullptr) m_profileButton->onClick.AddListener([this] { OnClickedProfile(); });
+}
+
+void LeagueScrollerItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QZScrollRectItem::RemapReferences(remap);
+    remap(m_rank);
+    remap(m_playerName);
+    remap(m_reward);
+    remap(m_dividerText);
+    remap(m_crateIcon);
+    remap(m_coinIcon);
+    remap(m_flagIcon);
+    remap(m_quarnAnimator);
+    remap(m_crateButton);
+    remap(m_profileButton);
+}
+
+bool LeagueScrollerItem::SetIndex(int index) { return SetIndex(index, Leagues()); }
+
+bool LeagueScrollerItem::SetIndex(int32_t index, const LeaderboardManager* leagues) {
+    SetIndexValue(index);
+    return Show(LeagueScrollerRowAt(leagues, LeaderboardType, m_isLeagueEndedScreen, index), leagues);
+}
+
+bool LeagueScrollerItem::SetLeaderBoardEntry(int32_t leaderboardIndex) { return SetLeaderBoardEntry(leaderboardIndex, Leagues()); }
+
+bool LeagueScrollerItem::SetLeaderBoardEntry(int32_t leaderboardIndex, const LeaderboardManager* leagues) {
+    std::optional<LeagueListRow> row;
+    const LeaderboardEntry* entry = leagues != nullptr ? leagues->GetLeaderboardEntry(LeaderboardType, leaderboardIndex) : nullptr;
+    if (entry != nullptr) {
+        const DivisionPrizeData* crates = nullptr;
+        if (LeaderboardType == ELeaderboardType::League) {
+            const int32_t division = static_cast<int32_t>(leagues->CurrentDivision());
+            crates = RowDivisionData(*leagues, leagues->GetDivisionData(static_cast<Division>(division)), division);
+        }
+        row = ShowEntry(LeagueRowKind::Entry, leaderboardIndex, *entry, crates);
+    }
+    return Show(row, leagues);
+}
+
+bool LeagueScrollerItem::Show(const std::optional<LeagueListRow>& row, const LeaderboardManager* leagues) {
+    const bool league = LeaderboardType == ELeaderboardType::League;
+    if (m_crateButton != nullptr) m_crateButton->GetGameObject().SetActive(league);
+    if (m_coinIcon != nullptr) m_coinIcon->SetActive(league);
+    if (m_flagIcon != nullptr) m_flagIcon->SetActive(!league);
+    m_shown = row.value_or(LeagueListRow{});
+    m_isPromotionItem = m_shown.kind == LeagueRowKind::PromotionDivider;
+    m_isRelegationItem = m_shown.kind == LeagueRowKind::RelegationDivider;
+    m_isRankDividerItem = m_shown.kind == LeagueRowKind::RankDivider;
+    m_crateId = league ? m_shown.crateId : std::nullopt;
+    m_leaderboardEntry.reset();
+    if (!row) {
+        GetGameObject().SetActive(false);
+        return false;
+    }
+    if (const LeaderboardEntry* entry = m_isLeagueEndedScreen && leagues->WeeklyLeagueClaimedPrize() != nullptr
+                                            ? leagues->WeeklyLeagueClaimedPrize()->GetPlayerAtLeaderboardPos(m_shown.entryIndex)
+                                            : leagues->GetLeaderboardEntry(LeaderboardType, m_shown.entryIndex)) {
+        m_leaderboardEntry = *entry;
+    }
+    // The divider text: the rank gap of the global list's divider; the zone dividers say nothing.
+    m_dividerLabel.clear();
+    if (m_isRankDividerItem) {
+        const LeaderboardEntry* before = leagues->GetLeaderboardEntry(LeaderboardType, k_numOfTopGlobalScoresToShow - 1);
+        m_dividerLabel = GlobalDividerText(before != nullptr ? before->LeaderboardPosition : 0, m_shown.rank);
+    }
+    if (m_quarnAnimator != nullptr) {
+        m_quarnAnimator->SetBool("Demotion", m_shown.demotion);
+        m_quarnAnimator->SetBool("Promotion", m_shown.promotion);
+        m_quarnAnimator->SetBool("Divider", m_shown.divider);
+        m_quarnAnimator->SetBool("Highlight", m_shown.highlight);
+    }
+    if (m_rank != nullptr) m_rank->SetText(std::to_string(m_shown.rank));
+    if (m_playerName != nullptr) m_playerName->SetText(m_shown.name);
+    if (m_reward != nullptr) m_reward->SetText(QuarnUIUtils::TruncateNumber(static_cast<double>(m_shown.score), false, "#.##"));
+    if (m_dividerText != nullptr) {
+        m_dividerText->GetGameObject().SetActive(m_isRankDividerItem);
+        m_dividerText->SetText(m_dividerLabel);
+    }
+    // The crate icon shows only for a place that wins a crate.
+    if (m_crateIcon != nullptr) m_crateIcon->GetGameObject().SetActive(m_crateId.has_value());
+    GetGameObject().SetActive(true);
+    return true;
+}
+
+void LeagueScrollerItem::OnClickedProfile() {
+    if (!m_leaderboardEntry) return;
+    if (std::shared_ptr<UIPlayerProfilePopupData> data = RowProfileData(*m_leaderboardEntry)) {
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup, std::move(data));
+    }
+}
+
+void LeagueScrollerItem::OnClickedCrate() {
+    if (LeaderboardType != ELeaderboardType::League || m_isLeagueEndedScreen || !m_crateId) return;
+    QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, RowCrateData(*m_crateId));
+}
+
+namespace {
+// The rows' colours: a dark panel under white texts, the crate gold, the coin yellow, the flag red.
+constexpr kiln::Color kLeagueRowColour{0.12f, 0.16f, 0.26f, 1.0f};
+constexpr kiln::Color kLeagueRowCrateColour{0.85f, 0.6f, 0.2f, 1.0f};
+constexpr kiln::Color kLeagueRowCoinColour{0.95f, 0.8f, 0.2f, 1.0f};
+constexpr kiln::Color kLeagueRowFlagColour{0.85f, 0.2f, 0.2f, 1.0f};
+}  // namespace
+
+LeagueScrollerItem& BuildLeagueScrollerItem(kiln::GameObject& parent, kiln::Rect anchors, ELeaderboardType board, bool leagueEndedScreen) {
+    kiln::GameObject& root = template_boxes::Panel(parent, "LeagueRow", anchors, kLeagueRowColour);
+    auto controller = std::make_shared<kiln::AnimatorController>("LeagueRow");
+    for (const char* flag : {"Promotion", "Demotion", "Highlight", "Divider"}) controller->AddParameter(flag, kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+    auto& item = root.AddComponent<LeagueScrollerItem>();
+    item.LeaderboardType = board;
+    item.m_isLeagueEndedScreen = leagueEndedScreen;
+    item.m_quarnAnimator = &root.AddComponent<QuarnAnimatedUI>();
+    item.m_quarnAnimator->GetAnimator();
+    item.m_profileButton = &root.AddComponent<kiln::Button>();
+    item.m_rank = &template_boxes::LiteralWhiteLabel(root, "Rank", {0.02f, 0.1f, 0.1f, 0.8f});
+    item.m_playerName = &template_boxes::LiteralWhiteLabel(root, "Name", {0.14f, 0.1f, 0.44f, 0.8f});
+    item.m_reward = &template_boxes::LiteralWhiteLabel(root, "Score", {0.6f, 0.1f, 0.16f, 0.8f});
+    item.m_coinIcon = &template_boxes::Panel(root, "CoinIcon", {0.77f, 0.3f, 0.05f, 0.4f}, kLeagueRowCoinColour);
+    item.m_flagIcon = &template_boxes::Panel(root, "FlagIcon", {0.77f, 0.3f, 0.05f, 0.4f}, kLeagueRowFlagColour);
+    item.m_crateButton = &template_boxes::ButtonPanel(root, "CrateButton", {0.86f, 0.1f, 0.12f, 0.8f}, kLeagueRowColour);
+    item.m_crateIcon =
+        template_boxes::Panel(item.m_crateButton->GetGameObject(), "CrateIcon", {0.0f, 0.0f, 1.0f, 1.0f}, kLeagueRowCrateColour).GetComponent<QuarnImage>();
+    item.m_dividerText = &template_boxes::LiteralWhiteLabel(root, "DividerText", {0.14f, 0.1f, 0.6f, 0.8f});
+    item.m_dividerText->GetGameObject().SetActive(false);
+    root.SetActive(false);
+    return item;
+}
+
+QZScrollRect& BuildLeagueScrollerList(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, ELeaderboardType board,
+                                      bool leagueEndedScreen) {
+    kiln::GameObject& viewport = template_boxes::Box(parent, name, anchors);
+    kiln::GameObject& content = parent.GetEngine().CreateGameObject("Content", &viewport);
+    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
+    contentRect.Stretch();
+    auto& layout = content.AddComponent<kiln::VerticalLayoutGroup>();
+    layout.SetChildForceExpand(true, false);
+    layout.SetSpacing(4.0f);
+    LeagueScrollerItem& row = BuildLeagueScrollerItem(viewport, {0.0f, 0.0f, 1.0f, 0.1f}, board, leagueEndedScreen);
+    row.GetGameObject().AddComponent<kiln::LayoutElement>().SetPreferredHeight(40.0f);
+    return AddTemplateScroller(viewport, contentRect, layout, row.GetGameObject(), ScrollRectAlignment::Vertical, "LeagueList");
+}
 
 // --- the leaderboard screen ---------------------------------------------------------------------
 
@@ -126,6 +331,8 @@ void UIGameLeaderboardScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_friendsTabButton);
     remap(m_globalTabButton);
     remap(m_divisionsButton);
+    remap(m_myLeagueScrollRect);
+    remap(m_friendLeaderboardScrollRect);
 }
 
 void UIGameLeaderboardScreen::MakeDriver() {
@@ -171,7 +378,10 @@ void UIGameLeaderboardScreen::MakeDriver() {
     s.requestLeagueLeaderboard = [] {
         if (LeaderboardManager* leagues = Leagues()) leagues->GetWeeklyLeagueLeaderboardData();
     };
-    s.snapLeagueList = [this](int32_t row) { m_snaps.push_back(row); };
+    s.snapLeagueList = [this](int32_t row) {
+        m_snaps.push_back(row);
+        if (m_myLeagueScrollRect != nullptr) m_myLeagueScrollRect->SnapToIndex(row, ScrollSnapAlignment::SnapToCenter);
+    };
     m_driver = std::make_shared<LeaderboardScreenDriver>(std::move(s));
 }
 
@@ -230,6 +440,7 @@ void UIGameLeaderboardScreen::ShowPanel(ELeaderboardType tab, bool division) {
     m_panels.globalOn = tab == ELeaderboardType::Global;
     // The spinner stays hidden while the division overview shows.
     if (m_driver) m_driver->SetTab(tab, division);
+    ShowLeagueListObject();
 }
 
 void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
@@ -252,6 +463,11 @@ void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
     const int32_t position = leagues->GetPlayerPosition(ELeaderboardType::Friends);
     // The friends list has no divider rows: the player's row is the position's entry row.
     m_friendSnap = LeagueListRowOfPosition(position, count, LeagueZones{});
+    if (m_friendLeaderboardScrollRect != nullptr) {
+        m_friendLeaderboardScrollRect->SpawnItems(count);
+        m_friendLeaderboardScrollRect->SetIsScrollable(m_panels.friendsScroll);
+        if (m_friendSnap >= 0) m_friendLeaderboardScrollRect->SnapToIndex(m_friendSnap, ScrollSnapAlignment::SnapToCenter);
+    }
     if (count > 1) {
         if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
             collector->LogFriendLeaderboard(count, position);
@@ -296,24 +512,15 @@ void UIGameLeaderboardScreen::ClickRowProfile(ELeaderboardType board, int32_t ro
     if (leagues == nullptr || row < 0 || row >= static_cast<int32_t>(rows.size()) || !rows[row].shown) return;
     const LeaderboardEntry* entry = leagues->GetLeaderboardEntry(board, rows[row].entryIndex);
     if (entry == nullptr) return;
-    const std::optional<base::Guid> id = base::Guid::TryParse(entry->QuarnID);
-    if (!id) {
-        QZLogUtil::LogError("Unable to parse leaderBoardEntry.QuarnId '" + entry->QuarnID + "' as Guid");
-        return;
-    }
-    const PlayerProfilePopupState state = entry->IsPlayer ? PlayerProfilePopupState::PlayersProfile : PlayerProfilePopupState::OtherProfile;
-    auto data = std::make_shared<UIPlayerProfilePopupData>(
-        0, std::vector<PlayerProfileData>{PlayerProfileData(*id, entry->SocialName, entry->SocialID, entry->FrameID, entry->Region, entry->PitPassProId)},
-        state);
+    std::shared_ptr<UIPlayerProfilePopupData> data = RowProfileData(*entry);
+    if (data == nullptr) return;
     m_rowPopups.push_back({PopupNames::PlayerProfilePopup, data});
     QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup, std::move(data));
 }
 
 void UIGameLeaderboardScreen::ClickRowCrate(int32_t row) {
     if (row < 0 || row >= static_cast<int32_t>(m_rows.size()) || !m_rows[row].shown || !m_rows[row].crateId) return;
-    auto data = std::make_shared<LeaderboardRowCrateData>();
-    data->CrateId = *m_rows[row].crateId;
-    data->Type = UICrateInfoPopup::PopupType::Info;
+    std::shared_ptr<QuarnPopupData> data = RowCrateData(*m_rows[row].crateId);
     m_rowPopups.push_back({PopupNames::CrateInfoPopup, data});
     QuarnScreenManager::OpenPopup(PopupNames::CrateInfoPopup, std::move(data));
 }
@@ -334,6 +541,20 @@ void UIGameLeaderboardScreen::RefreshLeagueScores() {
 }
 
 void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
+    ShowLeagueTab(spawnEntries);
+    ShowLeagueListObject();
+}
+
+void UIGameLeaderboardScreen::ShowLeagueListObject() {
+    const auto show = [](QZScrollRect* list, bool shown) {
+        kiln::Transform* viewport = list != nullptr ? list->GetGameObject().GetTransform().GetParent() : nullptr;
+        if (viewport != nullptr) viewport->GetGameObject().SetActive(shown);
+    };
+    show(m_myLeagueScrollRect, m_panels.leaguePanel && m_tab.listShown);
+    show(m_friendLeaderboardScrollRect, m_panels.friendsPanel);
+}
+
+void UIGameLeaderboardScreen::ShowLeagueTab(bool spawnEntries) {
     ShowPanel(ELeaderboardType::League, false);
     LeaderboardManager* leagues = Leagues();
     if (leagues == nullptr) return;
@@ -392,6 +613,7 @@ void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
             m_rows.push_back(std::move(row));
         }
         snapRow = LeagueListRowOfPosition(leagues->GetPlayerPosition(ELeaderboardType::League), count, zones);
+        if (m_myLeagueScrollRect != nullptr) m_myLeagueScrollRect->SpawnItems(count);
     }
     if (m_driver) m_driver->SetLeagueSnapIndex(snapRow);
 }
@@ -417,6 +639,15 @@ UIGameLeaderboardPositionUpdatedScreen::UIGameLeaderboardPositionUpdatedScreen(c
       m_leagueTitle(other.m_leagueTitle),
       m_playerItem(other.m_playerItem),
       m_leaderboardItems(other.m_leaderboardItems),
+      m_playerRow(other.m_playerRow),
+      m_leaderboardItem1(other.m_leaderboardItem1),
+      m_leaderboardItem2(other.m_leaderboardItem2),
+      m_leaderboardItem3(other.m_leaderboardItem3),
+      m_leaderboardItem4(other.m_leaderboardItem4),
+      m_leaderboardItem5(other.m_leaderboardItem5),
+      m_leagueIconImage(other.m_leagueIconImage),
+      m_standingsLabel(other.m_standingsLabel),
+      m_countdownLabel(other.m_countdownLabel),
       m_awardedRaceWeekendCrateType(other.m_awardedRaceWeekendCrateType) {}
 
 void UIGameLeaderboardPositionUpdatedScreen::Awake() {
@@ -431,6 +662,13 @@ void UIGameLeaderboardPositionUpdatedScreen::RemapReferences(const kiln::Referen
     remap(m_leagueTitle);
     remap(m_playerItem);
     for (QuarnText*& item : m_leaderboardItems) remap(item);
+    for (LeagueScrollerItem** row : {&m_playerRow, &m_leaderboardItem1, &m_leaderboardItem2, &m_leaderboardItem3, &m_leaderboardItem4,
+                                     &m_leaderboardItem5}) {
+        remap(*row);
+    }
+    remap(m_leagueIconImage);
+    remap(m_standingsLabel);
+    remap(m_countdownLabel);
 }
 
 void UIGameLeaderboardPositionUpdatedScreen::OnWillTransitionIn() {
@@ -445,6 +683,9 @@ void UIGameLeaderboardPositionUpdatedScreen::OnWillTransitionIn() {
     }
     m_shown.divisionName = DivisionExtensions::LocalizedName(leagues->CurrentDivision());
     if (m_leagueTitle != nullptr) m_leagueTitle->SetText(m_shown.divisionName);
+    if (m_leagueIconImage != nullptr) {
+        if (const Palette* palette = WidgetServices::GamePalette()) m_leagueIconImage->SetSprite(palette->GetDivisionIcon(leagues->CurrentDivision()));
+    }
     const int32_t position = leagues->GetPlayerPosition(ELeaderboardType::League);
     const int32_t entries = leagues->GetLeaderboardNumEntries(ELeaderboardType::League);
     const PositionUpdatedRows layout = LayoutPositionUpdated(position, entries);
@@ -459,10 +700,17 @@ void UIGameLeaderboardPositionUpdatedScreen::OnWillTransitionIn() {
         const LeaderboardEntry* entry = index ? leagues->GetLeaderboardEntry(ELeaderboardType::League, *index) : nullptr;
         return entry != nullptr ? ShowEntry(LeagueRowKind::Entry, *index, *entry, nullptr) : LeagueListRow{};
     };
+    // Each row's object shows the entry (hidden without one); its line is written over it.
+    const auto fill = [leagues](LeagueScrollerItem* row, const std::optional<int32_t>& index) {
+        if (row != nullptr) row->SetLeaderBoardEntry(index.value_or(-1), leagues);
+    };
     m_shown.playerRow = rowOf(layout.playerEntry);
+    fill(m_playerRow, layout.playerEntry);
     ShowPositionRow(m_playerItem, m_shown.playerRow);
+    const std::array<LeagueScrollerItem*, 5> rows = Rows();
     for (size_t k = 0; k < m_shown.rows.size(); ++k) {
         m_shown.rows[k] = rowOf(layout.rows[k]);
+        fill(rows[k], layout.rows[k]);
         ShowPositionRow(m_leaderboardItems[k], m_shown.rows[k]);
     }
 }
@@ -522,6 +770,9 @@ void UIGameLeagueEndedScreen::Awake() {
 void UIGameLeagueEndedScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_leagueEndedScrollRect);
+    remap(m_playerDivisionIcon);
+    remap(m_playerDivisionName);
 }
 
 void UIGameLeagueEndedScreen::RefreshContent(const EventParameter& payload) {
@@ -530,14 +781,21 @@ void UIGameLeagueEndedScreen::RefreshContent(const EventParameter& payload) {
     m_snapRow = -1;
     const LeaderboardManager* leagues = Leagues();
     const std::shared_ptr<WeeklyLeaguePrizeDetails> prize = leagues != nullptr ? leagues->WeeklyLeagueClaimedPrize() : nullptr;
+    m_prizeDetails = prize;
     if (prize == nullptr) {
+        if (m_leagueEndedScrollRect != nullptr) m_leagueEndedScrollRect->SpawnItems(0);
         QZLogUtil::LogWarning(kLeagueScreensSection, "The league ended screen opened with no claimed prize.");
         return;
     }
     const int32_t change = prize->GetDivisionChangeInRewards();
     m_playedDivision = LeaguePlayedDivision(static_cast<int32_t>(leagues->CurrentDivision()), change);
     const DivisionData* played = leagues->GetDivisionData(static_cast<Division>(m_playedDivision));
-    m_divisionName = DivisionExtensions::LocalizedName(played != nullptr ? played->DivisionID() : Division::Beginner);
+    const Division shownDivision = played != nullptr ? played->DivisionID() : Division::Beginner;
+    m_divisionName = DivisionExtensions::LocalizedName(shownDivision);
+    if (m_playerDivisionName != nullptr) m_playerDivisionName->SetText(m_divisionName);
+    if (m_playerDivisionIcon != nullptr) {
+        if (const Palette* palette = WidgetServices::GamePalette()) m_playerDivisionIcon->SetSprite(palette->GetDivisionIcon(shownDivision));
+    }
     // The rows' crates are the prize definition of the division the league was played in.
     const int32_t rowDivision = SessionDivision() - change;
     const DivisionPrizeData* crates = RowDivisionData(*leagues, leagues->WeeklyLeaguePrizeData().get(), rowDivision);
@@ -545,6 +803,10 @@ void UIGameLeagueEndedScreen::RefreshContent(const EventParameter& payload) {
         m_rows.push_back(ShowEntry(LeagueRowKind::Entry, r, *prize->GetPlayerAtLeaderboardPos(r), crates));
     }
     m_snapRow = prize->GetPlayerPosition();
+    if (m_leagueEndedScrollRect != nullptr) {
+        m_leagueEndedScrollRect->SpawnItems(static_cast<int>(m_rows.size()));
+        if (m_snapRow >= 0) m_leagueEndedScrollRect->SnapToIndex(m_snapRow, ScrollSnapAlignment::SnapToCenter);
+    }
 }
 
 void UIGameLeagueEndedScreen::ClickContinue() { QuarnScreenManager::GoToScreen(ScreenNames::LeagueDivisionResultsScreen); }
@@ -641,6 +903,11 @@ void UIGameLeagueDivisionResultsScreen::RemapReferences(const kiln::ReferenceRem
     QuarnScreenBase::RemapReferences(remap);
     remap(m_continueButton);
     remap(m_leagueScrollRect);
+    remap(m_promotedTitle);
+    remap(m_relegatedTitle);
+    remap(m_noChangeTitle);
+    remap(m_promotedSubtitle);
+    remap(m_relegatedSubtitle);
 }
 
 void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& payload) {
@@ -652,6 +919,8 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
     for (UILeagueResultsDivisionScrollerItem* item : m_rowItems) item->GetGameObject().SetActive(false);
     m_snapRow = -1;
     m_title = DivisionResultTitle::None;
+    m_subtitle.clear();
+    ShowTitles();
     const LeaderboardManager* leagues = Leagues();
     if (leagues == nullptr || !leagues->IsDivisonDataReady()) return;
     const std::shared_ptr<WeeklyLeaguePrizeDetails> prize = leagues->WeeklyLeagueClaimedPrize();
@@ -685,6 +954,16 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
             rating->Get().SetToShowRatingPopup(support::AppRating::TriggerType::WeeklyLeaguesPromotion);
     }
     m_subtitle = DivisionExtensions::LocalizedName(leagues->CurrentDivision());
+    ShowTitles();
+}
+
+void UIGameLeagueDivisionResultsScreen::ShowTitles() {
+    if (m_promotedTitle != nullptr) m_promotedTitle->SetActive(m_title == DivisionResultTitle::Promoted);
+    if (m_relegatedTitle != nullptr) m_relegatedTitle->SetActive(m_title == DivisionResultTitle::Relegated);
+    if (m_noChangeTitle != nullptr) m_noChangeTitle->SetActive(m_title == DivisionResultTitle::NoChange);
+    for (QuarnText* subtitle : {m_promotedSubtitle, m_relegatedSubtitle}) {
+        if (subtitle != nullptr) subtitle->SetLocalisationParams(m_subtitle);
+    }
 }
 
 void UIGameLeagueDivisionResultsScreen::ClickContinue() {
@@ -797,14 +1076,6 @@ UIPerksWidget BuildPerksWidget(kiln::GameObject& parent) {
 
 namespace {
 
-// The screen root as the client's screens have it, one canvas, and the named button when given.
-template <class T>
-void Use(ScreenNames name, const char* buttonName, kiln::Button* T::*button, kiln::Color backdrop) {
-    HeadlessClientScene::UseScreenTemplate(name, [name, buttonName, button, backdrop](kiln::GameObject& root) {
-        BuildButtonScreenTemplate<T>(root, name, buttonName, button, backdrop);
-    });
-}
-
 // The leaderboard screen's tab buttons above its refresh button.
 void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     BuildButtonScreenTemplate<UIGameLeaderboardScreen>(root, ScreenNames::LeaderboardScreen, "RefreshButton",
@@ -824,6 +1095,26 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     screen->m_friendsTabButton = button("FriendsTab", 0.7f);
     screen->m_globalTabButton = button("GlobalTab", 0.55f);
     screen->m_divisionsButton = button("DivisionsButton", 0.4f);
+    // The league list beside the tabs.
+    screen->m_myLeagueScrollRect = &BuildLeagueScrollerList(*canvas, "LeagueLeaderboard", {0.72f, 0.25f, 0.26f, 0.7f}, ELeaderboardType::League, false);
+    // The friends list in the same place; one of the two shows at a time.
+    screen->m_friendLeaderboardScrollRect =
+        &BuildLeagueScrollerList(*canvas, "FriendLeaderboard", {0.72f, 0.25f, 0.26f, 0.7f}, ELeaderboardType::Friends, false);
+}
+
+// The league ended screen: the division played in (its icon and name) above the final standings.
+void BuildLeagueEndedScreenTemplate(kiln::GameObject& root) {
+    BuildButtonScreenTemplate<UIGameLeagueEndedScreen>(root, ScreenNames::LeagueEndedScreen, "ContinueButton",
+                                                       &UIGameLeagueEndedScreen::m_continueButton, EventScreenBackdrops::LeagueEnded);
+    auto* screen = root.GetComponent<UIGameLeagueEndedScreen>();
+    kiln::GameObject* canvas = screen != nullptr && screen->m_continueButton != nullptr
+                                   ? &screen->m_continueButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                   : nullptr;
+    if (canvas == nullptr) return;
+    screen->m_playerDivisionIcon =
+        template_boxes::Panel(*canvas, "DivisionIcon", {0.1f, 0.88f, 0.08f, 0.06f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    screen->m_playerDivisionName = &template_boxes::LiteralWhiteLabel(*canvas, "DivisionName", {0.2f, 0.88f, 0.7f, 0.06f});
+    screen->m_leagueEndedScrollRect = &BuildLeagueScrollerList(*canvas, "Standings", {0.1f, 0.3f, 0.8f, 0.55f}, ELeaderboardType::League, true);
 }
 
 // The position updated screen: its five placing triggers on the root's animator, the title, the
@@ -844,11 +1135,28 @@ void BuildPositionUpdatedScreenTemplate(kiln::GameObject& root) {
     screen->m_leagueTitle = &template_boxes::LiteralWhiteLabel(*canvas, "LeagueTitle", {0.1f, 0.88f, 0.8f, 0.06f});
     QuarnText& countdown = template_boxes::LiteralWhiteLabel(*canvas, "Countdown", {0.1f, 0.82f, 0.8f, 0.05f});
     screen->m_countdownTimer = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    screen->m_standingsLabel = &template_boxes::WhiteLabel(*canvas, "StandingsLabel", {0.1f, 0.94f, 0.5f, 0.04f});
+    screen->m_standingsLabel->SetCustomKey("LEAGUE_STANDINGS");
+    screen->m_countdownLabel = &template_boxes::WhiteLabel(*canvas, "CountdownLabel", {0.1f, 0.78f, 0.8f, 0.04f});
+    screen->m_countdownLabel->SetCustomKey("LEAGUE_ENDS_IN");
+    screen->m_leagueIconImage = template_boxes::Panel(*canvas, "LeagueIcon", {0.82f, 0.88f, 0.08f, 0.06f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    // A row: its object (the row's look, icons and crate) with its line label over the left part.
+    const auto row = [canvas](const std::string& name, float bottom, QuarnText*& line) {
+        LeagueScrollerItem& item = BuildLeagueScrollerItem(*canvas, {0.1f, bottom, 0.8f, 0.08f}, ELeaderboardType::League, false);
+        item.GetGameObject().SetName(name);
+        for (QuarnText** part : {&item.m_rank, &item.m_playerName, &item.m_reward}) {
+            (*part)->GetGameObject().SetActive(false);
+            *part = nullptr;
+        }
+        line = &template_boxes::LiteralWhiteLabel(item.GetGameObject(), "Line", {0.02f, 0.1f, 0.74f, 0.8f});
+        return &item;
+    };
+    LeagueScrollerItem** rows[] = {&screen->m_leaderboardItem1, &screen->m_leaderboardItem2, &screen->m_leaderboardItem3,
+                                   &screen->m_leaderboardItem4, &screen->m_leaderboardItem5};
     for (size_t k = 0; k < screen->m_leaderboardItems.size(); ++k) {
-        screen->m_leaderboardItems[k] = &template_boxes::LiteralWhiteLabel(
-            *canvas, "LeaderboardItem" + std::to_string(k + 1), {0.1f, 0.72f - 0.09f * static_cast<float>(k), 0.8f, 0.08f});
+        *rows[k] = row("LeaderboardItem" + std::to_string(k + 1), 0.68f - 0.09f * static_cast<float>(k), screen->m_leaderboardItems[k]);
     }
-    screen->m_playerItem = &template_boxes::LiteralWhiteLabel(*canvas, "PlayerItem", {0.1f, 0.25f, 0.8f, 0.08f});
+    screen->m_playerRow = row("PlayerItem", 0.22f, screen->m_playerItem);
 }
 
 // The division results screen: its continue button and the division list above it.
@@ -862,14 +1170,30 @@ void BuildDivisionResultsScreenTemplate(kiln::GameObject& root) {
                                    : nullptr;
     if (canvas == nullptr) return;
     screen->m_leagueScrollRect = &template_boxes::Box(*canvas, "DivisionList", {0.1f, 0.3f, 0.8f, 0.6f});
+    // The outcome's titles above the list, each with its subtitle on its right.
+    const auto title = [canvas](const char* name, const char* key) {
+        QuarnText& label = template_boxes::WhiteLabel(*canvas, name, {0.1f, 0.92f, 0.4f, 0.05f});
+        label.SetCustomKey(key);
+        label.GetGameObject().SetActive(false);
+        return &label.GetGameObject();
+    };
+    screen->m_promotedTitle = title("PromotedTitle", "LEAGUE_END_PROMOTED");
+    screen->m_relegatedTitle = title("RelegatedTitle", "LEAGUE_END_RELEGATED");
+    screen->m_noChangeTitle = title("NoChangeTitle", "LEAGUE_END_STAY_IN_DIVISION");
+    const auto subtitle = [](kiln::GameObject& parent, const char* key) {
+        QuarnText& label = template_boxes::WhiteLabel(parent, "Subtitle", {1.0f, 0.0f, 1.0f, 1.0f});
+        label.SetCustomKey(key);
+        return &label;
+    };
+    screen->m_promotedSubtitle = subtitle(*screen->m_promotedTitle, "LEAGUE_END_PROMOTED_SUBTITLE");
+    screen->m_relegatedSubtitle = subtitle(*screen->m_relegatedTitle, "LEAGUE_END_RELEGATED_SUBTITLE");
 }
 
 }  // namespace
 
 void UseLeagueScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardScreen, BuildLeaderboardScreenTemplate);
-    Use<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen, "ContinueButton", &UIGameLeagueEndedScreen::m_continueButton,
-                                 EventScreenBackdrops::LeagueEnded);
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeagueEndedScreen, BuildLeagueEndedScreenTemplate);
     HeadlessClientScene::UseScreenTemplate(ScreenNames::LeagueDivisionResultsScreen, BuildDivisionResultsScreenTemplate);
     HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardPositionUpdatedScreen, BuildPositionUpdatedScreenTemplate);
 }

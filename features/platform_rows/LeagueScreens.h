@@ -22,6 +22,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/scroll/QZScrollRect.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,76 @@ struct LeagueListRow {
 
     bool operator==(const LeagueListRow&) const = default;
 };
+
+// The row of `board` at list row `row` as the league lists show it: on a league list the zone
+// dividers (each carrying the entry after its boundary) and the crate of the entry's place; on
+// the global list the rank divider after the top 25 with its "n Ranks" text. On the league ended
+// screen the entries are the claimed prize's final standings and no divider is placed. None when
+// the row shows nothing: no manager, no division list for a league row outside the league ended
+// screen, no entry at the mapped index.
+std::optional<LeagueListRow> LeagueScrollerRowAt(const LeaderboardManager* leagues, ELeaderboardType board, bool leagueEndedScreen,
+                                                 int32_t row);
+
+// One row of the leaderboard lists, spawned by the lists' QZScrollRect from a template (and
+// placed as the position updated screen's rows): the rank, name and score, the divider text,
+// the crate of the place (league rows), the coin icon on league rows and the flag icon on the
+// others, and the animator bools "Promotion", "Demotion", "Divider" and "Highlight".
+class LeagueScrollerItem : public QZScrollRectItem {
+public:
+    LeagueScrollerItem() = default;
+    LeagueScrollerItem(const LeagueScrollerItem& other) = default;
+
+    QuarnText* m_rank = nullptr;
+    QuarnText* m_playerName = nullptr;
+    QuarnText* m_reward = nullptr;  // the score, shortened above a million
+    QuarnText* m_dividerText = nullptr;
+    QuarnImage* m_crateIcon = nullptr;
+    kiln::GameObject* m_coinIcon = nullptr;
+    kiln::GameObject* m_flagIcon = nullptr;
+    QuarnAnimatedUI* m_quarnAnimator = nullptr;
+    kiln::Button* m_crateButton = nullptr;
+    kiln::Button* m_profileButton = nullptr;
+    bool m_isLeagueEndedScreen = false;
+    ELeaderboardType LeaderboardType = ELeaderboardType::League;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Fills the row for list row `index` of its board (see LeagueScrollerRowAt); false, with the
+    // row hidden, when it shows nothing.
+    bool SetIndex(int index) override;
+    bool SetIndex(int32_t index, const LeaderboardManager* leagues);
+    // Shows the entry at that index of its board without dividers (the position updated
+    // screen's rows); hidden without an entry.
+    bool SetLeaderBoardEntry(int32_t leaderboardIndex);
+    bool SetLeaderBoardEntry(int32_t leaderboardIndex, const LeaderboardManager* leagues);
+    // The row's buttons: the entry's player profile (nothing for an id that is no GUID, logged);
+    // the crate's info popup (league rows outside the league ended screen with a crate only).
+    void OnClickedProfile();
+    void OnClickedCrate();
+
+    // What the last fill showed (hidden after a failed one).
+    const LeagueListRow& Shown() const { return m_shown; }
+    const std::optional<LeaderboardEntry>& Entry() const { return m_leaderboardEntry; }
+    bool IsPromotionItem() const { return m_isPromotionItem; }
+    bool IsRelegationItem() const { return m_isRelegationItem; }
+    bool IsRankDividerItem() const { return m_isRankDividerItem; }
+    const std::optional<std::string>& CrateId() const { return m_crateId; }
+
+private:
+    bool Show(const std::optional<LeagueListRow>& row, const LeaderboardManager* leagues);
+    LeagueListRow m_shown;
+    std::optional<LeaderboardEntry> m_leaderboardEntry;
+    bool m_isPromotionItem = false, m_isRelegationItem = false, m_isRankDividerItem = false;
+    std::optional<std::string> m_crateId;
+    std::string m_dividerLabel;
+};
+
+// A league row's template under the parent at the anchors (left, bottom, width, height), of the
+// board's type; hidden until its list fills it.
+LeagueScrollerItem& BuildLeagueScrollerItem(kiln::GameObject& parent, kiln::Rect anchors, ELeaderboardType board, bool leagueEndedScreen);
+// A vertical list of such rows in the box at the anchors: the scroller that spawns them.
+QZScrollRect& BuildLeagueScrollerList(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors, ELeaderboardType board,
+                                      bool leagueEndedScreen);
 
 // The league tab's banner, countdown and panels for the league's state.
 struct LeagueTabView {
@@ -166,7 +237,9 @@ public:
           m_leagueTabButton(other.m_leagueTabButton),
           m_friendsTabButton(other.m_friendsTabButton),
           m_globalTabButton(other.m_globalTabButton),
-          m_divisionsButton(other.m_divisionsButton) {}
+          m_divisionsButton(other.m_divisionsButton),
+          m_myLeagueScrollRect(other.m_myLeagueScrollRect),
+          m_friendLeaderboardScrollRect(other.m_friendLeaderboardScrollRect) {}
 
     kiln::Button* m_refreshButton = nullptr;
     // The three tabs and the division overview's button.
@@ -174,6 +247,11 @@ public:
     kiln::Button* m_friendsTabButton = nullptr;
     kiln::Button* m_globalTabButton = nullptr;
     kiln::Button* m_divisionsButton = nullptr;
+    // The league list: one LeagueScrollerItem per row of LeagueRows(), spawned when the rows are.
+    QZScrollRect* m_myLeagueScrollRect = nullptr;
+    // The friends list: one row (of type Friends) per row of FriendRows(), scrolling only when the
+    // friends list is permitted.
+    QZScrollRect* m_friendLeaderboardScrollRect = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -225,6 +303,10 @@ public:
 private:
     void MakeDriver();
     void ShowPanel(ELeaderboardType tab, bool division);
+    void ShowLeagueTab(bool spawnEntries);
+    // The league list's object shows with the league panel while its state shows the list; the
+    // friends list's with the friends panel.
+    void ShowLeagueListObject();
     void ReshowCurrentTab();
     std::shared_ptr<LeaderboardScreenDriver> m_driver;
     std::vector<LeagueListRow> m_rows;
@@ -244,15 +326,25 @@ class UIGameLeagueEndedScreen : public QuarnScreenBase {
 public:
     UIGameLeagueEndedScreen() = default;
     UIGameLeagueEndedScreen(const UIGameLeagueEndedScreen& other)
-        : QuarnScreenBase(other), m_continueButton(other.m_continueButton) {}
+        : QuarnScreenBase(other),
+          m_continueButton(other.m_continueButton),
+          m_leagueEndedScrollRect(other.m_leagueEndedScrollRect),
+          m_playerDivisionIcon(other.m_playerDivisionIcon),
+          m_playerDivisionName(other.m_playerDivisionName) {}
 
     kiln::Button* m_continueButton = nullptr;
+    // The final standings: one LeagueScrollerItem (of the league ended screen) per standing.
+    QZScrollRect* m_leagueEndedScrollRect = nullptr;
+    QuarnImage* m_playerDivisionIcon = nullptr;
+    QuarnText* m_playerDivisionName = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void RefreshContent(const EventParameter& payload) override;
     void ClickContinue();
 
+    // The claimed prize the screen was filled from (none before a fill or without a prize).
+    const std::shared_ptr<WeeklyLeaguePrizeDetails>& PrizeDetails() const { return m_prizeDetails; }
     const std::vector<LeagueListRow>& Rows() const { return m_rows; }
     int32_t SnapRow() const { return m_snapRow; }
     // The division the league was played in.
@@ -260,6 +352,7 @@ public:
     const std::string& DivisionName() const { return m_divisionName; }
 
 private:
+    std::shared_ptr<WeeklyLeaguePrizeDetails> m_prizeDetails;
     std::vector<LeagueListRow> m_rows;
     int32_t m_snapRow = -1;
     int32_t m_playedDivision = 0;
@@ -272,11 +365,25 @@ class UIGameLeagueDivisionResultsScreen : public QuarnScreenBase {
 public:
     UIGameLeagueDivisionResultsScreen() = default;
     UIGameLeagueDivisionResultsScreen(const UIGameLeagueDivisionResultsScreen& other)
-        : QuarnScreenBase(other), m_continueButton(other.m_continueButton), m_leagueScrollRect(other.m_leagueScrollRect) {}
+        : QuarnScreenBase(other),
+          m_continueButton(other.m_continueButton),
+          m_leagueScrollRect(other.m_leagueScrollRect),
+          m_promotedTitle(other.m_promotedTitle),
+          m_relegatedTitle(other.m_relegatedTitle),
+          m_noChangeTitle(other.m_noChangeTitle),
+          m_promotedSubtitle(other.m_promotedSubtitle),
+          m_relegatedSubtitle(other.m_relegatedSubtitle) {}
 
     kiln::Button* m_continueButton = nullptr;
     // The division list's content: one row per division is spawned under it, highest first.
     kiln::GameObject* m_leagueScrollRect = nullptr;
+    // The outcome's titles (the one of the division change shows) and the subtitles, whose
+    // parameter is the current division's name.
+    kiln::GameObject* m_promotedTitle = nullptr;
+    kiln::GameObject* m_relegatedTitle = nullptr;
+    kiln::GameObject* m_noChangeTitle = nullptr;
+    QuarnText* m_promotedSubtitle = nullptr;
+    QuarnText* m_relegatedSubtitle = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
@@ -296,6 +403,8 @@ public:
     const std::shared_ptr<UIOpenCratePopup::Data>& OpenedCrate() const { return m_openedCrate; }
 
 private:
+    // The title of the division change shows, the others hide; the subtitles name the division.
+    void ShowTitles();
     std::shared_ptr<UIOpenCratePopup::Data> m_openedCrate;
     std::vector<DivisionLadderRow> m_rows;
     std::vector<UILeagueResultsDivisionScrollerItem*> m_rowItems;
@@ -329,8 +438,20 @@ public:
     kiln::Button* m_continueButton = nullptr;
     CountdownTimer* m_countdownTimer = nullptr;
     QuarnText* m_leagueTitle = nullptr;
+    // The player's line and the five neighbouring rows' lines (rank, name and score), each on its
+    // row's object: the rows below carry the rest of each row (its look, icons and crate).
     QuarnText* m_playerItem = nullptr;
     std::array<QuarnText*, 5> m_leaderboardItems{};
+    LeagueScrollerItem* m_playerRow = nullptr;
+    LeagueScrollerItem* m_leaderboardItem1 = nullptr;
+    LeagueScrollerItem* m_leaderboardItem2 = nullptr;
+    LeagueScrollerItem* m_leaderboardItem3 = nullptr;
+    LeagueScrollerItem* m_leaderboardItem4 = nullptr;
+    LeagueScrollerItem* m_leaderboardItem5 = nullptr;
+    QuarnImage* m_leagueIconImage = nullptr;
+    // "LEAGUE_STANDINGS" and the countdown's "LEAGUE_ENDS_IN" above it.
+    QuarnText* m_standingsLabel = nullptr;
+    QuarnText* m_countdownLabel = nullptr;
     // The race weekend crate the race awarded (-1: none). The race flow passes none today.
     int32_t m_awardedRaceWeekendCrateType = -1;
 
@@ -341,6 +462,9 @@ public:
     void ClickContinue();
 
     const PositionUpdatedShown& Shown() const { return m_shown; }
+    std::array<LeagueScrollerItem*, 5> Rows() const {
+        return {m_leaderboardItem1, m_leaderboardItem2, m_leaderboardItem3, m_leaderboardItem4, m_leaderboardItem5};
+    }
 
 private:
     PositionUpdatedShown m_shown;

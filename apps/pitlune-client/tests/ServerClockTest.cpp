@@ -978,6 +978,23 @@ void PrintTo(const LeagueRowSeen& r, std::ostream* os) {
         << (r.crate ? " crate" : "") << "}";
 }
 
+// The rows a league list's scroller shows, read from its row objects: each shown row's index,
+// what it carries, its rank text, its look's bools and its crate icon.
+std::vector<LeagueRowSeen> LeagueItemsSeen(const QZScrollRect* list) {
+    std::vector<LeagueRowSeen> rows;
+    if (list == nullptr) return rows;
+    for (QZScrollRectItem* base : list->Items()) {
+        const auto* item = dynamic_cast<const LeagueScrollerItem*>(base);
+        if (item == nullptr || !item->GetGameObject().IsActiveSelf()) continue;
+        const auto look = [item](const char* name) { return item->m_quarnAnimator != nullptr && item->m_quarnAnimator->GetBool(std::string_view(name)); };
+        const std::string rank = item->m_rank != nullptr ? item->m_rank->GetText() : "";
+        rows.push_back({item->Index(), item->Shown().kind, item->Shown().entryIndex, rank.empty() ? -1 : std::stoi(rank), look("Highlight"),
+                        look("Promotion"), look("Demotion"),
+                        item->m_crateIcon != nullptr && item->m_crateIcon->GetGameObject().IsActiveSelf()});
+    }
+    return rows;
+}
+
 struct LadderRowSeen {
     int division = 0;
     std::string perks;
@@ -1005,6 +1022,13 @@ struct PrizeWalk {
     std::vector<int64_t> crateCoins;  // the rewards the crate popup was opened with (none: no crate)
     std::string after;                // the screen the results screen's close led to
     std::string pictureFaults;        // the two screens' pictures (empty: backdrop and button drawn)
+    // The league ended screen's standings as its list's row objects show them, and its division.
+    std::vector<LeagueRowSeen> endedItems;
+    std::string endedDivisionLabel, endedDivisionName;
+    // The results screen's titles shown ("promoted", "relegated", "no change") and its
+    // subtitles' parameter.
+    std::vector<std::string> titlesShown;
+    std::string subtitleParameter;
 };
 
 std::vector<LadderRowSeen> Ladder(const UIGameLeagueDivisionResultsScreen& screen) {
@@ -1046,6 +1070,9 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
             for (const LeagueListRow& row : ended->Rows()) {
                 if (row.isPlayer) walk.playerRank = row.rank;
             }
+            walk.endedItems = LeagueItemsSeen(ended->m_leagueEndedScrollRect);
+            if (ended->m_playerDivisionName != nullptr) walk.endedDivisionLabel = ended->m_playerDivisionName->GetText();
+            walk.endedDivisionName = ended->DivisionName();
         }
         // The player reads each screen for a few seconds before the tap.
         rig.Settle(host, 3.0);
@@ -1064,6 +1091,14 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
         walk.ladder = Ladder(*results);
         walk.ladderSnap = results->SnapRow();
         walk.title = results->Title();
+        for (const auto& [title, name] : {std::pair{results->m_promotedTitle, "promoted"}, std::pair{results->m_relegatedTitle, "relegated"},
+                                          std::pair{results->m_noChangeTitle, "no change"}}) {
+            if (title != nullptr && title->IsActiveSelf()) walk.titlesShown.push_back(name);
+        }
+        if (results->m_promotedSubtitle != nullptr && results->m_promotedSubtitle->GetLocalisationParams()) {
+            const QuarnText::Params params = *results->m_promotedSubtitle->GetLocalisationParams();
+            if (!params.empty()) walk.subtitleParameter = params[0];
+        }
         walk.ratingAfter = ratingTrigger();
         rig.Settle(host, 3.0);
         walk.pictureFaults += ServerClockScreenPictureFaults(host, "league-results", EventScreenBackdrops::LeagueDivisionResults);
@@ -1104,6 +1139,18 @@ void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& wal
     EXPECT_EQ(walks[0].ladderSnap, 8);
     EXPECT_EQ(walks[0].ladder, ExpectedLadder(4, 5, true));
     EXPECT_EQ(walks[0].title, DivisionResultTitle::Promoted);
+    EXPECT_EQ(walks[0].titlesShown, std::vector<std::string>{"promoted"});
+    // The subtitles name the division the profile holds now: the one the second league was
+    // played in, not the first's.
+    EXPECT_FALSE(walks[0].subtitleParameter.empty());
+    EXPECT_EQ(walks[0].subtitleParameter, walks[1].endedDivisionLabel);
+    EXPECT_NE(walks[0].endedDivisionLabel, walks[1].endedDivisionLabel);
+    // The standings' row objects: twenty places without dividers, the player's (second) lit, the
+    // first three with the crate; the division the league was played in named above them.
+    std::vector<LeagueRowSeen> standings;
+    for (int r = 0; r < 20; ++r) standings.push_back({r, LeagueRowKind::Entry, r, r + 1, r == 1, false, false, r < 3});
+    EXPECT_EQ(walks[0].endedItems, standings);
+    EXPECT_EQ(walks[0].endedDivisionLabel, walks[0].endedDivisionName);
     // The promotion armed the rate-the-game prompt (nothing else arms it on this walk).
     EXPECT_EQ(walks[0].ratingAfter, static_cast<int32_t>(support::AppRating::TriggerType::WeeklyLeaguesPromotion));
     EXPECT_EQ(walks[0].crateCoins, std::vector<int64_t>{testing::kFixtureLeagueCrateCoins});
@@ -1115,6 +1162,9 @@ void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& wal
     EXPECT_EQ(walks[1].ladderSnap, 8);
     EXPECT_EQ(walks[1].ladder, ExpectedLadder(5, -1, false));
     EXPECT_EQ(walks[1].title, DivisionResultTitle::NoChange);
+    EXPECT_EQ(walks[1].titlesShown, std::vector<std::string>{"no change"});
+    EXPECT_EQ(walks[1].endedItems.size(), static_cast<size_t>(walks[1].endedRows));
+    EXPECT_EQ(walks[1].endedDivisionLabel, walks[1].endedDivisionName);
     EXPECT_TRUE(walks[1].crateCoins.empty());
     EXPECT_EQ(walks[1].after, "HomeScreen");
 }
@@ -1138,6 +1188,19 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     rig.backend.League().SetUp(league);
 
     std::vector<LeagueRowSeen> rows;
+    std::vector<LeagueRowSeen> itemRows;  // the same rows as the list's row objects show them
+    // Whether the list's object shows while the league runs and while it is awarded.
+    bool listObjectRunning = false, listObjectAwarding = true;
+    const auto listObjectShown = [](const UIGameLeaderboardScreen& screen) {
+        const kiln::Transform* viewport =
+            screen.m_myLeagueScrollRect != nullptr ? screen.m_myLeagueScrollRect->GetGameObject().GetTransform().GetParent() : nullptr;
+        return viewport != nullptr && viewport->GetGameObject().IsActiveSelf();
+    };
+    // The position updated screen while the league runs: its trigger, its five rows and the
+    // player's row (entry, look and crate of each shown row).
+    std::string positionTrigger;
+    std::vector<LeagueRowSeen> positionRows;
+    std::string screenAfterPosition;
     std::vector<int> snaps;
     std::string leaderboardPicture = "not taken";
     LeagueTabView running, awarding;
@@ -1173,12 +1236,37 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
                 }
                 snaps = screen->Snaps();
                 running = screen->LeagueTab();
+                itemRows = LeagueItemsSeen(screen->m_myLeagueScrollRect);
+                listObjectRunning = listObjectShown(*screen);
             }
             leaderboardPicture = ServerClockScreenPictureFaults(host, "leaderboard", EventScreenBackdrops::Leaderboard);
+            // The position updated screen as a race would show it, then back to the leaderboard.
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardPositionUpdatedScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "LeaderboardPositionUpdatedScreen"; }, 5.0);
+            if (const auto* position = ShownScreen<UIGameLeaderboardPositionUpdatedScreen>(ScreenNames::LeaderboardPositionUpdatedScreen)) {
+                positionTrigger = position->Shown().trigger;
+                const std::array<LeagueScrollerItem*, 5> five = position->Rows();
+                std::vector<const LeagueScrollerItem*> items(five.begin(), five.end());
+                items.push_back(position->m_playerRow);
+                for (size_t k = 0; k < items.size(); ++k) {
+                    const LeagueScrollerItem* item = items[k];
+                    if (item == nullptr || !item->GetGameObject().IsActiveSelf()) continue;
+                    const auto look = [item](const char* name) { return item->m_quarnAnimator->GetBool(std::string_view(name)); };
+                    positionRows.push_back({static_cast<int>(k), item->Shown().kind, item->Shown().entryIndex, item->Shown().rank,
+                                            look("Highlight"), look("Promotion"), look("Demotion"),
+                                            item->m_crateIcon->GetGameObject().IsActiveSelf()});
+                }
+            }
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "LeaderboardScreen"; }, 5.0);
+            screenAfterPosition = ScreenNow();
             // The league's end: the award is in progress until the prizes arrive.
             rig.MoveTo(host, league.end + 1);
             rig.Settle(host, 1.0);
-            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) awarding = screen->LeagueTab();
+            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) {
+                awarding = screen->LeagueTab();
+                listObjectAwarding = listObjectShown(*screen);
+            }
             rig.MoveTo(host, league.end + league.awardDelaySeconds + 1);
             rig.RunUntil(host, [&] {
                 CloseOtherPopups(closedPopups);
@@ -1210,6 +1298,19 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
         }
     }
     EXPECT_EQ(rows, expected) << Stack() << ::testing::PrintToString(closedPopups) << text;
+    EXPECT_EQ(itemRows, expected) << "the list's row objects";
+    EXPECT_TRUE(listObjectRunning);
+    EXPECT_FALSE(listObjectAwarding) << "the award in progress hides the list";
+    // The player second: "2nd", the first entry above and the next four below, then the player's
+    // own row lit; the first three places show the crate.
+    EXPECT_EQ(positionTrigger, "2nd");
+    std::vector<LeagueRowSeen> positionExpected;
+    int k = 0;
+    for (int entry : {0, 2, 3, 4, 5, 1}) {
+        positionExpected.push_back({k++, LeagueRowKind::Entry, entry, entry + 1, entry == 1, false, false, entry < 3});
+    }
+    EXPECT_EQ(positionRows, positionExpected);
+    EXPECT_EQ(screenAfterPosition, "LeaderboardScreen");
     ASSERT_FALSE(snaps.empty());
     // The list centres on the player's own row (second place: row 1, above the divider).
     EXPECT_EQ(snaps.back(), 1) << "the player's league row";
@@ -2273,6 +2374,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     bool shown = false;
     std::vector<LeaderboardStepSeen> steps;
     std::vector<FriendsPromptSeen> prompts;
+    std::string friendItemsFaults;  // friends list rows whose row object disagrees with the record
     std::vector<std::vector<std::string>> connects;
     std::vector<DivisionLadderRow> divisions;
     int divisionSnap = -1;
@@ -2316,6 +2418,15 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                 seen.playerRow = !screen->FriendRows().empty() && screen->FriendRows()[0].isPlayer && screen->FriendRows()[0].highlight &&
                                  screen->FriendRows()[0].rank == 1;
                 seen.snap = screen->FriendSnap();
+                // The friends list's row objects carry the same rows as the records, with the flag.
+                const std::vector<LeagueRowSeen> items = LeagueItemsSeen(screen->m_friendLeaderboardScrollRect);
+                friendItemsFaults += items.size() == screen->FriendRows().size() ? "" : "count; ";
+                for (size_t r = 0; r < items.size() && r < screen->FriendRows().size(); ++r) {
+                    const LeagueListRow& row = screen->FriendRows()[r];
+                    if (items[r].entry != row.entryIndex || items[r].rank != row.rank || items[r].highlight != row.highlight || items[r].crate) {
+                        friendItemsFaults += "row " + std::to_string(r) + "; ";
+                    }
+                }
                 prompts.push_back(seen);
             }
             // The prompt's button by the account's state: an unlinked account opens the social
@@ -2399,6 +2510,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                          {"league", L, true, false, false, false, true, false, false},
                      }));
     // Without the friends permission only the player's own row shows (position 1, snapped to row 0).
+    EXPECT_EQ(friendItemsFaults, "");
     EXPECT_EQ(prompts, (std::vector<FriendsPromptSeen>{{false, false, true, true, false, 1, true, 0},
                                                        {true, false, true, false, false, 1, true, 0}}));
     EXPECT_EQ(connects, (std::vector<std::vector<std::string>>{{"SocialLoginPopup Idle"}, {"log in"}, {"ask for friends"}, {}}));
