@@ -39,13 +39,14 @@ void AddOfferPayload(AnalyticsPayload& payload, const StoreItemFacts& offer, con
         .Add("OfferPosition", placement.position);
 }
 
-void AddTriggerKeys(AnalyticsPayload& payload, const MiniStoreTrigger& trigger) {
+// The mini store's opening event also names the price that opened it, after the item's id.
+void AddTriggerKeys(AnalyticsPayload& payload, const MiniStoreTrigger& trigger, bool withCurrencyAmount = false) {
     payload.Add("MiniStoreTriggerItemType", trigger.itemType)
         .Add("MiniStoreTriggerItem1Name", trigger.itemName)
         .Add("MiniStoreTriggerItem1Amount", trigger.itemAmount)
-        .Add("MiniStoreTriggerItemID", trigger.itemId)
-        .Add("MiniStoreTriggerOfferName", trigger.offerName)
-        .Add("MiniStoreTriggerOfferType", trigger.offerType);
+        .Add("MiniStoreTriggerItemID", trigger.itemId);
+    if (withCurrencyAmount) payload.Add("MiniStoreTriggerCurrencyAmount", trigger.currencyAmount);
+    payload.Add("MiniStoreTriggerOfferName", trigger.offerName).Add("MiniStoreTriggerOfferType", trigger.offerType);
 }
 
 void AddTrigger(AnalyticsPayload& payload, const std::optional<MiniStoreTrigger>& trigger) {
@@ -115,17 +116,9 @@ void GameAnalyticsCollector::MiniStoreCoinsPurchaseComplete(int64_t price, int64
 void GameAnalyticsCollector::MiniStorePopupOpened(const MiniStorePopupFacts& details) {
     SendGuarded("MiniStore.PopUp", [&](AnalyticsPayload& payload) {
         AddStandardPayload(payload);
-        const MiniStoreTrigger& trigger = details.trigger;
-        payload.Add("CurrencyMissingType", CurrencyAnalyticsName(details.missingCurrency))
-            .Add("CurrencyMissingAmount", details.missingAmount)
-            .Add("MiniStoreTriggerItemType", trigger.itemType)
-            .Add("MiniStoreTriggerItem1Name", trigger.itemName)
-            .Add("MiniStoreTriggerItem1Amount", trigger.itemAmount)
-            .Add("MiniStoreTriggerItemID", trigger.itemId)
-            .Add("MiniStoreTriggerCurrencyAmount", trigger.currencyAmount)
-            .Add("MiniStoreTriggerOfferName", trigger.offerName)
-            .Add("MiniStoreTriggerOfferType", trigger.offerType)
-            .Add("PurchaseCurrency", details.purchaseCurrency)
+        payload.Add("CurrencyMissingType", CurrencyAnalyticsName(details.missingCurrency)).Add("CurrencyMissingAmount", details.missingAmount);
+        AddTriggerKeys(payload, details.trigger, true);
+        payload.Add("PurchaseCurrency", details.purchaseCurrency)
             .Add("MiniStoreOfferIAPId", details.offerIAPId);
         for (std::size_t i = 0; i < details.purchaseCurrencyAmounts.size(); ++i)
             payload.Add("PurchaseCurrencyAmount" + std::to_string(i + 1), details.purchaseCurrencyAmounts[i]);

@@ -393,14 +393,9 @@ void BuildProfilePopupPlayerBlocks(kiln::GameObject& canvas, UIPlayerProfilePopu
 // to bottom, and the row template (kept inactive beside the list) with its two labels.
 QZScrollRect& BuildProfileStatsList(kiln::GameObject& canvas, kiln::GameObject& block) {
     kiln::Engine& engine = canvas.GetEngine();
-    kiln::GameObject& content = engine.CreateGameObject("Content", &block);
-    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
-    contentRect.SetLayout({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
-    auto& layout = content.AddComponent<kiln::VerticalLayoutGroup>();
-    content.AddComponent<kiln::ContentSizeFitter>().SetVerticalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
-    layout.SetChildControl(false, false);
-    layout.SetChildForceExpand(false, false);
-    layout.SetSpacing(4);
+    const TemplateScrollContent content = AddTemplateScrollContent(block, ScrollRectAlignment::Vertical, 4);
+    kiln::RectTransform& contentRect = content.rect;
+    auto& layout = content.layout;
     kiln::GameObject& row = engine.CreateGameObject("StatRow", &canvas);
     kiln::EnsureRectTransform(row).SetSizeDelta({540.0f, 56.0f});
     auto& item = row.AddComponent<UIPlayerProfileStatScrollItem>();

@@ -1125,14 +1125,9 @@ void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
     kiln::EnsureRectTransform(viewport).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {-kSeasonScoreCategoryPage.x / 2.0f, 0.0f},
                                                   kSeasonScoreCategoryPage, {0.0f, 0.5f});
     viewport.AddComponent<kiln::RectMask2D>();
-    kiln::GameObject& content = engine.CreateGameObject("Content", &viewport);
-    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
-    contentRect.SetLayout({0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
-    auto& layout = content.AddComponent<kiln::HorizontalLayoutGroup>();
-    content.AddComponent<kiln::ContentSizeFitter>().SetHorizontalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
-    layout.SetChildControl(false, false);
-    layout.SetChildForceExpand(false, false);
-    layout.SetSpacing(0);
+    const TemplateScrollContent content = AddTemplateScrollContent(viewport, ScrollRectAlignment::Horizontal, 0);
+    kiln::RectTransform& contentRect = content.rect;
+    auto& layout = content.layout;
     kiln::GameObject& itemObject = engine.CreateGameObject("SeasonScoreCategoryItem", &viewport);
     kiln::EnsureRectTransform(itemObject).SetSizeDelta(kSeasonScoreCategoryPage);
     auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();
@@ -1204,17 +1199,11 @@ void BuildSeasonScoreMilestoneScreen(kiln::GameObject& root) {
 
 // The coins page: a vertical scroller of "coins" and "points" rows, one per table entry.
 UISeasonScoreHelpCoinsPage& BuildSeasonScoreHelpCoinsPage(kiln::GameObject& body) {
-    kiln::Engine& engine = body.GetEngine();
     auto& page = body.AddComponent<UISeasonScoreHelpCoinsPage>();
     kiln::GameObject& viewport = template_boxes::Box(body, "CoinsScroller", {0.05f, 0.3f, 0.9f, 0.5f});
-    kiln::GameObject& content = engine.CreateGameObject("Content", &viewport);
-    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
-    contentRect.SetLayout({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
-    auto& layout = content.AddComponent<kiln::VerticalLayoutGroup>();
-    content.AddComponent<kiln::ContentSizeFitter>().SetVerticalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
-    layout.SetChildControl(false, false);
-    layout.SetChildForceExpand(false, false);
-    layout.SetSpacing(4);
+    const TemplateScrollContent content = AddTemplateScrollContent(viewport, ScrollRectAlignment::Vertical, 4);
+    kiln::RectTransform& contentRect = content.rect;
+    auto& layout = content.layout;
     kiln::GameObject& itemObject = template_boxes::Box(viewport, "CoinsItemTemplate", {0.0f, 0.0f, 1.0f, 0.18f});
     auto& item = itemObject.AddComponent<UISeasonScoreHelpCoinsItem>();
     item.m_coinsLabel = &template_boxes::LiteralWhiteLabel(itemObject, "Coins", {0.0f, 0.0f, 0.5f, 1.0f});

@@ -1647,14 +1647,9 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
 
     // A horizontal scroller: the viewport, its content laid out left to right, and the item.
     kiln::GameObject& viewport = template_boxes::Panel(canvas, "Scroller", {0.0f, 0.15f, 1.0f, 0.7f}, SeriesSelectColours::Backdrop);
-    kiln::GameObject& content = engine.CreateGameObject("Content", &viewport);
-    kiln::RectTransform& contentRect = kiln::EnsureRectTransform(content);
-    contentRect.SetLayout({0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
-    auto& layout = content.AddComponent<kiln::HorizontalLayoutGroup>();
-    content.AddComponent<kiln::ContentSizeFitter>().SetHorizontalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
-    layout.SetChildControl(false, false);
-    layout.SetChildForceExpand(false, false);
-    layout.SetSpacing(40);
+    const TemplateScrollContent content = AddTemplateScrollContent(viewport, ScrollRectAlignment::Horizontal, 40);
+    kiln::RectTransform& contentRect = content.rect;
+    auto& layout = content.layout;
     kiln::GameObject& panelTemplates = engine.CreateGameObject("PanelTemplates", &root);
     panelTemplates.SetActive(false);
     kiln::GameObject& itemTemplate = BuildSeriesSelectItem(canvas, panelTemplates, screen);

@@ -382,6 +382,26 @@ void QZScrollRectPageIndicatorGroup::SetIndexSelected(int index) {
     }
 }
 
+TemplateScrollContent AddTemplateScrollContent(kiln::GameObject& viewport, ScrollRectAlignment alignment, float spacing) {
+    kiln::GameObject& content = viewport.GetEngine().CreateGameObject("Content", &viewport);
+    kiln::RectTransform& rect = kiln::EnsureRectTransform(content);
+    const bool horizontal = alignment == ScrollRectAlignment::Horizontal;
+    kiln::HorizontalOrVerticalLayoutGroup* layout = nullptr;
+    if (horizontal) {
+        rect.SetLayout({0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
+        layout = &content.AddComponent<kiln::HorizontalLayoutGroup>();
+        content.AddComponent<kiln::ContentSizeFitter>().SetHorizontalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
+    } else {
+        rect.SetLayout({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+        layout = &content.AddComponent<kiln::VerticalLayoutGroup>();
+        content.AddComponent<kiln::ContentSizeFitter>().SetVerticalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
+    }
+    layout->SetChildControl(false, false);
+    layout->SetChildForceExpand(false, false);
+    layout->SetSpacing(spacing);
+    return {rect, *layout};
+}
+
 QZScrollRect& AddTemplateScroller(kiln::GameObject& viewport, kiln::RectTransform& content,
                                   kiln::HorizontalOrVerticalLayoutGroup& layout, kiln::GameObject& itemTemplate,
                                   ScrollRectAlignment alignment, const char* name, QZScrollRect::SnapType snap) {

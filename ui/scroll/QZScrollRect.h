@@ -169,6 +169,15 @@ private:
     std::vector<kiln::Ref<QZScrollRectPageIndicator>> m_spawnedIndicators;
 };
 
+// The content of a code-built template's scroller: a child "Content" of `viewport`, anchored at
+// the list's start and sized to its items along `alignment`, laid out by a layout group that
+// sizes no child and puts `spacing` between them.
+struct TemplateScrollContent {
+    kiln::RectTransform& rect;
+    kiln::HorizontalOrVerticalLayoutGroup& layout;
+};
+TemplateScrollContent AddTemplateScrollContent(kiln::GameObject& viewport, ScrollRectAlignment alignment, float spacing);
+
 // The scroller of a code-built template: the engine's scroll view on `viewport`, moving
 // `content` along `alignment` only, and on a new child `name` of the viewport the QZScrollRect
 // that spawns copies of `itemTemplate` into `layout`. The child wakes with every field set.

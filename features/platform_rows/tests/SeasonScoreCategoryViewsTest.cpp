@@ -241,13 +241,9 @@ struct CategoryPopupRig {
         }
         kiln::GameObject& viewport = engine.CreateGameObject("Viewport", root);
         kiln::EnsureRectTransform(viewport).SetLayout({0, 0}, {0, 0}, {0, 0}, {kPage, 300.0f}, {0, 0});
-        kiln::GameObject& contentObject = engine.CreateGameObject("Content", &viewport);
-        content = &kiln::EnsureRectTransform(contentObject);
-        content->SetLayout({0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
-        auto& layout = contentObject.AddComponent<kiln::HorizontalLayoutGroup>();
-        contentObject.AddComponent<kiln::ContentSizeFitter>().SetHorizontalFit(kiln::ContentSizeFitter::FitMode::PreferredSize);
-        layout.SetChildControl(false, false);
-        layout.SetChildForceExpand(false, false);
+        const TemplateScrollContent scrollContent = AddTemplateScrollContent(viewport, ScrollRectAlignment::Horizontal, 0);
+        content = &scrollContent.rect;
+        auto& layout = scrollContent.layout;
         kiln::GameObject& itemObject = engine.CreateGameObject("ItemTemplate", root);
         kiln::EnsureRectTransform(itemObject).SetSizeDelta({kPage, 300.0f});
         auto& item = itemObject.AddComponent<SeasonScoreCategoryItem>();

@@ -113,20 +113,35 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     EXPECT_EQ(widget.Refreshes(), before) << "stopped on disable";
 }
 
+// The rankings window on a two-lap sample race of ten AI teams besides the player's and the
+// rival's, on a real-time clock the test moves.
+struct RankingsOnARace {
+    RankingsOnARace() : stand(Options()) {
+        services.realTime = [this] { return now; };
+        services.race = [this] { return stand.Client.get(); };
+        rankings.OnEnable();
+    }
+    static QZSimulation::testing::SampleRaceOptions Options() {
+        QZSimulation::testing::SampleRaceOptions options;
+        options.laps = 2;
+        options.aiTeams = 10;
+        return options;
+    }
+    ClientRaceStand stand;
+    double now = 0.0;
+    HudServices services;
+    UILiveRankings rankings;
+};
+
 // The rankings window writes a row's texts only when what they are made from changed: through a
 // race (the selected car's pit stop, a driver renamed, a rank no car holds, a car initialised
 // again) its rows read as those of a window made afresh at each refresh.
 TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
-    QZSimulation::testing::SampleRaceOptions options;
-    options.laps = 2;
-    options.aiTeams = 10;
-    ClientRaceStand stand(options);
-    double now = 0.0;
-    HudServices services;
-    services.realTime = [&] { return now; };
-    services.race = [&] { return stand.Client.get(); };
-    UILiveRankings rankings;
-    rankings.OnEnable();
+    RankingsOnARace on;
+    ClientRaceStand& stand = on.stand;
+    double& now = on.now;
+    HudServices& services = on.services;
+    UILiveRankings& rankings = on.rankings;
     int64_t compared = 0;
     auto expectAsFresh = [&](const std::string& where) {
         UILiveRankings fresh;
@@ -188,16 +203,11 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
 // car is back on the grid keeps what it showed, whatever that car's tyres.
 TEST(RaceHudTest, TheRankingsShowNoTimeForCarsOnTheGridAndKeepTheRowsTextsUntilTheyBegin) {
     using QZSimulation::ClientCar;
-    QZSimulation::testing::SampleRaceOptions options;
-    options.laps = 2;
-    options.aiTeams = 10;
-    ClientRaceStand stand(options);
-    double now = 0.0;
-    HudServices services;
-    services.realTime = [&] { return now; };
-    services.race = [&] { return stand.Client.get(); };
-    UILiveRankings rankings;
-    rankings.OnEnable();
+    RankingsOnARace on;
+    ClientRaceStand& stand = on.stand;
+    double& now = on.now;
+    HudServices& services = on.services;
+    UILiveRankings& rankings = on.rankings;
     auto refresh = [&] {
         now += 1.0;
         rankings.Tick(ReadHudFrame(services));
