@@ -231,4 +231,11 @@ void QuarnGradient::SplitTrianglesAtGradientStops(const std::vector<kiln::UIVert
     }
 }
 
+void QuarnColorGradientSettings::Apply(QuarnGradient& gradient) const {
+    gradient.SetGradientType(GradientType);
+    gradient.SetModifyVertices(ModifyVertices);
+    gradient.SetEffectGradient(Gradient);
+    gradient.SetBlendMode(BlendMode);
+}
+
 }  // namespace pitlune

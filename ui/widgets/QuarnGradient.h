@@ -72,4 +72,17 @@ private:
     std::vector<kiln::UIVertex> m_stream;
 };
 
+// A gradient look as designers store it in a theme (the feature races' panel colours): the
+// four values a gradient widget takes, put onto one by Apply. The defaults are the widget's own.
+struct QuarnColorGradientSettings {
+    QuarnGradient::Type GradientType = QuarnGradient::Type::Horizontal;
+    bool ModifyVertices = true;
+    kiln::Gradient Gradient = kiln::Gradient({{kiln::Color::Black(), 0.0f}, {kiln::Color::White(), 1.0f}},
+                                             {{1.0f, 0.0f}, {1.0f, 1.0f}});
+    QuarnGradient::Blend BlendMode = QuarnGradient::Blend::Multiply;
+
+    // Copies type, cutting, gradient and blend onto the widget (its mesh is rebuilt).
+    void Apply(QuarnGradient& gradient) const;
+};
+
 }  // namespace pitlune
