@@ -262,17 +262,34 @@ TEST_F(FeatureRacePopupsTest, EachNoticeShowsItsSettingsAndItsYesAction) {
     EXPECT_EQ(restarts + callbacks, 0);
 }
 
-TEST_F(FeatureRacePopupsTest, WithoutTheDesignersPaletteTheBuiltInNoticesShow) {
+TEST_F(FeatureRacePopupsTest, WithoutTheDesignersPaletteTheBuiltInNoticesShowTheirTexts) {
     FeatureRacePalette::SetCurrent(nullptr);
     FeatureRacePalette::Services texts;
     texts.localise = [](std::string_view key) { return "<" + std::string(key) + ">"; };
     FeatureRacePalette::SetServices(texts);
-    EXPECT_TRUE(FeatureRacePopupFactory::ShowFeatureRaceExpiredAfterRaceErrorPopup());
+    struct Case {
+        bool (*show)();
+        std::string stem;
+    };
+    const std::vector<Case> cases{
+        {&FeatureRacePopupFactory::ShowFeatureRaceGetRewardErrorPopup, "FEATURE_RACE_GET_REWARD_ERROR"},
+        {&FeatureRacePopupFactory::ShowFeatureRaceExpiredAfterRaceErrorPopup, "FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR"},
+        {[] { return FeatureRacePopupFactory::ShowFeatureRaceExpiredNotificationPopup("Monsoon Sprint", [] {}); },
+         "FEATURE_RACE_EXPIRED_NOTIFICATION"},
+        {&FeatureRacePopupFactory::ShowFeatureRaceDataNeedsUpdateGenericError, "FEATURE_RACE_OUT_OF_SYNC"},
+    };
+    for (const Case& c : cases) {
+        popups.shown.clear();
+        EXPECT_TRUE(c.show()) << c.stem;
+        ASSERT_EQ(popups.shown.size(), 1u) << c.stem;
+        const UIPopupSettings& settings = popups.shown[0].settings;
+        EXPECT_EQ(settings.Title.Value(), "<" + c.stem + "_TITLE>");
+        EXPECT_EQ(settings.Content.Value(), "<" + c.stem + "_BODY>");
+        EXPECT_EQ(settings.YesButtonText.Value(), "<GENERAL_BUTTON_OK>") << c.stem;
+        EXPECT_FALSE(settings.ShowNoButton) << c.stem;
+        EXPECT_FALSE(settings.ShowCloseButton) << c.stem;
+    }
     FeatureRacePalette::SetServices({});
-    ASSERT_EQ(popups.shown.size(), 1u);
-    EXPECT_EQ(popups.shown[0].settings.Title.Value(), "<FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR_TITLE>");
-    EXPECT_EQ(popups.shown[0].settings.Content.Value(), "<FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR_BODY>");
-    EXPECT_EQ(popups.shown[0].settings.YesButtonText.Value(), "<GENERAL_BUTTON_OK>");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "features/race_events/feature_races/FeatureRacePalette.h"
 
 #include "foundation/localisation/LocalisationRevision.h"
-#include "foundation/localisation/LocalisedString.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <cstdint>
@@ -84,7 +83,7 @@ FeatureRacePalette::Theme FeatureRacePalette::BuiltInDefaultTheme() {
 }
 
 std::shared_ptr<const FeatureRacePalette> FeatureRacePalette::MakeBuiltIn(const Localise& localise) {
-    const Localise texts = localise ? localise : Localise([](std::string_view key) { return LocalisedString::localise(key); });
+    const Localise texts = localise ? localise : Localise([](std::string_view key) { return std::string(key); });
     auto palette = std::make_shared<FeatureRacePalette>();
     palette->m_defaultTheme = BuiltInDefaultTheme();
     palette->m_featureRaceGetRewardErrorPopup = FeatureRaceBuiltInPopup(texts, "FEATURE_RACE_GET_REWARD_ERROR");

@@ -72,7 +72,7 @@ public:
         // The narrative character image of the sponsor theme under this name; none when no
         // theme has the name.
         std::function<Sprite(const std::string& sponsorName)> sponsorCharacterImage;
-        // The texts of the built-in palette's popups (the localisation system's look-up when empty).
+        // The texts of the built-in palette's popups by their keys (the keys themselves when empty).
         Localise localise;
     };
 

@@ -139,7 +139,9 @@ TEST_F(FeatureRacePaletteTest, ASpeakersIconByKindOrTheFallbackWithAWarning) {
         EXPECT_EQ(asked, c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked}) << c.name;
         const std::vector<std::string> warnings = Lines("LogWarning");
         ASSERT_EQ(warnings.size(), before + (c.warned ? 1 : 0)) << c.name;
-        if (c.warned) EXPECT_EQ(warnings.back(), "Character icon not found: " + c.name + ", returning default icon");
+        if (c.warned) {
+            EXPECT_EQ(warnings.back(), "Character icon not found: " + c.name + ", returning default icon");
+        }
     }
 
     // Without hooks, or without a narrator icon, nothing is found.
@@ -153,9 +155,6 @@ TEST_F(FeatureRacePaletteTest, ASpeakersIconByKindOrTheFallbackWithAWarning) {
 
 TEST_F(FeatureRacePaletteTest, TheBuiltInPaletteStandsInUntilOneIsInstalled) {
     FeatureRacePalette::Services services;
-    services.localise = [](std::string_view key) { return "<" + std::string(key) + ">"; };
-    FeatureRacePalette::SetServices(services);
-
     const std::shared_ptr<const FeatureRacePalette> builtIn = FeatureRacePalette::Current();
     ASSERT_NE(builtIn, nullptr);
     EXPECT_EQ(builtIn->DefaultTheme()->ThemeName, "Default");
@@ -165,35 +164,24 @@ TEST_F(FeatureRacePaletteTest, TheBuiltInPaletteStandsInUntilOneIsInstalled) {
     EXPECT_EQ(theme, builtIn->DefaultTheme());
     EXPECT_EQ(builtIn->GetCharacterIconSmall("Nadira", FeatureRaceCharacterType::Nadira), nullptr);
 
-    struct Case {
-        const UIPopupSettings& settings;
-        std::string stem;
-    };
-    const std::vector<Case> cases{
-        {builtIn->FeatureRaceGetRewardErrorPopup(), "FEATURE_RACE_GET_REWARD_ERROR"},
-        {builtIn->FeatureRaceExpiredAfterRaceErrorPopup(), "FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR"},
-        {builtIn->FeatureRaceExpiredNotificationPopup(), "FEATURE_RACE_EXPIRED_NOTIFICATION"},
-        {builtIn->FeatureRaceDataNeedsUpdateGenericErrorPopup(), "FEATURE_RACE_OUT_OF_SYNC"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.settings.Title.Value(), "<" + c.stem + "_TITLE>");
-        EXPECT_EQ(c.settings.Content.Value(), "<" + c.stem + "_BODY>");
-        EXPECT_EQ(c.settings.YesButtonText.Value(), "<GENERAL_BUTTON_OK>") << c.stem;
-        EXPECT_TRUE(c.settings.ShowYesButton) << c.stem;
-        EXPECT_TRUE(c.settings.DoesYesButtonClose) << c.stem;
-        EXPECT_FALSE(c.settings.ShowNoButton) << c.stem;
-        EXPECT_FALSE(c.settings.ShowCloseButton) << c.stem;
-        EXPECT_FALSE(c.settings.DoesBackButtonBehaveAsNo) << c.stem;
+    // Their texts are the localised keys (FeatureRaceAnalyticsCollectorTest reads them); one
+    // OK button that closes the notice, and nothing else to press.
+    for (const UIPopupSettings* settings : {&builtIn->FeatureRaceGetRewardErrorPopup(), &builtIn->FeatureRaceExpiredAfterRaceErrorPopup(),
+                                            &builtIn->FeatureRaceExpiredNotificationPopup(),
+                                            &builtIn->FeatureRaceDataNeedsUpdateGenericErrorPopup()}) {
+        EXPECT_TRUE(settings->ShowYesButton);
+        EXPECT_TRUE(settings->DoesYesButtonClose);
+        EXPECT_FALSE(settings->ShowNoButton);
+        EXPECT_FALSE(settings->ShowCloseButton);
+        EXPECT_FALSE(settings->DoesBackButtonBehaveAsNo);
     }
 
     EXPECT_EQ(FeatureRacePalette::Current(), builtIn) << "kept while the texts stay";
     LocalisationRevision::Advance();
     const auto again = FeatureRacePalette::Current();
     EXPECT_NE(again, builtIn) << "made again for the new texts";
-    services.localise = [](std::string_view key) { return "[" + std::string(key) + "]"; };
     FeatureRacePalette::SetServices(services);
-    EXPECT_EQ(FeatureRacePalette::Current()->FeatureRaceExpiredNotificationPopup().Title.Value(),
-              "[FEATURE_RACE_EXPIRED_NOTIFICATION_TITLE]");
+    EXPECT_NE(FeatureRacePalette::Current(), again) << "made again for new services";
 
     auto designers = std::make_shared<FeatureRacePalette>(palette);
     FeatureRacePalette::SetCurrent(designers);
