@@ -25,6 +25,7 @@
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/platform_rows/FeatureRaceCardScreen.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
+#include "features/platform_rows/FeatureRaceAnalyticsCollector.h"
 #include "apps/pitlune-client/FeatureRaceQualifyingWiring.h"
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/platform_rows/SeasonCCStoreScreens.h"
@@ -222,6 +223,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseFeatureRaceCardScreen();   // a feature race's own loadout, its tabs and badges, back and race
     UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
     UseFeatureRaceRewardInfo();  // the feature race challenge rows' reward info popups
+    UseGameFeatureRacePalette();  // the feature race palette's texts and its speakers' images from the game
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps

@@ -4,11 +4,16 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/race_events/feature_races/FeatureRace.h"
 #include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "foundation/static_data/SponsorThemePalette.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <cstdint>
 #include <utility>
@@ -142,5 +147,26 @@ bool FeatureRacePopupFactory::ShowFeatureRaceDataNeedsUpdateGenericError() {
 }
 
 void FeatureRacePopupFactory::SetServices(Services services) { FeatureRacePopupServices() = std::move(services); }
+
+void UseGameFeatureRacePalette() {
+    FeatureRacePalette::Services services;
+    services.localise = [](std::string_view key) { return Game::Localise(key); };
+    services.driverImage = [](const std::string& name) -> FeatureRacePalette::Sprite {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        const Palette* palette = WidgetServices::GamePalette();
+        const auto& widgets = WidgetServices::Current();
+        if (cards == nullptr || palette == nullptr || !widgets.userSeason) return nullptr;
+        std::vector<std::shared_ptr<DriverCard>> drivers;
+        if (!cards->TryGetDriverCardsByName(name, widgets.userSeason(), drivers) || drivers.front() == nullptr) return nullptr;
+        return palette->DriverImage(drivers.front()->Season, drivers.front()->Icon);
+    };
+    services.sponsorCharacterImage = [](const std::string& name) -> FeatureRacePalette::Sprite {
+        const Palette* palette = WidgetServices::GamePalette();
+        SponsorThemePalette::Theme theme;
+        if (palette == nullptr || !LoadoutChallengeThemePalette().TryGetTheme(name, theme) || theme == nullptr) return nullptr;
+        return palette->TeamPrincipalImage(theme->NarrativeSponsorCharacterImage);
+    };
+    FeatureRacePalette::SetServices(std::move(services));
+}
 
 }  // namespace pitlune

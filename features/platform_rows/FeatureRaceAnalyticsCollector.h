@@ -77,4 +77,10 @@ public:
     static void SetServices(Services services);
 };
 
+// Gives the feature race palette what it reads from the game: the game's texts for its built-in
+// notices, a driver's image (the first driver card of the player's season with the name, drawn
+// from the game palette's driver images) and a team principal's (the sponsor theme of the name,
+// its narrative character image from the game palette's team principal images).
+void UseGameFeatureRacePalette();
+
 }  // namespace pitlune

@@ -4,11 +4,13 @@
 
 #include "features/platform_rows/FeatureRaceAnalyticsCollector.h"
 
+#include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/tests/PlatformCollectorFixture.h"
 #include "features/race_events/feature_races/FeatureRace.h"
 #include "features/race_events/feature_races/FeatureRacePalette.h"
+#include "engine/ui/Sprite.h"
 #include "foundation/logging/testing/LogTestSupport.h"
 
 #include <memory>
@@ -289,6 +291,20 @@ TEST_F(FeatureRacePopupsTest, WithoutTheDesignersPaletteTheBuiltInNoticesShowThe
         EXPECT_FALSE(settings.ShowNoButton) << c.stem;
         EXPECT_FALSE(settings.ShowCloseButton) << c.stem;
     }
+    FeatureRacePalette::SetServices({});
+}
+
+// The game's palette services with no game behind them: the texts are the game's look-up and
+// no speaker's image is found, so the palette's fallback icon shows.
+TEST_F(FeatureRacePopupsTest, TheGamesPaletteServicesFindNothingWithoutAGame) {
+    UseGameFeatureRacePalette();
+    FeatureRacePalette::SetCurrent(nullptr);
+    const auto builtIn = FeatureRacePalette::Current();
+    EXPECT_EQ(builtIn->FeatureRaceGetRewardErrorPopup().Title.Value(), Game::Localise("FEATURE_RACE_GET_REWARD_ERROR_TITLE"));
+    FeatureRacePalette palette;
+    palette.m_narrativeCharacterNotFoundIconSmall = std::make_shared<kiln::Sprite>();
+    EXPECT_EQ(palette.GetCharacterIconSmall("R. Okafor", FeatureRaceCharacterType::Driver), palette.m_narrativeCharacterNotFoundIconSmall);
+    EXPECT_EQ(palette.GetCharacterIconSmall("Volt", FeatureRaceCharacterType::TeamPrincipal), palette.m_narrativeCharacterNotFoundIconSmall);
     FeatureRacePalette::SetServices({});
 }
 
