@@ -57,6 +57,12 @@ void TieBreakRulesTab::RefreshTieBreakRulesUI(const RaceWeekendLeaderboardEntry&
 void UIGPScoreboardTable::Awake() {
     kiln::Component::Awake();
     CollectGpScoresTabButtonsAnimators();
+}
+
+void UIGPScoreboardTable::Start() {
+    kiln::Component::Start();
+    // Bound here, once the references are in place: a table built under an active parent wakes
+    // before its template part sets its buttons.
     for (int32_t t = 0; t < static_cast<int32_t>(m_tabButtons.size()); ++t) {
         if (m_tabButtons[static_cast<size_t>(t)] != nullptr) m_tabButtons[static_cast<size_t>(t)]->onClick.AddListener([this, t] { SwitchToTab(t); });
     }

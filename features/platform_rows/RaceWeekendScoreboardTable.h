@@ -96,6 +96,8 @@ public:
     std::vector<Row> m_rows;
 
     void Awake() override;
+    // The tab buttons take their taps.
+    void Start() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
     void SetData(Data data) { m_data = std::move(data); }

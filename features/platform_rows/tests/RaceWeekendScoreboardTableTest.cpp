@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Selectable.h"
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnText.h"
@@ -112,6 +113,12 @@ TEST_F(RaceWeekendScoreboardTableTest, ScoringTabsLayTheRoundsRacesOutAndSkipThe
     const ScoreboardTableShown allOut = ScoreboardTableNow(*table);
     EXPECT_EQ(allOut.rows, (std::vector<std::vector<std::string>>{{"1:-", "2:-", "3:-"}}));
     EXPECT_EQ(allOut.total, "0");
+
+    // The buttons switch by the same rule: the laps tab always, the opening tab with its record.
+    table->m_tabButtons[static_cast<size_t>(GPScoreTab::Laps)]->onClick.Invoke();
+    EXPECT_EQ(table->CurrentTab(), GPScoreTab::Laps);
+    table->m_tabButtons[static_cast<size_t>(GPScoreTab::Opening)]->onClick.Invoke();
+    EXPECT_EQ(table->CurrentTab(), GPScoreTab::Opening);
 }
 
 // The opening round's race count decides the rows (⌈n / 6⌉, the cells spread evenly); a race past
