@@ -242,12 +242,15 @@ std::string UILoadoutChallengeInfo::GetBonusText(const RaceWeekendLoadoutChallen
 
 // --- the list -----------------------------------------------------------------------------------
 
+void UILoadoutChallengeInfoList::CollectStagePanels() {
+    _loadoutChallengedUIList = {{ERaceWeekendStage::Qualifying, &_qualifyingRoundChallengeInfo},
+                                {ERaceWeekendStage::Opening, &_openRoundChallengeInfo},
+                                {ERaceWeekendStage::AllOut, &_finalRoundChallengeInfo}};
+}
+
 const UILoadoutChallengeInfo& UILoadoutChallengeInfoList::PanelOf(ERaceWeekendStage stage) const {
-    switch (stage) {
-        case ERaceWeekendStage::Opening: return _openRoundChallengeInfo;
-        case ERaceWeekendStage::AllOut: return _finalRoundChallengeInfo;
-        default: return _qualifyingRoundChallengeInfo;
-    }
+    const auto found = _loadoutChallengedUIList.find(stage);
+    return found != _loadoutChallengedUIList.end() ? *found->second : _qualifyingRoundChallengeInfo;
 }
 
 void UILoadoutChallengeInfoList::SetUp(const RaceWeekendData& event,
@@ -264,10 +267,10 @@ void UILoadoutChallengeInfoList::SetUp(const RaceWeekendData& event,
     const std::optional<ERaceWeekendStage> current =
         round != nullptr ? std::optional<ERaceWeekendStage>(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType)) : std::nullopt;
     const bool testLoadout = (displayModeFlags & static_cast<int32_t>(LoadoutChallengeDisplayFlags::ShowIfRequirementsMet)) != 0;
-    for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
+    for (const auto& [stage, slot] : _loadoutChallengedUIList) {
         const auto found = map.find(stage);
         const bool hasChallenge = found != map.end() && found->second != nullptr;
-        const UILoadoutChallengeInfo& panel = PanelOf(stage);
+        const UILoadoutChallengeInfo& panel = *slot;
         const bool shown = ShowStagePanel(stage, hasChallenge, current, displayModeFlags);
         LoadoutChallengePanelsShow(panel.m_root, shown);
         if (shown) panel.SetUp(*theme, *found->second, testLoadout);

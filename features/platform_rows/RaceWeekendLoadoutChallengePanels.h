@@ -150,8 +150,14 @@ public:
     // one on, or the current stage only; combined with |.
     using DisplayModeFlags = LoadoutChallengeDisplayFlags;
 
-    UILoadoutChallengeInfoList() = default;
-    UILoadoutChallengeInfoList(const UILoadoutChallengeInfoList& other) = default;
+    UILoadoutChallengeInfoList() { CollectStagePanels(); }
+    // A copy's map holds the copy's own panels.
+    UILoadoutChallengeInfoList(const UILoadoutChallengeInfoList& other)
+        : kiln::Component(other), _background(other._background), _backgroundDetails(other._backgroundDetails), _banner(other._banner),
+          _qualifyingRoundChallengeInfo(other._qualifyingRoundChallengeInfo), _openRoundChallengeInfo(other._openRoundChallengeInfo),
+          _finalRoundChallengeInfo(other._finalRoundChallengeInfo), _animator(other._animator), m_setUps(other.m_setUps) {
+        CollectStagePanels();
+    }
 
     QuarnImage* _background = nullptr;
     QuarnImage* _backgroundDetails = nullptr;
@@ -167,12 +173,17 @@ public:
         SetUp(event, map, static_cast<int32_t>(displayModeFlags));
     }
 
-    // The stage panels by stage (qualifying, opening, all-out).
+    // The stage panels by stage (qualifying, opening, all-out; the qualifying panel for any other).
     const UILoadoutChallengeInfo& PanelOf(ERaceWeekendStage stage) const;
+    const std::map<ERaceWeekendStage, const UILoadoutChallengeInfo*>& LoadoutChallengedUIList() const { return _loadoutChallengedUIList; }
     // Set-ups run on this list object.
     int32_t SetUps() const { return m_setUps; }
 
 private:
+    void CollectStagePanels();
+
+    // The panels by stage: qualifying, opening, and all-out (the final panel).
+    std::map<ERaceWeekendStage, const UILoadoutChallengeInfo*> _loadoutChallengedUIList;
     int32_t m_setUps = 0;
 };
 

@@ -1,7 +1,8 @@
 // The loadout challenge panels on their templates: the bonus panel shows the stat boosts or the
 // display of its first reward's type (a type without a display shows none and is logged, by
 // name), the bonus sentence names the same bonus, the winnings panel (and a copy of it) shows the
-// display of the reward's type, and the list shows the stages its display flags ask for.
+// display of the reward's type, and the list (and a copy of it) shows the stages its display
+// flags ask for.
 
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 
@@ -167,15 +168,26 @@ TEST_F(RaceWeekendLoadoutChallengeListTest, TheDisplayModeFlagsPickTheStagePanel
         {At(9, 0), Flags::ShowOnlyCurrentRound, {true, true, true}},
         {At(15, 30), Flags::None, {true, true, true}},
     };
+    auto shownOf = [](const UILoadoutChallengeInfoList& l) {
+        std::vector<bool> shown;
+        for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
+            shown.push_back(l.PanelOf(stage).m_root->IsActiveSelf());
+        }
+        return shown;
+    };
     for (const Case& c : cases) {
         m_now = c.now;
         list->SetUp(*event, map, c.flags);
-        std::vector<bool> shown;
-        for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
-            shown.push_back(list->PanelOf(stage).m_root->IsActiveSelf());
-        }
-        EXPECT_EQ(shown, c.shown) << static_cast<int>(c.flags) << " at " << c.now.Hour();
+        EXPECT_EQ(shownOf(*list), c.shown) << static_cast<int>(c.flags) << " at " << c.now.Hour();
     }
+
+    // A copy sets up its own panels.
+    UILoadoutChallengeInfoList& copy = world.GetEngine().Instantiate(*list);
+    world.RunFrames(1);
+    m_now = At(13, 0);
+    copy.SetUp(*event, map, Flags::ShowOnlyCurrentRound);
+    EXPECT_EQ(shownOf(copy), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(shownOf(*list), (std::vector<bool>{true, true, true}));
 }
 
 }  // namespace
