@@ -12,6 +12,7 @@
 #include "features/collection/loadouts/TeamLoadout.h"
 #include "features/collection/ui/MiniLoadoutCard.h"
 #include "features/game_rows/LoadoutsRow.h"
+#include "features/progression/objectives/Objective.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnUIUtils.h"
@@ -111,6 +112,16 @@ void LoadoutChallenge_StatBonusDisplay::ShowStatBonuses(const std::vector<std::p
     }
 }
 
+const LoadoutChallenge_BonusRewardDisplay* LoadoutChallengeRewardDisplays::ShowReward(const RewardData& reward) const {
+    for (const LoadoutChallenge_BonusRewardDisplay& display : m_rewardDisplays) display.SetShown(false);
+    const LoadoutChallengeRewardDisplay which = RewardDisplayFor(reward.RewardType);
+    if (which == LoadoutChallengeRewardDisplay::None) return nullptr;
+    const LoadoutChallenge_BonusRewardDisplay& display = m_rewardDisplays[static_cast<size_t>(which)];
+    display.SetShown(true);
+    display.SetAmount(reward.Amount);
+    return &display;
+}
+
 void UILoadoutChallengeBonusPanel::SetUp(const RaceWeekendLoadoutChallenge& challenge, kiln::Color themeColor) const {
     for (const LoadoutChallenge_BonusRewardDisplay& display : m_rewardDisplays) display.SetShown(false);
     LoadoutChallengePanelsShow(m_statBonusDisplay.m_root, false);
@@ -122,16 +133,12 @@ void UILoadoutChallengeBonusPanel::SetUp(const RaceWeekendLoadoutChallenge& chal
     }
     if (challenge.Rewards.empty() || challenge.Rewards.front() == nullptr) return;
     const RewardData& reward = *challenge.Rewards.front();
-    const LoadoutChallengeRewardDisplay which = RewardDisplayFor(reward.RewardType);
-    if (which == LoadoutChallengeRewardDisplay::None) {
-        QZLogUtil::LogError(k_logSectionName, "Unsupported loadout challenge bonus reward data type - " +
-                                                  std::to_string(static_cast<int32_t>(reward.RewardType)) + ".");
+    const LoadoutChallenge_BonusRewardDisplay* display = ShowReward(reward);
+    if (display == nullptr) {
+        QZLogUtil::LogError(k_logSectionName, "Unsupported loadout challenge bonus reward data type - " + Objectives::RewardTypeName(reward.RewardType) + ".");
         return;
     }
-    const LoadoutChallenge_BonusRewardDisplay& display = m_rewardDisplays[static_cast<size_t>(which)];
-    display.SetShown(true);
-    display.SetAmount(reward.Amount);
-    display.SetColor(themeColor);
+    display->SetColor(themeColor);
 }
 
 // --- the banner and the stage panel -------------------------------------------------------------
@@ -210,12 +217,7 @@ void UILoadoutChallengeInfo::SetUp(const SponsorThemeConfig& theme, const RaceWe
         for (int32_t i = 0; i < shown; ++i) fillSlot(i);
     }
     if (m_requirementsDescription != nullptr) {
-        const LoadoutChallengeBonusText bonus = BonusTextOf(challenge);
-        if (!bonus.error.empty()) QZLogUtil::LogError(k_logSectionName, bonus.error);
-        std::string bonusText;
-        if (!bonus.key.empty()) {
-            bonusText = bonus.stat ? Game::Localise(bonus.key, {Game::Localise(CarStatNameKey(*bonus.stat))}) : Game::Localise(bonus.key);
-        }
+        const std::string bonusText = GetBonusText(challenge);
         const std::string roundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(challenge.RaceWeekendRoundType)));
         m_requirementsDescription->SetText(
             Game::Localise(RequirementsDescriptionKey(challenge.RequiresAll, challenge.WinnerOnly), {roundName, bonusText + "."}));
@@ -226,14 +228,29 @@ void UILoadoutChallengeInfo::SetUp(const SponsorThemeConfig& theme, const RaceWe
     }
 }
 
+std::string UILoadoutChallengeInfo::GetBonusText(const RaceWeekendLoadoutChallenge& challenge) {
+    const LoadoutChallengeBonusText bonus = BonusTextOf(challenge);
+    if (!bonus.error.empty()) {
+        // An unsupported reward is named by its type, as the panels' other logs name it.
+        const RewardData* first = challenge.Rewards.empty() ? nullptr : challenge.Rewards.front().get();
+        QZLogUtil::LogError(k_logSectionName, first != nullptr ? "Unsupported loadout challenge bonus reward data type - " + Objectives::RewardTypeName(first->RewardType)
+                                                               : bonus.error);
+    }
+    if (bonus.key.empty()) return {};
+    return bonus.stat ? Game::Localise(bonus.key, {Game::Localise(CarStatNameKey(*bonus.stat))}) : Game::Localise(bonus.key);
+}
+
 // --- the list -----------------------------------------------------------------------------------
 
+void UILoadoutChallengeInfoList::CollectStagePanels() {
+    _loadoutChallengedUIList = {{ERaceWeekendStage::Qualifying, &_qualifyingRoundChallengeInfo},
+                                {ERaceWeekendStage::Opening, &_openRoundChallengeInfo},
+                                {ERaceWeekendStage::AllOut, &_finalRoundChallengeInfo}};
+}
+
 const UILoadoutChallengeInfo& UILoadoutChallengeInfoList::PanelOf(ERaceWeekendStage stage) const {
-    switch (stage) {
-        case ERaceWeekendStage::Opening: return _openRoundChallengeInfo;
-        case ERaceWeekendStage::AllOut: return _finalRoundChallengeInfo;
-        default: return _qualifyingRoundChallengeInfo;
-    }
+    const auto found = _loadoutChallengedUIList.find(stage);
+    return found != _loadoutChallengedUIList.end() ? *found->second : _qualifyingRoundChallengeInfo;
 }
 
 void UILoadoutChallengeInfoList::SetUp(const RaceWeekendData& event,
@@ -250,10 +267,10 @@ void UILoadoutChallengeInfoList::SetUp(const RaceWeekendData& event,
     const std::optional<ERaceWeekendStage> current =
         round != nullptr ? std::optional<ERaceWeekendStage>(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType)) : std::nullopt;
     const bool testLoadout = (displayModeFlags & static_cast<int32_t>(LoadoutChallengeDisplayFlags::ShowIfRequirementsMet)) != 0;
-    for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
+    for (const auto& [stage, slot] : _loadoutChallengedUIList) {
         const auto found = map.find(stage);
         const bool hasChallenge = found != map.end() && found->second != nullptr;
-        const UILoadoutChallengeInfo& panel = PanelOf(stage);
+        const UILoadoutChallengeInfo& panel = *slot;
         const bool shown = ShowStagePanel(stage, hasChallenge, current, displayModeFlags);
         LoadoutChallengePanelsShow(panel.m_root, shown);
         if (shown) panel.SetUp(*theme, *found->second, testLoadout);
@@ -272,7 +289,7 @@ void UILoadoutChallengeInfoList::SetUp(const RaceWeekendData& event,
 namespace {
 
 void LoadoutChallengePanelsRemap(const kiln::ReferenceRemap& remap, LoadoutChallengeRewardDisplays& displays) {
-    for (LoadoutChallenge_BonusRewardDisplay& display : displays) {
+    for (LoadoutChallenge_BonusRewardDisplay& display : displays.m_rewardDisplays) {
         remap(display.m_root);
         remap(display.m_colorableIcon);
         remap(display.m_amountText);
@@ -288,7 +305,7 @@ void LoadoutChallengePanelsRemap(const kiln::ReferenceRemap& remap, UILoadoutCha
         remap(slot.m_cardName);
         remap(slot.m_equipped);
     }
-    LoadoutChallengePanelsRemap(remap, panel.m_bonusPanel.m_rewardDisplays);
+    LoadoutChallengePanelsRemap(remap, panel.m_bonusPanel);
     remap(panel.m_bonusPanel.m_statBonusDisplay.m_root);
     for (LoadoutChallenge_StatBonusRow& row : panel.m_bonusPanel.m_statBonusDisplay.m_statBonusRows) {
         remap(row.m_root);
@@ -320,20 +337,13 @@ void UILoadoutChallengeInfoList::RemapReferences(const kiln::ReferenceRemap& rem
 void UILoadoutChallengeRaceWinningsPanel::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_animator);
-    LoadoutChallengePanelsRemap(remap, m_rewardDisplays);
+    LoadoutChallengePanelsRemap(remap, *this);
 }
 
 void UILoadoutChallengeRaceWinningsPanel::SetUp(const RewardData& bonusReward) const {
-    for (const LoadoutChallenge_BonusRewardDisplay& display : m_rewardDisplays) display.SetShown(false);
-    const LoadoutChallengeRewardDisplay which = RewardDisplayFor(bonusReward.RewardType);
-    if (which == LoadoutChallengeRewardDisplay::None) {
-        QZLogUtil::LogError(k_logSectionName, "Unsupported loadout challenge bonus reward data type - " +
-                                                  std::to_string(static_cast<int32_t>(bonusReward.RewardType)) + ".");
-        return;
+    if (ShowReward(bonusReward) == nullptr) {
+        QZLogUtil::LogError(k_logSectionName, "Unsupported loadout challenge bonus reward data type - " + Objectives::RewardTypeName(bonusReward.RewardType) + ".");
     }
-    const LoadoutChallenge_BonusRewardDisplay& display = m_rewardDisplays[static_cast<size_t>(which)];
-    display.SetShown(true);
-    display.SetAmount(bonusReward.Amount);
 }
 
 void UILoadoutChallengeRaceWinningsPanel::PlayAnimation() const {
@@ -362,8 +372,8 @@ QuarnAnimatedUI& LoadoutChallengePanelsAnimated(kiln::GameObject& object, const 
 
 void BuildLoadoutChallengeRewardDisplays(kiln::GameObject& parent, LoadoutChallengeRewardDisplays& displays) {
     const char* names[] = {"RaceScoreReward", "CoinsReward", "TrophiesReward", "ReputationReward"};
-    for (size_t i = 0; i < displays.size(); ++i) {
-        LoadoutChallenge_BonusRewardDisplay& display = displays[i];
+    for (size_t i = 0; i < displays.m_rewardDisplays.size(); ++i) {
+        LoadoutChallenge_BonusRewardDisplay& display = displays.m_rewardDisplays[i];
         display.m_root = &template_boxes::Box(parent, names[i], {0.0f, 0.0f, 1.0f, 1.0f});
         display.m_colorableIcon = template_boxes::Panel(*display.m_root, "Icon", {0.0f, 0.1f, 0.2f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
         display.m_amountText = &template_boxes::LiteralWhiteLabel(*display.m_root, "Amount", {0.25f, 0.0f, 0.75f, 1.0f});
@@ -387,7 +397,7 @@ void BuildLoadoutChallengeInfo(kiln::GameObject& parent, const char* name, kiln:
         slot.m_root->SetActive(false);
     }
     kiln::GameObject& bonus = template_boxes::Box(*panel.m_root, "BonusPanel", {0.0f, 0.0f, 1.0f, 0.28f});
-    BuildLoadoutChallengeRewardDisplays(bonus, panel.m_bonusPanel.m_rewardDisplays);
+    BuildLoadoutChallengeRewardDisplays(bonus, panel.m_bonusPanel);
     kiln::GameObject& stats = template_boxes::Box(bonus, "StatBonus", {0.0f, 0.0f, 1.0f, 1.0f});
     panel.m_bonusPanel.m_statBonusDisplay.m_root = &stats;
     for (int32_t s = 0; s <= static_cast<int32_t>(ECarStat::Drs); ++s) {
@@ -430,7 +440,7 @@ UILoadoutChallengeRaceWinningsPanel& BuildLoadoutChallengeRaceWinningsPanel(kiln
     kiln::GameObject& root = template_boxes::Box(parent, "LoadoutChallengeRaceWinningsPanel", anchors);
     auto& panel = root.AddComponent<UILoadoutChallengeRaceWinningsPanel>();
     panel.m_animator = &LoadoutChallengePanelsAnimated(root, "Play", kiln::AnimatorControllerParameterType::Trigger);
-    BuildLoadoutChallengeRewardDisplays(root, panel.m_rewardDisplays);
+    BuildLoadoutChallengeRewardDisplays(root, panel);
     return panel;
 }
 

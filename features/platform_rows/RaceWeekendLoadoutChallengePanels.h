@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,13 +76,37 @@ struct LoadoutChallenge_StatBonusDisplay {
     void ShowStatBonuses(const std::vector<std::pair<ECarStat, float>>& stats, kiln::Color colour) const;
 };
 
-// The four reward displays in the order of LoadoutChallengeRewardDisplay: race score, coins,
-// trophies, reputation.
-using LoadoutChallengeRewardDisplays = std::array<LoadoutChallenge_BonusRewardDisplay, 4>;
+// The four reward displays of the bonus and winnings panels, one per reward type the panels
+// show, and the list of them the panels walk (`m_rewardDisplays`, in the order of
+// LoadoutChallengeRewardDisplay: race score, coins, trophies, reputation). A copy's list holds
+// the copy's own displays.
+struct LoadoutChallengeRewardDisplays {
+    LoadoutChallenge_BonusRewardDisplay m_raceScoreRewardDisplay;  // RacePoints
+    LoadoutChallenge_BonusRewardDisplay m_coinsRewardDisplay;      // SoftCurrency
+    LoadoutChallenge_BonusRewardDisplay m_trophiesRewardDisplay;   // PitPassTrophy
+    LoadoutChallenge_BonusRewardDisplay m_repRewardDisplay;        // Reputation
+    std::array<std::reference_wrapper<LoadoutChallenge_BonusRewardDisplay>, 4> m_rewardDisplays{
+        m_raceScoreRewardDisplay, m_coinsRewardDisplay, m_trophiesRewardDisplay, m_repRewardDisplay};
 
-struct UILoadoutChallengeBonusPanel {
+    LoadoutChallengeRewardDisplays() = default;
+    LoadoutChallengeRewardDisplays(const LoadoutChallengeRewardDisplays& other)
+        : m_raceScoreRewardDisplay(other.m_raceScoreRewardDisplay), m_coinsRewardDisplay(other.m_coinsRewardDisplay),
+          m_trophiesRewardDisplay(other.m_trophiesRewardDisplay), m_repRewardDisplay(other.m_repRewardDisplay) {}
+    LoadoutChallengeRewardDisplays& operator=(const LoadoutChallengeRewardDisplays& other) {
+        m_raceScoreRewardDisplay = other.m_raceScoreRewardDisplay;
+        m_coinsRewardDisplay = other.m_coinsRewardDisplay;
+        m_trophiesRewardDisplay = other.m_trophiesRewardDisplay;
+        m_repRewardDisplay = other.m_repRewardDisplay;
+        return *this;
+    }
+
+    // Every display hidden, then the one of the reward's type shown with its amount; the type's
+    // display, none for a type the panels do not show.
+    const LoadoutChallenge_BonusRewardDisplay* ShowReward(const RewardData& reward) const;
+};
+
+struct UILoadoutChallengeBonusPanel : LoadoutChallengeRewardDisplays {
     static constexpr const char* k_logSectionName = "UILoadoutChallengeBonusPanel";
-    LoadoutChallengeRewardDisplays m_rewardDisplays{};
     LoadoutChallenge_StatBonusDisplay m_statBonusDisplay;
 
     // The stat boosts, else the first reward's display with its amount in the colour.
@@ -113,12 +138,26 @@ struct UILoadoutChallengeInfo {
     QuarnAnimatedUI* m_panelAnimator = nullptr;  // optional, bool "RequirementsMet"
 
     void SetUp(const SponsorThemeConfig& theme, const RaceWeekendLoadoutChallenge& challenge, bool shouldShowIfRequirementsMet) const;
+    // The localised bonus of a challenge, as the requirements sentence names it: its stat boost
+    // (one stat by name, several, or none: empty), else its first reward's kind; a reward the
+    // panels do not show, or none, is logged and reads as the plain word for a bonus.
+    static std::string GetBonusText(const RaceWeekendLoadoutChallenge& challenge);
 };
 
 class UILoadoutChallengeInfoList : public kiln::Component {
 public:
-    UILoadoutChallengeInfoList() = default;
-    UILoadoutChallengeInfoList(const UILoadoutChallengeInfoList& other) = default;
+    // What a host asks of the list: test the active loadout, show the stages from the current
+    // one on, or the current stage only; combined with |.
+    using DisplayModeFlags = LoadoutChallengeDisplayFlags;
+
+    UILoadoutChallengeInfoList() { CollectStagePanels(); }
+    // A copy's map holds the copy's own panels.
+    UILoadoutChallengeInfoList(const UILoadoutChallengeInfoList& other)
+        : kiln::Component(other), _background(other._background), _backgroundDetails(other._backgroundDetails), _banner(other._banner),
+          _qualifyingRoundChallengeInfo(other._qualifyingRoundChallengeInfo), _openRoundChallengeInfo(other._openRoundChallengeInfo),
+          _finalRoundChallengeInfo(other._finalRoundChallengeInfo), _animator(other._animator), m_setUps(other.m_setUps) {
+        CollectStagePanels();
+    }
 
     QuarnImage* _background = nullptr;
     QuarnImage* _backgroundDetails = nullptr;
@@ -129,24 +168,37 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void SetUp(const RaceWeekendData& event, const std::map<ERaceWeekendStage, std::shared_ptr<RaceWeekendLoadoutChallenge>>& map,
                int32_t displayModeFlags);
+    void SetUp(const RaceWeekendData& event, const std::map<ERaceWeekendStage, std::shared_ptr<RaceWeekendLoadoutChallenge>>& map,
+               DisplayModeFlags displayModeFlags) {
+        SetUp(event, map, static_cast<int32_t>(displayModeFlags));
+    }
 
-    // The stage panels by stage (qualifying, opening, all-out).
+    // The stage panels by stage (qualifying, opening, all-out; the qualifying panel for any other).
     const UILoadoutChallengeInfo& PanelOf(ERaceWeekendStage stage) const;
+    const std::map<ERaceWeekendStage, const UILoadoutChallengeInfo*>& LoadoutChallengedUIList() const { return _loadoutChallengedUIList; }
     // Set-ups run on this list object.
     int32_t SetUps() const { return m_setUps; }
 
 private:
+    void CollectStagePanels();
+
+    // The panels by stage: qualifying, opening, and all-out (the final panel).
+    std::map<ERaceWeekendStage, const UILoadoutChallengeInfo*> _loadoutChallengedUIList;
     int32_t m_setUps = 0;
 };
 
-class UILoadoutChallengeRaceWinningsPanel : public kiln::Component {
+constexpr UILoadoutChallengeInfoList::DisplayModeFlags operator|(UILoadoutChallengeInfoList::DisplayModeFlags a,
+                                                                 UILoadoutChallengeInfoList::DisplayModeFlags b) {
+    return static_cast<UILoadoutChallengeInfoList::DisplayModeFlags>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+
+class UILoadoutChallengeRaceWinningsPanel : public kiln::Component, public LoadoutChallengeRewardDisplays {
 public:
     static constexpr const char* k_logSectionName = "UILoadoutChallengeRaceWinningsPanel";
     UILoadoutChallengeRaceWinningsPanel() = default;
     UILoadoutChallengeRaceWinningsPanel(const UILoadoutChallengeRaceWinningsPanel& other) = default;
 
     QuarnAnimatedUI* m_animator = nullptr;  // trigger "Play"
-    LoadoutChallengeRewardDisplays m_rewardDisplays{};
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     // The display of the reward's type with its amount (no tint); an unsupported type shows none.

@@ -56,6 +56,13 @@ void TieBreakRulesTab::RefreshTieBreakRulesUI(const RaceWeekendLeaderboardEntry&
 
 void UIGPScoreboardTable::Awake() {
     kiln::Component::Awake();
+    CollectGpScoresTabButtonsAnimators();
+}
+
+void UIGPScoreboardTable::Start() {
+    kiln::Component::Start();
+    // Bound here, once the references are in place: a table built under an active parent wakes
+    // before its template part sets its buttons.
     for (int32_t t = 0; t < static_cast<int32_t>(m_tabButtons.size()); ++t) {
         if (m_tabButtons[static_cast<size_t>(t)] != nullptr) m_tabButtons[static_cast<size_t>(t)]->onClick.AddListener([this, t] { SwitchToTab(t); });
     }
@@ -71,7 +78,10 @@ void UIGPScoreboardTable::RemapReferences(const kiln::ReferenceRemap& remap) {
     }
     remap(m_totalScoreLabelRoot);
     remap(m_totalScoreLabel);
-    for (QuarnAnimatedUI*& animator : m_tabButtonAnimators) remap(animator);
+    for (QuarnAnimatedUI** animator : {&m_lapsTabButtonAnimator, &m_qualifyingTabButtonAnimator, &m_openingTabButtonAnimator, &m_allOutTabButtonAnimator}) {
+        remap(*animator);
+    }
+    for (auto& [tab, animator] : m_gpScoresTabButtonsAnimators) remap(animator);
     for (kiln::Button*& button : m_tabButtons) remap(button);
     for (Row& row : m_rows) {
         remap(row.m_root);
@@ -84,13 +94,28 @@ void UIGPScoreboardTable::RemapReferences(const kiln::ReferenceRemap& remap) {
     }
 }
 
+QuarnAnimatedUI* UIGPScoreboardTable::TabButtonAnimator(Tab tab) const {
+    switch (tab) {
+        case Tab::Qualifying: return m_qualifyingTabButtonAnimator;
+        case Tab::Opening: return m_openingTabButtonAnimator;
+        case Tab::AllOut: return m_allOutTabButtonAnimator;
+        case Tab::Laps: return m_lapsTabButtonAnimator;
+    }
+    return nullptr;
+}
+
+void UIGPScoreboardTable::CollectGpScoresTabButtonsAnimators() {
+    m_gpScoresTabButtonsAnimators = {{Tab::Qualifying, m_qualifyingTabButtonAnimator},
+                                     {Tab::Opening, m_openingTabButtonAnimator},
+                                     {Tab::AllOut, m_allOutTabButtonAnimator}};
+}
+
 void UIGPScoreboardTable::RefreshTabsAnimatorsStates() {
-    for (int32_t t = 0; t < kScoreboardTableScoringTabs; ++t) {
-        QuarnAnimatedUI* animator = m_tabButtonAnimators[static_cast<size_t>(t)];
+    for (const auto& [tab, animator] : m_gpScoresTabButtonsAnimators) {
         if (animator == nullptr) continue;
         animator->ResetTrigger("Disabled");
         animator->ResetTrigger("Normal");
-        if (m_data.GpScores) animator->SetTrigger(static_cast<size_t>(t) < m_data.GpScores->size() ? "Normal" : "Disabled");
+        if (m_data.GpScores) animator->SetTrigger(static_cast<size_t>(tab) < m_data.GpScores->size() ? "Normal" : "Disabled");
     }
 }
 
@@ -106,9 +131,9 @@ void UIGPScoreboardTable::SwitchToTab(int32_t tabIndex) {
 
 void UIGPScoreboardTable::ShowTab(Tab tab) {
     m_currentTab = tab;
-    for (size_t t = 0; t < m_tabButtonAnimators.size(); ++t) {
-        QuarnAnimatedUI* animator = m_tabButtonAnimators[t];
-        const bool on = static_cast<size_t>(tab) == t;
+    for (Tab each : {Tab::Qualifying, Tab::Opening, Tab::AllOut, Tab::Laps}) {
+        QuarnAnimatedUI* animator = TabButtonAnimator(each);
+        const bool on = each == tab;
         if (animator != nullptr && animator->GetBool(kScoreboardTableOn) != on) animator->SetBool(kScoreboardTableOn, on);
     }
     if (tab == Tab::Laps) {
@@ -118,7 +143,9 @@ void UIGPScoreboardTable::ShowTab(Tab tab) {
         return;
     }
     SwitchUIType(UIType::GpScores);
-    PopulateScores(tab);
+    const auto index = static_cast<size_t>(tab);
+    const RaceWeekendHistoricalScoreData& score = m_data.GpScores && index < m_data.GpScores->size() ? (*m_data.GpScores)[index] : m_emptyScore;
+    PopulateScoresTable(tab, score, m_data.RaceWeekendData.get());
 }
 
 void UIGPScoreboardTable::SwitchUIType(UIType type) {
@@ -129,10 +156,16 @@ void UIGPScoreboardTable::SwitchUIType(UIType type) {
     for (const Row& row : m_rows) ScoreboardTableShow(row.m_root, !laps);
 }
 
-void UIGPScoreboardTable::PopulateScores(Tab tab) {
-    static const std::vector<RaceWeekendHistoricalScoreData> none;
-    const ScoreGridLayout layout = PopulateScoresTable(tab, m_data.GpScores ? *m_data.GpScores : none, m_data.RaceWeekendData.get());
-    if (m_totalScoreLabel != nullptr) m_totalScoreLabel->SetText(Game::Localise(m_totalScoreLocKey, {std::to_string(layout.total)}));
+void UIGPScoreboardTable::PopulateScoresTable(Tab tab, const RaceWeekendHistoricalScoreData& score, const pitlune::RaceWeekendData* event) {
+    ERaceWeekendRoundType roundType = ERaceWeekendRoundType::QualifyingRound1;
+    if (tab == Tab::Opening) roundType = ERaceWeekendRoundType::OpeningRound;
+    if (tab == Tab::AllOut) roundType = ERaceWeekendRoundType::AllOutRound;
+    const RaceWeekendRound* round = event != nullptr ? event->GetRound(roundType) : nullptr;
+    const int32_t races = round != nullptr ? round->NumberOfRaces : Row::k_numOfLabels;
+    // The grid places the races (rows used, cells per row, the lit race); the points come from
+    // the record, a race past its scores or stored without points showing the symbol.
+    const ScoreGridLayout layout = LayoutScoreGrid(races, score.Scores);
+    if (m_totalScoreLabel != nullptr) m_totalScoreLabel->SetText(Game::Localise(m_totalScoreLocKey, {std::to_string(score.RoundScore)}));
     for (size_t r = 0; r < m_rows.size(); ++r) {
         const Row& row = m_rows[r];
         const bool shown = r < layout.rows.size();
@@ -143,7 +176,9 @@ void UIGPScoreboardTable::PopulateScores(Tab tab) {
             const ScoreGridCell* data = c < layout.rows[r].size() ? &layout.rows[r][c] : nullptr;
             ScoreboardTableShow(cell.m_root, data != nullptr);
             if (data == nullptr) continue;
-            if (cell.m_pointsLabel != nullptr) cell.m_pointsLabel->SetText(data->scoreText);
+            const auto race = static_cast<size_t>(data->raceNumber - 1);
+            const int64_t points = race < score.Scores.size() ? score.Scores[race] : Cell::k_noPointsValue;
+            if (cell.m_pointsLabel != nullptr) cell.m_pointsLabel->SetText(points == Cell::k_noPointsValue ? Cell::k_noPointsSymbol : std::to_string(points));
             if (cell.m_pointIndexLabel != nullptr) cell.m_pointIndexLabel->SetText(std::to_string(data->raceNumber));
             if (cell.m_animatedUi != nullptr) cell.m_animatedUi->SetBool(kScoreboardTableOn, data->highlighted);
         }
@@ -183,12 +218,16 @@ UIGPScoreboardTable& BuildGPScoreboardTable(kiln::GameObject& parent, kiln::Rect
     kiln::GameObject& root = template_boxes::Box(parent, "GPScoreboardTable", anchors);
     auto& table = root.AddComponent<UIGPScoreboardTable>();
     const char* tabNames[] = {"QualifyingTab", "OpeningTab", "AllOutTab", "LapsTab"};
+    QuarnAnimatedUI** tabAnimators[] = {&table.m_qualifyingTabButtonAnimator, &table.m_openingTabButtonAnimator, &table.m_allOutTabButtonAnimator,
+                                        &table.m_lapsTabButtonAnimator};
     for (size_t t = 0; t < table.m_tabButtons.size(); ++t) {
         kiln::Button& button = template_boxes::ButtonPanel(root, tabNames[t], {0.01f + 0.25f * static_cast<float>(t), 0.86f, 0.23f, 0.12f}, kScoreboardTableTab);
         button.GetGameObject().AddComponent<kiln::Animator>().SetRuntimeAnimatorController(ScoreboardTableController(true));
-        table.m_tabButtonAnimators[t] = &button.GetGameObject().AddComponent<QuarnAnimatedUI>();
+        QuarnAnimatedUI& animator = button.GetGameObject().AddComponent<QuarnAnimatedUI>();
+        *tabAnimators[t] = &animator;
         table.m_tabButtons[t] = &button;
     }
+    table.CollectGpScoresTabButtonsAnimators();
     kiln::GameObject& rows = template_boxes::Box(root, "Rows", {0.0f, 0.15f, 1.0f, 0.69f});
     for (int32_t r = 0; r < kScoreboardTableRows; ++r) {
         UIGPScoreboardTable::Row row;

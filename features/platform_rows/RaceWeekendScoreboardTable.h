@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ public:
     };
 
     struct Cell {
+        // A race without points (not run yet, or stored as no points) shows the symbol.
+        static constexpr int64_t k_noPointsValue = -1;
+        static constexpr const char* k_noPointsSymbol = k_NoPointsSymbol;
         kiln::GameObject* m_root = nullptr;
         QuarnText* m_pointsLabel = nullptr;
         QuarnText* m_pointIndexLabel = nullptr;
@@ -82,12 +86,18 @@ public:
     kiln::GameObject* m_totalScoreLabelRoot = nullptr;
     QuarnText* m_totalScoreLabel = nullptr;
     std::string m_totalScoreLocKey = "GP_RACE_POINTS";  // designer's key, one parameter
-    // The tabs' animators ("Disabled" and "Normal" triggers, "On" bool) and buttons, by Tab.
-    std::array<QuarnAnimatedUI*, 4> m_tabButtonAnimators{};
+    // The tabs' animators: "Disabled" and "Normal" triggers on the scoring tabs, "On" bool on all.
+    QuarnAnimatedUI* m_lapsTabButtonAnimator = nullptr;
+    QuarnAnimatedUI* m_qualifyingTabButtonAnimator = nullptr;
+    QuarnAnimatedUI* m_openingTabButtonAnimator = nullptr;
+    QuarnAnimatedUI* m_allOutTabButtonAnimator = nullptr;
+    // The tab buttons, by Tab.
     std::array<kiln::Button*, 4> m_tabButtons{};
     std::vector<Row> m_rows;
 
     void Awake() override;
+    // The tab buttons take their taps.
+    void Start() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
     void SetData(Data data) { m_data = std::move(data); }
@@ -100,14 +110,24 @@ public:
     void SwitchToTab(int32_t tabIndex);
 
     Tab CurrentTab() const { return m_currentTab; }
+    // The animator of a tab's button (none when unset).
+    QuarnAnimatedUI* TabButtonAnimator(Tab tab) const;
+    // Collects the three scoring tabs' animators by tab; the widget does so when it wakes, the
+    // template part once its animators are in place.
+    void CollectGpScoresTabButtonsAnimators();
+    const std::map<Tab, QuarnAnimatedUI*>& GpScoresTabButtonsAnimators() const { return m_gpScoresTabButtonsAnimators; }
 
 private:
     void ShowTab(Tab tab);
     void SwitchUIType(UIType type);
-    void PopulateScores(Tab tab);
+    // The round's races in rows of up to six cells, the most recent race lit, and its total.
+    void PopulateScoresTable(Tab tab, const RaceWeekendHistoricalScoreData& score, const pitlune::RaceWeekendData* event);
 
     Data m_data;
     Tab m_currentTab = Tab::Qualifying;
+    std::map<Tab, QuarnAnimatedUI*> m_gpScoresTabButtonsAnimators;
+    // What a scoring tab without a record shows: a total of 0 and every race without points.
+    RaceWeekendHistoricalScoreData m_emptyScore = RaceWeekendHistoricalScoreData::MakeEmptyScoreData();
 };
 
 // The table's template part under the parent at the anchors (left, bottom, width, height): four

@@ -4,6 +4,7 @@
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 
 #include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "features/platform_rows/RaceWeekendTrackListScreen.h"
 
 #include "app/game/Game.h"
 #include "engine/Engine.h"
@@ -95,32 +96,46 @@ UIRaceWeekendRoundPrizeItem& UIRaceWeekendRoundPrizeList::ItemOf(ERaceWeekendSta
     }
 }
 
+void UIRaceWeekendRoundPrizeList::CollectRoundPrizeItems() {
+    _roundPrizeItems = {{ERaceWeekendStage::Qualifying, &_qualifyingItem}, {ERaceWeekendStage::Opening, &_openingItem}, {ERaceWeekendStage::AllOut, &_finalItem}};
+}
+
+std::vector<ERaceWeekendStage> UIRaceWeekendRoundPrizeList::RequiredRaceWeekendStages() const {
+    std::vector<ERaceWeekendStage> stages;
+    stages.reserve(_roundPrizeItems.size());
+    for (const auto& [stage, item] : _roundPrizeItems) stages.push_back(stage);
+    return stages;
+}
+
 void UIRaceWeekendRoundPrizeList::UpdateRoundCratePrizes(const std::map<ERaceWeekendStage, std::shared_ptr<RewardData>>& crates) {
     const auto* crateManager = dynamic_cast<const CrateManager*>(Game::CrateManager());
-    for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
+    for (const auto& [stage, item] : _roundPrizeItems) {
         const auto found = crates.find(stage);
         std::shared_ptr<Crate> crate;
         if (found != crates.end() && found->second != nullptr && found->second->RewardType == RewardData::Type::Crate && crateManager != nullptr) {
             crate = crateManager->GetCrate(found->second->ItemGuid);
         }
-        ItemOf(stage).UpdateCrate(std::move(crate));
+        item->UpdateCrate(std::move(crate));
     }
 }
 
 void UIRaceWeekendRoundPrizeList::UpdateRoundCurrencyPrizes(const std::map<ERaceWeekendStage, int64_t>& amounts) const {
-    for (const auto& [stage, item] : {std::pair{ERaceWeekendStage::Qualifying, &_qualifyingItem}, std::pair{ERaceWeekendStage::Opening, &_openingItem},
-                                      std::pair{ERaceWeekendStage::AllOut, &_finalItem}}) {
+    for (const auto& [stage, item] : _roundPrizeItems) {
         const auto found = amounts.find(stage);
         item->UpdateSoftCurrency(found != amounts.end() ? found->second : 0);
     }
 }
 
 void UIRaceWeekendRoundPrizeList::UpdateRoundTrophies(const std::map<ERaceWeekendStage, int64_t>& amounts) const {
-    for (const auto& [stage, item] : {std::pair{ERaceWeekendStage::Qualifying, &_qualifyingItem}, std::pair{ERaceWeekendStage::Opening, &_openingItem},
-                                      std::pair{ERaceWeekendStage::AllOut, &_finalItem}}) {
+    for (const auto& [stage, item] : _roundPrizeItems) {
         const auto found = amounts.find(stage);
         item->UpdateTrophies(found != amounts.end() ? found->second : 0);
     }
+}
+
+void UIRaceWeekendRoundPrizeList::Awake() {
+    kiln::Component::Awake();
+    CollectRoundPrizeItems();
 }
 
 void UIRaceWeekendRoundPrizeList::Start() {
@@ -150,7 +165,7 @@ void FillRoundPrizes(UIRaceWeekendRoundPrizeList& list, const RaceWeekendDifficu
     int64_t passTrophies = 0;
     const bool withTrophies = pass != nullptr && !Game::PitPassInMaintenance() && pass->IsFeatureEnabledAndUnlocked() &&
                               pass->TryGetActivePitPassTrophiesForWinning(passTrophies);
-    for (ERaceWeekendStage stage : {ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}) {
+    for (ERaceWeekendStage stage : list.RequiredRaceWeekendStages()) {
         coins[stage] = tier.WinningPerRace;
         if (withTrophies) trophies[stage] = passTrophies;
     }
@@ -229,26 +244,37 @@ void UIRaceWeekendCustomisableHeader::RemapReferences(const kiln::ReferenceRemap
     remap(_headerText);
 }
 
+bool HasCustomHeaderText(const RaceWeekendData& data) { return !data.ThemeOverrides.HeaderTextLocKey.empty(); }
+
+bool HasCustomHeaderIcon(const RaceWeekendData& data) { return !data.ThemeOverrides.HeaderIconPrefabName.empty(); }
+
+std::shared_ptr<kiln::Prefab> LoadCustomHeaderIcon(kiln::Engine& engine, const RaceWeekendData& data) {
+    if (!HasCustomHeaderIcon(data)) return nullptr;
+    return engine.GetResources().Load<kiln::Prefab>(data.ThemeOverrides.HeaderIconPrefabName);
+}
+
 void UIRaceWeekendCustomisableHeader::Hookup(const RaceWeekendData& event) {
-    const CustomHeaderParts parts = CustomHeaderPartsOf(event.ThemeOverrides);
+    const bool hasText = HasCustomHeaderText(event);
     if (_headerText != nullptr) {
-        _headerText->GetGameObject().SetActive(parts.textKey.has_value());
+        _headerText->GetGameObject().SetActive(hasText);
         // A key the tables know, else the text as a dynamic key: either way the look-up of the text.
-        if (parts.textKey) _headerText->SetText(Game::Localise(*parts.textKey));
+        if (hasText) _headerText->SetText(Game::Localise(event.ThemeOverrides.HeaderTextLocKey));
     }
-    const bool wantIcon = !parts.iconTemplate.empty();
-    if (wantIcon && _spawnedHeaderIcon != nullptr && SameHeaderIcon(_spawnedHeaderIconName, parts.iconTemplate)) return;
+    const bool wantIcon = hasText && HasCustomHeaderIcon(event);
+    const std::string& iconName = event.ThemeOverrides.HeaderIconPrefabName;
+    if (wantIcon && _spawnedHeaderIcon != nullptr && SameHeaderIcon(_spawnedHeaderIconName, iconName)) return;
     if (_spawnedHeaderIcon != nullptr) GetEngine().Destroy(_spawnedHeaderIcon);
     _spawnedHeaderIcon = nullptr;
     _spawnedHeaderIconName.clear();
     if (!wantIcon || _headerIconRoot == nullptr) return;
-    const std::shared_ptr<kiln::Prefab> icon = GetEngine().GetResources().Load<kiln::Prefab>(parts.iconTemplate);
+    const std::shared_ptr<kiln::Prefab> icon = LoadCustomHeaderIcon(GetEngine(), event);
     if (icon == nullptr) {
-        QZLogUtil::LogWarning("UIRaceWeekendCustomisableHeader", "No header icon template at " + parts.iconTemplate);
+        QZLogUtil::LogWarning("UIRaceWeekendCustomisableHeader", "No header icon template at " + iconName);
         return;
     }
     _spawnedHeaderIcon = &GetEngine().Instantiate(*icon, _headerIconRoot);
-    _spawnedHeaderIconName = parts.iconTemplate;
+    _spawnedHeaderIcon->SetAsFirstSibling();
+    _spawnedHeaderIconName = iconName;
 }
 
 void UIRaceWeekendHeaderGenerator::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -404,6 +430,8 @@ void UIRaceWeekendRaceInfo::SetupText(const RaceWeekendResultsData& result) cons
     }
     setText(m_currentRoundName, Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(result.ResultsRound))));
 }
+
+void UIRaceWeekendRaceInfo::ShowTrackListScreen() const { ShowRaceWeekendTrackListScreen(); }
 
 // --- the title ----------------------------------------------------------------------------------
 

@@ -36,11 +36,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kiln {
 class Animator;
 class Button;
+class Engine;
 class GameObject;
+class Prefab;
 }  // namespace kiln
 
 namespace pitlune {
@@ -76,11 +79,16 @@ struct UIRaceWeekendRoundPrizeItem {
 
 class UIRaceWeekendRoundPrizeList : public kiln::Component {
 public:
-    UIRaceWeekendRoundPrizeList() = default;
-    UIRaceWeekendRoundPrizeList(const UIRaceWeekendRoundPrizeList& other) = default;
+    UIRaceWeekendRoundPrizeList() { CollectRoundPrizeItems(); }
+    // A copy's map holds the copy's own items.
+    UIRaceWeekendRoundPrizeList(const UIRaceWeekendRoundPrizeList& other)
+        : kiln::Component(other), _qualifyingItem(other._qualifyingItem), _openingItem(other._openingItem), _finalItem(other._finalItem) {
+        CollectRoundPrizeItems();
+    }
 
     UIRaceWeekendRoundPrizeItem _qualifyingItem, _openingItem, _finalItem;
 
+    void Awake() override;
     // Each item's crate takes its taps (bound once the references are in place).
     void Start() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -91,6 +99,15 @@ public:
     void UpdateRoundTrophies(const std::map<ERaceWeekendStage, int64_t>& amounts) const;
 
     UIRaceWeekendRoundPrizeItem& ItemOf(ERaceWeekendStage stage);
+    // The stages the list has an item for (qualifying, opening, all-out): the stages its hosts
+    // fill the maps of the updates for.
+    std::vector<ERaceWeekendStage> RequiredRaceWeekendStages() const;
+    const std::map<ERaceWeekendStage, UIRaceWeekendRoundPrizeItem*>& RoundPrizeItems() const { return _roundPrizeItems; }
+
+private:
+    void CollectRoundPrizeItems();
+    // The items by stage: qualifying, opening and all-out (the final item).
+    std::map<ERaceWeekendStage, UIRaceWeekendRoundPrizeItem*> _roundPrizeItems;
 };
 
 // The round prizes of a tier as the race weekend and difficulty screens fill them: the tier's race
@@ -183,6 +200,8 @@ public:
     // The results form, for the round the result is of (its event found by id); nothing when the
     // event is unknown or has no such round. A qualifying round also sets "Blend" 0.
     void SetupText(const RaceWeekendResultsData& result) const;
+    // The track list control: with a current event, its track list screen.
+    void ShowTrackListScreen() const;
 };
 
 class UIRaceWeekendTitleGenerator : public kiln::Component {
@@ -279,6 +298,13 @@ RaceWeekendCrateInfoOpeners& RaceWeekendCrateInfo();
 
 // --- the header ---------------------------------------------------------------------------------
 
+// The custom header's parts of an event's theme overrides, beside the theming functions of
+// RaceWeekendDataThemingExtensions: a header text key is set, an icon template is named, and
+// that template from the engine's resources (none when unnamed or not found).
+bool HasCustomHeaderText(const RaceWeekendData& data);
+bool HasCustomHeaderIcon(const RaceWeekendData& data);
+std::shared_ptr<kiln::Prefab> LoadCustomHeaderIcon(kiln::Engine& engine, const RaceWeekendData& data);
+
 class UIRaceWeekendCustomisableHeader : public kiln::Component {
 public:
     UIRaceWeekendCustomisableHeader() = default;
@@ -288,6 +314,8 @@ public:
     QuarnText* _headerText = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // The overrides' text (shown only with one) and, with a text, their icon template spawned
+    // first under the icon root; the spawned icon stays while its name does (ignoring case).
     void Hookup(const RaceWeekendData& event);
 
     kiln::GameObject* SpawnedHeaderIcon() const { return _spawnedHeaderIcon; }

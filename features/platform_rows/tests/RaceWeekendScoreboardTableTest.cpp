@@ -8,6 +8,8 @@
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Selectable.h"
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnText.h"
@@ -93,8 +95,8 @@ TEST_F(RaceWeekendScoreboardTableTest, ScoringTabsLayTheRoundsRacesOutAndSkipThe
     EXPECT_EQ(opening.rows, (std::vector<std::vector<std::string>>{{"1:40", "2:30", "3:20", "4:10*"}, {"5:-", "6:-", "7:-"}}));
     EXPECT_EQ(opening.total, "100");
     EXPECT_FALSE(opening.tieBreaks);
-    EXPECT_TRUE(table->m_tabButtonAnimators[1]->GetBool("On"));
-    EXPECT_FALSE(table->m_tabButtonAnimators[0]->GetBool("On"));
+    EXPECT_TRUE(table->m_openingTabButtonAnimator->GetBool("On"));
+    EXPECT_FALSE(table->m_qualifyingTabButtonAnimator->GetBool("On"));
 
     table->SwitchToTab(static_cast<int32_t>(GPScoreTab::AllOut));
     EXPECT_EQ(table->CurrentTab(), GPScoreTab::Opening) << "no all-out record: the tab is ignored";
@@ -111,6 +113,72 @@ TEST_F(RaceWeekendScoreboardTableTest, ScoringTabsLayTheRoundsRacesOutAndSkipThe
     const ScoreboardTableShown allOut = ScoreboardTableNow(*table);
     EXPECT_EQ(allOut.rows, (std::vector<std::vector<std::string>>{{"1:-", "2:-", "3:-"}}));
     EXPECT_EQ(allOut.total, "0");
+
+    // The buttons switch by the same rule: the laps tab always, the opening tab with its record.
+    table->m_tabButtons[static_cast<size_t>(GPScoreTab::Laps)]->onClick.Invoke();
+    EXPECT_EQ(table->CurrentTab(), GPScoreTab::Laps);
+    table->m_tabButtons[static_cast<size_t>(GPScoreTab::Opening)]->onClick.Invoke();
+    EXPECT_EQ(table->CurrentTab(), GPScoreTab::Opening);
+}
+
+// The opening round's race count decides the rows (⌈n / 6⌉, the cells spread evenly); a race past
+// the record's scores, or stored without points, shows "-"; the last scored race is lit.
+TEST_F(RaceWeekendScoreboardTableTest, TheRoundsRaceCountShapesTheRowsAndRacesWithoutPointsShowTheSymbol) {
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        int32_t races;
+        std::vector<int64_t> scores;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {6, {5, 6, 7}, {{"1:5", "2:6", "3:7*", "4:-", "5:-", "6:-"}}},
+        {12, {}, {{"1:-", "2:-", "3:-", "4:-", "5:-", "6:-"}, {"7:-", "8:-", "9:-", "10:-", "11:-", "12:-"}}},
+        {13,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         {{"1:1", "2:2", "3:3", "4:4", "5:5"}, {"6:6", "7:7", "8:8", "9:9", "10:10"}, {"11:11*", "12:-", "13:-"}}},
+        {3, {UIGPScoreboardTable::Cell::k_noPointsValue, 0}, {{"1:-", "2:0*", "3:-"}}},
+    };
+    for (const Case& c : cases) {
+        UIGPScoreboardTable::Data data;
+        data.GpScores = std::vector<RaceWeekendHistoricalScoreData>{ScoreboardTableRecord(0, {}), ScoreboardTableRecord(42, c.scores)};
+        data.RaceWeekendData = EventWithOpeningRaces(c.races);
+        table->SetData(std::move(data));
+        table->SwitchToTab(static_cast<int32_t>(GPScoreTab::Opening));
+        const ScoreboardTableShown opening = ScoreboardTableNow(*table);
+        EXPECT_EQ(opening.rows, c.rows) << c.races << " races";
+        EXPECT_EQ(opening.total, "42") << "the round's score as recorded";
+    }
+}
+
+// The scoring tabs' buttons turn "Normal" with a record and "Disabled" without; without any
+// records both triggers are only reset; the laps button is never touched.
+TEST_F(RaceWeekendScoreboardTableTest, TheScoringTabsButtonsFollowTheRecordsAndTheLapsButtonStaysAsItIs) {
+    auto triggers = [this](GPScoreTab tab) {
+        const kiln::Animator* animator = table->TabButtonAnimator(tab)->GetGameObject().GetComponent<kiln::Animator>();
+        return std::string(animator->GetBool("Normal") ? "N" : "") + (animator->GetBool("Disabled") ? "D" : "");
+    };
+    ASSERT_EQ(table->GpScoresTabButtonsAnimators().size(), 3u);
+    EXPECT_EQ(table->GpScoresTabButtonsAnimators().count(GPScoreTab::Laps), 0u);
+
+    UIGPScoreboardTable::Data data;
+    data.GpScores = std::vector<RaceWeekendHistoricalScoreData>{ScoreboardTableRecord(60, {10}), ScoreboardTableRecord(100, {40})};
+    table->SetData(data);
+    table->RefreshTabsAnimatorsStates();
+    EXPECT_EQ(triggers(GPScoreTab::Qualifying), "N");
+    EXPECT_EQ(triggers(GPScoreTab::Opening), "N");
+    EXPECT_EQ(triggers(GPScoreTab::AllOut), "D");
+    EXPECT_EQ(triggers(GPScoreTab::Laps), "");
+
+    // A second refresh resets what the first set: one record leaves a single "Normal".
+    data.GpScores->resize(1);
+    table->SetData(data);
+    table->RefreshTabsAnimatorsStates();
+    EXPECT_EQ(triggers(GPScoreTab::Qualifying), "N");
+    EXPECT_EQ(triggers(GPScoreTab::Opening), "D");
+
+    table->SetData({});
+    table->RefreshTabsAnimatorsStates();
+    for (GPScoreTab tab : {GPScoreTab::Qualifying, GPScoreTab::Opening, GPScoreTab::AllOut}) EXPECT_EQ(triggers(tab), "") << static_cast<int>(tab);
 }
 
 // The laps tab hides the rows and the total and shows the tie-break values; the all-rounds rules

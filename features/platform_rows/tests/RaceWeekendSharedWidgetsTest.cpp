@@ -100,16 +100,45 @@ TEST_F(RaceWeekendHeaderTest, TheThemesHeaderCarriesTheOverridesTextAndKeepsItsI
     EXPECT_EQ(generator->HeadersBuilt(), 1);
     EXPECT_EQ(custom->SpawnedHeaderIcon(), star);
 
-    // Another icon replaces it; no text hides the text and drops the icon.
+    // Another icon replaces it, first under the icon root (before the root's own parts); no text
+    // hides the text and drops the icon.
+    template_boxes::Box(*custom->_headerIconRoot, "Frame", {0.0f, 0.0f, 1.0f, 1.0f});
     event->ThemeOverrides.HeaderIconPrefabName = kSharedWidgetsTestMoon;
     ShowHeader();
     ASSERT_NE(custom->SpawnedHeaderIcon(), nullptr);
     EXPECT_NE(custom->SpawnedHeaderIcon(), star);
     EXPECT_EQ(custom->SpawnedHeaderIconName(), kSharedWidgetsTestMoon);
+    EXPECT_EQ(custom->SpawnedHeaderIcon()->GetSiblingIndex(), 0);
+    EXPECT_EQ(&custom->_headerIconRoot->GetChild(0), custom->SpawnedHeaderIcon());
     event->ThemeOverrides.HeaderTextLocKey.clear();
     ShowHeader();
     EXPECT_FALSE(custom->_headerText->GetGameObject().IsActiveSelf());
     EXPECT_EQ(custom->SpawnedHeaderIcon(), nullptr);
+}
+
+// The overrides' custom header parts: a text key, an icon name, and the icon's template loaded
+// from the resources by that name; an icon without a text is not spawned.
+TEST_F(RaceWeekendHeaderTest, TheOverridesNameTheCustomTextAndIconAndAnIconNeedsAText) {
+    struct Case {
+        const char* text;
+        const char* icon;
+        bool hasText, hasIcon, loads, spawned;
+    };
+    for (const Case& c : {Case{"GP_HEADER_SUMMER", kSharedWidgetsTestStar, true, true, true, true},
+                          Case{"", kSharedWidgetsTestStar, false, true, true, false},
+                          Case{"GP_HEADER_SUMMER", "", true, false, false, false},
+                          Case{"GP_HEADER_SUMMER", "UI/GPHeaderIcons/Nowhere", true, true, false, false}}) {
+        event->ThemeOverrides.HeaderTextLocKey = c.text;
+        event->ThemeOverrides.HeaderIconPrefabName = c.icon;
+        const std::string name = std::string(c.text) + "|" + c.icon;
+        EXPECT_EQ(HasCustomHeaderText(*event), c.hasText) << name;
+        EXPECT_EQ(HasCustomHeaderIcon(*event), c.hasIcon) << name;
+        EXPECT_EQ(LoadCustomHeaderIcon(world.GetEngine(), *event) != nullptr, c.loads) << name;
+        ShowHeader();
+        ASSERT_NE(Custom(), nullptr) << name;
+        EXPECT_EQ(Custom()->SpawnedHeaderIcon() != nullptr, c.spawned) << name;
+        EXPECT_EQ(Custom()->_headerText->GetGameObject().IsActiveSelf(), c.hasText) << name;
+    }
 }
 
 TEST_F(RaceWeekendHeaderTest, AFinishedEventRemovesItsHeaderAndTheNextShowingBuildsItAgain) {
@@ -339,6 +368,36 @@ TEST(RaceWeekendPrizeItem, ARoundPrizesCrateOpensItsInformationOnlyWhileItShowsA
     list._openingItem._crateButton->onClick.Invoke();
     EXPECT_EQ(opened.size(), 1u) << "a crate without an id has no information";
     RaceWeekendCrateInfo() = {};
+}
+
+// The round prizes by stage: each update reaches the item of its stage (a stage the map lacks
+// counts as 0 and hides its part); a copy of the list updates its own items.
+TEST(RaceWeekendPrizeItem, ARoundPrizeListUpdatesTheItemOfEachStageAndACopyItsOwn) {
+    kiln::testing::TestWorld world;
+    UIRaceWeekendRoundPrizeList& list = BuildRaceWeekendRoundPrizeList(world.GetEngine().CreateGameObject("Rounds"), {0.0f, 0.0f, 1.0f, 0.2f});
+    world.RunFrames(1);
+    EXPECT_EQ(list.RequiredRaceWeekendStages(),
+              (std::vector<ERaceWeekendStage>{ERaceWeekendStage::Qualifying, ERaceWeekendStage::Opening, ERaceWeekendStage::AllOut}));
+    auto coins = [](const UIRaceWeekendRoundPrizeList& l) {
+        std::vector<std::string> shown;
+        for (const UIRaceWeekendRoundPrizeItem* item : {&l._qualifyingItem, &l._openingItem, &l._finalItem}) {
+            shown.push_back(item->_softCurrencyRoot->IsActiveSelf() ? item->_softCurrencyLabel->GetText() : "");
+        }
+        return shown;
+    };
+    list.UpdateRoundCurrencyPrizes({{ERaceWeekendStage::Opening, 500}, {ERaceWeekendStage::AllOut, 0}});
+    EXPECT_EQ(coins(list), (std::vector<std::string>{"", "500", ""}));
+    list.UpdateRoundTrophies({{ERaceWeekendStage::Qualifying, 4}});
+    EXPECT_TRUE(list._qualifyingItem._trophiesRoot->IsActiveSelf());
+    EXPECT_EQ(list._qualifyingItem._trophiesLabel->GetText(), "4");
+    EXPECT_FALSE(list._finalItem._trophiesRoot->IsActiveSelf());
+
+    UIRaceWeekendRoundPrizeList& copy = world.GetEngine().Instantiate(list);
+    world.RunFrames(1);
+    for (const auto& [stage, item] : copy.RoundPrizeItems()) EXPECT_EQ(item, &copy.ItemOf(stage)) << static_cast<int>(stage);
+    copy.UpdateRoundCurrencyPrizes({{ERaceWeekendStage::AllOut, 200}});
+    EXPECT_EQ(coins(copy), (std::vector<std::string>{"", "", "200"}));
+    EXPECT_EQ(coins(list), (std::vector<std::string>{"", "500", ""})) << "the original's items stay as they were";
 }
 
 // The featured-assets banner: drivers before components, rarest first, a boost card left out;
