@@ -649,6 +649,7 @@ void MatchMakingManager::OnReceivedRaceReady() {
     }
 
     if (request.IsDebugMatch) {
+        if (m_services.setupRivalMedals) m_services.setupRivalMedals(nullptr);
         if (!m_services.fakeServer) throw base::InvalidOperationException("No local race host.");
         m_race = m_services.fakeServer->CreateLocalClientRace(*this, *message, request.TrackData);
         if (m_services.setGameRace) m_services.setGameRace(m_race);
@@ -658,6 +659,11 @@ void MatchMakingManager::OnReceivedRaceReady() {
         if (auto onComplete = std::exchange(request.OnComplete, nullptr)) onComplete(true);
         if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(true);
         return;
+    }
+
+    if (m_services.setupRivalMedals) {
+        const auto& medals = message->Rival.PlayerMedalData;
+        m_services.setupRivalMedals(medals ? &*medals : nullptr);
     }
 
     SessionInfo* session = request.m_networkingClient->GetSessionInfo().get();
@@ -1105,6 +1111,7 @@ bool MatchMakingManager::CreateLocalMatch(const std::function<FakeServer::EasyRa
         FakeServer::EasyRace local = make(*host);
         m_matchRequest->TrackData = local.track;
         RaceReadyMessage = std::make_shared<Messages::RaceReady>(local.ready);
+        if (m_services.setupRivalMedals) m_services.setupRivalMedals(nullptr);
         m_race = std::move(local.race);
         if (m_services.setGameRace) m_services.setGameRace(m_race);
         SetupFakeNetworking();

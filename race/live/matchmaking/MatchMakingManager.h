@@ -145,6 +145,10 @@ struct MatchMakingServices {
     std::function<void(const pitlune::PlayerMatchmakingData& rival, int32_t minimumHighestFlags)> setRivalProfile;
     // The current series' flag requirement; empty: 0.
     std::function<int32_t()> currentSeriesFlagRequirement;
+    // The medal manager's rival collection: built from the rival's medals of a live race-ready
+    // message (before its checks against the session), emptied (null) for a local match, an
+    // easy, first-run or track-test match. Empty: no rival medals are kept.
+    std::function<void(const pitlune::PlayerMedalData* rivalMedals)> setupRivalMedals;
     std::function<void(ClientRaceLogLevel, std::string_view)> log;
 };
 

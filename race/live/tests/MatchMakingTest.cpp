@@ -85,6 +85,9 @@ struct ManagerStand {
         services.matchmakingFailed = [this](const std::string& reason, float seconds, std::string_view state) {
             analytics.push_back("failed: " + reason + " after " + std::to_string(seconds) + " s in " + std::string(state));
         };
+        services.setupRivalMedals = [this](const pitlune::PlayerMedalData* medals) {
+            rivalMedals.push_back(medals ? std::optional<pitlune::PlayerMedalData>(*medals) : std::nullopt);
+        };
         MatchMakingSettings settings;
         settings.resolveTimeLimitSeconds = 2.0;
         manager = std::make_unique<MatchMakingManager>(services, settings);
@@ -127,6 +130,8 @@ struct ManagerStand {
     std::vector<std::string> lines;
     // The search's analytics reports, in order.
     std::vector<std::string> analytics;
+    // What the rival's medals were set up from, in order (none: emptied).
+    std::vector<std::optional<pitlune::PlayerMedalData>> rivalMedals;
     std::optional<bool> searchResult;
     std::unique_ptr<MatchMakingManager> manager;
     std::vector<std::jthread> workers;
@@ -663,6 +668,45 @@ TEST(FakeServerTest, APausedHostTicksNothingAndATaskEndsWhenItsRaceIsReplaced) {
     stand.host->FixedStep();
     EXPECT_EQ(stand.host->TickUpdatesRun, 2) << "the new race is ticked once a step";
     EXPECT_EQ(stand.host->RunningTasks(), 1);
+}
+
+// A live race-ready message hands the rival's medals of its matchmaking data to the medal
+// manager as they came, empty entries kept in their places; a rival without a medal block
+// leaves the rival none.
+TEST(MatchMakingRaceReadyTest, TheRivalsMedalsAreSetUpFromTheLiveRaceReadyMessage) {
+    using Medals = std::vector<std::optional<pitlune::PlayerMedalDataItem>>;
+    struct Row {
+        const char* name;
+        std::optional<Medals> medals;
+    };
+    const std::vector<Row> rows = {
+        {"a medal, an empty entry, a medal", Medals{pitlune::PlayerMedalDataItem{1, 5, 0}, std::nullopt,
+                                                    pitlune::PlayerMedalDataItem{2, 4, 3}}},
+        {"no medal block", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HostStand content;
+        ManagerStand stand;
+        stand.manager->SetSimData(&content.sim);
+        stand.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+        stand.Reply(k_goodReply);
+        stand.FramesUntilResolved();
+        ASSERT_EQ(stand.receivers.size(), 1u);
+        auto ready = std::make_shared<Messages::RaceReady>(pitlune::RaceType::Regular, content.track->TrackDataGuid(), uint8_t{3}, 1);
+        ready->Rival.Name = "Rival";
+        if (row.medals) ready->Rival.PlayerMedalData = pitlune::PlayerMedalData(*row.medals);
+        stand.receivers[0]->HandleNetworkMessage(ready);
+        for (int32_t frame = 0; frame < 5 && stand.manager->RaceReadyMessage != ready; ++frame) stand.manager->UpdateMatchmaking();
+        ASSERT_EQ(stand.manager->RaceReadyMessage, ready) << "the message was taken";
+        ASSERT_EQ(stand.rivalMedals.size(), 1u);
+        if (row.medals) {
+            ASSERT_TRUE(stand.rivalMedals[0]);
+            EXPECT_EQ(stand.rivalMedals[0]->PlayerMedals, *row.medals);
+        } else {
+            EXPECT_FALSE(stand.rivalMedals[0]);
+        }
+    }
 }
 
 }  // namespace
