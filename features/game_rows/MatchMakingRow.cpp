@@ -395,6 +395,13 @@ QZSimulation::MatchMakingServices Services() {
         }
     };
     services.currentSeriesFlagRequirement = CurrentSeriesFlagRequirement;
+    services.heldCrateRecords = [] {
+        std::vector<std::string> held;
+        if (const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager()))
+            for (const auto& record : crates->CrateRecords())
+                if (record) held.push_back(record->GUID());
+        return held;
+    };
     services.setupRivalMedals = [](const PlayerMedalData* rivalMedals) {
         if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) medals->SetupRivalMedals(rivalMedals);
     };

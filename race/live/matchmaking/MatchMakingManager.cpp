@@ -982,7 +982,10 @@ void MatchMakingManager::RequestRoundup(std::function<void(const RaceWinnings&)>
     MatchMakingRequest request;
     request.endpoint = std::string(k_raceRoundupEndpoint);
     request.method = "GET";
-    request.onSuccess = [this, callback, onFailure](const std::string& replyJson) { HandleRoundup(replyJson, callback, onFailure); };
+    std::vector<std::string> held = m_services.heldCrateRecords ? m_services.heldCrateRecords() : std::vector<std::string>{};
+    request.onSuccess = [this, held = std::move(held), callback, onFailure](const std::string& replyJson) {
+        HandleRoundup(replyJson, held, callback, onFailure);
+    };
     request.onFailure = [this, onFailure](int64_t status, const std::string& message) {
         LogError(base::Format("Error ({0}) getting match winnings: {1}", status, message));
         if (onFailure) onFailure(status, message);
@@ -990,7 +993,8 @@ void MatchMakingManager::RequestRoundup(std::function<void(const RaceWinnings&)>
     m_services.sendRequest(std::move(request));
 }
 
-void MatchMakingManager::HandleRoundup(const std::string& replyJson, const std::function<void(const RaceWinnings&)>& callback,
+void MatchMakingManager::HandleRoundup(const std::string& replyJson, const std::vector<std::string>& heldCrates,
+                                       const std::function<void(const RaceWinnings&)>& callback,
                                        const std::function<void(int64_t, const std::string&)>& onFailure) {
     std::shared_ptr<pitlune::RaceRoundupResponse> reply;
     try {
@@ -1031,9 +1035,13 @@ void MatchMakingManager::HandleRoundup(const std::string& replyJson, const std::
             for (const auto& reward : *rewards->rewards)
                 if (reward) winnings.Rewards.push_back(*reward);
     }
+    // The reply lists every crate held after the race: those held before it are not won.
     if (reply->crates)
-        for (const auto& crate : *reply->crates)
-            if (crate) winnings.CratePrizes.push_back(crate->id.value_or(""));
+        for (const auto& crate : *reply->crates) {
+            if (!crate) continue;
+            std::string id = crate->id.value_or("");
+            if (std::find(heldCrates.begin(), heldCrates.end(), id) == heldCrates.end()) winnings.CratePrizes.push_back(std::move(id));
+        }
     if (callback) callback(winnings);
 }
 

@@ -85,6 +85,7 @@ struct ManagerStand {
         services.matchmakingFailed = [this](const std::string& reason, float seconds, std::string_view state) {
             analytics.push_back("failed: " + reason + " after " + std::to_string(seconds) + " s in " + std::string(state));
         };
+        services.heldCrateRecords = [this] { return heldCrates; };
         services.setupRivalMedals = [this](const pitlune::PlayerMedalData* medals) {
             rivalMedals.push_back(medals ? std::optional<pitlune::PlayerMedalData>(*medals) : std::nullopt);
         };
@@ -130,6 +131,8 @@ struct ManagerStand {
     std::vector<std::string> lines;
     // The search's analytics reports, in order.
     std::vector<std::string> analytics;
+    // The crate records the player holds, as the game's crates answer.
+    std::vector<std::string> heldCrates;
     // What the rival's medals were set up from, in order (none: emptied).
     std::vector<std::optional<pitlune::PlayerMedalData>> rivalMedals;
     std::optional<bool> searchResult;
@@ -540,6 +543,36 @@ TEST(RaceRoundupTest, WinnerOnlyWithoutAWinnerSetsNoFlagAndAFailedFetchReachesTh
     EXPECT_EQ(failed, 503);
     EXPECT_EQ(got.size(), 1u);
     EXPECT_EQ(stand.errors.back(), "Error (503) getting match winnings: unavailable");
+}
+
+// The round-up lists every crate the player holds after the race; the won ones are those he
+// did not hold when the round-up was asked for, even though the game has taken the reply's
+// crates by the time the manager reads it.
+TEST(RaceRoundupTest, TheWonCratesAreThoseNotHeldWhenTheRoundupWasAskedFor) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> heldBefore;
+        std::vector<std::string> won;
+    };
+    const std::vector<Row> rows = {
+        {"none held", {}, {"crate-a", "crate-b"}},
+        {"one of them held", {"crate-a"}, {"crate-b"}},
+        {"both held", {"crate-b", "crate-a"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagerStand stand;
+        stand.heldCrates = row.heldBefore;
+        std::vector<MatchMakingManager::RaceWinnings> got;
+        stand.manager->WaitForWinnings([&](const auto& winnings) { got.push_back(winnings); });
+        stand.manager->UpdateMatchmaking();
+        ASSERT_EQ(stand.sent.size(), 1u);
+        stand.heldCrates = {"crate-a", "crate-b"};  // the game took the reply's crates first
+        stand.Reply(R"({"lastMatchId":"match-9","crates":[{"id":"crate-a","crateId":"c1","slotIndex":0},
+                       {"id":"crate-b","crateId":"c2","slotIndex":1}]})");
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].CratePrizes, row.won);
+    }
 }
 
 // A budget the qualifying set belongs to its race: a fetch that failed leaves it, and the next
