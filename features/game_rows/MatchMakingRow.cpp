@@ -23,6 +23,7 @@
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/home/PlayerProfile.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/SeriesList.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -394,6 +395,16 @@ QZSimulation::MatchMakingServices Services() {
         }
     };
     services.currentSeriesFlagRequirement = CurrentSeriesFlagRequirement;
+    services.heldCrateRecords = [] {
+        std::vector<std::string> held;
+        if (const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager()))
+            for (const auto& record : crates->CrateRecords())
+                if (record) held.push_back(record->GUID());
+        return held;
+    };
+    services.setupRivalMedals = [](const PlayerMedalData* rivalMedals) {
+        if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) medals->SetupRivalMedals(rivalMedals);
+    };
     services.matchmakingFailed = [](const std::string& reason, float seconds, std::string_view state) {
         if (const auto& report = MutableAnalytics().matchmakingFailed) report(reason, seconds, state);
     };

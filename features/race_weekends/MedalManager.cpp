@@ -1,6 +1,7 @@
 #include "features/race_weekends/MedalManager.h"
 
 #include "app/QZEventCode.h"
+#include "sim/race/PlayerMatchmakingData.h"
 
 #include <algorithm>
 
@@ -152,6 +153,24 @@ MedalDataItem MedalManager::AddPlayerMedal(const MedalItemDTO& medal, int32_t cu
     SetupSeason(m_previousSprites, currentSeasonId - 1);
     if (m_services.routeEvent) m_services.routeEvent(static_cast<int32_t>(QZEventCode::MedalChanged));
     return item;
+}
+
+void MedalManager::SetupRivalMedals(const PlayerMedalData* rivalMedals) {
+    m_rivalSprites = MedalSpriteCollection();
+    if (rivalMedals == nullptr) return;
+    const std::vector<std::string> themes = m_matchmaking.GetThemes();
+    const auto& medals = rivalMedals->PlayerMedals;
+    for (size_t i = 0; i < medals.size(); ++i) {
+        if (i >= themes.size()) {
+            if (m_services.logError) {
+                m_services.logError("Matchmaking returned too many medals (" + std::to_string(medals.size()) +
+                                    ") compared to medal data in sync (" + std::to_string(themes.size()) + ").");
+            }
+            break;
+        }
+        m_rivalSprites.MedalSpriteItems->push_back(medals[i] ? Owned(medals[i]->Difficulty, medals[i]->MedalTier, themes[i])
+                                                             : NotWon(themes[i]));
+    }
 }
 
 std::vector<std::optional<MedalDataItem>> MedalManager::GetPlayerRecentMedalList() const {

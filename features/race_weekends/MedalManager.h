@@ -16,6 +16,8 @@
 
 namespace pitlune {
 
+struct PlayerMedalData;
+
 class MedalDataItem {
 public:
     MedalDataItem() = default;
@@ -95,6 +97,11 @@ public:
     void ProcessResponse(const SyncRecords<MedalItemDTO>& medals, const base::WireArray<base::WireText>& pastThreeEventIds,
                          const base::WireArray<base::WireText>& pastThreeEventThemes, int32_t userSeason) override;
     MedalDataItem AddPlayerMedal(const MedalItemDTO& medal, int32_t currentSeasonId);
+    // The rival's collection from a race-ready message's rival medals: entry i against the
+    // player's matchmaking theme i, an owned item for a medal (its difficulty and tier) and a
+    // not-won one for an empty entry; entries past the themes are cut (logged). Null: emptied,
+    // as for the local, easy, first-run and track-test matches.
+    void SetupRivalMedals(const PlayerMedalData* rivalMedals);
     std::vector<std::optional<MedalDataItem>> GetPlayerRecentMedalList() const;
     // "MEDAL_NAME_6" for tier 0 .. "MEDAL_NAME_1" for tier 5; "" for any other value.
     static std::string GetMedalTierNameKey(int32_t tier);

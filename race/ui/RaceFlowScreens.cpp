@@ -123,15 +123,22 @@ void UIMatchmakingScreen::TransitionIn() {
     m_playerWager = {m_wager, 0};
     m_opponentWager = {m_wager, 0};
     m_totalWager = {0, 2 * m_wager};
+    // A trigger an earlier visit left set would run its animation again: both start reset.
+    m_animator.ResetTrigger("Waiting");
+    m_animator.ResetTrigger("TransitionIn");
+    m_animator.SetBool("MatchFound", false);
     ShowTeamScore(m_playerTeamScore, m_services.playerTeamScore);
     ShowSide(false);
     // The rival's side is shown at the reveal.
     m_rivalTeamScore.Clear();
     m_rivalClub.reset();
     m_rivalMedals.clear();
+    m_animator.SetTrigger("TransitionIn");
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
     StartSearch();
-    // The screen is in: the header of the race's kind comes over it.
+    // The screen is in: the waiting loop plays, and the header of the race's kind comes over it.
+    m_animator.ResetTrigger("Waiting");
+    m_animator.SetTrigger("Waiting");
     SetOverlay(HeaderOverlay(m_services), true);
 }
 
@@ -221,6 +228,7 @@ void UIMatchmakingScreen::Update() {
     if (m_opponentShown && !m_matchFound && now - *m_shownAt >= 1.0) {
         m_matchFound = true;
         m_matchFoundAt = now;
+        m_animator.SetBool("MatchFound", true);
     }
     if (m_matchFound && !m_foundMatchDone && now - *m_matchFoundAt >= k_opponentFoundAnimationSeconds) {
         OnOpponentFoundAnimationFinished();
@@ -754,6 +762,18 @@ bool RaceScreenAnimator::GetBool(std::string_view name) const {
 int32_t RaceScreenAnimator::Writes(std::string_view name) const {
     const Entry* entry = Find(name);
     return entry ? entry->writes : 0;
+}
+
+void RaceScreenAnimator::SetTrigger(std::string_view name) {
+    SetBool(name, true);
+    ++At(name).fires;
+}
+
+void RaceScreenAnimator::ResetTrigger(std::string_view name) { SetBool(name, false); }
+
+int32_t RaceScreenAnimator::Fires(std::string_view name) const {
+    const Entry* entry = Find(name);
+    return entry ? entry->fires : 0;
 }
 
 bool UIRaceScreen::PitControlsVisible(int32_t driverIndex) const {

@@ -194,12 +194,18 @@ public:
     bool WasSet(std::string_view name) const { return Find(name) != nullptr; }
     int32_t Writes() const { return m_writes; }
     int32_t Writes(std::string_view name) const;
+    // A trigger is held set (GetBool true) from its firing until it is reset; each firing and
+    // each reset is a write, and the firings are counted on their own.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    int32_t Fires(std::string_view name) const;
 
 private:
     struct Entry {
         std::string_view name;
         bool value = false;
         int32_t writes = 0;
+        int32_t fires = 0;
     };
     const Entry* Find(std::string_view name) const;
     Entry& At(std::string_view name);
@@ -248,6 +254,10 @@ public:
     bool DidCancelMatchmaking() const { return m_didCancelMatchmaking; }
     bool OpponentShown() const { return m_opponentShown; }
     bool MatchFound() const { return m_matchFound; }
+    // The screen's animator: triggers "TransitionIn" (as the screen comes in) and "Waiting" (once
+    // it is in), each reset first; bool "MatchFound", false as it comes in, true a second after
+    // the reveal.
+    const RaceScreenAnimator& Animator() const { return m_animator; }
     bool FoundMatch() const { return m_foundMatchDone; }
     // The tutorial's next step: a screen held after its animation moves on, unless still frozen.
     void OnTutorialAdvancedStep();
@@ -281,6 +291,7 @@ private:
     bool m_matchFound = false;
     bool m_foundMatchDone = false;
     bool m_waitingForTutorial = false;
+    RaceScreenAnimator m_animator;
     int64_t m_wager = 0;
     WagerCounter m_playerWager;
     WagerCounter m_opponentWager;

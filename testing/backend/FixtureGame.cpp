@@ -1,6 +1,7 @@
 #include "testing/backend/FixtureGame.h"
 
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureCrates.h"
 #include "testing/backend/FixtureFtueRoutes.h"
 
 #include <algorithm>
@@ -197,6 +198,20 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         }
         return std::nullopt;
     }
+    // A round-up that reports a match gives the configured crate, whichever route answered it.
+    if (path == "api/game/raceroundup_v2" && !roundupCrateId.empty() && crates) {
+        Player& player = PlayerOf(bearer, claims);
+        const nlohmann::json before = player.lastMatchId;
+        std::optional<Reply> answer = AnswerGame(method, path, bearer, hashHeader, body, claims);
+        if (answer && answer->status == 200 && player.lastMatchId != before) GiveRoundupCrate(player, *answer);
+        return answer;
+    }
+    return AnswerGame(method, path, bearer, hashHeader, body, claims);
+}
+
+std::optional<FixtureGame::Reply> FixtureGame::AnswerGame(const std::string& method, const std::string& path,
+                                                          const std::string& bearer, const std::string& hashHeader,
+                                                          const nlohmann::json& body, const nlohmann::json& claims) {
     // An out-of-date content hash refuses the sync before a route may answer it (the club
     // routes write the player's club into it).
     if (method == "GET" && path == "api/game/sync_v2" && contentHash && hashHeader != *contentHash) {
@@ -237,6 +252,8 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     }
     const std::string& sample = FixtureBackend::SampleReply(kSyncSample);
     std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
+    // While round-ups give crates, the sync lists the crates the player holds on the crate side.
+    if (!roundupCrateId.empty() && crates) body = FixtureBackend::WithTopLevelValue(body, "crates", CrateRecordsJson(player.quarnId).dump());
     // A player the first-run routes have written to reads his own flags back.
     if (!player.ftueFlags.empty()) body = FixtureBackend::WithTopLevelValue(body, "ftueProgress", FixtureFtueProgress(player).dump());
     // A player a test gave power-ups reads them back (ended ones too: the client drops those).
@@ -285,6 +302,40 @@ FixtureGame::Reply FixtureGame::Roundup(Player& player) {
         body["clubTournamentInfo"] = nlohmann::ordered_json::parse(tournament->second(player.quarnId));
     }
     return WithUser(player, std::move(body));
+}
+
+void FixtureGame::GiveRoundupCrate(Player& player, Reply& reply) {
+    std::set<int> held;
+    for (const FixtureCrates::Record& record : crates->Records(player.quarnId)) held.insert(record.slot);
+    int slot = 0;
+    while (held.count(slot) != 0) ++slot;
+    if (slot < 4) {
+        FixtureCrates::Record record;
+        record.id = player.quarnId + "-roundup-crate-" + std::to_string(player.matches);
+        record.crateId = roundupCrateId;
+        for (const FixtureCrates::Definition& definition : crates->Content())
+            if (definition.id == roundupCrateId) record.type = definition.type;
+        record.slot = slot;
+        crates->PutRecord(player.quarnId, std::move(record));
+    }
+    nlohmann::ordered_json body = nlohmann::ordered_json::parse(reply.body, nullptr, false);
+    if (!body.is_object()) return;
+    body["crates"] = CrateRecordsJson(player.quarnId);
+    reply.body = body.dump();
+}
+
+nlohmann::ordered_json FixtureGame::CrateRecordsJson(const std::string& quarnId) const {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FixtureCrates::Record& record : crates->Records(quarnId)) {
+        list.push_back({{"id", record.id},
+                        {"crateId", record.crateId},
+                        {"type", record.type},
+                        {"expiryDate", record.expiryMs ? nlohmann::ordered_json(FixtureCrates::IsoText(*record.expiryMs))
+                                                       : nlohmann::ordered_json(nullptr)},
+                        {"slotIndex", record.slot},
+                        {"timeReductionApplied", 0}});
+    }
+    return list;
 }
 
 FixtureGame::Reply FixtureGame::EndEasyRace(Player& player, const nlohmann::json& body) {

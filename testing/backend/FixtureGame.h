@@ -104,6 +104,13 @@ public:
     // With `sprintStepCrateIds` set, every prize step of the running sprint event gives these
     // crates (first to third place) in place of its coins.
     std::vector<std::string> sprintStepCrateIds;
+    // With `roundupCrateId` set, the round-up that reports a match (the fixture's own or a
+    // hosted one) gives the player a crate of that definition: a new record in his first free
+    // slot of the crate side (its unlock not started; no crate when all four slots are held),
+    // and that round-up carries the player's crate records as its "crates", as the sync's
+    // "crates" does while the id is set. Unset: no round-up gives a crate, and the sync keeps
+    // the sample's crates.
+    std::string roundupCrateId;
     std::vector<nlohmann::json> featureRaceClaims;  // the claims' bodies, in order
     nlohmann::ordered_json storeEntries;
     nlohmann::ordered_json offers;
@@ -232,6 +239,14 @@ public:
     std::string AccessTokenOf(const std::string& quarnId, const nlohmann::json& claims);
 
 private:
+    // Every game route but the token routes, once the game side is on.
+    std::optional<Reply> AnswerGame(const std::string& method, const std::string& path, const std::string& bearer,
+                                    const std::string& hashHeader, const nlohmann::json& body, const nlohmann::json& claims);
+    // The round-up crate (roundupCrateId) put in the player's first free slot, and the reply's
+    // "crates" set to his records.
+    void GiveRoundupCrate(Player& player, Reply& reply);
+    // The player's crate records of the crate side, as the replies list them.
+    nlohmann::ordered_json CrateRecordsJson(const std::string& quarnId) const;
     Player& NewPlayer(const std::string& quarnId);
     Player& PlayerOf(const std::string& bearer, const nlohmann::json& claims);
     std::string IssueToken(const Player* owner, const nlohmann::json& claims);

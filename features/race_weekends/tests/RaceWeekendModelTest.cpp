@@ -6,9 +6,11 @@
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "features/race_weekends/tests/RaceWeekendFixtures.h"
+#include "sim/race/PlayerMatchmakingData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace pitlune {
@@ -381,6 +383,67 @@ TEST(Medals, SyncProfilesAndNames) {
     EXPECT_EQ(MedalManager::GetMedalTierNameKey(0), "MEDAL_NAME_6");
     EXPECT_EQ(MedalManager::GetMedalTierNameKey(5), "MEDAL_NAME_1");
     EXPECT_EQ(MedalManager::GetMedalTierNameKey(6), "");
+}
+
+// The rival's medals of a race-ready message: entry i is shown against the player's
+// matchmaking theme i (owned: the palette's sprite of its difficulty and tier with the theme's
+// flag; empty: the unowned sprite and the theme's unowned flag), a list longer than the themes
+// is cut there (logged), and an empty or missing list leaves the rival no medals.
+TEST(Medals, TheRivalsMedalsTakeThePlayersThemesInOrder) {
+    using Rival = std::vector<std::optional<PlayerMedalDataItem>>;
+    auto theme = [](const std::string& name) {
+        GrandPrixSetup setup;
+        setup.GPThemeName = name;
+        setup.MedalFlags.FlagSprite = "flag/" + name;
+        setup.MedalFlags.FlagSpriteUnowned = "flag/" + name + "-unowned";
+        return setup;
+    };
+    struct Row {
+        const char* name;
+        std::optional<Rival> rival;  // none: the match has no rival medals (null)
+        std::vector<MedalSpriteItem> expected;
+        std::size_t cutErrors;
+    };
+    const PlayerMedalDataItem gold{1, 5, 0};
+    const PlayerMedalDataItem silver{1, 4, 1};
+    const std::vector<Row> rows = {
+        {"owned, empty, owned", Rival{gold, std::nullopt, silver},
+         {{"gold", "flag/x", true}, {"unowned", "flag/y-unowned", false}, {"silver", "flag/z", true}}, 0},
+        {"more medals than themes", Rival{silver, gold, gold, gold}, {{"silver", "flag/x", true}, {"gold", "flag/y", true}, {"gold", "flag/z", true}}, 1},
+        {"an empty list", Rival{}, {}, 0},
+        {"no rival medals", std::nullopt, {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> errors;
+        MedalManager::Services s;
+        s.medalsPalette = std::make_shared<MedalsPalette>(
+            "unowned",
+            std::vector<MedalImageConfigGroup>{{1, {{MedalRank::Rank1, "gold", ""}, {MedalRank::Rank2, "silver", ""}}}},
+            [](const std::string&) {});
+        s.grandPrixPalette = std::make_shared<GrandPrixPalette>(GrandPrixSetup::MakeFallbackGrandPrixSetup("Fallback", "p", "b", "t"),
+                                                                std::vector<GrandPrixSetup>{theme("x"), theme("y"), theme("z")});
+        s.logError = [&errors](const std::string& m) { errors.push_back(m); };
+        MedalManager manager(s);
+        manager.ProcessResponse({}, std::vector<base::WireText>{"A", "B", "C"}, std::vector<base::WireText>{"x", "y", "z"}, 5);
+        // A collection left from an earlier race is replaced.
+        const PlayerMedalData earlier(Rival{gold});
+        manager.SetupRivalMedals(&earlier);
+        const std::optional<PlayerMedalData> medals = row.rival ? std::optional<PlayerMedalData>(PlayerMedalData(*row.rival)) : std::nullopt;
+        manager.SetupRivalMedals(medals ? &*medals : nullptr);
+        ASSERT_TRUE(manager.RivalSpriteCollection().MedalSpriteItems);
+        const auto& shown = *manager.RivalSpriteCollection().MedalSpriteItems;
+        ASSERT_EQ(shown.size(), row.expected.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE("medal " + std::to_string(i));
+            EXPECT_EQ(shown[i].MedalSprite, row.expected[i].MedalSprite);
+            EXPECT_EQ(shown[i].MedalFlagSprite, row.expected[i].MedalFlagSprite);
+            EXPECT_EQ(shown[i].Owned, row.expected[i].Owned);
+        }
+        const auto cut = std::count(errors.begin(), errors.end(),
+                                    std::string("Matchmaking returned too many medals (4) compared to medal data in sync (3)."));
+        EXPECT_EQ(static_cast<std::size_t>(cut), row.cutErrors);
+    }
 }
 
 TEST(Theming, OverridesTitleColoursAndHeaders) {

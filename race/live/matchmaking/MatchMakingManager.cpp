@@ -649,6 +649,7 @@ void MatchMakingManager::OnReceivedRaceReady() {
     }
 
     if (request.IsDebugMatch) {
+        if (m_services.setupRivalMedals) m_services.setupRivalMedals(nullptr);
         if (!m_services.fakeServer) throw base::InvalidOperationException("No local race host.");
         m_race = m_services.fakeServer->CreateLocalClientRace(*this, *message, request.TrackData);
         if (m_services.setGameRace) m_services.setGameRace(m_race);
@@ -658,6 +659,11 @@ void MatchMakingManager::OnReceivedRaceReady() {
         if (auto onComplete = std::exchange(request.OnComplete, nullptr)) onComplete(true);
         if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(true);
         return;
+    }
+
+    if (m_services.setupRivalMedals) {
+        const auto& medals = message->Rival.PlayerMedalData;
+        m_services.setupRivalMedals(medals ? &*medals : nullptr);
     }
 
     SessionInfo* session = request.m_networkingClient->GetSessionInfo().get();
@@ -976,7 +982,10 @@ void MatchMakingManager::RequestRoundup(std::function<void(const RaceWinnings&)>
     MatchMakingRequest request;
     request.endpoint = std::string(k_raceRoundupEndpoint);
     request.method = "GET";
-    request.onSuccess = [this, callback, onFailure](const std::string& replyJson) { HandleRoundup(replyJson, callback, onFailure); };
+    std::vector<std::string> held = m_services.heldCrateRecords ? m_services.heldCrateRecords() : std::vector<std::string>{};
+    request.onSuccess = [this, held = std::move(held), callback, onFailure](const std::string& replyJson) {
+        HandleRoundup(replyJson, held, callback, onFailure);
+    };
     request.onFailure = [this, onFailure](int64_t status, const std::string& message) {
         LogError(base::Format("Error ({0}) getting match winnings: {1}", status, message));
         if (onFailure) onFailure(status, message);
@@ -984,7 +993,8 @@ void MatchMakingManager::RequestRoundup(std::function<void(const RaceWinnings&)>
     m_services.sendRequest(std::move(request));
 }
 
-void MatchMakingManager::HandleRoundup(const std::string& replyJson, const std::function<void(const RaceWinnings&)>& callback,
+void MatchMakingManager::HandleRoundup(const std::string& replyJson, const std::vector<std::string>& heldCrates,
+                                       const std::function<void(const RaceWinnings&)>& callback,
                                        const std::function<void(int64_t, const std::string&)>& onFailure) {
     std::shared_ptr<pitlune::RaceRoundupResponse> reply;
     try {
@@ -1025,9 +1035,13 @@ void MatchMakingManager::HandleRoundup(const std::string& replyJson, const std::
             for (const auto& reward : *rewards->rewards)
                 if (reward) winnings.Rewards.push_back(*reward);
     }
+    // The reply lists every crate held after the race: those held before it are not won.
     if (reply->crates)
-        for (const auto& crate : *reply->crates)
-            if (crate) winnings.CratePrizes.push_back(crate->id.value_or(""));
+        for (const auto& crate : *reply->crates) {
+            if (!crate) continue;
+            std::string id = crate->id.value_or("");
+            if (std::find(heldCrates.begin(), heldCrates.end(), id) == heldCrates.end()) winnings.CratePrizes.push_back(std::move(id));
+        }
     if (callback) callback(winnings);
 }
 
@@ -1105,6 +1119,7 @@ bool MatchMakingManager::CreateLocalMatch(const std::function<FakeServer::EasyRa
         FakeServer::EasyRace local = make(*host);
         m_matchRequest->TrackData = local.track;
         RaceReadyMessage = std::make_shared<Messages::RaceReady>(local.ready);
+        if (m_services.setupRivalMedals) m_services.setupRivalMedals(nullptr);
         m_race = std::move(local.race);
         if (m_services.setGameRace) m_services.setGameRace(m_race);
         SetupFakeNetworking();

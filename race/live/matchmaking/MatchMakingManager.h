@@ -145,6 +145,14 @@ struct MatchMakingServices {
     std::function<void(const pitlune::PlayerMatchmakingData& rival, int32_t minimumHighestFlags)> setRivalProfile;
     // The current series' flag requirement; empty: 0.
     std::function<int32_t()> currentSeriesFlagRequirement;
+    // The ids of the crate records the player holds. The round-up lists every crate the player
+    // holds after the race; its won crates are those not held when it was asked for (the game
+    // takes the reply's crates before the manager reads it). Empty: every crate listed is won.
+    std::function<std::vector<std::string>()> heldCrateRecords;
+    // The medal manager's rival collection: built from the rival's medals of a live race-ready
+    // message (before its checks against the session), emptied (null) for a local match, an
+    // easy, first-run or track-test match. Empty: no rival medals are kept.
+    std::function<void(const pitlune::PlayerMedalData* rivalMedals)> setupRivalMedals;
     std::function<void(ClientRaceLogLevel, std::string_view)> log;
 };
 
@@ -319,7 +327,8 @@ private:
     void WatchRaceStart();
     void RequestRoundup(std::function<void(const RaceWinnings&)> callback,
                         std::function<void(int64_t, const std::string&)> onFailure);
-    void HandleRoundup(const std::string& replyJson, const std::function<void(const RaceWinnings&)>& callback,
+    void HandleRoundup(const std::string& replyJson, const std::vector<std::string>& heldCrates,
+                       const std::function<void(const RaceWinnings&)>& callback,
                        const std::function<void(int64_t, const std::string&)>& onFailure);
     void StepRoundupRetry();
 

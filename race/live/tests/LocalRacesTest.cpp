@@ -82,6 +82,7 @@ struct LocalStand {
             return std::optional<int64_t>(100);
         };
         mm.setGameRace = [this](std::shared_ptr<ClientRace> race) { gameRace = std::move(race); };
+        mm.setupRivalMedals = [this](const pitlune::PlayerMedalData* medals) { rivalMedalsSetUp.push_back(medals != nullptr); };
         mm.log = [this](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
         };
@@ -144,6 +145,8 @@ struct LocalStand {
     std::map<std::string, pitlune::TeamLoadoutData> designLoadouts;
     std::function<pitlune::CarStats(const pitlune::TeamLoadoutData&)> statsOf;
     int32_t wagers = 0;
+    // Each set-up of the rival's medals: true with medals, false emptied.
+    std::vector<bool> rivalMedalsSetUp;
     bool trackLoaded = false;
 };
 
@@ -186,6 +189,7 @@ TEST(LocalRacesTest, ALocalDuelAndAnEasyMatchPlayToTheFinishAgainstTheHostAndThe
         EXPECT_EQ(stand.host->Race()->IsEasyRace, row.easy);
         EXPECT_EQ(stand.gameRace->IsFirstEasyRace(), row.easy) << "the first easy race of a player who never started one";
         EXPECT_TRUE(stand.gameRace->LocalRaceHostRunning);
+        EXPECT_EQ(stand.rivalMedalsSetUp, std::vector<bool>{false}) << "the rival's medals emptied once";
 
         ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000))
             << pitlune::ToString(stand.gameRace->GetRaceMode());
@@ -244,6 +248,7 @@ TEST(LocalRacesTest, ThePracticeMatchHoldsTheFirstRunRaceWithItsLapsAndNoRival) 
     ASSERT_TRUE(stand.manager->RaceReadyMessage);
     EXPECT_EQ(stand.manager->RaceReadyMessage->LapCount, 2);
     EXPECT_FALSE(stand.manager->RaceReadyMessage->HasRival()) << "the practice race has no rival";
+    EXPECT_EQ(stand.rivalMedalsSetUp, std::vector<bool>{false}) << "the rival's medals emptied";
     EXPECT_EQ(stand.Speeds(pitlune::ECarType::Player).size(), 2u);
     EXPECT_TRUE(stand.Speeds(pitlune::ECarType::AIBot).empty());
     EXPECT_FALSE(stand.Speeds(pitlune::ECarType::AI).empty());
@@ -482,6 +487,7 @@ void PlayTrackTest(int32_t seed, bool hasRival, TrackTestRun& run) {
     EXPECT_TRUE(hostRace.AllowDebugCommands());
     ASSERT_TRUE(stand.manager->RaceReadyMessage);
     EXPECT_EQ(stand.manager->RaceReadyMessage->RivalTeamIndex, hasRival ? 1 : Messages::RaceReady::k_noRival);
+    EXPECT_EQ(stand.rivalMedalsSetUp, std::vector<bool>{false}) << "a track test shows the rival no medals";
     ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000))
         << pitlune::ToString(stand.gameRace->GetRaceMode());
     EXPECT_TRUE(stand.gameRace->RaceFinished) << "the host's result reached the client race";

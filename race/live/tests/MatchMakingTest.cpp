@@ -85,6 +85,10 @@ struct ManagerStand {
         services.matchmakingFailed = [this](const std::string& reason, float seconds, std::string_view state) {
             analytics.push_back("failed: " + reason + " after " + std::to_string(seconds) + " s in " + std::string(state));
         };
+        services.heldCrateRecords = [this] { return heldCrates; };
+        services.setupRivalMedals = [this](const pitlune::PlayerMedalData* medals) {
+            rivalMedals.push_back(medals ? std::optional<pitlune::PlayerMedalData>(*medals) : std::nullopt);
+        };
         MatchMakingSettings settings;
         settings.resolveTimeLimitSeconds = 2.0;
         manager = std::make_unique<MatchMakingManager>(services, settings);
@@ -127,6 +131,10 @@ struct ManagerStand {
     std::vector<std::string> lines;
     // The search's analytics reports, in order.
     std::vector<std::string> analytics;
+    // The crate records the player holds, as the game's crates answer.
+    std::vector<std::string> heldCrates;
+    // What the rival's medals were set up from, in order (none: emptied).
+    std::vector<std::optional<pitlune::PlayerMedalData>> rivalMedals;
     std::optional<bool> searchResult;
     std::unique_ptr<MatchMakingManager> manager;
     std::vector<std::jthread> workers;
@@ -537,6 +545,36 @@ TEST(RaceRoundupTest, WinnerOnlyWithoutAWinnerSetsNoFlagAndAFailedFetchReachesTh
     EXPECT_EQ(stand.errors.back(), "Error (503) getting match winnings: unavailable");
 }
 
+// The round-up lists every crate the player holds after the race; the won ones are those he
+// did not hold when the round-up was asked for, even though the game has taken the reply's
+// crates by the time the manager reads it.
+TEST(RaceRoundupTest, TheWonCratesAreThoseNotHeldWhenTheRoundupWasAskedFor) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> heldBefore;
+        std::vector<std::string> won;
+    };
+    const std::vector<Row> rows = {
+        {"none held", {}, {"crate-a", "crate-b"}},
+        {"one of them held", {"crate-a"}, {"crate-b"}},
+        {"both held", {"crate-b", "crate-a"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagerStand stand;
+        stand.heldCrates = row.heldBefore;
+        std::vector<MatchMakingManager::RaceWinnings> got;
+        stand.manager->WaitForWinnings([&](const auto& winnings) { got.push_back(winnings); });
+        stand.manager->UpdateMatchmaking();
+        ASSERT_EQ(stand.sent.size(), 1u);
+        stand.heldCrates = {"crate-a", "crate-b"};  // the game took the reply's crates first
+        stand.Reply(R"({"lastMatchId":"match-9","crates":[{"id":"crate-a","crateId":"c1","slotIndex":0},
+                       {"id":"crate-b","crateId":"c2","slotIndex":1}]})");
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].CratePrizes, row.won);
+    }
+}
+
 // A budget the qualifying set belongs to its race: a fetch that failed leaves it, and the next
 // search drops it, so a round-up of a race that never reached qualifying is taken at once.
 TEST(RaceRoundupTest, ASearchDropsTheBudgetAFailedFetchLeft) {
@@ -663,6 +701,45 @@ TEST(FakeServerTest, APausedHostTicksNothingAndATaskEndsWhenItsRaceIsReplaced) {
     stand.host->FixedStep();
     EXPECT_EQ(stand.host->TickUpdatesRun, 2) << "the new race is ticked once a step";
     EXPECT_EQ(stand.host->RunningTasks(), 1);
+}
+
+// A live race-ready message hands the rival's medals of its matchmaking data to the medal
+// manager as they came, empty entries kept in their places; a rival without a medal block
+// leaves the rival none.
+TEST(MatchMakingRaceReadyTest, TheRivalsMedalsAreSetUpFromTheLiveRaceReadyMessage) {
+    using Medals = std::vector<std::optional<pitlune::PlayerMedalDataItem>>;
+    struct Row {
+        const char* name;
+        std::optional<Medals> medals;
+    };
+    const std::vector<Row> rows = {
+        {"a medal, an empty entry, a medal", Medals{pitlune::PlayerMedalDataItem{1, 5, 0}, std::nullopt,
+                                                    pitlune::PlayerMedalDataItem{2, 4, 3}}},
+        {"no medal block", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HostStand content;
+        ManagerStand stand;
+        stand.manager->SetSimData(&content.sim);
+        stand.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+        stand.Reply(k_goodReply);
+        stand.FramesUntilResolved();
+        ASSERT_EQ(stand.receivers.size(), 1u);
+        auto ready = std::make_shared<Messages::RaceReady>(pitlune::RaceType::Regular, content.track->TrackDataGuid(), uint8_t{3}, 1);
+        ready->Rival.Name = "Rival";
+        if (row.medals) ready->Rival.PlayerMedalData = pitlune::PlayerMedalData(*row.medals);
+        stand.receivers[0]->HandleNetworkMessage(ready);
+        for (int32_t frame = 0; frame < 5 && stand.manager->RaceReadyMessage != ready; ++frame) stand.manager->UpdateMatchmaking();
+        ASSERT_EQ(stand.manager->RaceReadyMessage, ready) << "the message was taken";
+        ASSERT_EQ(stand.rivalMedals.size(), 1u);
+        if (row.medals) {
+            ASSERT_TRUE(stand.rivalMedals[0]);
+            EXPECT_EQ(stand.rivalMedals[0]->PlayerMedals, *row.medals);
+        } else {
+            EXPECT_FALSE(stand.rivalMedals[0]);
+        }
+    }
 }
 
 }  // namespace

@@ -74,6 +74,37 @@ TEST(MatchmakingScreenTest, TheOpponentIsShownAfterTheConfiguredDelayAndMatchFou
     }
 }
 
+// The animator across two visits: each coming in resets both triggers and "MatchFound" (a
+// second visit does not start from the first one's found match), fires "TransitionIn" and then,
+// once in, "Waiting", each once; "MatchFound" turns true with the match found, not before.
+TEST(MatchmakingScreenTest, EachVisitStartsItsAnimatorAfreshAndMatchFoundFollowsTheReveal) {
+    FlowStand stand;
+    stand.delayValue = "0";
+    UIMatchmakingScreen screen(stand.services);
+    const RaceScreenAnimator& animator = screen.Animator();
+    for (int32_t visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        screen.TransitionIn();
+        EXPECT_EQ(animator.Fires("TransitionIn"), visit);
+        EXPECT_EQ(animator.Fires("Waiting"), visit);
+        EXPECT_TRUE(animator.GetBool("TransitionIn"));
+        EXPECT_TRUE(animator.GetBool("Waiting"));
+        EXPECT_TRUE(animator.WasSet("MatchFound"));
+        EXPECT_FALSE(animator.GetBool("MatchFound"));
+        ASSERT_TRUE(stand.searchDone);
+        stand.searchDone(true);
+        for (int frame = 0; frame < 100 && !screen.MatchFound(); ++frame) {
+            EXPECT_FALSE(animator.GetBool("MatchFound")) << "frame " << frame;
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        ASSERT_TRUE(screen.MatchFound());
+        EXPECT_TRUE(animator.GetBool("MatchFound"));
+        screen.TransitionOut();
+        stand.searchDone = nullptr;
+    }
+}
+
 TEST(MatchmakingScreenTest, LeavingWorksOnlyWhileCancellableAndALaterFailureIsIgnored) {
     FlowStand stand;
     UIMatchmakingScreen screen(stand.services);
