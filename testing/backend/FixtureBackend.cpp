@@ -338,6 +338,11 @@ void FixtureBackend::SetStaleRoundupCalls(int count) {
     m_game.staleRoundupCalls = count;
 }
 
+void FixtureBackend::SetRoundupCrate(std::string crateId) {
+    std::lock_guard lock(m_mutex);
+    m_game.roundupCrateId = std::move(crateId);
+}
+
 void FixtureBackend::SetStoreEntries(nlohmann::ordered_json entries) {
     std::lock_guard lock(m_mutex);
     m_game.storeEntries = std::move(entries);

@@ -178,6 +178,9 @@ public:
     void SetSprintPrizeCrate(std::string crateId, int64_t coins);
     // The running sprint event's prize steps give these crates (FixtureGame::sprintStepCrateIds).
     void SetSprintStepCrates(std::vector<std::string> crateIds);
+    // Every match a round-up reports gives the player a crate of that definition, which the
+    // sync lists from then on (FixtureGame::roundupCrateId); empty: no crate.
+    void SetRoundupCrate(std::string crateId);
 
     // The club tournament (FixtureTournamentRoutes.h): its clock in Unix seconds (called on the
     // server's thread; none: the system clock), each club's window around the clock at the

@@ -119,6 +119,9 @@ public:
             reply.body = "{}";
             m_fixture.Script(path, reply);
         }
+        // The booted game's round-up gives the player a crate of the content's (the sync then
+        // lists it too): the winnings show the won crate's label from the game's crates.
+        if (options.boot) m_fixture.SetRoundupCrate(FirstContentCrate());
         if (!options.boot) {
             // The program's own composition holds no session: the player's sync here, then the
             // balance before the search. (The booted game logs in and syncs for itself.)
@@ -187,6 +190,17 @@ public:
         deck["boosts"] = nlohmann::ordered_json::array();
         deck["boosts"].push_back(std::move(owned));
         m_fixture.SetSyncSection("deck", deck.dump());
+    }
+
+    // The id of the content sample's first crate that has an id and a name.
+    static std::string FirstContentCrate() {
+        const nlohmann::ordered_json content =
+            nlohmann::ordered_json::parse(pitlune::testing::FixtureBackend::SampleReply("content_latest.json"), nullptr, false);
+        if (!content.is_object() || !content.contains("crates") || !content["crates"].is_array()) return std::string();
+        for (const auto& crate : content["crates"])
+            if (crate.is_object() && crate.contains("id") && crate["id"].is_string() && crate.contains("name") && crate["name"].is_string())
+                return crate["id"].get<std::string>();
+        return std::string();
     }
 
     // The design data's boost record of that GUID, none when it has none.

@@ -294,6 +294,14 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     // the race server's rival has no club.
     EXPECT_EQ(run.Lines("matchmaking: player club none, medals 0").size(), 1u) << run.out;
     EXPECT_EQ(run.Lines("matchmaking: rival club none, medals 0").size(), 1u) << run.out;
+    // The fixture's round-up gave the player a crate, which the sync lists too: the winnings show
+    // it as the one crate won, its label naming it only after a win (the fixture's player, with no
+    // scoring cards, loses to the race server's rival).
+    EXPECT_NE(winnings[0].find(", crates 1,"), std::string::npos) << winnings[0];
+    const bool playerWon = finish[0].rfind("finish: PlayerWon", 0) == 0;
+    std::smatch label;
+    ASSERT_TRUE(std::regex_search(winnings[0], label, std::regex(R"(, crate "([^"]*)")"))) << winnings[0];
+    EXPECT_EQ(label[1].str().empty(), !playerWon) << winnings[0];
     // The debrief's Drivers tab shows the game's cards of the loadouts' drivers and the power levels,
     // with each column's best highlighted.
     const auto drivers = run.Lines("debrief drivers: power ");
