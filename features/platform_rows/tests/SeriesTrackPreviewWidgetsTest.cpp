@@ -1,12 +1,15 @@
 // The series panel's track preview widgets: the strong stats display shows each stat that names a
 // car stat and keeps the previous one for a text that does not; a country flag shows its country
-// and turns its "IsFlagActive" bool with the selection.
+// and turns its "IsFlagActive" bool with the selection; a track card's "isPreview" bool follows
+// the coming-soon mark of the track it is given, written only when it changes, and clearing the
+// card turns it off.
 
 #include "features/platform_rows/SeriesSelectScreen.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Animator.h"
 #include "race/live/ClientTrackData.h"
 #include "sim/race/ServerTrackData.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -71,6 +74,107 @@ TEST(SeriesTrackPreviewWidgets, ACountryFlagShowsItsCountryAndFollowsTheSelectio
         flag.SetSelected(selected);
         EXPECT_EQ(flag.IsSelected(), selected);
         EXPECT_EQ(flag.m_animator->GetAnimator()->GetBool("IsFlagActive"), selected);
+    }
+}
+
+// The card as the series panel's template lays it out: one card under a preview.
+UISeriesItemTrackPreviewElement& PreviewCard(kiln::testing::TestWorld& world) {
+    kiln::GameObject& panel = world.GetEngine().CreateGameObject("SeriesItem");
+    UISeriesItemTrackPreview& preview = BuildSeriesTrackPreview(panel);
+    return *preview.m_trackPreviewElement;
+}
+
+TEST(SeriesTrackPreviewWidgets, ACardsPreviewBoolFollowsTheComingSoonMarkAndIsOffOnceCleared) {
+    kiln::testing::TestWorld world;
+    UISeriesItemTrackPreviewElement& card = PreviewCard(world);
+    world.RunFrames(1);
+    ASSERT_NE(card.m_animator, nullptr);
+    ASSERT_NE(card.m_track, nullptr);
+    ASSERT_NE(card.m_countryFlag, nullptr);
+    kiln::Animator& animator = *card.m_animator->GetAnimator();
+    const auto preview = [&animator] { return animator.GetBool(UISeriesItemTrackPreviewElement::k_previewAnimatorFlagName); };
+    EXPECT_FALSE(preview());
+    struct Step {
+        const char* what;
+        bool comingSoon;  // given with the track, as the preview does
+        bool clear;       // ClearTrackData in place of a track
+        bool isPreview;   // the animator's bool after the step
+    };
+    const Step steps[] = {
+        {"a raced track", false, false, false},
+        {"a track announced as coming soon", true, false, true},
+        {"the same again", true, false, true},
+        {"cleared", false, true, false},
+        {"coming soon after the clear", true, false, true},
+        {"a raced track after it", false, false, false},
+    };
+    for (const Step& step : steps) {
+        if (step.clear) {
+            card.ClearTrackData();
+        } else {
+            card.SetTrackData("NoSuchTrack", step.comingSoon, step.comingSoon);
+            EXPECT_EQ(card.Shown().comingSoon, step.comingSoon) << step.what;
+        }
+        EXPECT_EQ(card.Shown().isPreview, step.isPreview) << step.what;
+        EXPECT_EQ(preview(), step.isPreview) << step.what;
+        // A track the game does not know has no flag or map to show.
+        EXPECT_EQ(card.Shown().flagSprite, "") << step.what;
+        EXPECT_EQ(card.m_countryFlag->GetSprite(), nullptr) << step.what;
+    }
+}
+
+TEST(SeriesTrackPreviewWidgets, TheGrandSlamBoardSpawnsARowPerShownPlayerAndHidesTheRestOnARedraw) {
+    kiln::testing::TestWorld world;
+    kiln::Engine& engine = world.GetEngine();
+    kiln::GameObject& panelObject = engine.CreateGameObject("Announced");
+    UIUpcomingSeriesItem& panel = panelObject.AddComponent<UIUpcomingSeriesItem>();
+    // The board as the announced panel's template builds it: a vertical list of row copies.
+    kiln::GameObject& board = engine.CreateGameObject("Board", &panelObject);
+    kiln::EnsureRectTransform(board).Stretch();
+    const TemplateScrollContent content = AddTemplateScrollContent(board, ScrollRectAlignment::Vertical, 2);
+    UIChampionsGrandSlamLeaderboardItem& rowTemplate = BuildChampionsGrandSlamLeaderboardItem(board, 0, {0.0f, 0.0f, 1.0f, 0.1f});
+    rowTemplate.GetGameObject().SetActive(false);
+    panel.m_leaderboardScrollRect = &AddTemplateScroller(board, content.rect, content.layout, rowTemplate.GetGameObject(),
+                                                         ScrollRectAlignment::Vertical, "Leaderboard");
+    world.RunFrames(1);
+    const auto player = [](std::string name, bool banned) {
+        CGSTopPlayerData entry;
+        entry.QuarnId = name;
+        entry.SocialName = std::move(name);
+        entry.IsBanned = banned;
+        return entry;
+    };
+    const std::vector<CGSTopPlayerData> five{player("Ada", false), player("Bo", true), player("Cy", false), player("Dee", false),
+                                             player("Eve", false)};
+    struct Case {
+        const char* what;
+        std::vector<CGSTopPlayerData> players;
+        bool hideBanned;
+        std::vector<std::string> names;  // the rows shown, from the top
+    };
+    const Case cases[] = {
+        {"every player", five, false, {"Ada", "Bo", "Cy", "Dee", "Eve"}},
+        {"the banned player hidden: one row fewer, no gap in the ranks", five, true, {"Ada", "Cy", "Dee", "Eve"}},
+        {"a shorter list later hides the rows left over", {player("Fay", false), player("Gus", false)}, true, {"Fay", "Gus"}},
+        {"no players", {}, true, {}},
+        {"more again", five, false, {"Ada", "Bo", "Cy", "Dee", "Eve"}},
+    };
+    for (const Case& c : cases) {
+        // The player had scrolled the list down.
+        content.rect.SetAnchoredPosition({0.0f, 400.0f});
+        panel.ShowTopPlayers(c.players, c.hideBanned);
+        EXPECT_EQ(panel.Shown().leaderboard, c.names) << c.what;
+        const std::vector<UIChampionsGrandSlamLeaderboardItem*> rows = panel.LeaderboardItems();
+        ASSERT_EQ(rows.size(), c.names.size()) << c.what;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->m_upcomingSeriesItem, &panel) << c.what;
+            EXPECT_EQ(rows[i]->m_rank->GetText(), std::to_string(i + 1)) << c.what;
+            EXPECT_EQ(rows[i]->m_playerName->GetText(), c.names[i]) << c.what;
+        }
+        EXPECT_EQ(panel.m_leaderboardScrollRect->NumItemsInScroller(), static_cast<int>(c.names.size())) << c.what;
+        // The list is back at its top after each redraw.
+        EXPECT_FLOAT_EQ(content.rect.GetAnchoredPosition().y, 0.0f) << c.what;
+        EXPECT_FALSE(rowTemplate.GetGameObject().IsActiveSelf()) << c.what;
     }
 }
 
