@@ -201,7 +201,7 @@ struct SeasonScoreRun {
     bool driversMaxShown = false, driversPercentShown = true;
     // The milestone screen.
     bool milestonesShown = false;
-    std::vector<MilestoneEntryState> states;
+    std::vector<UISeasonScoreMilestoneItem::State> states;
     float target = -1.0f, positionAtOpen = -1.0f, positionAt06s = -1.0f, positionAfter = -1.0f;
     bool animatingAtOpen = false, backAtOpen = true, backAfter = false, animatingAfter = true;
     std::string nextMarker, reductionText;
@@ -357,14 +357,14 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         run.positionAtOpen = milestones->ScrollPosition();
         run.animatingAtOpen = milestones->IsAnimatingPosition();
         run.backAtOpen = milestones->m_backButton != nullptr && milestones->m_backButton->GetInteractable();
-        for (const auto& [index, item] : milestones->Items()) run.states.push_back(item->State());
+        for (const auto& [index, item] : milestones->Items()) run.states.push_back(item->CurrentState());
         if (const auto found = milestones->Items().find(3); found != milestones->Items().end()) {
             run.nextMarker = SeasonScoreText(found->second->m_currentMarkerLabel);
         }
-        if (const auto found = milestones->Items().find(2); found != milestones->Items().end()) {
-            run.reductionText = SeasonScoreText(found->second->m_rewards.m_reductionPercentLabel);
-            run.reductionActive = SeasonScoreActive(found->second->m_rewards.m_reductionActive);
-            run.reductionInactive = SeasonScoreActive(found->second->m_rewards.m_reductionInactive);
+        if (const auto found = milestones->Items().find(2); found != milestones->Items().end() && found->second->m_rewards != nullptr) {
+            run.reductionText = SeasonScoreText(found->second->m_rewards->m_reductionPercentLabel);
+            run.reductionActive = SeasonScoreActive(found->second->m_rewards->m_reductionActive);
+            run.reductionInactive = SeasonScoreActive(found->second->m_rewards->m_reductionInactive);
         }
         boot_rig::RunFor(host, 0.6);
         run.positionAt06s = milestones->ScrollPosition();
@@ -504,8 +504,9 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     EXPECT_FALSE(run.weeklyHighlighted);
 
     ASSERT_TRUE(run.milestonesShown);
-    EXPECT_EQ(run.states, (std::vector<MilestoneEntryState>{MilestoneEntryState::Old, MilestoneEntryState::Old, MilestoneEntryState::Current,
-                                                            MilestoneEntryState::Next, MilestoneEntryState::Locked}));
+    using MilestoneState = UISeasonScoreMilestoneItem::State;
+    EXPECT_EQ(run.states, (std::vector<MilestoneState>{MilestoneState::Old, MilestoneState::Old, MilestoneState::Current, MilestoneState::Next,
+                                                       MilestoneState::Locked}));
     EXPECT_FLOAT_EQ(run.target, 0.6f);
     EXPECT_TRUE(run.animatingAtOpen);
     EXPECT_LT(run.positionAtOpen, 0.1f);
