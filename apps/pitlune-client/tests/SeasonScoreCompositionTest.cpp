@@ -202,6 +202,10 @@ struct SeasonScoreRun {
     // The milestone screen.
     bool milestonesShown = false;
     std::vector<UISeasonScoreMilestoneItem::State> states;
+    // Each entry's object name, check box, CC points text and whether its crate and frame show
+    // their inactive objects (no crate id, no frame in the content).
+    std::vector<std::string> entryNames, entryPoints;
+    std::vector<bool> entryChecked, entryNoCrate, entryNoFrame;
     float target = -1.0f, positionAtOpen = -1.0f, positionAt06s = -1.0f, positionAfter = -1.0f;
     bool animatingAtOpen = false, backAtOpen = true, backAfter = false, animatingAfter = true;
     std::string nextMarker, reductionText;
@@ -357,7 +361,16 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         run.positionAtOpen = milestones->ScrollPosition();
         run.animatingAtOpen = milestones->IsAnimatingPosition();
         run.backAtOpen = milestones->m_backButton != nullptr && milestones->m_backButton->GetInteractable();
-        for (const auto& [index, item] : milestones->Items()) run.states.push_back(item->CurrentState());
+        for (const auto& [index, item] : milestones->Items()) {
+            run.states.push_back(item->CurrentState());
+            run.entryNames.push_back(item->GetGameObject().GetName());
+            run.entryChecked.push_back(SeasonScoreActive(item->m_checkBox));
+            if (const UISeasonScoreMilestoneRewards* strip = item->m_rewards) {
+                run.entryPoints.push_back(SeasonScoreText(strip->m_ccLabel));
+                run.entryNoCrate.push_back(SeasonScoreActive(strip->m_crateInactive) && !SeasonScoreActive(strip->m_crateActive));
+                run.entryNoFrame.push_back(SeasonScoreActive(strip->m_frameInactive) && !SeasonScoreActive(strip->m_frameActive));
+            }
+        }
         if (const auto found = milestones->Items().find(3); found != milestones->Items().end()) {
             run.nextMarker = SeasonScoreText(found->second->m_currentMarkerLabel);
         }
@@ -507,6 +520,12 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     using MilestoneState = UISeasonScoreMilestoneItem::State;
     EXPECT_EQ(run.states, (std::vector<MilestoneState>{MilestoneState::Old, MilestoneState::Old, MilestoneState::Current, MilestoneState::Next,
                                                        MilestoneState::Locked}));
+    EXPECT_EQ(run.entryNames, (std::vector<std::string>{"Milestone0", "Milestone1", "Milestone2", "Milestone3", "Milestone4"}));
+    EXPECT_EQ(run.entryChecked, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(run.entryPoints,
+              (std::vector<std::string>{"<sprite=3>100", "<sprite=3>200", "<sprite=3>300", "<sprite=3>400", "<sprite=3>500"}));
+    EXPECT_EQ(run.entryNoCrate, std::vector<bool>(5, true));
+    EXPECT_EQ(run.entryNoFrame, std::vector<bool>(5, true));
     EXPECT_FLOAT_EQ(run.target, 0.6f);
     EXPECT_TRUE(run.animatingAtOpen);
     EXPECT_LT(run.positionAtOpen, 0.1f);
