@@ -961,17 +961,22 @@ void UISeriesItemTrackPreview::Setup(int32_t seriesIndex) {
         QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "No series " + std::to_string(seriesIndex) + " for the track preview");
         return;
     }
-    m_seriesIndex = seriesIndex;
-    m_fullTrackList.clear();
+    std::vector<PreviewTrack> tracks;
     if (series->m_trackDatas) {
         for (const Series::Track& track : *series->m_trackDatas) {
             if (track.Id.empty()) {
                 QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "Null track in series " + series->m_seriesNumber);
                 continue;
             }
-            m_fullTrackList.push_back({track.Id, series->IsTrackComingSoon(track.Id)});
+            tracks.push_back({track.Id, series->IsTrackComingSoon(track.Id)});
         }
     }
+    ShowTracks(seriesIndex, std::move(tracks));
+}
+
+void UISeriesItemTrackPreview::ShowTracks(int32_t seriesIndex, std::vector<PreviewTrack> tracks) {
+    m_seriesIndex = seriesIndex;
+    m_fullTrackList = std::move(tracks);
     m_currentTrackIndex = 0;
     m_nextTrackIndex = m_fullTrackList.size() >= 2 ? 1 : 0;
     m_cycleClock = 0.0f;

@@ -356,6 +356,12 @@ private:
 // focused one, a flag per track marking the one coming in.
 class UISeriesItemTrackPreview : public kiln::Component {
 public:
+    // A track of the preview and whether it is announced as coming soon.
+    struct PreviewTrack {
+        std::string trackId;
+        bool isComingSoon = false;
+    };
+
     // The preview's animator states, made once per process: the trigger "NextTrack" and the bool
     // "CanAnimate".
     static const StateWithAnimator& s_nextTrackAnimation();
@@ -373,6 +379,9 @@ public:
     void Update() override;
 
     void Setup(int32_t seriesIndex);
+    // The preview over these tracks of the series at seriesIndex, from the first: each flag shows
+    // its track's country (flags past the tracks hidden), flag 0 selected, both cards refreshed.
+    void ShowTracks(int32_t seriesIndex, std::vector<PreviewTrack> tracks);
     void Refresh();
     void SetCanAnimate(bool canAnimate);
     void SelectTrack(int32_t index);
@@ -387,10 +396,6 @@ public:
     size_t TrackCount() const { return m_fullTrackList.size(); }
 
 private:
-    struct PreviewTrack {
-        std::string trackId;
-        bool isComingSoon = false;
-    };
     // Deselects every flag and selects the one at index (none for -1).
     void SelectFlag(int32_t index);
 

@@ -2,7 +2,9 @@
 // car stat and keeps the previous one for a text that does not; a country flag shows its country
 // and turns its "IsFlagActive" bool with the selection; a track card's "isPreview" bool follows
 // the coming-soon mark of the track it is given, written only when it changes, and clearing the
-// card turns it off.
+// card turns it off; the preview cycles through its tracks (itself with one, wrapping with more, a
+// tapped flag's track next) with a flag per track marking the one coming in; the grand slam board
+// lists a row per shown player.
 
 #include "features/platform_rows/SeriesSelectScreen.h"
 
@@ -120,6 +122,90 @@ TEST(SeriesTrackPreviewWidgets, ACardsPreviewBoolFollowsTheComingSoonMarkAndIsOf
         // A track the game does not know has no flag or map to show.
         EXPECT_EQ(card.Shown().flagSprite, "") << step.what;
         EXPECT_EQ(card.m_countryFlag->GetSprite(), nullptr) << step.what;
+    }
+}
+
+TEST(SeriesTrackPreviewWidgets, ThePreviewCyclesThroughItsTracksWithAFlagMarkingTheOneComingIn) {
+    kiln::testing::TestWorld world;
+    UISeriesItemTrackPreview& preview = BuildSeriesTrackPreview(world.GetEngine().CreateGameObject("SeriesItem"));
+    world.RunFrames(1);
+    ASSERT_EQ(preview.m_countryFlags.size(), 8u);
+    using Track = UISeriesItemTrackPreview::PreviewTrack;
+    // One step of the designers' clip: the transition's start, then its end.
+    enum class Do { Transition, Select };
+    struct Step {
+        Do what;
+        int32_t select;                 // for Select: the flag tapped
+        int32_t flag;                   // the flag selected after the step
+        std::string shown, incoming;    // the two cards' tracks after it
+    };
+    struct Case {
+        const char* name;
+        std::vector<Track> tracks;
+        std::string shown, incoming;  // after the set-up
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"one track: both cards show it and it cycles to itself",
+         {{"A", false}},
+         "A",
+         "A",
+         {{Do::Transition, 0, 0, "A", "A"}, {Do::Transition, 0, 0, "A", "A"}}},
+        {"three tracks: 0, 1, 2, 0",
+         {{"A", false}, {"B", true}, {"C", false}},
+         "A",
+         "B",
+         {{Do::Transition, 0, 1, "B", "C"}, {Do::Transition, 0, 2, "C", "A"}, {Do::Transition, 0, 0, "A", "B"}}},
+        {"a tapped flag's track comes in next; a flag outside the list changes nothing",
+         {{"A", false}, {"B", false}, {"C", false}, {"D", false}},
+         "A",
+         "B",
+         {{Do::Select, 3, 0, "A", "B"},  // the cards refresh only when the transition ends
+          {Do::Transition, 0, 3, "D", "A"},
+          {Do::Select, 9, 3, "D", "A"},
+          {Do::Transition, 0, 0, "A", "B"}}},
+    };
+    for (const Case& c : cases) {
+        preview.ShowTracks(1, c.tracks);
+        EXPECT_EQ(preview.TrackCount(), c.tracks.size()) << c.name;
+        EXPECT_EQ(preview.CurrentTrackIndex(), 0) << c.name;
+        EXPECT_EQ(preview.SelectedFlag(), 0) << c.name;
+        EXPECT_EQ(preview.m_trackPreviewElement->Shown().trackId, c.shown) << c.name;
+        EXPECT_EQ(preview.m_transitioningTrackPreviewElement->Shown().trackId, c.incoming) << c.name;
+        for (size_t f = 0; f < preview.m_countryFlags.size(); ++f) {
+            EXPECT_EQ(preview.m_countryFlags[f]->GetGameObject().IsActiveSelf(), f < c.tracks.size()) << c.name << " flag " << f;
+            EXPECT_EQ(preview.m_countryFlags[f]->IsSelected(), f == 0) << c.name << " flag " << f;
+        }
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.what == Do::Select) {
+                preview.SelectTrack(step.select);
+            } else {
+                preview.NextTrackTransitionStarted();
+                EXPECT_EQ(preview.SelectedFlag(), step.flag) << c.name << " step " << i;
+                preview.NextTrackTransitionFinished();
+            }
+            EXPECT_EQ(preview.SelectedFlag(), step.flag) << c.name << " step " << i;
+            for (size_t f = 0; f < c.tracks.size(); ++f) {
+                EXPECT_EQ(preview.m_countryFlags[f]->IsSelected(), static_cast<int32_t>(f) == step.flag) << c.name << " step " << i;
+            }
+            const UISeriesItemTrackPreviewElement& shown = *preview.m_trackPreviewElement;
+            EXPECT_EQ(shown.Shown().trackId, step.shown) << c.name << " step " << i;
+            EXPECT_EQ(preview.m_transitioningTrackPreviewElement->Shown().trackId, step.incoming) << c.name << " step " << i;
+            // A coming-soon track's card is in its preview state.
+            const bool comingSoon = step.shown == "B" && c.tracks.size() == 3;
+            EXPECT_EQ(shown.Shown().isPreview, comingSoon) << c.name << " step " << i;
+        }
+    }
+    // No tracks: no flag shows and both cards are empty.
+    preview.ShowTracks(1, {});
+    EXPECT_EQ(preview.SelectedFlag(), -1);
+    EXPECT_EQ(preview.m_trackPreviewElement->Shown().trackId, "");
+    for (UITrackCountryFlag* flag : preview.m_countryFlags) EXPECT_FALSE(flag->GetGameObject().IsActiveSelf());
+    // The focused panel's preview may animate.
+    for (const bool canAnimate : {true, false}) {
+        preview.SetCanAnimate(canAnimate);
+        EXPECT_EQ(preview.m_animator->GetAnimator()->GetBool("CanAnimate"), canAnimate);
     }
 }
 
