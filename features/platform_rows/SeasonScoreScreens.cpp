@@ -646,8 +646,7 @@ void UISeasonScoreMilestoneItem::UpdateState(State newState, float percentNormal
         m_currentState = newState;
         PlayState();
     }
-    const float fraction = percentNormalised;
-    const float fill = std::clamp(fraction, 0.0f, 1.0f);
+    const float fill = std::clamp(percentNormalised, 0.0f, 1.0f);
     if (m_fill != nullptr) m_fill->SetFillAmount(fill);
     SeasonScoreScreensShow(m_checkBox, newState == State::Old);
     if (m_currentMarker != nullptr) {
@@ -656,7 +655,7 @@ void UISeasonScoreMilestoneItem::UpdateState(State newState, float percentNormal
             SeasonScoreScreensSetText(m_currentMarkerLabel, overallPercentString);
             kiln::Transform& t = m_currentMarker->GetGameObject().GetTransform();
             const kiln::Vector3 at = t.GetLocalPosition();
-            t.SetLocalPosition({MilestoneMarkerX(fraction), at.y, at.z});
+            t.SetLocalPosition({MilestoneMarkerX(percentNormalised), at.y, at.z});
         }
     }
 }

@@ -44,7 +44,7 @@ namespace {
 
 constexpr double kSeasonScoreFps = 30.0;
 
-// Five milestones at 10, 20, 40, 60 and 80 %; races ladder 1, 10, 50, 100.
+// Five milestones at 10, 20, 40, 60 and 80 % (the first with a crate); races ladder 1, 10, 50, 100.
 std::string SeasonScoreContent() {
     nlohmann::ordered_json milestones = nlohmann::ordered_json::array();
     const int required[] = {10, 20, 40, 60, 80};
@@ -54,7 +54,8 @@ std::string SeasonScoreContent() {
                               {"ccPointsEarned", 10 * (i + 1)},
                               {"crateTimeReductionPercent", i == 2 ? 20 : 0},
                               {"crateTimeReductionPeriod", 0},
-                              {"crateId", nullptr},
+                              // The first milestone's crate is one of the sample content's catalogue.
+                              {"crateId", i == 0 ? nlohmann::ordered_json("kerb-46142") : nlohmann::ordered_json()},
                               {"profileFramePaletteID", ""},
                               {"totalCCPointsEarned", 100 * (i + 1)}});
     }
@@ -203,7 +204,8 @@ struct SeasonScoreRun {
     bool milestonesShown = false;
     std::vector<UISeasonScoreMilestoneItem::State> states;
     // Each entry's object name, check box, CC points text and whether its crate and frame show
-    // their inactive objects (no crate id, no frame in the content).
+    // their inactive objects (only the first milestone has a crate; no frame in the content, and
+    // the program has no palette).
     std::vector<std::string> entryNames, entryPoints;
     std::vector<bool> entryChecked, entryNoCrate, entryNoFrame;
     float target = -1.0f, positionAtOpen = -1.0f, positionAt06s = -1.0f, positionAfter = -1.0f;
@@ -524,7 +526,7 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     EXPECT_EQ(run.entryChecked, (std::vector<bool>{true, true, false, false, false}));
     EXPECT_EQ(run.entryPoints,
               (std::vector<std::string>{"<sprite=3>100", "<sprite=3>200", "<sprite=3>300", "<sprite=3>400", "<sprite=3>500"}));
-    EXPECT_EQ(run.entryNoCrate, std::vector<bool>(5, true));
+    EXPECT_EQ(run.entryNoCrate, (std::vector<bool>{false, true, true, true, true}));
     EXPECT_EQ(run.entryNoFrame, std::vector<bool>(5, true));
     EXPECT_FLOAT_EQ(run.target, 0.6f);
     EXPECT_TRUE(run.animatingAtOpen);
