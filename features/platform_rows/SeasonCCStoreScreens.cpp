@@ -31,6 +31,7 @@
 #include "ui/widgets/TemplateBoxes.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,7 +90,11 @@ void OpenCCStoreCardPopup(const std::shared_ptr<Card>& card) {
 }
 
 std::string CCStoreSeriesNameKey(int32_t series) {
-    if (series >= 1 && series <= 12) return "CCSTORE_SERIES_ASSETS_" + std::to_string(series);
+    static constexpr std::array<const char*, 12> k_seriesNameKeys = {
+        "CCSTORE_SERIES_ASSETS_1", "CCSTORE_SERIES_ASSETS_2",  "CCSTORE_SERIES_ASSETS_3",  "CCSTORE_SERIES_ASSETS_4",
+        "CCSTORE_SERIES_ASSETS_5", "CCSTORE_SERIES_ASSETS_6",  "CCSTORE_SERIES_ASSETS_7",  "CCSTORE_SERIES_ASSETS_8",
+        "CCSTORE_SERIES_ASSETS_9", "CCSTORE_SERIES_ASSETS_10", "CCSTORE_SERIES_ASSETS_11", "CCSTORE_SERIES_ASSETS_12"};
+    if (series >= 1 && series <= static_cast<int32_t>(k_seriesNameKeys.size())) return k_seriesNameKeys[static_cast<size_t>(series - 1)];
     const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
     const Series* shown = list != nullptr ? list->GetSeries(series - 1) : nullptr;
     return shown != nullptr ? shown->m_seriesTitleKey : std::string();

@@ -324,7 +324,18 @@ std::optional<SeasonRefreshRewardsView> ReadCachedSeasonRewards(const Save& save
     SeasonRefreshRewardsView view;
     const nlohmann::json crates = rewards.value("MilestoneCratesReceived", nlohmann::json::array());
     view.milestoneCratesReceived = crates.is_array() && !crates.empty();
-    view.milestoneReached = save.LastSeasonMilestoneIndex >= 0 || view.milestoneCratesReceived;
+    const auto percentage = rewards.find("MilestonePercentage");
+    view.milestonePercentage = percentage != rewards.end() && percentage->is_number() ? percentage->get<float>() : 0.0f;
+    // A milestone is reached when the score's percentage reaches one of the configuration's; a
+    // score zeroed because the hub was open at the change-over reaches none. A configuration
+    // without milestones cannot tell: the server's word (a milestone crate received, the saved
+    // milestone index) decides then.
+    const auto* calculator = dynamic_cast<const SeasonScoreCalculator*>(Game::SeasonScoreCalculator());
+    if (calculator != nullptr && !calculator->MilestoneDataList().empty()) {
+        view.milestoneReached = calculator->GetMilestoneDataReached(view.milestonePercentage) != nullptr;
+    } else {
+        view.milestoneReached = save.LastSeasonMilestoneIndex >= 0 || view.milestoneCratesReceived;
+    }
     std::vector<NarratorReward> firstCrate;
     if (view.milestoneCratesReceived && crates[0].is_object()) firstCrate = Rewards(crates[0].value("Rewards", nlohmann::json::array()));
     // Driver cards are told from other cards by the card manager; the fixture's refresh awards none.

@@ -26,10 +26,12 @@ class QuarnImage;
 class QuarnText;
 class Save;
 
-// What the save's cached season rewards give the screens: whether a milestone was reached (the
-// results screen's confirm then shows the reward screen), the starter crate's rewards and
-// whether milestone crates were received.
+// What the save's cached season rewards give the screens: the last season's score, whether it
+// reached a milestone of the game's season score configuration (the results screen's confirm
+// then shows the reward screen), the starter crate's rewards and whether milestone crates were
+// received.
 struct SeasonRefreshRewardsView {
+    float milestonePercentage = 0.0f;
     bool milestoneReached = false;
     bool milestoneCratesReceived = false;
     std::vector<NarratorReward> starterCrate;

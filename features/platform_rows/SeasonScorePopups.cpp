@@ -200,7 +200,7 @@ void UISeasonScoreMainOverlay::OpenHelpPopup() {
 
 void UISeasonScoreResultsOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
-    m_rewards.Remap(remap);
+    remap(m_rewards);
     remap(m_transitionAnimator);
     remap(m_milestoneAchievedAnimator);
 }
@@ -217,7 +217,7 @@ void UISeasonScoreResultsOverlay::OnWillTransitionIn() {
         milestone = calculator->GetNextMilestoneDataAchievable(local ? local->OverallProgress : 0.0f);
     }
     // Without any milestone in the configuration the strip keeps what it showed.
-    if (milestone != nullptr) m_rewards.Init(*milestone);
+    if (milestone != nullptr && m_rewards != nullptr) m_rewards->Init(*milestone);
     SeasonScorePopupsSetBool(m_milestoneAchievedAnimator, k_showUpdateBool, calculator->HasHitNewMilestone());
 }
 
@@ -455,10 +455,13 @@ void BuildSeasonScoreResultsOverlay(kiln::GameObject& root) {
                                                               {UISeasonScoreResultsOverlay::k_isHubBool, UISeasonScoreResultsOverlay::k_isMilestoneBool});
     kiln::GameObject& achieved = template_boxes::Box(strip, "MilestoneAchieved", {0.0f, 0.0f, 1.0f, 1.0f});
     overlay.m_milestoneAchievedAnimator = &SeasonScorePopupsAnimator(achieved, "SeasonScoreMilestoneAchieved", {UISeasonScoreResultsOverlay::k_showUpdateBool});
-    UIGameSeasonScoreMilestoneRewards& r = overlay.m_rewards;
-    const auto pair = [&strip](const char* name, float x, kiln::GameObject*& active, kiln::GameObject*& inactive) {
-        active = &template_boxes::Panel(strip, std::string(name) + "Active", {x, 0.1f, 0.23f, 0.8f}, SeasonScorePopupsColours::RewardOn);
-        inactive = &template_boxes::Panel(strip, std::string(name) + "Inactive", {x, 0.1f, 0.23f, 0.8f}, SeasonScorePopupsColours::RewardOff);
+    // The reward strip's own object over the whole bar.
+    kiln::GameObject& rewards = template_boxes::Box(strip, "Rewards", {0.0f, 0.0f, 1.0f, 1.0f});
+    UISeasonScoreMilestoneRewards& r = rewards.AddComponent<UISeasonScoreMilestoneRewards>();
+    overlay.m_rewards = &r;
+    const auto pair = [&rewards](const char* name, float x, kiln::GameObject*& active, kiln::GameObject*& inactive) {
+        active = &template_boxes::Panel(rewards, std::string(name) + "Active", {x, 0.1f, 0.23f, 0.8f}, SeasonScorePopupsColours::RewardOn);
+        inactive = &template_boxes::Panel(rewards, std::string(name) + "Inactive", {x, 0.1f, 0.23f, 0.8f}, SeasonScorePopupsColours::RewardOff);
     };
     pair("CCPoints", 0.01f, r.m_ccActive, r.m_ccInactive);
     pair("Crate", 0.26f, r.m_crateActive, r.m_crateInactive);
@@ -467,7 +470,9 @@ void BuildSeasonScoreResultsOverlay(kiln::GameObject& root) {
     r.m_ccLabel = &template_boxes::LiteralWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.5f, 1.0f, 0.5f});
     r.m_reductionPercentLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Percent", {0.0f, 0.5f, 1.0f, 0.5f});
     r.m_reductionSubLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Label", {0.0f, 0.0f, 1.0f, 0.5f});
-    r.m_frameLabel = &template_boxes::LiteralWhiteLabel(*r.m_frameActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
+    r.m_crateIcon = template_boxes::Panel(*r.m_crateActive, "Icon", {0.3f, 0.5f, 0.4f, 0.5f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    r.m_frameImage = template_boxes::Panel(*r.m_frameActive, "Frame", {0.0f, 0.5f, 0.3f, 0.5f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    r.m_frameLabel = &template_boxes::LiteralWhiteLabel(*r.m_frameActive, "Label", {0.0f, 0.0f, 1.0f, 0.5f});
 }
 
 void BuildSeasonScoreAnnouncementPopup(kiln::GameObject& root) {

@@ -103,7 +103,7 @@ public:
     static constexpr const char* k_isHubBool = "IsHub";
     static constexpr const char* k_isMilestoneBool = "IsMilestone";
 
-    UIGameSeasonScoreMilestoneRewards m_rewards;
+    UISeasonScoreMilestoneRewards* m_rewards = nullptr;
     kiln::Animator* m_transitionAnimator = nullptr;
     kiln::Animator* m_milestoneAchievedAnimator = nullptr;
 

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/MedalManager.h"
@@ -541,22 +542,27 @@ void UIGameSeasonScoreCategoryPopup::Update() {
 
 // --- the milestone screen --------------------------------------------------------------------------
 
-void UIGameSeasonScoreMilestoneRewards::Remap(const kiln::ReferenceRemap& remap) {
+void UISeasonScoreMilestoneRewards::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
     for (kiln::GameObject** o : {&m_ccActive, &m_ccInactive, &m_crateActive, &m_crateInactive, &m_reductionActive, &m_reductionInactive,
                                  &m_frameActive, &m_frameInactive}) {
         remap(*o);
     }
     remap(m_ccLabel);
+    remap(m_crateIcon);
     remap(m_reductionPercentLabel);
     remap(m_reductionSubLabel);
     remap(m_frameLabel);
+    remap(m_frameImage);
 }
 
-void UIGameSeasonScoreMilestoneRewards::Init(const SeasonMilestoneData& milestone) {
+void UISeasonScoreMilestoneRewards::Init(const SeasonMilestoneData& milestone) {
     SeasonScoreScreensShow(m_ccActive, true);
     SeasonScoreScreensShow(m_ccInactive, false);
     SeasonScoreScreensSetText(m_ccLabel, "<sprite=3>" + std::to_string(milestone.m_totalCCPointsEarned));
     if (milestone.m_crateTimeReductionPercent == 0) {
+        // A strip shown again for another milestone keeps no reduction of the last one.
+        SeasonScoreScreensSetText(m_reductionPercentLabel, "");
         SeasonScoreScreensShow(m_reductionActive, false);
         SeasonScoreScreensShow(m_reductionInactive, true);
     } else {
@@ -568,16 +574,28 @@ void UIGameSeasonScoreMilestoneRewards::Init(const SeasonMilestoneData& mileston
         SeasonScoreScreensShow(m_reductionInactive, milestone.m_crateTimeReductionPeriod < 1);
     }
     const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
-    const bool crate = !milestone.m_crateId.empty() && crates != nullptr && crates->FindCrate(milestone.m_crateId) != nullptr;
-    SeasonScoreScreensShow(m_crateActive, crate);
-    SeasonScoreScreensShow(m_crateInactive, !crate);
-    const bool frame = !milestone.m_profileFramePaletteID.empty();
-    SeasonScoreScreensShow(m_frameActive, frame);
-    SeasonScoreScreensShow(m_frameInactive, !frame);
-    if (frame) SeasonScoreScreensSetText(m_frameLabel, milestone.m_profileFramePaletteID);
+    const std::shared_ptr<Crate> crate = !milestone.m_crateId.empty() && crates != nullptr ? crates->GetCrate(milestone.m_crateId) : nullptr;
+    SeasonScoreScreensShow(m_crateActive, crate != nullptr);
+    SeasonScoreScreensShow(m_crateInactive, crate == nullptr);
+    if (crate != nullptr && m_crateIcon != nullptr) {
+        if (auto icon = std::dynamic_pointer_cast<SpriteAsset>(CrateExtensions::GetIconClosedSprite(crate.get(), CrateType::Standard))) {
+            m_crateIcon->SetSprite(icon->GetSprite());
+        }
+    }
+    // The palette's frame of that id: a blank id or one the palette lacks has an empty frame id.
+    const Palette* palette = WidgetServices::GamePalette();
+    const PlayerFrameInfo frame =
+        palette != nullptr && !milestone.m_profileFramePaletteID.empty() ? palette->GetPlayerFrame(milestone.m_profileFramePaletteID) : PlayerFrameInfo{};
+    const bool hasFrame = !frame.PlayerFrameID.empty();
+    SeasonScoreScreensShow(m_frameActive, hasFrame);
+    SeasonScoreScreensShow(m_frameInactive, !hasFrame);
+    if (hasFrame) {
+        if (m_frameImage != nullptr) m_frameImage->SetSprite(frame.SmallFrameSprite);
+        SeasonScoreScreensSetText(m_frameLabel, Game::Localise(frame.PlayerFrameName));
+    }
 }
 
-void UIGameSeasonScoreMilestoneItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+void UISeasonScoreMilestoneItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_animator);
     remap(m_nameLabel);
@@ -587,45 +605,57 @@ void UIGameSeasonScoreMilestoneItem::RemapReferences(const kiln::ReferenceRemap&
     remap(m_checkBox);
     remap(m_currentMarker);
     remap(m_currentMarkerLabel);
-    m_rewards.Remap(remap);
+    remap(m_rewards);
 }
 
-void UIGameSeasonScoreMilestoneItem::Init(const SeasonMilestoneData& data, bool isFirstMilestone) {
+UISeasonScoreMilestoneItem::State UISeasonScoreMilestoneItem::StateOf(MilestoneEntryState entry) {
+    switch (entry) {
+        case MilestoneEntryState::Old: return State::Old;
+        case MilestoneEntryState::Next: return State::Next;
+        case MilestoneEntryState::Current: return State::Current;
+        case MilestoneEntryState::Locked: break;
+    }
+    return State::Locked;
+}
+
+void UISeasonScoreMilestoneItem::Init(const SeasonMilestoneData& data, bool isFirstMilestone) {
     SeasonScoreScreensSetText(m_nameLabel, data.m_milestoneName);
     SeasonScoreScreensSetText(m_requiredLabel, std::to_string(data.m_seasonScorePercentRequired) + "%");
-    m_rewards.Init(data);
+    if (m_rewards != nullptr) m_rewards->Init(data);
     SeasonScoreScreensShow(m_startMarker, isFirstMilestone);
-    m_currentState = MilestoneEntryState::Locked;
+    // The entry's look survives the list being hidden and shown again.
+    if (m_animator != nullptr) m_animator->SetKeepAnimatorStateOnDisable(true);
+    m_currentState = State::Locked;
     PlayState();
     if (m_fill != nullptr) m_fill->SetFillAmount(0.0f);
 }
 
-void UIGameSeasonScoreMilestoneItem::PlayState() {
+void UISeasonScoreMilestoneItem::PlayState() {
     if (m_animator == nullptr) return;
     for (const char* trigger : {k_oldAnimKey, k_nextAnimKey, k_currentAnimKey, k_lockedAnimKey}) m_animator->ResetTrigger(trigger);
     switch (m_currentState) {
-        case MilestoneEntryState::Old: m_animator->SetTrigger(k_oldAnimKey); break;
-        case MilestoneEntryState::Next: m_animator->SetTrigger(k_nextAnimKey); break;
-        case MilestoneEntryState::Current: m_animator->SetTrigger(k_currentAnimKey); break;
-        case MilestoneEntryState::Locked: m_animator->SetTrigger(k_lockedAnimKey); break;
+        case State::Old: m_animator->SetTrigger(k_oldAnimKey); break;
+        case State::Next: m_animator->SetTrigger(k_nextAnimKey); break;
+        case State::Current: m_animator->SetTrigger(k_currentAnimKey); break;
+        case State::Locked: m_animator->SetTrigger(k_lockedAnimKey); break;
     }
 }
 
-void UIGameSeasonScoreMilestoneItem::UpdateState(MilestoneEntryState newState, float fraction, const std::string& overallPercentString) {
+void UISeasonScoreMilestoneItem::UpdateState(State newState, float percentNormalised, const std::string& overallPercentString) {
     if (newState != m_currentState) {
         m_currentState = newState;
         PlayState();
     }
-    const float fill = std::clamp(fraction, 0.0f, 1.0f);
+    const float fill = std::clamp(percentNormalised, 0.0f, 1.0f);
     if (m_fill != nullptr) m_fill->SetFillAmount(fill);
-    SeasonScoreScreensShow(m_checkBox, newState == MilestoneEntryState::Old);
+    SeasonScoreScreensShow(m_checkBox, newState == State::Old);
     if (m_currentMarker != nullptr) {
-        m_currentMarker->GetGameObject().SetActive(newState == MilestoneEntryState::Next);
-        if (newState == MilestoneEntryState::Next) {
+        m_currentMarker->GetGameObject().SetActive(newState == State::Next);
+        if (newState == State::Next) {
             SeasonScoreScreensSetText(m_currentMarkerLabel, overallPercentString);
             kiln::Transform& t = m_currentMarker->GetGameObject().GetTransform();
             const kiln::Vector3 at = t.GetLocalPosition();
-            t.SetLocalPosition({MilestoneMarkerX(fraction), at.y, at.z});
+            t.SetLocalPosition({MilestoneMarkerX(percentNormalised), at.y, at.z});
         }
     }
 }
@@ -661,12 +691,12 @@ void UIGameSeasonScoreMilestoneScreen::SetScrollPosition(float y) {
 
 void UIGameSeasonScoreMilestoneScreen::OnDataReceived(const std::shared_ptr<SeasonScoreMilestoneScreenData>& data) {
     UpdateMilestones();
-    if (s_isFirstOpen) {
+    if (m_isFirstOpen) {
         SetScrollPosition(0.0f);
         if (m_scrollView != nullptr) m_scrollView->SetVertical(false);
         m_isAnimatingPosition = true;
         m_currentAnimNormalisedProgress = 0.0f;
-        s_isFirstOpen = false;
+        m_isFirstOpen = false;
         if (m_backButton != nullptr) m_backButton->SetInteractable(false);
     } else {
         if (m_scrollView != nullptr) m_scrollView->SetVertical(true);
@@ -694,7 +724,8 @@ void UIGameSeasonScoreMilestoneScreen::UpdateMilestones() {
         const MilestoneEntry entry = MilestoneEntryFor(
             i, k, p.OverallProgress, current != nullptr ? static_cast<float>(current->m_seasonScorePercentRequired) : 0.0f,
             next != nullptr ? std::optional<float>(static_cast<float>(next->m_seasonScorePercentRequired)) : std::nullopt);
-        found->second->UpdateState(entry.state, entry.fill, entry.showsPercent ? SeasonScoreScreensPercent(p.OverallProgress) : std::string());
+        found->second->UpdateState(UISeasonScoreMilestoneItem::StateOf(entry.state), entry.fill,
+                                   entry.showsPercent ? SeasonScoreScreensPercent(p.OverallProgress) : std::string());
     }
     m_scrollPos = MilestoneScrollTarget(k, n);
 }
@@ -706,7 +737,7 @@ void UIGameSeasonScoreMilestoneScreen::AddMilestone(int32_t index) {
     kiln::GameObject& made = GetEngine().Instantiate(*m_entryTemplate, m_content);
     made.SetName("Milestone" + std::to_string(index));
     made.SetActive(true);
-    auto* item = made.GetComponent<UIGameSeasonScoreMilestoneItem>();
+    auto* item = made.GetComponent<UISeasonScoreMilestoneItem>();
     if (item == nullptr) return;
     // Entries stack upwards from the bottom of the content, one slot per milestone.
     if (auto* rect = made.GetComponent<kiln::RectTransform>()) {
@@ -1139,14 +1170,16 @@ void BuildSeasonScoreCategoryPopup(kiln::GameObject& root) {
                                               QZScrollRect::SnapType::SnapToNearest);
 }
 
-void BuildSeasonScoreMilestoneEntry(kiln::GameObject& parent, UIGameSeasonScoreMilestoneScreen& screen) {
-    kiln::GameObject& entry = template_boxes::Panel(parent, "MilestoneEntryTemplate", {0.0f, 0.0f, 1.0f, 0.2f}, SeasonScoreScreensColours::Row);
-    auto& item = entry.AddComponent<UIGameSeasonScoreMilestoneItem>();
+}  // namespace
+
+UISeasonScoreMilestoneItem& BuildSeasonScoreMilestoneItem(kiln::GameObject& parent, kiln::Rect anchors) {
+    kiln::GameObject& entry = template_boxes::Panel(parent, "MilestoneEntryTemplate", anchors, SeasonScoreScreensColours::Row);
+    auto& item = entry.AddComponent<UISeasonScoreMilestoneItem>();
     item.m_animator = &entry.AddComponent<kiln::Animator>();
     item.m_animator->SetRuntimeAnimatorController(SeasonScoreScreensController(
         "SeasonScoreMilestoneItem",
-        {UIGameSeasonScoreMilestoneItem::k_oldAnimKey, UIGameSeasonScoreMilestoneItem::k_nextAnimKey,
-         UIGameSeasonScoreMilestoneItem::k_currentAnimKey, UIGameSeasonScoreMilestoneItem::k_lockedAnimKey},
+        {UISeasonScoreMilestoneItem::k_oldAnimKey, UISeasonScoreMilestoneItem::k_nextAnimKey, UISeasonScoreMilestoneItem::k_currentAnimKey,
+         UISeasonScoreMilestoneItem::k_lockedAnimKey},
         {}, {}));
     item.m_nameLabel = &template_boxes::LiteralWhiteLabel(entry, "Name", {0.02f, 0.6f, 0.4f, 0.35f});
     item.m_requiredLabel = &template_boxes::LiteralWhiteLabel(entry, "Required", {0.45f, 0.6f, 0.2f, 0.35f});
@@ -1156,21 +1189,33 @@ void BuildSeasonScoreMilestoneEntry(kiln::GameObject& parent, UIGameSeasonScoreM
     kiln::GameObject& marker = template_boxes::Panel(entry, "CurrentMarker", {0.02f, 0.3f, 0.1f, 0.15f}, SeasonScoreScreensColours::Highlight);
     item.m_currentMarker = marker.GetComponent<kiln::RectTransform>();
     item.m_currentMarkerLabel = &template_boxes::LiteralWhiteLabel(marker, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
-    UIGameSeasonScoreMilestoneRewards& r = item.m_rewards;
-    const auto pair = [&entry](const char* name, float x, kiln::GameObject*& active, kiln::GameObject*& inactive) {
-        active = &template_boxes::Panel(entry, std::string(name) + "Active", {x, 0.02f, 0.2f, 0.25f}, SeasonScoreScreensColours::BarFill);
-        inactive = &template_boxes::Panel(entry, std::string(name) + "Inactive", {x, 0.02f, 0.2f, 0.25f}, SeasonScoreScreensColours::BarBack);
+    // The reward strip over the whole entry, its pairs along the bottom.
+    kiln::GameObject& strip = template_boxes::Box(entry, "Rewards", {0.0f, 0.0f, 1.0f, 1.0f});
+    UISeasonScoreMilestoneRewards& r = strip.AddComponent<UISeasonScoreMilestoneRewards>();
+    item.m_rewards = &r;
+    const auto pair = [&strip](const char* name, float x, kiln::GameObject*& active, kiln::GameObject*& inactive) {
+        active = &template_boxes::Panel(strip, std::string(name) + "Active", {x, 0.02f, 0.2f, 0.25f}, SeasonScoreScreensColours::BarFill);
+        inactive = &template_boxes::Panel(strip, std::string(name) + "Inactive", {x, 0.02f, 0.2f, 0.25f}, SeasonScoreScreensColours::BarBack);
     };
     pair("CCPoints", 0.02f, r.m_ccActive, r.m_ccInactive);
     pair("Crate", 0.26f, r.m_crateActive, r.m_crateInactive);
     pair("CrateTimeReduction", 0.50f, r.m_reductionActive, r.m_reductionInactive);
     pair("ProfileFrame", 0.74f, r.m_frameActive, r.m_frameInactive);
     r.m_ccLabel = &template_boxes::LiteralWhiteLabel(*r.m_ccActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
-    r.m_reductionPercentLabel = &template_boxes::LiteralWhiteLabel(entry, "ReductionPercent", {0.50f, 0.27f, 0.2f, 0.15f});
+    r.m_crateIcon = template_boxes::Panel(*r.m_crateActive, "Icon", {0.35f, 0.1f, 0.3f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    r.m_reductionPercentLabel = &template_boxes::LiteralWhiteLabel(strip, "ReductionPercent", {0.50f, 0.27f, 0.2f, 0.15f});
     r.m_reductionSubLabel = &template_boxes::LiteralWhiteLabel(*r.m_reductionActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
-    r.m_frameLabel = &template_boxes::LiteralWhiteLabel(*r.m_frameActive, "Label", {0.0f, 0.0f, 1.0f, 1.0f});
-    entry.SetActive(false);
-    screen.m_entryTemplate = &entry;
+    r.m_frameImage = template_boxes::Panel(*r.m_frameActive, "Frame", {0.0f, 0.1f, 0.25f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    r.m_frameLabel = &template_boxes::LiteralWhiteLabel(*r.m_frameActive, "Label", {0.27f, 0.0f, 0.73f, 1.0f});
+    return item;
+}
+
+namespace {
+
+void BuildSeasonScoreMilestoneEntry(kiln::GameObject& parent, UIGameSeasonScoreMilestoneScreen& screen) {
+    UISeasonScoreMilestoneItem& item = BuildSeasonScoreMilestoneItem(parent, {0.0f, 0.0f, 1.0f, 0.2f});
+    item.GetGameObject().SetActive(false);
+    screen.m_entryTemplate = &item.GetGameObject();
 }
 
 void BuildSeasonScoreMilestoneScreen(kiln::GameObject& root) {

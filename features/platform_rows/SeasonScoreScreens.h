@@ -333,13 +333,19 @@ private:
     int32_t m_framesToTarget = -1;
 };
 
-class UIGameSeasonScoreMilestoneRewards {
+// A milestone's reward strip, on a milestone entry and on the season score's results overlay:
+// for each of the four reward kinds (CC points, crate, crate time reduction, profile frame) an
+// active object shown with the reward and an inactive one shown without it. The crate shows its
+// closed icon when the crate manager knows it; the frame its small sprite and localised name when
+// the palette knows it.
+class UISeasonScoreMilestoneRewards : public kiln::Component {
 public:
     kiln::GameObject* m_ccActive = nullptr;
     kiln::GameObject* m_ccInactive = nullptr;
     QuarnText* m_ccLabel = nullptr;
     kiln::GameObject* m_crateActive = nullptr;
     kiln::GameObject* m_crateInactive = nullptr;
+    QuarnImage* m_crateIcon = nullptr;
     kiln::GameObject* m_reductionActive = nullptr;
     kiln::GameObject* m_reductionInactive = nullptr;
     QuarnText* m_reductionPercentLabel = nullptr;
@@ -347,15 +353,20 @@ public:
     kiln::GameObject* m_frameActive = nullptr;
     kiln::GameObject* m_frameInactive = nullptr;
     QuarnText* m_frameLabel = nullptr;
+    QuarnImage* m_frameImage = nullptr;
 
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Init(const SeasonMilestoneData& milestone);
-    void Remap(const kiln::ReferenceRemap& remap);
 };
 
-// One milestone of the list: the state's trigger on its animator, the fill, the check box and
-// the current-percent marker.
-class UIGameSeasonScoreMilestoneItem : public kiln::Component {
+// One milestone of the list: the state's trigger on its animator (which holds its state while the
+// entry is disabled), the fill, the check box, the current-percent marker and the reward strip.
+class UISeasonScoreMilestoneItem : public kiln::Component {
 public:
+    // Old: below the milestone reached; Next: the one being worked toward; Current: the one
+    // reached; Locked: further away.
+    enum class State : int32_t { Old = 0, Next = 1, Current = 2, Locked = 3 };
+
     static constexpr const char* k_oldAnimKey = "Old";
     static constexpr const char* k_nextAnimKey = "Next";
     static constexpr const char* k_currentAnimKey = "Current";
@@ -369,16 +380,18 @@ public:
     kiln::GameObject* m_checkBox = nullptr;
     kiln::RectTransform* m_currentMarker = nullptr;
     QuarnText* m_currentMarkerLabel = nullptr;
-    UIGameSeasonScoreMilestoneRewards m_rewards;
+    UISeasonScoreMilestoneRewards* m_rewards = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Init(const SeasonMilestoneData& data, bool isFirstMilestone);
-    void UpdateState(MilestoneEntryState newState, float fraction, const std::string& overallPercentString);
-    MilestoneEntryState State() const { return m_currentState; }
+    void UpdateState(State newState, float percentNormalised, const std::string& overallPercentString);
+    State CurrentState() const { return m_currentState; }
+    // The list's state of an entry worked out by MilestoneEntryFor.
+    static State StateOf(MilestoneEntryState entry);
 
 private:
     void PlayState();
-    MilestoneEntryState m_currentState = MilestoneEntryState::Locked;
+    State m_currentState = State::Locked;
 };
 
 class UIGameSeasonScoreMilestoneScreen : public QuarnScreenBaseOf<SeasonScoreMilestoneScreenData> {
@@ -398,23 +411,25 @@ public:
 
     void UpdateMilestones();
     void AddMilestone(int32_t index);
-    const std::map<int32_t, UIGameSeasonScoreMilestoneItem*>& Items() const { return m_seasonScoreMilestoneItems; }
+    const std::map<int32_t, UISeasonScoreMilestoneItem*>& Items() const { return m_seasonScoreMilestoneItems; }
     float ScrollTarget() const { return m_scrollPos; }
     bool IsAnimatingPosition() const { return m_isAnimatingPosition; }
     // The list's vertical normalised position as last set.
     float ScrollPosition() const { return m_position; }
     // The process-wide first-opening flag, for a test that opens the screen afresh.
-    static void ResetFirstOpenForTest() { s_isFirstOpen = true; }
+    static void ResetFirstOpenForTest() { m_isFirstOpen = true; }
+    static bool IsFirstOpen() { return m_isFirstOpen; }
 
 private:
     void SetScrollPosition(float y);
 
-    std::map<int32_t, UIGameSeasonScoreMilestoneItem*> m_seasonScoreMilestoneItems;
+    std::map<int32_t, UISeasonScoreMilestoneItem*> m_seasonScoreMilestoneItems;
     bool m_isAnimatingPosition = false;
     float m_scrollPos = 0.0f;
     float m_currentAnimNormalisedProgress = 0.0f;
     float m_position = 0.0f;
-    static inline bool s_isFirstOpen = true;
+    // Process-wide: the first opening of the screen in a run animates the scroll.
+    static inline bool m_isFirstOpen = true;
 };
 
 // The help popup's CC store page: once shown, its first description names this season's year
@@ -481,6 +496,10 @@ private:
     int32_t m_currentPage = 0;
     float m_animateOut = 0.01f;
 };
+
+// The milestone screen's entry template under `parent` at `anchors`: name, required percent, bar,
+// markers and the reward strip on a child object of its own.
+UISeasonScoreMilestoneItem& BuildSeasonScoreMilestoneItem(kiln::GameObject& parent, kiln::Rect anchors);
 
 // Installs the hub, the milestone screen and the two popups in the program's scene. The hub and
 // the milestone screen open the season score's two overlays (UseSeasonScorePopups installs them).

@@ -12,6 +12,7 @@
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -277,7 +278,7 @@ UIUpcomingSeriesItem::UIUpcomingSeriesItem(const UIUpcomingSeriesItem& other)
       m_qualifiedText(other.m_qualifiedText),
       m_didNotQualifyText(other.m_didNotQualifyText),
       m_requirements(other.m_requirements),
-      m_leaderboardItems(other.m_leaderboardItems),
+      m_leaderboardScrollRect(other.m_leaderboardScrollRect),
       m_websiteButtons(other.m_websiteButtons),
       m_animator(other.m_animator),
       m_uiTracker(other.m_uiTracker),
@@ -301,7 +302,7 @@ void UIUpcomingSeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_eventBeginsTimer);
     remap(m_eventEndsTimer);
     for (UIChampionsGrandSlamRequirementItem*& row : m_requirements) remap(row);
-    for (UIChampionsGrandSlamLeaderboardItem*& row : m_leaderboardItems) remap(row);
+    remap(m_leaderboardScrollRect);
     for (kiln::Button*& button : m_websiteButtons) remap(button);
     remap(m_animator);
     remap(m_uiTracker);
@@ -471,22 +472,43 @@ void UIUpcomingSeriesItem::FillRequirements() {
 
 void UIUpcomingSeriesItem::FillLeaderboard() {
     const ChampionsGrandSlamManager* grandSlam = SeriesSelectGrandSlam();
+    if (grandSlam == nullptr) {
+        m_shown.leaderboard.clear();
+        return;
+    }
+    ShowTopPlayers(grandSlam->FinalResultsData.TopPlayers, grandSlam->HideBannedPlayers);
+}
+
+void UIUpcomingSeriesItem::ShowTopPlayers(const std::vector<CGSTopPlayerData>& topPlayers, bool hideBannedPlayers) {
     m_shown.leaderboard.clear();
-    if (grandSlam == nullptr) return;
     std::vector<CGSTopPlayerData> sorted;
-    for (const CGSTopPlayerData& player : grandSlam->FinalResultsData.TopPlayers) {
-        if (grandSlam->HideBannedPlayers && player.IsBanned) continue;
+    for (const CGSTopPlayerData& player : topPlayers) {
+        if (hideBannedPlayers && player.IsBanned) continue;
         m_shown.leaderboard.push_back(player.SocialName);
         sorted.push_back(player);
     }
+    const auto count = static_cast<int>(sorted.size());
     SetSortedTopPlayerData(std::move(sorted));
-    // The rows from the top: one per player while the template has rows, the rest hidden.
-    for (size_t i = 0; i < m_leaderboardItems.size(); ++i) {
-        UIChampionsGrandSlamLeaderboardItem* row = m_leaderboardItems[i];
-        if (row == nullptr) continue;
-        row->m_upcomingSeriesItem = this;
-        row->GetGameObject().SetActive(row->SetIndex(static_cast<int32_t>(i)));
+    // One row per player, read from this panel's list, and the list back at its top.
+    if (m_leaderboardScrollRect == nullptr) return;
+    if (kiln::GameObject* rowTemplate = m_leaderboardScrollRect->TemplateItem()) {
+        if (auto* row = rowTemplate->GetComponent<UIChampionsGrandSlamLeaderboardItem>()) row->m_upcomingSeriesItem = this;
     }
+    for (QZScrollRectItem* spawned : m_leaderboardScrollRect->Items()) {
+        if (auto* row = dynamic_cast<UIChampionsGrandSlamLeaderboardItem*>(spawned)) row->m_upcomingSeriesItem = this;
+    }
+    m_leaderboardScrollRect->SpawnItems(count);
+    m_leaderboardScrollRect->SnapToIndex(0, ScrollSnapAlignment::SnapToTop);
+}
+
+std::vector<UIChampionsGrandSlamLeaderboardItem*> UIUpcomingSeriesItem::LeaderboardItems() const {
+    std::vector<UIChampionsGrandSlamLeaderboardItem*> rows;
+    if (m_leaderboardScrollRect == nullptr) return rows;
+    for (QZScrollRectItem* spawned : m_leaderboardScrollRect->Items()) {
+        auto* row = dynamic_cast<UIChampionsGrandSlamLeaderboardItem*>(spawned);
+        if (row != nullptr && row->GetGameObject().IsActiveSelf()) rows.push_back(row);
+    }
+    return rows;
 }
 
 const std::vector<CGSTopPlayerData>& UIUpcomingSeriesItem::SortedTopPlayerData() const {
@@ -525,7 +547,7 @@ void UIChampionsGrandSlamRequirementItem::Setup(const std::string& requirementTe
 }
 
 void UIChampionsGrandSlamLeaderboardItem::RemapReferences(const kiln::ReferenceRemap& remap) {
-    kiln::Component::RemapReferences(remap);
+    QZScrollRectItem::RemapReferences(remap);
     remap(m_upcomingSeriesItem);
     remap(m_rank);
     remap(m_playerName);
@@ -533,8 +555,8 @@ void UIChampionsGrandSlamLeaderboardItem::RemapReferences(const kiln::ReferenceR
     remap(m_backgroundImage);
 }
 
-bool UIChampionsGrandSlamLeaderboardItem::SetIndex(int32_t index) {
-    m_index = index;
+bool UIChampionsGrandSlamLeaderboardItem::SetIndex(int index) {
+    QZScrollRectItem::SetIndex(index);
     if (m_upcomingSeriesItem == nullptr) return false;
     const std::vector<CGSTopPlayerData>& entries = m_upcomingSeriesItem->SortedTopPlayerData();
     if (index < 0 || index >= static_cast<int32_t>(entries.size())) return false;
@@ -773,6 +795,13 @@ std::shared_ptr<QZSimulation::ClientTrackData> SeriesPreviewTrack(const std::str
     return track;
 }
 
+// A palette sprite by its name from the game's resources; none for no name or an unknown one.
+std::shared_ptr<kiln::Sprite> SeriesPreviewSprite(kiln::Engine& engine, const std::string& name) {
+    if (name.empty()) return nullptr;
+    const auto asset = engine.GetResources().Load<SpriteAsset>(name);
+    return asset != nullptr ? asset->GetSprite() : nullptr;
+}
+
 // A strong stat's name as the track data writes it; none for a text that names no stat.
 std::optional<std::string> SeriesPreviewStatName(const std::string& text) {
     if (SeriesSelectStat(text)) return text;
@@ -815,15 +844,23 @@ void UITrackCountryFlag::SetFlag(const std::string& flagSprite, const std::strin
     if (m_countryCode != nullptr) m_countryCode->SetText(countryCode);
 }
 
+const StateWithAnimator& UITrackCountryFlag::s_isFlagActive() {
+    static const StateWithAnimator state(std::string("IsFlagActive"));
+    return state;
+}
+
 void UITrackCountryFlag::SetSelected(bool isSelected) {
     m_selected = isSelected;
-    if (m_animator != nullptr) m_animator->SetBool("IsFlagActive", isSelected);
+    if (m_animator != nullptr) m_animator->SetBool(s_isFlagActive(), isSelected);
 }
 
 void UISeriesItemTrackPreviewElement::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_countryName);
+    remap(m_countryFlag);
     remap(m_trackName);
+    remap(m_track);
+    remap(m_animator);
     remap(m_numberOfLaps);
     remap(m_temperature);
     remap(m_rainChance);
@@ -836,11 +873,17 @@ void UISeriesItemTrackPreviewElement::SetTrackData(const std::string& trackId, b
     m_shown.strongStatsVisible = wasVisible;
     m_shown.trackId = trackId;
     m_shown.comingSoon = comingSoon;
-    m_shown.isPreview = isPreviewTrack;
     const auto track = SeriesPreviewTrack(trackId);
     const QZSimulation::TrackDataPalette* palette = track != nullptr ? track->Palette.get() : nullptr;
-    if (palette != nullptr) m_shown.countryName = Game::Localise(palette->m_countryNameKey);
+    if (palette != nullptr) {
+        m_shown.countryName = Game::Localise(palette->m_countryNameKey);
+        m_shown.flagSprite = palette->m_countryFlag;
+        m_shown.trackSprite = palette->m_trackSprite;
+    }
+    if (m_countryFlag != nullptr) m_countryFlag->SetSprite(SeriesPreviewSprite(GetEngine(), m_shown.flagSprite));
     m_shown.trackName = comingSoon ? Game::Localise("COMING_SOON") : palette != nullptr ? Game::Localise(palette->m_nameLocalisationKey) : std::string();
+    if (m_track != nullptr) m_track->SetSprite(SeriesPreviewSprite(GetEngine(), m_shown.trackSprite));
+    SetPreview(isPreviewTrack);
     if (track != nullptr && track->ServerTrackData != nullptr) {
         m_shown.laps = std::to_string(track->NumberOfLaps());
         if (const auto& weather = track->Weather()) {
@@ -876,10 +919,22 @@ void UISeriesItemTrackPreviewElement::SetTrackData(const std::string& trackId, b
 
 void UISeriesItemTrackPreviewElement::ClearTrackData() {
     const bool visible = m_shown.strongStatsVisible;
+    const bool preview = m_shown.isPreview;
     m_shown = TrackPreviewCardShown{};
     m_shown.strongStatsVisible = visible;
+    m_shown.isPreview = preview;
     for (QuarnText* label : {m_countryName, m_trackName, m_temperature, m_rainChance}) {
         if (label != nullptr) label->SetText("");
+    }
+    if (m_countryFlag != nullptr) m_countryFlag->SetSprite(nullptr);
+    SetPreview(false);
+}
+
+void UISeriesItemTrackPreviewElement::SetPreview(bool isPreview) {
+    m_shown.isPreview = isPreview;
+    // Written only when it changes, so an idle card's animator is not woken.
+    if (m_animator != nullptr && m_animator->GetBool(k_previewAnimatorFlagName) != isPreview) {
+        m_animator->SetBool(k_previewAnimatorFlagName, isPreview);
     }
 }
 
@@ -906,18 +961,24 @@ void UISeriesItemTrackPreview::Setup(int32_t seriesIndex) {
         QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "No series " + std::to_string(seriesIndex) + " for the track preview");
         return;
     }
-    m_seriesIndex = seriesIndex;
-    m_fullTrackList.clear();
+    std::vector<PreviewTrack> tracks;
     if (series->m_trackDatas) {
         for (const Series::Track& track : *series->m_trackDatas) {
             if (track.Id.empty()) {
                 QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "Null track in series " + series->m_seriesNumber);
                 continue;
             }
-            m_fullTrackList.push_back({track.Id, series->IsTrackComingSoon(track.Id)});
+            tracks.push_back({track.Id, series->IsTrackComingSoon(track.Id)});
         }
     }
-    m_cycle = TrackPreviewCycle(static_cast<int32_t>(m_fullTrackList.size()));
+    ShowTracks(seriesIndex, std::move(tracks));
+}
+
+void UISeriesItemTrackPreview::ShowTracks(int32_t seriesIndex, std::vector<PreviewTrack> tracks) {
+    m_seriesIndex = seriesIndex;
+    m_fullTrackList = std::move(tracks);
+    m_currentTrackIndex = 0;
+    m_nextTrackIndex = m_fullTrackList.size() >= 2 ? 1 : 0;
     m_cycleClock = 0.0f;
     for (size_t i = 0; i < m_countryFlags.size(); ++i) {
         if (m_countryFlags[i] == nullptr) continue;
@@ -939,26 +1000,37 @@ void UISeriesItemTrackPreview::Refresh() {
         QZLogUtil::LogError(UISeriesSelectScreen::k_logSectionName, "No tracks to display");
         return;
     }
-    const PreviewTrack& current = m_fullTrackList[static_cast<size_t>(m_cycle.Current())];
-    const PreviewTrack& next = m_fullTrackList[static_cast<size_t>(m_cycle.Next())];
+    const PreviewTrack& current = m_fullTrackList[static_cast<size_t>(m_currentTrackIndex)];
+    const PreviewTrack& next = m_fullTrackList[static_cast<size_t>(m_nextTrackIndex)];
     if (m_trackPreviewElement != nullptr) m_trackPreviewElement->SetTrackData(current.trackId, current.isComingSoon, current.isComingSoon);
     if (m_transitioningTrackPreviewElement != nullptr) {
         m_transitioningTrackPreviewElement->SetTrackData(next.trackId, next.isComingSoon, next.isComingSoon);
     }
 }
 
+const StateWithAnimator& UISeriesItemTrackPreview::s_nextTrackAnimation() {
+    static const StateWithAnimator state(std::string("NextTrack"));
+    return state;
+}
+
+const StateWithAnimator& UISeriesItemTrackPreview::s_canAnimate() {
+    static const StateWithAnimator state(std::string("CanAnimate"));
+    return state;
+}
+
 void UISeriesItemTrackPreview::SetCanAnimate(bool canAnimate) {
     if (m_canAnimate != canAnimate) m_cycleClock = 0.0f;
     m_canAnimate = canAnimate;
-    if (m_animator != nullptr) m_animator->SetBool("CanAnimate", canAnimate);
+    if (m_animator != nullptr) m_animator->SetBool(s_canAnimate(), canAnimate);
 }
 
 void UISeriesItemTrackPreview::SelectTrack(int32_t index) {
-    if (m_animator != nullptr) m_animator->SetTrigger("NextTrack");
-    m_cycle.SelectTrack(index);
+    if (m_animator != nullptr) m_animator->SetTrigger(s_nextTrackAnimation());
+    // A flag outside the list brings in nothing new.
+    if (index >= 0 && index < static_cast<int32_t>(m_fullTrackList.size())) m_nextTrackIndex = index;
 }
 
-void UISeriesItemTrackPreview::NextTrackTransitionStarted() { SelectFlag(m_cycle.SelectedFlag()); }
+void UISeriesItemTrackPreview::NextTrackTransitionStarted() { SelectFlag(m_nextTrackIndex); }
 
 void UISeriesItemTrackPreview::SelectFlag(int32_t index) {
     m_selectedFlag = index;
@@ -968,7 +1040,11 @@ void UISeriesItemTrackPreview::SelectFlag(int32_t index) {
 }
 
 void UISeriesItemTrackPreview::NextTrackTransitionFinished() {
-    m_cycle.TransitionEnd();
+    const auto tracks = static_cast<int32_t>(m_fullTrackList.size());
+    if (tracks > 0) {
+        m_currentTrackIndex = m_nextTrackIndex;
+        m_nextTrackIndex = (m_nextTrackIndex + 1) % tracks;
+    }
     Refresh();
 }
 
@@ -1439,7 +1515,8 @@ std::shared_ptr<kiln::AnimatorController> SeriesSelectBannerController() {
     return controller;
 }
 
-constexpr int kUpcomingSeriesLeaderboardRows = 10;
+// A leaderboard row's height as a share of the board (ten rows in view).
+constexpr float kUpcomingSeriesLeaderboardRowShare = 0.1f;
 constexpr int kSeriesPreviewFlags = 8;
 
 std::shared_ptr<kiln::AnimatorController> SeriesSelectPreviewController() {
@@ -1450,11 +1527,23 @@ std::shared_ptr<kiln::AnimatorController> SeriesSelectPreviewController() {
     return controller;
 }
 
+std::shared_ptr<kiln::AnimatorController> SeriesSelectPreviewCardController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("SeriesItemTrackPreviewElement");
+    controller->AddParameter(UISeriesItemTrackPreviewElement::k_previewAnimatorFlagName, kiln::AnimatorControllerParameterType::Bool);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    return controller;
+}
+
 UISeriesItemTrackPreviewElement& BuildSeriesPreviewCard(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors) {
     kiln::GameObject& root = template_boxes::Box(parent, name, anchors);
+    root.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(SeriesSelectPreviewCardController());
     auto& card = root.AddComponent<UISeriesItemTrackPreviewElement>();
-    card.m_countryName = &template_boxes::LiteralWhiteLabel(root, "CountryName", {0.0f, 0.8f, 1.0f, 0.2f});
-    card.m_trackName = &template_boxes::LiteralWhiteLabel(root, "TrackName", {0.0f, 0.6f, 1.0f, 0.2f});
+    card.m_animator = &root.AddComponent<QuarnAnimatedUI>();
+    // The track map behind the texts, the country's flag beside its name.
+    card.m_track = template_boxes::Panel(root, "TrackMap", {0.7f, 0.6f, 0.3f, 0.4f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    card.m_countryFlag = template_boxes::Panel(root, "CountryFlag", {0.0f, 0.8f, 0.1f, 0.2f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    card.m_countryName = &template_boxes::LiteralWhiteLabel(root, "CountryName", {0.12f, 0.8f, 0.58f, 0.2f});
+    card.m_trackName = &template_boxes::LiteralWhiteLabel(root, "TrackName", {0.0f, 0.6f, 0.7f, 0.2f});
     card.m_numberOfLaps = &template_boxes::LiteralWhiteLabel(root, "Laps", {0.0f, 0.4f, 0.3f, 0.2f});
     card.m_temperature = &template_boxes::LiteralWhiteLabel(root, "Temperature", {0.35f, 0.4f, 0.3f, 0.2f});
     card.m_rainChance = &template_boxes::LiteralWhiteLabel(root, "RainChance", {0.7f, 0.4f, 0.3f, 0.2f});
@@ -1463,6 +1552,8 @@ UISeriesItemTrackPreviewElement& BuildSeriesPreviewCard(kiln::GameObject& parent
 }
 
 
+
+}  // namespace
 
 UISeriesItemTrackPreview& BuildSeriesTrackPreview(kiln::GameObject& seriesRoot) {
     kiln::GameObject& root = template_boxes::Box(seriesRoot, "TrackPreview", {0.05f, 0.26f, 0.9f, 0.06f});
@@ -1477,6 +1568,8 @@ UISeriesItemTrackPreview& BuildSeriesTrackPreview(kiln::GameObject& seriesRoot) 
     }
     return preview;
 }
+
+namespace {
 
 // The announced series' panel on `root`, its look under `announced`: the state roots with their
 // countdowns, the qualification status, the five requirement rows and the final top players' rows.
@@ -1502,12 +1595,16 @@ UIUpcomingSeriesItem& BuildUpcomingSeriesItem(kiln::GameObject& root, kiln::Game
     upcoming.m_eventEndsTimer = &timerIn(*upcoming.m_activeStateRoot);
     upcoming.m_completeStateRoot = &template_boxes::Box(states, "CompleteState", {0.0f, 0.0f, 1.0f, 1.0f});
     upcoming.m_eventLeaderboardRoot = &template_boxes::Box(*upcoming.m_completeStateRoot, "EventLeaderboard", {0.0f, 0.0f, 1.0f, 0.8f});
-    for (int row = 0; row < kUpcomingSeriesLeaderboardRows; ++row) {
-        UIChampionsGrandSlamLeaderboardItem& item = BuildChampionsGrandSlamLeaderboardItem(
-            *upcoming.m_eventLeaderboardRoot, row, {0.05f, 0.9f - 0.09f * static_cast<float>(row), 0.9f, 0.08f});
-        item.m_upcomingSeriesItem = &upcoming;
-        upcoming.m_leaderboardItems.push_back(&item);
-    }
+    // A vertical list of the final top players, clipped to the board, a row per player.
+    kiln::GameObject& board = template_boxes::Box(*upcoming.m_eventLeaderboardRoot, "LeaderboardScroller", {0.05f, 0.05f, 0.9f, 0.9f});
+    board.AddComponent<kiln::RectMask2D>();
+    const TemplateScrollContent content = AddTemplateScrollContent(board, ScrollRectAlignment::Vertical, 2);
+    UIChampionsGrandSlamLeaderboardItem& rowTemplate = BuildChampionsGrandSlamLeaderboardItem(board, 0, {0.0f, 0.0f, 1.0f, kUpcomingSeriesLeaderboardRowShare});
+    rowTemplate.m_upcomingSeriesItem = &upcoming;
+    rowTemplate.GetGameObject().SetName("LeaderboardItemTemplate");
+    rowTemplate.GetGameObject().SetActive(false);
+    upcoming.m_leaderboardScrollRect =
+        &AddTemplateScroller(board, content.rect, content.layout, rowTemplate.GetGameObject(), ScrollRectAlignment::Vertical, "Leaderboard");
     upcoming.m_waitingForResultsRoot = &template_boxes::Box(*upcoming.m_completeStateRoot, "WaitingForResults", {0.0f, 0.4f, 1.0f, 0.2f});
     template_boxes::LiteralWhiteLabel(*upcoming.m_waitingForResultsRoot, "Text", {0.1f, 0.0f, 0.8f, 1.0f}).SetText("Waiting for results");
     kiln::GameObject& status = template_boxes::Box(states, "QualifyingStatus", {0.0f, 0.5f, 1.0f, 0.2f});

@@ -21,6 +21,7 @@
 #include "features/season/ui/GrandSlamPanel.h"
 #include "features/season/ui/SeriesSelectFlow.h"
 #include "foundation/RouterSubscription.h"
+#include "ui/core/AnimatorInfo.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/scroll/QZScrollRect.h"
 
@@ -155,7 +156,7 @@ private:
 // left out leave no gap), the name, the score ("#.#" shortened, no K). The player's own row is
 // highlighted and shows the player's own name, golden while the player holds the current premium
 // pit pass; another player's name is golden when their premium pass is the current pit pass.
-class UIChampionsGrandSlamLeaderboardItem : public kiln::Component {
+class UIChampionsGrandSlamLeaderboardItem : public QZScrollRectItem {
 public:
     UIChampionsGrandSlamLeaderboardItem() = default;
     UIChampionsGrandSlamLeaderboardItem(const UIChampionsGrandSlamLeaderboardItem& other) = default;
@@ -169,16 +170,14 @@ public:
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     // False, changing nothing, without an entry at the index.
-    bool SetIndex(int32_t index);
+    bool SetIndex(int index) override;
 
-    int32_t Index() const { return m_index; }
     bool IsPlayer() const { return m_isPlayer; }
     bool IsGolden() const { return m_golden; }
 
     static constexpr kiln::Color k_goldenColour{0.95f, 0.78f, 0.25f, 1.0f};
 
 private:
-    int32_t m_index = -1;
     bool m_isPlayer = false;
     bool m_golden = false;
 };
@@ -223,7 +222,8 @@ public:
     kiln::GameObject* m_qualifiedText = nullptr;
     kiln::GameObject* m_didNotQualifyText = nullptr;
     std::vector<UIChampionsGrandSlamRequirementItem*> m_requirements;   // five rows
-    std::vector<UIChampionsGrandSlamLeaderboardItem*> m_leaderboardItems;  // the top players' rows, in order
+    // The final top players' list: one UIChampionsGrandSlamLeaderboardItem spawned per player.
+    QZScrollRect* m_leaderboardScrollRect = nullptr;
     std::vector<kiln::Button*> m_websiteButtons;    // each calls OpenWebsite
     QuarnAnimatedUI* m_animator = nullptr;  // the panel's transitions
     UITracker* m_uiTracker = nullptr;       // optional; shown within the scroller's rect
@@ -249,6 +249,11 @@ public:
     // when the grand slam hides them (filled with the leaderboard).
     const std::vector<CGSTopPlayerData>& SortedTopPlayerData() const;
     void SetSortedTopPlayerData(std::vector<CGSTopPlayerData> players);
+    // The final top players in order, the banned ones left out when hidden: one row spawned per
+    // player and the list snapped to its top.
+    void ShowTopPlayers(const std::vector<CGSTopPlayerData>& topPlayers, bool hideBannedPlayers);
+    // The leaderboard's rows as spawned, in rank order (only the shown ones).
+    std::vector<UIChampionsGrandSlamLeaderboardItem*> LeaderboardItems() const;
 
 private:
     void ShowView();
@@ -267,8 +272,9 @@ private:
 // an announced track), laps, temperature range, chance of rain and the track's two strong stats.
 struct TrackPreviewCardShown {
     std::string trackId, countryName, trackName, laps, temperature, rainChance, strongStatA, strongStatB;
+    std::string flagSprite, trackSprite;  // the palette's sprite names for the flag and the track map
     bool comingSoon = false;
-    bool isPreview = false;
+    bool isPreview = false;  // the card's "isPreview" animator bool
     bool strongStatsVisible = false;
 };
 
@@ -296,6 +302,9 @@ private:
 // "IsFlagActive" bool on while it marks the track shown or coming in.
 class UITrackCountryFlag : public kiln::Component {
 public:
+    // The flag's animator state, made once per process.
+    static const StateWithAnimator& s_isFlagActive();
+
     // Editor values.
     QuarnAnimatedUI* m_animator = nullptr;
     QuarnImage* m_flag = nullptr;
@@ -313,11 +322,19 @@ private:
     bool m_selected = false;
 };
 
+// The card's animator bool "isPreview" is on for a track announced as coming soon; it is written
+// only when it changes. Every part but the country name, track name and laps texts and the strong
+// stats display may be absent.
 class UISeriesItemTrackPreviewElement : public kiln::Component {
 public:
+    static constexpr const char* k_previewAnimatorFlagName = "isPreview";
+
     // Editor values.
     QuarnText* m_countryName = nullptr;
+    QuarnImage* m_countryFlag = nullptr;
     QuarnText* m_trackName = nullptr;
+    QuarnImage* m_track = nullptr;  // the track map
+    QuarnAnimatedUI* m_animator = nullptr;
     QuarnText* m_numberOfLaps = nullptr;
     QuarnText* m_temperature = nullptr;
     QuarnText* m_rainChance = nullptr;
@@ -330,6 +347,8 @@ public:
     const TrackPreviewCardShown& Shown() const { return m_shown; }
 
 private:
+    void SetPreview(bool isPreview);
+
     TrackPreviewCardShown m_shown;
 };
 
@@ -337,8 +356,19 @@ private:
 // focused one, a flag per track marking the one coming in.
 class UISeriesItemTrackPreview : public kiln::Component {
 public:
+    // A track of the preview and whether it is announced as coming soon.
+    struct PreviewTrack {
+        std::string trackId;
+        bool isComingSoon = false;
+    };
+
+    // The preview's animator states, made once per process: the trigger "NextTrack" and the bool
+    // "CanAnimate".
+    static const StateWithAnimator& s_nextTrackAnimation();
+    static const StateWithAnimator& s_canAnimate();
+
     // Editor values.
-    QuarnAnimatedUI* m_animator = nullptr;  // "NextTrack" trigger, "CanAnimate" bool
+    QuarnAnimatedUI* m_animator = nullptr;
     std::vector<UITrackCountryFlag*> m_countryFlags;
     UISeriesItemTrackPreviewElement* m_trackPreviewElement = nullptr;
     UISeriesItemTrackPreviewElement* m_transitioningTrackPreviewElement = nullptr;
@@ -349,6 +379,9 @@ public:
     void Update() override;
 
     void Setup(int32_t seriesIndex);
+    // The preview over these tracks of the series at seriesIndex, from the first: each flag shows
+    // its track's country (flags past the tracks hidden), flag 0 selected, both cards refreshed.
+    void ShowTracks(int32_t seriesIndex, std::vector<PreviewTrack> tracks);
     void Refresh();
     void SetCanAnimate(bool canAnimate);
     void SelectTrack(int32_t index);
@@ -357,20 +390,19 @@ public:
     void UpdateTrackStrongStatsDisplayStates();
 
     bool CanAnimate() const { return m_canAnimate; }
-    const TrackPreviewCycle& Cycle() const { return m_cycle; }
+    int32_t CurrentTrackIndex() const { return m_currentTrackIndex; }
+    int32_t NextTrackIndex() const { return m_nextTrackIndex; }
     int32_t SelectedFlag() const { return m_selectedFlag; }
     size_t TrackCount() const { return m_fullTrackList.size(); }
 
 private:
-    struct PreviewTrack {
-        std::string trackId;
-        bool isComingSoon = false;
-    };
     // Deselects every flag and selects the one at index (none for -1).
     void SelectFlag(int32_t index);
 
     std::vector<PreviewTrack> m_fullTrackList;
-    TrackPreviewCycle m_cycle{0};
+    // The track shown and the one coming in (the track after it, wrapping; itself with one track).
+    int32_t m_currentTrackIndex = 0;
+    int32_t m_nextTrackIndex = 0;
     int32_t m_seriesIndex = -1;
     int32_t m_selectedFlag = -1;
     bool m_canAnimate = false;
@@ -380,6 +412,8 @@ private:
 // The templates of the strong stats display and of one country flag under `parent` at `anchors`.
 UITrackStrongStatsDisplay& BuildTrackStrongStatsDisplay(kiln::GameObject& parent, kiln::Rect anchors);
 UITrackCountryFlag& BuildTrackCountryFlag(kiln::GameObject& parent, const std::string& name, kiln::Rect anchors);
+// A series panel's track preview under `seriesRoot`: its two cards and a row of eight flags.
+UISeriesItemTrackPreview& BuildSeriesTrackPreview(kiln::GameObject& seriesRoot);
 
 // A series panel: its number, title, prize, entry fee, flags and flag progress, the recommended
 // team score and reputation with their flags, the pit pass and sprint banners, the track preview,

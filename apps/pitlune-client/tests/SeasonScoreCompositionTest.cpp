@@ -44,7 +44,7 @@ namespace {
 
 constexpr double kSeasonScoreFps = 30.0;
 
-// Five milestones at 10, 20, 40, 60 and 80 %; races ladder 1, 10, 50, 100.
+// Five milestones at 10, 20, 40, 60 and 80 % (the first with a crate); races ladder 1, 10, 50, 100.
 std::string SeasonScoreContent() {
     nlohmann::ordered_json milestones = nlohmann::ordered_json::array();
     const int required[] = {10, 20, 40, 60, 80};
@@ -54,7 +54,8 @@ std::string SeasonScoreContent() {
                               {"ccPointsEarned", 10 * (i + 1)},
                               {"crateTimeReductionPercent", i == 2 ? 20 : 0},
                               {"crateTimeReductionPeriod", 0},
-                              {"crateId", nullptr},
+                              // The first milestone's crate is one of the sample content's catalogue.
+                              {"crateId", i == 0 ? nlohmann::ordered_json("kerb-46142") : nlohmann::ordered_json()},
                               {"profileFramePaletteID", ""},
                               {"totalCCPointsEarned", 100 * (i + 1)}});
     }
@@ -201,7 +202,12 @@ struct SeasonScoreRun {
     bool driversMaxShown = false, driversPercentShown = true;
     // The milestone screen.
     bool milestonesShown = false;
-    std::vector<MilestoneEntryState> states;
+    std::vector<UISeasonScoreMilestoneItem::State> states;
+    // Each entry's object name, check box, CC points text and whether its crate and frame show
+    // their inactive objects (only the first milestone has a crate; no frame in the content, and
+    // the program has no palette).
+    std::vector<std::string> entryNames, entryPoints;
+    std::vector<bool> entryChecked, entryNoCrate, entryNoFrame;
     float target = -1.0f, positionAtOpen = -1.0f, positionAt06s = -1.0f, positionAfter = -1.0f;
     bool animatingAtOpen = false, backAtOpen = true, backAfter = false, animatingAfter = true;
     std::string nextMarker, reductionText;
@@ -357,14 +363,23 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         run.positionAtOpen = milestones->ScrollPosition();
         run.animatingAtOpen = milestones->IsAnimatingPosition();
         run.backAtOpen = milestones->m_backButton != nullptr && milestones->m_backButton->GetInteractable();
-        for (const auto& [index, item] : milestones->Items()) run.states.push_back(item->State());
+        for (const auto& [index, item] : milestones->Items()) {
+            run.states.push_back(item->CurrentState());
+            run.entryNames.push_back(item->GetGameObject().GetName());
+            run.entryChecked.push_back(SeasonScoreActive(item->m_checkBox));
+            if (const UISeasonScoreMilestoneRewards* strip = item->m_rewards) {
+                run.entryPoints.push_back(SeasonScoreText(strip->m_ccLabel));
+                run.entryNoCrate.push_back(SeasonScoreActive(strip->m_crateInactive) && !SeasonScoreActive(strip->m_crateActive));
+                run.entryNoFrame.push_back(SeasonScoreActive(strip->m_frameInactive) && !SeasonScoreActive(strip->m_frameActive));
+            }
+        }
         if (const auto found = milestones->Items().find(3); found != milestones->Items().end()) {
             run.nextMarker = SeasonScoreText(found->second->m_currentMarkerLabel);
         }
-        if (const auto found = milestones->Items().find(2); found != milestones->Items().end()) {
-            run.reductionText = SeasonScoreText(found->second->m_rewards.m_reductionPercentLabel);
-            run.reductionActive = SeasonScoreActive(found->second->m_rewards.m_reductionActive);
-            run.reductionInactive = SeasonScoreActive(found->second->m_rewards.m_reductionInactive);
+        if (const auto found = milestones->Items().find(2); found != milestones->Items().end() && found->second->m_rewards != nullptr) {
+            run.reductionText = SeasonScoreText(found->second->m_rewards->m_reductionPercentLabel);
+            run.reductionActive = SeasonScoreActive(found->second->m_rewards->m_reductionActive);
+            run.reductionInactive = SeasonScoreActive(found->second->m_rewards->m_reductionInactive);
         }
         boot_rig::RunFor(host, 0.6);
         run.positionAt06s = milestones->ScrollPosition();
@@ -504,8 +519,15 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     EXPECT_FALSE(run.weeklyHighlighted);
 
     ASSERT_TRUE(run.milestonesShown);
-    EXPECT_EQ(run.states, (std::vector<MilestoneEntryState>{MilestoneEntryState::Old, MilestoneEntryState::Old, MilestoneEntryState::Current,
-                                                            MilestoneEntryState::Next, MilestoneEntryState::Locked}));
+    using MilestoneState = UISeasonScoreMilestoneItem::State;
+    EXPECT_EQ(run.states, (std::vector<MilestoneState>{MilestoneState::Old, MilestoneState::Old, MilestoneState::Current, MilestoneState::Next,
+                                                       MilestoneState::Locked}));
+    EXPECT_EQ(run.entryNames, (std::vector<std::string>{"Milestone0", "Milestone1", "Milestone2", "Milestone3", "Milestone4"}));
+    EXPECT_EQ(run.entryChecked, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(run.entryPoints,
+              (std::vector<std::string>{"<sprite=3>100", "<sprite=3>200", "<sprite=3>300", "<sprite=3>400", "<sprite=3>500"}));
+    EXPECT_EQ(run.entryNoCrate, (std::vector<bool>{false, true, true, true, true}));
+    EXPECT_EQ(run.entryNoFrame, std::vector<bool>(5, true));
     EXPECT_FLOAT_EQ(run.target, 0.6f);
     EXPECT_TRUE(run.animatingAtOpen);
     EXPECT_LT(run.positionAtOpen, 0.1f);

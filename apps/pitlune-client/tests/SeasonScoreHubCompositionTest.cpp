@@ -295,7 +295,7 @@ SshHomeRun PlayHomeAndHub() {
         run.withoutDate = SshActive(main->m_timerWithoutDate);
         run.countdownText = main->m_countdownTimer != nullptr ? main->m_countdownTimer->Text().text() : "<none>";
         run.showUpdate = SshBool(results->m_milestoneAchievedAnimator, UISeasonScoreResultsOverlay::k_showUpdateBool);
-        run.resultsPoints = SshText(results->m_rewards.m_ccLabel);
+        run.resultsPoints = SshText(results->m_rewards != nullptr ? results->m_rewards->m_ccLabel : nullptr);
         if (const auto image = [&host, &run]() -> std::optional<kiln::CaptureImage> {
                 const std::filesystem::path png =
                     std::filesystem::temp_directory_path() / ("pitlune-season-hub-" + std::to_string(::getpid()) + ".png");

@@ -10,6 +10,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
+#include "app/boot/FirstScreen.h"
 #include "backend/sync/SessionState.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -38,6 +39,7 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/ScreenPayloads.h"
+#include "ui/core/UIEnumTable.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 
@@ -621,7 +623,10 @@ std::string SssMilestonesContent() {
 }
 
 // The reward screen over each set of cached rewards in turn (the results screen between them),
-// then the results screen on a 16:9 landscape screen and on a tall phone screen.
+// then the results screen on a 16:9 landscape screen and on a tall phone screen, and its confirm:
+// the reward screen exactly when the cached score reaches a milestone of the configuration
+// (whatever milestone crates or saved milestone index the save holds), home from the settings'
+// replay.
 TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsRowsAndTheSeasonsYear) {
     const boot_rig::ProgramRows rows;  // the season score calculator's row among them
     SssRig rig;
@@ -648,6 +653,26 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
     std::string year, crateName;
     std::optional<std::string> titleParams;
     float landscapeFov = 0.0f, designersFov = 0.0f, tallFov = 0.0f;
+    struct Confirm {
+        const char* name;
+        float percent;
+        bool crate;                      // a milestone crate received
+        int32_t savedMilestoneIndex;     // the save's last season milestone index
+        bool fromReplay;                 // opened by the settings' replay button
+        bool reached;                    // the cached rewards read as a milestone reached
+        // The screen the confirm leads to; not pressed where it would start the narrator chain
+        // (home with the chain: the season change-over test walks that road).
+        const char* next;
+    };
+    const std::vector<Confirm> confirms = {
+        {"a score reaching M2, no crate received", 45.5f, false, -1, false, true, "SeasonRefreshCompleteRewardScreen"},
+        {"a score below M1 with a milestone crate and a saved index", 5.0f, true, 1, false, false, nullptr},
+        {"a score zeroed as the hub was open", 0.0f, false, -1, false, false, nullptr},
+        {"exactly M1's score", 10.0f, false, -1, false, true, "SeasonRefreshCompleteRewardScreen"},
+        {"the settings' replay with a milestone reached", 95.0f, true, 2, true, true, "HomeScreen"},
+    };
+    std::vector<bool> readReached;
+    std::vector<std::string> confirmedTo;
     const int exitCode = rig.Boot(
         [&](kiln::HeadlessHost& host) {
             SessionState* session = Game::BackendSessionState();
@@ -738,6 +763,42 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
             boot_rig::RunUntil(host, [&] { return (results = SssScreen<UIGameSeasonRefreshCompleteScreen>()) != nullptr; });
             tallFov = results != nullptr ? results->m_virtualCamera.FieldOfView : 0.0f;
             device.SetSize(width, height);
+
+            // The results screen's confirm over each cached score.
+            const int32_t savedIndex = save->LastSeasonMilestoneIndex;
+            for (const Confirm& c : confirms) {
+                nlohmann::json rewards = {{"MilestonePercentage", c.percent}, {"CrateReductionTime", 0.0}, {"Frame", ""}, {"CCPoints", 0},
+                                          {"NewStarterCards", nlohmann::json::array()},
+                                          {"MilestoneCratesReceived", nlohmann::json::array()}};
+                if (c.crate) rewards["MilestoneCratesReceived"].push_back({{"GUID", knownCrate->GUID()}, {"Rewards", nlohmann::json::array()}});
+                auto data = std::make_shared<SeasonRefreshCompleteScreenData>();
+                data->m_openedFromSettingsReplay = c.fromReplay;
+                QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteScreen, std::move(data));
+                results = nullptr;
+                if (!boot_rig::RunUntil(host, [&] { return (results = SssScreen<UIGameSeasonRefreshCompleteScreen>()) != nullptr; })) {
+                    confirmedTo.emplace_back("<no results screen>");
+                    continue;
+                }
+                // The save as the change-over left it, read by the confirm.
+                save->CachedSeasonRewards = base::JsonText::FromTrustedText(rewards.dump());
+                save->LastSeasonMilestoneIndex = c.savedMilestoneIndex;
+                const std::optional<SeasonRefreshRewardsView> view = ReadCachedSeasonRewards(*save);
+                readReached.push_back(view.has_value() && view->milestoneReached);
+                if (c.next == nullptr) {
+                    confirmedTo.emplace_back();
+                    continue;
+                }
+                results->ConfirmResults();
+                std::string next = "<stayed>";
+                boot_rig::RunUntil(host, [&] {
+                    const QuarnScreenBase* now = Game::ScreenManager()->CurrentScreen();
+                    if (now == nullptr || now == results || !now->IsOpen()) return false;
+                    next = std::string(UIEnumName(now->ScreenName()));
+                    return true;
+                });
+                confirmedTo.push_back(next);
+            }
+            save->LastSeasonMilestoneIndex = savedIndex;
             save->CachedSeasonRewards = base::JsonText();
         },
         text);
@@ -779,6 +840,12 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
     EXPECT_EQ(titleParams, year);
     EXPECT_FLOAT_EQ(landscapeFov, designersFov) << "16:9 and wider keep the designers' view";
     EXPECT_FLOAT_EQ(tallFov, 2340.0f / 1080.0f * 22.5f);
+    ASSERT_EQ(confirmedTo.size(), confirms.size());
+    ASSERT_EQ(readReached.size(), confirms.size());
+    for (std::size_t i = 0; i < confirms.size(); ++i) {
+        EXPECT_EQ(readReached[i], confirms[i].reached) << confirms[i].name;
+        EXPECT_EQ(confirmedTo[i], confirms[i].next != nullptr ? confirms[i].next : "") << confirms[i].name;
+    }
 }
 
 }  // namespace
