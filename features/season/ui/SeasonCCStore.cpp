@@ -16,7 +16,7 @@ void SeasonCCStore::BuyCCStoreItem(const CCStoreCard& card) {
         card.guid,
         [this, card, ownedBefore](const CCPurchaseResponse&) {
             if (m_s.log) m_s.log("BuyCard success!");
-            const int32_t amount = ownedBefore ? card.ccAmountAfterUnlock : 1;
+            const int32_t amount = ownedBefore ? card.ccAmountAfterUnlock : k_defaultNewCardAmount;
             if (m_s.reportPurchase) m_s.reportPurchase(card, card.ccStorePrice, amount);
             if (m_s.loadingPopup) m_s.loadingPopup(false);
         },

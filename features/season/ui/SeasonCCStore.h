@@ -24,6 +24,9 @@ struct CCStoreCard {
 
 class SeasonCCStore {
 public:
+    static constexpr const char* k_logSectionName = "SeasonCCStore";
+    // The cards a first purchase of a card gives (a card owned before gives its record's amount).
+    static constexpr int32_t k_defaultNewCardAmount = 1;
     struct Services {
         std::function<void(bool open)> loadingPopup;
         std::function<bool(const std::string& guid)> doesOwnCard;
