@@ -1281,6 +1281,9 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
     ASSERT_TRUE(run.winningsWithRewards.has_value());
     EXPECT_TRUE(run.winningsWithRewards->claimed);
     EXPECT_EQ(run.winningsWithRewards->crates, std::optional<int32_t>(1));
+    // The race's one challenge (a finish in the top twenty, open before the race) stands as the
+    // race left it: done, at its amount.
+    EXPECT_EQ(run.winningsWithRewards->challengeProgress, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
     ASSERT_TRUE(run.winningsAtTheEnd.has_value());
     EXPECT_TRUE(run.winningsAtTheEnd->cratesOpened);
     EXPECT_EQ(run.winningsAtTheEnd->endMatchCalls, 1);
