@@ -652,7 +652,7 @@ UIFeatureRaceGlobePin& BuildFeatureRaceGlobePin(kiln::GameObject& parent) {
     pin.m_lockedObject = &template_boxes::Panel(pinObject, "Locked", {0.85f, 0.55f, 0.12f, 0.4f}, {0.15f, 0.15f, 0.2f, 1.0f});
     pin.m_lockedObject->SetActive(false);
     kiln::EnsureRectTransform(pinObject).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 72.0f}, {0.5f, 0.0f});
-    auto& eventType = template_boxes::Panel(pinObject, "EventTypeIcon", {0.0f, 0.8f, 0.15f, 0.2f}, kiln::Color::White());
+    auto& eventType = template_boxes::Panel(pinObject, "EventTypeIcon", {0.0f, 0.8f, 0.15f, 0.2f}, {1.0f, 1.0f, 1.0f, 0.0f});
     pin.m_eventTypeIcon = eventType.GetComponent<QuarnImage>();
     return pin;
 }

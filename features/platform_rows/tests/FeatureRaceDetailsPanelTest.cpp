@@ -148,6 +148,7 @@ TEST(FeatureRaceGlobePin, ShowsTheHighestTierOpenToThePlayerOrTheLowestLocked) {
         SaveManager::Current()->UpdateProfileFromServer("", c.series);
         ASSERT_EQ(FeatureRacePlayerSeries(), c.series);
         const std::shared_ptr<FeatureRace> race = PinRace(c.tiers, c.ends);
+        pin.m_eventTypeIcon->SetColor(kiln::Color::White());  // as an editor may leave it
         pin.DisplayFeatureRace(*race);
         EXPECT_EQ(pin.RaceId(), "race-pin");
         EXPECT_EQ(pin.m_title->GetText(), c.title);
