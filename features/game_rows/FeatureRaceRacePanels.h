@@ -1,7 +1,7 @@
 #pragma once
 // The feature race's two in-race widgets over the live client race, as the race screen shows
-// them: the panel of the challenges still open and the mini ranking around the selected car.
-// They are made when a feature race becomes `Game.Race` and dropped when it goes; an ordinary
+// them: the panel of the challenges still open and the mini ranking around the selected car,
+// under the feature race's track name and picture. They are made when a feature race becomes `Game.Race` and dropped when it goes; an ordinary
 // race shows neither. Each frame steps the ranking's 0.1 s refresh and its rows' position
 // changes; FeatureRacesInit (the server's challenge list) rebuilds the panel and each
 // FeatureRacesChallengesUpdate reaches its rows by challenge index; selecting a driver
