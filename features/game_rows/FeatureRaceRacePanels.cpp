@@ -9,6 +9,8 @@
 #include "engine/ui/Layout.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/RowsFrame.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
+#include "race/live/SimDataManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "sim/race/ETyreTypeExtensions.h"
@@ -57,17 +59,6 @@ ShownRacePanels& ShownRacePanelsHeld() {
     return shown;
 }
 
-// The five rows of the ranking, top to bottom, under one root object.
-std::vector<UIMiniRaceRankingItem*> BuildRankingItems(kiln::GameObject& root, size_t rows) {
-    std::vector<UIMiniRaceRankingItem*> items;
-    const float height = rows > 0 ? 1.0f / static_cast<float>(rows) : 1.0f;
-    for (size_t i = 0; i < rows; ++i) {
-        const float top = 1.0f - height * static_cast<float>(i + 1);
-        items.push_back(&BuildMiniRaceRankingItem(root, static_cast<int32_t>(i), {0.0f, top, 1.0f, height}));
-    }
-    return items;
-}
-
 void FollowGameRace(kiln::Engine& engine, float deltaTime) {
     ShownRacePanels& shown = ShownRacePanelsHeld();
     IClientRace* current = Game::Race();
@@ -85,7 +76,10 @@ void FollowGameRace(kiln::Engine& engine, float deltaTime) {
             shown.finished = race->OnRaceFinished.Subscribe([] { FeatureRaceFinishedRoute(); });
             kiln::GameObject& root = engine.CreateGameObject("MiniRaceRanking");
             shown.rankingRoot = &root;
-            shown.panels->AttachRankingItems(BuildRankingItems(root, shown.panels->Ranking().Rows().size()));
+            std::vector<UIMiniRaceRankingItem*> items;
+            UIMiniRaceRanking& ranking = BuildMiniRaceRanking(root, shown.panels->Ranking().Rows().size(), items);
+            shown.panels->AttachRankingItems(items);
+            shown.panels->AttachRanking(&ranking);
             kiln::GameObject& challengesRoot = engine.CreateGameObject("RaceChallenges");
             shown.challengesRoot = &challengesRoot;
             shown.panels->AttachChallengesPanel(&BuildRaceChallengesGameplayPanel(challengesRoot, {0.0f, 0.0f, 1.0f, 1.0f}));
@@ -221,6 +215,58 @@ UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_
         hidden->SetActive(false);
     }
     return item;
+}
+
+// ---- the ranking's header and holder on screen ----
+
+std::shared_ptr<const QZSimulation::TrackDataPalette> FeatureRaceTrackPalette(const QZSimulation::ClientRace& race) {
+    const auto* inRace = dynamic_cast<const FeatureRaceInRace*>(race.FeatureRace());
+    const auto* races = dynamic_cast<const FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+    const std::shared_ptr<FeatureRace> featureRace =
+        inRace != nullptr && races != nullptr ? races->TryGetFeatureRace(inRace->Controller().FeatureRaceId()) : nullptr;
+    const auto* simData = dynamic_cast<const QZSimulation::SimDataManager*>(Game::SimDataManager());
+    const auto& tracks = simData != nullptr ? simData->GetFullTrackList() : nullptr;
+    return featureRace != nullptr && tracks != nullptr ? tracks->GetTrackByLayoutGUIDString(featureRace->TrackId) : nullptr;
+}
+
+void UIMiniRaceRanking::RemapReferences(const kiln::ReferenceRemap& remap) {
+    kiln::Component::RemapReferences(remap);
+    remap(m_trackNameText);
+    remap(m_trackImage);
+    remap(m_raceRankingsScrollRect);
+    remap(m_transtionFX);
+}
+
+void UIMiniRaceRanking::Init(const QZSimulation::ClientRace& race) {
+    const std::shared_ptr<const QZSimulation::TrackDataPalette> palette = FeatureRaceTrackPalette(race);
+    if (palette == nullptr) QZLogUtil::LogError(k_logSectionName, "No track palette for the feature race; the ranking shows no track");
+    m_trackNameKey = palette != nullptr ? palette->m_nameLocalisationKey : std::string();
+    m_trackSprite = palette != nullptr ? palette->m_trackSprite : std::string();
+    if (m_trackNameText != nullptr) m_trackNameText->SetText(m_trackNameKey.empty() ? std::string() : Game::Localise(m_trackNameKey));
+    if (m_trackImage != nullptr) {
+        const auto asset = m_trackSprite.empty() ? nullptr : GetEngine().GetResources().Load<SpriteAsset>(m_trackSprite);
+        m_trackImage->SetSprite(asset != nullptr ? asset->GetSprite() : nullptr);
+    }
+    if (m_transtionFX != nullptr) m_transtionFX->SetAsLastSibling();
+}
+
+UIMiniRaceRanking& BuildMiniRaceRanking(kiln::GameObject& parent, size_t rows, std::vector<UIMiniRaceRankingItem*>& items) {
+    auto& ranking = parent.AddComponent<UIMiniRaceRanking>();
+    // The header over the top fifth: the track's picture, then its name.
+    kiln::GameObject& header = template_boxes::Box(parent, "TrackHeader", {0.0f, 0.8f, 1.0f, 0.2f});
+    ranking.m_trackImage = template_boxes::Panel(header, "TrackImage", {0.0f, 0.0f, 0.2f, 1.0f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    ranking.m_trackNameText = &template_boxes::LiteralWhiteLabel(header, "TrackName", {0.22f, 0.0f, 0.78f, 1.0f});
+    kiln::GameObject& holder = template_boxes::Box(parent, "RaceRankings", {0.0f, 0.0f, 1.0f, 0.8f});
+    ranking.m_raceRankingsScrollRect = &holder;
+    items.clear();
+    const float height = rows > 0 ? 1.0f / static_cast<float>(rows) : 1.0f;
+    for (size_t i = 0; i < rows; ++i) {
+        const float top = 1.0f - height * static_cast<float>(i + 1);
+        items.push_back(&BuildMiniRaceRankingItem(holder, static_cast<int32_t>(i), {0.0f, top, 1.0f, height}));
+    }
+    // The transition effect covers the rows; transparent until an animation shows it.
+    ranking.m_transtionFX = &template_boxes::Panel(parent, "TransitionFX", {0.0f, 0.0f, 1.0f, 0.8f}, {1.0f, 1.0f, 1.0f, 0.0f});
+    return ranking;
 }
 
 // ---- the challenges panel on screen ----
@@ -396,6 +442,11 @@ void FeatureRaceRacePanels::SelectDriver(int32_t driverIndex) {
 void FeatureRaceRacePanels::AttachChallengesPanel(UIRaceChallengesGameplayPanel* panel) {
     m_challengesPanel = panel;
     if (panel != nullptr) panel->Show(m_challenges);
+}
+
+void FeatureRaceRacePanels::AttachRanking(UIMiniRaceRanking* ranking) {
+    m_rankingShown = ranking;
+    if (ranking != nullptr) ranking->Init(m_race);
 }
 
 void FeatureRaceRacePanels::AttachRankingItems(const std::vector<UIMiniRaceRankingItem*>& items) {

@@ -1,7 +1,7 @@
 #pragma once
 // The feature race's two in-race widgets over the live client race, as the race screen shows
-// them: the panel of the challenges still open and the mini ranking around the selected car.
-// They are made when a feature race becomes `Game.Race` and dropped when it goes; an ordinary
+// them: the panel of the challenges still open and the mini ranking around the selected car,
+// under the feature race's track name and picture. They are made when a feature race becomes `Game.Race` and dropped when it goes; an ordinary
 // race shows neither. Each frame steps the ranking's 0.1 s refresh and its rows' position
 // changes; FeatureRacesInit (the server's challenge list) rebuilds the panel and each
 // FeatureRacesChallengesUpdate reaches its rows by challenge index; selecting a driver
@@ -19,11 +19,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kiln { class CanvasGroup; class GameObject; }
+namespace QZSimulation { struct TrackDataPalette; }
 namespace pitlune { class ClientRaceChallenge; class QuarnAnimatedUI; class QuarnImage; class QuarnText; }
 
 namespace pitlune::rows {
@@ -99,6 +101,44 @@ private:
 // The row's template under `parent` at `anchors` (row: its number from the top).
 UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors);
 
+// The mini ranking on screen around its rows: the feature race's track above them (its name,
+// and its picture where the resource store holds the track's sprite), the rows under the
+// rankings' holder and the transition effect drawn over them. `Init` sets the header once, when
+// the panels are made; the ranking's ticks redraw only the rows.
+class UIMiniRaceRanking : public kiln::Component {
+public:
+    static constexpr const char* k_logSectionName = "UIMiniRaceRanking";
+
+    UIMiniRaceRanking() = default;
+    UIMiniRaceRanking(const UIMiniRaceRanking& other) = default;
+
+    // Editor values.
+    QuarnText* m_trackNameText = nullptr;
+    QuarnImage* m_trackImage = nullptr;
+    kiln::GameObject* m_raceRankingsScrollRect = nullptr;  // holds the rows
+    kiln::GameObject* m_transtionFX = nullptr;             // over the rows
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // The header of the race's feature race track (name and picture cleared without one); the
+    // transition effect moved last among its siblings, drawn on top.
+    void Init(const QZSimulation::ClientRace& race);
+    // The track's palette entries the header shows (empty without a track).
+    const std::string& TrackNameKey() const { return m_trackNameKey; }
+    const std::string& TrackSprite() const { return m_trackSprite; }
+
+private:
+    std::string m_trackNameKey;
+    std::string m_trackSprite;
+};
+
+// The ranking's template under `parent`: the header, the holder with `rows` rows (top to
+// bottom, handed back in `items`) and the transition effect.
+UIMiniRaceRanking& BuildMiniRaceRanking(kiln::GameObject& parent, size_t rows, std::vector<UIMiniRaceRankingItem*>& items);
+
+// The palette of a feature race's track: the race's feature race in the game's data manager,
+// its track layout in the simulation data's full track list. None when a step is missing.
+std::shared_ptr<const QZSimulation::TrackDataPalette> FeatureRaceTrackPalette(const QZSimulation::ClientRace& race);
+
 // One row of the in-race challenges panel on screen, drawing its `RaceChallengesGameplayPanel`
 // row: the description at the row's progress, the bar's fill, the completion tick, the bar's
 // group alpha (shown only for an amount above 1 while the row is available) and the animator's
@@ -172,6 +212,9 @@ public:
     // A destroyed item is skipped.
     void AttachRankingItems(const std::vector<UIMiniRaceRankingItem*>& items);
     const std::vector<kiln::Ref<UIMiniRaceRankingItem>>& RankingItems() const { return m_rankingItems; }
+    // The ranking on screen around its rows; its header is set here, once.
+    void AttachRanking(UIMiniRaceRanking* ranking);
+    UIMiniRaceRanking* RankingShown() const { return m_rankingShown.Get(); }
     // The challenges panel on screen, drawn after every step and every challenge update.
     void AttachChallengesPanel(UIRaceChallengesGameplayPanel* panel);
     UIRaceChallengesGameplayPanel* ChallengesPanelShown() const { return m_challengesPanel.Get(); }
@@ -194,6 +237,7 @@ private:
     float m_changeDriverLeft = -1.0f;
     int32_t m_challengeUpdates = 0;
     std::vector<kiln::Ref<UIMiniRaceRankingItem>> m_rankingItems;
+    kiln::Ref<UIMiniRaceRanking> m_rankingShown;
     kiln::Ref<UIRaceChallengesGameplayPanel> m_challengesPanel;
 };
 

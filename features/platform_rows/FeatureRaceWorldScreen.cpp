@@ -227,6 +227,10 @@ float UIFeatureRaceGlobe::GetCountryUnwrappedX(const std::string& countryCode) c
 
 // --- the pins -----------------------------------------------------------------------------------
 
+bool TryGetHighestDifficultyAvailableForPlayer(const FeatureRace& race, std::optional<FeatureRaceDifficultyType>& tier) {
+    return FeatureRaceTierOrder(race.DifficultyTiers()).TryGetHighestDifficultyAvailableAtSeries(FeatureRacePlayerSeries(), tier);
+}
+
 UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
     : kiln::Component(other),
       m_animator(other.m_animator),
@@ -236,6 +240,7 @@ UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
       m_rewardItem(other.m_rewardItem),
       m_characterImage(other.m_characterImage),
       m_lockedObject(other.m_lockedObject),
+      m_eventTypeIcon(other.m_eventTypeIcon),
       m_focusedAlphaThreshold(other.m_focusedAlphaThreshold),
       m_alphaCurve(other.m_alphaCurve),
       m_uiCamera(other.m_uiCamera) {}
@@ -248,6 +253,7 @@ void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_rewardItem);
     remap(m_characterImage);
     remap(m_lockedObject);
+    remap(m_eventTypeIcon);
     remap(m_uiCamera);
 }
 
@@ -283,8 +289,13 @@ void UIFeatureRaceGlobePin::DisplayFeatureRace(const FeatureRace& race) {
 void UIFeatureRaceGlobePin::UpdateVisuals(const FeatureRace& race) {
     std::optional<FeatureRaceDifficultyType> highest;
     const FeatureRaceTierOrder order(race.DifficultyTiers());
-    const bool available = order.TryGetHighestDifficultyAvailableAtSeries(FeatureRacePlayerSeries(), highest);
+    const bool available = TryGetHighestDifficultyAvailableForPlayer(race, highest);
     const int32_t index = DetailsPanelTab(order, available ? highest : std::nullopt);
+    if (m_eventTypeIcon != nullptr) {
+        kiln::Color clear = m_eventTypeIcon->GetColor();
+        clear.a = 0.0f;
+        m_eventTypeIcon->SetColor(clear);
+    }
     const std::shared_ptr<FeatureRaceDifficulty> tier =
         index >= 0 ? race.TryGetDifficulty(order.DifficultyTiers()[static_cast<size_t>(index)]) : nullptr;
     if (m_title != nullptr) m_title->SetText(tier != nullptr ? tier->RaceTitleKey : race.InternalName);
@@ -619,6 +630,35 @@ std::shared_ptr<kiln::AnimatorController> FeatureRaceWorldPinController() {
     return controller;
 }
 
+}  // namespace
+
+UIFeatureRaceGlobePin& BuildFeatureRaceGlobePin(kiln::GameObject& parent) {
+    kiln::GameObject& pinObject = template_boxes::Panel(parent, "PinTemplate", {0.4f, 0.45f, 0.2f, 0.1f}, {0.9f, 0.7f, 0.2f, 1.0f});
+    pinObject.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(FeatureRaceWorldPinController());
+    auto& pin = pinObject.AddComponent<UIFeatureRaceGlobePin>();
+    pin.m_animator = &pinObject.AddComponent<QuarnAnimatedUI>();
+    pin.m_canvasGroup = &pinObject.AddComponent<kiln::CanvasGroup>();
+    pin.m_title = &template_boxes::LiteralWhiteLabel(pinObject, "Title", {0.0f, 0.5f, 1.0f, 0.5f});
+    QuarnText& timer = template_boxes::WhiteLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
+    pin.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    // Beside the pin's box: the reward on its right, the speaker on its left, the lock over it,
+    // the event type icon at its top left corner.
+    pin.m_rewardItem = &BuildFeatureRaceRewardItem(pinObject, {1.02f, 0.1f, 0.8f, 0.8f});
+    kiln::GameObject& character = template_boxes::Box(pinObject, "Character", {-0.32f, 0.1f, 0.3f, 0.8f});
+    auto& characterImage = character.AddComponent<UIFeatureRaceCharacterImage>();
+    characterImage.m_defaultCharacterImage = &template_boxes::Panel(character, "DefaultCharacterImage", {0.0f, 0.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.75f, 1.0f});
+    characterImage.m_sponsorImage = &template_boxes::Panel(character, "SponsorImage", {0.0f, 0.0f, 1.0f, 1.0f}, {0.85f, 0.65f, 0.2f, 1.0f});
+    pin.m_characterImage = &characterImage;
+    pin.m_lockedObject = &template_boxes::Panel(pinObject, "Locked", {0.85f, 0.55f, 0.12f, 0.4f}, {0.15f, 0.15f, 0.2f, 1.0f});
+    pin.m_lockedObject->SetActive(false);
+    kiln::EnsureRectTransform(pinObject).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 72.0f}, {0.5f, 0.0f});
+    auto& eventType = template_boxes::Panel(pinObject, "EventTypeIcon", {0.0f, 0.8f, 0.15f, 0.2f}, {1.0f, 1.0f, 1.0f, 0.0f});
+    pin.m_eventTypeIcon = eventType.GetComponent<QuarnImage>();
+    return pin;
+}
+
+namespace {
+
 void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
     kiln::EnsureRectTransform(root).Stretch();
     root.AddComponent<kiln::CanvasGroup>();
@@ -667,25 +707,7 @@ void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
     // The pins' layer covers the canvas, so a pin's anchors are its viewport point.
     kiln::GameObject& pins = template_boxes::Box(canvas, "Pins", {0.0f, 0.0f, 1.0f, 1.0f});
     screen.m_pinsParent = &pins;
-    kiln::GameObject& pinObject = template_boxes::Panel(canvas, "PinTemplate", {0.4f, 0.45f, 0.2f, 0.1f}, {0.9f, 0.7f, 0.2f, 1.0f});
-    pinObject.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(FeatureRaceWorldPinController());
-    auto& pin = pinObject.AddComponent<UIFeatureRaceGlobePin>();
-    pin.m_animator = &pinObject.AddComponent<QuarnAnimatedUI>();
-    pin.m_canvasGroup = &pinObject.AddComponent<kiln::CanvasGroup>();
-    pin.m_title = &template_boxes::LiteralWhiteLabel(pinObject, "Title", {0.0f, 0.5f, 1.0f, 0.5f});
-    QuarnText& timer = template_boxes::WhiteLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
-    pin.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
-    // Beside the pin's box: the reward on its right, the speaker on its left, the lock over it.
-    pin.m_rewardItem = &BuildFeatureRaceRewardItem(pinObject, {1.02f, 0.1f, 0.8f, 0.8f});
-    kiln::GameObject& character = template_boxes::Box(pinObject, "Character", {-0.32f, 0.1f, 0.3f, 0.8f});
-    auto& characterImage = character.AddComponent<UIFeatureRaceCharacterImage>();
-    characterImage.m_defaultCharacterImage = &template_boxes::Panel(character, "DefaultCharacterImage", {0.0f, 0.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.75f, 1.0f});
-    characterImage.m_sponsorImage = &template_boxes::Panel(character, "SponsorImage", {0.0f, 0.0f, 1.0f, 1.0f}, {0.85f, 0.65f, 0.2f, 1.0f});
-    pin.m_characterImage = &characterImage;
-    pin.m_lockedObject = &template_boxes::Panel(pinObject, "Locked", {0.85f, 0.55f, 0.12f, 0.4f}, {0.15f, 0.15f, 0.2f, 1.0f});
-    pin.m_lockedObject->SetActive(false);
-    kiln::EnsureRectTransform(pinObject).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 72.0f}, {0.5f, 0.0f});
-    screen.m_pinTemplate = &pinObject;
+    screen.m_pinTemplate = &BuildFeatureRaceGlobePin(canvas).GetGameObject();
 
     screen.m_previousButton = &template_boxes::ButtonPanel(canvas, "PreviousButton", {0.05f, 0.05f, 0.2f, 0.1f}, kiln::Color::White());
     screen.m_selectButton = &template_boxes::ButtonPanel(canvas, "SelectButton", {0.35f, 0.05f, 0.3f, 0.1f}, kiln::Color::White());

@@ -41,10 +41,16 @@ namespace pitlune {
 class CountdownTimer;
 class FeatureRace;
 class QuarnAnimatedUI;
+class QuarnImage;
 class QuarnText;
 class UIFeatureRaceCharacterImage;
 class UIFeatureRaceDetailsPanel;
 class UIFeatureRaceRewardItem;
+enum class FeatureRaceDifficultyType : int32_t;
+
+// The race's highest tier open to the player's series (false without one: then the Junior tier
+// when the race has one, else none).
+bool TryGetHighestDifficultyAvailableForPlayer(const FeatureRace& race, std::optional<FeatureRaceDifficultyType>& tier);
 
 // Each shipped country's longitude on the program's globe, degrees.
 const std::map<std::string, float>& FeatureRaceGlobeLongitudes();
@@ -127,6 +133,7 @@ public:
     UIFeatureRaceRewardItem* m_rewardItem = nullptr;         // the shown tier's first challenge reward
     UIFeatureRaceCharacterImage* m_characterImage = nullptr;  // the shown tier's speaker
     kiln::GameObject* m_lockedObject = nullptr;               // no tier open to the player
+    QuarnImage* m_eventTypeIcon = nullptr;                    // fully transparent on every race
     float m_focusedAlphaThreshold = 0.8f;
     // The opacity by facing (-1 away .. 1 towards the camera), clamped to 0..1; empty: linear.
     std::function<float(float facing)> m_alphaCurve;
@@ -157,6 +164,10 @@ private:
     float m_alpha = 1.0f;
     std::string m_raceId;
 };
+
+// A pin as the program's template makes it, under `parent`: title, countdown, the reward on its
+// right, the speaker on its left, the lock over it and the (transparent) event type icon.
+UIFeatureRaceGlobePin& BuildFeatureRaceGlobePin(kiln::GameObject& parent);
 
 // What the screen did, for the program's tests.
 struct FeatureRaceWorldShown {

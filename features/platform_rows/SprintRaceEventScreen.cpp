@@ -95,6 +95,19 @@ std::shared_ptr<SprintRewardsPopupData> SprintEndedRewardsPopupData(const std::s
     return std::make_shared<SprintRewardsPopupData>(model, MakeSprintRaceEndedPrize(bucketId, userId, eventId, score, entrants));
 }
 
+std::shared_ptr<kiln::Sprite> SprintCrateClosedSprite(const base::Guid& crateId) {
+    const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    const std::shared_ptr<Crate> crate =
+        crates != nullptr && crateId != base::Guid::Empty ? crates->GetCrate(crateId.ToString()) : nullptr;
+    const auto asset = std::dynamic_pointer_cast<SpriteAsset>(CrateExtensions::GetIconClosedSprite(crate.get(), CrateType::Standard));
+    return asset != nullptr ? asset->GetSprite() : nullptr;
+}
+
+void ShowSprintCrateOnButton(kiln::Button* button, const base::Guid& crateId) {
+    auto* image = button != nullptr ? button->GetGameObject().GetComponent<QuarnImage>() : nullptr;
+    if (image != nullptr) image->SetSprite(SprintCrateClosedSprite(crateId));
+}
+
 void OpenSprintCrateInfo(const base::Guid& crateId) {
     if (crateId == base::Guid::Empty) return;
     auto data = std::make_shared<SprintCrateInfoData>();
@@ -289,6 +302,7 @@ void UISprintRaceEventScreen::MakeViewModels() {
         return [this, place](const base::Guid& id) {
             m_shown.crateIds[place] = id;
             m_shown.crateIcons[place] = SprintEventScreenCrateIcon(id);
+            ShowSprintCrateOnButton(m_crateButtons[place], id);
         };
     };
     m_eventViewModel->FirstPlaceCrateGuid.AddOnValueChangedCallback(crate(0));

@@ -30,6 +30,7 @@ namespace kiln {
 class Button;
 class GameObject;
 class RectTransform;
+class Sprite;
 }  // namespace kiln
 
 namespace pitlune {
@@ -63,6 +64,13 @@ public:
 
 // Opens the crate information popup for a prize crate; an empty GUID opens nothing.
 void OpenSprintCrateInfo(const base::Guid& crateId);
+
+// A prize crate's closed picture: the crate's own, or the standard crate's for a crate the
+// content does not hold (and for no crate).
+std::shared_ptr<kiln::Sprite> SprintCrateClosedSprite(const base::Guid& crateId);
+// Draws that picture on the image of a prize crate's button (the event screen's and the
+// pre-enrolment popup's crate widgets); a button without an image is left alone.
+void ShowSprintCrateOnButton(kiln::Button* button, const base::Guid& crateId);
 
 // A participant row's widgets and what they show.
 struct SprintParticipantRowShown {

@@ -146,6 +146,10 @@ void UISprintRaceRewardsPopup::OnDataReceived(const std::shared_ptr<SprintReward
             const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
             const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(reward->ItemGuid) : nullptr;
             m_shown.crateIcon = crate != nullptr ? crate->VisualInformation().ClosedIconName() : std::string();
+            // The crate's closed picture, the standard crate's for one the content lacks.
+            auto* image = m_crateImage != nullptr ? m_crateImage->GetComponent<QuarnImage>() : nullptr;
+            const auto icon = std::dynamic_pointer_cast<SpriteAsset>(CrateExtensions::GetIconClosedSprite(crate.get(), CrateType::Standard));
+            if (image != nullptr) image->SetSprite(icon != nullptr ? icon->GetSprite() : nullptr);
         }
     }
     // The editor's crate picture stays for other prizes.

@@ -106,4 +106,9 @@ const SprintRewardsClaimSeen* SprintRewardsLatestClaim();
 // Installs the popup's template in the program's scene.
 void UseSprintRewardsPopup();
 
+namespace sprint_rewards_popup {
+// The popup's template on `root` (its canvas, crate image, labels and claim button).
+void BuildSprintRewardsPopup(kiln::GameObject& root);
+}  // namespace sprint_rewards_popup
+
 }  // namespace pitlune

@@ -25,6 +25,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/CratesPalette.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -73,6 +74,8 @@
 #include "ui/core/ScreenPayloads.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnImage.h"
+#include "engine/ui/Sprite.h"
 #include "ui/widgets/UIFeedback.h"
 #include "wire/core/messages/ChangeContext.h"
 #include "wire/core/messages/CrateRecords.h"
@@ -248,6 +251,8 @@ struct EscRun {
     float playerBarShareAt250 = -1.0f;
     std::string playerPointsAt250;
     std::array<base::Guid, 3> screenCrates{};
+    // Each prize crate button's picture: drawn, and the closed picture of its crate.
+    std::array<bool, 3> crateButtonDrawn{}, crateButtonShowsItsCrate{};
     std::string crateInfoId;
     int32_t crateInfoSeries = -1;
     int32_t crateInfoType = -1;
@@ -288,7 +293,18 @@ struct EscRun {
     int64_t placeholderPosition = 0;
 };
 
+// The program ships no crate art: for one run the crates' palette falls back to one picture of
+// its own, which every crate the content does not draw takes.
+struct EscCrateArt {
+    EscCrateArt() { CratesPalette::SetFallbacks({std::make_shared<SpriteAsset>(sprite), nullptr, "CRATE_FALLBACK"}); }
+    ~EscCrateArt() { CratesPalette::SetFallbacks({}); }
+    EscCrateArt(const EscCrateArt&) = delete;
+    EscCrateArt& operator=(const EscCrateArt&) = delete;
+    std::shared_ptr<kiln::Sprite> sprite = kiln::Sprite::Create(nullptr, {0.0f, 0.0f, 8.0f, 8.0f}, {0.5f, 0.5f}, 100.0f, {}, "crate-fallback");
+};
+
 EscRun PlaySprintButton() {
+    const EscCrateArt crateArt;
     // A player id of GUID text: the fixture's sprint rows carry it, so the client finds his row.
     EscRig rig("4c0e2a18-7b3d-4f65-9a21-5e8d7c6b4a01");
     rig.FollowGameClock();
@@ -376,6 +392,12 @@ EscRun PlaySprintButton() {
             player->SetPoints(0);
             // The first place crate's button.
             run.screenCrates = screen->Shown().crateIds;
+            for (size_t place = 0; place < screen->m_crateButtons.size(); ++place) {
+                const auto* image = screen->m_crateButtons[place]->GetGameObject().GetComponent<QuarnImage>();
+                const std::shared_ptr<kiln::Sprite> shown = image != nullptr ? image->GetSprite() : nullptr;
+                run.crateButtonDrawn[place] = shown != nullptr;
+                run.crateButtonShowsItsCrate[place] = shown == crateArt.sprite;
+            }
             screen->m_crateButtons[0]->onClick.Invoke();
             rig.Frames(0.2);
             if (!crateInfos.empty()) {
@@ -553,6 +575,12 @@ TEST(ProgramSprintHomeButton, FollowsTheEntryCountsUpOpensItsScreensAndEndsWithT
     EXPECT_EQ(run.crateInfoId, run.screenCrates[0].ToString());
     EXPECT_EQ(run.crateInfoSeries, run.eventSeries + 1);
     EXPECT_EQ(run.crateInfoType, static_cast<int32_t>(UICrateInfoPopup::PopupType::Info));
+    // The crates' buttons carry the crates' closed pictures (the fixture's crate is not in the
+    // content: the standard crate's, here the palette's fallback), not the template's flat panel.
+    for (size_t place = 0; place < 3; ++place) {
+        EXPECT_TRUE(run.crateButtonDrawn[place]) << place;
+        EXPECT_TRUE(run.crateButtonShowsItsCrate[place]) << place;
+    }
 
     // Entered: both details, the points against the goal, the countdown to the end.
     EXPECT_TRUE(run.buttonRootShown) << run.afterBack;

@@ -23,6 +23,7 @@
 #include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
+#include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/FeatureRaceCardScreen.h"
@@ -937,6 +938,9 @@ struct FrwCardRun {
     bool resultsShown = false;
     int32_t modeAtResults = -1;
     int32_t modeInRace = -1;
+    // The mini ranking's header during the race, and the race's track as the content names it.
+    std::string rankingTrackKey = "no ranking", rankingTrackText, rankingTrackSprite, raceTrackKey = "no track", raceTrackSprite, raceTrackText;
+    bool transitionOverTheRows = false;
     std::string debugRaceShown;
     std::optional<bool> debugFound;
     size_t debugMatchmakes = 0;
@@ -1115,6 +1119,23 @@ FrwCardRun PlayCardScreen() {
         const int64_t raceSeenAt = rig.frames;
         rig.FramesUntil(host, [&] { return rig.frames >= raceSeenAt + 2500; }, 3000);
         run.modeInRace = rig.Race() != nullptr ? static_cast<int32_t>(rig.Race()->GetRaceMode()) : -1;
+        const auto& trackList = simData->GetFullTrackList();
+        if (const auto palette = trackList != nullptr ? trackList->GetTrackByLayoutGUIDString(race->TrackId) : nullptr) {
+            run.raceTrackKey = palette->m_nameLocalisationKey;
+            run.raceTrackSprite = palette->m_trackSprite;
+            run.raceTrackText = Game::Localise(run.raceTrackKey);
+        }
+        if (const rows::FeatureRaceRacePanels* panels = rows::ShownFeatureRaceRacePanels()) {
+            if (const rows::UIMiniRaceRanking* ranking = panels->RankingShown()) {
+                run.rankingTrackKey = ranking->TrackNameKey();
+                run.rankingTrackSprite = ranking->TrackSprite();
+                run.rankingTrackText = ranking->m_trackNameText != nullptr ? ranking->m_trackNameText->GetText() : "no label";
+                const kiln::GameObject& root = ranking->GetGameObject();
+                const kiln::GameObject* fx = ranking->m_transtionFX;
+                run.transitionOverTheRows = fx != nullptr && fx->GetTransform().GetParent() == &root.GetTransform() &&
+                                            fx->GetSiblingIndex() == static_cast<int>(root.GetChildCount()) - 1;
+            }
+        }
 
         // The race to its finish, then the winnings: the race's crate claimed, continue opens it,
         // continue again ends the match and the track's unload goes home.
@@ -1244,6 +1265,14 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
     EXPECT_EQ(run.screenWhileRacing, "QualifyingScreen (race mode " + std::to_string(static_cast<int32_t>(RaceMode::Race)) + ")")
         << "race modes " << ::testing::PrintToString(run.modesSeen);
     EXPECT_EQ(run.modeInRace, static_cast<int32_t>(RaceMode::Race)) << "nothing sets the running race back to qualifying";
+    // The mini ranking's header: the feature race's track, its name localised; the transition
+    // effect drawn over the rows.
+    ASSERT_NE(run.raceTrackKey, "no track");
+    EXPECT_FALSE(run.raceTrackKey.empty());
+    EXPECT_EQ(run.rankingTrackKey, run.raceTrackKey);
+    EXPECT_EQ(run.rankingTrackSprite, run.raceTrackSprite);
+    EXPECT_EQ(run.rankingTrackText, run.raceTrackText);
+    EXPECT_TRUE(run.transitionOverTheRows);
     // The finish goes on to the race's winnings: its crate on the first press, the end of the
     // match on the second, then home.
     EXPECT_TRUE(run.finished);
@@ -1252,6 +1281,9 @@ TEST(ProgramFeatureRaceCardScreen, StartsTheRaceThroughTheCardScreenOnTheRacesOw
     ASSERT_TRUE(run.winningsWithRewards.has_value());
     EXPECT_TRUE(run.winningsWithRewards->claimed);
     EXPECT_EQ(run.winningsWithRewards->crates, std::optional<int32_t>(1));
+    // The race's one challenge (a finish in the top twenty, open before the race) stands as the
+    // race left it: done, at its amount.
+    EXPECT_EQ(run.winningsWithRewards->challengeProgress, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
     ASSERT_TRUE(run.winningsAtTheEnd.has_value());
     EXPECT_TRUE(run.winningsAtTheEnd->cratesOpened);
     EXPECT_EQ(run.winningsAtTheEnd->endMatchCalls, 1);
