@@ -352,8 +352,14 @@ QZSimulation::MatchMakingServices Services() {
                                   QZSimulation::FeatureRaceDifficultyType difficulty)
         -> std::shared_ptr<QZSimulation::IClientRaceFeatureRace> {
         // The race's and the feature races' difficulty enumerations hold the same numbers.
-        return MakeFeatureRaceInRace(race, dynamic_cast<const FeatureRacesDataManager*>(Game::FeatureRacesDataManager()),
-                                     featureRace.id, static_cast<FeatureRaceDifficultyType>(difficulty), MatchMakingFeatureRaceLoadout());
+        const auto* races = dynamic_cast<const FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+        const auto type = static_cast<FeatureRaceDifficultyType>(difficulty);
+        if (const auto& report = MutableAnalytics().featureRaceMatchStart) {
+            const std::shared_ptr<FeatureRace> known = races != nullptr ? races->TryGetFeatureRace(featureRace.id) : nullptr;
+            const std::shared_ptr<FeatureRaceDifficulty> tier = known != nullptr ? known->TryGetDifficulty(type) : nullptr;
+            if (tier != nullptr) report(*known, *tier);
+        }
+        return MakeFeatureRaceInRace(race, races, featureRace.id, type, MatchMakingFeatureRaceLoadout());
     };
     services.unloadTrack = settings.unloadTrack;
     services.raceServices.log = Log;

@@ -18,6 +18,8 @@
 namespace pitlune {
 class QuarnBackend;
 class CardManager;
+class FeatureRace;
+class FeatureRaceDifficulty;
 }  // namespace pitlune
 
 namespace pitlune::rows {
@@ -65,6 +67,8 @@ struct MatchMakingAnalyticsHooks {
     std::function<void()> qualifyingComplete;
     // The player set a boost on a driver (its GUID).
     std::function<void(const std::string& guid)> boostEquipped;
+    // A live feature race is ready: the race and the tier it is raced at.
+    std::function<void(const FeatureRace& race, const FeatureRaceDifficulty& tier)> featureRaceMatchStart;
 };
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
 // The race reports of a client race made outside the manager's own race services (the local

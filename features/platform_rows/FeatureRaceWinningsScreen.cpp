@@ -13,6 +13,7 @@
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/FeatureRaceAnalyticsCollector.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "engine/Engine.h"
@@ -57,22 +58,6 @@ constexpr const char* kFeatureRaceGetRewardError = "FEATURE_RACE_GET_REWARD_ERRO
 constexpr const char* kFeatureRaceExpiredAfterRaceError = "FEATURE_RACE_EXPIRED_AFTER_RACE_ERROR";
 
 FeatureRacesDataManager* WinningsFeatureRaces() { return dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager()); }
-
-// The feature race error popups: a yes/no popup with only its confirm button, which restarts
-// the game (the session starts again and the server's state is read anew). `name` is the
-// texts' stem: "{name}_TITLE" and "{name}_BODY".
-void ShowFeatureRaceWinningsErrorPopup(const std::string& name) {
-    const Game* game = Game::Instance();
-    IGamePopups* popups = game != nullptr ? game->Popups() : nullptr;
-    if (popups == nullptr) return;
-    UIPopupSettings settings;
-    settings.Title = LocalisedString(Game::Localise(name + "_TITLE"));
-    settings.Content = LocalisedString(Game::Localise(name + "_BODY"));
-    settings.ShowCloseButton = false;
-    settings.DoesBackButtonBehaveAsNo = false;
-    settings.YesButtonText = LocalisedString(Game::Localise("GENERAL_BUTTON_OK"));
-    popups->ShowYesNo(settings, [] { Game::Restart(); }, nullptr, nullptr);
-}
 
 }  // namespace
 
@@ -285,6 +270,9 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
         data != nullptr && data->difficultyIndex >= 0 && data->difficultyIndex < static_cast<int32_t>(tiers.size())
             ? race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)])
             : nullptr;
+    // The attempt, with the tier's challenges as the race left them (the in-race controller has
+    // written the finish's progress into them).
+    if (race != nullptr && tier != nullptr) FeatureRaceAnalyticsCollector::OnFeatureRaceMatchFinish(*race, *tier, tier->RaceChallenges.get());
     if (m_challengesPanel != nullptr && tier != nullptr) {
         // The challenges still open take the progress this race reached (the race's controller).
         const auto* clientRace = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
@@ -305,7 +293,8 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
         m_showing.expired = true;
         m_showing.errorPopup = kFeatureRaceExpiredAfterRaceError;
         SetRewards(FeatureRaceRewardsData{});
-        ShowFeatureRaceWinningsErrorPopup(kFeatureRaceExpiredAfterRaceError);
+        // Its button restarts the game: the session starts again and the server's state is read anew.
+        FeatureRacePopupFactory::ShowFeatureRaceExpiredAfterRaceErrorPopup();
         return;
     }
     if (!races->HasUnclaimedRewards()) {
@@ -330,7 +319,7 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
             QZLogUtil::LogError(kFeatureRaceWinningsSection, "The feature race rewards claim failed");
             m_showing.errorPopup = kFeatureRaceGetRewardError;
             SetRewards(FeatureRaceRewardsData{});
-            ShowFeatureRaceWinningsErrorPopup(kFeatureRaceGetRewardError);
+            FeatureRacePopupFactory::ShowFeatureRaceGetRewardErrorPopup();
         });
 }
 

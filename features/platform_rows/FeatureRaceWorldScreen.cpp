@@ -6,6 +6,7 @@
 #include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
 #include "engine/ui/Camera.h"
+#include "features/platform_rows/FeatureRaceAnalyticsCollector.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -366,6 +367,7 @@ void UIFeatureRaceWorldScreen::Awake() {
 
 void UIFeatureRaceWorldScreen::OnWillTransitionIn() {
     QuarnScreenBaseOf::OnWillTransitionIn();
+    FeatureRaceAnalyticsCollector::FeatureRaceModeViewed();
     // The order by longitude is read with the globe as the last visit left it.
     std::vector<WorldRace> races;
     if (const FeatureRacesDataManager* data = FeatureRaceWorldRaces()) {
@@ -549,22 +551,11 @@ void UIFeatureRaceWorldScreen::OnFeatureRaceUICountdownEnded(const std::string& 
         if (m_expiredNoticeRace == featureRaceId) return;
         m_expiredNoticeRace = featureRaceId;
         ++m_shown.expiredNotices;
-        // The expired notice: its button takes the race off the screen.
-        Game* game = Game::Instance();
-        IGamePopups* popups = game != nullptr ? game->Popups() : nullptr;
-        if (popups == nullptr) {
-            OnExpiredNoticeClosed(featureRaceId);
-            return;
-        }
-        UIPopupSettings settings;
-        settings.Title = LocalisedString(Game::Localise("FEATURE_RACE_EXPIRED_NOTIFICATION_TITLE"));
-        settings.Content = LocalisedString(Game::Localise("FEATURE_RACE_EXPIRED_NOTIFICATION_BODY"));
-        settings.ShowCloseButton = false;
-        settings.DoesBackButtonBehaveAsNo = false;
-        settings.YesButtonText = LocalisedString(Game::Localise("GENERAL_BUTTON_OK"));
-        popups->ShowYesNo(settings, [this, alive = m_alive, featureRaceId] {
+        // The expired notice: its button takes the race off the screen (at once without popups).
+        const bool shown = FeatureRacePopupFactory::ShowFeatureRaceExpiredNotificationPopup(race->InternalName, [this, alive = m_alive, featureRaceId] {
             if (*alive) OnExpiredNoticeClosed(featureRaceId);
-        }, nullptr, nullptr);
+        });
+        if (!shown) OnExpiredNoticeClosed(featureRaceId);
         return;
     }
     // Another race is selected: the expired one leaves and the selection stays on its race.

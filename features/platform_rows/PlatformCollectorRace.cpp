@@ -8,6 +8,7 @@
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "features/platform_rows/FeatureRaceAnalyticsCollector.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "race/live/ClientRace.h"
 
@@ -54,6 +55,9 @@ rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collect
     };
     hooks.matchmakingFailed = [collector](const std::string& reason, float seconds, std::string_view state) {
         if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->MatchmakingFailed(reason, seconds, std::string(state));
+    };
+    hooks.featureRaceMatchStart = [collector](const FeatureRace& race, const FeatureRaceDifficulty& tier) {
+        if (collector() != nullptr) FeatureRaceAnalyticsCollector::OnFeatureRaceMatchStart(race, tier);
     };
     hooks.qualifyingComplete = [collector] {
         if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->QualifyingComplete();

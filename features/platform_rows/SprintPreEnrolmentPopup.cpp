@@ -81,6 +81,7 @@ void UISprintRacePreEnrolmentPopup::MakeViewModel() {
         return [this, place](const base::Guid& id) {
             m_shown.crateIds[place] = id;
             m_shown.crateIcons[place] = SprintPreEnrolmentCrateIcon(id);
+            ShowSprintCrateOnButton(m_crateButtons[place], id);
         };
     };
     m_viewModel->FirstPlaceCrateGuid.AddOnValueChangedCallback(crate(0));
