@@ -300,7 +300,8 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     EXPECT_NE(winnings[0].find(", crates 1,"), std::string::npos) << winnings[0];
     const bool playerWon = finish[0].rfind("finish: PlayerWon", 0) == 0;
     std::smatch label;
-    ASSERT_TRUE(std::regex_search(winnings[0], label, std::regex(R"(, crate "([^"]*)")"))) << winnings[0];
+    const std::regex crateLabel(", crate \"([^\"]*)\"");
+    ASSERT_TRUE(std::regex_search(winnings[0], label, crateLabel)) << winnings[0];
     EXPECT_EQ(label[1].str().empty(), !playerWon) << winnings[0];
     // The debrief's Drivers tab shows the game's cards of the loadouts' drivers and the power levels,
     // with each column's best highlighted.
