@@ -1306,6 +1306,9 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
                                    ? &screen->m_refreshButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
                                    : nullptr;
     if (canvas == nullptr) return;
+    // The refresh button is not interactable while the board's refresh cools down: a flat
+    // button, it keeps its white in every state.
+    screen->m_refreshButton->SetTransition(kiln::Selectable::Transition::None);
     const auto button = [canvas](const char* name, float bottom) {
         kiln::GameObject& object = canvas->GetEngine().CreateGameObject(name, canvas);
         kiln::EnsureRectTransform(object).SetLayout({0.3f, bottom}, {0.7f, bottom + 0.1f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
