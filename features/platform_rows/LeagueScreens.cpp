@@ -19,6 +19,7 @@
 #include "features/clubs/game/QZClubManager.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/screen/UIHomeScreen.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
@@ -902,6 +903,12 @@ void UIGameLeaderboardPositionUpdatedScreen::RemapReferences(const kiln::Referen
     remap(m_countdownLabel);
 }
 
+void UIGameLeaderboardPositionUpdatedScreen::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    const std::shared_ptr<LeaderboardPositionUpdatedScreenData> data = PayloadRecord<LeaderboardPositionUpdatedScreenData>(payload);
+    m_awardedRaceWeekendCrateType = data != nullptr ? data->AwardedRaceWeekendCrateType : LeaderboardPositionUpdatedScreenData::k_noCrate;
+}
+
 void UIGameLeaderboardPositionUpdatedScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     m_shown = PositionUpdatedShown{};
@@ -968,7 +975,13 @@ void UIGameLeaderboardPositionUpdatedScreen::ClickContinue() {
     const PositionUpdatedNext next = PositionUpdatedContinue(facts);
     m_shown.next = next;
     switch (next) {
-        case PositionUpdatedNext::HomeWithRaceWeekendCrate:
+        case PositionUpdatedNext::HomeWithRaceWeekendCrate: {
+            // The home screen shows the crate the race weekend race awarded.
+            auto home = std::make_shared<UIHomeScreenData>();
+            home->AwardedRaceWeekendCrateType = m_awardedRaceWeekendCrateType;
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen, std::move(home));
+            break;
+        }
         case PositionUpdatedNext::Home: QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); break;
         case PositionUpdatedNext::RaceWeekendScreen: QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen); break;
         case PositionUpdatedNext::SprintEventScreen:

@@ -510,6 +510,15 @@ struct PositionUpdatedShown {
     std::optional<PositionUpdatedNext> next;  // where the last continue went
 };
 
+// What the race flow opens the league position updated screen with: the race weekend crate the
+// race awarded (-1: none), which continue passes on to the home screen.
+class LeaderboardPositionUpdatedScreenData : public QuarnScreenData {
+public:
+    static constexpr int32_t k_noCrate = -1;
+    int32_t AwardedRaceWeekendCrateType = k_noCrate;
+    bool HasRaceWeekendCrate() const { return AwardedRaceWeekendCrateType != k_noCrate; }
+};
+
 // "LeaderboardPositionUpdatedScreen", after a race while the weekly league runs: the player's
 // league row among five neighbouring rows (the trigger "1st" to "5th" places them), the league's
 // countdown and division; continue goes on to the race weekend, the sprint race's prize, a new
@@ -536,11 +545,13 @@ public:
     // "LEAGUE_STANDINGS" and the countdown's "LEAGUE_ENDS_IN" above it.
     QuarnText* m_standingsLabel = nullptr;
     QuarnText* m_countdownLabel = nullptr;
-    // The race weekend crate the race awarded (-1: none). The race flow passes none today.
+    // The race weekend crate the race awarded (-1: none), from the showing's data. The race flow
+    // passes none today.
     int32_t m_awardedRaceWeekendCrateType = -1;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void RefreshContent(const EventParameter& payload) override;
     void OnWillTransitionIn() override;
     void OnHasTransitionedOut() override;
     void ClickContinue();
