@@ -88,9 +88,10 @@ std::optional<LeagueListRow> LeagueScrollerRowAt(const LeaderboardManager* leagu
                                                  int32_t row);
 
 // One row of the leaderboard lists, spawned by the lists' QZScrollRect from a template (and
-// placed as the position updated screen's rows): the rank, name and score, the divider text,
-// the crate of the place (league rows), the coin icon on league rows and the flag icon on the
-// others, and the animator bools "Promotion", "Demotion", "Divider" and "Highlight".
+// placed as the position updated screen's rows): the rank, the name in its style, the picture,
+// the club block and the score, the divider text, the crate of the place (league rows) drawn as
+// its closed icon, the coin icon on league rows and the flag icon on the others, and the
+// animator bools "Promotion", "Demotion", "Divider" and "Highlight".
 class LeagueScrollerItem : public QZScrollRectItem {
 public:
     LeagueScrollerItem() = default;
