@@ -16,8 +16,14 @@
 #include "engine/ui/Sprite.h"
 #include "features/home/PlayerProfile.h"
 #include "features/home/widgets/PlayerWidgets.h"
+#include "features/home/profile/PlayerProfileRecord.h"
 #include "features/season/LeaderboardManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/ScreenPayloads.h"
+#include "ui/core/UIEnumTable.h"
+#include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "wire/core/messages/ClubRecords.h"
@@ -373,6 +379,75 @@ TEST_F(GlobalRowsWorld, TheGlobalListPlacesItsRankDividerAfterTheTop25) {
     ASSERT_TRUE(item->SetLeaderBoardEntry(25, leagues.get()));
     EXPECT_EQ(item->Shown().kind, LeagueRowKind::Entry);
     EXPECT_EQ(item->m_rank->GetText(), "120");
+}
+
+TEST_F(LeagueRowsWorld, TheRowButtonsOpenTheEntrysProfileWithItsClubAndThePlacesCrateInfo) {
+    // Three players whose ids are GUIDs, the first in a club, then one whose id is no GUID.
+    const std::string clubbed = "0f3a2b1c-4d5e-4f60-8a7b-9c0d1e2f3a4b", plain = "1e2d3c4b-5a69-4788-9a6b-5c4d3e2f1a0b";
+    base::WireRecordArray<LeaderboardEntryDTO> players{std::vector<std::shared_ptr<LeaderboardEntryDTO>>{}};
+    int64_t score = 1000;
+    for (const std::string& id : {clubbed, plain, std::string("not-a-guid")}) {
+        auto e = std::make_shared<LeaderboardEntryDTO>();
+        e->quarnId = id;
+        e->socialName = "Player " + id.substr(0, 4);
+        e->eventScore = score -= 100;
+        if (id == clubbed) e->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), "Night Owls", QZ::Clubs::QZClubBadge());
+        players->push_back(e);
+    }
+    leagues->SetWeeklyLeagueLeaderboardFromServer(players);
+    // What the buttons ask the screen manager to open: "popup: profile state id club" or
+    // "popup: crate type".
+    std::vector<std::string> opened;
+    const RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&opened](EventValue, const EventParameter& payload) {
+        const auto* values = std::any_cast<EventParameterArray>(&payload);
+        if (values == nullptr || values->size() != 2) return;
+        const auto* popup = std::any_cast<PopupNames>(&(*values)[0]);
+        std::string seen = std::string(popup != nullptr ? UIEnumName(*popup) : "?") + ": ";
+        if (const auto profile = PayloadRecord<UIPlayerProfilePopupData>((*values)[1])) {
+            seen += profile->ProfilePopupState == PlayerProfilePopupState::OtherProfile ? "other " : "own ";
+            if (profile->PlayerProfiles.size() == 1) {
+                const PlayerProfileData& p = profile->PlayerProfiles[0];
+                seen += p.m_quarnId.ToString() + (p.m_clubData ? " club " + p.m_clubData->m_clubName : " no club");
+            }
+        } else if (const auto crate = PayloadRecord<LeaderboardRowCrateData>((*values)[1])) {
+            seen += crate->CrateId + (crate->Type == UICrateInfoPopup::PopupType::Info ? " info" : " other");
+        }
+        opened.push_back(seen);
+    }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+    struct Case {
+        const char* what;
+        int32_t entry;
+        bool crateButton;  // the crate button, else the profile
+        ELeaderboardType board;
+        bool leagueEnded;
+        std::vector<std::string> opens;
+    };
+    const std::vector<Case> cases = {
+        {"a club member's profile", 0, false, ELeaderboardType::League, false, {"PlayerProfilePopup: other " + clubbed + " club Night Owls"}},
+        {"a profile without a club", 1, false, ELeaderboardType::League, false, {"PlayerProfilePopup: other " + plain + " no club"}},
+        {"an id that is no GUID", 2, false, ELeaderboardType::League, false, {}},
+        {"the first place's crate", 0, true, ELeaderboardType::League, false, {"CrateInfoPopup: crate-3-first info"}},
+        {"the third place's crate", 2, true, ELeaderboardType::League, false, {"CrateInfoPopup: crate-3-third info"}},
+        {"a crate on the league ended screen", 0, true, ELeaderboardType::League, true, {}},
+        {"a friends row", 0, true, ELeaderboardType::Friends, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        item->LeaderboardType = c.board;
+        // The league ended screen's rows read a claimed prize (none here): the row is filled as a
+        // league list's row, then told it is on that screen.
+        item->m_isLeagueEndedScreen = false;
+        if (c.board == ELeaderboardType::Friends) leagues->SetSocialLeaderboardFromServer(players);
+        ASSERT_TRUE(item->SetLeaderBoardEntry(c.entry, leagues.get()));
+        item->m_isLeagueEndedScreen = c.leagueEnded;
+        if (c.crateButton) {
+            item->OnClickedCrate();
+        } else {
+            item->OnClickedProfile();
+        }
+        EXPECT_EQ(opened, c.opens);
+    }
 }
 
 }  // namespace
