@@ -798,11 +798,18 @@ void UIGameLeaderboardScreen::ShowLeagueTab(bool spawnEntries) {
     const std::shared_ptr<WeeklyLeague>& league = leagues->GetWeeklyLeague();
     using S = WeeklyLeague::WeeklyLeagueState;
     const S state = league ? league->State : S::Finished;
+    // Without a running league the list shows no rows: those of the league before go.
+    const auto noRows = [this, spawnEntries] {
+        if (!spawnEntries) return;
+        m_rows.clear();
+        if (m_myLeagueScrollRect != nullptr) m_myLeagueScrollRect->SpawnItems(0);
+    };
     if (!league || state == S::Finished || state == S::Awarding) {
         m_tab.bannerShown = true;
         m_tab.bannerText = state == S::Awarding ? "LEAGUE_PROCESSING" : "LEAGUE_START_SOON";
         m_tab.countdownLabel = "LEAGUE_FINISHED";
         m_tab.listShown = false;
+        noRows();
         return;
     }
     if (state == S::Scheduling) {
@@ -812,6 +819,7 @@ void UIGameLeaderboardScreen::ShowLeagueTab(bool spawnEntries) {
         m_tab.listShown = false;
         m_tab.countdownShown = true;
         m_tab.countdownTarget = league->StartDate;
+        noRows();
         return;
     }
     // Running or retrying the award.

@@ -1298,6 +1298,13 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     // The league list's player parts, and the screen's scene objects against its records while
     // the league runs and while it is awarded.
     std::string listPlayerFaults = "not read", runningSceneFaults = "not read", awardingSceneFaults = "not read";
+    // Back on the leaderboard after the prizes, with the next league scheduled: its tab, its
+    // scene objects, the list's object and the rows it lists.
+    LeagueTabView scheduled;
+    std::string scheduledSceneFaults = "not read";
+    bool listObjectScheduled = true;
+    size_t scheduledRows = 99, scheduledItems = 99;
+    std::optional<base::DateTime> nextLeagueStart;
     std::vector<int> snaps;
     std::string leaderboardPicture = "not taken";
     LeagueTabView running, awarding;
@@ -1384,9 +1391,41 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
             claimsBeforeEnded = rig.backend.RequestsTo("api/game/claimeventprize").size();
             walks = WalkLeaguePrizes(rig, host, tapErrors, taps);
             if (const SessionState* session = Game::BackendSessionState()) divisionAfter = session->CurrentDivision;
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
+                const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
+                return screen != nullptr && screen->LeagueTab().countdownLabel == "LEAGUE_STARTING";
+            }, 90.0);
+            rig.Settle(host, 0.5);
+            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) {
+                scheduled = screen->LeagueTab();
+                scheduledSceneFaults = LeaderboardSceneFaults(*screen);
+                listObjectScheduled = listObjectShown(*screen);
+                scheduledRows = screen->LeagueRows().size();
+                scheduledItems = LeagueItemsSeen(screen->m_myLeagueScrollRect).size();
+            }
+            if (const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager())) {
+                if (leagues->GetWeeklyLeague() != nullptr) nextLeagueStart = leagues->GetWeeklyLeague()->StartDate;
+            }
         },
         text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
+
+    // The next league scheduled: the tab shows the banner and counts down to its start, with no
+    // top block, no list and no rows.
+    EXPECT_EQ(scheduled.countdownLabel, "LEAGUE_STARTING") << Stack();
+    EXPECT_TRUE(scheduled.bannerShown);
+    EXPECT_EQ(scheduled.bannerText, "LEAGUE_START_SOON");
+    EXPECT_TRUE(scheduled.countdownShown);
+    ASSERT_TRUE(nextLeagueStart.has_value());
+    EXPECT_EQ(scheduled.countdownTarget, nextLeagueStart);
+    EXPECT_FALSE(scheduled.topShown);
+    EXPECT_FALSE(scheduled.listShown);
+    EXPECT_EQ(scheduledSceneFaults, "");
+    EXPECT_FALSE(listObjectScheduled);
+    EXPECT_EQ(scheduledRows, 0u);
+    EXPECT_EQ(scheduledItems, 0u);
 
     // The 22 rows of a bucket of 20 with three promotion and three relegation places: the
     // dividers carry the entry after their boundary; the player (second) is highlighted; the
