@@ -16,7 +16,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/screen/UIHomeScreen.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
@@ -43,6 +47,7 @@
 #include "ui/widgets/WidgetServices.h"
 #include "ui/core/QuarnUIUtils.h"
 #include "engine/ui/Layout.h"
+#include "wire/core/messages/ClubRecords.h"
 
 #include <utility>
 
@@ -69,6 +74,39 @@ void Loading(bool open) {
     }
 }
 
+// A label showing a key's text; an empty key empties it.
+void ShowLeagueKey(QuarnText* label, const std::string& key) {
+    if (label == nullptr) return;
+    if (key.empty()) {
+        label->SetIsLocalised(false);
+        label->SetText("");
+    } else {
+        label->SetCustomKey(key);
+    }
+}
+
+// A division ladder's row objects under its content, one per division, made once and reused:
+// each placed in its band (highest first) and filled, or hidden with nothing to show.
+void FillDivisionLadder(kiln::GameObject* content, std::vector<UILeagueResultsDivisionScrollerItem*>& items, const LeaderboardManager* leagues,
+                        bool endOfLeagueList) {
+    const int32_t n = leagues != nullptr && leagues->IsDivisonDataReady() ? leagues->NumberOfDivisions() : 0;
+    if (content != nullptr) {
+        while (static_cast<int32_t>(items.size()) < n) {
+            items.push_back(&BuildLeagueResultsDivisionScrollerItem(*content, {0.0f, 0.0f, 1.0f, 1.0f}, endOfLeagueList));
+        }
+    }
+    for (int32_t r = 0; r < static_cast<int32_t>(items.size()); ++r) {
+        UILeagueResultsDivisionScrollerItem& item = *items[static_cast<size_t>(r)];
+        const bool shown = r < n && item.SetIndex(r, leagues);
+        item.GetGameObject().SetActive(shown);
+        if (shown) {
+            const float top = 1.0f - static_cast<float>(r) / static_cast<float>(n);
+            const float bottom = 1.0f - static_cast<float>(r + 1) / static_cast<float>(n);
+            kiln::EnsureRectTransform(item.GetGameObject()).SetLayout({0.0f, bottom}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+        }
+    }
+}
+
 // The division data a row's crate is read from: the given one, else (logged) the current one.
 const DivisionPrizeData* RowDivisionData(const LeaderboardManager& leagues, const DivisionPrizeData* data, int32_t division) {
     if (data != nullptr) return data;
@@ -84,6 +122,33 @@ void SetRowLook(LeagueListRow& row) {
     row.highlight = row.kind == LeagueRowKind::Entry && row.isPlayer;
 }
 
+// The player's own club: its name and badge, none outside a club.
+struct RowClub {
+    std::string name;
+    QZ::Clubs::QZClubBadge badge;
+};
+
+std::optional<RowClub> OwnClub() {
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    if (clubs == nullptr || !clubs->IsUserInClub() || clubs->UserClub() == nullptr || clubs->UserClub()->Club == nullptr) return std::nullopt;
+    const QZClubModel& club = *clubs->UserClub()->Club;
+    return RowClub{club.Name.value_or(""), club.ClubBadge};
+}
+
+// The club a row shows: the player's own on the player's row, else the entry's.
+std::optional<RowClub> EntryClub(const LeaderboardEntry& entry) {
+    if (entry.IsPlayer) return OwnClub();
+    if (entry.ClubProperties == nullptr) return std::nullopt;
+    return RowClub{entry.ClubProperties->clubName.value_or(""), entry.ClubProperties->clubBadge};
+}
+
+// The closed icon of a crate the crates know (empty otherwise).
+std::string CrateIconName(const std::optional<std::string>& crateId) {
+    const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    const std::shared_ptr<Crate> crate = crates != nullptr && crateId ? crates->GetCrate(*crateId) : nullptr;
+    return crate != nullptr ? crate->VisualInformation().ClosedIconName() : std::string();
+}
+
 LeagueListRow ShowEntry(LeagueRowKind kind, int32_t entryIndex, const LeaderboardEntry& entry, const DivisionPrizeData* crates) {
     LeagueListRow row;
     row.kind = kind;
@@ -94,11 +159,30 @@ LeagueListRow ShowEntry(LeagueRowKind kind, int32_t entryIndex, const Leaderboar
     row.score = entry.Score;
     row.isPlayer = entry.IsPlayer;
     if (crates != nullptr) row.crateId = crates->GetCrateRewardForLeaderboardPosition(entryIndex);
+    row.crateIcon = CrateIconName(row.crateId);
+    // The name: the player's own in gold with the current premium pass (else black); another
+    // player's in gold when the entry holds the current pit pass (else white).
+    const PlayerWidgetProfiles& hooks = PlayerWidgetProfiles::Hooks();
+    if (entry.IsPlayer) {
+        const std::shared_ptr<PlayerProfile> own = hooks.profile ? hooks.profile(PlayerProfileType::Player) : nullptr;
+        if (own != nullptr && !own->GetFormattedRaceName().empty()) row.name = own->GetFormattedRaceName();
+        row.nameColour = own != nullptr && own->HasCurrentPremiumPitPass ? PlayerNameWidget::TextColour::Golden : PlayerNameWidget::TextColour::Black;
+        row.picture = "own";
+    } else {
+        const std::string pitPass = hooks.currentPitPassId ? hooks.currentPitPassId() : std::string();
+        row.nameColour = !pitPass.empty() && pitPass == entry.PitPassProId ? PlayerNameWidget::TextColour::Golden : PlayerNameWidget::TextColour::White;
+        row.picture = entry.SocialID.empty() ? "default" : entry.SocialID;
+    }
+    if (const std::optional<RowClub> club = EntryClub(entry)) {
+        row.club = true;
+        row.clubName = club->name;
+    }
     SetRowLook(row);
     return row;
 }
 
-// The profile popup of a row's entry: nothing for an entry whose id is no GUID (logged).
+// The profile popup of a row's entry, with the entry's club when it has one: nothing for an
+// entry whose id is no GUID (logged).
 std::shared_ptr<UIPlayerProfilePopupData> RowProfileData(const LeaderboardEntry& entry) {
     const std::optional<base::Guid> id = base::Guid::TryParse(entry.QuarnID);
     if (!id) {
@@ -106,9 +190,12 @@ std::shared_ptr<UIPlayerProfilePopupData> RowProfileData(const LeaderboardEntry&
         return nullptr;
     }
     const PlayerProfilePopupState state = entry.IsPlayer ? PlayerProfilePopupState::PlayersProfile : PlayerProfilePopupState::OtherProfile;
-    return std::make_shared<UIPlayerProfilePopupData>(
-        0, std::vector<PlayerProfileData>{PlayerProfileData(*id, entry.SocialName, entry.SocialID, entry.FrameID, entry.Region, entry.PitPassProId)},
-        state);
+    const PlayerProfileData profile =
+        entry.ClubProperties != nullptr
+            ? PlayerProfileData(*id, entry.SocialName, entry.SocialID, entry.FrameID, entry.Region, entry.ClubProperties->clubBadge,
+                                entry.ClubProperties->clubName.value_or(""), entry.PitPassProId)
+            : PlayerProfileData(*id, entry.SocialName, entry.SocialID, entry.FrameID, entry.Region, entry.PitPassProId);
+    return std::make_shared<UIPlayerProfilePopupData>(0, std::vector<PlayerProfileData>{profile}, state);
 }
 
 std::shared_ptr<QuarnPopupData> RowCrateData(const std::string& crateId) {
@@ -125,9 +212,37 @@ LeaderboardSocialState& LeaderboardSocialSlot() {
 
 bool LeaderboardSocialReads(const std::function<bool()>& read) { return read && read(); }
 
+std::function<const Leaderboard*()>& GlobalBoardSlot() {
+    static std::function<const Leaderboard*()> board;
+    return board;
+}
+
+const Leaderboard* GlobalBoard(const LeaderboardManager* leagues) {
+    if (const std::function<const Leaderboard*()>& set = GlobalBoardSlot()) return set();
+    return leagues != nullptr ? leagues->GetLeaderboard(ELeaderboardType::Global) : nullptr;
+}
+
+// The entry of a row's board: the global tab reads the global board, the others the manager's.
+const LeaderboardEntry* BoardEntry(const LeaderboardManager* leagues, ELeaderboardType board, int32_t index) {
+    if (board == ELeaderboardType::Global) {
+        const Leaderboard* global = GlobalBoard(leagues);
+        return global != nullptr ? global->GetEntry(index) : nullptr;
+    }
+    return leagues != nullptr ? leagues->GetLeaderboardEntry(board, index) : nullptr;
+}
+
 }  // namespace
 
 void SetLeaderboardSocialState(LeaderboardSocialState state) { LeaderboardSocialSlot() = std::move(state); }
+
+void SetLeaderboardGlobalBoard(std::function<const Leaderboard*()> board) { GlobalBoardSlot() = std::move(board); }
+
+int32_t GlobalLeaderboardRowCount(const LeaderboardManager* leagues) {
+    const Leaderboard* board = GlobalBoard(leagues);
+    if (board == nullptr) return 0;
+    const int32_t entries = board->GetNumEntries();
+    return entries > k_numOfTopGlobalScoresToShow ? entries + 1 : entries;
+}
 
 // --- the league rows ---------------------------------------------------------------------------
 
@@ -159,7 +274,7 @@ std::optional<LeagueListRow> LeagueScrollerRowAt(const LeaderboardManager* leagu
         }
     } else {
         if (board == ELeaderboardType::Global) mapped = MapGlobalRow(row);
-        entry = leagues->GetLeaderboardEntry(board, mapped.entryIndex);
+        entry = BoardEntry(leagues, board, mapped.entryIndex);
     }
     if (entry == nullptr) return std::nullopt;
     return ShowEntry(mapped.kind, mapped.entryIndex, *entry, crates);
@@ -173,10 +288,15 @@ void LeagueScrollerItem::Awake() {
 void LeagueScrollerItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     QZScrollRectItem::RemapReferences(remap);
     remap(m_rank);
+    remap(m_playerNameWidget);
     remap(m_playerName);
     remap(m_reward);
     remap(m_dividerText);
     remap(m_crateIcon);
+    remap(m_playerPic);
+    remap(m_clubDisplay);
+    remap(m_clubName);
+    remap(m_clubBadgeWidget);
     remap(m_coinIcon);
     remap(m_flagIcon);
     remap(m_quarnAnimator);
@@ -195,7 +315,7 @@ bool LeagueScrollerItem::SetLeaderBoardEntry(int32_t leaderboardIndex) { return 
 
 bool LeagueScrollerItem::SetLeaderBoardEntry(int32_t leaderboardIndex, const LeaderboardManager* leagues) {
     std::optional<LeagueListRow> row;
-    const LeaderboardEntry* entry = leagues != nullptr ? leagues->GetLeaderboardEntry(LeaderboardType, leaderboardIndex) : nullptr;
+    const LeaderboardEntry* entry = BoardEntry(leagues, LeaderboardType, leaderboardIndex);
     if (entry != nullptr) {
         const DivisionPrizeData* crates = nullptr;
         if (LeaderboardType == ELeaderboardType::League) {
@@ -224,13 +344,13 @@ bool LeagueScrollerItem::Show(const std::optional<LeagueListRow>& row, const Lea
     }
     if (const LeaderboardEntry* entry = m_isLeagueEndedScreen && leagues->WeeklyLeagueClaimedPrize() != nullptr
                                             ? leagues->WeeklyLeagueClaimedPrize()->GetPlayerAtLeaderboardPos(m_shown.entryIndex)
-                                            : leagues->GetLeaderboardEntry(LeaderboardType, m_shown.entryIndex)) {
+                                            : BoardEntry(leagues, LeaderboardType, m_shown.entryIndex)) {
         m_leaderboardEntry = *entry;
     }
     // The divider text: the rank gap of the global list's divider; the zone dividers say nothing.
     m_dividerLabel.clear();
     if (m_isRankDividerItem) {
-        const LeaderboardEntry* before = leagues->GetLeaderboardEntry(LeaderboardType, k_numOfTopGlobalScoresToShow - 1);
+        const LeaderboardEntry* before = BoardEntry(leagues, LeaderboardType, k_numOfTopGlobalScoresToShow - 1);
         m_dividerLabel = GlobalDividerText(before != nullptr ? before->LeaderboardPosition : 0, m_shown.rank);
     }
     if (m_quarnAnimator != nullptr) {
@@ -240,14 +360,41 @@ bool LeagueScrollerItem::Show(const std::optional<LeagueListRow>& row, const Lea
         m_quarnAnimator->SetBool("Highlight", m_shown.highlight);
     }
     if (m_rank != nullptr) m_rank->SetText(std::to_string(m_shown.rank));
-    if (m_playerName != nullptr) m_playerName->SetText(m_shown.name);
+    if (m_playerNameWidget != nullptr) {
+        m_playerNameWidget->Setup(m_shown.name, m_shown.nameColour);
+    } else if (m_playerName != nullptr) {
+        m_playerName->SetText(m_shown.name);
+    }
+    if (m_playerPic != nullptr && m_leaderboardEntry) {
+        if (m_shown.picture == "own") {
+            m_playerPic->SetToPlayerProfile();
+        } else {
+            m_playerPic->LoadFBProfilePic(m_leaderboardEntry->SocialID, m_leaderboardEntry->FrameID);
+        }
+    }
+    if (m_clubDisplay != nullptr) m_clubDisplay->SetActive(m_shown.club);
+    if (m_shown.club && m_leaderboardEntry) {
+        const std::optional<RowClub> club = EntryClub(*m_leaderboardEntry);
+        if (m_clubName != nullptr) m_clubName->SetText(m_shown.clubName);
+        if (m_clubBadgeWidget != nullptr && club) m_clubBadgeWidget->Set(club->badge);
+    }
     if (m_reward != nullptr) m_reward->SetText(QuarnUIUtils::TruncateNumber(static_cast<double>(m_shown.score), false, "#.##"));
     if (m_dividerText != nullptr) {
         m_dividerText->GetGameObject().SetActive(m_isRankDividerItem);
         m_dividerText->SetText(m_dividerLabel);
     }
-    // The crate icon shows only for a place that wins a crate.
-    if (m_crateIcon != nullptr) m_crateIcon->GetGameObject().SetActive(m_crateId.has_value());
+    // The crate icon shows only for a place that wins a crate, drawing that crate's closed icon.
+    if (m_crateIcon != nullptr) {
+        m_crateIcon->GetGameObject().SetActive(m_crateId.has_value());
+        if (m_crateId) {
+            const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+            const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(*m_crateId) : nullptr;
+            if (crate != nullptr) {
+                if (auto icon = std::dynamic_pointer_cast<SpriteAsset>(CrateExtensions::GetIconClosedSprite(crate.get(), CrateType::Standard)))
+                    m_crateIcon->SetSprite(icon->GetSprite());
+            }
+        }
+    }
     GetGameObject().SetActive(true);
     return true;
 }
@@ -265,11 +412,13 @@ void LeagueScrollerItem::OnClickedCrate() {
 }
 
 namespace {
-// The rows' colours: a dark panel under white texts, the crate gold, the coin yellow, the flag red.
+// The rows' colours: a dark panel under white texts, the crate gold, the coin yellow, the flag
+// red, the picture grey-blue until a picture is drawn.
 constexpr kiln::Color kLeagueRowColour{0.12f, 0.16f, 0.26f, 1.0f};
 constexpr kiln::Color kLeagueRowCrateColour{0.85f, 0.6f, 0.2f, 1.0f};
 constexpr kiln::Color kLeagueRowCoinColour{0.95f, 0.8f, 0.2f, 1.0f};
 constexpr kiln::Color kLeagueRowFlagColour{0.85f, 0.2f, 0.2f, 1.0f};
+constexpr kiln::Color kLeagueRowPictureColour{0.3f, 0.34f, 0.45f, 1.0f};
 }  // namespace
 
 LeagueScrollerItem& BuildLeagueScrollerItem(kiln::GameObject& parent, kiln::Rect anchors, ELeaderboardType board, bool leagueEndedScreen) {
@@ -284,8 +433,28 @@ LeagueScrollerItem& BuildLeagueScrollerItem(kiln::GameObject& parent, kiln::Rect
     item.m_quarnAnimator = &root.AddComponent<QuarnAnimatedUI>();
     item.m_quarnAnimator->GetAnimator();
     item.m_profileButton = &root.AddComponent<kiln::Button>();
-    item.m_rank = &template_boxes::LiteralWhiteLabel(root, "Rank", {0.02f, 0.1f, 0.1f, 0.8f});
-    item.m_playerName = &template_boxes::LiteralWhiteLabel(root, "Name", {0.14f, 0.1f, 0.44f, 0.8f});
+    item.m_rank = &template_boxes::LiteralWhiteLabel(root, "Rank", {0.02f, 0.1f, 0.08f, 0.8f});
+    // The picture in its frame.
+    kiln::GameObject& picture = template_boxes::Panel(root, "ProfilePicture", {0.1f, 0.1f, 0.07f, 0.8f}, kLeagueRowPictureColour);
+    item.m_playerPic = &picture.AddComponent<UIShowPlayerProfilePicture>();
+    item.m_playerPic->m_image = picture.GetComponent<QuarnImage>();
+    item.m_playerPic->m_frame = template_boxes::Panel(picture, "Frame", {0.0f, 0.0f, 1.0f, 1.0f}, kLeagueRowPictureColour).GetComponent<QuarnImage>();
+    // The name in its three styles (triggers of its own animator), above the club block.
+    kiln::GameObject& name = template_boxes::Box(root, "Name", {0.18f, 0.5f, 0.4f, 0.45f});
+    auto nameController = std::make_shared<kiln::AnimatorController>("PlayerNameWidget");
+    for (const char* style : {PlayerNameWidget::k_defaultNameBlack, PlayerNameWidget::k_defaultNameWhite, PlayerNameWidget::k_goldenName}) {
+        nameController->AddParameter(style, kiln::AnimatorControllerParameterType::Trigger);
+    }
+    nameController->AddState(nameController->AddLayer("Base Layer"), "Idle", 1.0f, true);
+    name.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(nameController));
+    item.m_playerNameWidget = &name.AddComponent<PlayerNameWidget>();
+    item.m_playerNameWidget->m_nameAnimator = &name.AddComponent<QuarnAnimatedUI>();
+    item.m_playerName = &template_boxes::LiteralWhiteLabel(name, "NameText", {0.0f, 0.0f, 1.0f, 1.0f});
+    item.m_playerNameWidget->m_nameText = item.m_playerName;
+    item.m_clubDisplay = &template_boxes::Box(root, "Club", {0.18f, 0.05f, 0.4f, 0.4f});
+    item.m_clubBadgeWidget = &template_boxes::Box(*item.m_clubDisplay, "Badge", {0.0f, 0.0f, 0.15f, 1.0f}).AddComponent<ClubBadgeWidget>();
+    item.m_clubName = &template_boxes::LiteralWhiteLabel(*item.m_clubDisplay, "ClubName", {0.17f, 0.0f, 0.83f, 1.0f});
+    item.m_clubDisplay->SetActive(false);
     item.m_reward = &template_boxes::LiteralWhiteLabel(root, "Score", {0.6f, 0.1f, 0.16f, 0.8f});
     item.m_coinIcon = &template_boxes::Panel(root, "CoinIcon", {0.77f, 0.3f, 0.05f, 0.4f}, kLeagueRowCoinColour);
     item.m_flagIcon = &template_boxes::Panel(root, "FlagIcon", {0.77f, 0.3f, 0.05f, 0.4f}, kLeagueRowFlagColour);
@@ -320,6 +489,10 @@ void UIGameLeaderboardScreen::Awake() {
     if (m_friendsTabButton != nullptr) m_friendsTabButton->onClick.AddListener([this] { ShowFriendsLeaderboard(); });
     if (m_globalTabButton != nullptr) m_globalTabButton->onClick.AddListener([this] { ShowGlobalLeaderboard(); });
     if (m_divisionsButton != nullptr) m_divisionsButton->onClick.AddListener([this] { ShowDivisions(); });
+    // The social login prompt is the button that connects.
+    if (auto* login = m_fbLoginDisplay != nullptr ? m_fbLoginDisplay->GetComponent<kiln::Button>() : nullptr) {
+        login->onClick.AddListener([this] { ConnectToFacebook(); });
+    }
     MakeDriver();
     QuarnScreenBase::Awake();
 }
@@ -333,6 +506,20 @@ void UIGameLeaderboardScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_divisionsButton);
     remap(m_myLeagueScrollRect);
     remap(m_friendLeaderboardScrollRect);
+    remap(m_globalLeaderboardScrollRect);
+    for (kiln::GameObject** object : {&m_leagueLeaderboardParent, &m_leagueLeaderboardTop, &m_friendLeaderboardParent, &m_globalLeaderboardParent,
+                                      &m_divisionsParent, &m_divisionScrollRect, &m_prizeAwardinText, &m_leagueStatusBanner, &m_fbLoginDisplay,
+                                      &m_fbCrateReward, &m_loadingSpinner}) {
+        remap(*object);
+    }
+    remap(m_divisionLabel);
+    remap(m_divisionIcon);
+    remap(m_leagueCountdownLabel);
+    remap(m_leagueCountdownText);
+    remap(m_leagueStatusText);
+    remap(m_leagueTab);
+    remap(m_friendsTab);
+    remap(m_globalTab);
 }
 
 void UIGameLeaderboardScreen::MakeDriver() {
@@ -451,6 +638,7 @@ void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
     m_panels.loginPromptShown = !permitted;
     m_panels.crateTeaserShown = !linked;
     m_panels.friendsScroll = permitted;
+    ShowSceneParts();
     m_friendRows.clear();
     LeaderboardManager* leagues = Leagues();
     if (leagues == nullptr) return;
@@ -476,7 +664,12 @@ void UIGameLeaderboardScreen::ShowFriendsLeaderboard() {
     leagues->GetSocialLeaderboardData();
 }
 
-void UIGameLeaderboardScreen::ShowGlobalLeaderboard() { ShowPanel(ELeaderboardType::Global, false); }
+void UIGameLeaderboardScreen::ShowGlobalLeaderboard() {
+    ShowPanel(ELeaderboardType::Global, false);
+    m_globalRowCount = GlobalLeaderboardRowCount(Leagues());
+    if (m_globalLeaderboardScrollRect != nullptr) m_globalLeaderboardScrollRect->SpawnItems(m_globalRowCount);
+    ShowSceneParts();
+}
 
 void UIGameLeaderboardScreen::ConnectToFacebook() {
     const LeaderboardSocialState& social = LeaderboardSocialSlot();
@@ -496,6 +689,7 @@ void UIGameLeaderboardScreen::ShowDivisions() {
     ShowPanel(m_panels.current, true);
     m_divisionRows.clear();
     m_divisionSnap = -1;
+    ShowSceneParts();
     const LeaderboardManager* leagues = Leagues();
     if (leagues == nullptr || !leagues->IsDivisonDataReady()) return;
     const int32_t current = static_cast<int32_t>(leagues->CurrentDivision());
@@ -503,7 +697,9 @@ void UIGameLeaderboardScreen::ShowDivisions() {
     for (int32_t r = 0; r < n; ++r) {
         if (std::optional<DivisionLadderRow> row = DivisionLadderRowAt(leagues, r, false)) m_divisionRows.push_back(std::move(*row));
     }
+    FillDivisionLadder(m_divisionScrollRect, m_divisionItems, leagues, false);
     m_divisionSnap = n - current - 1;
+    ShowSceneParts();
 }
 
 void UIGameLeaderboardScreen::ClickRowProfile(ELeaderboardType board, int32_t row) {
@@ -533,7 +729,13 @@ void UIGameLeaderboardScreen::OnHasTransitionedIn() {
 void UIGameLeaderboardScreen::OnWillTransitionOut() { QuarnScreenBase::OnWillTransitionOut(); }
 
 void UIGameLeaderboardScreen::Update() {
-    if (IsOpen() && m_driver) m_driver->Update();
+    if (!IsOpen() || !m_driver) return;
+    m_driver->Update();
+    // The frame's view: the refresh button, the spinner and the prize notice.
+    const LeaderboardScreenDriver::View& view = m_driver->Current();
+    if (m_refreshButton != nullptr) m_refreshButton->SetInteractable(view.refreshInteractable);
+    if (m_loadingSpinner != nullptr) m_loadingSpinner->SetActive(view.spinner);
+    if (m_prizeAwardinText != nullptr) m_prizeAwardinText->SetActive(view.prizeAwardingNotice);
 }
 
 void UIGameLeaderboardScreen::RefreshLeagueScores() {
@@ -543,6 +745,36 @@ void UIGameLeaderboardScreen::RefreshLeagueScores() {
 void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
     ShowLeagueTab(spawnEntries);
     ShowLeagueListObject();
+    ShowSceneParts();
+}
+
+void UIGameLeaderboardScreen::ShowSceneParts() {
+    const auto show = [](kiln::GameObject* object, bool shown) {
+        if (object != nullptr) object->SetActive(shown);
+    };
+    show(m_leagueLeaderboardParent, m_panels.leaguePanel);
+    show(m_friendLeaderboardParent, m_panels.friendsPanel);
+    show(m_globalLeaderboardParent, m_panels.globalPanel);
+    show(m_divisionsParent, m_panels.divisionPanel);
+    show(m_fbLoginDisplay, m_panels.loginPromptShown);
+    show(m_fbCrateReward, m_panels.crateTeaserShown);
+    for (const auto& [tab, on] : {std::pair{m_leagueTab, m_panels.leagueOn}, std::pair{m_friendsTab, m_panels.friendsOn},
+                                  std::pair{m_globalTab, m_panels.globalOn}}) {
+        if (tab != nullptr) tab->SetBool(std::string_view("On"), on);
+    }
+    // The league panel's parts as the league's state has them.
+    show(m_leagueStatusBanner, m_tab.bannerShown);
+    ShowLeagueKey(m_leagueStatusText, m_tab.bannerText);
+    ShowLeagueKey(m_leagueCountdownLabel, m_tab.countdownLabel);
+    show(m_leagueLeaderboardTop, m_tab.topShown);
+    if (m_leagueCountdownText != nullptr) {
+        m_leagueCountdownText->GetGameObject().SetActive(m_tab.countdownShown);
+        if (m_tab.countdownShown && m_tab.countdownTarget) m_leagueCountdownText->SetTargetDate(*m_tab.countdownTarget, nullptr);
+    }
+    if (m_divisionLabel != nullptr) m_divisionLabel->SetText(m_tab.divisionName);
+    if (m_divisionIcon != nullptr) {
+        if (const Palette* palette = WidgetServices::GamePalette()) m_divisionIcon->SetSprite(palette->GetDivisionIcon(static_cast<Division>(m_tab.division)));
+    }
 }
 
 void UIGameLeaderboardScreen::ShowLeagueListObject() {
@@ -566,11 +798,18 @@ void UIGameLeaderboardScreen::ShowLeagueTab(bool spawnEntries) {
     const std::shared_ptr<WeeklyLeague>& league = leagues->GetWeeklyLeague();
     using S = WeeklyLeague::WeeklyLeagueState;
     const S state = league ? league->State : S::Finished;
+    // Without a running league the list shows no rows: those of the league before go.
+    const auto noRows = [this, spawnEntries] {
+        if (!spawnEntries) return;
+        m_rows.clear();
+        if (m_myLeagueScrollRect != nullptr) m_myLeagueScrollRect->SpawnItems(0);
+    };
     if (!league || state == S::Finished || state == S::Awarding) {
         m_tab.bannerShown = true;
         m_tab.bannerText = state == S::Awarding ? "LEAGUE_PROCESSING" : "LEAGUE_START_SOON";
         m_tab.countdownLabel = "LEAGUE_FINISHED";
         m_tab.listShown = false;
+        noRows();
         return;
     }
     if (state == S::Scheduling) {
@@ -580,6 +819,7 @@ void UIGameLeaderboardScreen::ShowLeagueTab(bool spawnEntries) {
         m_tab.listShown = false;
         m_tab.countdownShown = true;
         m_tab.countdownTarget = league->StartDate;
+        noRows();
         return;
     }
     // Running or retrying the award.
@@ -671,6 +911,12 @@ void UIGameLeaderboardPositionUpdatedScreen::RemapReferences(const kiln::Referen
     remap(m_countdownLabel);
 }
 
+void UIGameLeaderboardPositionUpdatedScreen::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    const std::shared_ptr<LeaderboardPositionUpdatedScreenData> data = PayloadRecord<LeaderboardPositionUpdatedScreenData>(payload);
+    m_awardedRaceWeekendCrateType = data != nullptr ? data->AwardedRaceWeekendCrateType : LeaderboardPositionUpdatedScreenData::k_noCrate;
+}
+
 void UIGameLeaderboardPositionUpdatedScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     m_shown = PositionUpdatedShown{};
@@ -737,7 +983,13 @@ void UIGameLeaderboardPositionUpdatedScreen::ClickContinue() {
     const PositionUpdatedNext next = PositionUpdatedContinue(facts);
     m_shown.next = next;
     switch (next) {
-        case PositionUpdatedNext::HomeWithRaceWeekendCrate:
+        case PositionUpdatedNext::HomeWithRaceWeekendCrate: {
+            // The home screen shows the crate the race weekend race awarded.
+            auto home = std::make_shared<UIHomeScreenData>();
+            home->AwardedRaceWeekendCrateType = m_awardedRaceWeekendCrateType;
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen, std::move(home));
+            break;
+        }
         case PositionUpdatedNext::Home: QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); break;
         case PositionUpdatedNext::RaceWeekendScreen: QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen); break;
         case PositionUpdatedNext::SprintEventScreen:
@@ -928,21 +1180,7 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
     const int32_t current = static_cast<int32_t>(leagues->CurrentDivision());
     const int32_t n = leagues->NumberOfDivisions();
     // One row object per division, spawned once and reused; a row with nothing to show hides.
-    if (m_leagueScrollRect != nullptr) {
-        while (static_cast<int32_t>(m_rowItems.size()) < n) {
-            m_rowItems.push_back(&BuildLeagueResultsDivisionScrollerItem(*m_leagueScrollRect, {0.0f, 0.0f, 1.0f, 1.0f}, true));
-        }
-    }
-    for (int32_t r = 0; r < static_cast<int32_t>(m_rowItems.size()); ++r) {
-        UILeagueResultsDivisionScrollerItem& item = *m_rowItems[static_cast<size_t>(r)];
-        const bool shown = r < n && item.SetIndex(r, leagues);
-        item.GetGameObject().SetActive(shown);
-        if (shown) {
-            const float top = 1.0f - static_cast<float>(r) / static_cast<float>(n);
-            const float bottom = 1.0f - static_cast<float>(r + 1) / static_cast<float>(n);
-            kiln::EnsureRectTransform(item.GetGameObject()).SetLayout({0.0f, bottom}, {1.0f, top}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-        }
-    }
+    FillDivisionLadder(m_leagueScrollRect, m_rowItems, leagues, true);
     for (int32_t r = 0; r < n; ++r) {
         if (std::optional<DivisionLadderRow> row = DivisionLadderRowAt(leagues, r, true)) m_rows.push_back(std::move(*row));
     }
@@ -1076,7 +1314,11 @@ UIPerksWidget BuildPerksWidget(kiln::GameObject& parent) {
 
 namespace {
 
-// The leaderboard screen's tab buttons above its refresh button.
+// The leaderboard screen's banner and login prompt: a dark blue panel under white texts.
+constexpr kiln::Color kLeaderboardBannerColour{0.14f, 0.2f, 0.36f, 1.0f};
+
+// The leaderboard screen's tab buttons above its refresh button, the panels of the tabs and the
+// division overview, the league's state on the left of its list, and the spinner.
 void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     BuildButtonScreenTemplate<UIGameLeaderboardScreen>(root, ScreenNames::LeaderboardScreen, "RefreshButton",
                                                        &UIGameLeaderboardScreen::m_refreshButton, EventScreenBackdrops::Leaderboard);
@@ -1085,6 +1327,9 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
                                    ? &screen->m_refreshButton->GetGameObject().GetTransform().GetParent()->GetGameObject()
                                    : nullptr;
     if (canvas == nullptr) return;
+    // The refresh button is not interactable while the board's refresh cools down: a flat
+    // button, it keeps its white in every state.
+    screen->m_refreshButton->SetTransition(kiln::Selectable::Transition::None);
     const auto button = [canvas](const char* name, float bottom) {
         kiln::GameObject& object = canvas->GetEngine().CreateGameObject(name, canvas);
         kiln::EnsureRectTransform(object).SetLayout({0.3f, bottom}, {0.7f, bottom + 0.1f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
@@ -1095,11 +1340,62 @@ void BuildLeaderboardScreenTemplate(kiln::GameObject& root) {
     screen->m_friendsTabButton = button("FriendsTab", 0.7f);
     screen->m_globalTabButton = button("GlobalTab", 0.55f);
     screen->m_divisionsButton = button("DivisionsButton", 0.4f);
-    // The league list beside the tabs.
-    screen->m_myLeagueScrollRect = &BuildLeagueScrollerList(*canvas, "LeagueLeaderboard", {0.72f, 0.25f, 0.26f, 0.7f}, ELeaderboardType::League, false);
-    // The friends list in the same place; one of the two shows at a time.
-    screen->m_friendLeaderboardScrollRect =
-        &BuildLeagueScrollerList(*canvas, "FriendLeaderboard", {0.72f, 0.25f, 0.26f, 0.7f}, ELeaderboardType::Friends, false);
+    // Each tab button's animator with its bool "On".
+    const auto tabAnimator = [](kiln::Button* tab) {
+        auto controller = std::make_shared<kiln::AnimatorController>("LeaderboardTab");
+        controller->AddParameter("On", kiln::AnimatorControllerParameterType::Bool);
+        controller->AddState(controller->AddLayer("Base Layer"), "Idle", 1.0f, true);
+        kiln::GameObject& object = tab->GetGameObject();
+        object.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(std::move(controller));
+        QuarnAnimatedUI& animator = object.AddComponent<QuarnAnimatedUI>();
+        animator.GetAnimator();
+        return &animator;
+    };
+    screen->m_leagueTab = tabAnimator(screen->m_leagueTabButton);
+    screen->m_friendsTab = tabAnimator(screen->m_friendsTabButton);
+    screen->m_globalTab = tabAnimator(screen->m_globalTabButton);
+    // The four panels over the whole canvas; one shows at a time. The lists sit right of the
+    // tabs, the league's state and the friends' login prompt on their left.
+    const kiln::Rect whole{0.0f, 0.0f, 1.0f, 1.0f};
+    const kiln::Rect listBox{0.72f, 0.25f, 0.26f, 0.7f};
+    kiln::GameObject& league = template_boxes::Box(*canvas, "LeaguePanel", whole);
+    screen->m_leagueLeaderboardParent = &league;
+    screen->m_divisionIcon = template_boxes::Panel(league, "DivisionIcon", {0.02f, 0.8f, 0.06f, 0.08f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    screen->m_divisionLabel = &template_boxes::LiteralWhiteLabel(league, "DivisionLabel", {0.09f, 0.8f, 0.19f, 0.08f});
+    screen->m_leagueStatusBanner = &template_boxes::Panel(league, "StatusBanner", {0.02f, 0.68f, 0.26f, 0.08f}, kLeaderboardBannerColour);
+    screen->m_leagueStatusText = &template_boxes::WhiteLabel(*screen->m_leagueStatusBanner, "StatusText", whole);
+    screen->m_leagueCountdownLabel = &template_boxes::WhiteLabel(league, "CountdownLabel", {0.02f, 0.6f, 0.26f, 0.05f});
+    QuarnText& countdown = template_boxes::LiteralWhiteLabel(league, "Countdown", {0.02f, 0.54f, 0.26f, 0.05f});
+    screen->m_leagueCountdownText = &countdown.GetGameObject().AddComponent<CountdownTimer>();
+    QuarnText& awarding = template_boxes::WhiteLabel(league, "PrizeAwarding", {0.02f, 0.46f, 0.26f, 0.05f});
+    awarding.SetCustomKey("LEAGUE_PRIZE_AWARDING");
+    screen->m_prizeAwardinText = &awarding.GetGameObject();
+    screen->m_prizeAwardinText->SetActive(false);
+    // The top block: the standings' heading over the list.
+    screen->m_leagueLeaderboardTop = &template_boxes::Box(league, "LeagueTop", {0.72f, 0.95f, 0.26f, 0.04f});
+    template_boxes::WhiteLabel(*screen->m_leagueLeaderboardTop, "Standings", whole).SetCustomKey("LEAGUE_STANDINGS");
+    screen->m_myLeagueScrollRect = &BuildLeagueScrollerList(league, "LeagueLeaderboard", listBox, ELeaderboardType::League, false);
+    // The friends panel: its list and the social login prompt with its crate teaser.
+    kiln::GameObject& friends = template_boxes::Box(*canvas, "FriendsPanel", whole);
+    screen->m_friendLeaderboardParent = &friends;
+    screen->m_friendLeaderboardScrollRect = &BuildLeagueScrollerList(friends, "FriendLeaderboard", listBox, ELeaderboardType::Friends, false);
+    kiln::Button& login = template_boxes::ButtonPanel(friends, "LoginPrompt", {0.02f, 0.6f, 0.26f, 0.1f}, kLeaderboardBannerColour);
+    template_boxes::WhiteLabel(login.GetGameObject(), "LoginText", whole).SetCustomKey("LEADERBOARD_FRIENDS_LOGIN");
+    screen->m_fbLoginDisplay = &login.GetGameObject();
+    QuarnText& teaser = template_boxes::WhiteLabel(friends, "CrateTeaser", {0.02f, 0.52f, 0.26f, 0.06f});
+    teaser.SetCustomKey("LEADERBOARD_FRIENDS_CRATE");
+    screen->m_fbCrateReward = &teaser.GetGameObject();
+    // The global panel's list.
+    kiln::GameObject& global = template_boxes::Box(*canvas, "GlobalPanel", whole);
+    screen->m_globalLeaderboardParent = &global;
+    screen->m_globalLeaderboardScrollRect = &BuildLeagueScrollerList(global, "GlobalLeaderboard", listBox, ELeaderboardType::Global, false);
+    // The division overview: its rows are made under the list's box when it first shows.
+    kiln::GameObject& divisions = template_boxes::Box(*canvas, "DivisionsPanel", whole);
+    screen->m_divisionsParent = &divisions;
+    screen->m_divisionScrollRect = &template_boxes::Box(divisions, "DivisionList", listBox);
+    for (kiln::GameObject* panel : {&friends, &global, &divisions}) panel->SetActive(false);
+    screen->m_loadingSpinner = &template_boxes::Panel(*canvas, "LoadingSpinner", {0.74f, 0.18f, 0.04f, 0.05f}, kiln::Color::White());
+    screen->m_loadingSpinner->SetActive(false);
 }
 
 // The league ended screen: the division played in (its icon and name) above the final standings.
@@ -1141,14 +1437,19 @@ void BuildPositionUpdatedScreenTemplate(kiln::GameObject& root) {
     screen->m_countdownLabel->SetCustomKey("LEAGUE_ENDS_IN");
     screen->m_leagueIconImage = template_boxes::Panel(*canvas, "LeagueIcon", {0.82f, 0.88f, 0.08f, 0.06f}, kiln::Color::White()).GetComponent<QuarnImage>();
     // A row: its object (the row's look, icons and crate) with its line label over the left part.
+    // The line takes the place of the rank, the name and the score: it sits beside the picture,
+    // above the club block.
     const auto row = [canvas](const std::string& name, float bottom, QuarnText*& line) {
         LeagueScrollerItem& item = BuildLeagueScrollerItem(*canvas, {0.1f, bottom, 0.8f, 0.08f}, ELeaderboardType::League, false);
         item.GetGameObject().SetName(name);
-        for (QuarnText** part : {&item.m_rank, &item.m_playerName, &item.m_reward}) {
+        for (QuarnText** part : {&item.m_rank, &item.m_reward}) {
             (*part)->GetGameObject().SetActive(false);
             *part = nullptr;
         }
-        line = &template_boxes::LiteralWhiteLabel(item.GetGameObject(), "Line", {0.02f, 0.1f, 0.74f, 0.8f});
+        item.m_playerNameWidget->GetGameObject().SetActive(false);
+        item.m_playerNameWidget = nullptr;
+        item.m_playerName = nullptr;
+        line = &template_boxes::LiteralWhiteLabel(item.GetGameObject(), "Line", {0.18f, 0.5f, 0.42f, 0.45f});
         return &item;
     };
     LeagueScrollerItem** rows[] = {&screen->m_leaderboardItem1, &screen->m_leaderboardItem2, &screen->m_leaderboardItem3,

@@ -13,6 +13,7 @@
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/crates/ui/CrateInfoPopup.h"
 #include "features/home/profile/PlayerProfilePopup.h"
+#include "features/home/widgets/PlayerWidgets.h"
 #include "features/season/LeagueRecords.h"
 #include "features/season/ui/LeaderboardScreenDriver.h"
 #include "features/season/ui/LeagueBoardRows.h"
@@ -38,7 +39,9 @@ class GameObject;
 class ReferenceRemap;
 }
 namespace pitlune {
+class ClubBadgeWidget;
 class CountdownTimer;
+class Leaderboard;
 class LeaderboardManager;
 class QuarnAnimatedUI;
 class QuarnImage;
@@ -60,6 +63,17 @@ struct LeagueListRow {
     bool isPlayer = false;
     std::optional<std::string> crateId;
     bool promotion = false, demotion = false, divider = false, highlight = false;
+    // The name's style: golden for a holder of the current premium pit pass, else black on the
+    // player's own row and white on the others.
+    PlayerNameWidget::TextColour nameColour = PlayerNameWidget::TextColour::White;
+    // The club block: shown for a player in a club, with the club's name.
+    bool club = false;
+    std::string clubName;
+    // The picture: "own" (the player's profile), "default" (no social id: the default picture in
+    // the entry's frame) or the social id whose picture is loaded.
+    std::string picture;
+    // The closed icon of the place's crate (empty without a crate, or one the crates don't know).
+    std::string crateIcon;
 
     bool operator==(const LeagueListRow&) const = default;
 };
@@ -74,19 +88,28 @@ std::optional<LeagueListRow> LeagueScrollerRowAt(const LeaderboardManager* leagu
                                                  int32_t row);
 
 // One row of the leaderboard lists, spawned by the lists' QZScrollRect from a template (and
-// placed as the position updated screen's rows): the rank, name and score, the divider text,
-// the crate of the place (league rows), the coin icon on league rows and the flag icon on the
-// others, and the animator bools "Promotion", "Demotion", "Divider" and "Highlight".
+// placed as the position updated screen's rows): the rank, the name in its style, the picture,
+// the club block and the score, the divider text, the crate of the place (league rows) drawn as
+// its closed icon, the coin icon on league rows and the flag icon on the others, and the
+// animator bools "Promotion", "Demotion", "Divider" and "Highlight".
 class LeagueScrollerItem : public QZScrollRectItem {
 public:
     LeagueScrollerItem() = default;
     LeagueScrollerItem(const LeagueScrollerItem& other) = default;
 
     QuarnText* m_rank = nullptr;
+    // The name in its style; m_playerName is the widget's text.
+    PlayerNameWidget* m_playerNameWidget = nullptr;
     QuarnText* m_playerName = nullptr;
     QuarnText* m_reward = nullptr;  // the score, shortened above a million
     QuarnText* m_dividerText = nullptr;
+    // The crate's closed icon (league rows of a place that wins a crate).
     QuarnImage* m_crateIcon = nullptr;
+    UIShowPlayerProfilePicture* m_playerPic = nullptr;
+    // The club block: its name and badge.
+    kiln::GameObject* m_clubDisplay = nullptr;
+    QuarnText* m_clubName = nullptr;
+    ClubBadgeWidget* m_clubBadgeWidget = nullptr;
     kiln::GameObject* m_coinIcon = nullptr;
     kiln::GameObject* m_flagIcon = nullptr;
     QuarnAnimatedUI* m_quarnAnimator = nullptr;
@@ -220,6 +243,13 @@ struct LeaderboardSocialState {
 };
 void SetLeaderboardSocialState(LeaderboardSocialState state);
 
+// The board the global tab lists: the one set here, else the manager's global board (the
+// manager loads none today, so the tab lists nothing). An empty function restores the manager's.
+void SetLeaderboardGlobalBoard(std::function<const Leaderboard*()> board);
+// The global tab's row count: one per entry of the board, plus the rank divider row after the
+// top 25 when the board goes past them; none without a board.
+int32_t GlobalLeaderboardRowCount(const LeaderboardManager* leagues);
+
 // What a league row's crate button opens CrateInfoPopup with.
 class LeaderboardRowCrateData : public QuarnPopupData {
 public:
@@ -239,7 +269,27 @@ public:
           m_globalTabButton(other.m_globalTabButton),
           m_divisionsButton(other.m_divisionsButton),
           m_myLeagueScrollRect(other.m_myLeagueScrollRect),
-          m_friendLeaderboardScrollRect(other.m_friendLeaderboardScrollRect) {}
+          m_friendLeaderboardScrollRect(other.m_friendLeaderboardScrollRect),
+          m_globalLeaderboardScrollRect(other.m_globalLeaderboardScrollRect),
+          m_leagueLeaderboardParent(other.m_leagueLeaderboardParent),
+          m_leagueLeaderboardTop(other.m_leagueLeaderboardTop),
+          m_friendLeaderboardParent(other.m_friendLeaderboardParent),
+          m_globalLeaderboardParent(other.m_globalLeaderboardParent),
+          m_divisionsParent(other.m_divisionsParent),
+          m_divisionScrollRect(other.m_divisionScrollRect),
+          m_divisionLabel(other.m_divisionLabel),
+          m_divisionIcon(other.m_divisionIcon),
+          m_leagueCountdownLabel(other.m_leagueCountdownLabel),
+          m_leagueCountdownText(other.m_leagueCountdownText),
+          m_prizeAwardinText(other.m_prizeAwardinText),
+          m_leagueStatusBanner(other.m_leagueStatusBanner),
+          m_leagueStatusText(other.m_leagueStatusText),
+          m_fbLoginDisplay(other.m_fbLoginDisplay),
+          m_fbCrateReward(other.m_fbCrateReward),
+          m_leagueTab(other.m_leagueTab),
+          m_friendsTab(other.m_friendsTab),
+          m_globalTab(other.m_globalTab),
+          m_loadingSpinner(other.m_loadingSpinner) {}
 
     kiln::Button* m_refreshButton = nullptr;
     // The three tabs and the division overview's button.
@@ -252,6 +302,32 @@ public:
     // The friends list: one row (of type Friends) per row of FriendRows(), scrolling only when the
     // friends list is permitted.
     QZScrollRect* m_friendLeaderboardScrollRect = nullptr;
+    // The global list: rows of type Global from the global board (none without one).
+    QZScrollRect* m_globalLeaderboardScrollRect = nullptr;
+    // The panels: one of the three tabs' or the division overview's shows at a time.
+    kiln::GameObject* m_leagueLeaderboardParent = nullptr;
+    kiln::GameObject* m_leagueLeaderboardTop = nullptr;  // the block above the league list
+    kiln::GameObject* m_friendLeaderboardParent = nullptr;
+    kiln::GameObject* m_globalLeaderboardParent = nullptr;
+    kiln::GameObject* m_divisionsParent = nullptr;
+    // The division overview's rows are made under it, one per division, highest first.
+    kiln::GameObject* m_divisionScrollRect = nullptr;
+    QuarnText* m_divisionLabel = nullptr;
+    QuarnImage* m_divisionIcon = nullptr;
+    // The countdown's key (LeagueTab().countdownLabel) and the countdown itself.
+    QuarnText* m_leagueCountdownLabel = nullptr;
+    CountdownTimer* m_leagueCountdownText = nullptr;
+    kiln::GameObject* m_prizeAwardinText = nullptr;  // shows while a prize is being awarded
+    kiln::GameObject* m_leagueStatusBanner = nullptr;
+    QuarnText* m_leagueStatusText = nullptr;
+    // The friends panel's social login prompt and its crate teaser.
+    kiln::GameObject* m_fbLoginDisplay = nullptr;
+    kiln::GameObject* m_fbCrateReward = nullptr;
+    // The tab buttons' animators: "On" on the current tab's.
+    QuarnAnimatedUI* m_leagueTab = nullptr;
+    QuarnAnimatedUI* m_friendsTab = nullptr;
+    QuarnAnimatedUI* m_globalTab = nullptr;
+    kiln::GameObject* m_loadingSpinner = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -268,7 +344,8 @@ public:
     // The friends tab: the friends board's rows (the player's row snapped to), the login prompt
     // when the list is not permitted; asks the manager for the friends board.
     void ShowFriendsLeaderboard();
-    // The global tab: no global board is loaded, so it shows no rows.
+    // The global tab: the global board's rows (the rank divider after the top 25); none without
+    // a board.
     void ShowGlobalLeaderboard();
     // The friends tab's login prompt: an account not linked to the network opens
     // SocialLoginPopup (state Idle); else a player not logged in logs in; else one without the
@@ -286,6 +363,10 @@ public:
     const LeagueTabView& LeagueTab() const { return m_tab; }
     const std::vector<LeagueListRow>& FriendRows() const { return m_friendRows; }
     const std::vector<DivisionLadderRow>& DivisionRows() const { return m_divisionRows; }
+    // The division overview's row objects, highest first; hidden past the divisions known.
+    const std::vector<UILeagueResultsDivisionScrollerItem*>& DivisionItems() const { return m_divisionItems; }
+    // The global list's row count at its last showing.
+    int32_t GlobalRowCount() const { return m_globalRowCount; }
     const LeaderboardPanels& Panels() const { return m_panels; }
     // The row the friends list and the division overview were last snapped to (−1: none).
     int32_t FriendSnap() const { return m_friendSnap; }
@@ -307,11 +388,15 @@ private:
     // The league list's object shows with the league panel while its state shows the list; the
     // friends list's with the friends panel.
     void ShowLeagueListObject();
+    // The panels, tab animators, banner, countdown and division block as the records say.
+    void ShowSceneParts();
     void ReshowCurrentTab();
     std::shared_ptr<LeaderboardScreenDriver> m_driver;
     std::vector<LeagueListRow> m_rows;
     std::vector<LeagueListRow> m_friendRows;
     std::vector<DivisionLadderRow> m_divisionRows;
+    std::vector<UILeagueResultsDivisionScrollerItem*> m_divisionItems;
+    int32_t m_globalRowCount = 0;
     LeaderboardPanels m_panels;
     int32_t m_friendSnap = -1;
     int32_t m_divisionSnap = -1;
@@ -426,6 +511,15 @@ struct PositionUpdatedShown {
     std::optional<PositionUpdatedNext> next;  // where the last continue went
 };
 
+// What the race flow opens the league position updated screen with: the race weekend crate the
+// race awarded (-1: none), which continue passes on to the home screen.
+class LeaderboardPositionUpdatedScreenData : public QuarnScreenData {
+public:
+    static constexpr int32_t k_noCrate = -1;
+    int32_t AwardedRaceWeekendCrateType = k_noCrate;
+    bool HasRaceWeekendCrate() const { return AwardedRaceWeekendCrateType != k_noCrate; }
+};
+
 // "LeaderboardPositionUpdatedScreen", after a race while the weekly league runs: the player's
 // league row among five neighbouring rows (the trigger "1st" to "5th" places them), the league's
 // countdown and division; continue goes on to the race weekend, the sprint race's prize, a new
@@ -452,11 +546,13 @@ public:
     // "LEAGUE_STANDINGS" and the countdown's "LEAGUE_ENDS_IN" above it.
     QuarnText* m_standingsLabel = nullptr;
     QuarnText* m_countdownLabel = nullptr;
-    // The race weekend crate the race awarded (-1: none). The race flow passes none today.
+    // The race weekend crate the race awarded (-1: none), from the showing's data. The race flow
+    // passes none today.
     int32_t m_awardedRaceWeekendCrateType = -1;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void RefreshContent(const EventParameter& payload) override;
     void OnWillTransitionIn() override;
     void OnHasTransitionedOut() override;
     void ClickContinue();

@@ -995,6 +995,92 @@ std::vector<LeagueRowSeen> LeagueItemsSeen(const QZScrollRect* list) {
     return rows;
 }
 
+}  // namespace
+}  // namespace pitlune::client
+
+#include "features/clubs/game/QZClubManager.h"
+#include "features/crates/CrateManager.h"
+
+namespace pitlune::client {
+namespace {
+
+// Where a row object's player parts disagree with the league fixture's players and the game's
+// state: the player's own picture, a name not in white and the player's own club (when in one)
+// on the player's row; the default picture (no social id), a white name and no club on the bots';
+// the closed icon of the place's crate as the crates know it (none for a crate they do not know).
+// Empty when they agree.
+std::string LeagueRowPlayerFaults(const LeagueScrollerItem& item) {
+    const LeagueListRow& row = item.Shown();
+    std::string faults;
+    const std::string at = "entry " + std::to_string(row.entryIndex) + ": ";
+    if (row.picture != (row.isPlayer ? "own" : "default")) faults += at + "picture " + row.picture + "; ";
+    if ((row.nameColour == PlayerNameWidget::TextColour::White) == row.isPlayer) faults += at + "name style; ";
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    const bool ownClub = clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() != nullptr && clubs->UserClub()->Club != nullptr;
+    const bool club = row.isPlayer && ownClub;
+    const bool blockShown = item.m_clubDisplay != nullptr && item.m_clubDisplay->IsActiveSelf();
+    if (row.club != club || blockShown != club) faults += at + "club block; ";
+    if (club && (item.m_clubName == nullptr || item.m_clubName->GetText() != clubs->UserClub()->Club->Name.value_or(""))) {
+        faults += at + "club name; ";
+    }
+    const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    const std::shared_ptr<Crate> crate = crates != nullptr && row.crateId ? crates->GetCrate(*row.crateId) : nullptr;
+    if (row.crateIcon != (crate != nullptr ? crate->VisualInformation().ClosedIconName() : "")) faults += at + "crate icon '" + row.crateIcon + "'; ";
+    return faults;
+}
+
+std::string LeagueRowsPlayerFaults(const QZScrollRect* list) {
+    std::string faults;
+    if (list == nullptr) return "no list";
+    for (QZScrollRectItem* base : list->Items()) {
+        const auto* item = dynamic_cast<const LeagueScrollerItem*>(base);
+        if (item != nullptr && item->GetGameObject().IsActiveSelf()) faults += LeagueRowPlayerFaults(*item);
+    }
+    return faults;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+#include "ui/widgets/CountdownTimer.h"
+
+namespace pitlune::client {
+namespace {
+
+// Where the leaderboard screen's scene objects disagree with what its records say: the four
+// panels, the tab buttons' "On", the login prompt and its crate teaser, the league's banner and
+// its key, the countdown's label key and the countdown, the top block, the division label, and
+// the frame's spinner, prize notice and refresh button. Empty when they agree.
+std::string LeaderboardSceneFaults(const UIGameLeaderboardScreen& s) {
+    std::string faults;
+    const auto active = [](const kiln::GameObject* o) { return o != nullptr && o->IsActiveSelf(); };
+    const auto agree = [&faults](const char* what, bool seen, bool record) {
+        if (seen != record) faults += std::string(what) + (seen ? " shown; " : " hidden; ");
+    };
+    const auto on = [](QuarnAnimatedUI* tab) { return tab != nullptr && tab->GetBool(std::string_view("On")); };
+    const LeaderboardPanels& p = s.Panels();
+    agree("league panel", active(s.m_leagueLeaderboardParent), p.leaguePanel);
+    agree("friends panel", active(s.m_friendLeaderboardParent), p.friendsPanel);
+    agree("global panel", active(s.m_globalLeaderboardParent), p.globalPanel);
+    agree("division panel", active(s.m_divisionsParent), p.divisionPanel);
+    agree("league tab on", on(s.m_leagueTab), p.leagueOn);
+    agree("friends tab on", on(s.m_friendsTab), p.friendsOn);
+    agree("global tab on", on(s.m_globalTab), p.globalOn);
+    agree("login prompt", active(s.m_fbLoginDisplay), p.loginPromptShown);
+    agree("crate teaser", active(s.m_fbCrateReward), p.crateTeaserShown);
+    const LeagueTabView& t = s.LeagueTab();
+    agree("banner", active(s.m_leagueStatusBanner), t.bannerShown);
+    if (t.bannerShown && (s.m_leagueStatusText == nullptr || s.m_leagueStatusText->GetCustomKey() != t.bannerText)) faults += "banner key; ";
+    if (s.m_leagueCountdownLabel == nullptr || s.m_leagueCountdownLabel->GetCustomKey() != t.countdownLabel) faults += "countdown key; ";
+    agree("countdown", s.m_leagueCountdownText != nullptr && active(&s.m_leagueCountdownText->GetGameObject()), t.countdownShown);
+    agree("top block", active(s.m_leagueLeaderboardTop), t.topShown);
+    if (s.m_divisionLabel == nullptr || s.m_divisionLabel->GetText() != t.divisionName) faults += "division label; ";
+    agree("spinner", active(s.m_loadingSpinner), s.Frame().spinner);
+    agree("prize notice", active(s.m_prizeAwardinText), s.Frame().prizeAwardingNotice);
+    agree("refresh interactable", s.m_refreshButton != nullptr && s.m_refreshButton->IsInteractable(), s.Frame().refreshInteractable);
+    return faults;
+}
+
 struct LadderRowSeen {
     int division = 0;
     std::string perks;
@@ -1029,6 +1115,8 @@ struct PrizeWalk {
     // subtitles' parameter.
     std::vector<std::string> titlesShown;
     std::string subtitleParameter;
+    // The standings rows' player parts (empty: as the fixture's players have them).
+    std::string endedPlayerFaults = "not read";
 };
 
 std::vector<LadderRowSeen> Ladder(const UIGameLeagueDivisionResultsScreen& screen) {
@@ -1071,6 +1159,7 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
                 if (row.isPlayer) walk.playerRank = row.rank;
             }
             walk.endedItems = LeagueItemsSeen(ended->m_leagueEndedScrollRect);
+            walk.endedPlayerFaults = LeagueRowsPlayerFaults(ended->m_leagueEndedScrollRect);
             if (ended->m_playerDivisionName != nullptr) walk.endedDivisionLabel = ended->m_playerDivisionName->GetText();
             walk.endedDivisionName = ended->DivisionName();
         }
@@ -1150,6 +1239,8 @@ void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& wal
     std::vector<LeagueRowSeen> standings;
     for (int r = 0; r < 20; ++r) standings.push_back({r, LeagueRowKind::Entry, r, r + 1, r == 1, false, false, r < 3});
     EXPECT_EQ(walks[0].endedItems, standings);
+    EXPECT_EQ(walks[0].endedPlayerFaults, "");
+    EXPECT_EQ(walks[1].endedPlayerFaults, "");
     EXPECT_EQ(walks[0].endedDivisionLabel, walks[0].endedDivisionName);
     // The promotion armed the rate-the-game prompt (nothing else arms it on this walk).
     EXPECT_EQ(walks[0].ratingAfter, static_cast<int32_t>(support::AppRating::TriggerType::WeeklyLeaguesPromotion));
@@ -1200,7 +1291,20 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     // player's row (entry, look and crate of each shown row).
     std::string positionTrigger;
     std::vector<LeagueRowSeen> positionRows;
+    // The five rows' and the player's row's player parts, and each shown row's line text.
+    std::string positionPlayerFaults = "not read";
+    std::vector<std::string> positionLines;
     std::string screenAfterPosition;
+    // The league list's player parts, and the screen's scene objects against its records while
+    // the league runs and while it is awarded.
+    std::string listPlayerFaults = "not read", runningSceneFaults = "not read", awardingSceneFaults = "not read";
+    // Back on the leaderboard after the prizes, with the next league scheduled: its tab, its
+    // scene objects, the list's object and the rows it lists.
+    LeagueTabView scheduled;
+    std::string scheduledSceneFaults = "not read";
+    bool listObjectScheduled = true;
+    size_t scheduledRows = 99, scheduledItems = 99;
+    std::optional<base::DateTime> nextLeagueStart;
     std::vector<int> snaps;
     std::string leaderboardPicture = "not taken";
     LeagueTabView running, awarding;
@@ -1238,6 +1342,8 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
                 running = screen->LeagueTab();
                 itemRows = LeagueItemsSeen(screen->m_myLeagueScrollRect);
                 listObjectRunning = listObjectShown(*screen);
+                listPlayerFaults = LeagueRowsPlayerFaults(screen->m_myLeagueScrollRect);
+                runningSceneFaults = LeaderboardSceneFaults(*screen);
             }
             leaderboardPicture = ServerClockScreenPictureFaults(host, "leaderboard", EventScreenBackdrops::Leaderboard);
             // The position updated screen as a race would show it, then back to the leaderboard.
@@ -1248,9 +1354,14 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
                 const std::array<LeagueScrollerItem*, 5> five = position->Rows();
                 std::vector<const LeagueScrollerItem*> items(five.begin(), five.end());
                 items.push_back(position->m_playerRow);
+                positionPlayerFaults.clear();
+                std::vector<const QuarnText*> lines(position->m_leaderboardItems.begin(), position->m_leaderboardItems.end());
+                lines.push_back(position->m_playerItem);
                 for (size_t k = 0; k < items.size(); ++k) {
                     const LeagueScrollerItem* item = items[k];
                     if (item == nullptr || !item->GetGameObject().IsActiveSelf()) continue;
+                    positionPlayerFaults += LeagueRowPlayerFaults(*item);
+                    positionLines.push_back(lines[k] != nullptr && lines[k]->GetGameObject().IsActiveSelf() ? lines[k]->GetText() : "hidden");
                     const auto look = [item](const char* name) { return item->m_quarnAnimator->GetBool(std::string_view(name)); };
                     positionRows.push_back({static_cast<int>(k), item->Shown().kind, item->Shown().entryIndex, item->Shown().rank,
                                             look("Highlight"), look("Promotion"), look("Demotion"),
@@ -1266,6 +1377,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
             if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) {
                 awarding = screen->LeagueTab();
                 listObjectAwarding = listObjectShown(*screen);
+                awardingSceneFaults = LeaderboardSceneFaults(*screen);
             }
             rig.MoveTo(host, league.end + league.awardDelaySeconds + 1);
             rig.RunUntil(host, [&] {
@@ -1279,9 +1391,41 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
             claimsBeforeEnded = rig.backend.RequestsTo("api/game/claimeventprize").size();
             walks = WalkLeaguePrizes(rig, host, tapErrors, taps);
             if (const SessionState* session = Game::BackendSessionState()) divisionAfter = session->CurrentDivision;
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
+                const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
+                return screen != nullptr && screen->LeagueTab().countdownLabel == "LEAGUE_STARTING";
+            }, 90.0);
+            rig.Settle(host, 0.5);
+            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) {
+                scheduled = screen->LeagueTab();
+                scheduledSceneFaults = LeaderboardSceneFaults(*screen);
+                listObjectScheduled = listObjectShown(*screen);
+                scheduledRows = screen->LeagueRows().size();
+                scheduledItems = LeagueItemsSeen(screen->m_myLeagueScrollRect).size();
+            }
+            if (const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager())) {
+                if (leagues->GetWeeklyLeague() != nullptr) nextLeagueStart = leagues->GetWeeklyLeague()->StartDate;
+            }
         },
         text);
     ASSERT_EQ(outcome.exitCode, 0) << text;
+
+    // The next league scheduled: the tab shows the banner and counts down to its start, with no
+    // top block, no list and no rows.
+    EXPECT_EQ(scheduled.countdownLabel, "LEAGUE_STARTING") << Stack();
+    EXPECT_TRUE(scheduled.bannerShown);
+    EXPECT_EQ(scheduled.bannerText, "LEAGUE_START_SOON");
+    EXPECT_TRUE(scheduled.countdownShown);
+    ASSERT_TRUE(nextLeagueStart.has_value());
+    EXPECT_EQ(scheduled.countdownTarget, nextLeagueStart);
+    EXPECT_FALSE(scheduled.topShown);
+    EXPECT_FALSE(scheduled.listShown);
+    EXPECT_EQ(scheduledSceneFaults, "");
+    EXPECT_FALSE(listObjectScheduled);
+    EXPECT_EQ(scheduledRows, 0u);
+    EXPECT_EQ(scheduledItems, 0u);
 
     // The 22 rows of a bucket of 20 with three promotion and three relegation places: the
     // dividers carry the entry after their boundary; the player (second) is highlighted; the
@@ -1310,7 +1454,21 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
         positionExpected.push_back({k++, LeagueRowKind::Entry, entry, entry + 1, entry == 1, false, false, entry < 3});
     }
     EXPECT_EQ(positionRows, positionExpected);
+    EXPECT_EQ(positionPlayerFaults, "");
+    // Each row's line: its rank, the name and the score.
+    ASSERT_EQ(positionLines.size(), positionExpected.size());
+    for (size_t r = 0; r < positionLines.size(); ++r) {
+        EXPECT_EQ(positionLines[r].rfind(std::to_string(positionExpected[r].rank) + ". ", 0), 0u) << positionLines[r];
+    }
     EXPECT_EQ(screenAfterPosition, "LeaderboardScreen");
+    // The list's rows carry the fixture's players: the player's picture and name, the bots'
+    // default pictures, the first three places' crate icons.
+    EXPECT_EQ(listPlayerFaults, "");
+    // The banner, countdown, top block, panels and tab buttons show as the records say, while
+    // the league runs (no banner, the countdown to the end) and while it is awarded (the
+    // "LEAGUE_PROCESSING" banner, no countdown, no top block).
+    EXPECT_EQ(runningSceneFaults, "");
+    EXPECT_EQ(awardingSceneFaults, "");
     ASSERT_FALSE(snaps.empty());
     // The list centres on the player's own row (second place: row 1, above the divider).
     EXPECT_EQ(snaps.back(), 1) << "the player's league row";
@@ -2350,6 +2508,24 @@ struct LeaderboardSocialReset {
     ~LeaderboardSocialReset() { SetLeaderboardSocialState({}); }
 };
 
+// A global board of thirty players (the top 25 at positions 1 to 25, the rest from 200 on), the
+// global tab's for as long as it lives.
+struct LeaderboardGlobalBoard {
+    Leaderboard board;
+    LeaderboardGlobalBoard() {
+        for (int32_t i = 0; i < 30; ++i) {
+            LeaderboardEntry e;
+            e.QuarnID = "global-" + std::to_string(i);
+            e.SocialName = "Global " + std::to_string(i);
+            e.Score = 50000 - i;
+            e.LeaderboardPosition = i < 25 ? i + 1 : 200 + (i - 25);
+            board.AddEntry(e);
+        }
+        SetLeaderboardGlobalBoard([this] { return &board; });
+    }
+    ~LeaderboardGlobalBoard() { SetLeaderboardGlobalBoard({}); }
+};
+
 }  // namespace
 }  // namespace pitlune::client
 
@@ -2379,6 +2555,15 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
     std::vector<DivisionLadderRow> divisions;
     int divisionSnap = -1;
     int leagueRowsAgain = 0;
+    // The scene objects against the records after each step ("step: faults"; empty: they agree).
+    std::string sceneFaults;
+    // The division overview's row objects: the division each shows and the rows lit ("On").
+    std::vector<int> divisionItems;
+    std::vector<int> divisionItemsLit;
+    // The global tab with a global board: its row count and its list's row objects.
+    int globalRows = -1;
+    std::vector<LeagueRowSeen> globalItems;
+    std::string globalDividerText;
     std::vector<RowButtonSeen> presses;
     std::vector<std::string> closedPopups;
     std::vector<std::string> tapErrors;
@@ -2407,6 +2592,11 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                 tapErrors.push_back(error);
             };
             steps.push_back(LeaderboardStepOf("opened", screen->Panels()));
+            const auto sceneAfter = [&](const std::string& step) {
+                const std::string faults = LeaderboardSceneFaults(*screen);
+                if (!faults.empty()) sceneFaults += step + ": " + faults;
+            };
+            sceneAfter("opened");
 
             for (const auto& [linked, permission] : {std::pair{false, false}, std::pair{true, false}}) {
                 SetLeaderboardSocialState({[linked = linked] { return linked; }, [permission = permission] { return permission; }, {}, {}, {}});
@@ -2428,6 +2618,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
                     }
                 }
                 prompts.push_back(seen);
+                sceneAfter(std::string("friends, linked ") + (linked ? "yes" : "no"));
             }
             // The prompt's button by the account's state: an unlinked account opens the social
             // login popup (Idle), a linked one logs in, then asks for the friends permission.
@@ -2459,17 +2650,38 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
             screen->ClickRowProfile(ELeaderboardType::Friends, 0);
             QuarnScreenManager::ClosePopup(PopupNames::PlayerProfilePopup);
 
-            tap("GlobalTab");
-            rig.Settle(host, 0.5);
-            steps.push_back(LeaderboardStepOf("global", screen->Panels()));
+            {
+                // The global tab lists a global board while one is loaded.
+                const LeaderboardGlobalBoard global;
+                tap("GlobalTab");
+                rig.Settle(host, 0.5);
+                steps.push_back(LeaderboardStepOf("global", screen->Panels()));
+                sceneAfter("global");
+                globalRows = screen->GlobalRowCount();
+                globalItems = LeagueItemsSeen(screen->m_globalLeaderboardScrollRect);
+                for (QZScrollRectItem* base : screen->m_globalLeaderboardScrollRect->Items()) {
+                    const auto* item = dynamic_cast<const LeagueScrollerItem*>(base);
+                    if (item != nullptr && item->GetGameObject().IsActiveSelf() && item->IsRankDividerItem()) {
+                        globalDividerText = item->m_dividerText->GetText();
+                    }
+                }
+            }
             tap("DivisionsButton");
             rig.Settle(host, 0.5);
             steps.push_back(LeaderboardStepOf("divisions", screen->Panels()));
+            sceneAfter("divisions");
             divisions = screen->DivisionRows();
             divisionSnap = screen->DivisionSnap();
+            for (size_t r = 0; r < screen->DivisionItems().size(); ++r) {
+                const UILeagueResultsDivisionScrollerItem* item = screen->DivisionItems()[r];
+                if (!item->GetGameObject().IsActiveSelf() || !item->Shown()) continue;
+                divisionItems.push_back(item->Shown()->division);
+                if (item->m_animator->GetBool(std::string_view("On"))) divisionItemsLit.push_back(static_cast<int>(r));
+            }
             tap("LeagueTab");
             rig.Settle(host, 0.5);
             steps.push_back(LeaderboardStepOf("league", screen->Panels()));
+            sceneAfter("league");
             leagueRowsAgain = static_cast<int>(screen->LeagueRows().size());
 
             // The league rows' buttons: row 1 is the player, row 0 a bot with the first crate,
@@ -2526,6 +2738,24 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
         EXPECT_EQ(divisions[r].perks.bonus, static_cast<int>(std::nearbyint(2.5 * division))) << r;
     }
     EXPECT_EQ(divisionSnap, 8);
+    // The overview's row objects: the same thirteen, division 4's row (8) lit.
+    std::vector<int> ladder;
+    for (int division = 12; division >= 0; --division) ladder.push_back(division);
+    EXPECT_EQ(divisionItems, ladder);
+    EXPECT_EQ(divisionItemsLit, std::vector<int>{8});
+    // The panels, the lit tab buttons, the login prompt and the league's parts as recorded.
+    EXPECT_EQ(sceneFaults, "");
+    // The global board's thirty players and the rank divider after the top 25, which carries
+    // the 26th (position 200: 175 ranks below the 25th).
+    EXPECT_EQ(globalRows, 31);
+    ASSERT_EQ(globalItems.size(), 31u);
+    for (int r = 0; r < 31; ++r) {
+        const int entry = r > 25 ? r - 1 : r;
+        const LeagueRowKind kind = r == 25 ? LeagueRowKind::RankDivider : LeagueRowKind::Entry;
+        EXPECT_EQ(globalItems[static_cast<size_t>(r)],
+                  (LeagueRowSeen{r, kind, entry, entry < 25 ? entry + 1 : 200 + (entry - 25), false, false, false, false}));
+    }
+    EXPECT_EQ(globalDividerText, "175 Ranks");
 
     // The bot's profile (id "league-bot-…", no GUID) and the crateless row open nothing.
     ASSERT_EQ(presses.size(), 3u) << ::testing::PrintToString(presses);

@@ -2,7 +2,10 @@
 // board entry its index maps to past the promotion and relegation dividers (each divider carrying
 // the entry after its boundary, with its look), the player's row is highlighted, a place inside a
 // crate bracket shows the crate, the score is shortened above a million; a friends row shows the
-// flag and no crate; a row without an entry hides itself and says so.
+// flag and no crate; a row without an entry hides itself and says so. A row's name takes its
+// style from the pit pass (the player's own premium pass, another's current pass), its picture
+// is the player's own, the default one or the social network's, and its club block shows the
+// club; the global list places its rank divider after the top 25.
 #include "features/platform_rows/LeagueScreens.h"
 
 #include "backend/persistence/Save.h"
@@ -10,10 +13,20 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "features/home/PlayerProfile.h"
+#include "features/home/widgets/PlayerWidgets.h"
+#include "features/home/profile/PlayerProfileRecord.h"
 #include "features/season/LeaderboardManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/ScreenPayloads.h"
+#include "ui/core/UIEnumTable.h"
+#include "ui/core/UIEnums.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "wire/core/messages/ClubRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +206,248 @@ TEST_F(LeagueRowsWorld, ARowWithoutAnEntryHidesItselfAndAFriendsRowShowsTheFlagA
     noDivisions.SetWeeklyLeagueLeaderboardFromServer(board);
     ASSERT_EQ(noDivisions.GetLeaderboardNumEntries(ELeaderboardType::League), 10);
     EXPECT_FALSE(item->SetIndex(0, &noDivisions));
+}
+
+// The name widget's style triggers as they are set.
+struct NameStyles final : IBarAnimator {
+    std::vector<std::string> set;
+    void SetEnabled(bool) override {}
+    void SetTrigger(std::string_view name) override { set.emplace_back(name); }
+    void ResetTrigger(std::string_view) override {}
+    void SetBool(std::string_view, bool) override {}
+};
+
+// The profiles and pictures the rows' widgets read, cleared when the test ends.
+struct LeagueRowsPlayers : LeagueRowsWorld {
+    std::shared_ptr<PlayerProfile> own = std::make_shared<PlayerProfile>(true);
+    std::string currentPitPass;
+    PlayerProfile::SpritePtr defaultPicture = kiln::Sprite::Create(nullptr, kiln::Rect{0, 0, 64, 64}, {0.5f, 0.5f});
+    PlayerProfile::SpritePtr ownPicture = kiln::Sprite::Create(nullptr, kiln::Rect{0, 0, 64, 64}, {0.5f, 0.5f});
+    std::vector<std::string> pictureRequests;
+    NameStyles styles;
+
+    LeagueRowsPlayers() {
+        PlayerWidgetProfiles::Hooks().profile = [this](PlayerProfileType type) { return type == PlayerProfileType::Player ? own : nullptr; };
+        PlayerWidgetProfiles::Hooks().currentPitPassId = [this] { return currentPitPass; };
+        PlayerProfile::Hooks().defaultImage = [this] { return defaultPicture; };
+        PlayerProfile::Hooks().fetchPicture = [this](const std::string& id, std::function<void(PlayerProfile::Picture)>) {
+            pictureRequests.push_back(id);
+        };
+        own->SetUserName("Own name");
+        own->SetProfilePicFromSprite(ownPicture);
+        item->m_playerNameWidget->m_styleAnimator = &styles;
+    }
+    ~LeagueRowsPlayers() override {
+        PlayerWidgetProfiles::Hooks() = PlayerWidgetProfiles{};
+        PlayerProfile::Hooks() = PlayerProfile::Neighbours{};
+    }
+};
+
+TEST_F(LeagueRowsPlayers, ARowsNameStylePictureAndClubFollowItsPlayer) {
+    // Four players: one holding the pass "pass-1" on the network with a club, the player, one
+    // holding an old pass and one with no pass; neither of the last two on the network.
+    base::WireRecordArray<LeaderboardEntryDTO> players{std::vector<std::shared_ptr<LeaderboardEntryDTO>>{}};
+    const struct {
+        const char* id;
+        const char* social;
+        const char* pass;
+        bool club;
+    } rows[] = {{"p0", "net-0", "pass-1", true}, {"me", "", "pass-1", false}, {"p2", "", "pass-old", false}, {"p3", "", "", false}};
+    int64_t score = 1000;
+    for (const auto& r : rows) {
+        auto e = std::make_shared<LeaderboardEntryDTO>();
+        e->quarnId = r.id;
+        e->socialId = r.social;
+        e->socialName = std::string("Player ") + r.id;
+        e->pitPassProId = r.pass;
+        e->profileFrame = "gold";
+        e->eventScore = score -= 100;
+        if (r.club) e->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), "Night Owls", QZ::Clubs::QZClubBadge());
+        players->push_back(e);
+    }
+    leagues->SetWeeklyLeagueLeaderboardFromServer(players);
+    using Colour = PlayerNameWidget::TextColour;
+    struct Case {
+        const char* what;
+        bool premium;         // the player owns the current premium pass
+        const char* current;  // the current pit pass ("": none runs)
+        int32_t entry;
+        Colour colour;
+        const char* trigger;
+        const char* name;
+        const char* picture;  // "own", "default" or the social id asked for
+        const char* club;     // nullptr: no club block
+    };
+    const std::vector<Case> cases = {
+        {"the current pass's holder", false, "pass-1", 0, Colour::Golden, PlayerNameWidget::k_goldenName, "Player p0", "net-0", "Night Owls"},
+        {"no pass runs", false, "", 0, Colour::White, PlayerNameWidget::k_defaultNameWhite, "Player p0", "net-0", "Night Owls"},
+        {"the player with the premium pass", true, "pass-1", 1, Colour::Golden, PlayerNameWidget::k_goldenName, "Own name", "own", nullptr},
+        {"the player without it", false, "pass-1", 1, Colour::Black, PlayerNameWidget::k_defaultNameBlack, "Own name", "own", nullptr},
+        {"an old pass's holder", false, "pass-1", 2, Colour::White, PlayerNameWidget::k_defaultNameWhite, "Player p2", "default", nullptr},
+        {"no pass while none runs", false, "", 3, Colour::White, PlayerNameWidget::k_defaultNameWhite, "Player p3", "default", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own->HasCurrentPremiumPitPass = c.premium;
+        currentPitPass = c.current;
+        styles.set.clear();
+        pictureRequests.clear();
+        item->m_playerPic->m_image->SetSprite(nullptr);
+        ASSERT_TRUE(item->SetLeaderBoardEntry(c.entry, leagues.get()));
+        EXPECT_EQ(item->Shown().nameColour, c.colour);
+        ASSERT_FALSE(styles.set.empty());
+        EXPECT_EQ(styles.set.back(), c.trigger);
+        EXPECT_EQ(item->m_playerName->GetText(), c.name);
+        EXPECT_EQ(item->Shown().picture, c.picture);
+        if (std::string(c.picture) == "own") {
+            EXPECT_EQ(item->m_playerPic->m_image->GetSprite(), ownPicture);
+        } else if (std::string(c.picture) == "default") {
+            EXPECT_EQ(item->m_playerPic->m_image->GetSprite(), defaultPicture);
+            EXPECT_TRUE(pictureRequests.empty());
+        } else {
+            EXPECT_EQ(pictureRequests, std::vector<std::string>{c.picture});
+        }
+        EXPECT_EQ(Active(item->m_clubDisplay), c.club != nullptr);
+        EXPECT_EQ(item->Shown().club, c.club != nullptr);
+        if (c.club != nullptr) {
+            EXPECT_EQ(item->m_clubName->GetText(), c.club);
+        }
+    }
+}
+
+// Thirty players on a global board: the top 25 at positions 1 to 25, the rest from 120 on.
+struct GlobalRowsWorld : LeagueRowsWorld {
+    Leaderboard global;
+    GlobalRowsWorld() {
+        for (int32_t i = 0; i < 30; ++i) {
+            LeaderboardEntry e;
+            e.QuarnID = i == 27 ? "me" : "g" + std::to_string(i);
+            e.SocialName = "Global " + std::to_string(i);
+            e.IsPlayer = i == 27;
+            e.Score = 10000 - i;
+            e.LeaderboardPosition = i < 25 ? i + 1 : 120 + (i - 25);
+            global.AddEntry(e);
+        }
+        item->LeaderboardType = ELeaderboardType::Global;
+    }
+    ~GlobalRowsWorld() override { SetLeaderboardGlobalBoard({}); }
+};
+
+TEST_F(GlobalRowsWorld, TheGlobalListPlacesItsRankDividerAfterTheTop25) {
+    EXPECT_EQ(GlobalLeaderboardRowCount(leagues.get()), 0) << "the manager loads no global board";
+    EXPECT_FALSE(item->SetIndex(0, leagues.get()));
+    SetLeaderboardGlobalBoard([this] { return &global; });
+    EXPECT_EQ(GlobalLeaderboardRowCount(leagues.get()), 31) << "thirty entries and the divider";
+    struct Case {
+        int32_t row;
+        LeagueRowKind kind;
+        int32_t entry;
+        int32_t rank;
+        const char* dividerText;  // nullptr: no divider text shown
+        bool highlight;
+    };
+    const std::vector<Case> cases = {
+        {0, LeagueRowKind::Entry, 0, 1, nullptr, false},
+        {24, LeagueRowKind::Entry, 24, 25, nullptr, false},
+        {25, LeagueRowKind::RankDivider, 25, 120, "95 Ranks", false},
+        {26, LeagueRowKind::Entry, 25, 120, nullptr, false},
+        {28, LeagueRowKind::Entry, 27, 122, nullptr, true},
+        {30, LeagueRowKind::Entry, 29, 124, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("global row " + std::to_string(c.row));
+        ASSERT_TRUE(item->SetIndex(c.row, leagues.get()));
+        EXPECT_EQ(item->Shown().kind, c.kind);
+        EXPECT_EQ(item->Shown().entryIndex, c.entry);
+        EXPECT_EQ(item->m_rank->GetText(), std::to_string(c.rank));
+        EXPECT_EQ(item->IsRankDividerItem(), c.dividerText != nullptr);
+        EXPECT_EQ(Flag("Divider"), c.dividerText != nullptr);
+        EXPECT_EQ(Flag("Highlight"), c.highlight);
+        EXPECT_EQ(Active(&item->m_dividerText->GetGameObject()), c.dividerText != nullptr);
+        if (c.dividerText != nullptr) {
+            EXPECT_EQ(item->m_dividerText->GetText(), c.dividerText);
+        }
+        // A global row: the flag, no crate.
+        EXPECT_TRUE(Active(item->m_flagIcon));
+        EXPECT_FALSE(Active(item->m_coinIcon));
+        EXPECT_FALSE(Active(&item->m_crateButton->GetGameObject()));
+        EXPECT_FALSE(item->CrateId().has_value());
+    }
+    EXPECT_FALSE(item->SetIndex(31, leagues.get())) << "past the last row";
+    EXPECT_FALSE(item->GetGameObject().IsActiveSelf());
+    // The position updated screen's way in reads the same board, without the divider.
+    ASSERT_TRUE(item->SetLeaderBoardEntry(25, leagues.get()));
+    EXPECT_EQ(item->Shown().kind, LeagueRowKind::Entry);
+    EXPECT_EQ(item->m_rank->GetText(), "120");
+}
+
+TEST_F(LeagueRowsWorld, TheRowButtonsOpenTheEntrysProfileWithItsClubAndThePlacesCrateInfo) {
+    // Three players whose ids are GUIDs, the first in a club, then one whose id is no GUID.
+    const std::string clubbed = "0f3a2b1c-4d5e-4f60-8a7b-9c0d1e2f3a4b", plain = "1e2d3c4b-5a69-4788-9a6b-5c4d3e2f1a0b";
+    base::WireRecordArray<LeaderboardEntryDTO> players{std::vector<std::shared_ptr<LeaderboardEntryDTO>>{}};
+    int64_t score = 1000;
+    for (const std::string& id : {clubbed, plain, std::string("not-a-guid")}) {
+        auto e = std::make_shared<LeaderboardEntryDTO>();
+        e->quarnId = id;
+        e->socialName = "Player " + id.substr(0, 4);
+        e->eventScore = score -= 100;
+        if (id == clubbed) e->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), "Night Owls", QZ::Clubs::QZClubBadge());
+        players->push_back(e);
+    }
+    leagues->SetWeeklyLeagueLeaderboardFromServer(players);
+    // What the buttons ask the screen manager to open: "popup: profile state id club" or
+    // "popup: crate type".
+    std::vector<std::string> opened;
+    const RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&opened](EventValue, const EventParameter& payload) {
+        const auto* values = std::any_cast<EventParameterArray>(&payload);
+        if (values == nullptr || values->size() != 2) return;
+        const auto* popup = std::any_cast<PopupNames>(&(*values)[0]);
+        std::string seen = std::string(popup != nullptr ? UIEnumName(*popup) : "?") + ": ";
+        if (const auto profile = PayloadRecord<UIPlayerProfilePopupData>((*values)[1])) {
+            seen += profile->ProfilePopupState == PlayerProfilePopupState::OtherProfile ? "other " : "own ";
+            if (profile->PlayerProfiles.size() == 1) {
+                const PlayerProfileData& p = profile->PlayerProfiles[0];
+                seen += p.m_quarnId.ToString() + (p.m_clubData ? " club " + p.m_clubData->m_clubName : " no club");
+            }
+        } else if (const auto crate = PayloadRecord<LeaderboardRowCrateData>((*values)[1])) {
+            seen += crate->CrateId + (crate->Type == UICrateInfoPopup::PopupType::Info ? " info" : " other");
+        }
+        opened.push_back(seen);
+    }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+    struct Case {
+        const char* what;
+        int32_t entry;
+        bool crateButton;  // the crate button, else the profile
+        ELeaderboardType board;
+        bool leagueEnded;
+        std::vector<std::string> opens;
+    };
+    const std::vector<Case> cases = {
+        {"a club member's profile", 0, false, ELeaderboardType::League, false, {"PlayerProfilePopup: other " + clubbed + " club Night Owls"}},
+        {"a profile without a club", 1, false, ELeaderboardType::League, false, {"PlayerProfilePopup: other " + plain + " no club"}},
+        {"an id that is no GUID", 2, false, ELeaderboardType::League, false, {}},
+        {"the first place's crate", 0, true, ELeaderboardType::League, false, {"CrateInfoPopup: crate-3-first info"}},
+        {"the third place's crate", 2, true, ELeaderboardType::League, false, {"CrateInfoPopup: crate-3-third info"}},
+        {"a crate on the league ended screen", 0, true, ELeaderboardType::League, true, {}},
+        {"a friends row", 0, true, ELeaderboardType::Friends, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        item->LeaderboardType = c.board;
+        // The league ended screen's rows read a claimed prize (none here): the row is filled as a
+        // league list's row, then told it is on that screen.
+        item->m_isLeagueEndedScreen = false;
+        if (c.board == ELeaderboardType::Friends) leagues->SetSocialLeaderboardFromServer(players);
+        ASSERT_TRUE(item->SetLeaderBoardEntry(c.entry, leagues.get()));
+        item->m_isLeagueEndedScreen = c.leagueEnded;
+        if (c.crateButton) {
+            item->OnClickedCrate();
+        } else {
+            item->OnClickedProfile();
+        }
+        EXPECT_EQ(opened, c.opens);
+    }
 }
 
 }  // namespace
