@@ -24,6 +24,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -44,18 +45,6 @@ RaceWeekendManager* JoinWeekends() { return dynamic_cast<RaceWeekendManager*>(Ga
 std::vector<bool>& JoinAnswers() {
     static std::vector<bool> answers;
     return answers;
-}
-
-// A whole number grouped by thousands ("N0" in the invariant culture): 1,000.
-std::string JoinFeeGrouped(int64_t value) {
-    const std::string digits = std::to_string(value < 0 ? -value : value);
-    // Built forwards rather than by inserting commas, which gcc 12 warns about in some units.
-    std::string grouped = value < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
 }
 
 // The share of a round's bucket that goes through to the next round, in percent.
@@ -118,7 +107,7 @@ RaceWeekendJoinShown RaceWeekendJoinShownFor(const RaceWeekendData& event, const
     shown.registrationClosedShown = shown.entry == JoinPopupEntry::RegistrationClosed;
     shown.iconDivision = tier.Division;
     shown.title = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier.Division));
-    shown.entryFeeText = Game::Localise("SERIES_ENTRY", {race_weekend_join_popups::JoinFeeGrouped(tier.EntryFee)});
+    shown.entryFeeText = Game::Localise("SERIES_ENTRY", {WidgetText::Amount(tier.EntryFee)});
     shown.subtitle = Game::Localise("RACE_WEEKEND_QUALIFY_INFO", {std::to_string(shown.mostRacesInARound),
                                                                   std::to_string(race_weekend_join_popups::kJoinPassingSharePercent)});
     switch (shown.entry) {
