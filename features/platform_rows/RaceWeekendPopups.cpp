@@ -6,6 +6,7 @@
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
+#include "app/content/AddressablesManager.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
@@ -29,6 +30,7 @@
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
@@ -656,6 +658,8 @@ void UIGameRaceWeekendResultsScreen::OpenCrate() {
 void UIGameRaceWeekendResultsScreen::CloseScreen() {
     m_closing = true;
     m_crateOpen = false;
+    // Looked up before the close drops the result and its event from the caches.
+    ReleaseEndedEventTheme();
     const RaceWeekendResultsFlow::After after = m_flow.Close();
     if (!m_showings.empty()) m_showings.back().after = after;
     switch (after) {
@@ -665,6 +669,18 @@ void UIGameRaceWeekendResultsScreen::CloseScreen() {
         case RaceWeekendResultsFlow::After::GameModeScreen: QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen); return;
         case RaceWeekendResultsFlow::After::NextBootFlowScreen: ShowNextBootFlowScreen(FirstScreenServices::FromGame()); return;
     }
+}
+
+void UIGameRaceWeekendResultsScreen::ReleaseEndedEventTheme() {
+    const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendData> event =
+        weekends != nullptr && result != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
+    if (event == nullptr || event->EndDate > Game::ServerTime()) return;
+    const GrandPrixPalette* palette = RaceWeekendWidgetsPalette();
+    AddressablesManager* addressables = Game::AddressablesManager();
+    if (palette == nullptr || addressables == nullptr) return;
+    for (const auto& [address, type] : palette->GetAddressesToLoadRequiredBundlesForTheme(event->ThemeName)) addressables->UnloadAsset(address);
 }
 
 // --- the templates ------------------------------------------------------------------------------

@@ -11,8 +11,9 @@
 //   the search for a race of the event;
 // - the round results screen ("WeeklyEventRoundResults"): the player's position on the result's
 //   board, the first press of continue shows the standing and the next round, the second leaves
-//   (through the crate when the round gave one); leaving drops the shown result from the save and
-//   shows the next waiting one, else the game-mode screen or the rest of the boot flow.
+//   (through the crate when the round gave one); leaving drops the shown result from the save,
+//   releases the theme's assets of an event that has ended, and shows the next waiting result,
+//   else the game-mode screen or the rest of the boot flow.
 //
 //     UseRaceWeekendPopups();   // once, before the game's scene is built
 
@@ -322,6 +323,8 @@ public:
 private:
     void OpenCrate();
     void ShowNextRoundPanel(NextRoundPanel panel);
+    // An ended event's theme assets leave the asset cache with its result.
+    void ReleaseEndedEventTheme();
 
     RaceWeekendResultsFlow m_flow;
     RouterSubscription m_stateChanged;
