@@ -257,8 +257,9 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
     const auto& tracks = simData != nullptr ? simData->GetFullTrackList() : nullptr;
     if (tracks != nullptr) facts.track = tracks->GetTrackByLayoutGUIDString(config.TrackLayoutGUID);
     std::shared_ptr<const RewardData> reward;
-    if (data->tier->TryGetRaceWeekendCrateForRound(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType), reward) &&
-        reward != nullptr) {
+    facts.roundAwardsCrate =
+        data->tier->TryGetRaceWeekendCrateForRound(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType), reward);
+    if (facts.roundAwardsCrate && reward != nullptr) {
         const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
         if (const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(reward->ItemGuid) : nullptr) {
             facts.crateIcon = crate->VisualInformation().ClosedIconName();
@@ -311,7 +312,8 @@ EntryFeeRaceShown EntryFeeRaceShownFor(const RaceWeekendRound& round, const Race
         shown.trackFlag = facts.track->m_countryFlag;
         shown.trackThumbnail = facts.track->m_trackPreviewThumbnailSprite;
     }
-    shown.crateShown = facts.crateIcon.has_value();
+    shown.crateShown = facts.roundAwardsCrate;
+    shown.crateRootShown = facts.roundAwardsCrate && facts.crateIcon.has_value();
     shown.crateIcon = facts.crateIcon.value_or(std::string());
     shown.trophiesShown = facts.trophies.has_value();
     if (facts.trophies) {
@@ -340,7 +342,7 @@ void UIGameRaceWeekendEntryFeePopup::DrawShown(const EntryFeeRaceShown& shown) {
     text(m_temperature, shown.temperatures);
     text(m_temperatureSymbol, shown.temperatureSymbol);
     text(m_rain, shown.rain);
-    show(m_crateRoot, shown.crateShown);
+    show(m_crateRoot, shown.crateRootShown);
     text(m_crateIcon, shown.crateIcon);
     for (kiln::GameObject* root : {m_trophiesForWinRoot, m_trophiesForLossRoot, m_rewardsAfterLossRoot}) show(root, shown.trophiesShown);
     if (shown.trophiesShown) {

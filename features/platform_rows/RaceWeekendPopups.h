@@ -130,7 +130,10 @@ struct EntryFeeRaceShown {
     int64_t winnings = 0;
     int32_t laps = 0;
     std::string temperatures;  // "{min} - {max}", each rounded half to even, then localised
+    // The round awards a race crate (the tier has one for its stage); its root shows only while
+    // the crate manager knows the crate, with its closed icon.
     bool crateShown = false;
+    bool crateRootShown = false;
     // The texts as drawn: the title (RACE_WEEKEND_PLAY_RACE with the race's number and the
     // round's race count), the price line (SERIES_ENTRY), the winnings, the temperature unit and
     // the chance of rain in percent ("??%" for a weather range the weather system refuses).
@@ -138,7 +141,7 @@ struct EntryFeeRaceShown {
     // The track's name (its grand prix name) and country, and the sprites of its flag and
     // thumbnail; empty for a track the track list does not know.
     std::string trackName, countryName, trackFlag, trackThumbnail;
-    // The round's race crate's closed icon, while the crate shows.
+    // The round's race crate's closed icon, while its root shows.
     std::string crateIcon;
     // The active pit pass's trophies for a win and a loss, while they show.
     bool trophiesShown = false;
@@ -149,7 +152,8 @@ struct EntryFeeRaceShown {
 // pit pass and the winnings after power-ups.
 struct EntryFeeRaceFacts {
     std::shared_ptr<const QZSimulation::TrackDataPalette> track;  // none: a track the list lacks
-    std::optional<std::string> crateIcon;                        // none: no race crate, or one unknown
+    bool roundAwardsCrate = false;                               // the tier has a race crate for the stage
+    std::optional<std::string> crateIcon;                        // its closed icon; none: unknown to the crate manager
     std::optional<std::pair<int32_t, int32_t>> trophies;          // win and loss; none: no active pass
     std::optional<int64_t> buffedWinnings;                       // none: the tier's own
 };

@@ -180,9 +180,9 @@ TEST(EntryFeePopupParts, TheRaceCardShowsTheNextRaceItsTrackWeatherCrateAndTroph
     };
     const RaceWeekendRound round = EntryFeeRound();
     const std::vector<Case> cases = {
-        {"the first race, its crate and an active pass", 0, {track, std::string("Crate_Closed_Gold"), std::make_pair(30, 10), std::nullopt}, "", "1,200"},
-        {"an inverted weather range, winnings doubled", 1, {nullptr, std::nullopt, std::nullopt, int64_t{2400}}, "??%", "2,400"},
-        {"the last race, dry", 2, {nullptr, std::nullopt, std::nullopt, std::nullopt}, "0%", "1,200"},
+        {"the first race, its crate and an active pass", 0, {track, true, std::string("Crate_Closed_Gold"), std::make_pair(30, 10), std::nullopt}, "", "1,200"},
+        {"an inverted weather range, a crate the crate manager lacks, winnings doubled", 1, {nullptr, true, std::nullopt, std::nullopt, int64_t{2400}}, "??%", "2,400"},
+        {"the last race, dry, no crate", 2, {nullptr, false, std::nullopt, std::nullopt, std::nullopt}, "0%", "1,200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,7 +201,8 @@ TEST(EntryFeePopupParts, TheRaceCardShowsTheNextRaceItsTrackWeatherCrateAndTroph
         EXPECT_EQ(popup->m_trackCountryName->GetText(), c.facts.track != nullptr ? Game::Localise("COUNTRY_NAME_GB") : std::string());
         EXPECT_EQ(popup->m_trackFlag->GetText(), c.facts.track != nullptr ? "Flag_GB" : "");
         EXPECT_EQ(popup->m_trackThumbnail->GetText(), c.facts.track != nullptr ? "Thumb_CopseHollow" : "");
-        EXPECT_EQ(popup->m_crateRoot->IsActiveSelf(), c.facts.crateIcon.has_value());
+        EXPECT_EQ(popup->Shown().crateShown, c.facts.roundAwardsCrate);
+        EXPECT_EQ(popup->m_crateRoot->IsActiveSelf(), c.facts.roundAwardsCrate && c.facts.crateIcon.has_value());
         if (c.facts.crateIcon) {
             EXPECT_EQ(popup->m_crateIcon->GetText(), *c.facts.crateIcon);
         }
