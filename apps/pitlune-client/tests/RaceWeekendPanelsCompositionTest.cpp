@@ -332,6 +332,7 @@ RwpLimitsAt RwpLimitsNow() {
 struct RwpRaceCard {
     std::string title, expectedTitle, fee, expectedFee, trackName, countryName, expectedCountryName, flag, thumbnail, laps, temperature, rain;
     bool crateRoot = true;
+    int32_t raceIndex = -1, expectedRaceIndex = -2;
 };
 
 struct RwpLimitsRun {
@@ -381,10 +382,8 @@ RwpLimitsRun PlayLimitations() {
             run.ownDriver = own->Name;
             // The opening round's races on a known track with a warm, dry range.
             auto* opening = const_cast<RaceWeekendRound*>(event->GetRound(ERaceWeekendRoundType::OpeningRound));
-            const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
-            const std::size_t next = player != nullptr ? player->RaceProgress.size() : 0;
-            if (opening == nullptr || next >= opening->Races.size()) {
-                run.why = "no race left in the opening round";
+            if (opening == nullptr) {
+                run.why = "no opening round";
                 return;
             }
             for (RaceWeekendTrackConfig& race : opening->Races) {
@@ -394,7 +393,6 @@ RwpLimitsRun PlayLimitations() {
                 race.MinWeatherFactor = 0.0f;
                 race.MaxWeatherFactor = 0.1f;
             }
-            run.card.expectedTitle = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(next + 1), std::to_string(opening->NumberOfRaces)});
             run.card.expectedFee = Game::Localise("SERIES_ENTRY", {WidgetText::Amount(tier->PricePerRace)});
             run.set = true;
             UIGameRaceWeekendScreen* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
@@ -407,6 +405,11 @@ RwpLimitsRun PlayLimitations() {
             run.entryFeeOpened = true;
             boot_rig::RunFor(host, 0.2);
             run.card.title = entryFee->m_title->GetText();
+            // The player's data as the popup got it: the race weekend screen's showing refreshed it.
+            const std::size_t next = entryFee->Data()->player->RaceProgress.size();
+            run.card.expectedTitle = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(next + 1), std::to_string(opening->NumberOfRaces)});
+            run.card.raceIndex = entryFee->Shown().raceIndex;
+            run.card.expectedRaceIndex = static_cast<int32_t>(next);
             run.card.fee = entryFee->m_entryFee->GetText();
             run.card.trackName = entryFee->m_trackName->GetText();
             run.card.countryName = entryFee->m_trackCountryName->GetText();
@@ -457,6 +460,7 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     ASSERT_TRUE(run.set) << run.why;
     ASSERT_TRUE(run.entryFeeOpened);
     // The race card of the next race, before the race button.
+    EXPECT_EQ(run.card.raceIndex, run.card.expectedRaceIndex) << "the race after those the player has run";
     EXPECT_EQ(run.card.title, run.card.expectedTitle);
     EXPECT_EQ(run.card.fee, run.card.expectedFee);
     EXPECT_EQ(run.card.trackName, "Copse Hollow") << "the track's English name, localised from " << kRwpLayoutName;
