@@ -9,10 +9,12 @@
 #include "app/game/GameNoticePopups.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/store/store/CurrencyValidationHandler.h"
@@ -21,7 +23,13 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,18 +45,6 @@ RaceWeekendManager* JoinWeekends() { return dynamic_cast<RaceWeekendManager*>(Ga
 std::vector<bool>& JoinAnswers() {
     static std::vector<bool> answers;
     return answers;
-}
-
-// A whole number grouped by thousands ("N0" in the invariant culture): 1,000.
-std::string JoinFeeGrouped(int64_t value) {
-    const std::string digits = std::to_string(value < 0 ? -value : value);
-    // Built forwards rather than by inserting commas, which gcc 12 warns about in some units.
-    std::string grouped = value < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
 }
 
 // The share of a round's bucket that goes through to the next round, in percent.
@@ -72,6 +68,12 @@ void UIGameRaceWeekendJoinPopup::RemapReferences(const kiln::ReferenceRemap& rem
     remap(m_backButton);
     remap(m_enterButtonDisabledImage);
     remap(m_registrationClosed);
+    for (QuarnText** text : {&m_title, &m_subtitle, &m_infoText, &m_entryFee}) remap(*text);
+    remap(m_roundEndTimer);
+    remap(m_qualifyingRounds);
+    for (QuarnImage** image : {&m_difficultyIcon, &m_enterButtonImage, &m_enterButtonImageShadow}) remap(*image);
+    remap(m_costText);
+    remap(m_buttonSubText);
 }
 
 void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeekendJoinPopupData>& data) {
@@ -89,31 +91,61 @@ void UIGameRaceWeekendJoinPopup::OnDataReceived(const std::shared_ptr<RaceWeeken
     }
     // On every showing, until the popup starts to close: the event moving on under it.
     SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
-    m_shown.eventPresent = true;
-    m_shown.entryFee = data->tier->EntryFee;
-    for (const RaceWeekendRound& round : event->Rounds()) {
-        m_shown.mostRacesInARound = std::max(m_shown.mostRacesInARound, round.NumberOfRaces);
-    }
-    const ERaceWeekendState state = event->GetState(Game::ServerTime());
-    m_shown.entry = JoinPopupEntryFor(state, event->IsRegistrationOpen(Game::ServerTime()));
-    m_shown.enterEnabled = m_shown.entry == JoinPopupEntry::Open;
-    m_shown.costShown = m_shown.entry != JoinPopupEntry::RegistrationClosed;
-    m_shown.registrationClosedShown = m_shown.entry == JoinPopupEntry::RegistrationClosed;
-    m_shown.iconDivision = data->tier->Division;
-    m_shown.title = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(data->tier->Division));
-    m_shown.entryFeeText = Game::Localise("SERIES_ENTRY", {race_weekend_join_popups::JoinFeeGrouped(data->tier->EntryFee)});
-    m_shown.subtitle = Game::Localise("RACE_WEEKEND_QUALIFY_INFO", {std::to_string(m_shown.mostRacesInARound),
-                                                                    std::to_string(race_weekend_join_popups::kJoinPassingSharePercent)});
-    switch (m_shown.entry) {
-        case JoinPopupEntry::BetweenRounds: m_shown.infoText = Game::Localise("GP_EVENTS_BETWEEN_ROUNDS"); break;
-        case JoinPopupEntry::Open: m_shown.infoText = Game::Localise("RACE_WEEKEND_ENTER_PROMPT"); break;
+    DrawShown(RaceWeekendJoinShownFor(*event, *data->tier, Game::ServerTime()));
+}
+
+RaceWeekendJoinShown RaceWeekendJoinShownFor(const RaceWeekendData& event, const RaceWeekendDifficultyTier& tier, base::DateTime now) {
+    RaceWeekendJoinShown shown;
+    shown.eventPresent = true;
+    shown.entryFee = tier.EntryFee;
+    for (const RaceWeekendRound& round : event.Rounds()) shown.mostRacesInARound = std::max(shown.mostRacesInARound, round.NumberOfRaces);
+    const ERaceWeekendState state = event.GetState(now);
+    shown.state = state;
+    shown.entry = JoinPopupEntryFor(state, event.IsRegistrationOpen(now));
+    shown.enterEnabled = shown.entry == JoinPopupEntry::Open;
+    shown.costShown = shown.entry != JoinPopupEntry::RegistrationClosed;
+    shown.registrationClosedShown = shown.entry == JoinPopupEntry::RegistrationClosed;
+    shown.iconDivision = tier.Division;
+    shown.title = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier.Division));
+    shown.entryFeeText = Game::Localise("SERIES_ENTRY", {WidgetText::Amount(tier.EntryFee)});
+    shown.subtitle = Game::Localise("RACE_WEEKEND_QUALIFY_INFO", {std::to_string(shown.mostRacesInARound),
+                                                                  std::to_string(race_weekend_join_popups::kJoinPassingSharePercent)});
+    switch (shown.entry) {
+        case JoinPopupEntry::BetweenRounds: shown.infoText = Game::Localise("GP_EVENTS_BETWEEN_ROUNDS"); break;
+        case JoinPopupEntry::Open: shown.infoText = Game::Localise("RACE_WEEKEND_ENTER_PROMPT"); break;
         case JoinPopupEntry::RegistrationClosed: break;
     }
-    m_shown.countdownEnd = event->GetNextTimerDate().ToUnixTimeSeconds();
-    m_shown.roundMarkers = QualifyingMarkersForState(state);
-    if (m_enterButton != nullptr) m_enterButton->SetInteractable(m_shown.enterEnabled);
-    if (m_enterButtonDisabledImage != nullptr) m_enterButtonDisabledImage->SetActive(!m_shown.enterEnabled);
-    if (m_registrationClosed != nullptr) m_registrationClosed->SetActive(m_shown.registrationClosedShown);
+    shown.countdownEnd = event.GetNextTimerDate().ToUnixTimeSeconds();
+    shown.roundMarkers = QualifyingMarkersForState(state);
+    return shown;
+}
+
+void UIGameRaceWeekendJoinPopup::DrawShown(const RaceWeekendJoinShown& shown) {
+    m_shown = shown;
+    const auto text = [](QuarnText* label, const std::string& value) {
+        if (label != nullptr) label->SetText(value);
+    };
+    const auto show = [](kiln::GameObject* part, bool shownNow) {
+        if (part != nullptr) part->SetActive(shownNow);
+    };
+    text(m_title, shown.title);
+    text(m_subtitle, shown.subtitle);
+    text(m_infoText, shown.infoText);
+    text(m_entryFee, shown.entryFeeText);
+    if (m_difficultyIcon != nullptr) {
+        if (const Palette* palette = WidgetServices::GamePalette()) m_difficultyIcon->SetSprite(palette->GetDivisionIcon(shown.iconDivision));
+    }
+    // The round-end countdown has nothing to do at zero.
+    if (m_roundEndTimer != nullptr) m_roundEndTimer->SetTargetDate(base::DateTime::FromUnixTimeSeconds(shown.countdownEnd), nullptr);
+    if (m_qualifyingRounds != nullptr && shown.eventPresent) m_qualifyingRounds->Show(shown.state);
+    if (m_enterButton != nullptr) m_enterButton->SetInteractable(shown.enterEnabled);
+    for (QuarnImage* image : {m_enterButtonImage, m_enterButtonImageShadow}) {
+        if (image != nullptr) image->SetEnabled(shown.enterEnabled);
+    }
+    show(m_enterButtonDisabledImage, !shown.enterEnabled);
+    show(m_costText, shown.costShown);
+    show(m_buttonSubText, shown.costShown);
+    show(m_registrationClosed, shown.registrationClosedShown);
 }
 
 int64_t UIGameRaceWeekendJoinPopup::CountdownSecondsLeft() const {
@@ -185,9 +217,62 @@ void UIGameRaceWeekendJoinConfirmPopup::Awake() {
 void UIGameRaceWeekendJoinConfirmPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_joinParticlesRoot);
+    for (kiln::ParticleSystem*& particles : m_joinParticles) remap(particles);
+    remap(m_raceWeekendInfo);
+    remap(m_bannerImage);
+    remap(m_titleGenerator);
+    remap(m_camera);
+}
+
+void UIGameRaceWeekendJoinConfirmPopup::OnWillTransitionIn() {
+    QuarnPopupBase::OnWillTransitionIn();
+    if (m_camera != nullptr) m_camera->SetActive(true);
+    Refresh();
+    // Until the popup starts to close: the event moving on redraws it.
+    SubscribeToEvent(EventRouter::Handler0([this] { Refresh(); }), QZEventCode::RaceWeekendStateChanged);
+}
+
+void UIGameRaceWeekendJoinConfirmPopup::OnHasTransitionedIn() {
+    QuarnPopupBase::OnHasTransitionedIn();
+    PlayParticles(true);
+}
+
+void UIGameRaceWeekendJoinConfirmPopup::OnHasTransitionedOut() {
+    QuarnPopupBase::OnHasTransitionedOut();
+    if (m_camera != nullptr) m_camera->SetActive(false);
+}
+
+void UIGameRaceWeekendJoinConfirmPopup::Refresh() {
+    ++m_refreshes;
+    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(nullptr);
+    const RaceWeekendManager* weekends = race_weekend_join_popups::JoinWeekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    if (m_raceWeekendInfo != nullptr) m_raceWeekendInfo->SetupText(event.get());
+}
+
+void UIGameRaceWeekendJoinConfirmPopup::PlayParticles(bool play) {
+    if (m_joinParticlesRoot == nullptr) return;
+    // The root with every particle system under it (itself included).
+    for (kiln::ParticleSystem* particles : m_joinParticlesRoot->GetGameObject().GetComponentsInChildren<kiln::ParticleSystem>(true)) {
+        if (play) {
+            particles->Play();
+        } else {
+            particles->Stop();
+        }
+    }
+}
+
+bool UIGameRaceWeekendJoinConfirmPopup::ParticlesPlaying() const {
+    if (m_joinParticlesRoot == nullptr) return false;
+    for (const kiln::ParticleSystem* particles : m_joinParticlesRoot->GetGameObject().GetComponentsInChildren<kiln::ParticleSystem>(true)) {
+        if (!particles->IsPlaying()) return false;
+    }
+    return true;
 }
 
 void UIGameRaceWeekendJoinConfirmPopup::Continue() {
+    PlayParticles(false);
     Close();
     QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
 }
@@ -225,9 +310,26 @@ void BuildJoinPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIGameRaceWeekendJoinPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceWeekendJoinPopup);
+    popup.m_title = &template_boxes::LiteralWhiteLabel(canvas, "Title", {0.2f, 0.88f, 0.6f, 0.06f});
+    popup.m_difficultyIcon = &template_boxes::Box(canvas, "DifficultyIcon", {0.08f, 0.88f, 0.1f, 0.06f}).AddComponent<QuarnImage>();
+    popup.m_subtitle = &template_boxes::LiteralWhiteLabel(canvas, "Subtitle", {0.1f, 0.8f, 0.8f, 0.06f});
+    popup.m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(canvas, {0.1f, 0.72f, 0.8f, 0.06f});
+    popup.m_roundEndTimer = &template_boxes::LiteralWhiteLabel(canvas, "RoundEndTimer", {0.1f, 0.64f, 0.8f, 0.06f})
+                                 .GetGameObject()
+                                 .AddComponent<CountdownTimer>();
+    popup.m_infoText = &template_boxes::LiteralWhiteLabel(canvas, "InfoText", {0.1f, 0.56f, 0.8f, 0.06f});
     popup.m_backButton = &JoinButtonIn(canvas, "BackButton", 0.05f);
     kiln::Button& enter = JoinButtonIn(canvas, "EnterButton", 0.2f);
     popup.m_enterButton = &enter;
+    popup.m_enterButtonImage = enter.GetGameObject().GetComponent<QuarnImage>();
+    kiln::GameObject& shadow = enter.GetEngine().CreateGameObject("EnterButtonShadow", &enter.GetGameObject());
+    kiln::EnsureRectTransform(shadow).SetLayout({0.02f, -0.1f}, {1.02f, 0.0f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    popup.m_enterButtonImageShadow = &shadow.AddComponent<QuarnImage>();
+    popup.m_enterButtonImageShadow->SetColor(RaceWeekendJoinColours::EnterShadow);
+    popup.m_costText = &template_boxes::Box(canvas, "CostText", {0.3f, 0.31f, 0.4f, 0.05f});
+    popup.m_entryFee = &template_boxes::LiteralWhiteLabel(*popup.m_costText, "EntryFee", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_buttonSubText = &template_boxes::Box(canvas, "ButtonSubText", {0.3f, 0.15f, 0.4f, 0.04f});
+    template_boxes::WhiteLabel(*popup.m_buttonSubText, "Text", {0.0f, 0.0f, 1.0f, 1.0f}).SetCustomKey("RACE_WEEKEND_ENTER");
     kiln::GameObject& disabled = JoinChild(enter.GetGameObject(), "EnterButtonDisabledImage");
     disabled.AddComponent<QuarnImage>().SetColor(RaceWeekendJoinColours::EnterDisabled);
     disabled.SetActive(false);
@@ -244,10 +346,27 @@ void BuildJoinConfirmPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIGameRaceWeekendJoinConfirmPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceWeekendJoinConfirmPopup);
+    popup.m_bannerImage = &template_boxes::Box(canvas, "BannerImage", {0.05f, 0.6f, 0.9f, 0.3f}).AddComponent<QuarnImage>();
+    popup.m_bannerImage->SetColor(RaceWeekendJoinColours::Banner);
+    popup.m_titleGenerator = &BuildRaceWeekendTitleGenerator(canvas, {0.1f, 0.8f, 0.8f, 0.08f});
+    popup.m_raceWeekendInfo = &BuildRaceWeekendRaceInfo(canvas, {0.1f, 0.45f, 0.8f, 0.12f});
+    // The celebration: a root and three bursts under it.
+    kiln::GameObject& particles = template_boxes::Box(canvas, "JoinParticles", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_joinParticlesRoot = &particles.AddComponent<kiln::ParticleSystem>();
+    for (int32_t i = 0; i < 3; ++i) {
+        kiln::GameObject& burst = template_boxes::Box(particles, "Burst" + std::to_string(i + 1), {0.25f * static_cast<float>(i + 1) - 0.05f, 0.7f, 0.1f, 0.1f});
+        popup.m_joinParticles.push_back(&burst.AddComponent<kiln::ParticleSystem>());
+    }
+    kiln::GameObject& camera = canvas.GetEngine().CreateGameObject("JoinCamera", &root);
+    camera.SetActive(false);
+    popup.m_camera = &camera;
     popup.m_continueButton = &JoinButtonIn(canvas, "ContinueButton", 0.1f);
 }
 
 }  // namespace race_weekend_join_popups
+
+void BuildRaceWeekendJoinPopup(kiln::GameObject& root) { race_weekend_join_popups::BuildJoinPopup(root); }
+void BuildRaceWeekendJoinConfirmPopup(kiln::GameObject& root) { race_weekend_join_popups::BuildJoinConfirmPopup(root); }
 
 void UseRaceWeekendJoinPopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendJoinPopup, race_weekend_join_popups::BuildJoinPopup);

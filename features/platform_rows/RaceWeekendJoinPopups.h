@@ -7,7 +7,9 @@
 //   the player's coins (the coins mini store when short) and registers; the event moving on under
 //   it (no current round, the player's entry expired or gone) sends it to the game-mode screen;
 // - the join confirmation ("RaceWeekendJoinConfirmPopup"), shown once the server took the
-//   registration; its continue button leads to the race weekend screen.
+//   registration: the event's title and race info over the theme's banner, a camera active while
+//   it shows and celebration particles that play once it has appeared and stop at continue; its
+//   continue button leads to the race weekend screen. It redraws when the event moves on.
 //
 //     UseRaceWeekendJoinPopups();   // once, before the game's scene is built
 
@@ -26,9 +28,17 @@
 namespace kiln {
 class Button;
 class GameObject;
-}
+class ParticleSystem;
+}  // namespace kiln
 
 namespace pitlune {
+
+class CountdownTimer;
+class QuarnImage;
+class QuarnText;
+class UIRaceWeekendQualifyingRounds;
+class UIRaceWeekendRaceInfo;
+class UIRaceWeekendTitleGenerator;
 
 class RaceWeekendJoinPopupData : public QuarnPopupData {
 public:
@@ -39,6 +49,7 @@ public:
 // What the join popup shows of its tier.
 struct RaceWeekendJoinShown {
     bool eventPresent = false;
+    ERaceWeekendState state = ERaceWeekendState::NoneRunning;  // the event's, which the qualifying markers show
     int64_t entryFee = 0;
     int32_t mostRacesInARound = 0;  // {0} of the subtitle; {1} is the share that passes, 50
     JoinPopupEntry entry = JoinPopupEntry::RegistrationClosed;
@@ -58,11 +69,16 @@ struct RaceWeekendJoinShown {
     Division iconDivision = Division::Beginner;
 };
 
+// What the join popup shows for a tier of an event at a time (the texts localised).
+RaceWeekendJoinShown RaceWeekendJoinShownFor(const RaceWeekendData& event, const RaceWeekendDifficultyTier& tier, base::DateTime now);
+
 // The flat colours of the join popup's template, which captures read back.
 struct RaceWeekendJoinColours {
     static constexpr kiln::Color Backdrop{0.08f, 0.10f, 0.22f, 1.0f};
     static constexpr kiln::Color Enter{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr kiln::Color EnterDisabled{0.40f, 0.40f, 0.40f, 1.0f};
+    static constexpr kiln::Color EnterShadow{0.02f, 0.03f, 0.08f, 1.0f};
+    static constexpr kiln::Color Banner{0.30f, 0.12f, 0.40f, 1.0f};
 };
 
 class UIGameRaceWeekendJoinPopup : public QuarnPopupBase<RaceWeekendJoinPopupData> {
@@ -73,13 +89,41 @@ public:
           m_enterButton(other.m_enterButton),
           m_backButton(other.m_backButton),
           m_enterButtonDisabledImage(other.m_enterButtonDisabledImage),
-          m_registrationClosed(other.m_registrationClosed) {}
+          m_registrationClosed(other.m_registrationClosed),
+          m_title(other.m_title),
+          m_subtitle(other.m_subtitle),
+          m_infoText(other.m_infoText),
+          m_entryFee(other.m_entryFee),
+          m_roundEndTimer(other.m_roundEndTimer),
+          m_qualifyingRounds(other.m_qualifyingRounds),
+          m_difficultyIcon(other.m_difficultyIcon),
+          m_enterButtonImage(other.m_enterButtonImage),
+          m_enterButtonImageShadow(other.m_enterButtonImageShadow),
+          m_costText(other.m_costText),
+          m_buttonSubText(other.m_buttonSubText) {}
 
     kiln::Button* m_enterButton = nullptr;
     kiln::Button* m_backButton = nullptr;
     // Drawn over the enter button while it is disabled; the registration-closed notice.
     kiln::GameObject* m_enterButtonDisabledImage = nullptr;
     kiln::GameObject* m_registrationClosed = nullptr;
+    // Every reference below is optional.
+    // The tier's name, the qualifying rule, the entry state's line and the fee.
+    QuarnText* m_title = nullptr;
+    QuarnText* m_subtitle = nullptr;
+    QuarnText* m_infoText = nullptr;
+    QuarnText* m_entryFee = nullptr;
+    // Counts down to the event's next timer date.
+    CountdownTimer* m_roundEndTimer = nullptr;
+    UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
+    // The tier's division icon.
+    QuarnImage* m_difficultyIcon = nullptr;
+    // The enter button's picture and shadow, enabled only while entering is open.
+    QuarnImage* m_enterButtonImage = nullptr;
+    QuarnImage* m_enterButtonImageShadow = nullptr;
+    // The cost line and the line under the button, hidden once registration has closed.
+    kiln::GameObject* m_costText = nullptr;
+    kiln::GameObject* m_buttonSubText = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -87,6 +131,8 @@ public:
     // The enter button: the fee against the coins, then the registration.
     void ConfirmJoin();
     void GoBackToGameModeScreen();
+    // Writes a showing onto the popup's parts.
+    void DrawShown(const RaceWeekendJoinShown& shown);
 
     const RaceWeekendJoinShown& Shown() const { return m_shown; }
     // What the round-end countdown shows now: whole seconds to its end, never below 0.
@@ -106,18 +152,52 @@ class UIGameRaceWeekendJoinConfirmPopup : public QuarnPopupBase<QuarnPopupData> 
 public:
     UIGameRaceWeekendJoinConfirmPopup() = default;
     UIGameRaceWeekendJoinConfirmPopup(const UIGameRaceWeekendJoinConfirmPopup& other)
-        : QuarnPopupBase(other), m_continueButton(other.m_continueButton) {}
+        : QuarnPopupBase(other),
+          m_continueButton(other.m_continueButton),
+          m_joinParticlesRoot(other.m_joinParticlesRoot),
+          m_joinParticles(other.m_joinParticles),
+          m_raceWeekendInfo(other.m_raceWeekendInfo),
+          m_bannerImage(other.m_bannerImage),
+          m_titleGenerator(other.m_titleGenerator),
+          m_camera(other.m_camera) {}
 
     kiln::Button* m_continueButton = nullptr;
+    // Every reference below is optional.
+    // The celebration: the root plays with the particle systems under it once the popup has
+    // appeared, and stops with them at continue; the listed ones take the theme's colours.
+    kiln::ParticleSystem* m_joinParticlesRoot = nullptr;
+    std::vector<kiln::ParticleSystem*> m_joinParticles;
+    UIRaceWeekendRaceInfo* m_raceWeekendInfo = nullptr;
+    QuarnImage* m_bannerImage = nullptr;
+    UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
+    // Active from the popup's opening until it has gone.
+    kiln::GameObject* m_camera = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedIn() override;
+    void OnHasTransitionedOut() override;
+    // The title and race info of the current event.
+    void Refresh();
     void Continue();
+    // Whether the celebration plays: the root and every particle system under it.
+    bool ParticlesPlaying() const;
+    int32_t Refreshes() const { return m_refreshes; }
+
+private:
+    void PlayParticles(bool play);
+
+    int32_t m_refreshes = 0;
 };
 
 // The registrations the join popup asked for, as the server answered them (true: registered), in
 // order; kept past the popup's close, since the answer closes it.
 const std::vector<bool>& RaceWeekendJoinAnswersSoFar();
+
+// The two popups' templates (built under a root object).
+void BuildRaceWeekendJoinPopup(kiln::GameObject& root);
+void BuildRaceWeekendJoinConfirmPopup(kiln::GameObject& root);
 
 // Installs the two popups' templates in the program's scene.
 void UseRaceWeekendJoinPopups();

@@ -6,16 +6,20 @@
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
+#include "app/content/AddressablesManager.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "base/Exceptions.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/Crate.h"
+#include "features/crates/CrateManager.h"
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
@@ -25,6 +29,8 @@
 #include "features/platform_rows/RaceWeekendPlayerRows.h"
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
@@ -33,10 +39,15 @@
 #include "foundation/EventRouter.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "race/live/ClientTrackData.h"
+#include "race/live/SimDataManager.h"
+#include "sim/cars/WeatherSystem.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
@@ -69,7 +80,11 @@ UIGameRaceWeekendRulesPopup::UIGameRaceWeekendRulesPopup(const UIGameRaceWeekend
       m_pages(other.m_pages),
       m_pageOnlyForLoadoutChallengeEvents(other.m_pageOnlyForLoadoutChallengeEvents),
       m_nextButton(other.m_nextButton),
-      m_prevButton(other.m_prevButton) {}
+      m_prevButton(other.m_prevButton),
+      m_pageNumber(other.m_pageNumber),
+      m_qualifyingRaces(other.m_qualifyingRaces),
+      m_openingRaces(other.m_openingRaces),
+      m_alloutRaces(other.m_alloutRaces) {}
 
 void UIGameRaceWeekendRulesPopup::Awake() {
     if (m_nextButton != nullptr) m_nextButton->onClick.AddListener([this] { NextPage(); });
@@ -82,6 +97,7 @@ void UIGameRaceWeekendRulesPopup::RemapReferences(const kiln::ReferenceRemap& re
     for (kiln::Ref<kiln::GameObject>& page : m_pages) remap(page);
     remap(m_nextButton);
     remap(m_prevButton);
+    for (QuarnText** text : {&m_pageNumber, &m_qualifyingRaces, &m_openingRaces, &m_alloutRaces}) remap(*text);
 }
 
 void UIGameRaceWeekendRulesPopup::OnWillTransitionIn() {
@@ -113,11 +129,18 @@ void UIGameRaceWeekendRulesPopup::OnWillTransitionIn() {
     m_animateOut = 0.0f;
     SetPageShown(0, true);
     RefreshPageNumber();
+    ShowRaceCounts(event.get());
+}
+
+void UIGameRaceWeekendRulesPopup::ShowRaceCounts(const RaceWeekendData* event) {
     m_raceCounts.clear();
-    for (ERaceWeekendRoundType type :
-         {ERaceWeekendRoundType::QualifyingRound1, ERaceWeekendRoundType::OpeningRound, ERaceWeekendRoundType::AllOutRound}) {
+    const std::pair<ERaceWeekendRoundType, QuarnText*> texts[] = {{ERaceWeekendRoundType::QualifyingRound1, m_qualifyingRaces},
+                                                                  {ERaceWeekendRoundType::OpeningRound, m_openingRaces},
+                                                                  {ERaceWeekendRoundType::AllOutRound, m_alloutRaces}};
+    for (const auto& [type, text] : texts) {
         const RaceWeekendRound* round = event != nullptr ? event->GetRound(type) : nullptr;
         m_raceCounts.push_back(round != nullptr ? round->NumberOfRaces : 0);
+        if (text != nullptr) text->SetLocalisationParams(std::to_string(m_raceCounts.back()));
     }
 }
 
@@ -147,7 +170,10 @@ void UIGameRaceWeekendRulesPopup::SetPageShown(int32_t page, bool shown) {
     if (kiln::GameObject* object = m_pages[static_cast<size_t>(page)].Get()) object->SetActive(shown);
 }
 
-void UIGameRaceWeekendRulesPopup::RefreshPageNumber() { m_pageNumberText = RulesPageText(m_currentPage, NumPages()); }
+void UIGameRaceWeekendRulesPopup::RefreshPageNumber() {
+    m_pageNumberText = RulesPageText(m_currentPage, NumPages());
+    if (m_pageNumber != nullptr) m_pageNumber->SetText(m_pageNumberText);
+}
 
 void UIGameRaceWeekendRulesPopup::ShowPage(int32_t page) {
     SetPageShown(m_currentPage, false);
@@ -191,6 +217,11 @@ void UIGameRaceWeekendEntryFeePopup::RemapReferences(const kiln::ReferenceRemap&
     remap(m_raceButton);
     remap(m_backButton);
     remap(m_loadoutChallengeInfoList);
+    for (QuarnText** text : {&m_title, &m_trackName, &m_trackCountryName, &m_temperature, &m_temperatureSymbol, &m_rain, &m_numberOfLaps,
+                             &m_entryFee, &m_winnings, &m_trophiesForWin, &m_trophiesForLoss, &m_trackFlag, &m_crateIcon, &m_trackThumbnail}) {
+        remap(*text);
+    }
+    for (kiln::GameObject** root : {&m_crateRoot, &m_trophiesForWinRoot, &m_rewardsAfterLossRoot, &m_trophiesForLossRoot}) remap(*root);
 }
 
 void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWeekendEntryFeePopupData>& data) {
@@ -221,16 +252,103 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
         return;
     }
     const RaceWeekendTrackConfig& config = round->Races[static_cast<size_t>(*race)];
-    m_shown.raceIndex = *race;
-    m_shown.raceNumber = *race + 1;
-    m_shown.racesInRound = round->NumberOfRaces;
-    m_shown.entryFee = data->tier->PricePerRace;
-    m_shown.winnings = data->tier->WinningPerRace;
-    m_shown.laps = config.LapCount;
-    m_shown.temperatures = std::to_string(race_weekend_popups::ShownTemperature(config.MinTemp)) + " - " +
-                           std::to_string(race_weekend_popups::ShownTemperature(config.MaxTemp));
-    std::shared_ptr<const RewardData> crate;
-    m_shown.crateShown = data->tier->TryGetRaceWeekendCrateForRound(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType), crate);
+    EntryFeeRaceFacts facts;
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    const auto& tracks = simData != nullptr ? simData->GetFullTrackList() : nullptr;
+    if (tracks != nullptr) facts.track = tracks->GetTrackByLayoutGUIDString(config.TrackLayoutGUID);
+    std::shared_ptr<const RewardData> reward;
+    facts.roundAwardsCrate =
+        data->tier->TryGetRaceWeekendCrateForRound(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType), reward);
+    if (facts.roundAwardsCrate && reward != nullptr) {
+        const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+        if (const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(reward->ItemGuid) : nullptr) {
+            facts.crateIcon = crate->VisualInformation().ClosedIconName();
+        }
+    }
+    const auto* pass = dynamic_cast<const QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+    if (pass != nullptr && !Game::PitPassInMaintenance() && pass->IsFeatureEnabledAndUnlocked()) {
+        const std::shared_ptr<QZ::PitPass::PitPass> active = pass->GetActivePitPass();
+        if (active != nullptr && active->Event() != nullptr && active->Event()->IsActive()) {
+            facts.trophies = std::make_pair(active->Event()->TrophiesWinReward(), active->Event()->TrophiesLossReward());
+        }
+    }
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    if (flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::GPCoinRewardsDoubledByPowerUps)) {
+        if (const auto* powerUps = dynamic_cast<const PowerUpsManager*>(Game::PowerUpsManager())) {
+            int64_t buffed = data->tier->WinningPerRace;
+            if (powerUps->TryBuff(PowerUpType::PowerUpCoins, data->tier->WinningPerRace, buffed)) facts.buffedWinnings = buffed;
+        }
+    }
+    DrawShown(EntryFeeRaceShownFor(*round, *data->tier, *race, facts));
+}
+
+EntryFeeRaceShown EntryFeeRaceShownFor(const RaceWeekendRound& round, const RaceWeekendDifficultyTier& tier, int32_t raceIndex,
+                                       const EntryFeeRaceFacts& facts) {
+    EntryFeeRaceShown shown;
+    if (raceIndex < 0 || static_cast<size_t>(raceIndex) >= round.Races.size()) return shown;
+    const RaceWeekendTrackConfig& config = round.Races[static_cast<size_t>(raceIndex)];
+    shown.raceIndex = raceIndex;
+    shown.raceNumber = raceIndex + 1;
+    shown.racesInRound = round.NumberOfRaces;
+    shown.entryFee = tier.PricePerRace;
+    shown.winnings = facts.buffedWinnings.value_or(tier.WinningPerRace);
+    shown.laps = config.LapCount;
+    shown.temperatures = std::to_string(race_weekend_popups::ShownTemperature(config.MinTemp)) + " - " +
+                         std::to_string(race_weekend_popups::ShownTemperature(config.MaxTemp));
+    shown.temperatureSymbol = std::string(LocalisationUtils::TemperatureSymbol());
+    try {
+        shown.rain = std::to_string(static_cast<int32_t>(QZSimulation::WeatherSystem::GetChanceOfRain(config.MinWeatherFactor, config.MaxWeatherFactor) *
+                                                         100.0f)) + "%";
+    } catch (const base::ArgumentException& e) {
+        QZLogUtil::LogError(race_weekend_popups::kRaceWeekendPopupsSection, e.what());
+        shown.rain = "??%";
+    }
+    shown.title = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(shown.raceNumber), std::to_string(shown.racesInRound)});
+    shown.entryFeeText = Game::Localise("SERIES_ENTRY", {WidgetText::Amount(shown.entryFee)});
+    shown.winningsText = WidgetText::Amount(shown.winnings);
+    if (facts.track != nullptr) {
+        shown.trackName = Game::Localise(facts.track->m_nameLocalisationKey);
+        shown.countryName = Game::Localise(facts.track->m_countryNameKey);
+        shown.trackFlag = facts.track->m_countryFlag;
+        shown.trackThumbnail = facts.track->m_trackPreviewThumbnailSprite;
+    }
+    shown.crateShown = facts.roundAwardsCrate;
+    shown.crateRootShown = facts.roundAwardsCrate && facts.crateIcon.has_value();
+    shown.crateIcon = facts.crateIcon.value_or(std::string());
+    shown.trophiesShown = facts.trophies.has_value();
+    if (facts.trophies) {
+        shown.trophiesForWin = facts.trophies->first;
+        shown.trophiesForLoss = facts.trophies->second;
+    }
+    return shown;
+}
+
+void UIGameRaceWeekendEntryFeePopup::DrawShown(const EntryFeeRaceShown& shown) {
+    m_shown = shown;
+    const auto text = [](QuarnText* label, const std::string& value) {
+        if (label != nullptr) label->SetText(value);
+    };
+    const auto show = [](kiln::GameObject* part, bool shownNow) {
+        if (part != nullptr) part->SetActive(shownNow);
+    };
+    text(m_title, shown.title);
+    text(m_entryFee, shown.entryFeeText);
+    text(m_winnings, shown.winningsText);
+    text(m_trackName, shown.trackName);
+    text(m_trackCountryName, shown.countryName);
+    text(m_trackFlag, shown.trackFlag);
+    text(m_trackThumbnail, shown.trackThumbnail);
+    text(m_numberOfLaps, std::to_string(shown.laps));
+    text(m_temperature, shown.temperatures);
+    text(m_temperatureSymbol, shown.temperatureSymbol);
+    text(m_rain, shown.rain);
+    show(m_crateRoot, shown.crateRootShown);
+    text(m_crateIcon, shown.crateIcon);
+    for (kiln::GameObject* root : {m_trophiesForWinRoot, m_trophiesForLossRoot, m_rewardsAfterLossRoot}) show(root, shown.trophiesShown);
+    if (shown.trophiesShown) {
+        text(m_trophiesForWin, std::to_string(shown.trophiesForWin));
+        text(m_trophiesForLoss, std::to_string(shown.trophiesForLoss));
+    }
 }
 
 void UIGameRaceWeekendEntryFeePopup::OnRaceWeekendChanged() {
@@ -542,6 +660,8 @@ void UIGameRaceWeekendResultsScreen::OpenCrate() {
 void UIGameRaceWeekendResultsScreen::CloseScreen() {
     m_closing = true;
     m_crateOpen = false;
+    // Looked up before the close drops the result and its event from the caches.
+    ReleaseEndedEventTheme();
     const RaceWeekendResultsFlow::After after = m_flow.Close();
     if (!m_showings.empty()) m_showings.back().after = after;
     switch (after) {
@@ -551,6 +671,18 @@ void UIGameRaceWeekendResultsScreen::CloseScreen() {
         case RaceWeekendResultsFlow::After::GameModeScreen: QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen); return;
         case RaceWeekendResultsFlow::After::NextBootFlowScreen: ShowNextBootFlowScreen(FirstScreenServices::FromGame()); return;
     }
+}
+
+void UIGameRaceWeekendResultsScreen::ReleaseEndedEventTheme() {
+    const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendData> event =
+        weekends != nullptr && result != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
+    if (event == nullptr || event->EndDate > Game::ServerTime()) return;
+    const GrandPrixPalette* palette = RaceWeekendWidgetsPalette();
+    AddressablesManager* addressables = Game::AddressablesManager();
+    if (palette == nullptr || addressables == nullptr) return;
+    for (const auto& [address, type] : palette->GetAddressesToLoadRequiredBundlesForTheme(event->ThemeName)) addressables->UnloadAsset(address);
 }
 
 // --- the templates ------------------------------------------------------------------------------
@@ -598,6 +730,18 @@ void BuildRulesPopup(kiln::GameObject& root) {
         popup.m_pages.emplace_back(&page);
         popup.m_pageOnlyForLoadoutChallengeEvents.push_back(p >= 3);
     }
+    popup.m_pageNumber = &template_boxes::LiteralWhiteLabel(canvas, "PageNumber", {0.4f, 0.9f, 0.2f, 0.05f});
+    // The first page's race counts, each its designer text's parameter.
+    kiln::GameObject& first = *popup.m_pages.front().Get();
+    const std::pair<QuarnText**, const char*> counts[] = {{&popup.m_qualifyingRaces, "GP_RULES_QUALIFYING_RACES"},
+                                                          {&popup.m_openingRaces, "GP_RULES_OPENING_RACES"},
+                                                          {&popup.m_alloutRaces, "GP_RULES_ALLOUT_RACES"}};
+    float y = 0.5f;
+    for (const auto& [text, key] : counts) {
+        *text = &template_boxes::WhiteLabel(first, std::string(key), {0.1f, y, 0.8f, 0.05f});
+        (*text)->SetCustomKey(key);
+        y -= 0.06f;
+    }
     popup.m_prevButton = &ButtonIn(canvas, "PrevButton", 0.05f);
     popup.m_nextButton = &ButtonIn(canvas, "NextButton", 0.2f);
 }
@@ -610,8 +754,28 @@ void BuildEntryFeePopup(kiln::GameObject& root) {
     popup.SetPopupName(PopupNames::RaceWeekendEntryFeePopup);
     popup.m_backButton = &ButtonIn(canvas, "BackButton", 0.05f);
     popup.m_raceButton = &ButtonIn(canvas, "RaceButton", 0.2f);
-    popup.m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(canvas, {0.05f, 0.35f, 0.9f, 0.6f});
+    popup.m_loadoutChallengeInfoList = &BuildLoadoutChallengeInfoList(canvas, {0.05f, 0.35f, 0.9f, 0.3f});
     popup.m_loadoutChallengeInfoList->GetGameObject().SetActive(false);
+    // The race card above the challenge list: title, track, weather, price and prizes.
+    const auto label = [&canvas](const char* name, kiln::Rect anchors) { return &template_boxes::LiteralWhiteLabel(canvas, name, anchors); };
+    popup.m_title = label("Title", {0.1f, 0.92f, 0.8f, 0.05f});
+    popup.m_trackThumbnail = label("TrackThumbnail", {0.1f, 0.8f, 0.35f, 0.1f});
+    popup.m_trackFlag = label("TrackFlag", {0.5f, 0.86f, 0.1f, 0.04f});
+    popup.m_trackName = label("TrackName", {0.6f, 0.86f, 0.3f, 0.04f});
+    popup.m_trackCountryName = label("TrackCountryName", {0.5f, 0.81f, 0.4f, 0.04f});
+    popup.m_numberOfLaps = label("NumberOfLaps", {0.1f, 0.74f, 0.2f, 0.04f});
+    popup.m_temperature = label("Temperature", {0.32f, 0.74f, 0.25f, 0.04f});
+    popup.m_temperatureSymbol = label("TemperatureSymbol", {0.57f, 0.74f, 0.08f, 0.04f});
+    popup.m_rain = label("Rain", {0.7f, 0.74f, 0.2f, 0.04f});
+    popup.m_entryFee = label("EntryFee", {0.1f, 0.68f, 0.4f, 0.04f});
+    popup.m_winnings = label("Winnings", {0.5f, 0.68f, 0.4f, 0.04f});
+    popup.m_crateRoot = &template_boxes::Box(canvas, "CrateRoot", {0.1f, 0.32f, 0.25f, 0.04f});
+    popup.m_crateIcon = &template_boxes::LiteralWhiteLabel(*popup.m_crateRoot, "CrateIcon", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_trophiesForWinRoot = &template_boxes::Box(canvas, "TrophiesForWinRoot", {0.4f, 0.32f, 0.2f, 0.04f});
+    popup.m_trophiesForWin = &template_boxes::LiteralWhiteLabel(*popup.m_trophiesForWinRoot, "TrophiesForWin", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_rewardsAfterLossRoot = &template_boxes::Box(canvas, "RewardsAfterLossRoot", {0.65f, 0.32f, 0.25f, 0.04f});
+    popup.m_trophiesForLossRoot = &template_boxes::Box(*popup.m_rewardsAfterLossRoot, "TrophiesForLossRoot", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_trophiesForLoss = &template_boxes::LiteralWhiteLabel(*popup.m_trophiesForLossRoot, "TrophiesForLoss", {0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 // An animated object with only the named parameters, on a controller of one idle state.
@@ -657,6 +821,9 @@ void BuildResultsScreenParts(UIGameRaceWeekendResultsScreen& screen, kiln::GameO
 }
 
 }  // namespace race_weekend_popups
+
+void BuildRaceWeekendRulesPopup(kiln::GameObject& root) { race_weekend_popups::BuildRulesPopup(root); }
+void BuildRaceWeekendEntryFeePopup(kiln::GameObject& root) { race_weekend_popups::BuildEntryFeePopup(root); }
 
 void UseRaceWeekendPopups() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendRulesPopup, race_weekend_popups::BuildRulesPopup);

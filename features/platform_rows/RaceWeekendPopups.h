@@ -6,12 +6,14 @@
 //   old one was hidden; past its last page it leaves for the race weekend screen (registered) or
 //   the difficulty screen;
 // - the entry-fee popup ("RaceWeekendEntryFeePopup"): the next race of the round with its price,
-//   winnings and track; its race button checks the price against the player's coins and starts
+//   winnings (doubled by the coins power-up where the flag allows), track (name, country, flag and
+//   thumbnail), laps, weather, the round's race crate and the pit pass trophies; its race button checks the price against the player's coins and starts
 //   the search for a race of the event;
 // - the round results screen ("WeeklyEventRoundResults"): the player's position on the result's
 //   board, the first press of continue shows the standing and the next round, the second leaves
-//   (through the crate when the round gave one); leaving drops the shown result from the save and
-//   shows the next waiting one, else the game-mode screen or the rest of the boot flow.
+//   (through the crate when the round gave one); leaving drops the shown result from the save,
+//   releases the theme's assets of an event that has ended, and shows the next waiting result,
+//   else the game-mode screen or the rest of the boot flow.
 //
 //     UseRaceWeekendPopups();   // once, before the game's scene is built
 
@@ -34,8 +36,13 @@ class Button;
 class GameObject;
 }  // namespace kiln
 
+namespace QZSimulation {
+struct TrackDataPalette;
+}  // namespace QZSimulation
+
 namespace pitlune {
 
+class QuarnText;
 class UILoadoutChallengeInfoList;
 class UIOpenCratePopup;
 
@@ -63,6 +70,12 @@ public:
     std::vector<bool> m_pageOnlyForLoadoutChallengeEvents;
     kiln::Button* m_nextButton = nullptr;
     kiln::Button* m_prevButton = nullptr;
+    // Optional: "{current}/{pages}", and the race counts of the first qualifying, the opening and
+    // the all-out round, each its text's parameter.
+    QuarnText* m_pageNumber = nullptr;
+    QuarnText* m_qualifyingRaces = nullptr;
+    QuarnText* m_openingRaces = nullptr;
+    QuarnText* m_alloutRaces = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -81,6 +94,8 @@ public:
     bool EventHasLoadoutChallenge() const { return m_eventHasLoadoutChallenge; }
     // The race counts of the qualifying, opening and all-out rounds, as the texts show them.
     const std::vector<int32_t>& RaceCounts() const { return m_raceCounts; }
+    // Gives the three race-count texts an event's counts (0 for a round it lacks, or no event).
+    void ShowRaceCounts(const RaceWeekendData* event);
 
 private:
     void SetPageShown(int32_t page, bool shown);
@@ -115,8 +130,37 @@ struct EntryFeeRaceShown {
     int64_t winnings = 0;
     int32_t laps = 0;
     std::string temperatures;  // "{min} - {max}", each rounded half to even, then localised
+    // The round awards a race crate (the tier has one for its stage); its root shows only while
+    // the crate manager knows the crate, with its closed icon.
     bool crateShown = false;
+    bool crateRootShown = false;
+    // The texts as drawn: the title (RACE_WEEKEND_PLAY_RACE with the race's number and the
+    // round's race count), the price line (SERIES_ENTRY), the winnings, the temperature unit and
+    // the chance of rain in percent ("??%" for a weather range the weather system refuses).
+    std::string title, entryFeeText, winningsText, temperatureSymbol, rain;
+    // The track's name (its grand prix name) and country, and the sprites of its flag and
+    // thumbnail; empty for a track the track list does not know.
+    std::string trackName, countryName, trackFlag, trackThumbnail;
+    // The round's race crate's closed icon, while its root shows.
+    std::string crateIcon;
+    // The active pit pass's trophies for a win and a loss, while they show.
+    bool trophiesShown = false;
+    int32_t trophiesForWin = 0, trophiesForLoss = 0;
 };
+
+// What the entry-fee popup reads beside its data: the race's track, the round's race crate, the
+// pit pass and the winnings after power-ups.
+struct EntryFeeRaceFacts {
+    std::shared_ptr<const QZSimulation::TrackDataPalette> track;  // none: a track the list lacks
+    bool roundAwardsCrate = false;                               // the tier has a race crate for the stage
+    std::optional<std::string> crateIcon;                        // its closed icon; none: unknown to the crate manager
+    std::optional<std::pair<int32_t, int32_t>> trophies;          // win and loss; none: no active pass
+    std::optional<int64_t> buffedWinnings;                       // none: the tier's own
+};
+
+// The entry-fee popup's showing of race `raceIndex` of a round for a tier.
+EntryFeeRaceShown EntryFeeRaceShownFor(const RaceWeekendRound& round, const RaceWeekendDifficultyTier& tier, int32_t raceIndex,
+                                       const EntryFeeRaceFacts& facts);
 
 class UIGameRaceWeekendEntryFeePopup : public QuarnPopupBase<RaceWeekendEntryFeePopupData> {
 public:
@@ -125,13 +169,52 @@ public:
         : QuarnPopupBase(other),
           m_raceButton(other.m_raceButton),
           m_backButton(other.m_backButton),
-          m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList) {}
+          m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
+          m_title(other.m_title),
+          m_trackName(other.m_trackName),
+          m_trackCountryName(other.m_trackCountryName),
+          m_temperature(other.m_temperature),
+          m_temperatureSymbol(other.m_temperatureSymbol),
+          m_rain(other.m_rain),
+          m_numberOfLaps(other.m_numberOfLaps),
+          m_entryFee(other.m_entryFee),
+          m_winnings(other.m_winnings),
+          m_trophiesForWin(other.m_trophiesForWin),
+          m_trophiesForLoss(other.m_trophiesForLoss),
+          m_trackFlag(other.m_trackFlag),
+          m_crateIcon(other.m_crateIcon),
+          m_trackThumbnail(other.m_trackThumbnail),
+          m_crateRoot(other.m_crateRoot),
+          m_trophiesForWinRoot(other.m_trophiesForWinRoot),
+          m_rewardsAfterLossRoot(other.m_rewardsAfterLossRoot),
+          m_trophiesForLossRoot(other.m_trophiesForLossRoot) {}
 
     kiln::Button* m_raceButton = nullptr;
     kiln::Button* m_backButton = nullptr;
     // The current round's loadout challenge with the player's loadout tested; shown only while
     // the tier has a challenge for the round.
     UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
+    // Every reference below is optional.
+    QuarnText* m_title = nullptr;
+    QuarnText* m_trackName = nullptr;
+    QuarnText* m_trackCountryName = nullptr;
+    QuarnText* m_temperature = nullptr;
+    QuarnText* m_temperatureSymbol = nullptr;
+    QuarnText* m_rain = nullptr;
+    QuarnText* m_numberOfLaps = nullptr;
+    QuarnText* m_entryFee = nullptr;
+    QuarnText* m_winnings = nullptr;
+    QuarnText* m_trophiesForWin = nullptr;
+    QuarnText* m_trophiesForLoss = nullptr;
+    // The pictures, their sprites' names standing in for them: the track's flag, the crate's
+    // closed icon and the track's thumbnail.
+    QuarnText* m_trackFlag = nullptr;
+    QuarnText* m_crateIcon = nullptr;
+    QuarnText* m_trackThumbnail = nullptr;
+    kiln::GameObject* m_crateRoot = nullptr;
+    kiln::GameObject* m_trophiesForWinRoot = nullptr;
+    kiln::GameObject* m_rewardsAfterLossRoot = nullptr;
+    kiln::GameObject* m_trophiesForLossRoot = nullptr;
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
@@ -139,6 +222,8 @@ public:
     // The race button: the price against the coins, then the search for the event's race.
     void ConfirmRace();
     void GoBackToGameModeScreen();
+    // Writes a showing onto the popup's parts.
+    void DrawShown(const EntryFeeRaceShown& shown);
 
     const EntryFeeRaceShown& Shown() const { return m_shown; }
     // Races started from this popup, and the times the coins fell short (the mini store opened).
@@ -179,7 +264,6 @@ class UIRaceWeekendRaceInfo;
 class UIRaceWeekendTitleGenerator;
 class CountdownTimer;
 class QuarnAnimatedUI;
-class QuarnText;
 
 class UIGameRaceWeekendResultsScreen : public QuarnScreenBaseOf<RaceWeekendResultsScreenData> {
 public:
@@ -243,6 +327,8 @@ public:
 private:
     void OpenCrate();
     void ShowNextRoundPanel(NextRoundPanel panel);
+    // An ended event's theme assets leave the asset cache with its result.
+    void ReleaseEndedEventTheme();
 
     RaceWeekendResultsFlow m_flow;
     RouterSubscription m_stateChanged;
@@ -252,6 +338,10 @@ private:
     bool m_crateOpen = false;
     bool m_closing = false;
 };
+
+// The two popups' templates (built under a root object).
+void BuildRaceWeekendRulesPopup(kiln::GameObject& root);
+void BuildRaceWeekendEntryFeePopup(kiln::GameObject& root);
 
 // Installs the two popups' and the results screen's templates in the program's scene.
 void UseRaceWeekendPopups();

@@ -8,14 +8,17 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/home/widgets/PlayerWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 
@@ -52,9 +55,12 @@ UIGameRaceWeekendScoreboardPopup::UIGameRaceWeekendScoreboardPopup() : m_model(M
 
 UIGameRaceWeekendScoreboardPopup::UIGameRaceWeekendScoreboardPopup(const UIGameRaceWeekendScoreboardPopup& other)
     : QuarnPopupBase<RaceWeekendScoreboardPopupData>(other),
+      m_uiParent(other.m_uiParent),
       m_scoreLabel(other.m_scoreLabel),
       m_scoreObject(other.m_scoreObject),
       m_playerName(other.m_playerName),
+      m_playerImage(other.m_playerImage),
+      m_playerFlags(other.m_playerFlags),
       m_qualifyingTab(other.m_qualifyingTab),
       m_openingTab(other.m_openingTab),
       m_allOutTab(other.m_allOutTab),
@@ -66,9 +72,12 @@ UIGameRaceWeekendScoreboardPopup::~UIGameRaceWeekendScoreboardPopup() { *m_alive
 
 void UIGameRaceWeekendScoreboardPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase<RaceWeekendScoreboardPopupData>::RemapReferences(remap);
+    remap(m_uiParent);
     remap(m_scoreLabel);
     remap(m_scoreObject);
     remap(m_playerName);
+    remap(m_playerImage);
+    remap(m_playerFlags);
     for (RaceWeekendScoreboardTab* tab : {&m_qualifyingTab, &m_openingTab, &m_allOutTab}) {
         remap(tab->m_root);
         remap(tab->m_animator);
@@ -102,7 +111,18 @@ void UIGameRaceWeekendScoreboardPopup::OnDataReceived(const std::shared_ptr<Race
     std::shared_ptr<const RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     m_model.Open(std::move(event), data->m_leaderboardEntry, data->m_roundType);
     if (m_playerName != nullptr) m_playerName->SetText(data->m_leaderboardEntry.DisplayName);
+    ShowPicture(data->m_leaderboardEntry);
     Draw();
+}
+
+void UIGameRaceWeekendScoreboardPopup::ShowPicture(const RaceWeekendLeaderboardEntry& entry) {
+    m_pictureShown = entry.IsPlayer ? "player" : entry.SocialID;
+    if (m_playerImage == nullptr) return;
+    if (entry.IsPlayer) {
+        m_playerImage->SetToPlayerProfile();
+    } else {
+        m_playerImage->LoadFBProfilePic(entry.SocialID, entry.FrameID);
+    }
 }
 
 void UIGameRaceWeekendScoreboardPopup::OnRaceWeekendChanged() {
@@ -179,6 +199,9 @@ void UIGameRaceWeekendScoreboardPopup::Draw() {
         }
     }
     if (m_scoreLabel != nullptr) m_scoreLabel->SetText(Game::Localise("GP_RACE_POINTS", {std::to_string(grid.total)}));
+    if (auto* rect = m_uiParent != nullptr ? m_uiParent->GetComponent<kiln::RectTransform>() : nullptr) {
+        kiln::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    }
 }
 
 // --- the template -------------------------------------------------------------------------------
@@ -205,7 +228,7 @@ constexpr kiln::Color kScoreboardPopupBackdrop{0.10f, 0.14f, 0.18f, 0.95f};
 constexpr kiln::Color kScoreboardPopupTab{0.85f, 0.85f, 0.90f, 1.0f};
 constexpr kiln::Color kScoreboardPopupCell{0.25f, 0.30f, 0.40f, 1.0f};
 
-void BuildScoreboardPopup(kiln::GameObject& root) {
+void BuildScoreboardPopupTemplate(kiln::GameObject& root) {
     kiln::EnsureRectTransform(root).Stretch();
     root.AddComponent<kiln::CanvasGroup>();
     root.AddComponent<kiln::Animator>();
@@ -218,7 +241,13 @@ void BuildScoreboardPopup(kiln::GameObject& root) {
     auto& popup = root.AddComponent<UIGameRaceWeekendScoreboardPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RaceWeekendScoreboardPopup);
-    popup.m_playerName = &template_boxes::LiteralWhiteLabel(canvas, "PlayerName", {0.1f, 0.85f, 0.8f, 0.08f});
+    popup.m_uiParent = &canvas;
+    kiln::GameObject& picture = template_boxes::Panel(canvas, "PlayerImage", {0.05f, 0.85f, 0.1f, 0.08f}, kScoreboardPopupTab);
+    popup.m_playerImage = &picture.AddComponent<UIShowPlayerProfilePicture>();
+    popup.m_playerImage->m_image = picture.GetComponent<QuarnImage>();
+    popup.m_playerImage->m_frame = template_boxes::Panel(picture, "Frame", {0.0f, 0.0f, 1.0f, 1.0f}, kScoreboardPopupTab).GetComponent<QuarnImage>();
+    popup.m_playerName = &template_boxes::LiteralWhiteLabel(canvas, "PlayerName", {0.17f, 0.85f, 0.6f, 0.08f});
+    popup.m_playerFlags = &template_boxes::LiteralWhiteLabel(canvas, "PlayerFlags", {0.8f, 0.85f, 0.15f, 0.08f});
     const std::pair<RaceWeekendScoreboardTab*, const char*> tabs[] = {
         {&popup.m_qualifyingTab, "QualifyingTab"}, {&popup.m_openingTab, "OpeningTab"}, {&popup.m_allOutTab, "AllOutTab"}};
     float x = 0.05f;
@@ -254,8 +283,10 @@ void BuildScoreboardPopup(kiln::GameObject& root) {
 
 }  // namespace
 
+void BuildRaceWeekendScoreboardPopup(kiln::GameObject& root) { BuildScoreboardPopupTemplate(root); }
+
 void UseRaceWeekendScoreboardPopup() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendScoreboardPopup, BuildScoreboardPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendScoreboardPopup, BuildScoreboardPopupTemplate);
 }
 
 }  // namespace pitlune

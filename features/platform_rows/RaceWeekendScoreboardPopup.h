@@ -30,6 +30,7 @@ namespace pitlune {
 
 class QuarnAnimatedUI;
 class QuarnText;
+class UIShowPlayerProfilePicture;
 
 class RaceWeekendScoreboardPopupData : public QuarnPopupData {
 public:
@@ -69,9 +70,15 @@ public:
     ~UIGameRaceWeekendScoreboardPopup() override;
 
     // Editor values.
+    // The root of the popup's parts; its layout is rebuilt at once after each fill.
+    kiln::GameObject* m_uiParent = nullptr;
     QuarnText* m_scoreLabel = nullptr;
     kiln::GameObject* m_scoreObject = nullptr;
     QuarnText* m_playerName = nullptr;
+    // The entry's picture: the player's own for the player's entry, else the one its social id
+    // and frame name. The flags text is the designers' and stays as they wrote it.
+    UIShowPlayerProfilePicture* m_playerImage = nullptr;
+    QuarnText* m_playerFlags = nullptr;
     RaceWeekendScoreboardTab m_qualifyingTab, m_openingTab, m_allOutTab;
     kiln::GameObject* m_requestSpinner = nullptr;
     std::vector<RaceScoreElementCollection> m_raceScoreElementCollections;
@@ -88,6 +95,9 @@ public:
     const RaceWeekendScoreboardPopupModel& Model() const { return m_model; }
     // The spinner's height while past scores are awaited (its rectangle's height).
     float SpinnerHeight() const;
+    // Whose picture the header asked for: "player" for the player's own, else the entry's social
+    // id (empty for an entry without one, which shows the default picture in its frame).
+    const std::string& PictureShown() const { return m_pictureShown; }
 
 private:
     RaceWeekendScoreboardPopupModel MakeModel();
@@ -95,10 +105,16 @@ private:
     void Draw();
     void ToggleTabButton(RaceWeekendScoreboardTab& tab, bool isEnabled);
 
+    void ShowPicture(const RaceWeekendLeaderboardEntry& entry);
+
     RaceWeekendScoreboardPopupModel m_model;
+    std::string m_pictureShown;
     int32_t m_openings = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// The popup's template (built under a root object).
+void BuildRaceWeekendScoreboardPopup(kiln::GameObject& root);
 
 // Installs the popup's template in the program's scene.
 void UseRaceWeekendScoreboardPopup();

@@ -1,9 +1,12 @@
-// The race weekend's track list screen, race-lock popup and limitations popup in the booted
-// program against the fixture backend, on the virtual clock: the race weekend screen's track
-// list control opens the event's list (the sections' rounds, titles and entries, each race's
-// track, laps, temperatures and chance of rain; kept entries on a second showing), a race lock
-// reported by the backend opens its popup whose countdown ends at home, and a race of a loadout
-// that breaks its tier's series cap opens the limitations popup from the entry-fee popup.
+// The race weekend's track list screen, race-lock popup, entry-fee and limitations popups, entry
+// popups and scoreboard in the booted program against the fixture backend, on the virtual clock:
+// the race weekend screen's track list control opens the event's list (the sections' rounds,
+// titles and entries, each race's track, laps, temperatures and chance of rain; kept entries on a
+// second showing), a race lock reported by the backend opens its popup whose countdown ends at
+// home, the entry-fee popup shows the next race's card and a race of a loadout that breaks its
+// tier's series cap opens the limitations popup from it, the rules, join and join confirmation
+// popups and the scoreboard's header show their parts, and the results screen shows a round's
+// standing.
 // Each state is captured as a PNG and read back.
 
 #include "app/QZEventCode.h"
@@ -27,18 +30,25 @@
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
 #include "features/game_rows/LoadoutsRow.h"
+#include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
+#include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
+#include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
+#include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
+#include "race/live/ClientTrackData.h"
+#include "race/live/SimDataManager.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumTable.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
@@ -318,8 +328,16 @@ RwpLimitsAt RwpLimitsNow() {
     return at;
 }
 
+// The entry-fee popup's race card as it showed, and what it should show.
+struct RwpRaceCard {
+    std::string title, expectedTitle, fee, expectedFee, trackName, countryName, expectedCountryName, flag, thumbnail, laps, temperature, rain;
+    bool crateRoot = true;
+    int32_t raceIndex = -1, expectedRaceIndex = -2;
+};
+
 struct RwpLimitsRun {
     bool set = false, entryFeeOpened = false, raceTapped = false;
+    RwpRaceCard card;
     std::string why;
     std::string highDriver, ownDriver;
     int32_t racesStarted = -1, limitationsOpenings = -1;
@@ -362,6 +380,20 @@ RwpLimitsRun PlayLimitations() {
             loadout->SetDriver1(high);
             run.highDriver = high->Name;
             run.ownDriver = own->Name;
+            // The opening round's races on a known track with a warm, dry range.
+            auto* opening = const_cast<RaceWeekendRound*>(event->GetRound(ERaceWeekendRoundType::OpeningRound));
+            if (opening == nullptr) {
+                run.why = "no opening round";
+                return;
+            }
+            for (RaceWeekendTrackConfig& race : opening->Races) {
+                race.TrackLayoutGUID = kRwpLayout;
+                race.MinTemp = 18.0f;
+                race.MaxTemp = 22.0f;
+                race.MinWeatherFactor = 0.0f;
+                race.MaxWeatherFactor = 0.1f;
+            }
+            run.card.expectedFee = Game::Localise("SERIES_ENTRY", {WidgetText::Amount(tier->PricePerRace)});
             run.set = true;
             UIGameRaceWeekendScreen* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
             if (screen == nullptr) return;
@@ -372,6 +404,26 @@ RwpLimitsRun PlayLimitations() {
             if (entryFee == nullptr || entryFee->m_raceButton == nullptr) return;
             run.entryFeeOpened = true;
             boot_rig::RunFor(host, 0.2);
+            run.card.title = entryFee->m_title->GetText();
+            // The player's data as the popup got it: the race weekend screen's showing refreshed it.
+            const std::size_t next = entryFee->Data()->player->RaceProgress.size();
+            run.card.expectedTitle = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(next + 1), std::to_string(opening->NumberOfRaces)});
+            run.card.raceIndex = entryFee->Shown().raceIndex;
+            run.card.expectedRaceIndex = static_cast<int32_t>(next);
+            run.card.fee = entryFee->m_entryFee->GetText();
+            run.card.trackName = entryFee->m_trackName->GetText();
+            run.card.countryName = entryFee->m_trackCountryName->GetText();
+            run.card.flag = entryFee->m_trackFlag->GetText();
+            run.card.thumbnail = entryFee->m_trackThumbnail->GetText();
+            run.card.laps = entryFee->m_numberOfLaps->GetText();
+            run.card.temperature = entryFee->m_temperature->GetText() + entryFee->m_temperatureSymbol->GetText();
+            run.card.rain = entryFee->m_rain->GetText();
+            run.card.crateRoot = entryFee->m_crateRoot->IsActiveSelf();
+            if (auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager())) {
+                const auto& tracks = simData->GetFullTrackList();
+                const auto track = tracks != nullptr ? tracks->GetTrackByLayoutGUIDString(kRwpLayout) : nullptr;
+                if (track != nullptr) run.card.expectedCountryName = Game::Localise(track->m_countryNameKey);
+            }
             run.raceTapped = race_weekend_rig::Touch(host, entryFee->m_raceButton->GetGameObject());
             boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
@@ -407,6 +459,19 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     const RwpLimitsRun run = PlayLimitations();
     ASSERT_TRUE(run.set) << run.why;
     ASSERT_TRUE(run.entryFeeOpened);
+    // The race card of the next race, before the race button.
+    EXPECT_EQ(run.card.raceIndex, run.card.expectedRaceIndex) << "the race after those the player has run";
+    EXPECT_EQ(run.card.title, run.card.expectedTitle);
+    EXPECT_EQ(run.card.fee, run.card.expectedFee);
+    EXPECT_EQ(run.card.trackName, "Copse Hollow") << "the track's English name, localised from " << kRwpLayoutName;
+    EXPECT_EQ(run.card.flag, "Flag_HO");
+    EXPECT_FALSE(run.card.countryName.empty());
+    EXPECT_EQ(run.card.countryName, run.card.expectedCountryName);
+    EXPECT_EQ(run.card.thumbnail, "TrackThumb_CopseHollow");
+    EXPECT_EQ(run.card.laps, "5");
+    EXPECT_EQ(run.card.temperature, "18 - 22°C");
+    EXPECT_EQ(run.card.rain, "0%");
+    EXPECT_FALSE(run.card.crateRoot) << "the fixture's tiers have no race crates";
     EXPECT_TRUE(run.raceTapped);
     EXPECT_EQ(run.racesStarted, 0);
     EXPECT_EQ(run.limitationsOpenings, 1);
@@ -430,6 +495,158 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::EditLoadout}));
 }
 
+
+// ---- the entry popups and the scoreboard ------------------------------------------------------
+
+// What the rules, join, join confirmation and scoreboard popups showed in the program.
+struct RwpEntryPopupsRun {
+    std::string why;
+    // The rules popup.
+    bool rulesOpen = false;
+    std::string pageNumber, expectedPageNumber;
+    std::vector<std::string> raceCounts, expectedRaceCounts;
+    // The join popup for the player's tier, with the event in its opening round.
+    bool joinOpen = false;
+    std::string joinTitle, expectedJoinTitle, joinFee, expectedJoinFee;
+    bool enterInteractable = true, enterImage = true, enterShadow = true, disabledImage = false;
+    bool costText = true, buttonSubText = true, registrationClosed = false;
+    // The join confirmation.
+    bool confirmOpen = false, cameraOn = false, particlesPlaying = false, particlesAfterContinue = true;
+    std::string confirmRoundName, expectedRoundName;
+    std::string afterContinue;
+    // The scoreboard popup for the player's own entry, then a rival's.
+    bool scoreboardOpen = false;
+    std::string ownName, ownPicture, rivalPicture;
+};
+
+RwpEntryPopupsRun PlayEntryPopups() {
+    RwpRig rig("entry-popups-player");
+    rig.EnterOpeningRound();
+    RwpEntryPopupsRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            RaceWeekendManager* weekends = race_weekend_rig::Weekends();
+            std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+            std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+            if (tier == nullptr) {
+                run.why = "no event or tier";
+                return;
+            }
+            if (rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen) == nullptr) {
+                run.why = "no race weekend screen";
+                return;
+            }
+            const auto open = [&host](PopupNames name, std::shared_ptr<QuarnPopupData> data) {
+                Game::ScreenManager()->CloseAllPopups();
+                boot_rig::RunFor(host, 0.2);
+                if (data != nullptr) {
+                    QuarnScreenManager::OpenPopup(name, std::move(data));
+                } else {
+                    QuarnScreenManager::OpenPopup(name);
+                }
+                boot_rig::RunUntil(host, [name] { return Game::ScreenManager()->IsPopupOpen(name); }, boot_rig::FrameBudget{2.0});
+                boot_rig::RunFor(host, 0.3);
+            };
+            open(PopupNames::RaceWeekendRulesPopup, nullptr);
+            if (auto* rules = race_weekend_rig::Popup<UIGameRaceWeekendRulesPopup>(PopupNames::RaceWeekendRulesPopup)) {
+                run.rulesOpen = true;
+                run.pageNumber = rules->m_pageNumber->GetText();
+                run.expectedPageNumber = "1/" + std::to_string(rules->NumPages());
+                for (const QuarnText* count : {rules->m_qualifyingRaces, rules->m_openingRaces, rules->m_alloutRaces}) {
+                    run.raceCounts.push_back(count->GetLocalisationParams() && !count->GetLocalisationParams()->empty()
+                                                 ? count->GetLocalisationParams()->front()
+                                                 : "");
+                }
+                for (ERaceWeekendRoundType round :
+                     {ERaceWeekendRoundType::QualifyingRound1, ERaceWeekendRoundType::OpeningRound, ERaceWeekendRoundType::AllOutRound}) {
+                    run.expectedRaceCounts.push_back(std::to_string(event->GetRound(round)->NumberOfRaces));
+                }
+            }
+            open(PopupNames::RaceWeekendJoinPopup, std::make_shared<RaceWeekendJoinPopupData>(tier));
+            if (auto* join = race_weekend_rig::Popup<UIGameRaceWeekendJoinPopup>(PopupNames::RaceWeekendJoinPopup)) {
+                run.joinOpen = true;
+                run.joinTitle = join->m_title->GetText();
+                run.expectedJoinTitle = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier->Division));
+                run.joinFee = join->m_entryFee->GetText();
+                run.expectedJoinFee = Game::Localise("SERIES_ENTRY", {WidgetText::Amount(tier->EntryFee)});
+                run.enterInteractable = join->m_enterButton->IsInteractable();
+                run.enterImage = join->m_enterButtonImage->IsEnabled();
+                run.enterShadow = join->m_enterButtonImageShadow->IsEnabled();
+                run.disabledImage = join->m_enterButtonDisabledImage->IsActiveSelf();
+                run.costText = join->m_costText->IsActiveSelf();
+                run.buttonSubText = join->m_buttonSubText->IsActiveSelf();
+                run.registrationClosed = join->m_registrationClosed->IsActiveSelf();
+            }
+            open(PopupNames::RaceWeekendJoinConfirmPopup, nullptr);
+            if (auto* confirm = race_weekend_rig::Popup<UIGameRaceWeekendJoinConfirmPopup>(PopupNames::RaceWeekendJoinConfirmPopup)) {
+                run.confirmOpen = true;
+                run.cameraOn = confirm->m_camera->IsActiveSelf();
+                run.particlesPlaying = confirm->ParticlesPlaying();
+                run.confirmRoundName = confirm->m_raceWeekendInfo->m_currentRoundName->GetText();
+                run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::OpeningRound)));
+                confirm->Continue();
+                run.particlesAfterContinue = confirm->ParticlesPlaying();
+                boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{2.0});
+                run.afterContinue = race_weekend_rig::ScreenNow();
+            }
+            RaceWeekendLeaderboardEntry entry;
+            entry.DisplayName = "Me Myself";
+            entry.IsPlayer = true;
+            entry.RaceScores = {10, 20};
+            open(PopupNames::RaceWeekendScoreboardPopup, std::make_shared<RaceWeekendScoreboardPopupData>(entry, ERaceWeekendRoundType::OpeningRound));
+            if (auto* board = race_weekend_rig::Popup<UIGameRaceWeekendScoreboardPopup>(PopupNames::RaceWeekendScoreboardPopup)) {
+                run.scoreboardOpen = true;
+                run.ownName = board->m_playerName->GetText();
+                run.ownPicture = board->PictureShown();
+            }
+            entry.DisplayName = "Rival";
+            entry.IsPlayer = false;
+            entry.SocialID = "fb-rival";
+            open(PopupNames::RaceWeekendScoreboardPopup, std::make_shared<RaceWeekendScoreboardPopupData>(entry, ERaceWeekendRoundType::OpeningRound));
+            if (auto* board = race_weekend_rig::Popup<UIGameRaceWeekendScoreboardPopup>(PopupNames::RaceWeekendScoreboardPopup)) {
+                run.rivalPicture = board->PictureShown();
+            }
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// The program with a player in the opening round: the rules popup's page number and race counts;
+// the join popup for the player's tier with registration closed (the enter button, its images and
+// the cost lines off, the notice on) and its title and fee; the join confirmation with its camera
+// on, the celebration playing and the event's round, which stops at continue on the way to the
+// race weekend screen; the scoreboard's header picture, the player's own or the rival's.
+TEST(ProgramRaceWeekendEntryPopups, TheirPartsShowTheEventTheTierAndTheEntry) {
+    const RwpEntryPopupsRun run = PlayEntryPopups();
+    ASSERT_EQ(run.why, "");
+    ASSERT_TRUE(run.rulesOpen);
+    EXPECT_EQ(run.pageNumber, run.expectedPageNumber);
+    EXPECT_EQ(run.raceCounts, run.expectedRaceCounts);
+    ASSERT_TRUE(run.joinOpen);
+    EXPECT_EQ(run.joinTitle, run.expectedJoinTitle);
+    EXPECT_EQ(run.joinFee, run.expectedJoinFee);
+    EXPECT_FALSE(run.enterInteractable);
+    EXPECT_FALSE(run.enterImage);
+    EXPECT_FALSE(run.enterShadow);
+    EXPECT_TRUE(run.disabledImage);
+    EXPECT_FALSE(run.costText);
+    EXPECT_FALSE(run.buttonSubText);
+    EXPECT_TRUE(run.registrationClosed);
+    ASSERT_TRUE(run.confirmOpen);
+    EXPECT_TRUE(run.cameraOn);
+    EXPECT_TRUE(run.particlesPlaying);
+    EXPECT_FALSE(run.confirmRoundName.empty());
+    EXPECT_EQ(run.confirmRoundName, run.expectedRoundName) << "the event's running round";
+    EXPECT_FALSE(run.particlesAfterContinue);
+    EXPECT_EQ(run.afterContinue, "RaceWeekendScreen");
+    ASSERT_TRUE(run.scoreboardOpen);
+    EXPECT_EQ(run.ownName, "Me Myself");
+    EXPECT_EQ(run.ownPicture, "player");
+    EXPECT_EQ(run.rivalPicture, "fb-rival");
+}
 
 // ---- the round results screen ------------------------------------------------------------------
 
