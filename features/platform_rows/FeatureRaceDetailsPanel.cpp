@@ -20,6 +20,7 @@
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "features/race_events/feature_races/FeatureRace.h"
+#include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/race_events/ui/FeatureRaceScreens.h"
@@ -34,6 +35,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnGradient.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
@@ -475,6 +477,10 @@ UIFeatureRaceDetailsPanel::UIFeatureRaceDetailsPanel(const UIFeatureRaceDetailsP
       m_descriptionLabel(other.m_descriptionLabel),
       m_characterNameLabel(other.m_characterNameLabel),
       m_characterTitleLabel(other.m_characterTitleLabel),
+      m_mainColor(other.m_mainColor),
+      m_backgroundColor(other.m_backgroundColor),
+      m_listGlow(other.m_listGlow),
+      m_separatorImage(other.m_separatorImage),
       m_characterImage(other.m_characterImage),
       m_difficultyTabs(other.m_difficultyTabs),
       m_challengesPanel(other.m_challengesPanel),
@@ -499,6 +505,10 @@ void UIFeatureRaceDetailsPanel::RemapReferences(const kiln::ReferenceRemap& rema
     remap(m_descriptionLabel);
     remap(m_characterNameLabel);
     remap(m_characterTitleLabel);
+    remap(m_mainColor);
+    remap(m_backgroundColor);
+    remap(m_listGlow);
+    remap(m_separatorImage);
     remap(m_characterImage);
     for (TabButton& tab : m_difficultyTabs) {
         remap(tab.Container);
@@ -601,6 +611,23 @@ void UIFeatureRaceDetailsPanel::SelectHighestAvailableDifficultyTab() {
     int32_t index = highest ? m_race->IndexOfDifficulty(*highest) : -1;
     if (index < 0) index = m_race->DifficultyTiers().empty() ? -1 : 0;
     SelectTab(index, true);
+    if (index < 0) return;
+    const std::shared_ptr<FeatureRaceDifficulty> tier = m_race->TryGetDifficulty(m_race->DifficultyTiers()[static_cast<size_t>(index)]);
+    FeatureRacePalette::Theme theme;
+    FeatureRacePalette::Current()->TryGetTheme(tier != nullptr ? std::string_view(tier->ThemeName) : std::string_view(), theme);
+    if (theme != nullptr) SetTheme(*theme);
+}
+
+void UIFeatureRaceDetailsPanel::SetTheme(const FeatureRaceThemeEntry& theme) {
+    const RacePanelColors& colors = theme.FeatureRacePanelColors;
+    m_shown.themeName = theme.ThemeName;
+    if (m_mainColor != nullptr) colors.MainColor.Apply(*m_mainColor);
+    if (m_backgroundColor != nullptr) colors.BackgroundColor.Apply(*m_backgroundColor);
+    if (m_listGlow != nullptr) colors.ListGlow.Apply(*m_listGlow);
+    if (m_characterNameLabel != nullptr) m_characterNameLabel->SetColor(colors.CharacterNameColor);
+    if (m_characterTitleLabel != nullptr) m_characterTitleLabel->SetColor(colors.CharacterTitleColor);
+    if (m_descriptionLabel != nullptr) m_descriptionLabel->SetColor(colors.DescriptionTextColor);
+    if (m_separatorImage != nullptr) m_separatorImage->SetColor(colors.CharacterLineColor);
 }
 
 void UIFeatureRaceDetailsPanel::SelectTab(int32_t index, bool forceUpdate) {
@@ -812,6 +839,17 @@ UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent
 UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent) {
     kiln::GameObject& object = template_boxes::Panel(parent, "DetailsPanel", {0.0f, 0.0f, 1.0f, 0.45f}, {0.06f, 0.08f, 0.2f, 0.95f});
     auto& panel = object.AddComponent<UIFeatureRaceDetailsPanel>();
+    // The theme's gradients: over the backdrop, over a band behind the lower half, over a glow
+    // behind the challenge list (made first, so drawn under the panel's contents).
+    // Each starts plain white (the graphic's own colour) until a theme is applied.
+    const auto plainGradient = [](kiln::GameObject& graphic) {
+        QuarnGradient& gradient = graphic.AddComponent<QuarnGradient>();
+        gradient.SetEffectGradient(kiln::Gradient({{kiln::Color::White(), 0.0f}, {kiln::Color::White(), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}}));
+        return &gradient;
+    };
+    panel.m_mainColor = plainGradient(object);
+    panel.m_backgroundColor = plainGradient(template_boxes::Panel(object, "BackgroundColor", {0.0f, 0.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 1.0f, 0.25f}));
+    panel.m_listGlow = plainGradient(template_boxes::Panel(object, "ListGlow", {0.01f, 0.15f, 0.98f, 0.39f}, {1.0f, 1.0f, 1.0f, 0.15f}));
     panel.m_animator = &FeatureRaceDetailsAnimator(object, "UIFeatureRaceDetailsPanel", kFeatureRaceDetailsIsVisible);
     panel.m_canvasGroup = &object.AddComponent<kiln::CanvasGroup>();
     panel.m_countryLabel = &template_boxes::LiteralWhiteLabel(object, "Country", {0.02f, 0.88f, 0.1f, 0.1f});
@@ -839,6 +877,7 @@ UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent
     panel.m_characterNameLabel = &template_boxes::LiteralWhiteLabel(character, "CharacterName", {0.1f, 0.5f, 0.3f, 0.5f});
     panel.m_characterTitleLabel = &template_boxes::LiteralWhiteLabel(character, "CharacterTitle", {0.1f, 0.0f, 0.3f, 0.5f});
     panel.m_descriptionLabel = &template_boxes::LiteralWhiteLabel(character, "Description", {0.42f, 0.0f, 0.58f, 1.0f});
+    panel.m_separatorImage = template_boxes::Panel(character, "Separator", {0.405f, 0.05f, 0.005f, 0.9f}, {1.0f, 1.0f, 1.0f, 1.0f}).GetComponent<QuarnImage>();
     panel.m_lapCountLabel = &template_boxes::LiteralWhiteLabel(object, "Laps", {0.65f, 0.64f, 0.12f, 0.1f});
     panel.m_trackTraitsDisplay = &BuildTrackStrongStatsDisplay(object, {0.78f, 0.64f, 0.2f, 0.1f});
 

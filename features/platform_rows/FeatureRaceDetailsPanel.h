@@ -37,7 +37,9 @@ class ClientRaceChallenge;
 class CountdownTimer;
 class FeatureRace;
 class QuarnAnimatedUI;
+class QuarnGradient;
 class QuarnImage;
+struct FeatureRaceThemeEntry;
 class QuarnText;
 class UIMiniRewardItem;
 class UITrackStrongStatsDisplay;
@@ -214,6 +216,7 @@ struct FeatureRaceDetailsShown {
     std::string characterName;
     std::string characterTitle;
     bool sponsorImage = false;   // the speaker's picture is the sponsor's
+    std::string themeName;       // the theme last applied (the palette's default for an unknown name)
     std::string trackName;
     std::string laps;
     std::string strongStats;
@@ -252,6 +255,12 @@ public:
     QuarnText* m_descriptionLabel = nullptr;
     QuarnText* m_characterNameLabel = nullptr;
     QuarnText* m_characterTitleLabel = nullptr;
+    // The theme's three gradients (over the panel's backdrop, its lower band and the challenge
+    // list's glow) and the line between the speaker and the text.
+    QuarnGradient* m_mainColor = nullptr;
+    QuarnGradient* m_backgroundColor = nullptr;
+    QuarnGradient* m_listGlow = nullptr;
+    QuarnImage* m_separatorImage = nullptr;
     UIFeatureRaceCharacterImage* m_characterImage = nullptr;
     std::vector<TabButton> m_difficultyTabs;
     UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
@@ -285,7 +294,12 @@ public:
 private:
     void SetRace(const std::shared_ptr<FeatureRace>& race);
     void SetupDifficultyTabs(const std::vector<FeatureRaceDifficultyType>& types);
+    // Selects the highest tier open to the player (a race with none: its lowest, locked) and
+    // applies that tier's theme.
     void SelectHighestAvailableDifficultyTab();
+    // The theme's panel colours: its three gradients onto the gradient widgets of the same names,
+    // the speaker's name, title and line colours and the separator's.
+    void SetTheme(const FeatureRaceThemeEntry& theme);
     void OnTrackReady();
 
     bool m_isVisible = false;

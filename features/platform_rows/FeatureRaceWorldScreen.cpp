@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/race_events/feature_races/FeatureRace.h"
+#include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/race_events/ui/FeatureRaceScreens.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -242,6 +243,11 @@ UIFeatureRaceGlobePin::UIFeatureRaceGlobePin(const UIFeatureRaceGlobePin& other)
       m_characterImage(other.m_characterImage),
       m_lockedObject(other.m_lockedObject),
       m_eventTypeIcon(other.m_eventTypeIcon),
+      m_bottomGradientImage(other.m_bottomGradientImage),
+      m_backgroundGlowColourImage(other.m_backgroundGlowColourImage),
+      m_backgroundGlowWhiteImage(other.m_backgroundGlowWhiteImage),
+      m_bottomTextBackgroundImage(other.m_bottomTextBackgroundImage),
+      m_durationLabel(other.m_durationLabel),
       m_focusedAlphaThreshold(other.m_focusedAlphaThreshold),
       m_alphaCurve(other.m_alphaCurve),
       m_uiCamera(other.m_uiCamera) {}
@@ -255,6 +261,11 @@ void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_characterImage);
     remap(m_lockedObject);
     remap(m_eventTypeIcon);
+    remap(m_bottomGradientImage);
+    remap(m_backgroundGlowColourImage);
+    remap(m_backgroundGlowWhiteImage);
+    remap(m_bottomTextBackgroundImage);
+    remap(m_durationLabel);
     remap(m_uiCamera);
 }
 
@@ -308,6 +319,9 @@ void UIFeatureRaceGlobePin::UpdateVisuals(const FeatureRace& race) {
     }
     if (m_characterImage != nullptr && tier != nullptr) m_characterImage->Setup(tier->CharacterType);
     if (m_lockedObject != nullptr) m_lockedObject->SetActive(!available);
+    FeatureRacePalette::Theme theme;
+    FeatureRacePalette::Current()->TryGetTheme(tier != nullptr ? std::string_view(tier->ThemeName) : std::string_view(), theme);
+    if (theme != nullptr) SetTheme(*theme);
     if (m_countdownTimer == nullptr) return;
     base::DateTime end;
     const bool ends = race.AvailabilityWindow != nullptr && race.AvailabilityWindow->TryGetEndTime(Game::ServerTime(), end);
@@ -316,6 +330,17 @@ void UIFeatureRaceGlobePin::UpdateVisuals(const FeatureRace& race) {
     m_countdownTimer->SetTargetDate(end, [this] {
         if (GetGameObject().IsActiveInHierarchy() && !m_raceId.empty() && CountdownTimerEnded) CountdownTimerEnded(m_raceId);
     });
+}
+
+void UIFeatureRaceGlobePin::SetTheme(const FeatureRaceThemeEntry& theme) {
+    const MapPinColors& colors = theme.FeatureRaceMapPinColors;
+    m_themeName = theme.ThemeName;
+    if (m_bottomGradientImage != nullptr) m_bottomGradientImage->SetColor(colors.BottomGradientColor);
+    if (m_backgroundGlowColourImage != nullptr) m_backgroundGlowColourImage->SetColor(colors.BackgroundGlowMainColor);
+    if (m_backgroundGlowWhiteImage != nullptr) m_backgroundGlowWhiteImage->SetColor(colors.BackgroundGlowSecondaryColor);
+    if (m_bottomTextBackgroundImage != nullptr) m_bottomTextBackgroundImage->SetColor(colors.BottomTextBackgroundColor);
+    if (m_title != nullptr) m_title->SetColor(colors.TitleColor);
+    if (m_durationLabel != nullptr) m_durationLabel->SetColor(colors.BodyColor);
 }
 
 void UIFeatureRaceGlobePin::Dispose() {
@@ -629,9 +654,19 @@ UIFeatureRaceGlobePin& BuildFeatureRaceGlobePin(kiln::GameObject& parent) {
     auto& pin = pinObject.AddComponent<UIFeatureRaceGlobePin>();
     pin.m_animator = &pinObject.AddComponent<QuarnAnimatedUI>();
     pin.m_canvasGroup = &pinObject.AddComponent<kiln::CanvasGroup>();
+    // The theme's images, under the texts: the glow's two layers over the whole pin, the bottom
+    // gradient over its lower half and the bottom text's background under the countdown.
+    const auto image = [&](const char* name, kiln::Rect area, kiln::Color colour) {
+        return template_boxes::Panel(pinObject, name, area, colour).GetComponent<QuarnImage>();
+    };
+    pin.m_backgroundGlowColourImage = image("BackgroundGlowColour", {0.0f, 0.0f, 1.0f, 1.0f}, {0.9f, 0.7f, 0.2f, 0.35f});
+    pin.m_backgroundGlowWhiteImage = image("BackgroundGlowWhite", {0.05f, 0.05f, 0.9f, 0.9f}, {1.0f, 1.0f, 1.0f, 0.2f});
+    pin.m_bottomGradientImage = image("BottomGradient", {0.0f, 0.0f, 1.0f, 0.5f}, {0.9f, 0.7f, 0.2f, 1.0f});
+    pin.m_bottomTextBackgroundImage = image("BottomTextBackground", {0.05f, 0.02f, 0.9f, 0.44f}, {0.0f, 0.0f, 0.0f, 0.5f});
     pin.m_title = &template_boxes::LiteralWhiteLabel(pinObject, "Title", {0.0f, 0.5f, 1.0f, 0.5f});
     QuarnText& timer = template_boxes::WhiteLabel(pinObject, "Countdown", {0.0f, 0.0f, 1.0f, 0.5f});
     pin.m_countdownTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
+    pin.m_durationLabel = &timer;
     // Beside the pin's box: the reward on its right, the speaker on its left, the lock over it,
     // the event type icon at its top left corner.
     pin.m_rewardItem = &BuildFeatureRaceRewardItem(pinObject, {1.02f, 0.1f, 0.8f, 0.8f});

@@ -40,6 +40,7 @@ namespace pitlune {
 
 class CountdownTimer;
 class FeatureRace;
+struct FeatureRaceThemeEntry;
 class QuarnAnimatedUI;
 class QuarnImage;
 class QuarnText;
@@ -134,6 +135,13 @@ public:
     UIFeatureRaceCharacterImage* m_characterImage = nullptr;  // the shown tier's speaker
     kiln::GameObject* m_lockedObject = nullptr;               // no tier open to the player
     QuarnImage* m_eventTypeIcon = nullptr;                    // fully transparent on every race
+    // The theme's pin colours: the bottom gradient, the background glow's colour and white
+    // images, the bottom text's background, and the duration (countdown) label.
+    QuarnImage* m_bottomGradientImage = nullptr;
+    QuarnImage* m_backgroundGlowColourImage = nullptr;
+    QuarnImage* m_backgroundGlowWhiteImage = nullptr;
+    QuarnImage* m_bottomTextBackgroundImage = nullptr;
+    QuarnText* m_durationLabel = nullptr;
     float m_focusedAlphaThreshold = 0.8f;
     // The opacity by facing (-1 away .. 1 towards the camera), clamped to 0..1; empty: linear.
     std::function<float(float facing)> m_alphaCurve;
@@ -147,8 +155,12 @@ public:
     void DisplayFeatureRace(const FeatureRace& race);
     // The race's highest tier open to the player (none open: its lowest, locked): its title, its
     // first challenge's reward without the info button, its speaker's picture, the lock, and the
-    // countdown to the race's end when its window has one.
+    // countdown to the race's end when its window has one; the tier's theme (the palette's default
+    // for a name it does not know, or when the race has no tier).
     void UpdateVisuals(const FeatureRace& race);
+    void SetTheme(const FeatureRaceThemeEntry& theme);
+    // The name of the theme last applied.
+    const std::string& ThemeName() const { return m_themeName; }
     void ToggleIsFocused(bool focused);
     void Dispose();
     float CurrentAlpha() const { return m_alpha; }
@@ -163,6 +175,7 @@ private:
     bool m_isFocused = false;
     float m_alpha = 1.0f;
     std::string m_raceId;
+    std::string m_themeName;
 };
 
 // A pin as the program's template makes it, under `parent`: title, countdown, the reward on its

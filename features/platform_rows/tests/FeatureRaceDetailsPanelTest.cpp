@@ -1,11 +1,13 @@
 // The feature race country progress tile: its flag, its objectives done over the total, and the
 // colours of its selection (white tile with black text when selected, the reverse otherwise).
 // The world screen's pin: what it shows for a race by which of its tiers the player may race.
+// The themes of the pin and of the details panel: the palette's theme of the shown tier.
 
 #include "backend/persistence/SaveManager.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
 #include "features/race_events/feature_races/FeatureRace.h"
+#include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "wire/core/messages/RewardData.h"
 #include "wire/core/messages/RewardDataDTO.h"
 
@@ -14,6 +16,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Sprite.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnGradient.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
@@ -165,6 +168,84 @@ TEST(FeatureRaceGlobePin, ShowsTheHighestTierOpenToThePlayerOrTheLowestLocked) {
     pin.Dispose();
     EXPECT_EQ(pin.RaceId(), "");
     EXPECT_FALSE(pin.IsFocused());
+}
+
+// A palette with one theme besides the default: the pin takes the colours of the shown tier's
+// theme, and the palette's default for a name it does not know; the details panel takes the
+// theme's gradients and text colours.
+TEST(FeatureRaceThemes, ThePinAndTheDetailsPanelTakeTheShownTiersThemeOrTheDefault) {
+    const kiln::Color red{1.0f, 0.0f, 0.0f, 1.0f}, green{0.0f, 1.0f, 0.0f, 1.0f}, blue{0.0f, 0.0f, 1.0f, 1.0f};
+    const kiln::Color grey{0.5f, 0.5f, 0.5f, 1.0f}, amber{1.0f, 0.75f, 0.0f, 1.0f}, teal{0.0f, 0.5f, 0.5f, 0.8f};
+    auto dusk = std::make_shared<FeatureRaceThemeEntry>();
+    dusk->ThemeName = "Dusk";
+    dusk->FeatureRaceMapPinColors = {red, green, blue, grey, amber, teal};
+    RacePanelColors& panelColours = dusk->FeatureRacePanelColors;
+    panelColours.MainColor.GradientType = QuarnGradient::Type::Vertical;
+    panelColours.MainColor.Gradient = kiln::Gradient({{red, 0.0f}, {blue, 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}});
+    panelColours.BackgroundColor.BlendMode = QuarnGradient::Blend::Add;
+    panelColours.ListGlow.ModifyVertices = false;
+    panelColours.DescriptionTextColor = amber;
+    panelColours.CharacterNameColor = red;
+    panelColours.CharacterTitleColor = green;
+    panelColours.CharacterLineColor = teal;
+    auto palette = std::make_shared<FeatureRacePalette>(*FeatureRacePalette::MakeBuiltIn({}));
+    palette->m_themePaletteDict["Dusk"] = dusk;
+    FeatureRacePalette::SetCurrent(palette);
+
+    kiln::testing::TestWorld world;
+    SaveManager::Create<SaveManager>();
+    std::filesystem::create_directories(SaveManager::Instance().LocalSavePath());
+    SaveManager::ResetLocal(SaveManager::k_saveName);
+    SaveManager::Current()->UpdateProfileFromServer("", 0);
+    kiln::GameObject& canvas = world.GetEngine().CreateGameObject("Canvas");
+    UIFeatureRaceGlobePin& pin = BuildFeatureRaceGlobePin(canvas);
+    world.RunFrames(1);
+    for (QuarnImage* image : {pin.m_bottomGradientImage, pin.m_backgroundGlowColourImage, pin.m_backgroundGlowWhiteImage, pin.m_bottomTextBackgroundImage})
+        ASSERT_NE(image, nullptr);
+    ASSERT_NE(pin.m_durationLabel, nullptr);
+
+    struct Case {
+        const char* themeName;
+        std::string applied;
+        MapPinColors colours;
+    };
+    const FeatureRacePalette::Theme& fallback = palette->DefaultTheme();
+    for (const Case& c : std::vector<Case>{{"Dusk", "Dusk", dusk->FeatureRaceMapPinColors},
+                                           {"Nowhere", fallback->ThemeName, fallback->FeatureRaceMapPinColors},
+                                           {"", fallback->ThemeName, fallback->FeatureRaceMapPinColors}}) {
+        SCOPED_TRACE(c.themeName);
+        std::shared_ptr<FeatureRace> race = PinRace({{FeatureRaceDifficultyType::Junior, "T_JUNIOR", 0, 100}}, false);
+        race->TryGetDifficulty(FeatureRaceDifficultyType::Junior)->ThemeName = c.themeName;
+        pin.DisplayFeatureRace(*race);
+        EXPECT_EQ(pin.ThemeName(), c.applied);
+        EXPECT_TRUE(SameColour(pin.m_bottomGradientImage->GetColor(), c.colours.BottomGradientColor));
+        EXPECT_TRUE(SameColour(pin.m_backgroundGlowColourImage->GetColor(), c.colours.BackgroundGlowMainColor));
+        EXPECT_TRUE(SameColour(pin.m_backgroundGlowWhiteImage->GetColor(), c.colours.BackgroundGlowSecondaryColor));
+        EXPECT_TRUE(SameColour(pin.m_bottomTextBackgroundImage->GetColor(), c.colours.BottomTextBackgroundColor));
+        EXPECT_TRUE(SameColour(pin.m_title->GetColor(), c.colours.TitleColor));
+        EXPECT_TRUE(SameColour(pin.m_durationLabel->GetColor(), c.colours.BodyColor));
+    }
+
+    UIFeatureRaceDetailsPanel& panel = BuildFeatureRaceDetailsPanel(canvas);
+    world.RunFrames(1);
+    for (QuarnGradient* gradient : {panel.m_mainColor, panel.m_backgroundColor, panel.m_listGlow}) ASSERT_NE(gradient, nullptr);
+    ASSERT_NE(panel.m_separatorImage, nullptr);
+    // Before any theme the gradients are plain white: the panel keeps its own colours.
+    for (const kiln::GradientColorKey& key : panel.m_mainColor->EffectGradient().GetColorKeys())
+        EXPECT_TRUE(SameColour(key.color, kiln::Color::White()));
+    panel.SetTheme(*dusk);
+    EXPECT_EQ(panel.Shown().themeName, "Dusk");
+    EXPECT_EQ(panel.m_mainColor->GradientType(), QuarnGradient::Type::Vertical);
+    ASSERT_EQ(panel.m_mainColor->EffectGradient().GetColorKeys().size(), 2u);
+    EXPECT_TRUE(SameColour(panel.m_mainColor->EffectGradient().GetColorKeys()[1].color, blue));
+    EXPECT_EQ(panel.m_backgroundColor->BlendMode(), QuarnGradient::Blend::Add);
+    EXPECT_FALSE(panel.m_listGlow->ModifyVertices());
+    EXPECT_TRUE(panel.m_mainColor->ModifyVertices());
+    EXPECT_TRUE(SameColour(panel.m_descriptionLabel->GetColor(), amber));
+    EXPECT_TRUE(SameColour(panel.m_characterNameLabel->GetColor(), red));
+    EXPECT_TRUE(SameColour(panel.m_characterTitleLabel->GetColor(), green));
+    EXPECT_TRUE(SameColour(panel.m_separatorImage->GetColor(), teal));
+    FeatureRacePalette::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -79,6 +79,11 @@ const FeatureRacePalette::Theme& FeatureRacePalette::DefaultTheme() const {
 FeatureRacePalette::Theme FeatureRacePalette::BuiltInDefaultTheme() {
     auto theme = std::make_shared<FeatureRaceThemeEntry>();
     theme->ThemeName = "Default";
+    // Plain white gradients multiplied over the panels leave their own colours as they are.
+    const kiln::Gradient plain({{kiln::Color::White(), 0.0f}, {kiln::Color::White(), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}});
+    for (QuarnColorGradientSettings* settings : {&theme->FeatureRacePanelColors.MainColor, &theme->FeatureRacePanelColors.BackgroundColor,
+                                                 &theme->FeatureRacePanelColors.ListGlow})
+        settings->Gradient = plain;
     return theme;
 }
 
