@@ -3,6 +3,8 @@
 
 #include "features/platform_rows/LeagueScreens.h"
 
+#include "features/home/showroom/Showroom.h"
+
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
@@ -1010,6 +1012,10 @@ void UIGameLeaderboardPositionUpdatedScreen::ClickContinue() {
             QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
             break;
     }
+}
+
+void UIGameLeaderboardPositionUpdatedScreen::DisableRaceResultsShowroom() {
+    if (Showroom::HasInstance()) Showroom::Instance()->DisableResultsShowroom();
 }
 
 // --- the league ended screen --------------------------------------------------------------------

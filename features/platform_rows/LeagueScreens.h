@@ -556,6 +556,8 @@ public:
     void OnWillTransitionIn() override;
     void OnHasTransitionedOut() override;
     void ClickContinue();
+    // Bound to a control or an animation: the showroom's results scene off, while a showroom exists.
+    void DisableRaceResultsShowroom();
 
     const PositionUpdatedShown& Shown() const { return m_shown; }
     std::array<LeagueScrollerItem*, 5> Rows() const {

@@ -3,6 +3,8 @@
 
 #include "features/platform_rows/RaceWeekendPopups.h"
 
+#include "features/home/showroom/Showroom.h"
+
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
@@ -507,6 +509,22 @@ void UIGameRaceWeekendResultsScreen::ChangeGPAnimStateToPosition() {
     if (m_resultsStateAnim != nullptr && result != nullptr) m_resultsStateAnim->SetFloat(k_blendFloat, result->Success ? 0.5f : 1.0f);
 }
 
+void UIGameRaceWeekendResultsScreen::EnableResultsShowroom() {
+    QZLogUtil::Log(race_weekend_popups::kRaceWeekendPopupsSection, "EnableResultsShowroom called.");
+    const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
+    if (result == nullptr || !Showroom::HasInstance()) return;
+    const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
+    const int32_t position = m_showings.empty() ? 1 : m_showings.back().position;
+    const int32_t players = m_showings.empty() ? 0 : m_showings.back().numPlayers;
+    Showroom::Instance()->EnableResultsShowroom(static_cast<Showroom::Round>(result->ResultsRound), position, players,
+                                                event != nullptr ? event->ThemeName : std::string());
+}
+
+void UIGameRaceWeekendResultsScreen::DisableResultsShowroom() {
+    if (Showroom::HasInstance()) Showroom::Instance()->DisableResultsShowroom();
+}
+
 void UIGameRaceWeekendResultsScreen::ShowNextRoundPanel(NextRoundPanel panel) {
     const auto show = [](kiln::GameObject* part, bool shown) {
         if (part != nullptr) part->SetActive(shown);
@@ -596,6 +614,7 @@ void UIGameRaceWeekendResultsScreen::OnDataReceived(const std::shared_ptr<RaceWe
     if (m_positionText != nullptr) m_positionText->SetText(position.text);
     showing.snapIndex = position.snapIndex;
     const int32_t entries = board != nullptr ? static_cast<int32_t>(board->size()) : 0;
+    showing.numPlayers = entries;
     showing.boardRows = result->ResultsRound != ERaceWeekendRoundType::AllOutRound ? entries + 1 : entries;
     // The board's row objects read these results and the board's threshold.
     UIRaceWeekendPlayerScrollerItem::Results = result;

@@ -249,6 +249,7 @@ struct RaceWeekendResultsShowing {
     ERaceWeekendRoundType round = ERaceWeekendRoundType::QualifyingRound1;
     bool success = false;
     int32_t position = 1;
+    int32_t numPlayers = 0;  // the board's entries
     std::string positionText;
     int32_t boardRows = 0;  // the entries, plus the pass line before the all-out round
     int32_t snapIndex = 0;
@@ -314,6 +315,10 @@ public:
     void NextScreen();
     // The standing animation's event: "Blend" 0.5 for a passed round, 1 for a failed one.
     void ChangeGPAnimStateToPosition();
+    // Bound to the screen's animation: the showroom's results scene for the shown round, position
+    // and board (with the event's theme), and off again; each only while a showroom exists.
+    void EnableResultsShowroom();
+    void DisableResultsShowroom();
     void CloseScreen();
     // The title and race info for the shown result (also on every RaceWeekendStateChanged while
     // the screen is open).

@@ -3,6 +3,8 @@
 
 #include "features/platform_rows/SeasonRefreshScreens.h"
 
+#include "features/home/showroom/Showroom.h"
+
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -408,6 +410,18 @@ void UIGameSeasonRefreshCompleteScreen::ConfirmResults() {
         case SeasonRefreshNext::RewardScreen: QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteRewardScreen); break;
         case SeasonRefreshNext::HomeWithNarrator: GoHomeWithSeasonNarrator(); break;
     }
+}
+
+void UIGameSeasonRefreshCompleteScreen::EnableSeasonRefreshShowroom() {
+    if (Showroom::HasInstance()) Showroom::Instance()->EnableSeasonRefreshShowroom(true);
+}
+
+void UIGameSeasonRefreshCompleteScreen::DisableSeasonRefreshShowroom() {
+    if (Showroom::HasInstance()) Showroom::Instance()->EnableSeasonRefreshShowroom(false);
+}
+
+void UIGameSeasonRefreshCompleteScreen::AdvanceSeasonRefreshAnimation() {
+    if (Showroom::HasInstance()) Showroom::Instance()->AdvanceSeasonRefreshAnimation();
 }
 
 void UIGameSeasonRefreshRewardScreen::Awake() {

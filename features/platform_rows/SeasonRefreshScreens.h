@@ -65,6 +65,11 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void OnWillTransitionIn() override;
     void ConfirmResults();
+    // Bound to the screen's animation: the showroom's season change scene on and off, and its
+    // next step; each only while a showroom exists.
+    void EnableSeasonRefreshShowroom();
+    void DisableSeasonRefreshShowroom();
+    void AdvanceSeasonRefreshAnimation();
 
 private:
     bool m_openedFromSettingsReplay = false;
