@@ -25,6 +25,7 @@
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/home/showroom/Showroom.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
@@ -658,6 +659,8 @@ struct RwpResultsSeen {
     bool qualifyingBool = false, openingBool = false, finalBool = false;
     float blendShown = -1.0f, blendStanding = -1.0f;
     bool panelBeforePress = true;
+    // The showroom's state as the screen's animation turns its results scene on, then off.
+    std::optional<ShowroomState> showroomOn, showroomOff;
     // After the first press.
     bool parent = false, tryAgain = false, opening = false, allOut = false, failed = false;
     std::string panelKey, panelParams;
@@ -741,6 +744,12 @@ TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdow
                     return animator != nullptr ? animator->GetFloat(std::string_view(S::k_blendFloat)) : -1.0f;
                 };
                 look.blendShown = blend();
+                if (Showroom::HasInstance()) {
+                    screen->EnableResultsShowroom();
+                    look.showroomOn = Showroom::Instance()->State();
+                    screen->DisableResultsShowroom();
+                    look.showroomOff = Showroom::Instance()->State();
+                }
                 look.panelBeforePress = screen->m_nextRoundParent->IsActiveSelf();
                 race_weekend_rig::Touch(host, screen->m_continueButton->GetGameObject());
                 boot_rig::RunFor(host, 0.2);
@@ -781,6 +790,9 @@ TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdow
         EXPECT_EQ(look.openingBool, c.round == R::OpeningRound);
         EXPECT_EQ(look.finalBool, c.round == R::AllOutRound);
         EXPECT_FLOAT_EQ(look.blendShown, 0.0f);
+        ASSERT_TRUE(look.showroomOn.has_value()) << "the booted game has a showroom";
+        EXPECT_EQ(*look.showroomOn, ShowroomState::Results);
+        EXPECT_NE(*look.showroomOff, ShowroomState::Results);
         EXPECT_FALSE(look.panelBeforePress) << "the next round shows with the standing";
         EXPECT_EQ(look.parent, c.panel != NextRoundPanel::Hidden);
         EXPECT_EQ(look.tryAgain, c.panel == NextRoundPanel::TryAgain);
