@@ -280,6 +280,9 @@ public:
     void ToggleVisible(bool visible);
     bool IsVisible() const { return m_isVisible; }
     void SelectTab(int32_t index, bool forceUpdate);
+    // The theme's panel colours: its three gradients onto the gradient widgets of the same names,
+    // the speaker's name, title and line colours and the separator's.
+    void SetTheme(const FeatureRaceThemeEntry& theme);
     void OnClickStartRace();
     void OnClickClose() { ToggleVisible(false); }
     // The card screen's race button: matchmaking for the race and the selected tier.
@@ -297,9 +300,6 @@ private:
     // Selects the highest tier open to the player (a race with none: its lowest, locked) and
     // applies that tier's theme.
     void SelectHighestAvailableDifficultyTab();
-    // The theme's panel colours: its three gradients onto the gradient widgets of the same names,
-    // the speaker's name, title and line colours and the separator's.
-    void SetTheme(const FeatureRaceThemeEntry& theme);
     void OnTrackReady();
 
     bool m_isVisible = false;
