@@ -10,6 +10,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "app/QZEventCode.h"
@@ -36,6 +37,9 @@
 #include "engine/Transform.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/Palette.h"
+#include "ui/widgets/PaletteTinter.h"
+#include "ui/widgets/QuarnToggle.h"
+#include "ui/widgets/UIAnimatorToggle.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/WidgetServices.h"
@@ -45,6 +49,7 @@
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
+#include "features/season/LeaderboardManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -68,6 +73,14 @@ CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 TeamLoadout* ActiveLoadout() {
     auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
     return loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+}
+
+// A canvas group shown (opaque, interactable, blocking taps) or faded out and letting taps through.
+void ShowCanvasGroup(kiln::CanvasGroup* group, bool shown) {
+    if (group == nullptr) return;
+    group->SetAlpha(shown ? 1.0f : 0.0f);
+    group->SetInteractable(shown);
+    group->SetBlocksRaycasts(shown);
 }
 
 }  // namespace race_weekend_screens
@@ -124,15 +137,32 @@ void ShowTierPrizes(kiln::Engine& engine, PrizeBracketRows rows, kiln::GameObjec
 }  // namespace race_weekend_screens
 
 
+DifficultyTabLayoutChoice ChooseDifficultyTabLayout(std::size_t tiers) {
+    if (tiers == 0) return {};
+    if (tiers == 3) return {3, 3};
+    // The four-tab layout serves every other count: its first tabs for one or two tiers, and the
+    // first four tiers of a larger event.
+    return {4, std::min<std::size_t>(tiers, 4)};
+}
+
 void RaceWeekendDifficultyTab::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_difficultyLabel);
+    remap(m_difficultyIcon);
     remap(m_tabButton);
     remap(m_selectedMarker);
 }
 
 void RaceWeekendDifficultyTab::SetDifficultyLabel(const RaceWeekendDifficultyTier& tier) const {
     if (m_difficultyLabel != nullptr) m_difficultyLabel->SetText(Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier.Division)));
+    const Palette* palette = WidgetServices::GamePalette();
+    if (m_difficultyIcon == nullptr || palette == nullptr) return;
+    // The division as the league table has it (the tier's own without the table or the division).
+    Division division = tier.Division;
+    if (const auto* leagues = dynamic_cast<const LeaderboardManager*>(Game::LeaderboardManager())) {
+        if (const DivisionData* data = leagues->GetDivisionData(tier.Division)) division = data->DivisionID();
+    }
+    if (const SpritePtr& icon = palette->GetDivisionGroupIcon(division)) m_difficultyIcon->SetSprite(icon);
 }
 
 void RaceWeekendDifficultyTab::AddButtonListener(std::function<void()> action) const {
@@ -183,18 +213,28 @@ void UIGameRaceWeekendDifficultyScreen::SelectDifficulty(int32_t index) {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     if (event == nullptr || index < 0 || static_cast<std::size_t>(index) >= event->DifficultyTiers.size()) return;
-    m_selected = index;
+    m_selectedDifficulty = index;
     ShowDifficulty();
 }
 
 void UIGameRaceWeekendDifficultyScreen::Awake() {
-    if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
+    if (m_entryButton != nullptr) m_entryButton->onClick.AddListener([this] { ClickJoin(); });
     if (m_assetLimitHelpButton != nullptr) m_assetLimitHelpButton->onClick.AddListener([this] { OnAssetLimitHelpButtonClicked(); });
     if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
+    // The sub-tab buttons press the three-tab toggle, whose answer switches the tab.
     for (std::size_t i = 0; i < m_tabButtons.size(); ++i) {
         const auto tab = static_cast<Tab>(i);
-        if (m_tabButtons[i] != nullptr) m_tabButtons[i]->onClick.AddListener([this, tab] { SwitchToTab(tab); });
+        if (m_tabButtons[i] != nullptr) m_tabButtons[i]->onClick.AddListener([this, tab] { PressSubTab(tab); });
     }
+    if (m_threeTabsToggle == nullptr && m_threeTabsToggleCanvasGroup != nullptr) {
+        m_threeTabsToggle = &m_threeTabsToggleCanvasGroup->GetGameObject().AddComponent<UIThreeTabToggle>();
+    }
+    if (m_threeTabsToggle != nullptr) {
+        m_threeTabsToggle->OnToggled.Clear();
+        m_threeTabsToggled = m_threeTabsToggle->OnToggled.Subscribe([this](int index) { OnThreeTabsToggleStateChanged(index); });
+    }
+    // The toggle's own wake replaces its value listeners; its OnToggled event keeps them.
+    if (m_twoTabsToggle != nullptr) m_twoTabsToggled = m_twoTabsToggle->OnToggled.Subscribe([this](bool isOn) { OnTwoTabsToggleStateChanged(isOn); });
     // The bracket rows are copies of the template, which stays hidden.
     if (m_prizeTemplate != nullptr) m_prizeTemplate->GetGameObject().SetActive(false);
     QuarnScreenBase::Awake();
@@ -202,7 +242,7 @@ void UIGameRaceWeekendDifficultyScreen::Awake() {
 
 void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBase::RemapReferences(remap);
-    remap(m_joinButton);
+    remap(m_entryButton);
     remap(m_backButton);
     remap(m_assetLimitHelpButton);
     remap(m_loadoutChallengeInfoList);
@@ -211,12 +251,20 @@ void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_prizesTab);
     remap(m_loadoutChallengeTab);
     for (kiln::Button*& button : m_tabButtons) remap(button);
+    remap(m_threeTabsToggle);
+    remap(m_threeTabsToggleCanvasGroup);
+    remap(m_twoTabsToggle);
+    remap(m_twoTabsToggleCanvasGroup);
+    remap(m_entryInfo);
     remap(m_rewardsPrizeList);
     remap(m_topPrize);
     remap(m_prizeTemplate);
     remap(m_prizesParent);
     remap(m_retrievingPrizesSpinner);
-    for (RaceWeekendDifficultyTab*& tab : m_difficultyTabs) remap(tab);
+    remap(m_threeTabLayoutCanvasGroup);
+    for (RaceWeekendDifficultyTab*& tab : m_threeTabLayoutTabs) remap(tab);
+    remap(m_fourTabLayoutCanvasGroup);
+    for (RaceWeekendDifficultyTab*& tab : m_fourTabLayoutTabs) remap(tab);
     remap(m_titleGenerator);
     remap(m_raceweekendInfoPanel);
     remap(m_startsInButton);
@@ -252,10 +300,49 @@ void UIGameRaceWeekendDifficultyScreen::SwitchToTab(Tab tab) {
     }
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
-    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selectedDifficulty >= 0 ? event->GetTierAt(m_selectedDifficulty) : nullptr;
     if (tier == nullptr) return;
     if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
     if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnThreeTabsToggleStateChanged(int32_t index) {
+    if (index < static_cast<int32_t>(Tab::Summary) || index > static_cast<int32_t>(Tab::LoadoutChallenge)) return;
+    SwitchToTab(static_cast<Tab>(index));
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnTwoTabsToggleStateChanged(bool isOn) { SwitchToTab(isOn ? Tab::Summary : Tab::Rewards); }
+
+void UIGameRaceWeekendDifficultyScreen::PressSubTab(Tab tab) {
+    if (m_threeTabsToggle != nullptr) {
+        m_threeTabsToggle->OnButtonPressed(static_cast<int>(tab));
+    } else {
+        SwitchToTab(tab);
+    }
+}
+
+std::vector<RaceWeekendDifficultyTab*> UIGameRaceWeekendDifficultyScreen::DifficultyTabs() const {
+    const std::vector<RaceWeekendDifficultyTab*>& tabs = m_tabLayout.layout == 3 ? m_threeTabLayoutTabs : m_fourTabLayoutTabs;
+    if (m_tabLayout.layout == 0) return {};
+    return {tabs.begin(), tabs.begin() + static_cast<std::ptrdiff_t>(std::min(m_tabLayout.tabsUsed, tabs.size()))};
+}
+
+void UIGameRaceWeekendDifficultyScreen::SetupDifficultyTabs(const RaceWeekendData& event) {
+    m_tabLayout = ChooseDifficultyTabLayout(event.DifficultyTiers.size());
+    race_weekend_screens::ShowCanvasGroup(m_threeTabLayoutCanvasGroup, m_tabLayout.layout == 3);
+    race_weekend_screens::ShowCanvasGroup(m_fourTabLayoutCanvasGroup, m_tabLayout.layout == 4);
+    // The layout's tabs past the event's tiers hide; each used tab shows its tier, its tap that tier.
+    const std::vector<RaceWeekendDifficultyTab*>& tabs = m_tabLayout.layout == 3 ? m_threeTabLayoutTabs : m_fourTabLayoutTabs;
+    if (m_tabLayout.layout == 0) return;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        RaceWeekendDifficultyTab* tab = tabs[i];
+        if (tab == nullptr) continue;
+        const bool used = i < m_tabLayout.tabsUsed && event.DifficultyTiers[i] != nullptr;
+        tab->GetGameObject().SetActive(used);
+        if (!used) continue;
+        tab->SetDifficultyLabel(*event.DifficultyTiers[i]);
+        tab->AddButtonListener([this, i] { SelectDifficulty(static_cast<int32_t>(i)); });
+    }
 }
 
 void UIGameRaceWeekendDifficultyScreen::ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division) {
@@ -265,7 +352,7 @@ void UIGameRaceWeekendDifficultyScreen::ShowPrizes(const std::vector<std::shared
 void UIGameRaceWeekendDifficultyScreen::RefreshPrizes() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
-    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selectedDifficulty >= 0 ? event->GetTierAt(m_selectedDifficulty) : nullptr;
     if (tier == nullptr || tier->Prizes.empty()) return;  // the spinner stays
     if (m_retrievingPrizesSpinner != nullptr) m_retrievingPrizesSpinner->SetActive(false);
     ShowPrizes(tier->Prizes, tier->DifficultyIndex);
@@ -276,28 +363,20 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     if (event == nullptr) {
-        m_tabLayout = 0;
+        m_tabLayout = {};
+        race_weekend_screens::ShowCanvasGroup(m_threeTabLayoutCanvasGroup, false);
+        race_weekend_screens::ShowCanvasGroup(m_fourTabLayoutCanvasGroup, false);
         return;
     }
     const SessionState* session = Game::BackendSessionState();
     const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
     const auto division = static_cast<Division>(session != nullptr ? session->CurrentDivision : 0);
     // The tier chosen on an earlier showing stays while the event has it.
-    m_selected = ResolveSelectedDifficulty(m_selected, *event, coins, division,
+    m_selectedDifficulty = ResolveSelectedDifficulty(m_selectedDifficulty, *event, coins, division,
                                            weekends->MaxRecommendedGPEntryFeePercentage());
-    m_tabLayout = DifficultyTabLayout(event->DifficultyTiers.size());
     if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
     if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
-    // One tab per tier, its tap showing that tier; tabs beyond the event's tiers hide.
-    for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
-        RaceWeekendDifficultyTab* tab = m_difficultyTabs[i];
-        if (tab == nullptr) continue;
-        const bool used = i < event->DifficultyTiers.size() && event->DifficultyTiers[i] != nullptr;
-        tab->GetGameObject().SetActive(used);
-        if (!used) continue;
-        tab->SetDifficultyLabel(*event->DifficultyTiers[i]);
-        tab->AddButtonListener([this, i] { SelectDifficulty(static_cast<int32_t>(i)); });
-    }
+    SetupDifficultyTabs(*event);
     // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier;
     // the event's change checks it still has something to offer.
     SubscribeToEvent(EventRouter::Handler0([this] { Refresh(); }), QZEventCode::LoadoutChanged);
@@ -310,7 +389,7 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
     if (LeaveWhenRegistered()) return;
     // Each showing opens on the summary.
-    SwitchToTab(Tab::Summary);
+    PressSubTab(Tab::Summary);
     ShowDifficulty();
 }
 
@@ -329,6 +408,8 @@ void UIGameRaceWeekendDifficultyScreen::Refresh() {
     const QuarnScreenManager* screens = QuarnScreenManager::Installed();
     if (screens == nullptr || screens->CurrentScreen() != this) return;
     if (LeaveWhenRegistered()) return;
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr) SetupDifficultyTabs(*event);
     ShowDifficulty();
 }
 
@@ -362,10 +443,11 @@ void UIGameRaceWeekendDifficultyScreen::OnRaceWeekendChanged() {
 void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
-    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selectedDifficulty >= 0 ? event->GetTierAt(m_selectedDifficulty) : nullptr;
     if (tier == nullptr) return;
-    for (std::size_t i = 0; i < m_difficultyTabs.size(); ++i) {
-        if (m_difficultyTabs[i] != nullptr) m_difficultyTabs[i]->SetSelected(static_cast<int32_t>(i) == m_selected);
+    const std::vector<RaceWeekendDifficultyTab*> tabs = DifficultyTabs();
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        if (tabs[i] != nullptr) tabs[i]->SetSelected(static_cast<int32_t>(i) == m_selectedDifficulty);
     }
     // The tier's fees, winnings and crate contents.
     {
@@ -410,6 +492,7 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
         const bool qualifyingOpen = state >= ERaceWeekendState::Qualifying1 && state <= ERaceWeekendState::Qualifying3;
         const bool join = !divisionLocked && !notStarted && qualifyingOpen;
         show(m_lockedInfo, divisionLocked);
+        show(m_entryInfo, notStarted || join);
         if (divisionLocked && m_lockedText != nullptr) m_lockedText->SetText(DivisionExtensions::LocalizedName(tier->Division));
         if (divisionLocked && m_lockedIcon != nullptr) {
             if (const Palette* palette = WidgetServices::GamePalette()) m_lockedIcon->SetSprite(palette->GetDivisionIcon(tier->Division));
@@ -420,7 +503,7 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
         int32_t recommended = 0;
         if (join) {
             const std::vector<int32_t>& scores = Game::RemoteConfig().Current().QZGPRecommendedTeamScore;
-            recommended = m_selected >= 0 && static_cast<std::size_t>(m_selected) < scores.size() ? scores[static_cast<std::size_t>(m_selected)] : 0;
+            recommended = m_selectedDifficulty >= 0 && static_cast<std::size_t>(m_selectedDifficulty) < scores.size() ? scores[static_cast<std::size_t>(m_selectedDifficulty)] : 0;
             const CardManager* cards = race_weekend_screens::Cards();
             scoreState = RecommendedScoreState(recommended, cards != nullptr ? race_weekend_screens::BestPossibleLoadoutPowerUnbuffed(*cards) : 0);
         }
@@ -432,7 +515,7 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
             m_startTimer->SetLocalisationKey("RACE_WEEKEND_START_COUNTDOWN");
             m_startTimer->SetTargetDate(event->StartDate, [this] { ShowDifficulty(); });
         }
-        if (m_joinButton != nullptr) m_joinButton->GetGameObject().SetActive(join);
+        if (m_entryButton != nullptr) m_entryButton->GetGameObject().SetActive(join);
     }
     if (m_summaryPrizeList != nullptr) FillRoundPrizes(*m_summaryPrizeList, *tier);
     if (m_rewardsPrizeList != nullptr) FillRoundPrizes(*m_rewardsPrizeList, *tier);
@@ -441,24 +524,27 @@ void UIGameRaceWeekendDifficultyScreen::ShowDifficulty() {
     race_weekend_screens::ShowTierPrizes(GetEngine(), {m_topPrize, m_prizeTemplate, m_prizesParent, &m_prizeItems}, m_retrievingPrizesSpinner,
                                          *event, tier, true);
     // The loadout challenge sub-tab: every stage of the tier's challenges, the loadout not tested;
-    // without challenges its button hides and the screen stays off that tab.
+    // without challenges the two-tab toggle stands for the three-tab one and the screen stays off
+    // that tab.
     const bool challenges = tier->HasAnyLoadoutChallenges();
-    if (m_tabButtons.size() > static_cast<std::size_t>(Tab::LoadoutChallenge) && m_tabButtons[static_cast<std::size_t>(Tab::LoadoutChallenge)] != nullptr) {
-        m_tabButtons[static_cast<std::size_t>(Tab::LoadoutChallenge)]->GetGameObject().SetActive(challenges);
-    }
+    race_weekend_screens::ShowCanvasGroup(m_threeTabsToggleCanvasGroup, challenges);
+    race_weekend_screens::ShowCanvasGroup(m_twoTabsToggleCanvasGroup, !challenges);
     if (m_loadoutChallengeInfoList != nullptr) {
         m_loadoutChallengeInfoList->GetGameObject().SetActive(challenges);
         if (challenges) {
             m_loadoutChallengeInfoList->SetUp(*event, tier->LoadoutChallengesMap(), static_cast<int32_t>(LoadoutChallengeDisplayFlags::None));
         }
     }
-    if (!challenges && m_currentTab == Tab::LoadoutChallenge) SwitchToTab(Tab::Summary);
+    if (!challenges && m_currentTab == Tab::LoadoutChallenge) m_currentTab = Tab::Summary;
+    // Both toggles follow the shown sub-tab (the two-tab one without a notice).
+    PressSubTab(m_currentTab);
+    if (m_twoTabsToggle != nullptr) m_twoTabsToggle->SetIsOnWithoutNotify(m_currentTab == Tab::Summary);
 }
 
 void UIGameRaceWeekendDifficultyScreen::OnAssetLimitHelpButtonClicked() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
-    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selected >= 0 ? event->GetTierAt(m_selected) : nullptr;
+    const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr && m_selectedDifficulty >= 0 ? event->GetTierAt(m_selectedDifficulty) : nullptr;
     if (tier == nullptr) return;
     auto limits = std::make_shared<RaceWeekendLimitationsPopupData>();
     limits->m_raceWeekendData = event;
@@ -476,15 +562,15 @@ void UIGameRaceWeekendDifficultyScreen::GoBackToGameModeScreen() { QuarnScreenMa
 
 void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
     RaceWeekendManager* weekends = race_weekend_screens::Weekends();
-    if (weekends == nullptr || m_selected < 0) return;
+    if (weekends == nullptr || m_selectedDifficulty < 0) return;
     const std::shared_ptr<RaceWeekendData> event = weekends->CurrentRaceWeekend();
-    std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? event->GetTierAt(m_selected) : nullptr;
+    std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? event->GetTierAt(m_selectedDifficulty) : nullptr;
     if (tier == nullptr) return;
     const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
     if (JoinRedirectsToLoadoutChallenges(*event, *tier, save != nullptr && save->m_hasViewedLoadoutChallengeInfo)) {
         // The challenges first: the sub-tab marks them seen, so the next tap joins.
         QuarnScreenManager::OpenPopup(PopupNames::LoadoutChallengeRedirectPopup);
-        SwitchToTab(Tab::LoadoutChallenge);
+        PressSubTab(Tab::LoadoutChallenge);
         return;
     }
     // The join popup shows the tier's fee and registers; its confirmation leads on.
@@ -492,6 +578,19 @@ void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
 }
 
 // --- the race weekend screen --------------------------------------------------------------------
+
+CurrentRoundHeader CurrentRoundHeaderFor(const RaceWeekendData& event, bool hasChallenge, const RaceButtonState& button, base::DateTime now) {
+    CurrentRoundHeader header;
+    header.spriteState = event.GetState(now);
+    header.tint = Palette::GetRoundColorItemType(static_cast<Palette::ERaceWeekendState>(header.spriteState));
+    const RaceWeekendRound* round = event.GetCurrentRound(now);
+    if (hasChallenge && round != nullptr) header.spriteRound = round->RoundType;
+    const RaceWeekendLocKey name = event.GetCurrentRoundName();
+    if (name != RaceWeekendLocKey::None) header.roundNameKey = LocKeyName(name);
+    header.textKey = button.currentRoundText;
+    header.countdownShown = round != nullptr && (button.which == RaceButtonCase::Play || button.which == RaceButtonCase::QualifiedEarly);
+    return header;
+}
 
 void UIGameRaceWeekendScreen::Awake() {
     if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { ClickRace(); });
@@ -513,7 +612,12 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_tabLoadoutChallengeParent);
     remap(m_loadoutChallengeInfoList);
     remap(m_prizeList);
-    remap(m_currentRoundTimer);
+    remap(m_currentRoundTinter);
+    remap(m_currentRoundSprite);
+    remap(m_currentRoundName);
+    remap(m_currentRoundText);
+    remap(m_currentRoundCountdownTimer);
+    remap(m_retrievingLeaderboardSpinner);
     remap(m_titleGenerator);
     remap(m_qualifyingRounds);
     remap(m_raceweekendInfoPanel);
@@ -524,14 +628,19 @@ void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_leaderboardList);
     remap(m_retrievingPrizesSpinner);
     for (kiln::GameObject** object : {&m_rounds.m_content, &m_rounds.m_currentRoundQualifyingObject, &m_rounds.m_currentRoundOpeningObject,
-                                      &m_rounds.m_currentRoundAllOutObject, &m_rounds.m_currentRoundEnded, &m_rounds.m_qualifiedObject,
+                                      &m_rounds.m_currentRoundAllOutObject, &m_rounds.m_currentRoundEnded, &m_rounds.m_currentRoundTimer,
+                                      &m_rounds.m_qualifiedObject,
                                       &m_rounds.m_nextRoundParent, &m_rounds.m_nextRoundOpening, &m_rounds.m_nextRoundAllOut}) {
         remap(*object);
     }
     remap(m_rounds.m_tabButton);
     remap(m_prizesTabAnimator);
-    for (TabButton& button : m_tabButtons) remap(button.m_buttonAnimator);
-    remap(m_rounds.m_currentRoundTimer);
+    for (TabButton& button : m_tabButtons) {
+        remap(button.m_buttonAnimator);
+        remap(button.m_canvasGroup);
+    }
+    for (QuarnImage** image : {&m_rounds.m_currentRoundEndedBG, &m_rounds.m_currentRoundTimerBG, &m_rounds.m_nextRoundTimerBackground}) remap(*image);
+    remap(m_rounds.m_currentRoundTimerText);
     remap(m_rounds.m_nextRoundTimer);
     remap(m_rounds.m_qualifiedStatus);
     remap(m_rounds.m_nextRoundOpeningText);
@@ -623,12 +732,26 @@ void UIGameRaceWeekendScreen::SetupRounds() {
     setText(m_rounds.m_qualifiedStatus, Game::Localise(inOpening ? "RACE_WEEKEND_DID_QUALIFY" : "RACE_WEEKEND_DIDNT_QUALIFY"));
     show(m_rounds.m_nextRoundOpening, false);
     show(m_rounds.m_nextRoundAllOut, false);
-    // The current round's countdown, or its ended mark between rounds.
+    // The current round's countdown, or its ended mark between rounds, the one shown on a
+    // background in the stage's colour; the next round's countdown on the next stage's.
     const RaceWeekendRound* round = event->GetCurrentRound(now);
     show(m_rounds.m_currentRoundEnded, round == nullptr);
-    if (m_rounds.m_currentRoundTimer != nullptr) {
-        m_rounds.m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
-        if (round != nullptr) m_rounds.m_currentRoundTimer->SetTargetDate(round->ClientEndDate, nullptr);
+    show(m_rounds.m_currentRoundTimer, round != nullptr);
+    if (m_rounds.m_currentRoundTimerText != nullptr && round != nullptr) m_rounds.m_currentRoundTimerText->SetTargetDate(round->ClientEndDate, nullptr);
+    if (const Palette* palette = WidgetServices::GamePalette()) {
+        const auto colour = [palette](RoundColour stage) {
+            switch (stage) {
+                case RoundColour::Opening: return palette->RaceWeekendRoundOpening;
+                case RoundColour::AllOut: return palette->RaceWeekendRoundAllOut;
+                case RoundColour::Qualifying: break;
+            }
+            return palette->RaceWeekendRoundQualifying;
+        };
+        const pitlune::RoundsTab look = SetupRoundsTab(state, player != nullptr ? player->PlayerState : PlayerDataState::None);
+        if (QuarnImage* background = round != nullptr ? m_rounds.m_currentRoundTimerBG : m_rounds.m_currentRoundEndedBG) {
+            background->SetColor(colour(look.currentRoundColour));
+        }
+        if (m_rounds.m_nextRoundTimerBackground != nullptr && look.nextRoundColour) m_rounds.m_nextRoundTimerBackground->SetColor(colour(*look.nextRoundColour));
     }
     const auto countNextTo = [this](const RaceWeekendRound* next) {
         if (m_rounds.m_nextRoundTimer != nullptr && next != nullptr) m_rounds.m_nextRoundTimer->SetTargetDate(next->StartDate, nullptr);
@@ -723,10 +846,13 @@ void UIGameRaceWeekendScreen::CreatePrizes(const std::vector<std::shared_ptr<Rac
 void UIGameRaceWeekendScreen::Show_LoadoutChallenge() { ShowTab(Tab::LoadoutChallenge); }
 
 void UIGameRaceWeekendScreen::TabButton::OnTabSwitchedTo(Tab tab) const {
-    if (m_buttonAnimator == nullptr) return;
     const bool on = tab == m_tab;
+    race_weekend_screens::ShowCanvasGroup(m_canvasGroup, on);
+    if (m_buttonAnimator == nullptr) return;
     if (m_buttonAnimator->GetBool(std::string_view(k_onBool)) != on) m_buttonAnimator->SetBool(k_onBool, on);
 }
+
+bool UIGameRaceWeekendScreen::TabButton::IsContentVisible() const { return m_canvasGroup != nullptr && m_canvasGroup->GetAlpha() > 0.0f; }
 
 void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     m_tab = tab;
@@ -735,12 +861,18 @@ void UIGameRaceWeekendScreen::ShowTab(Tab tab) {
     if (m_tabPrizesParent != nullptr) m_tabPrizesParent->SetActive(tab == Tab::Prizes);
     if (m_rounds.m_content != nullptr) m_rounds.m_content->SetActive(tab == Tab::Rounds);
     if (m_leaderboardList != nullptr) m_leaderboardList->SetActive(tab == Tab::Summary);
+    ShowBoardSpinner();
+}
+
+void UIGameRaceWeekendScreen::ShowBoardSpinner() {
+    if (m_retrievingLeaderboardSpinner != nullptr) m_retrievingLeaderboardSpinner->SetActive(m_boardRequestOut && m_tab == Tab::Summary);
 }
 
 void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     const std::shared_ptr<RaceWeekendDifficultyTier> tier = event != nullptr ? weekends->GetCurrentPlayerDifficultyTier(*event) : nullptr;
+    m_hasChallenge = false;
     if (event == nullptr || tier == nullptr) return;
     if (m_prizeList != nullptr) FillRoundPrizes(*m_prizeList, *tier);
     // The loadout challenge tab: while the tier has a challenge for the current round's stage or a
@@ -748,6 +880,8 @@ void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
     const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime());
     const bool hasChallenge =
         round != nullptr && tier->HasRelevantLoadoutChallenges(ERaceWeekendRoundTypeExtensions::ToRaceWeekendStage(round->RoundType));
+    m_hasChallenge = hasChallenge;
+    m_drawnHeader.reset();
     if (m_loadoutChallengeTabButton != nullptr) m_loadoutChallengeTabButton->GetGameObject().SetActive(hasChallenge);
     if (hasChallenge && m_loadoutChallengeInfoList != nullptr) {
         m_loadoutChallengeInfoList->SetUp(*event, tier->LoadoutChallengesMap(),
@@ -789,9 +923,12 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     SetupRounds();
     SetupChallengesAndPrizes();
     SetupDifficulty();
-    // Each showing draws the race button and the banner afresh.
+    // Each showing draws the race button, the banner and the round header afresh; the board's
+    // spinner shows until its request answers (the first goes at the next frame).
     m_drawnButton.reset();
     m_drawnQualifiedWaiting.reset();
+    m_drawnHeader.reset();
+    ShowBoardSpinner();
     Refresh();
 }
 
@@ -813,7 +950,17 @@ void UIGameRaceWeekendScreen::Update() {
     const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
     if (m_gate.TryRequest(Game::ServerTime(), event != nullptr && bucket.has_value())) {
         ++m_boardRequests;
-        weekends->RequestLeaderboardByBucket(event->RaceWeekendID, *bucket, false, [this](bool) { MakeRows(); });
+        // The spinner shows while the request is out; its reply or failure (which may come at
+        // once, when the request cannot be sent) hides it and redraws the rows.
+        m_boardRequestOut = true;
+        ShowBoardSpinner();
+        // The answer may come after the screen is gone (the scene rebuilt): it then touches nothing.
+        weekends->RequestLeaderboardByBucket(event->RaceWeekendID, *bucket, false, [this, alive = std::weak_ptr<bool>(m_alive)](bool) {
+            if (alive.expired()) return;
+            m_boardRequestOut = false;
+            ShowBoardSpinner();
+            MakeRows();
+        });
     }
     Refresh();
 }
@@ -840,17 +987,38 @@ void UIGameRaceWeekendScreen::Refresh() {
     if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
     if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
     if (m_qualifyingRounds != nullptr) m_qualifyingRounds->Show(event->GetState(now));
-    if (m_currentRoundTimer != nullptr) {
-        m_currentRoundTimer->GetGameObject().SetActive(round != nullptr);
-        if (round != nullptr) {
-            m_currentRoundTimer->SetLocalisationKey(m_button.currentRoundText);
+    SetupCurrentRound(*event, round, now);
+    if (m_rows.empty()) MakeRows();
+}
+
+void UIGameRaceWeekendScreen::SetupCurrentRound(const RaceWeekendData& event, const RaceWeekendRound* round, base::DateTime now) {
+    CurrentRoundHeader header = CurrentRoundHeaderFor(event, m_hasChallenge, m_button, now);
+    const std::optional<base::DateTime> roundEnd = round != nullptr ? std::optional(round->ClientEndDate) : std::nullopt;
+    if (m_drawnHeader == header && m_drawnHeaderRoundEnd == roundEnd) return;
+    if (m_currentRoundTinter != nullptr) m_currentRoundTinter->SetItemType(header.tint);
+    if (const Palette* palette = WidgetServices::GamePalette(); palette != nullptr && m_currentRoundSprite != nullptr) {
+        m_currentRoundSprite->SetSprite(header.spriteRound ? palette->GetRoundSprite(static_cast<Palette::ERaceWeekendRoundType>(*header.spriteRound))
+                                                           : palette->GetRoundSprite(static_cast<Palette::ERaceWeekendState>(header.spriteState)));
+    }
+    if (m_currentRoundName != nullptr) m_currentRoundName->SetText(header.roundNameKey.empty() ? std::string() : Game::Localise(header.roundNameKey));
+    // The round text's label carries the countdown while it runs (the text with the time left);
+    // else the text alone, the countdown stopped and its zero callback removed.
+    if (m_currentRoundCountdownTimer != nullptr) {
+        if (header.countdownShown && roundEnd) {
+            m_currentRoundCountdownTimer->SetLocalisationKey(header.textKey);
+            m_currentRoundCountdownTimer->SetEnabled(true);
             // The round's end re-runs the screen's checks, so the screen follows the event's states.
-            m_currentRoundTimer->SetTargetDate(round->ClientEndDate, round->ClientEndDate > now ? std::function<void()>([this] { Refresh(); }) : nullptr);
+            m_currentRoundCountdownTimer->SetTargetDate(*roundEnd, *roundEnd > now ? std::function<void()>([this] { Refresh(); }) : nullptr);
         } else {
-            m_currentRoundTimer->UnregisterTimerHitZeroCallback();
+            m_currentRoundCountdownTimer->UnregisterTimerHitZeroCallback();
+            m_currentRoundCountdownTimer->SetEnabled(false);
         }
     }
-    if (m_rows.empty()) MakeRows();
+    if (m_currentRoundText != nullptr && !(header.countdownShown && roundEnd && m_currentRoundCountdownTimer != nullptr)) {
+        m_currentRoundText->SetText(Game::Localise(header.textKey));
+    }
+    m_drawnHeader = std::move(header);
+    m_drawnHeaderRoundEnd = roundEnd;
 }
 
 void UIGameRaceWeekendScreen::MakeRows() {
@@ -977,34 +1145,61 @@ kiln::GameObject* CanvasOf(kiln::Button* button) {
 void UseRaceWeekendScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendDifficultyScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendDifficultyScreen>(root, ScreenNames::RaceWeekendDifficultyScreen, "JoinButton",
-                                                                     &UIGameRaceWeekendDifficultyScreen::m_joinButton);
+                                                                     &UIGameRaceWeekendDifficultyScreen::m_entryButton);
         auto* screen = root.GetComponent<UIGameRaceWeekendDifficultyScreen>();
-        kiln::GameObject* canvas = screen != nullptr ? race_weekend_screens::CanvasOf(screen->m_joinButton) : nullptr;
+        kiln::GameObject* canvas = screen != nullptr ? race_weekend_screens::CanvasOf(screen->m_entryButton) : nullptr;
         if (screen == nullptr || canvas == nullptr) return;
         screen->m_assetLimitHelpButton = &template_boxes::ButtonPanel(*canvas, "AssetLimitHelpButton", {0.75f, 0.1f, 0.15f, 0.1f},
                                                                       race_weekend_screens::kRaceWeekendScreensHelpButton);
         screen->m_backButton = &template_boxes::ButtonPanel(*canvas, "BackButton", {0.0f, 0.935f, 0.045f, 0.06f},
                                                             race_weekend_screens::kRaceWeekendScreensTabButton);
-        // The sub-tabs between the action area and their buttons' row.
-        const char* tabNames[] = {"SummaryTabButton", "RewardsTabButton", "LoadoutChallengeTabButton"};
-        for (int i = 0; i < 3; ++i) {
-            screen->m_tabButtons.push_back(&template_boxes::ButtonPanel(*canvas, tabNames[i], {0.05f + 0.31f * static_cast<float>(i), 0.9f, 0.28f, 0.06f},
-                                                                        race_weekend_screens::kRaceWeekendScreensTabButton));
+        // The sub-tabs' toggles between the action area and the tier tabs, in one place: the two-tab
+        // toggle (on: the summary) over the first two buttons' places, the three-tab toggle's
+        // buttons above it; the one not in use is faded out and lets taps through.
+        constexpr kiln::Rect subTabsArea{0.0f, 0.9f, 1.0f, 0.06f};
+        {
+            kiln::GameObject& two = template_boxes::Box(*canvas, "TwoTabsToggle", subTabsArea);
+            screen->m_twoTabsToggleCanvasGroup = &two.AddComponent<kiln::CanvasGroup>();
+            kiln::GameObject& toggle = template_boxes::Panel(two, "Toggle", {0.05f, 0.0f, 0.59f, 1.0f}, race_weekend_screens::kRaceWeekendScreensTabButton);
+            screen->m_twoTabsToggle = &toggle.AddComponent<QuarnToggle>();
+            screen->m_twoTabsToggle->m_allowSwitchOff = true;  // a switch between its two tabs
+            screen->m_twoTabsToggle->SetIsOnWithoutNotify(true);
+            race_weekend_screens::ShowCanvasGroup(screen->m_twoTabsToggleCanvasGroup, false);
+            kiln::GameObject& three = template_boxes::Box(*canvas, "ThreeTabsToggle", subTabsArea);
+            // The toggle itself joins the group's object on the screen's wake (it cannot be copied
+            // from a template).
+            screen->m_threeTabsToggleCanvasGroup = &three.AddComponent<kiln::CanvasGroup>();
+            const char* tabNames[] = {"SummaryTabButton", "RewardsTabButton", "LoadoutChallengeTabButton"};
+            for (int i = 0; i < 3; ++i) {
+                screen->m_tabButtons.push_back(&template_boxes::ButtonPanel(three, tabNames[i], {0.05f + 0.31f * static_cast<float>(i), 0.0f, 0.28f, 1.0f},
+                                                                            race_weekend_screens::kRaceWeekendScreensTabButton));
+            }
         }
-        // The tiers' tabs, along the top edge.
-        for (int i = 0; i < 4; ++i) {
-            kiln::Button& button = template_boxes::ButtonPanel(*canvas, "DifficultyTab" + std::to_string(i + 1),
-                                                               {0.05f + 0.23f * static_cast<float>(i), 0.965f, 0.21f, 0.03f},
-                                                               race_weekend_screens::kRaceWeekendScreensDifficultyTab);
-            auto& tab = button.GetGameObject().AddComponent<RaceWeekendDifficultyTab>();
-            tab.m_tabButton = &button;
-            tab.m_difficultyLabel = &template_boxes::LiteralWhiteLabel(button.GetGameObject(), "Label", {0.0f, 0.0f, 1.0f, 1.0f});
-            tab.m_selectedMarker = &template_boxes::Panel(button.GetGameObject(), "Selected", {0.0f, 0.0f, 1.0f, 0.15f},
-                                                          race_weekend_screens::kRaceWeekendScreensHelpButton);
-            tab.m_selectedMarker->SetActive(false);
-            button.GetGameObject().SetActive(false);
-            screen->m_difficultyTabs.push_back(&tab);
-        }
+        // The tiers' tabs along the top edge, in a three-tab and a four-tab layout in one place.
+        const auto layout = [canvas](const char* name, int count, std::vector<RaceWeekendDifficultyTab*>& tabs) {
+            kiln::GameObject& row = template_boxes::Box(*canvas, name, {0.05f, 0.965f, 0.9f, 0.03f});
+            kiln::CanvasGroup& group = row.AddComponent<kiln::CanvasGroup>();
+            const float width = 1.0f / static_cast<float>(count);
+            for (int i = 0; i < count; ++i) {
+                kiln::Button& button = template_boxes::ButtonPanel(row, "DifficultyTab" + std::to_string(i + 1),
+                                                                   {width * static_cast<float>(i), 0.0f, width * 0.92f, 1.0f},
+                                                                   race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+                auto& tab = button.GetGameObject().AddComponent<RaceWeekendDifficultyTab>();
+                tab.m_tabButton = &button;
+                tab.m_difficultyLabel = &template_boxes::LiteralWhiteLabel(button.GetGameObject(), "Label", {0.2f, 0.0f, 0.8f, 1.0f});
+                tab.m_difficultyIcon = &template_boxes::Box(button.GetGameObject(), "DifficultyIcon", {0.02f, 0.1f, 0.16f, 0.8f}).AddComponent<QuarnImage>();
+                tab.m_difficultyIcon->SetRaycastTarget(false);
+                tab.m_selectedMarker = &template_boxes::Panel(button.GetGameObject(), "Selected", {0.0f, 0.0f, 1.0f, 0.15f},
+                                                              race_weekend_screens::kRaceWeekendScreensHelpButton);
+                tab.m_selectedMarker->SetActive(false);
+                button.GetGameObject().SetActive(false);
+                tabs.push_back(&tab);
+            }
+            race_weekend_screens::ShowCanvasGroup(&group, false);
+            return &group;
+        };
+        screen->m_threeTabLayoutCanvasGroup = layout("ThreeTabLayout", 3, screen->m_threeTabLayoutTabs);
+        screen->m_fourTabLayoutCanvasGroup = layout("FourTabLayout", 4, screen->m_fourTabLayoutTabs);
         // The action area's other buttons in the join button's place, and the locked info beside.
         screen->m_startsInButton = &template_boxes::Panel(*canvas, "StartsInButton", {0.3f, 0.1f, 0.4f, 0.1f}, race_weekend_screens::kRaceWeekendScreensTabButton);
         QuarnText& startTimer = template_boxes::LiteralWhiteLabel(*screen->m_startsInButton, "StartTimer", {0.0f, 0.0f, 1.0f, 1.0f});
@@ -1016,6 +1211,9 @@ void UseRaceWeekendScreens() {
         screen->m_lockedText = &template_boxes::LiteralWhiteLabel(*screen->m_lockedInfo, "LockedText", {0.0f, 0.0f, 1.0f, 1.0f});
         screen->m_lockedIcon = &template_boxes::Box(*screen->m_lockedInfo, "LockedIcon", {0.0f, 0.6f, 1.0f, 0.4f}).AddComponent<QuarnImage>();
         screen->m_lockedInfo->SetActive(false);
+        // The entry info in the locked info's place: the tier's entry fee.
+        screen->m_entryInfo = &template_boxes::Box(*canvas, "EntryInfo", {0.05f, 0.1f, 0.23f, 0.1f});
+        screen->m_entryInfo->SetActive(false);
         // The recommended team score right above the join button.
         {
             UIGameRaceWeekendDifficultyScreen::TeamScoreBanner& banner = screen->m_teamScoreBanner;
@@ -1055,11 +1253,12 @@ void UseRaceWeekendScreens() {
         // The fees and winnings, then the crates' contents, down the summary's middle; the prize
         // series beside the rewards' round prizes.
         {
-            const char* names[] = {"EntryFee", "FeePerRace", "WinningPerRace", "CrateContentMessage"};
-            QuarnText** labels[] = {&screen->m_entryFee, &screen->m_feePerRace, &screen->m_winningPerRace, &screen->m_crateContentMessage};
-            for (int i = 0; i < 4; ++i) {
+            const char* names[] = {"FeePerRace", "WinningPerRace", "CrateContentMessage"};
+            QuarnText** labels[] = {&screen->m_feePerRace, &screen->m_winningPerRace, &screen->m_crateContentMessage};
+            for (int i = 0; i < 3; ++i) {
                 *labels[i] = &template_boxes::LiteralWhiteLabel(*screen->m_summaryTab, names[i], {0.05f, 0.7f - 0.08f * static_cast<float>(i), 0.9f, 0.06f});
             }
+            screen->m_entryFee = &template_boxes::LiteralWhiteLabel(*screen->m_entryInfo, "EntryFee", {0.0f, 0.0f, 1.0f, 1.0f});
         }
         screen->m_prizesTab = &template_boxes::Box(*canvas, "PrizesTab", tabArea);
         screen->m_topPrize = &BuildRaceWeekendPrizeItem(*screen->m_prizesTab, {0.05f, 0.86f, 0.9f, 0.1f});
@@ -1117,12 +1316,20 @@ void UseRaceWeekendScreens() {
                                                                         race_weekend_screens::kRaceWeekendScreensHelpButton);
             rounds.m_currentRoundAllOutObject = &template_boxes::Panel(content, "CurrentRoundAllOut", {0.67f, 0.75f, 0.28f, 0.2f},
                                                                        race_weekend_screens::kRaceWeekendScreensDifficultyTab);
+            // The current round's ended mark and its countdown, each over its background.
             rounds.m_currentRoundEnded = &template_boxes::Box(content, "CurrentRoundEnded", {0.05f, 0.6f, 0.4f, 0.12f});
-            QuarnText& roundTimer = template_boxes::LiteralWhiteLabel(content, "CurrentRoundTimer", {0.5f, 0.6f, 0.45f, 0.12f});
-            rounds.m_currentRoundTimer = &roundTimer.GetGameObject().AddComponent<CountdownTimer>();
+            rounds.m_currentRoundEndedBG = template_boxes::Panel(*rounds.m_currentRoundEnded, "Background", {0.0f, 0.0f, 1.0f, 1.0f},
+                                                                 race_weekend_screens::kRaceWeekendScreensTabButton).GetComponent<QuarnImage>();
+            rounds.m_currentRoundTimer = &template_boxes::Box(content, "CurrentRoundTimer", {0.5f, 0.6f, 0.45f, 0.12f});
+            rounds.m_currentRoundTimerBG = template_boxes::Panel(*rounds.m_currentRoundTimer, "Background", {0.0f, 0.0f, 1.0f, 1.0f},
+                                                                 race_weekend_screens::kRaceWeekendScreensTabButton).GetComponent<QuarnImage>();
+            QuarnText& roundTimer = template_boxes::LiteralWhiteLabel(*rounds.m_currentRoundTimer, "Text", {0.0f, 0.0f, 1.0f, 1.0f});
+            rounds.m_currentRoundTimerText = &roundTimer.GetGameObject().AddComponent<CountdownTimer>();
             rounds.m_qualifiedObject = &template_boxes::Box(content, "Qualified", {0.05f, 0.45f, 0.9f, 0.12f});
             rounds.m_qualifiedStatus = &template_boxes::LiteralWhiteLabel(*rounds.m_qualifiedObject, "Status", {0.0f, 0.0f, 1.0f, 1.0f});
             rounds.m_nextRoundParent = &template_boxes::Box(content, "NextRound", {0.0f, 0.0f, 1.0f, 0.42f});
+            rounds.m_nextRoundTimerBackground = template_boxes::Panel(*rounds.m_nextRoundParent, "NextRoundTimerBackground", {0.05f, 0.7f, 0.9f, 0.28f},
+                                                                      race_weekend_screens::kRaceWeekendScreensHelpButton).GetComponent<QuarnImage>();
             QuarnText& nextTimer = template_boxes::LiteralWhiteLabel(*rounds.m_nextRoundParent, "NextRoundTimer", {0.05f, 0.7f, 0.9f, 0.28f});
             rounds.m_nextRoundTimer = &nextTimer.GetGameObject().AddComponent<CountdownTimer>();
             rounds.m_nextRoundOpening = &template_boxes::Box(*rounds.m_nextRoundParent, "NextRoundOpening", {0.05f, 0.35f, 0.9f, 0.3f});
@@ -1132,6 +1339,10 @@ void UseRaceWeekendScreens() {
             content.SetActive(false);
             // The summary tab's board, in the tab content's place.
             screen->m_leaderboardList = &template_boxes::Box(*canvas, "Leaderboard", {0.05f, 0.49f, 0.9f, 0.32f});
+            // Its spinner over it while the board is asked for.
+            screen->m_retrievingLeaderboardSpinner = &template_boxes::Panel(*canvas, "RetrievingLeaderboardSpinner", {0.45f, 0.62f, 0.1f, 0.06f},
+                                                                            race_weekend_screens::kRaceWeekendScreensHelpButton);
+            screen->m_retrievingLeaderboardSpinner->SetActive(false);
             // The event's boost of a team's cards (or of its featured drivers), between the tabs.
             BuildTeamSeriesLabel(*canvas, {0.35f, 0.9f, 0.3f, 0.06f});
             screen->m_tabLoadoutChallengeParent = &template_boxes::Box(*canvas, "LoadoutChallengeTab", {0.0f, 0.47f, 1.0f, 0.42f});
@@ -1140,9 +1351,18 @@ void UseRaceWeekendScreens() {
             // The event's title above the tabs' row; the round's countdown and the qualifying
             // markers between the prizes and the tab content.
             screen->m_titleGenerator = &BuildRaceWeekendTitleGenerator(*canvas, {0.05f, 0.82f, 0.9f, 0.07f});
-            QuarnText& timer = template_boxes::LiteralWhiteLabel(*canvas, "CurrentRoundTimer", {0.05f, 0.455f, 0.42f, 0.03f});
-            screen->m_currentRoundTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
-            timer.GetGameObject().SetActive(false);
+            // The current round header: the round's banner in the stage's tint, its name, and its
+            // text carrying the countdown.
+            {
+                kiln::GameObject& header = template_boxes::Box(*canvas, "CurrentRound", {0.05f, 0.455f, 0.46f, 0.03f});
+                kiln::GameObject& banner = template_boxes::Panel(header, "Sprite", {0.0f, 0.0f, 0.08f, 1.0f}, race_weekend_screens::kRaceWeekendScreensTabButton);
+                screen->m_currentRoundSprite = banner.GetComponent<QuarnImage>();
+                screen->m_currentRoundTinter = &banner.AddComponent<PaletteTinter>();
+                screen->m_currentRoundTinter->itemType = Palette::EItemType::RaceWeekendRoundQualifying;
+                screen->m_currentRoundName = &template_boxes::LiteralWhiteLabel(header, "Name", {0.1f, 0.0f, 0.3f, 1.0f});
+                screen->m_currentRoundText = &template_boxes::LiteralWhiteLabel(header, "Text", {0.42f, 0.0f, 0.58f, 1.0f});
+                screen->m_currentRoundCountdownTimer = &screen->m_currentRoundText->GetGameObject().AddComponent<CountdownTimer>();
+            }
             screen->m_qualifyingRounds = &BuildRaceWeekendQualifyingRounds(*canvas, {0.53f, 0.455f, 0.3f, 0.03f});
             // The race info right of the prizes tab's button, its labels letting taps through.
             screen->m_raceweekendInfoPanel = &BuildRaceWeekendRaceInfo(*canvas, {0.72f, 0.25f, 0.26f, 0.08f});
@@ -1172,9 +1392,14 @@ void UseRaceWeekendScreens() {
             // The tabs' looks beside their buttons (kept active, as a hidden button's tab may
             // still switch), and the prizes tab's.
             using Tab = UIGameRaceWeekendScreen::Tab;
-            for (const auto& [tab, name] : {std::pair{Tab::Summary, "SummaryTabLook"}, std::pair{Tab::Prizes, "PrizesTabButtonLook"},
-                                            std::pair{Tab::Rounds, "RoundsTabLook"}, std::pair{Tab::LoadoutChallenge, "LoadoutChallengeTabLook"}}) {
-                screen->m_tabButtons.push_back({tab, &race_weekend_screens::LookWithBool(*canvas, name, UIGameRaceWeekendScreen::TabButton::k_onBool)});
+            // Each tab's content under its canvas group.
+            const std::pair<Tab, const char*> looks[] = {{Tab::Summary, "SummaryTabLook"}, {Tab::Prizes, "PrizesTabButtonLook"},
+                                                         {Tab::Rounds, "RoundsTabLook"}, {Tab::LoadoutChallenge, "LoadoutChallengeTabLook"}};
+            kiln::GameObject* contents[] = {screen->m_leaderboardList, screen->m_tabPrizesParent, screen->m_rounds.m_content, screen->m_tabLoadoutChallengeParent};
+            for (std::size_t i = 0; i < 4; ++i) {
+                kiln::CanvasGroup* group = contents[i] != nullptr ? &contents[i]->AddComponent<kiln::CanvasGroup>() : nullptr;
+                screen->m_tabButtons.push_back(
+                    {looks[i].first, &race_weekend_screens::LookWithBool(*canvas, looks[i].second, UIGameRaceWeekendScreen::TabButton::k_onBool), group});
             }
             screen->m_prizesTabAnimator = &race_weekend_screens::LookWithBool(*canvas, "PrizesTabLook", UIGameRaceWeekendScreen::k_prizesLoadingBool);
         }

@@ -13,8 +13,10 @@
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
+#include "base/Event.h"
 #include "engine/Math.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/widgets/Palette.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@
 
 namespace kiln {
 class Button;
+class CanvasGroup;
 class GameObject;
 }
 
@@ -33,8 +36,11 @@ namespace pitlune {
 class UIRaceWeekendPlayerScrollerItem;
 
 class CountdownTimer;
+class PaletteTinter;
 class QuarnAnimatedUI;
 class QuarnImage;
+class QuarnToggle;
+class UIThreeTabToggle;
 class UILoadoutChallengeInfoList;
 class UIRaceWeekendQualifyingRounds;
 class UIRaceWeekendRaceInfo;
@@ -45,15 +51,23 @@ class UIRaceWeekendPrizeItem;
 class UIRaceWeekendRoundPrizeList;
 class UIRaceWeekendTitleGenerator;
 
-// One tier's tab button: the tier's difficulty name, the tap that shows the tier, and a marker
-// shown while the tier is the one shown (it stands for the tab animator's "On").
+// One tier's tab button: the tier's difficulty name and its division group's icon, the tap that
+// shows the tier, and a marker shown while the tier is the one shown (it stands for the tab
+// animator's "On").
 class RaceWeekendDifficultyTab : public kiln::Component {
 public:
     RaceWeekendDifficultyTab() = default;
     RaceWeekendDifficultyTab(const RaceWeekendDifficultyTab& other)
-        : kiln::Component(other), m_difficultyLabel(other.m_difficultyLabel), m_tabButton(other.m_tabButton), m_selectedMarker(other.m_selectedMarker) {}
+        : kiln::Component(other),
+          m_difficultyLabel(other.m_difficultyLabel),
+          m_difficultyIcon(other.m_difficultyIcon),
+          m_tabButton(other.m_tabButton),
+          m_selectedMarker(other.m_selectedMarker) {}
 
     QuarnText* m_difficultyLabel = nullptr;
+    // Optional: the group icon of the tier's division as the league table knows it (kept as it
+    // is without a palette or an icon for the group).
+    QuarnImage* m_difficultyIcon = nullptr;
     kiln::Button* m_tabButton = nullptr;
     kiln::GameObject* m_selectedMarker = nullptr;
 
@@ -64,6 +78,16 @@ public:
     void SetSelected(bool selected) const;
     bool Selected() const;
 };
+
+// The difficulty screen's tier tabs: the three-tab layout for an event of three tiers, else the
+// four-tab layout with a tab for each of the first four tiers (its other tabs hidden); none for
+// an event without tiers.
+struct DifficultyTabLayoutChoice {
+    int32_t layout = 0;        // 3 or 4: the layout shown; 0: neither
+    std::size_t tabsUsed = 0;  // the layout's first tabs that show a tier
+    bool operator==(const DifficultyTabLayoutChoice&) const = default;
+};
+DifficultyTabLayoutChoice ChooseDifficultyTabLayout(std::size_t tiers);
 
 // "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
 // shown before on later ones while the event still has it; the join button opens the join popup
@@ -77,7 +101,8 @@ public:
     UIGameRaceWeekendDifficultyScreen() = default;
     UIGameRaceWeekendDifficultyScreen(const UIGameRaceWeekendDifficultyScreen& other)
         : QuarnScreenBase(other),
-          m_joinButton(other.m_joinButton),
+          m_entryButton(other.m_entryButton),
+          m_entryInfo(other.m_entryInfo),
           m_backButton(other.m_backButton),
           m_assetLimitHelpButton(other.m_assetLimitHelpButton),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
@@ -86,12 +111,19 @@ public:
           m_prizesTab(other.m_prizesTab),
           m_loadoutChallengeTab(other.m_loadoutChallengeTab),
           m_tabButtons(other.m_tabButtons),
+          m_threeTabsToggle(other.m_threeTabsToggle),
+          m_threeTabsToggleCanvasGroup(other.m_threeTabsToggleCanvasGroup),
+          m_twoTabsToggle(other.m_twoTabsToggle),
+          m_twoTabsToggleCanvasGroup(other.m_twoTabsToggleCanvasGroup),
           m_rewardsPrizeList(other.m_rewardsPrizeList),
           m_topPrize(other.m_topPrize),
           m_prizeTemplate(other.m_prizeTemplate),
           m_prizesParent(other.m_prizesParent),
           m_retrievingPrizesSpinner(other.m_retrievingPrizesSpinner),
-          m_difficultyTabs(other.m_difficultyTabs),
+          m_threeTabLayoutCanvasGroup(other.m_threeTabLayoutCanvasGroup),
+          m_threeTabLayoutTabs(other.m_threeTabLayoutTabs),
+          m_fourTabLayoutCanvasGroup(other.m_fourTabLayoutCanvasGroup),
+          m_fourTabLayoutTabs(other.m_fourTabLayoutTabs),
           m_titleGenerator(other.m_titleGenerator),
           m_raceweekendInfoPanel(other.m_raceweekendInfoPanel),
           m_startsInButton(other.m_startsInButton),
@@ -110,7 +142,12 @@ public:
           m_infoAssetPrizesSeriesLabel(other.m_infoAssetPrizesSeriesLabel),
           m_currentTab(other.m_currentTab) {}
 
-    kiln::Button* m_joinButton = nullptr;
+    static constexpr int32_t k_noDifficultySelectedIndex = k_NoDifficultySelectedIndex;
+
+    // The entry button (object "JoinButton"): the join popup for the shown tier. The entry info
+    // beside it (the tier's entry fee) shows with it and with the starts-in button.
+    kiln::Button* m_entryButton = nullptr;
+    kiln::GameObject* m_entryInfo = nullptr;
     // Back to the game-mode screen.
     kiln::Button* m_backButton = nullptr;
     // The series limit's help button: the limitations popup for the shown tier.
@@ -120,12 +157,18 @@ public:
     UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
     // The shown tier's prizes per round stage: crate, coins per race, pit pass trophies.
     UIRaceWeekendRoundPrizeList* m_summaryPrizeList = nullptr;
-    // The sub-tabs' contents and their buttons (summary, rewards, loadout challenge; the last
-    // shown only for a tier with challenges).
+    // The sub-tabs' contents and their toggles: the three-tab toggle (summary, rewards, loadout
+    // challenge; its buttons press it) for a tier with challenges, else the two-tab toggle (on:
+    // summary, off: rewards), the other one's canvas group faded out and letting taps through.
+    // Without a three-tab toggle the screen adds one on its group's object when it wakes.
     kiln::GameObject* m_summaryTab = nullptr;
     kiln::GameObject* m_prizesTab = nullptr;
     kiln::GameObject* m_loadoutChallengeTab = nullptr;
     std::vector<kiln::Button*> m_tabButtons;
+    UIThreeTabToggle* m_threeTabsToggle = nullptr;
+    kiln::CanvasGroup* m_threeTabsToggleCanvasGroup = nullptr;
+    QuarnToggle* m_twoTabsToggle = nullptr;
+    kiln::CanvasGroup* m_twoTabsToggleCanvasGroup = nullptr;
     // The rewards sub-tab: its round prizes, the top prize, the bracket rows made from the
     // template under their parent, and the spinner while the brackets are asked for.
     UIRaceWeekendRoundPrizeList* m_rewardsPrizeList = nullptr;
@@ -133,8 +176,12 @@ public:
     UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
     kiln::GameObject* m_prizesParent = nullptr;
     kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
-    // One tab per tier (as many shown as the event has tiers, up to four); a tab's tap shows its tier.
-    std::vector<RaceWeekendDifficultyTab*> m_difficultyTabs;
+    // The tiers' tabs in two layouts (ChooseDifficultyTabLayout), each under its canvas group; a
+    // tab's tap shows its tier.
+    kiln::CanvasGroup* m_threeTabLayoutCanvasGroup = nullptr;
+    std::vector<RaceWeekendDifficultyTab*> m_threeTabLayoutTabs;
+    kiln::CanvasGroup* m_fourTabLayoutCanvasGroup = nullptr;
+    std::vector<RaceWeekendDifficultyTab*> m_fourTabLayoutTabs;
     // The event's title and race info, set up at each showing.
     UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
     UIRaceWeekendRaceInfo* m_raceweekendInfoPanel = nullptr;
@@ -200,6 +247,10 @@ public:
     void GoBackToGameModeScreen();
     // Shows the sub-tab; the first look at the loadout challenges is kept in the save.
     void SwitchToTab(Tab tab);
+    // The toggles' answers: the three-tab toggle's button index (a tab), the two-tab toggle's
+    // state (on: the summary, off: the rewards).
+    void OnThreeTabsToggleStateChanged(int32_t index);
+    void OnTwoTabsToggleStateChanged(bool isOn);
     // The brackets of the shown tier once the server's list has arrived.
     void RefreshPrizes();
     // The event's change: the shown tier is drawn again while the event has a current round and
@@ -213,21 +264,28 @@ public:
     // (join, loading, join confirmation): the road leads on to the race weekend screen itself.
     void OnPopupClosed(PopupNames closed);
 
-    int32_t SelectedTier() const { return m_selected; }
-    int32_t TabLayout() const { return m_tabLayout; }
+    int32_t SelectedTier() const { return m_selectedDifficulty; }
+    // The tier tab layout shown (3 or 4; 0: none) and its tabs that show a tier.
+    int32_t TabLayout() const { return m_tabLayout.layout; }
+    std::vector<RaceWeekendDifficultyTab*> DifficultyTabs() const;
     Tab CurrentTab() const { return m_currentTab; }
     const std::vector<UIRaceWeekendPrizeItem*>& PrizeRows() const { return m_prizeItems; }
 
 private:
     void ShowDifficulty();
+    // The tier tabs of the event's tier count: the layout, each used tab's tier and tap.
+    void SetupDifficultyTabs(const RaceWeekendData& event);
+    // Presses the three-tab toggle's button for the tab (switching to it directly without one).
+    void PressSubTab(Tab tab);
     // A registered player does not pick a tier again: closes the popups and leaves for the
     // game-mode screen (true when it left).
     bool LeaveWhenRegistered();
     // The top prize and one row per bracket, each at the last position of its bracket.
     void ShowPrizes(const std::vector<std::shared_ptr<RaceWeekendPrizeDef>>& prizes, int32_t division);
 
-    int32_t m_selected = -1;  // none chosen yet
-    int32_t m_tabLayout = 0;
+    int32_t m_selectedDifficulty = k_noDifficultySelectedIndex;  // kept while the screen lives
+    DifficultyTabLayoutChoice m_tabLayout;
+    base::ScopedEventHandle m_threeTabsToggled, m_twoTabsToggled;
     Tab m_currentTab = Tab::Summary;
     std::vector<UIRaceWeekendPrizeItem*> m_prizeItems;
 };
@@ -239,6 +297,21 @@ struct RaceWeekendBoardRowShown {
     BoardRowTexts texts;
     bool isPlayer = false;
 };
+
+// The race weekend screen's current round header: the tint of the event's stage, the banner of
+// the round's type while the player's tier has a loadout challenge for it (else of the stage), the
+// round's name, the text the race button's case gives and whether the round's countdown shows
+// (while the round has races to offer the player, or it waits for the opening round).
+struct CurrentRoundHeader {
+    Palette::EItemType tint = Palette::EItemType::RaceWeekendRoundQualifying;
+    std::optional<ERaceWeekendRoundType> spriteRound;  // the round type's banner; none: the stage's
+    ERaceWeekendState spriteState = ERaceWeekendState::NoneRunning;
+    std::string roundNameKey;
+    std::string textKey;
+    bool countdownShown = false;
+    bool operator==(const CurrentRoundHeader&) const = default;
+};
+CurrentRoundHeader CurrentRoundHeaderFor(const RaceWeekendData& event, bool hasChallenge, const RaceButtonState& button, base::DateTime now);
 
 // "RaceWeekendScreen": leaves for the game-mode screen when there is nothing to show (no event,
 // no entry, out of the event); otherwise the race button and the board of the player's bucket.
@@ -258,7 +331,11 @@ public:
           m_tabLoadoutChallengeParent(other.m_tabLoadoutChallengeParent),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
           m_prizeList(other.m_prizeList),
-          m_currentRoundTimer(other.m_currentRoundTimer),
+          m_currentRoundTinter(other.m_currentRoundTinter),
+          m_currentRoundSprite(other.m_currentRoundSprite),
+          m_currentRoundName(other.m_currentRoundName),
+          m_currentRoundText(other.m_currentRoundText),
+          m_currentRoundCountdownTimer(other.m_currentRoundCountdownTimer),
           m_titleGenerator(other.m_titleGenerator),
           m_qualifyingRounds(other.m_qualifyingRounds),
           m_raceweekendInfoPanel(other.m_raceweekendInfoPanel),
@@ -277,15 +354,20 @@ public:
           m_difficultyName(other.m_difficultyName),
           m_tabDifficulty(other.m_tabDifficulty),
           m_leaderboardList(other.m_leaderboardList),
+          m_retrievingLeaderboardSpinner(other.m_retrievingLeaderboardSpinner),
           m_prizesTabAnimator(other.m_prizesTabAnimator),
           m_tabButtons(other.m_tabButtons) {}
 
-    // A tab's button look: "On" while its tab shows (set only when it changes).
+    // A tab's button look, "On" while its tab shows (set only when it changes), and its content's
+    // canvas group: opaque, interactable and blocking taps while its tab shows, else clear and
+    // letting taps through.
     struct TabButton {
         static constexpr const char* k_onBool = "On";
         Tab m_tab = Tab::None;
         QuarnAnimatedUI* m_buttonAnimator = nullptr;
+        kiln::CanvasGroup* m_canvasGroup = nullptr;
         void OnTabSwitchedTo(Tab tab) const;
+        bool IsContentVisible() const;
     };
 
     kiln::Button* m_raceButton = nullptr;
@@ -301,9 +383,14 @@ public:
     UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
     // The tier's prizes per round stage.
     UIRaceWeekendRoundPrizeList* m_prizeList = nullptr;
-    // The current round's countdown to its end (its text the race button's round text with the
-    // time left), hidden between rounds; its end redraws the screen.
-    CountdownTimer* m_currentRoundTimer = nullptr;
+    // The current round header: its tint and banner, the round's name, its text (the race button's
+    // round text, with the time left while the countdown on the same label runs) and the countdown
+    // to the round's end, whose end redraws the screen.
+    PaletteTinter* m_currentRoundTinter = nullptr;
+    QuarnImage* m_currentRoundSprite = nullptr;
+    QuarnText* m_currentRoundName = nullptr;
+    QuarnText* m_currentRoundText = nullptr;
+    CountdownTimer* m_currentRoundCountdownTimer = nullptr;
     // The event's themed title and the qualifying rounds' markers.
     UIRaceWeekendTitleGenerator* m_titleGenerator = nullptr;
     UIRaceWeekendQualifyingRounds* m_qualifyingRounds = nullptr;
@@ -318,7 +405,9 @@ public:
     UIRaceWeekendPrizeItem* m_prizeTemplate = nullptr;
     kiln::GameObject* m_retrievingPrizesSpinner = nullptr;
     // The rounds tab: the current round's stage (qualifying, opening, all-out), its countdown or
-    // its ended mark, whether the player qualified, and the next rounds with their countdown.
+    // its ended mark (the one shown on a background in the stage's colour), whether the player
+    // qualified, and the next rounds with their countdown on a background in the next stage's
+    // colour. The backgrounds are coloured only with the game's palette.
     struct RoundsTab {
         kiln::Button* m_tabButton = nullptr;
         kiln::GameObject* m_content = nullptr;
@@ -326,7 +415,10 @@ public:
         kiln::GameObject* m_currentRoundOpeningObject = nullptr;
         kiln::GameObject* m_currentRoundAllOutObject = nullptr;
         kiln::GameObject* m_currentRoundEnded = nullptr;
-        CountdownTimer* m_currentRoundTimer = nullptr;
+        QuarnImage* m_currentRoundEndedBG = nullptr;
+        kiln::GameObject* m_currentRoundTimer = nullptr;
+        QuarnImage* m_currentRoundTimerBG = nullptr;
+        CountdownTimer* m_currentRoundTimerText = nullptr;
         kiln::GameObject* m_qualifiedObject = nullptr;
         QuarnText* m_qualifiedStatus = nullptr;
         kiln::GameObject* m_nextRoundParent = nullptr;
@@ -335,6 +427,7 @@ public:
         QuarnText* m_nextRoundOpeningText = nullptr;
         kiln::GameObject* m_nextRoundAllOut = nullptr;
         QuarnText* m_nextRoundAllOutText = nullptr;
+        QuarnImage* m_nextRoundTimerBackground = nullptr;
     } m_rounds;
     // The race button's label (the next race of the round, or none left), and the come-back
     // panel beside it while there is no race to play: why, and the countdown to when there is.
@@ -350,6 +443,9 @@ public:
     RaceWeekendDifficultyTab* m_tabDifficulty = nullptr;
     // The summary tab's board: one row object per board row is spawned under it.
     kiln::GameObject* m_leaderboardList = nullptr;
+    // Shown while the board's request is out (and while no board is known); hidden on its reply
+    // or its failure.
+    kiln::GameObject* m_retrievingLeaderboardSpinner = nullptr;
     // Optional: the prizes tab's look, "IsLoading" while the tier's brackets are asked for.
     QuarnAnimatedUI* m_prizesTabAnimator = nullptr;
     static constexpr const char* k_prizesLoadingBool = "IsLoading";
@@ -393,6 +489,12 @@ public:
 private:
     void Refresh();
     void MakeRows();
+    // The current round header for the round (none between rounds), the player's tier's
+    // challenges and the race button's case; drawn again only when one of them changes.
+    void SetupCurrentRound(const RaceWeekendData& event, const RaceWeekendRound* round, base::DateTime now);
+    bool m_hasChallenge = false;
+    std::optional<CurrentRoundHeader> m_drawnHeader;
+    std::optional<base::DateTime> m_drawnHeaderRoundEnd;
     // The loadout challenge tab and the round prizes for the player's tier (each showing, each
     // change of the event and each closed popup).
     void SetupChallengesAndPrizes();
@@ -403,6 +505,10 @@ private:
     std::vector<UIRaceWeekendPlayerScrollerItem*> m_rowItems;
     BoardRefreshGate m_gate;
     int32_t m_boardRequests = 0;
+    bool m_boardRequestOut = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The board's spinner: while its request is out and the summary tab shows.
+    void ShowBoardSpinner();
     std::optional<int32_t> m_offeredRace;
     int32_t m_crateSlotsFullNotices = 0;
     Tab m_tab = Tab::Summary;

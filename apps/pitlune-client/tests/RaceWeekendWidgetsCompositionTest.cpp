@@ -21,6 +21,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
@@ -55,7 +56,11 @@
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/PaletteTinter.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
+#include "engine/ui/Sprite.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
 #include "wire/core/messages/RewardDataDTO.h"
 #include "wire/core/messages/StatBonusRecords.h"
@@ -223,6 +228,8 @@ struct RwwChallengesRun {
     // The tabs whose buttons are "On" before and after the prizes tab's tap (and the tab shown
     // before it), and the prizes tab's "IsLoading" once its rows show.
     std::vector<UIGameRaceWeekendScreen::Tab> tabsOnBefore, tabsOnAfter;
+    // The tabs whose content's canvas group shows, before and after that tap.
+    std::vector<UIGameRaceWeekendScreen::Tab> tabsVisibleBefore, tabsVisibleAfter;
     UIGameRaceWeekendScreen::Tab tabBefore = UIGameRaceWeekendScreen::Tab::None;
     bool prizesLoadingAfter = true;
     std::vector<std::string> bracketPositions;
@@ -243,6 +250,17 @@ struct RwwChallengesRun {
     std::vector<bool> roundStages;
     std::string allOutText, expectedAllOutText, qualifiedStatus, expectedQualifiedStatus;
     std::string roundTimer, tileTimer, tileTimerKey, endsInNoTime;
+    // The current round header in the opening round, a palette installed: the stage's tint on the
+    // round type's banner (the tier has an opening challenge), the round's name; and the rounds
+    // tab's backgrounds in the opening stage's colour (its countdown) and the all-out's (next).
+    Palette::EItemType headerTint = Palette::EItemType::SoftTyres;
+    bool headerBannerTinted = false, headerBannerIsOpening = false, roundTimerBackgroundOpening = false, nextTimerBackgroundAllOut = false;
+    std::string headerName, expectedHeaderName;
+    // The board's spinner around its requests: the frame the request goes (its reply held), once
+    // answered; the same for a refused request; the board's rows after each.
+    bool spinnerWhileBoardOut = false, spinnerAfterBoardReply = true, spinnerWhileBoardRefused = false, spinnerAfterBoardRefusal = true;
+    std::size_t boardRowsAfterReply = 0, boardRowsAfterRefusal = 0;
+    int32_t boardRequestsSeen = 0;
     // The tile's featured-assets banner over the event's boosted cards: an owned card, one not
     // owned and an unknown id (only the owned one shows, with the event's boost); then none owned.
     std::string ownedCardId, boostText, expectedBoostText;
@@ -298,11 +316,61 @@ RwwChallengesRun PlayChallenges() {
             run.requirementsOne = Game::Localise("SPONSOR_TASK_REQUIREMENTS_DESC_USE_ONE_NO_WIN", {round, coinsBonus});
             run.requirementsAll = Game::Localise("SPONSOR_TASK_REQUIREMENTS_DESC_USE_ALL_NO_WIN", {round, coinsBonus});
 
-            auto* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
-            if (screen == nullptr || screen->m_loadoutChallengeTabButton == nullptr) {
+            // The screen's board requests, each reply held until the spinner is seen: the first, as
+            // the screen shows, answered; the next, once its 10 s of server time have passed,
+            // refused. The spinner shows only while each is out.
+            const std::optional<std::string> bucket = weekends->CurrentRaceWeekendPlayerData() != nullptr
+                                                          ? weekends->CurrentRaceWeekendPlayerData()->GetCurrentBucketID()
+                                                          : std::nullopt;
+            if (!bucket) {
+                run.why = "the player has no bucket";
+                return;
+            }
+            const std::string boardPath = "api/game/gpevents/leaderboard/" + event->RaceWeekendID + "/" + *bucket;
+            const auto holdBoardReply = [&rig, &boardPath](int status) {
+                testing::ScriptedReply held;
+                held.status = status;
+                held.hold = true;
+                rig.backend.Script(boardPath, held);
+            };
+            // A held reply is released only once its request has reached the server.
+            const auto boardRequestsArrived = [&rig, &boardPath] { return rig.backend.RequestsTo(boardPath).size(); };
+            const auto releaseOnArrival = [&](std::size_t arrived) {
+                boot_rig::RunUntil(host, [&] { return boardRequestsArrived() > arrived; }, boot_rig::FrameBudget{5.0});
+                rig.backend.ReleaseHeld();
+            };
+            const std::size_t arrivedBefore = boardRequestsArrived();
+            holdBoardReply(200);
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            const auto shownScreen = [] { return dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen)); };
+            boot_rig::RunUntil(host, [&shownScreen] {
+                return race_weekend_rig::ScreenNow() == "RaceWeekendScreen" && shownScreen() != nullptr && shownScreen()->BoardRequests() > 0;
+            }, boot_rig::FrameBudget{5.0});
+            auto* screen = race_weekend_rig::ScreenNow() == "RaceWeekendScreen" ? shownScreen() : nullptr;
+            if (screen == nullptr || screen->m_loadoutChallengeTabButton == nullptr || screen->m_retrievingLeaderboardSpinner == nullptr) {
+                releaseOnArrival(arrivedBefore);
                 run.why = "the race weekend screen left";
                 return;
             }
+            const kiln::GameObject& spinner = *screen->m_retrievingLeaderboardSpinner;
+            run.spinnerWhileBoardOut = spinner.IsActiveSelf();
+            releaseOnArrival(arrivedBefore);
+            boot_rig::RunUntil(host, [&spinner] { return !spinner.IsActiveSelf(); }, boot_rig::FrameBudget{5.0});
+            run.spinnerAfterBoardReply = spinner.IsActiveSelf();
+            run.boardRowsAfterReply = screen->BoardRows().size();
+            holdBoardReply(400);
+            const std::size_t arrivedBeforeRefusal = boardRequestsArrived();
+            const int32_t before = screen->BoardRequests();
+            boot_rig::RunUntil(host, [screen, before] { return screen->BoardRequests() > before; },
+                               boot_rig::FrameBudget{.gameSeconds = 600.0, .realSeconds = 60.0});
+            run.spinnerWhileBoardRefused = spinner.IsActiveSelf();
+            releaseOnArrival(arrivedBeforeRefusal);
+            boot_rig::RunUntil(host, [&spinner] { return !spinner.IsActiveSelf(); }, boot_rig::FrameBudget{5.0});
+            run.spinnerAfterBoardRefusal = spinner.IsActiveSelf();
+            run.boardRowsAfterRefusal = screen->BoardRows().size();
+            run.boardRequestsSeen = screen->BoardRequests();
+            boot_rig::RunFor(host, 0.3);
             run.tabButtonShown = screen->m_loadoutChallengeTabButton->GetGameObject().IsActiveSelf();
             run.tabTapped = race_weekend_rig::Touch(host, screen->m_loadoutChallengeTabButton->GetGameObject());
             boot_rig::RunFor(host, 0.2);
@@ -354,8 +422,8 @@ RwwChallengesRun PlayChallenges() {
             run.expectedDifficultyName = Game::Localise(GrandPrixPalette::GetDifficultyNameFromDivisionKey(tier->Division));
             // The current round's countdown.
             run.endsInNoTime = Game::Localise("RACE_WEEKEND_END_COUNTDOWN", {""});
-            if (CountdownTimer* timer = screen->m_currentRoundTimer) {
-                run.roundTimerShown = timer->GetGameObject().IsActiveSelf();
+            if (CountdownTimer* timer = screen->m_currentRoundCountdownTimer) {
+                run.roundTimerShown = timer->GetGameObject().IsActiveInHierarchy() && timer->IsEnabled();
                 run.roundTimer = timer->Text().text();
             }
             // The game-mode tile with a countdown label, as a selection screen would hold it.
@@ -424,7 +492,15 @@ RwwChallengesRun PlayChallenges() {
                 }
                 return on;
             };
+            const auto tabsVisible = [screen] {
+                std::vector<UIGameRaceWeekendScreen::Tab> visible;
+                for (const UIGameRaceWeekendScreen::TabButton& button : screen->m_tabButtons) {
+                    if (button.IsContentVisible()) visible.push_back(button.m_tab);
+                }
+                return visible;
+            };
             run.tabsOnBefore = tabsOn();
+            run.tabsVisibleBefore = tabsVisible();
             run.tabBefore = screen->CurrentTab();
             run.prizesTabTapped = screen->m_prizesTabButton != nullptr && race_weekend_rig::Touch(host, screen->m_prizesTabButton->GetGameObject());
             boot_rig::RunUntil(host, [screen] { return screen->PrizeRows().size() == 10; }, boot_rig::FrameBudget{5.0});
@@ -436,6 +512,7 @@ RwwChallengesRun PlayChallenges() {
             }
             run.spinnerAfterPrizes = screen->m_retrievingPrizesSpinner->IsActiveInHierarchy();
             run.tabsOnAfter = tabsOn();
+            run.tabsVisibleAfter = tabsVisible();
             run.prizesLoadingAfter = screen->m_prizesTabAnimator->GetBool(std::string_view(UIGameRaceWeekendScreen::k_prizesLoadingBool));
             // The second row's tap: its bracket's crate (the fixture's brackets give gold crates; this
             // one a ruby crate, which race weekends name for their tier).
@@ -461,16 +538,43 @@ RwwChallengesRun PlayChallenges() {
                 boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::CrateInfoPopup); }, boot_rig::FrameBudget{2.0});
             }
 
-            // The rounds tab in the opening round.
+            // The rounds tab in the opening round, with a palette of the stages' colours and
+            // banners for this part of the play (the program loads none); the event's change draws
+            // the round header again with it.
+            Palette palette;
+            palette.RaceWeekendRoundQualifying = {0.9f, 0.1f, 0.1f, 1.0f};
+            palette.RaceWeekendRoundOpening = {0.1f, 0.9f, 0.1f, 1.0f};
+            palette.RaceWeekendRoundAllOut = {0.1f, 0.1f, 0.9f, 1.0f};
+            palette.RaceWeekendRoundQualifyingBanner = kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, "Qualifying");
+            palette.RaceWeekendRoundOpeningBanner = kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, "Opening");
+            palette.RaceWeekendRoundAllOutBanner = kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, "AllOut");
+            struct KeepServices {
+                WidgetServices before = WidgetServices::Current();
+                ~KeepServices() { WidgetServices::Install(before); }
+            } keep;
+            WidgetServices withPalette = keep.before;
+            withPalette.palette = [&palette] { return &palette; };
+            WidgetServices::Install(std::move(withPalette));
+            EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+            boot_rig::RunFor(host, 0.2);
+            if (screen->m_currentRoundTinter != nullptr && screen->m_currentRoundSprite != nullptr) {
+                run.headerTint = screen->m_currentRoundTinter->ItemType();
+                run.headerBannerTinted = screen->m_currentRoundSprite->GetColor() == palette.RaceWeekendRoundOpening;
+                run.headerBannerIsOpening = screen->m_currentRoundSprite->GetSprite() == palette.RaceWeekendRoundOpeningBanner;
+            }
+            run.headerName = screen->m_currentRoundName->GetText();
+            run.expectedHeaderName = Game::Localise("RACE_WEEKEND_OPENING_ROUND");
             run.roundsTabTapped = screen->m_rounds.m_tabButton != nullptr && race_weekend_rig::Touch(host, screen->m_rounds.m_tabButton->GetGameObject());
             boot_rig::RunFor(host, 1.5);
+            run.roundTimerBackgroundOpening = screen->m_rounds.m_currentRoundTimerBG->GetColor() == palette.RaceWeekendRoundOpening;
+            run.nextTimerBackgroundAllOut = screen->m_rounds.m_nextRoundTimerBackground->GetColor() == palette.RaceWeekendRoundAllOut;
             {
                 const UIGameRaceWeekendScreen::RoundsTab& rounds = screen->m_rounds;
                 run.roundsTabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::Rounds && rounds.m_content->IsActiveSelf();
                 for (const kiln::GameObject* stage : {rounds.m_currentRoundQualifyingObject, rounds.m_currentRoundOpeningObject, rounds.m_currentRoundAllOutObject})
                     run.roundStages.push_back(stage->IsActiveSelf());
                 run.roundEndedShown = rounds.m_currentRoundEnded->IsActiveSelf();
-                run.roundsTimerCounting = rounds.m_currentRoundTimer->GetGameObject().IsActiveSelf() && rounds.m_currentRoundTimer->IsRemainingTimeSpanAboveZero();
+                run.roundsTimerCounting = rounds.m_currentRoundTimer->IsActiveSelf() && rounds.m_currentRoundTimerText->IsRemainingTimeSpanAboveZero();
                 run.nextTimerCounting = rounds.m_nextRoundTimer->IsRemainingTimeSpanAboveZero() && !rounds.m_nextRoundTimer->Text().text().empty();
                 run.nextRoundsShown = rounds.m_nextRoundOpening->IsActiveSelf() && rounds.m_nextRoundAllOut->IsActiveSelf();
                 run.allOutText = rounds.m_nextRoundAllOutText->GetText();
@@ -481,6 +585,9 @@ RwwChallengesRun PlayChallenges() {
                 run.expectedQualifiedStatus = Game::Localise(player != nullptr && player->PlayerState == PlayerDataState::InOpening ? "RACE_WEEKEND_DID_QUALIFY"
                                                                                                                                  : "RACE_WEEKEND_DIDNT_QUALIFY");
             }
+
+            // The program's own services again (no palette) for the rest of the play.
+            WidgetServices::Install(keep.before);
 
             // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
             challenges[1]->RequiresAll = true;
@@ -613,7 +720,38 @@ struct RwwDifficultyRun {
     std::string helpCapture = "not taken", joinCapture = "not taken";
     // The race-lock popup opened over it.
     std::string lockMessage, expectedLockMessage, afterHome;
+    // The tier tab layouts: the event's own four tiers, then three, two and four again (each its
+    // layout, the shown layout's tabs that show, whether each layout's group shows); the entry
+    // info with the entry button and not with a locked tier.
+    struct LayoutShown {
+        int32_t layout = -1;
+        int tabsShown = -1;
+        bool threeShown = false, fourShown = false;
+        bool operator==(const LayoutShown&) const = default;
+    };
+    std::vector<LayoutShown> layouts;
+    bool entryInfoShown = false, otherEntryInfoShown = true;
+    // The sub-tab toggles: the three-tab one for a tier with challenges; for one without, the
+    // two-tab one, whose taps switch to the rewards and back to the summary.
+    bool threeToggleShown = false, twoToggleShown = true, threeToggleShownWithout = true, twoToggleShownWithout = false;
+    bool twoToggleTapped = false;
+    UIGameRaceWeekendDifficultyScreen::Tab tabAfterToggleOff = UIGameRaceWeekendDifficultyScreen::Tab::Summary;
+    UIGameRaceWeekendDifficultyScreen::Tab tabAfterToggleOn = UIGameRaceWeekendDifficultyScreen::Tab::Rewards;
 };
+
+RwwDifficultyRun::LayoutShown RwwLayoutNow(const UIGameRaceWeekendDifficultyScreen& screen) {
+    RwwDifficultyRun::LayoutShown shown;
+    shown.layout = screen.TabLayout();
+    shown.tabsShown = 0;
+    for (const RaceWeekendDifficultyTab* tab : shown.layout == 3 ? screen.m_threeTabLayoutTabs : screen.m_fourTabLayoutTabs) {
+        shown.tabsShown += tab->GetGameObject().IsActiveSelf() && !tab->m_difficultyLabel->GetText().empty() ? 1 : 0;
+    }
+    shown.threeShown = screen.m_threeTabLayoutCanvasGroup->GetAlpha() > 0.0f && screen.m_threeTabLayoutCanvasGroup->GetBlocksRaycasts();
+    shown.fourShown = screen.m_fourTabLayoutCanvasGroup->GetAlpha() > 0.0f && screen.m_fourTabLayoutCanvasGroup->GetBlocksRaycasts();
+    return shown;
+}
+
+bool RwwGroupShown(const kiln::CanvasGroup* group) { return group != nullptr && group->GetAlpha() > 0.0f && group->GetInteractable(); }
 
 // Player data for the event as the server sends it: a tier, an expiry, buckets (none registered).
 std::shared_ptr<RaceWeekendPlayerDataDTO> RwwPlayerData(const RaceWeekendData& event, base::DateTime expiry, std::vector<std::string> buckets) {
@@ -658,16 +796,19 @@ RwwDifficultyRun PlayDifficulty() {
             }
             auto* screen = rig.GoToScreen<UIGameRaceWeekendDifficultyScreen>(host, ScreenNames::RaceWeekendDifficultyScreen);
             if (screen == nullptr || screen->m_assetLimitHelpButton == nullptr) {
-                run.why = "the difficulty screen did not show";
+                run.why = "the difficulty screen did not show: " + race_weekend_rig::ScreenNow();
                 return;
             }
             // One tab per tier, the recommended one marked; the second tier's tab shows that tier.
-            for (const RaceWeekendDifficultyTab* tab : screen->m_difficultyTabs) {
+            const std::vector<RaceWeekendDifficultyTab*> tabs = screen->DifficultyTabs();
+            for (const RaceWeekendDifficultyTab* tab : tabs) {
                 if (tab->GetGameObject().IsActiveSelf()) run.tabsMarked.push_back(tab->Selected());
             }
             run.tiers = event->DifficultyTiers.size();
             const auto shownNow = [](const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); };
-            run.joinShown = shownNow(&screen->m_joinButton->GetGameObject());
+            run.joinShown = shownNow(&screen->m_entryButton->GetGameObject());
+            run.entryInfoShown = shownNow(screen->m_entryInfo);
+            run.layouts.push_back(RwwLayoutNow(*screen));
             run.lockedShown = shownNow(screen->m_lockedButton) || shownNow(screen->m_lockedInfo);
             run.startsInShown = shownNow(screen->m_startsInButton);
             run.helpCapture = RwwCapture(host, "race-weekend-difficulty-help", 0.825f, 0.15f, {0.90f, 0.80f, 0.20f, 1.0f});
@@ -676,23 +817,35 @@ RwwDifficultyRun PlayDifficulty() {
             run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::QualifyingRound1)));
             run.selectedBefore = screen->SelectedTier();
             const int32_t other = run.selectedBefore == 1 ? 0 : 1;
-            if (screen->m_difficultyTabs.size() > static_cast<std::size_t>(other) && event->DifficultyTiers.size() > static_cast<std::size_t>(other)) {
+            if (tabs.size() > static_cast<std::size_t>(other) && event->DifficultyTiers.size() > static_cast<std::size_t>(other)) {
                 event->DifficultyTiers[static_cast<std::size_t>(other)]->WinningPerRace = 950;
-                run.otherTabTapped = race_weekend_rig::Touch(host, screen->m_difficultyTabs[static_cast<std::size_t>(other)]->GetGameObject());
+                run.otherTabTapped = race_weekend_rig::Touch(host, tabs[static_cast<std::size_t>(other)]->GetGameObject());
                 boot_rig::RunFor(host, 0.2);
                 run.selectedAfter = screen->SelectedTier();
-                run.otherMarked = screen->m_difficultyTabs[static_cast<std::size_t>(other)]->Selected();
+                run.otherMarked = tabs[static_cast<std::size_t>(other)]->Selected();
                 run.otherPrizes = RwwPrizesNow(screen->m_summaryPrizeList);
                 // A tier above the player's division is locked with that division's name.
                 const std::shared_ptr<RaceWeekendDifficultyTier>& otherTier = event->DifficultyTiers[static_cast<std::size_t>(other)];
                 run.otherAboveDivision = Game::BackendSessionState()->CurrentDivision < static_cast<int32_t>(otherTier->Division);
-                run.otherLocked = shownNow(screen->m_lockedButton) && shownNow(screen->m_lockedInfo) && !shownNow(&screen->m_joinButton->GetGameObject());
+                run.otherLocked = shownNow(screen->m_lockedButton) && shownNow(screen->m_lockedInfo) && !shownNow(&screen->m_entryButton->GetGameObject());
                 run.otherLockedText = screen->m_lockedText->GetText();
+                run.otherEntryInfoShown = shownNow(screen->m_entryInfo);
                 run.expectedLockedText = DivisionExtensions::LocalizedName(otherTier->Division);
                 run.expectedSelected = other;
                 // Back to the tier the screen recommended, which the rest of the run reads.
                 screen->SelectDifficulty(run.selectedBefore);
                 boot_rig::RunFor(host, 0.2);
+            }
+            // The event with three tiers, then two, then its own again, each drawn by a redraw.
+            {
+                const std::vector<std::shared_ptr<RaceWeekendDifficultyTier>> allTiers = event->DifficultyTiers;
+                for (const std::size_t count : {std::size_t{3}, std::size_t{2}, allTiers.size()}) {
+                    event->DifficultyTiers.assign(allTiers.begin(), allTiers.begin() + static_cast<std::ptrdiff_t>(std::min(count, allTiers.size())));
+                    screen->Refresh();
+                    boot_rig::RunFor(host, 0.1);
+                    run.layouts.push_back(RwwLayoutNow(*screen));
+                }
+                event->DifficultyTiers = allTiers;
             }
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
@@ -736,7 +889,7 @@ RwwDifficultyRun PlayDifficulty() {
             // The join button before the challenges were seen, then again.
             if (Save* save = SaveManager::Current()) {
                 run.viewedBefore = save->m_hasViewedLoadoutChallengeInfo;
-                run.firstJoinTapped = race_weekend_rig::Touch(host, screen->m_joinButton->GetGameObject());
+                run.firstJoinTapped = race_weekend_rig::Touch(host, screen->m_entryButton->GetGameObject());
                 boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameLoadoutChallengeRedirectPopup>(PopupNames::LoadoutChallengeRedirectPopup) != nullptr; },
                                    boot_rig::FrameBudget{2.0});
                 auto* redirect = race_weekend_rig::Popup<UIGameLoadoutChallengeRedirectPopup>(PopupNames::LoadoutChallengeRedirectPopup);
@@ -750,13 +903,32 @@ RwwDifficultyRun PlayDifficulty() {
                                        boot_rig::FrameBudget{2.0});
                     run.redirectClosed = !Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup);
                 }
-                run.secondJoinTapped = race_weekend_rig::Touch(host, screen->m_joinButton->GetGameObject());
+                run.secondJoinTapped = race_weekend_rig::Touch(host, screen->m_entryButton->GetGameObject());
                 boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup); }, boot_rig::FrameBudget{2.0});
                 run.joinOpened = Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup);
                 run.redirectAgain = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadoutChallengeRedirectPopup);
                 boot_rig::RunFor(host, 0.2);
                 QuarnScreenManager::ClosePopup(PopupNames::RaceWeekendJoinPopup);
                 boot_rig::RunUntil(host, [] { return !Game::ScreenManager()->IsPopupOpen(PopupNames::RaceWeekendJoinPopup); }, boot_rig::FrameBudget{2.0});
+            }
+            // The sub-tab toggles: the tier has challenges; then a tier without any.
+            run.threeToggleShown = RwwGroupShown(screen->m_threeTabsToggleCanvasGroup);
+            run.twoToggleShown = RwwGroupShown(screen->m_twoTabsToggleCanvasGroup);
+            if (const std::shared_ptr<RaceWeekendDifficultyTier> shownTier = event->GetTierAt(run.selectedBefore)) {
+                shownTier->SetLoadoutChallenges({});
+                screen->SelectDifficulty(run.selectedBefore);
+                boot_rig::RunFor(host, 0.1);
+                run.threeToggleShownWithout = RwwGroupShown(screen->m_threeTabsToggleCanvasGroup);
+                run.twoToggleShownWithout = RwwGroupShown(screen->m_twoTabsToggleCanvasGroup);
+                run.twoToggleTapped = race_weekend_rig::Touch(host, screen->m_twoTabsToggle->GetGameObject());
+                boot_rig::RunFor(host, 0.2);
+                run.tabAfterToggleOff = screen->CurrentTab();
+                race_weekend_rig::Touch(host, screen->m_twoTabsToggle->GetGameObject());
+                boot_rig::RunFor(host, 0.2);
+                run.tabAfterToggleOn = screen->CurrentTab();
+                shownTier->SetLoadoutChallenges(RwwChallenges(*driver));
+                screen->SelectDifficulty(run.selectedBefore);
+                boot_rig::RunFor(host, 0.1);
             }
             // The rewards: the brackets the server gives (widths 1, 2 and 7).
             run.rewardsTabTapped = screen->m_tabButtons.size() == 3 && race_weekend_rig::Touch(host, screen->m_tabButtons[1]->GetGameObject());
@@ -860,6 +1032,12 @@ RwwDifficultyRun PlayDifficulty() {
     return run;
 }
 
+// One booted run serves the difficulty screen's tests.
+const RwwDifficultyRun& DifficultyRun() {
+    static const RwwDifficultyRun run = PlayDifficulty();
+    return run;
+}
+
 // The race weekend screen in the opening round counts down to the round's end with the round's
 // text and the time left, and its race info names the round and counts the player's next race of
 // the round's; the game-mode tile counts down to the phase's date with its timer key
@@ -913,6 +1091,28 @@ TEST(ProgramRaceWeekendRoundsTab, TheOpeningRoundShowsItsStageItsCountdownAndThe
     EXPECT_TRUE(run.nextRoundsShown);
     EXPECT_EQ(run.allOutText, run.expectedAllOutText);
     EXPECT_EQ(run.qualifiedStatus, run.expectedQualifiedStatus);
+    EXPECT_TRUE(run.roundTimerBackgroundOpening) << "the round's countdown on the opening stage's colour";
+    EXPECT_TRUE(run.nextTimerBackgroundAllOut) << "the next round's countdown on the all-out stage's colour";
+}
+
+// The race weekend screen's current round header in the opening round, for a tier with an opening
+// challenge: the opening stage's tint on the opening round's banner and the round's name. The
+// board's spinner shows from the frame a board request goes until it is answered or refused; the
+// board's rows stay through a refusal.
+TEST(ProgramRaceWeekendRoundsTab, TheHeaderShowsTheRoundsStageAndTheBoardsSpinnerLastsWhileItsRequestIsOut) {
+    const RwwChallengesRun& run = ChallengesRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_EQ(run.headerTint, Palette::EItemType::RaceWeekendRoundOpening);
+    EXPECT_TRUE(run.headerBannerTinted);
+    EXPECT_TRUE(run.headerBannerIsOpening);
+    EXPECT_EQ(run.headerName, run.expectedHeaderName);
+    EXPECT_EQ(run.boardRequestsSeen, 2) << "the first request and the next, 10 s of server time later";
+    EXPECT_TRUE(run.spinnerWhileBoardOut);
+    EXPECT_FALSE(run.spinnerAfterBoardReply);
+    EXPECT_GT(run.boardRowsAfterReply, 0u);
+    EXPECT_TRUE(run.spinnerWhileBoardRefused);
+    EXPECT_FALSE(run.spinnerAfterBoardRefusal) << "a refused request hides the spinner too";
+    EXPECT_EQ(run.boardRowsAfterRefusal, run.boardRowsAfterReply);
 }
 
 // The race weekend screen's prizes tab shows one row per finishing position of the player's
@@ -929,6 +1129,8 @@ TEST(ProgramRaceWeekendPrizesTab, ItShowsARowPerPositionWithItsBracket) {
     EXPECT_NE(run.tabBefore, UIGameRaceWeekendScreen::Tab::Prizes);
     EXPECT_EQ(run.tabsOnBefore, std::vector<UIGameRaceWeekendScreen::Tab>{run.tabBefore});
     EXPECT_EQ(run.tabsOnAfter, std::vector<UIGameRaceWeekendScreen::Tab>{UIGameRaceWeekendScreen::Tab::Prizes});
+    EXPECT_EQ(run.tabsVisibleBefore, std::vector<UIGameRaceWeekendScreen::Tab>{run.tabBefore}) << "one tab's content shows";
+    EXPECT_EQ(run.tabsVisibleAfter, std::vector<UIGameRaceWeekendScreen::Tab>{UIGameRaceWeekendScreen::Tab::Prizes});
     EXPECT_FALSE(run.prizesLoadingAfter);
     // A row's tap shows its bracket's crate, named for the tier, in the tier's prize series.
     EXPECT_TRUE(run.rowTapped);
@@ -963,7 +1165,7 @@ TEST(ProgramRaceWeekendRaceButton, ItOffersTheNextRaceAndNamesThePlayersTier) {
 // difficulty screen, not entered); its close button sends the close and closes it. The race-lock
 // popup shows its message and its home button leads home.
 TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpButtonOpensTheLimitations) {
-    const RwwDifficultyRun run = PlayDifficulty();
+    const RwwDifficultyRun& run = DifficultyRun();
     ASSERT_TRUE(run.why.empty()) << run.why;
     EXPECT_EQ(run.roundName, run.expectedRoundName) << "the race info names the open round";
     EXPECT_TRUE(run.joinShown) << "qualifying is open for the recommended tier";
@@ -1049,6 +1251,30 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_EQ(run.lockMessage, "Races are locked while you race on another device.");
     EXPECT_EQ(run.lockMessage, run.expectedLockMessage);
     EXPECT_EQ(run.afterHome, "HomeScreen");
+}
+
+// The difficulty screen's tier tabs by the event's tier count: four tiers and two in the four-tab
+// layout (its unused tabs hidden), three in the three-tab layout, the other layout faded out and
+// letting taps through; the entry info shows with the entry button, not for a locked tier. Its
+// sub-tabs: the three-tab toggle for a tier with loadout challenges, else the two-tab toggle,
+// whose taps switch to the rewards and back to the summary.
+TEST(ProgramRaceWeekendDifficultyScreen, ItsTierTabsFollowTheTierCountAndItsSubTabTogglesTheTiersChallenges) {
+    const RwwDifficultyRun& run = DifficultyRun();
+    ASSERT_TRUE(run.why.empty()) << run.why;
+    using Shown = RwwDifficultyRun::LayoutShown;
+    ASSERT_EQ(run.tiers, 4u) << "the fixture's event";
+    EXPECT_EQ(run.layouts, (std::vector<Shown>{{4, 4, false, true}, {3, 3, true, false}, {4, 2, false, true}, {4, 4, false, true}}));
+    EXPECT_TRUE(run.entryInfoShown);
+    if (run.otherAboveDivision) {
+        EXPECT_FALSE(run.otherEntryInfoShown);
+    }
+    EXPECT_TRUE(run.threeToggleShown);
+    EXPECT_FALSE(run.twoToggleShown);
+    EXPECT_FALSE(run.threeToggleShownWithout);
+    EXPECT_TRUE(run.twoToggleShownWithout);
+    EXPECT_TRUE(run.twoToggleTapped);
+    EXPECT_EQ(run.tabAfterToggleOff, UIGameRaceWeekendDifficultyScreen::Tab::Rewards);
+    EXPECT_EQ(run.tabAfterToggleOn, UIGameRaceWeekendDifficultyScreen::Tab::Summary);
 }
 
 // ---- the profile's scores ------------------------------------------------------------------------
