@@ -919,7 +919,9 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupRounds(); }), QZEventCode::RaceWeekendStateChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupDifficulty(); }), QZEventCode::RaceWeekendStateChanged);
-    ShowTab(Tab::Summary);
+    // A player who has raced every race of the current round comes in on the rounds tab (what
+    // comes next and when); otherwise on the summary with the board.
+    ShowTab(weekends->HasCompletedAllRaces() ? Tab::Rounds : Tab::Summary);
     SetupRounds();
     SetupChallengesAndPrizes();
     SetupDifficulty();

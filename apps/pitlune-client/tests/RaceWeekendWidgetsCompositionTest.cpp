@@ -241,6 +241,8 @@ struct RwwChallengesRun {
     // The race button in the opening round with races left, then with none; the come-back panel,
     // the qualified banner and the player's tier.
     std::string raceButtonLabel, expectedRaceButtonLabel, noMoreRacesLabel, expectedNoMoreRacesLabel;
+    // The tab the screen came in on: the first time, and again with every race of the round played.
+    std::optional<UIGameRaceWeekendScreen::Tab> firstTab, tabWithEveryRacePlayed;
     bool raceButtonInteractable = false, noMoreRacesInteractable = true, comeBackShown = true, qualifiedBannerShown = true;
     std::string difficultyName, difficultyTabLabel, expectedDifficultyName;
     // The rounds tab in the opening round: the stage objects (qualifying, opening, all-out), the
@@ -402,6 +404,7 @@ RwwChallengesRun PlayChallenges() {
                 const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
                 run.expectedRaceButtonLabel = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
                 run.raceButtonLabel = screen->m_raceButtonLabel->GetText();
+                run.firstTab = screen->CurrentTab();
                 run.raceButtonInteractable = screen->m_raceButton->GetInteractable();
                 run.comeBackShown = screen->m_comeBackParent->IsActiveSelf();
                 run.qualifiedBannerShown = screen->m_mainQualifiedStatusParent->IsActiveSelf();
@@ -599,6 +602,19 @@ RwwChallengesRun PlayChallenges() {
             run.entryFeeOpened = true;
             boot_rig::RunFor(host, 0.2);
             run.entryFee = RwwListNow(entryFee->m_loadoutChallengeInfoList);
+
+            // Every race of the round played, the screen opened again comes in on its rounds tab.
+            Game::ScreenManager()->CloseAllPopups();
+            const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
+            const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime());
+            if (player == nullptr || round == nullptr) return;
+            player->SetRaceScores(std::vector<int64_t>(static_cast<size_t>(round->NumberOfRaces), 100));
+            QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "GameModeScreen"; }, boot_rig::FrameBudget{3.0});
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{3.0});
+            if (auto* again = dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen)))
+                run.tabWithEveryRacePlayed = again->CurrentTab();
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -1150,6 +1166,8 @@ TEST(ProgramRaceWeekendRaceButton, ItOffersTheNextRaceAndNamesThePlayersTier) {
     EXPECT_TRUE(run.raceButtonInteractable);
     EXPECT_EQ(run.noMoreRacesLabel, run.expectedNoMoreRacesLabel);
     EXPECT_FALSE(run.noMoreRacesInteractable);
+    EXPECT_EQ(run.firstTab, UIGameRaceWeekendScreen::Tab::Summary);
+    EXPECT_EQ(run.tabWithEveryRacePlayed, UIGameRaceWeekendScreen::Tab::Rounds) << "a round raced out comes in on the rounds tab";
     EXPECT_FALSE(run.comeBackShown);
     EXPECT_FALSE(run.qualifiedBannerShown);
     EXPECT_EQ(run.difficultyName, run.expectedDifficultyName);
