@@ -15,6 +15,7 @@
 #include "race/live/ClientTrackData.h"
 #include "sim/race/ServerTrackData.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
 #include <gtest/gtest.h>
