@@ -605,10 +605,10 @@ RwwChallengesRun PlayChallenges() {
 
             // Every race of the round played, the screen opened again comes in on its rounds tab.
             Game::ScreenManager()->CloseAllPopups();
-            const std::shared_ptr<RaceWeekendPlayerData> player = weekends->CurrentRaceWeekendPlayerData();
-            const RaceWeekendRound* round = event->GetCurrentRound(Game::ServerTime());
-            if (player == nullptr || round == nullptr) return;
-            player->SetRaceScores(std::vector<int64_t>(static_cast<size_t>(round->NumberOfRaces), 100));
+            const std::shared_ptr<RaceWeekendPlayerData> racer = weekends->CurrentRaceWeekendPlayerData();
+            const RaceWeekendRound* current = event->GetCurrentRound(Game::ServerTime());
+            if (racer == nullptr || current == nullptr) return;
+            racer->SetRaceScores(std::vector<int64_t>(static_cast<size_t>(current->NumberOfRaces), 100));
             QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
             boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "GameModeScreen"; }, boot_rig::FrameBudget{3.0});
             QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
