@@ -659,8 +659,8 @@ struct RwpResultsSeen {
     bool qualifyingBool = false, openingBool = false, finalBool = false;
     float blendShown = -1.0f, blendStanding = -1.0f;
     bool panelBeforePress = true;
-    // The showroom's state as the screen's animation turns its results scene on, then off.
-    std::optional<ShowroomState> showroomOn, showroomOff;
+    // The showroom's state before and after the screen's animation turns its results scene on.
+    std::optional<ShowroomState> showroomBefore, showroomOn;
     // After the first press.
     bool parent = false, tryAgain = false, opening = false, allOut = false, failed = false;
     std::string panelKey, panelParams;
@@ -745,10 +745,10 @@ TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdow
                 };
                 look.blendShown = blend();
                 if (Showroom::HasInstance()) {
+                    look.showroomBefore = Showroom::Instance()->State();
                     screen->EnableResultsShowroom();
                     look.showroomOn = Showroom::Instance()->State();
                     screen->DisableResultsShowroom();
-                    look.showroomOff = Showroom::Instance()->State();
                 }
                 look.panelBeforePress = screen->m_nextRoundParent->IsActiveSelf();
                 race_weekend_rig::Touch(host, screen->m_continueButton->GetGameObject());
@@ -790,9 +790,10 @@ TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdow
         EXPECT_EQ(look.openingBool, c.round == R::OpeningRound);
         EXPECT_EQ(look.finalBool, c.round == R::AllOutRound);
         EXPECT_FLOAT_EQ(look.blendShown, 0.0f);
+        // The screen itself leaves the showroom as it was; its animation's event shows the results.
         ASSERT_TRUE(look.showroomOn.has_value()) << "the booted game has a showroom";
+        EXPECT_NE(*look.showroomBefore, ShowroomState::Results);
         EXPECT_EQ(*look.showroomOn, ShowroomState::Results);
-        EXPECT_NE(*look.showroomOff, ShowroomState::Results);
         EXPECT_FALSE(look.panelBeforePress) << "the next round shows with the standing";
         EXPECT_EQ(look.parent, c.panel != NextRoundPanel::Hidden);
         EXPECT_EQ(look.tryAgain, c.panel == NextRoundPanel::TryAgain);

@@ -42,6 +42,7 @@
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/utilities/TimeUtils.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/EventRouter.h"
 #include "app/QZEventCode.h"
@@ -355,6 +356,7 @@ RwwChallengesRun PlayChallenges() {
                 run.why = "the race weekend screen left";
                 return;
             }
+            run.firstTab = screen->CurrentTab();
             const kiln::GameObject& spinner = *screen->m_retrievingLeaderboardSpinner;
             run.spinnerWhileBoardOut = spinner.IsActiveSelf();
             releaseOnArrival(arrivedBefore);
@@ -364,6 +366,10 @@ RwwChallengesRun PlayChallenges() {
             holdBoardReply(400);
             const std::size_t arrivedBeforeRefusal = boardRequestsArrived();
             const int32_t before = screen->BoardRequests();
+            // The board's 10 s gate runs on the game's server clock, which each reply resets to the
+            // fixture's sample stamp: the clock is put 11 s on, so the next request goes without
+            // depending on which replies come meanwhile.
+            Game::Instance()->StoreLatestServerUtcDateTime(Game::ServerTime().AddSeconds(11.0).ToString(pitlune::TimeUtils::JavaScriptISOTimeFormat));
             boot_rig::RunUntil(host, [screen, before] { return screen->BoardRequests() > before; },
                                boot_rig::FrameBudget{.gameSeconds = 600.0, .realSeconds = 60.0});
             run.spinnerWhileBoardRefused = spinner.IsActiveSelf();
@@ -404,7 +410,6 @@ RwwChallengesRun PlayChallenges() {
                 const size_t played = player != nullptr ? player->RaceProgress.size() : 0;
                 run.expectedRaceButtonLabel = Game::Localise("RACE_WEEKEND_PLAY_RACE", {std::to_string(played + 1), std::to_string(round->NumberOfRaces)});
                 run.raceButtonLabel = screen->m_raceButtonLabel->GetText();
-                run.firstTab = screen->CurrentTab();
                 run.raceButtonInteractable = screen->m_raceButton->GetInteractable();
                 run.comeBackShown = screen->m_comeBackParent->IsActiveSelf();
                 run.qualifiedBannerShown = screen->m_mainQualifiedStatusParent->IsActiveSelf();

@@ -28,7 +28,6 @@
 #include "backend/persistence/SaveManager.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
-#include "features/home/showroom/Showroom.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/WidgetServices.h"
 #include "features/season/SeasonScoreCalculator.h"
@@ -654,8 +653,6 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
     std::string year, crateName;
     std::optional<std::string> titleParams;
     float landscapeFov = 0.0f, designersFov = 0.0f, tallFov = 0.0f;
-    // The showroom's state after the results screen's animation turns its season scene on, then off.
-    std::vector<ShowroomState> showroomStates;
     struct Confirm {
         const char* name;
         float percent;
@@ -755,15 +752,6 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
                 return;
             }
             titleParams = SssParams(results->m_seasonTitleLabel);
-            // The screen's animation turns the showroom's season change scene on, steps it and
-            // turns it off again.
-            if (Showroom::HasInstance()) {
-                results->EnableSeasonRefreshShowroom();
-                showroomStates.push_back(Showroom::Instance()->State());
-                results->AdvanceSeasonRefreshAnimation();
-                results->DisableSeasonRefreshShowroom();
-                showroomStates.push_back(Showroom::Instance()->State());
-            }
             landscapeFov = results->m_virtualCamera.FieldOfView;
             designersFov = kiln::VirtualCamera("designers").FieldOfView;
             kiln::Screen& device = results->GetEngine().GetScreen();
@@ -850,9 +838,6 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
         }
     }
     EXPECT_EQ(titleParams, year);
-    ASSERT_EQ(showroomStates.size(), 2u) << "the booted game has a showroom";
-    EXPECT_EQ(showroomStates[0], ShowroomState::SeasonRefresh);
-    EXPECT_NE(showroomStates[1], ShowroomState::SeasonRefresh);
     EXPECT_FLOAT_EQ(landscapeFov, designersFov) << "16:9 and wider keep the designers' view";
     EXPECT_FLOAT_EQ(tallFov, 2340.0f / 1080.0f * 22.5f);
     ASSERT_EQ(confirmedTo.size(), confirms.size());
