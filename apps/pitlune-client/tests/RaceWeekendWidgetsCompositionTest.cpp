@@ -42,7 +42,6 @@
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
-#include "foundation/utilities/TimeUtils.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/EventRouter.h"
 #include "app/QZEventCode.h"
@@ -67,6 +66,8 @@
 #include "wire/core/messages/StatBonusRecords.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -366,10 +367,13 @@ RwwChallengesRun PlayChallenges() {
             holdBoardReply(400);
             const std::size_t arrivedBeforeRefusal = boardRequestsArrived();
             const int32_t before = screen->BoardRequests();
-            // The board's 10 s gate runs on the game's server clock, which each reply resets to the
-            // fixture's sample stamp: the clock is put 11 s on, so the next request goes without
-            // depending on which replies come meanwhile.
-            Game::Instance()->StoreLatestServerUtcDateTime(Game::ServerTime().AddSeconds(11.0).ToString(pitlune::TimeUtils::JavaScriptISOTimeFormat));
+            // The board's 10 s gate runs on the game's server clock, which each reply sets from the
+            // fixture's stamp (the samples' own until the fixture has a clock): from here the
+            // fixture stamps its replies a minute past the wall clock, so the next reply puts the
+            // game's server clock past the gate.
+            rig.backend.SetClock([] {
+                return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()) + 60;
+            });
             boot_rig::RunUntil(host, [screen, before] { return screen->BoardRequests() > before; },
                                boot_rig::FrameBudget{.gameSeconds = 600.0, .realSeconds = 60.0});
             run.spinnerWhileBoardRefused = spinner.IsActiveSelf();
