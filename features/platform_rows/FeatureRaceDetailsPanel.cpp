@@ -613,8 +613,10 @@ void UIFeatureRaceDetailsPanel::SelectHighestAvailableDifficultyTab() {
     SelectTab(index, true);
     if (index < 0) return;
     const std::shared_ptr<FeatureRaceDifficulty> tier = m_race->TryGetDifficulty(m_race->DifficultyTiers()[static_cast<size_t>(index)]);
-    FeatureRacePalette::Theme theme;
-    FeatureRacePalette::Current()->TryGetTheme(tier != nullptr ? std::string_view(tier->ThemeName) : std::string_view(), theme);
+    // The tier's theme as it was made; a tier without one (or no tier) looks its name up now.
+    FeatureRacePalette::Theme theme = tier != nullptr ? tier->Theme : nullptr;
+    if (theme == nullptr)
+        FeatureRacePalette::Current()->TryGetTheme(tier != nullptr ? std::string_view(tier->ThemeName) : std::string_view(), theme);
     if (theme != nullptr) SetTheme(*theme);
 }
 

@@ -319,8 +319,10 @@ void UIFeatureRaceGlobePin::UpdateVisuals(const FeatureRace& race) {
     }
     if (m_characterImage != nullptr && tier != nullptr) m_characterImage->Setup(tier->CharacterType);
     if (m_lockedObject != nullptr) m_lockedObject->SetActive(!available);
-    FeatureRacePalette::Theme theme;
-    FeatureRacePalette::Current()->TryGetTheme(tier != nullptr ? std::string_view(tier->ThemeName) : std::string_view(), theme);
+    // The tier's theme as it was made; a tier without one (or no tier) looks its name up now.
+    FeatureRacePalette::Theme theme = tier != nullptr ? tier->Theme : nullptr;
+    if (theme == nullptr)
+        FeatureRacePalette::Current()->TryGetTheme(tier != nullptr ? std::string_view(tier->ThemeName) : std::string_view(), theme);
     if (theme != nullptr) SetTheme(*theme);
     if (m_countdownTimer == nullptr) return;
     base::DateTime end;

@@ -1,5 +1,6 @@
 #include "features/race_events/feature_races/FeatureRace.h"
 
+#include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "base/TimeSpan.h"
 #include "foundation/logging/QZLogUtil.h"
 
@@ -66,6 +67,7 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
     tier->CharacterName = FeatureRaceText(dto.characterName);
     tier->CharacterType = dto.characterType;
     tier->ThemeName = FeatureRaceText(dto.theme);
+    FeatureRacePalette::Current()->TryGetTheme(tier->ThemeName, tier->Theme);
     if (dto.secondDriverId && !dto.secondDriverId->empty()) tier->SecondDriverId = *dto.secondDriverId;
     tier->UpdateTotalProgress();
     return tier;
@@ -153,6 +155,10 @@ void FeatureRaceDifficulty::UpdateProgress(const FeatureRaceDifficultyProgressDT
         challenge.IsRewardClaimed = progress.IsChallengeRewardClaimed(index);
     }
     UpdateTotalProgress();
+}
+
+std::shared_ptr<kiln::Sprite> FeatureRaceDifficulty::GetCharacterIcon() const {
+    return FeatureRacePalette::Current()->GetCharacterIconSmall(CharacterName, static_cast<FeatureRaceCharacterType>(CharacterType));
 }
 
 void FeatureRaceDifficulty::UpdateTotalProgress() {

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace kiln {
+class Sprite;
+}
+
 namespace pitlune {
 
 // One race challenge of a tier and the player's progress on it.
@@ -94,6 +98,8 @@ private:
     FeatureRaceDifficultyType _difficultyType;
 };
 
+struct FeatureRaceThemeEntry;
+
 class FeatureRaceDifficulty {
 public:
     FeatureRaceDifficultyType Type = FeatureRaceDifficultyType::Junior;
@@ -110,6 +116,12 @@ public:
     std::string CharacterName;
     int32_t CharacterType = 0;
     std::string ThemeName;
+    // The theme itself: the palette's theme of that name, looked up when the tier is made (the
+    // palette's default theme for a name it does not know).
+    std::shared_ptr<const FeatureRaceThemeEntry> Theme;
+    // The speaker's small icon from the palette: the narrator's, a driver's or a team principal's
+    // image by the speaker's kind and name (the palette's fallback icon when none is found).
+    std::shared_ptr<kiln::Sprite> GetCharacterIcon() const;
 
     int32_t MinSeries() const { return FeatureRaceDifficultyRules::GetMinSeriesFromDifficultyType(Type); }
     float NormalisedProgress() const;

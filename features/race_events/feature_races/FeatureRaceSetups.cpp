@@ -1,5 +1,6 @@
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 
+#include "features/race_events/feature_races/FeatureRacePalette.h"
 #include "base/Exceptions.h"
 #include "base/JsonReader.h"
 #include "base/JsonWire.h"
@@ -77,6 +78,7 @@ std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDi
     tier->CharacterName = NarrativeDialog.CharacterName;
     tier->CharacterType = NarrativeDialog.CharacterType;
     tier->ThemeName = ThemeName;
+    FeatureRacePalette::Current()->TryGetTheme(tier->ThemeName, tier->Theme);
     tier->UpdateTotalProgress();
     return tier;
 }

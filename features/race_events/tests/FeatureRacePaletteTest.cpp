@@ -3,6 +3,8 @@
 // and the built-in palette that stands in until the designers' one is installed.
 
 #include "features/race_events/feature_races/FeatureRacePalette.h"
+#include "features/race_events/feature_races/FeatureRace.h"
+#include "features/race_events/feature_races/FeatureRaceSetups.h"
 
 #include "engine/ui/Sprite.h"
 #include "foundation/localisation/LocalisationRevision.h"
@@ -193,4 +195,29 @@ TEST_F(FeatureRacePaletteTest, TheBuiltInPaletteStandsInUntilOneIsInstalled) {
 }
 
 }  // namespace
+// A tier made from the designers' set-up takes the installed palette's theme of its name (the
+// default theme for a name the palette lacks) and asks the palette for its speaker's icon.
+TEST_F(FeatureRacePaletteTest, ATierTakesItsThemeAndItsSpeakersIconFromTheInstalledPalette) {
+    auto installed = std::make_shared<FeatureRacePalette>(palette);
+    FeatureRacePalette::SetCurrent(installed);
+    struct Case {
+        std::string themeName;
+        std::string theme;
+        int32_t characterType;
+        std::string characterName;
+        Sprite icon;
+    };
+    for (const Case& c : std::vector<Case>{{"Ember", "Ember", 1, "Nadira", nadira}, {"Nowhere", "House", 0, "Nobody", notFound}}) {
+        ClientFeatureRaceSetup::Difficulty setup;
+        setup.DifficultyType = FeatureRaceDifficultyType::Junior;
+        setup.ThemeName = c.themeName;
+        setup.NarrativeDialog.CharacterName = c.characterName;
+        setup.NarrativeDialog.CharacterType = c.characterType;
+        const std::shared_ptr<FeatureRaceDifficulty> tier = setup.GetDifficulty();
+        ASSERT_NE(tier->Theme, nullptr) << c.themeName;
+        EXPECT_EQ(tier->Theme->ThemeName, c.theme);
+        EXPECT_EQ(tier->GetCharacterIcon(), c.icon) << c.characterName;
+    }
+}
+
 }  // namespace pitlune
