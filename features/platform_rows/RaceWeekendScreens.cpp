@@ -150,6 +150,7 @@ void RaceWeekendDifficultyTab::RemapReferences(const kiln::ReferenceRemap& remap
     remap(m_difficultyLabel);
     remap(m_difficultyIcon);
     remap(m_tabButton);
+    remap(m_animator);
     remap(m_selectedMarker);
 }
 
@@ -172,6 +173,7 @@ void RaceWeekendDifficultyTab::AddButtonListener(std::function<void()> action) c
 }
 
 void RaceWeekendDifficultyTab::SetSelected(bool selected) const {
+    if (m_animator != nullptr) m_animator->SmartSetBool(std::string_view(k_onBool), selected);
     if (m_selectedMarker != nullptr && m_selectedMarker->IsActiveSelf() != selected) m_selectedMarker->SetActive(selected);
 }
 
@@ -919,6 +921,9 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0([this] { RefreshPrizes(); }), QZEventCode::RaceWeekendPrizeListReceived);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupRounds(); }), QZEventCode::RaceWeekendStateChanged);
     SubscribeToEvent(EventRouter::Handler0([this] { SetupDifficulty(); }), QZEventCode::RaceWeekendStateChanged);
+    // Last on each change (after the set-ups above): the summary shown again while it is visible,
+    // so a player who came in on the rounds tab stays there through the board's answers.
+    SubscribeToEvent(EventRouter::Handler0([this] { ShowSummaryIfVisible(); }), QZEventCode::RaceWeekendStateChanged);
     // A player who has raced every race of the current round comes in on the rounds tab (what
     // comes next and when); otherwise on the summary with the board.
     ShowTab(weekends->HasCompletedAllRaces() ? Tab::Rounds : Tab::Summary);
@@ -947,24 +952,37 @@ void UIGameRaceWeekendScreen::Update() {
     if (m_exitReason || !IsOpen()) return;
     RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     if (weekends == nullptr) return;
+    RefreshLeaderboard();
+    Refresh();
+}
+
+void UIGameRaceWeekendScreen::RefreshLeaderboard() {
+    RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr) return;
     const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
     const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
     const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
-    if (m_gate.TryRequest(Game::ServerTime(), event != nullptr && bucket.has_value())) {
-        ++m_boardRequests;
-        // The spinner shows while the request is out; its reply or failure (which may come at
-        // once, when the request cannot be sent) hides it and redraws the rows.
-        m_boardRequestOut = true;
+    if (!m_gate.TryRequest(Game::ServerTime(), event != nullptr && bucket.has_value())) return;
+    ++m_boardRequests;
+    // The spinner shows while the request is out; its reply or failure (which may come at
+    // once, when the request cannot be sent) hides it and redraws the rows.
+    m_boardRequestOut = true;
+    ShowBoardSpinner();
+    // The answer may come after the screen is gone (the scene rebuilt): it then touches nothing.
+    weekends->RequestLeaderboardByBucket(event->RaceWeekendID, *bucket, false, [this, alive = std::weak_ptr<bool>(m_alive)](bool) {
+        if (alive.expired()) return;
+        m_boardRequestOut = false;
         ShowBoardSpinner();
-        // The answer may come after the screen is gone (the scene rebuilt): it then touches nothing.
-        weekends->RequestLeaderboardByBucket(event->RaceWeekendID, *bucket, false, [this, alive = std::weak_ptr<bool>(m_alive)](bool) {
-            if (alive.expired()) return;
-            m_boardRequestOut = false;
-            ShowBoardSpinner();
-            MakeRows();
-        });
-    }
-    Refresh();
+        MakeRows();
+    });
+}
+
+void UIGameRaceWeekendScreen::ShowSummaryIfVisible() {
+    if (m_exitReason || !IsOpen()) return;
+    const auto summary = std::find_if(m_tabButtons.begin(), m_tabButtons.end(), [](const TabButton& button) { return button.m_tab == Tab::Summary; });
+    if (summary == m_tabButtons.end() || !summary->IsContentVisible()) return;
+    ShowTab(Tab::Summary);
+    RefreshLeaderboard();
 }
 
 void UIGameRaceWeekendScreen::Refresh() {
@@ -1194,6 +1212,7 @@ void UseRaceWeekendScreens() {
                 tab.m_selectedMarker = &template_boxes::Panel(button.GetGameObject(), "Selected", {0.0f, 0.0f, 1.0f, 0.15f},
                                                               race_weekend_screens::kRaceWeekendScreensHelpButton);
                 tab.m_selectedMarker->SetActive(false);
+                tab.m_animator = &race_weekend_screens::LookWithBool(button.GetGameObject(), "Look", RaceWeekendDifficultyTab::k_onBool);
                 button.GetGameObject().SetActive(false);
                 tabs.push_back(&tab);
             }

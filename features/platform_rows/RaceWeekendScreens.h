@@ -52,16 +52,19 @@ class UIRaceWeekendRoundPrizeList;
 class UIRaceWeekendTitleGenerator;
 
 // One tier's tab button: the tier's difficulty name and its division group's icon, the tap that
-// shows the tier, and a marker shown while the tier is the one shown (it stands for the tab
-// animator's "On").
+// shows the tier, and its look: the animator's "On" while the tier is the one shown, and the
+// program's marker object shown with it.
 class RaceWeekendDifficultyTab : public kiln::Component {
 public:
+    static constexpr const char* k_onBool = "On";
+
     RaceWeekendDifficultyTab() = default;
     RaceWeekendDifficultyTab(const RaceWeekendDifficultyTab& other)
         : kiln::Component(other),
           m_difficultyLabel(other.m_difficultyLabel),
           m_difficultyIcon(other.m_difficultyIcon),
           m_tabButton(other.m_tabButton),
+          m_animator(other.m_animator),
           m_selectedMarker(other.m_selectedMarker) {}
 
     QuarnText* m_difficultyLabel = nullptr;
@@ -69,13 +72,18 @@ public:
     // is without a palette or an icon for the group).
     QuarnImage* m_difficultyIcon = nullptr;
     kiln::Button* m_tabButton = nullptr;
+    // Optional: the tab's look, "On" while its tier is the shown one.
+    QuarnAnimatedUI* m_animator = nullptr;
+    // Optional: shown while its tier is the shown one.
     kiln::GameObject* m_selectedMarker = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void SetDifficultyLabel(const RaceWeekendDifficultyTier& tier) const;
     // The tap's only listener from now on.
     void AddButtonListener(std::function<void()> action) const;
+    // The animator's "On" (set only when it changes) and the marker follow `selected`.
     void SetSelected(bool selected) const;
+    // Whether the marker shows.
     bool Selected() const;
 };
 
@@ -509,6 +517,12 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The board's spinner: while its request is out and the summary tab shows.
     void ShowBoardSpinner();
+    // A board request for the player's bucket when the 10 s gate allows one; its answer redraws
+    // the rows.
+    void RefreshLeaderboard();
+    // The last step of each set-up on the event's changes: while the summary's content is the
+    // visible one, the summary is shown again and the board refreshed.
+    void ShowSummaryIfVisible();
     std::optional<int32_t> m_offeredRace;
     int32_t m_crateSlotsFullNotices = 0;
     Tab m_tab = Tab::Summary;

@@ -245,6 +245,10 @@ struct RwwChallengesRun {
     std::string raceButtonLabel, expectedRaceButtonLabel, noMoreRacesLabel, expectedNoMoreRacesLabel;
     // The tab the screen came in on: the first time, and again with every race of the round played.
     std::optional<UIGameRaceWeekendScreen::Tab> firstTab, tabWithEveryRacePlayed;
+    // The event's change on that showing: with the rounds tab shown, then with the summary tapped
+    // (the tab then, its content's visibility and its button's "On").
+    std::optional<UIGameRaceWeekendScreen::Tab> tabAfterChangeOnRounds, tabAfterChangeOnSummary;
+    bool summaryTapped = false, summaryVisibleAfterChange = false, summaryOnAfterChange = false;
     bool raceButtonInteractable = false, noMoreRacesInteractable = true, comeBackShown = true, qualifiedBannerShown = true;
     std::string difficultyName, difficultyTabLabel, expectedDifficultyName;
     // The rounds tab in the opening round: the stage objects (qualifying, opening, all-out), the
@@ -622,8 +626,24 @@ RwwChallengesRun PlayChallenges() {
             boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "GameModeScreen"; }, boot_rig::FrameBudget{3.0});
             QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
             boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{3.0});
-            if (auto* again = dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen)))
-                run.tabWithEveryRacePlayed = again->CurrentTab();
+            auto* again = dynamic_cast<UIGameRaceWeekendScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen));
+            if (again == nullptr) return;
+            run.tabWithEveryRacePlayed = again->CurrentTab();
+            // The event's changes (the board's answers among them) keep the rounds tab; with the
+            // summary shown they show it again.
+            EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+            boot_rig::RunFor(host, 0.2);
+            run.tabAfterChangeOnRounds = again->CurrentTab();
+            run.summaryTapped = again->m_summaryTabButton != nullptr && race_weekend_rig::Touch(host, again->m_summaryTabButton->GetGameObject());
+            boot_rig::RunFor(host, 0.2);
+            EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+            boot_rig::RunFor(host, 0.2);
+            run.tabAfterChangeOnSummary = again->CurrentTab();
+            for (const UIGameRaceWeekendScreen::TabButton& button : again->m_tabButtons) {
+                if (button.m_tab != UIGameRaceWeekendScreen::Tab::Summary) continue;
+                run.summaryVisibleAfterChange = button.IsContentVisible();
+                run.summaryOnAfterChange = button.m_buttonAnimator->GetBool(std::string_view(UIGameRaceWeekendScreen::TabButton::k_onBool));
+            }
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -697,6 +717,9 @@ struct RwwDifficultyRun {
     bool spinnerAfterPrizes = true;
     // The tiers' tabs: which shown tabs are marked, and the tap on another tier's tab.
     std::vector<bool> tabsMarked;
+    // The shown tabs' animators' "On", and the recommended tier's tab's once another is tapped.
+    std::vector<bool> tabsOn;
+    bool recommendedOnAfterTap = true, otherOn = false;
     std::size_t tiers = 0;
     // The race info's round name, and what it should read.
     std::string roundName, expectedRoundName;
@@ -827,7 +850,9 @@ RwwDifficultyRun PlayDifficulty() {
             // One tab per tier, the recommended one marked; the second tier's tab shows that tier.
             const std::vector<RaceWeekendDifficultyTab*> tabs = screen->DifficultyTabs();
             for (const RaceWeekendDifficultyTab* tab : tabs) {
-                if (tab->GetGameObject().IsActiveSelf()) run.tabsMarked.push_back(tab->Selected());
+                if (!tab->GetGameObject().IsActiveSelf()) continue;
+                run.tabsMarked.push_back(tab->Selected());
+                run.tabsOn.push_back(tab->m_animator != nullptr && tab->m_animator->GetBool(std::string_view(RaceWeekendDifficultyTab::k_onBool)));
             }
             run.tiers = event->DifficultyTiers.size();
             const auto shownNow = [](const kiln::GameObject* object) { return object != nullptr && object->IsActiveSelf(); };
@@ -848,6 +873,12 @@ RwwDifficultyRun PlayDifficulty() {
                 boot_rig::RunFor(host, 0.2);
                 run.selectedAfter = screen->SelectedTier();
                 run.otherMarked = tabs[static_cast<std::size_t>(other)]->Selected();
+                const auto tabOn = [](const RaceWeekendDifficultyTab* tab) {
+                    return tab->m_animator != nullptr && tab->m_animator->GetBool(std::string_view(RaceWeekendDifficultyTab::k_onBool));
+                };
+                run.otherOn = tabOn(tabs[static_cast<std::size_t>(other)]);
+                if (run.selectedBefore >= 0 && tabs.size() > static_cast<std::size_t>(run.selectedBefore))
+                    run.recommendedOnAfterTap = tabOn(tabs[static_cast<std::size_t>(run.selectedBefore)]);
                 run.otherPrizes = RwwPrizesNow(screen->m_summaryPrizeList);
                 // A tier above the player's division is locked with that division's name.
                 const std::shared_ptr<RaceWeekendDifficultyTier>& otherTier = event->DifficultyTiers[static_cast<std::size_t>(other)];
@@ -1118,6 +1149,13 @@ TEST(ProgramRaceWeekendRoundsTab, TheOpeningRoundShowsItsStageItsCountdownAndThe
     EXPECT_EQ(run.qualifiedStatus, run.expectedQualifiedStatus);
     EXPECT_TRUE(run.roundTimerBackgroundOpening) << "the round's countdown on the opening stage's colour";
     EXPECT_TRUE(run.nextTimerBackgroundAllOut) << "the next round's countdown on the all-out stage's colour";
+    // A player who came in on the rounds tab (every race played) stays there through the event's
+    // changes; once the summary is tapped, a change keeps it shown.
+    EXPECT_EQ(run.tabAfterChangeOnRounds, UIGameRaceWeekendScreen::Tab::Rounds);
+    EXPECT_TRUE(run.summaryTapped);
+    EXPECT_EQ(run.tabAfterChangeOnSummary, UIGameRaceWeekendScreen::Tab::Summary);
+    EXPECT_TRUE(run.summaryVisibleAfterChange);
+    EXPECT_TRUE(run.summaryOnAfterChange);
 }
 
 // The race weekend screen's current round header in the opening round, for a tier with an opening
@@ -1208,6 +1246,10 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItListsEveryStagesChallengeAndItsHelpBu
     EXPECT_TRUE(run.otherTabTapped);
     EXPECT_EQ(run.selectedAfter, run.expectedSelected);
     EXPECT_TRUE(run.otherMarked);
+    // The tabs' looks follow the shown tier: "On" on its tab alone, moved by the tap.
+    EXPECT_EQ(run.tabsOn, run.tabsMarked);
+    EXPECT_TRUE(run.otherOn);
+    EXPECT_FALSE(run.recommendedOnAfterTap);
     EXPECT_EQ(run.otherPrizes.coins, (std::vector<std::string>{"950", "950", "950"})) << "the tapped tier's winnings per race";
     ASSERT_EQ(run.feeTexts.size(), 5u);
     EXPECT_EQ(run.feeTexts, run.expectedFeeTexts) << "entry fee, fee per race, winnings per race, crate contents twice";
