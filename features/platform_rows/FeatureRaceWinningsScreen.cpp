@@ -249,20 +249,72 @@ FeatureRaceWinningsFlow::Hooks UIGameFeatureRaceWinningsScreen::FlowHooks() {
         matchmaking->EndMatch([] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); });
     };
     hooks.fadeButtonsIn = [this] { FadeButtons(true, false); };
+    // The debug panel's showing has no match to end.
+    hooks.goHome = [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); };
     return hooks;
 }
 
 void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<FeatureRaceWinningsScreenData>& data) {
     m_showing = FeatureRaceWinningsShowing{};
     m_rewardsKnown = false;
-    m_flow = std::make_unique<FeatureRaceWinningsFlow>(FeatureRaceWinningsFlow::MatchType::OnlineFeatureRace, FlowHooks());
+    ++m_showingCount;
+    const MatchType matchType = data != nullptr ? data->lastMatchType : MatchType::OnlineFeatureRace;
+    m_flow = std::make_unique<FeatureRaceWinningsFlow>(matchType, FlowHooks());
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(false);
     m_tweens.KillAll();
     FadeButtons(false, true);
     FeatureRacesDataManager* races = WinningsFeatureRaces();
-    const std::shared_ptr<FeatureRace> race = races != nullptr && data != nullptr ? races->TryGetFeatureRace(data->featureRaceId) : nullptr;
+    const std::shared_ptr<FeatureRace> known = races != nullptr && data != nullptr ? races->TryGetFeatureRace(data->featureRaceId) : nullptr;
+    // The debug panel's race may be the built-in one, which the data manager does not know.
+    const std::shared_ptr<FeatureRace> race = known != nullptr ? known : (data != nullptr ? data->race : nullptr);
     SetupPlayerInfo(race);
-    SetupDriversInfo(race);
+    if (matchType == MatchType::DebugUI) {
+        SetupDebugUI(*data, known);
+    } else {
+        SetupDriversInfo(race);
+        SetupRaceInfo(data, race);
+    }
+    SetRaceRewards(data, race);
+}
+
+void UIGameFeatureRaceWinningsScreen::SetupDebugUI(const FeatureRaceWinningsScreenData& data, const std::shared_ptr<FeatureRace>& known) {
+    // The payload's drivers, as the debug payload picked them.
+    for (std::size_t i = 0; i < m_drivers.size(); ++i) {
+        DriverInfo& slot = m_drivers[i];
+        const bool shown = i < data.drivers.size();
+        if (slot.m_container != nullptr) slot.m_container->SetActive(shown);
+        if (!shown) {
+            m_showing.drivers.emplace_back();
+            continue;
+        }
+        const FeatureRaceWinningsScreenData::DriverData& driver = data.drivers[i];
+        const std::string name = driver.Driver != nullptr ? driver.Driver->Name : std::string();
+        const std::string place = DriverPositionText(driver.RaceRank);
+        if (slot.m_driver != nullptr) slot.m_driver->SetText(name);
+        if (slot.m_driverPosition != nullptr) slot.m_driverPosition->SetText(place);
+        m_showing.drivers.emplace_back(name, place);
+    }
+    // The attempt's analytics only for a race the game knows.
+    const std::shared_ptr<FeatureRaceDifficulty> tier = known != nullptr ? known->TryGetDifficulty(data.difficultyType) : nullptr;
+    if (known != nullptr && tier != nullptr) {
+        FeatureRaceAnalyticsCollector::OnFeatureRaceMatchFinish(*known, *tier, &data.raceChallenges);
+    } else {
+        QZLogUtil::LogWarning(kFeatureRaceWinningsSection, "Couldn't fire FeatureRaceMatchFinish analytics event \u2014 race data not found");
+    }
+    // The payload's challenges as they stand: those with a reward to claim first, claimed ones left out.
+    std::vector<ClientRaceChallenge> shown = FeatureRaceWinningsChallenges(data.raceChallenges, {});
+    ShowChallenges(shown);
+    if (m_challengesPanel != nullptr) m_challengesPanel->Init(std::move(shown), data.difficultyType, false);
+}
+
+void UIGameFeatureRaceWinningsScreen::ShowChallenges(const std::vector<ClientRaceChallenge>& shown) {
+    m_showing.challengeRows = static_cast<int32_t>(shown.size());
+    m_showing.challengeProgress.clear();
+    for (const ClientRaceChallenge& challenge : shown) m_showing.challengeProgress.emplace_back(challenge.Index, challenge.Progress);
+}
+
+void UIGameFeatureRaceWinningsScreen::SetupRaceInfo(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                   const std::shared_ptr<FeatureRace>& race) {
     // The tier's challenges with this race's progress, hidden until the rewards are known: the
     // completed ones with their reward still to claim first, the claimed ones left out.
     const std::vector<FeatureRaceDifficultyType>& tiers = race != nullptr ? race->DifficultyTiers() : std::vector<FeatureRaceDifficultyType>{};
@@ -282,13 +334,47 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
             duringRace = [inRace](int32_t index) { return inRace->Controller().GetRaceChallengeProgressDuringRace(index); };
         }
         std::vector<ClientRaceChallenge> shown = FeatureRaceWinningsChallenges(*tier->RaceChallenges, duringRace);
-        m_showing.challengeRows = static_cast<int32_t>(shown.size());
-        m_showing.challengeProgress.clear();
-        for (const ClientRaceChallenge& challenge : shown) m_showing.challengeProgress.emplace_back(challenge.Index, challenge.Progress);
+        ShowChallenges(shown);
         m_challengesPanel->Init(std::move(shown), tier->Type, false);
     }
-    if (race == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {
-        QZLogUtil::LogError(kFeatureRaceWinningsSection, "QZ Moment race with id [" + (data != nullptr ? data->featureRaceId : std::string()) +
+}
+
+namespace {
+
+kiln::Task FeatureRaceDebugRewardsAfter(float seconds, std::weak_ptr<bool> alive, std::function<void()> action) {
+    co_await kiln::WaitForSeconds(seconds);
+    if (!alive.expired() && action) action();
+}
+
+}  // namespace
+
+void UIGameFeatureRaceWinningsScreen::SetRaceRewards(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                    const std::shared_ptr<FeatureRace>& race) {
+    // A debug race's fixed rewards: nothing is claimed from the server.
+    if (data != nullptr && data->debugRewardsGetter != nullptr) {
+        const std::shared_ptr<FeatureRaceWinningsScreenData::DebugRewardsGetter> getter = data->debugRewardsGetter;
+        if (getter->Delay <= 0.0f) {
+            SetRewards(getter->Rewards);
+            return;
+        }
+        m_showing.debugRewardsDelayed = true;
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        const int32_t showing = m_showingCount;
+        QZStaticCoroutine::Start(FeatureRaceDebugRewardsAfter(getter->Delay, m_alive, [this, showing, getter] {
+            // A later showing has its own rewards.
+            if (m_showingCount != showing) return;
+            QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+            SetRewards(getter->Rewards);
+        }));
+        return;
+    }
+    if (data == nullptr || data->lastMatchType != MatchType::OnlineFeatureRace) {
+        SetRewards(FeatureRaceRewardsData{});
+        return;
+    }
+    FeatureRacesDataManager* races = WinningsFeatureRaces();
+    if (race == nullptr || races == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {
+        QZLogUtil::LogError(kFeatureRaceWinningsSection, "QZ Moment race with id [" + data->featureRaceId +
                                                              "] expired after user completed race! User won't get rewards, game will restart");
         m_showing.expired = true;
         m_showing.errorPopup = kFeatureRaceExpiredAfterRaceError;
@@ -382,7 +468,34 @@ std::shared_ptr<FeatureRaceWinningsScreenData> TryCreateFeatureRaceWinningsFromL
                                                                     "] in Feature Race [" + id + "]! Returning null race winnings payload");
         return nullptr;
     }
-    return std::make_shared<FeatureRaceWinningsScreenData>(id, featureRace->IndexOfDifficulty(type));
+    // A debug race's rewards are fixed: the debug reward crate, nothing claimed from the server.
+    const bool isDebug = featureRace->IsDebug();
+    std::shared_ptr<FeatureRaceWinningsScreenData> payload = FeatureRaceWinningsScreenData::CreateInstance(
+        isDebug ? FeatureRaceWinningsScreenData::MatchType::DebugLocalFeatureRace : FeatureRaceWinningsScreenData::MatchType::OnlineFeatureRace,
+        featureRace, type);
+    if (isDebug) payload->AddDebugRewardCrate();
+    return payload;
+}
+
+std::shared_ptr<FeatureRaceWinningsScreenData> FeatureRaceWinningsScreenData::CreateInstance(MatchType matchType,
+                                                                                           const std::shared_ptr<FeatureRace>& race,
+                                                                                           FeatureRaceDifficultyType type) {
+    auto payload = std::make_shared<FeatureRaceWinningsScreenData>(race != nullptr ? race->Id : std::string(),
+                                                                   race != nullptr ? race->IndexOfDifficulty(type) : -1);
+    payload->lastMatchType = matchType;
+    payload->difficultyType = type;
+    payload->race = race;
+    if (race == nullptr) return payload;
+    if (const std::shared_ptr<FeatureRaceDifficulty> tier = race->TryGetDifficulty(type)) {
+        payload->featureRaceTitle = tier->RaceTitleKey;
+        if (tier->RaceChallenges != nullptr) payload->raceChallenges = *tier->RaceChallenges;
+        for (const ClientRaceChallenge& challenge : payload->raceChallenges) payload->challengesInitialProgress.push_back(challenge.Progress);
+    }
+    return payload;
+}
+
+int32_t FeatureRaceWinningsScreenData::CompletedChallenges() const {
+    return static_cast<int32_t>(std::count_if(raceChallenges.begin(), raceChallenges.end(), [](const ClientRaceChallenge& c) { return c.IsCompleted(); }));
 }
 
 namespace {

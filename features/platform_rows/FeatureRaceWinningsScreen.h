@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ class GameObject;
 namespace pitlune {
 
 class ClubBadgeWidget;
+class DriverCard;
 class FeatureRace;
 class MedalUIGroup;
 class QuarnAnimatedUI;
@@ -44,16 +46,71 @@ class QuarnText;
 class UIRaceChallengesPanelv2;
 class UITrackInfo;
 
-// The race just finished: its id and the index of the tier it was raced in.
+// The race just finished: its id and the index of the tier it was raced in; for a debug race
+// also the fixed rewards the screen shows instead of claiming any, and for the debug panel's
+// showing ("DebugUI") the race, challenges and drivers to draw.
 struct FeatureRaceWinningsScreenData : QuarnScreenData {
+    using MatchType = FeatureRaceWinningsFlow::MatchType;
+    static constexpr const char* k_logSectionName = "FeatureRaceWinningsPayload";
+
+    // The rewards of a debug race, shown `Delay` seconds (game time) after the screen opens
+    // behind the loading popup; 0 or less: at once.
+    struct DebugRewardsGetter {
+        explicit DebugRewardsGetter(float delay) : Delay(delay) {}
+        DebugRewardsGetter(float delay, FeatureRaceRewardsData rewards) : Delay(delay), Rewards(std::move(rewards)) {}
+        float Delay = 0.0f;
+        FeatureRaceRewardsData Rewards;
+    };
+    // One player driver of the race and its finishing rank (-1 without a result).
+    struct DriverData {
+        std::shared_ptr<DriverCard> Driver;
+        int32_t RaceRank = -1;
+    };
+
     FeatureRaceWinningsScreenData(std::string raceId, int32_t tierIndex) : featureRaceId(std::move(raceId)), difficultyIndex(tierIndex) {}
+
+    // The race's tier of `type`: its title, a copy of its challenges (and their progress before
+    // the race), the race's id, track and the tier's index. Without the tier: no title and no
+    // challenges.
+    static std::shared_ptr<FeatureRaceWinningsScreenData> CreateInstance(MatchType matchType, const std::shared_ptr<FeatureRace>& race,
+                                                                         FeatureRaceDifficultyType type);
+    // The debug panel's payload: a random race of the game's feature races, else the built-in
+    // one (DebugFeatureRaceForUI) when the game knows its track; none when neither can be made.
+    static std::shared_ptr<FeatureRaceWinningsScreenData> CreateDebugForUITesting();
+    // The same over a given race and driver collection: its Junior tier, one or two drivers
+    // picked from `collection` (none from an empty one) with random ranks 1 to 23, the first two
+    // challenges completed, the debug reward crate, the completed challenges listed first.
+    static std::shared_ptr<FeatureRaceWinningsScreenData> CreateDebugForUITesting(const std::shared_ptr<FeatureRace>& race,
+                                                                                  const std::vector<std::shared_ptr<DriverCard>>& collection);
+    // One crate named by the first challenge's reward (a boost and a car part card inside),
+    // shown after 1 s; without challenges only the reason is logged.
+    void AddDebugRewardCrate();
+    // The challenges completed on the server or by their progress.
+    int32_t CompletedChallenges() const;
+
     std::string featureRaceId;
     int32_t difficultyIndex = 0;
+    MatchType lastMatchType = MatchType::OnlineFeatureRace;
+    FeatureRaceDifficultyType difficultyType = FeatureRaceDifficultyType::Junior;
+    // The race itself where the data manager may not know it (the built-in debug race).
+    std::shared_ptr<FeatureRace> race;
+    std::string featureRaceTitle;
+    std::vector<ClientRaceChallenge> raceChallenges;
+    std::vector<int32_t> challengesInitialProgress;
+    std::vector<DriverData> drivers;
+    std::shared_ptr<DebugRewardsGetter> debugRewardsGetter;
 };
+
+// The built-in feature race (a FeatureRaceDTO's JSON text) the debug panel's winnings use when the
+// game has none: four tiers with three or four challenges each, on a track of the content.
+extern const char* const DebugFeatureRaceForUI;
+// DebugFeatureRaceForUI made into a race without progress; none (logged) when it cannot be made.
+std::shared_ptr<FeatureRace> CreateDebugFeatureRaceForUI(const std::function<bool(const std::string& trackId)>& trackExists);
 
 // What one showing of the screen went through, for the program's tests.
 struct FeatureRaceWinningsShowing {
     bool claimed = false;          // a claim was sent
+    bool debugRewardsDelayed = false;  // a debug race's rewards waited their delay behind the loading popup
     bool expired = false;          // the race was gone: nothing claimed
     std::optional<int32_t> crates;  // the rewards' crate count, once they arrived
     int32_t presses = 0;
@@ -79,6 +136,7 @@ struct FeatureRaceWinningsShowing {
 
 class UIGameFeatureRaceWinningsScreen : public QuarnScreenBaseOf<FeatureRaceWinningsScreenData> {
 public:
+    using MatchType = FeatureRaceWinningsFlow::MatchType;
     UIGameFeatureRaceWinningsScreen();
     UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other);
 
@@ -125,10 +183,19 @@ private:
     // The club, track, medals, team score and drivers of the race just finished.
     void SetupPlayerInfo(const std::shared_ptr<FeatureRace>& race);
     void SetupDriversInfo(const std::shared_ptr<FeatureRace>& race);
+    // The tier's challenges with this race's progress; the attempt's analytics.
+    void SetupRaceInfo(const std::shared_ptr<FeatureRaceWinningsScreenData>& data, const std::shared_ptr<FeatureRace>& race);
+    // The debug panel's showing: the payload's drivers and challenges (`known`: the race as the
+    // data manager knows it, none for the built-in one).
+    void SetupDebugUI(const FeatureRaceWinningsScreenData& data, const std::shared_ptr<FeatureRace>& known);
+    void ShowChallenges(const std::vector<ClientRaceChallenge>& shown);
+    // A debug race's fixed rewards (after their delay), the claim of an online race, else none.
+    void SetRaceRewards(const std::shared_ptr<FeatureRaceWinningsScreenData>& data, const std::shared_ptr<FeatureRace>& race);
 
     std::unique_ptr<FeatureRaceWinningsFlow> m_flow;  // one per showing
     FeatureRaceWinningsShowing m_showing;
     bool m_rewardsKnown = false;
+    int32_t m_showingCount = 0;  // a debug race's delayed rewards belong to the showing that waited
     tweens::TweenRunner m_tweens;
     // Answers that arrive after the screen's object went are dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

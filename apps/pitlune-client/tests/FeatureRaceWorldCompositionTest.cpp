@@ -1491,3 +1491,131 @@ TEST(ProgramFeatureRaceWinnings, ShowsTheRacesTrackTheTeamScoreAndTheClub) {
 
 }  // namespace
 }  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// The debug panel's winnings in the program: the built-in race (the game's races removed) with its
+// debug crate behind the loading popup for a second, the same rewards at once with no delay,
+// and the debug showing's continue going home without a match to end.
+TEST(ProgramFeatureRaceWinnings, DebugPayloadShowsItsRewardsAfterTheDelayAndContinueGoesHome) {
+    FrwRig rig;
+    const boot_rig::ProgramRows programRows;
+    std::string error, text;
+    struct Seen {
+        std::string raceId;
+        bool popupWhileWaiting = false;
+        bool popupAfter = true;
+        std::optional<FeatureRaceWinningsShowing> delayed, atOnce, leaving;
+        std::string delayedText, atOnceText, leavingText;
+        bool atOncePopup = true;
+        std::string screenAfterContinue;
+    } seen;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            boot_rig::RunFor(host, 2.0);
+            Game::ScreenManager()->CloseAllPopups();
+            // The game's races go: the debug payload falls back on the built-in race.
+            auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
+            if (races == nullptr) {
+                error = "no feature races data";
+                return;
+            }
+            std::vector<std::string> listed;
+            for (const auto& race : races->AllFeatureRaces()) listed.push_back(race->Id);
+            for (const std::string& id : listed) races->RemoveRaceEntry(id);
+            FrwHoldCards();
+            const std::shared_ptr<FeatureRaceWinningsScreenData> payload = FeatureRaceWinningsScreenData::CreateDebugForUITesting();
+            if (payload == nullptr || payload->debugRewardsGetter == nullptr) {
+                error = "no debug payload, or no debug crate in it";
+                return;
+            }
+            seen.raceId = payload->featureRaceId;
+            auto show = [&](std::shared_ptr<FeatureRaceWinningsScreenData> data) -> UIGameFeatureRaceWinningsScreen* {
+                QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+                boot_rig::RunUntil(host, [] { return FrwScreenNow() == "HomeScreen"; });
+                QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen, std::move(data));
+                UIGameFeatureRaceWinningsScreen* screen = nullptr;
+                if (!boot_rig::RunUntil(host, [&] { return (screen = FrwCurrent<UIGameFeatureRaceWinningsScreen>()) != nullptr; }))
+                    error = "no winnings screen";
+                return screen;
+            };
+
+            // The debug crate after its second, behind the loading popup.
+            UIGameFeatureRaceWinningsScreen* screen = show(payload);
+            if (screen == nullptr) return;
+            seen.popupWhileWaiting = !screen->Showing().crates.has_value() && Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+            boot_rig::FrameBudget budget;
+            budget.gameSeconds = 5.0;
+            if (!boot_rig::RunUntil(host, [&] { return screen->Showing().crates.has_value(); }, budget)) {
+                error = "the debug rewards never came";
+                return;
+            }
+            seen.popupAfter = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+            seen.delayed = screen->Showing();
+            seen.delayedText = screen->ContinueText();
+
+            // No delay: the same rewards as the screen opens, no loading popup.
+            auto atOnce = std::make_shared<FeatureRaceWinningsScreenData>(*payload);
+            atOnce->debugRewardsGetter = std::make_shared<FeatureRaceWinningsScreenData::DebugRewardsGetter>(0.0f, payload->debugRewardsGetter->Rewards);
+            screen = show(atOnce);
+            if (screen == nullptr) return;
+            seen.atOnce = screen->Showing();
+            seen.atOnceText = screen->ContinueText();
+            seen.atOncePopup = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
+
+            // Nothing to claim: continue goes home at once.
+            auto nothing = std::make_shared<FeatureRaceWinningsScreenData>(*payload);
+            nothing->debugRewardsGetter = std::make_shared<FeatureRaceWinningsScreenData::DebugRewardsGetter>(0.0f);
+            screen = show(nothing);
+            if (screen == nullptr) return;
+            seen.leavingText = screen->ContinueText();
+            screen->m_continueButton->onClick.Invoke();
+            seen.leaving = screen->Showing();
+            boot_rig::RunUntil(host, [] { return FrwScreenNow() == "HomeScreen"; });
+            seen.screenAfterContinue = FrwScreenNow();
+            Game::ScreenManager()->CloseAllPopups();
+        },
+        text);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(exitCode, 0) << text.substr(0, 2000);
+    EXPECT_EQ(seen.raceId, "debug-ui-feature-race") << "the built-in race";
+
+    ASSERT_TRUE(seen.delayed.has_value());
+    EXPECT_TRUE(seen.popupWhileWaiting);
+    EXPECT_FALSE(seen.popupAfter);
+    EXPECT_TRUE(seen.delayed->debugRewardsDelayed);
+    EXPECT_FALSE(seen.delayed->claimed) << "nothing is claimed from the server";
+    EXPECT_FALSE(seen.delayed->expired) << "a debug showing is not checked for expiry";
+    EXPECT_EQ(seen.delayed->crates, 1);
+    EXPECT_EQ(seen.delayedText, "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON");
+    // The built-in race is single-driver: one slot with a held driver and a place.
+    ASSERT_EQ(seen.delayed->drivers.size(), 2u);
+    EXPECT_FALSE(seen.delayed->drivers[0].first.empty());
+    EXPECT_FALSE(seen.delayed->drivers[0].second.empty());
+    EXPECT_NE(seen.delayed->drivers[0].second, "DNF");
+    EXPECT_EQ(seen.delayed->drivers[1], (std::pair<std::string, std::string>{}));
+    // Its Junior tier: the first two challenges done and listed first.
+    ASSERT_GE(seen.delayed->challengeProgress.size(), 3u);
+    EXPECT_EQ(seen.delayed->challengeProgress[0].first, 0);
+    EXPECT_EQ(seen.delayed->challengeProgress[1].first, 1);
+    EXPECT_GT(seen.delayed->challengeProgress[0].second, 0);
+    EXPECT_GT(seen.delayed->challengeProgress[1].second, 0);
+    EXPECT_EQ(seen.delayed->challengeProgress[2].second, 0);
+
+    ASSERT_TRUE(seen.atOnce.has_value());
+    EXPECT_FALSE(seen.atOnce->debugRewardsDelayed);
+    EXPECT_FALSE(seen.atOncePopup);
+    EXPECT_EQ(seen.atOnce->crates, 1);
+    EXPECT_EQ(seen.atOnceText, "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON");
+
+    ASSERT_TRUE(seen.leaving.has_value());
+    EXPECT_EQ(seen.leavingText, "GENERAL_BUTTON_CONTINUE");
+    EXPECT_EQ(seen.leaving->crates, 0);
+    EXPECT_EQ(seen.leaving->endMatchCalls, 0) << "no match to end";
+    EXPECT_FALSE(seen.leaving->cratesOpened);
+    EXPECT_EQ(seen.screenAfterContinue, "HomeScreen");
+}
+
+}  // namespace
+}  // namespace pitlune::client
