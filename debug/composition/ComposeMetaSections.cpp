@@ -25,6 +25,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/home/chains/HomePopupChains.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
+#include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "features/store/offers/OffersManager.h"
@@ -127,9 +128,14 @@ void ComposeLaunchers(DebugComposition& composition) {
     launchers.openPopup = [](PopupNames popup) { OpenPopup(popup); };
     launchers.openOverlay = [](OverlayNames overlay) { QuarnScreenManager::OpenOverlay(overlay); };
     launchers.showDynamicPopup = ShowDynamicPopup;
-    // The winnings screens' test payloads have no maker in the race screens yet.
+    // The feature race winnings for a random race of the game's (or a built-in one) with the debug
+    // crate; the race winnings' test payload has no maker in the race screens yet.
+    launchers.goToFeatureRaceWinnings = [] {
+        if (std::shared_ptr<FeatureRaceWinningsScreenData> payload = FeatureRaceWinningsScreenData::CreateDebugForUITesting())
+            QuarnScreenManager::GoToScreen(ScreenNames::FeatureRaceWinningsScreen, std::move(payload));
+    };
     launchers.logError = [](const std::string& line) { LogError("DebugScreens", line); };
-    composition.Add<DebugScreens>({"goToRaceWinnings", "goToFeatureRaceWinnings"}, launchers);
+    composition.Add<DebugScreens>({"goToRaceWinnings"}, launchers);
     launchers.logError = [](const std::string& line) { LogError("DebugPopups", line); };
     composition.Add<DebugPopups>({}, launchers);
     launchers.logError = [](const std::string& line) { LogError("DebugOverlays", line); };
