@@ -222,6 +222,15 @@ void UIFeatureRaceCharacterImage::Setup(int32_t characterType) {
     if (m_defaultCharacterImage != nullptr) m_defaultCharacterImage->SetActive(!m_showsSponsor);
 }
 
+void UIFeatureRaceCharacterImage::Setup(const FeatureRaceDifficulty& tier) {
+    Setup(tier.CharacterType);
+    kiln::GameObject* shown = m_showsSponsor ? m_sponsorImage : m_defaultCharacterImage;
+    QuarnImage* image = shown != nullptr ? shown->GetComponent<QuarnImage>() : nullptr;
+    if (image == nullptr) return;
+    // No icon found leaves the template's own picture.
+    if (std::shared_ptr<kiln::Sprite> icon = tier.GetCharacterIcon()) image->SetSprite(std::move(icon));
+}
+
 // --- a country's progress tile ------------------------------------------------------------------
 
 UIFeatureRaceCountryProgressItem::UIFeatureRaceCountryProgressItem(const UIFeatureRaceCountryProgressItem& other)
@@ -658,7 +667,7 @@ void UIFeatureRaceDetailsPanel::SelectTab(int32_t index, bool forceUpdate) {
         if (m_descriptionLabel != nullptr) m_descriptionLabel->SetText(m_shown.narrative);
         if (m_characterNameLabel != nullptr) m_characterNameLabel->SetText(m_shown.characterName);
         if (m_characterTitleLabel != nullptr) m_characterTitleLabel->SetText(m_shown.characterTitle);
-        if (m_characterImage != nullptr) m_characterImage->Setup(tier->CharacterType);
+        if (m_characterImage != nullptr) m_characterImage->Setup(*tier);
         m_shown.sponsorImage = m_characterImage != nullptr && m_characterImage->ShowsSponsor();
         // A copy of the tier's challenges, the completed ones last.
         std::vector<ClientRaceChallenge> challenges = ClientRaceChallengeCollection(tier->RaceChallenges, tier->Type).SortCompletedLast().Values();

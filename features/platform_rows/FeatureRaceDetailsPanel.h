@@ -36,6 +36,7 @@ namespace pitlune {
 class ClientRaceChallenge;
 class CountdownTimer;
 class FeatureRace;
+class FeatureRaceDifficulty;
 class QuarnAnimatedUI;
 class QuarnGradient;
 class QuarnImage;
@@ -170,6 +171,9 @@ public:
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Setup(int32_t characterType);
+    // The tier's speaker: the image its kind shows (the sponsor image for a team principal, else
+    // the default one) takes the speaker's icon from the feature race palette.
+    void Setup(const FeatureRaceDifficulty& tier);
     bool ShowsSponsor() const { return m_showsSponsor; }
 
 private:

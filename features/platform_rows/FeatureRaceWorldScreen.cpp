@@ -317,7 +317,7 @@ void UIFeatureRaceGlobePin::UpdateVisuals(const FeatureRace& race) {
         m_rewardItem->GetGameObject().SetActive(reward != nullptr);
         if (reward != nullptr) m_rewardItem->SetRewardItemWithoutInfoButton(std::make_shared<const RewardData>(*reward));
     }
-    if (m_characterImage != nullptr && tier != nullptr) m_characterImage->Setup(tier->CharacterType);
+    if (m_characterImage != nullptr && tier != nullptr) m_characterImage->Setup(*tier);
     if (m_lockedObject != nullptr) m_lockedObject->SetActive(!available);
     // The tier's theme as it was made; a tier without one (or no tier) looks its name up now.
     FeatureRacePalette::Theme theme = tier != nullptr ? tier->Theme : nullptr;

@@ -190,6 +190,8 @@ TEST(FeatureRaceThemes, ThePinAndTheDetailsPanelTakeTheShownTiersThemeOrTheDefau
     panelColours.CharacterLineColor = teal;
     auto palette = std::make_shared<FeatureRacePalette>(*FeatureRacePalette::MakeBuiltIn({}));
     palette->m_themePaletteDict["Dusk"] = dusk;
+    const auto narrator = kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, "Narrator");
+    palette->m_narrativeCharacterNadira = narrator;
     FeatureRacePalette::SetCurrent(palette);
 
     kiln::testing::TestWorld world;
@@ -216,8 +218,12 @@ TEST(FeatureRaceThemes, ThePinAndTheDetailsPanelTakeTheShownTiersThemeOrTheDefau
         SCOPED_TRACE(c.themeName);
         std::shared_ptr<FeatureRace> race = PinRace({{FeatureRaceDifficultyType::Junior, "T_JUNIOR", 0, 100}}, false);
         race->TryGetDifficulty(FeatureRaceDifficultyType::Junior)->ThemeName = c.themeName;
+        race->TryGetDifficulty(FeatureRaceDifficultyType::Junior)->CharacterType = 1;  // the narrator speaks
         pin.DisplayFeatureRace(*race);
         EXPECT_EQ(pin.ThemeName(), c.applied);
+        // The speaker's picture is the palette's narrator icon, on the default image.
+        EXPECT_FALSE(pin.m_characterImage->ShowsSponsor());
+        EXPECT_EQ(pin.m_characterImage->m_defaultCharacterImage->GetComponent<QuarnImage>()->GetSprite(), narrator);
         EXPECT_TRUE(SameColour(pin.m_bottomGradientImage->GetColor(), c.colours.BottomGradientColor));
         EXPECT_TRUE(SameColour(pin.m_backgroundGlowColourImage->GetColor(), c.colours.BackgroundGlowMainColor));
         EXPECT_TRUE(SameColour(pin.m_backgroundGlowWhiteImage->GetColor(), c.colours.BackgroundGlowSecondaryColor));
