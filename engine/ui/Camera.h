@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace kiln {
 
@@ -104,8 +105,8 @@ private:
 // Where the game's sound is heard; one is enabled at a time in a sound scene.
 class AudioListener final : public Component {};
 
-// A stand-in for a particle system: only its sorting order, which popups shift with their
-// canvases.
+// A stand-in for a particle system: its sorting order, which popups shift with their canvases,
+// whether it plays, and the start colour its particles take (a gradient they are drawn from).
 class ParticleSystem final : public Component {
 public:
     int GetSortingOrder() const { return m_sortingOrder; }
@@ -113,10 +114,13 @@ public:
     bool IsPlaying() const { return m_playing; }
     void Play() { m_playing = true; }
     void Stop() { m_playing = false; }
+    const Gradient& GetStartColor() const { return m_startColor; }
+    void SetStartColor(Gradient startColor) { m_startColor = std::move(startColor); }
 
 private:
     int m_sortingOrder = 0;
     bool m_playing = false;
+    Gradient m_startColor;
 };
 
 }  // namespace kiln

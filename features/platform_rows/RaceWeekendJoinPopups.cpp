@@ -235,6 +235,14 @@ void UIGameRaceWeekendJoinConfirmPopup::OnWillTransitionIn() {
 
 void UIGameRaceWeekendJoinConfirmPopup::OnHasTransitionedIn() {
     QuarnPopupBase::OnHasTransitionedIn();
+    // The particles start in the event's theme gradient (while the game has a grand prix palette).
+    const RaceWeekendManager* weekends = race_weekend_join_popups::JoinWeekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    if (const GrandPrixPalette* palette = RaceWeekendWidgetsPalette(); palette != nullptr && event != nullptr) {
+        const kiln::Gradient gradient = palette->GetGPGradient(event->ThemeName);
+        for (kiln::ParticleSystem* particles : m_joinParticles)
+            if (particles != nullptr) particles->SetStartColor(gradient);
+    }
     PlayParticles(true);
 }
 

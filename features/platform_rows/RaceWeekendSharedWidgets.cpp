@@ -413,6 +413,8 @@ void UIRaceWeekendRaceInfo::SetupText(const RaceWeekendResultsData& result) cons
             const auto& tracks = simData != nullptr ? simData->GetFullTrackList() : nullptr;
             const auto track = tracks != nullptr ? tracks->GetTrackByLayoutGUIDString(round->Races[player->RaceProgress.size()].TrackLayoutGUID) : nullptr;
             if (track != nullptr) m_trackName->SetText(Game::Localise(track->m_countryNameKey));
+            // The results form names the track in the event's theme colour.
+            if (gpPalette != nullptr) m_trackName->SetColor(gpPalette->GetGPTextColor(event->ThemeName));
         }
         setText(m_raceCount, Game::Localise("RACE_WEEKEND_RACE", {std::to_string(count.next), std::to_string(count.total)}));
     }

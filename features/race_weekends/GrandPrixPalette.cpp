@@ -53,6 +53,9 @@ std::map<std::string, GPAssetType> GrandPrixPalette::GetAddressesToLoadRequiredB
     return out;
 }
 
+kiln::Color GrandPrixPalette::GetGPTextColor(const std::string& themeName) const { return SetupOrDefault(themeName).GPTextColor; }
+kiln::Gradient GrandPrixPalette::GetGPGradient(const std::string& themeName) const { return SetupOrDefault(themeName).GPGradient; }
+
 std::string GrandPrixPalette::GetBannerSprite(const std::string& themeName) const { return SetupOrDefault(themeName).EventBannerSprite(); }
 std::string GrandPrixPalette::GetPanelSprite(const std::string& themeName) const { return SetupOrDefault(themeName).GameModePanelSprite(); }
 

@@ -5,6 +5,7 @@
 // and material) and the event theming functions. Sprites, templates and textures are named by
 // their asset address; the asset loader of the client resolves them.
 
+#include "engine/Math.h"
 #include "features/race_weekends/RaceWeekendData.h"
 
 #include <functional>
@@ -35,6 +36,9 @@ struct GrandPrixSetup {
     std::string TitlePrefabAddress;
     std::string HeaderPrefabResourcesPath;
     MedalFlagConfig MedalFlags;
+    // The theme's text colour and the gradient its celebrations' particles start in.
+    kiln::Color GPTextColor = kiln::Color::White();
+    kiln::Gradient GPGradient;
     // Set only on the fallback setup.
     std::string FallbackGameModePanel;
     std::string FallbackEventBanner;
@@ -72,6 +76,9 @@ public:
     // "None" shows no header; an override that does not exist falls back to the theme's, logged.
     std::string HeaderPrefab(const std::string& themeName, const std::string& headerPrefabOverride) const;
     std::string GetEventTypeAnalyticsString(const std::string& themeName) const;
+    // The theme's text colour and particle gradient; the default setup's for a theme without one.
+    kiln::Color GetGPTextColor(const std::string& themeName) const;
+    kiln::Gradient GetGPGradient(const std::string& themeName) const;
     std::string GetMedalFlagSprite(const std::string& flagCode) const;
     std::string GetUnownedMedalFlagSprite(const std::string& flagCode) const;
     std::string GetMedalFlagTexture(const std::string& flagCode) const;

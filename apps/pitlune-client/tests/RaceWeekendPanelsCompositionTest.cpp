@@ -22,6 +22,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -513,6 +514,7 @@ struct RwpEntryPopupsRun {
     bool costText = true, buttonSubText = true, registrationClosed = false;
     // The join confirmation.
     bool confirmOpen = false, cameraOn = false, particlesPlaying = false, particlesAfterContinue = true;
+    bool particlesThemed = false;  // each particle system starts in the theme's gradient
     std::string confirmRoundName, expectedRoundName;
     std::string afterContinue;
     // The scoreboard popup for the player's own entry, then a rival's.
@@ -580,11 +582,21 @@ RwpEntryPopupsRun PlayEntryPopups() {
                 run.buttonSubText = join->m_buttonSubText->IsActiveSelf();
                 run.registrationClosed = join->m_registrationClosed->IsActiveSelf();
             }
+            // A grand prix palette whose themes all fall back to a default with an orange-to-yellow
+            // particle gradient: the confirmation's particles start in it.
+            GrandPrixSetup themed = GrandPrixSetup::MakeFallbackGrandPrixSetup("Fallback", "p", "b", "t");
+            themed.GPGradient = kiln::Gradient({{{1.0f, 0.5f, 0.0f, 1.0f}, 0.0f}, {{1.0f, 1.0f, 0.0f, 1.0f}, 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}});
+            SetRaceWeekendWidgetsPalette(std::make_shared<GrandPrixPalette>(themed, std::vector<GrandPrixSetup>{}));
             open(PopupNames::RaceWeekendJoinConfirmPopup, nullptr);
             if (auto* confirm = race_weekend_rig::Popup<UIGameRaceWeekendJoinConfirmPopup>(PopupNames::RaceWeekendJoinConfirmPopup)) {
                 run.confirmOpen = true;
                 run.cameraOn = confirm->m_camera->IsActiveSelf();
                 run.particlesPlaying = confirm->ParticlesPlaying();
+                run.particlesThemed = !confirm->m_joinParticles.empty();
+                for (const kiln::ParticleSystem* particles : confirm->m_joinParticles) {
+                    const auto& keys = particles->GetStartColor().GetColorKeys();
+                    run.particlesThemed = run.particlesThemed && keys.size() == 2 && keys[1].color == kiln::Color{1.0f, 1.0f, 0.0f, 1.0f};
+                }
                 run.confirmRoundName = confirm->m_raceWeekendInfo->m_currentRoundName->GetText();
                 run.expectedRoundName = Game::Localise(LocKeyName(RaceWeekendData::GetRoundNameFromRoundType(ERaceWeekendRoundType::OpeningRound)));
                 confirm->Continue();
@@ -592,6 +604,7 @@ RwpEntryPopupsRun PlayEntryPopups() {
                 boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{2.0});
                 run.afterContinue = race_weekend_rig::ScreenNow();
             }
+            SetRaceWeekendWidgetsPalette(nullptr);
             RaceWeekendLeaderboardEntry entry;
             entry.DisplayName = "Me Myself";
             entry.IsPlayer = true;
@@ -639,6 +652,7 @@ TEST(ProgramRaceWeekendEntryPopups, TheirPartsShowTheEventTheTierAndTheEntry) {
     ASSERT_TRUE(run.confirmOpen);
     EXPECT_TRUE(run.cameraOn);
     EXPECT_TRUE(run.particlesPlaying);
+    EXPECT_TRUE(run.particlesThemed);
     EXPECT_FALSE(run.confirmRoundName.empty());
     EXPECT_EQ(run.confirmRoundName, run.expectedRoundName) << "the event's running round";
     EXPECT_FALSE(run.particlesAfterContinue);

@@ -462,6 +462,17 @@ TEST(Theming, OverridesTitleColoursAndHeaders) {
     EXPECT_EQ(palette.GetEventTypeAnalyticsString("WINTER"), "GP");
     EXPECT_EQ(palette.GetBannerSprite("SPRING", "banner/override"), "banner/override");
     EXPECT_EQ(palette.GetBannerSprite("SPRING", "banner/missing"), "banner/spring");  // falls back, logged
+    // The theme's text colour and particle gradient, else the default setup's.
+    GrandPrixSetup fallback = GrandPrixSetup::MakeFallbackGrandPrixSetup("Fallback", "p", "b", "t");
+    fallback.GPTextColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    spring.GPTextColor = {1.0f, 0.5f, 0.0f, 1.0f};
+    spring.GPGradient = kiln::Gradient({{{1.0f, 0.5f, 0.0f, 1.0f}, 0.0f}, {{1.0f, 1.0f, 0.0f, 1.0f}, 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}});
+    const GrandPrixPalette coloured(fallback, {spring});
+    EXPECT_EQ(coloured.GetGPTextColor("SPRING"), spring.GPTextColor);
+    EXPECT_EQ(coloured.GetGPTextColor("WINTER"), fallback.GPTextColor);
+    ASSERT_EQ(coloured.GetGPGradient("SPRING").GetColorKeys().size(), 2u);
+    EXPECT_EQ(coloured.GetGPGradient("SPRING").GetColorKeys()[1].color, (kiln::Color{1.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(coloured.GetGPGradient("WINTER").GetColorKeys().size(), fallback.GPGradient.GetColorKeys().size());
     EXPECT_EQ(GrandPrixPalette::GetDifficultyAnalyticsNameFromDivision(Division::SuperChampion), "Champion");
     EXPECT_EQ(GrandPrixPalette::GetDifficultyAnalyticsNameFromDivision(Division::ProspectIII), "Junior");
 
