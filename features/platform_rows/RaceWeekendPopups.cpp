@@ -282,6 +282,8 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
         }
     }
     DrawShown(EntryFeeRaceShownFor(*round, *data->tier, *race, facts));
+    // The loadout changes before this race are counted from here.
+    if (RaceWeekendManager* manager = race_weekend_popups::Weekends()) manager->ClearLoadoutChangeCache();
 }
 
 EntryFeeRaceShown EntryFeeRaceShownFor(const RaceWeekendRound& round, const RaceWeekendDifficultyTier& tier, int32_t raceIndex,

@@ -20,6 +20,7 @@
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "race/live/LoadoutChallengeAnalyticsCache.h"
 
 #include <functional>
 #include <map>
@@ -158,6 +159,14 @@ public:
     std::shared_ptr<RaceWeekendPlayerData> GetFirstExpiredPlayerData() const;
     bool HasPlayerFailedPreviousRounds() const;
     bool HasCompletedAllRaces() const;
+    // The loadout-challenge analytics between races (the loadout changes counted since the last
+    // clear, the conditions met, the last finished race's payload).
+    QZSimulation::RaceWeekends::LoadoutChallenge::LoadoutChallengeAnalyticsCache& LoadoutChallengeAnalytics() { return m_loadoutChallengeAnalytics; }
+    const QZSimulation::RaceWeekends::LoadoutChallenge::LoadoutChallengeAnalyticsCache& LoadoutChallengeAnalytics() const {
+        return m_loadoutChallengeAnalytics;
+    }
+    // Loadout changes are counted from here (the entry-fee popup clears the count as it shows).
+    void ClearLoadoutChangeCache() { m_loadoutChallengeAnalytics.ClearLoadoutChangeCount(); }
     GameModePanelData GetGameModePanelData() const;
     std::string GetRaceWeekendEventTypeAnalyticsString(const RaceWeekendData* data) const;
     static std::string GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData, PlayerDataState state);
@@ -196,6 +205,7 @@ public:
     std::vector<std::shared_ptr<RaceWeekendResultsData>> CachedResults() const;
 
 private:
+    QZSimulation::RaceWeekends::LoadoutChallenge::LoadoutChallengeAnalyticsCache m_loadoutChallengeAnalytics;
     base::DateTime Now() const;
     Save* CurrentSave() const;
     std::string PlayerId() const;

@@ -339,6 +339,7 @@ struct RwpRaceCard {
 
 struct RwpLimitsRun {
     bool set = false, entryFeeOpened = false, raceTapped = false;
+    int32_t loadoutChangesAfterOpening = -1;
     RwpRaceCard card;
     std::string why;
     std::string highDriver, ownDriver;
@@ -399,12 +400,15 @@ RwpLimitsRun PlayLimitations() {
             run.set = true;
             UIGameRaceWeekendScreen* screen = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
             if (screen == nullptr) return;
+            // Loadout changes counted before the popup: its showing starts the count again.
+            weekends->LoadoutChallengeAnalytics().SetNumberOfLoadoutChangesForRace(3);
             screen->ShowEntryFeePopup();
             boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
                                boot_rig::FrameBudget{2.0});
             auto* entryFee = race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
             if (entryFee == nullptr || entryFee->m_raceButton == nullptr) return;
             run.entryFeeOpened = true;
+            run.loadoutChangesAfterOpening = weekends->LoadoutChallengeAnalytics().NumberOfLoadoutChangesForRace();
             boot_rig::RunFor(host, 0.2);
             run.card.title = entryFee->m_title->GetText();
             // The player's data as the popup got it: the race weekend screen's showing refreshed it.
@@ -461,6 +465,7 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     const RwpLimitsRun run = PlayLimitations();
     ASSERT_TRUE(run.set) << run.why;
     ASSERT_TRUE(run.entryFeeOpened);
+    EXPECT_EQ(run.loadoutChangesAfterOpening, 0) << "the entry-fee popup clears the loadout change count";
     // The race card of the next race, before the race button.
     EXPECT_EQ(run.card.raceIndex, run.card.expectedRaceIndex) << "the race after those the player has run";
     EXPECT_EQ(run.card.title, run.card.expectedTitle);
