@@ -52,6 +52,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/QuarnUIUtils.h"
 #include "ui/core/UIEnumTable.h"
+#include "ui/widgets/testing/ScopedWidgetPalette.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
@@ -564,13 +565,7 @@ RwwChallengesRun PlayChallenges() {
             palette.RaceWeekendRoundQualifyingBanner = kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, "Qualifying");
             palette.RaceWeekendRoundOpeningBanner = kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, "Opening");
             palette.RaceWeekendRoundAllOutBanner = kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, "AllOut");
-            struct KeepServices {
-                WidgetServices before = WidgetServices::Current();
-                ~KeepServices() { WidgetServices::Install(before); }
-            } keep;
-            WidgetServices withPalette = keep.before;
-            withPalette.palette = [&palette] { return &palette; };
-            WidgetServices::Install(std::move(withPalette));
+            ScopedWidgetPalette withPalette(palette);
             EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
             boot_rig::RunFor(host, 0.2);
             if (screen->m_currentRoundTinter != nullptr && screen->m_currentRoundSprite != nullptr) {
@@ -603,7 +598,7 @@ RwwChallengesRun PlayChallenges() {
             }
 
             // The program's own services again (no palette) for the rest of the play.
-            WidgetServices::Install(keep.before);
+            withPalette.Restore();
 
             // The opening challenge now asks for both cards: the entry-fee popup shows it unmet.
             challenges[1]->RequiresAll = true;

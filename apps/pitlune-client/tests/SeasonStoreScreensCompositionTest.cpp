@@ -28,6 +28,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
+#include "ui/widgets/testing/ScopedWidgetPalette.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/WidgetServices.h"
 #include "features/season/SeasonScoreCalculator.h"
@@ -687,13 +688,7 @@ TEST(SeasonStoreScreensComposition, TheSeasonRefreshScreensShowTheCachedRewardsR
             // loads none).
             Palette palette;
             palette.PlayerFrames.push_back({"season-frame", nullptr, nullptr, "SEASON_FRAME_NAME"});
-            struct KeepServices {
-                WidgetServices before = WidgetServices::Current();
-                ~KeepServices() { WidgetServices::Install(before); }
-            } keep;
-            WidgetServices withPalette = keep.before;
-            withPalette.palette = [&palette] { return &palette; };
-            WidgetServices::Install(std::move(withPalette));
+            ScopedWidgetPalette withPalette(palette);
             if (calculator->MilestoneDataList().size() != 3) {
                 error = "the content's milestones did not arrive";
                 return;

@@ -60,7 +60,7 @@ TEST(RaceWeekendLoadoutChallengeWinningsPanel, TheRewardsTypeShowsItsDisplayWith
     EXPECT_TRUE(LoadoutChallengePanelsLogged(world, "Unsupported loadout challenge bonus reward data type - Crate."));
     EXPECT_TRUE(panel.m_coinsRewardDisplay.m_root == panel.m_rewardDisplays[1].get().m_root);
 
-    // A copy walks its own displays: its set-up leaves the original's as they were.
+    // An instantiated copy walks its own displays: its set-up leaves the template panel's as they were.
     UILoadoutChallengeRaceWinningsPanel& copy = world.GetEngine().Instantiate(panel);
     world.RunFrames(1);
     copy.SetUp(RewardData(RewardData::Type::RacePoints, "", 40));

@@ -397,7 +397,7 @@ TEST(RaceWeekendPrizeItem, ARoundPrizeListUpdatesTheItemOfEachStageAndACopyItsOw
     for (const auto& [stage, item] : copy.RoundPrizeItems()) EXPECT_EQ(item, &copy.ItemOf(stage)) << static_cast<int>(stage);
     copy.UpdateRoundCurrencyPrizes({{ERaceWeekendStage::AllOut, 200}});
     EXPECT_EQ(coins(copy), (std::vector<std::string>{"", "", "200"}));
-    EXPECT_EQ(coins(list), (std::vector<std::string>{"", "500", ""})) << "the original's items stay as they were";
+    EXPECT_EQ(coins(list), (std::vector<std::string>{"", "500", ""})) << "the list it was copied from keeps its items";
 }
 
 // The featured-assets banner: drivers before components, rarest first, a boost card left out;

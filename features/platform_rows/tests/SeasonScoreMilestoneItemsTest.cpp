@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "ui/widgets/testing/ScopedWidgetPalette.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -107,13 +108,7 @@ TEST(SeasonScoreMilestoneItems, ARewardStripShowsEachRewardsActiveOrInactiveObje
     // The palette knows one frame.
     Palette palette;
     palette.PlayerFrames.push_back({"season-frame", nullptr, nullptr, "SEASON_FRAME_NAME"});
-    struct KeepServices {
-        WidgetServices before = WidgetServices::Current();
-        ~KeepServices() { WidgetServices::Install(before); }
-    } keep;
-    WidgetServices withPalette = keep.before;
-    withPalette.palette = [&palette] { return &palette; };
-    WidgetServices::Install(std::move(withPalette));
+    ScopedWidgetPalette withPalette(palette);
 
     struct Case {
         const char* what;
