@@ -1,6 +1,16 @@
 #include "features/store/ui/PreSeasonConfirmPopup.h"
 
+#include <string>
+
 namespace pitlune::store {
+
+std::optional<int32_t> PreSeasonHelpPage(PreSeasonPurchaseType type) {
+    switch (type) {
+        case PreSeasonPurchaseType::Cards: return 0;
+        case PreSeasonPurchaseType::Coins: return 3;
+        default: return std::nullopt;
+    }
+}
 
 UIPreSeasonConfirmPopup::UIPreSeasonConfirmPopup(const UIPreSeasonConfirmPopup& other)
     : QuarnPopupBase(other),
@@ -19,9 +29,9 @@ void UIPreSeasonConfirmPopup::RemapReferences(const kiln::ReferenceRemap& remap)
 void UIPreSeasonConfirmPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     QuarnPopupBase::OnDataReceived(data);
     m_open = data;
-    const bool coins = data && data->purchaseType == PurchaseType::Coins;
-    if (kiln::GameObject* text = m_coinsText.Get()) text->SetActive(coins);
-    if (kiln::GameObject* text = m_driversText.Get()) text->SetActive(!coins);
+    m_shownType = data ? data->purchaseType : PurchaseType::None;
+    if (kiln::GameObject* text = m_coinsText.Get()) text->SetActive(m_shownType == PurchaseType::Coins);
+    if (kiln::GameObject* text = m_driversText.Get()) text->SetActive(m_shownType == PurchaseType::Cards);
     if (QuarnToggle* toggle = m_doNotShowAgain.Get()) toggle->SetIsOnWithoutNotify(false);
 }
 
@@ -32,7 +42,13 @@ void UIPreSeasonConfirmPopup::Confirm(kiln::GameObject* source) {
     const bool record = m_doNotShowAgain.Get() != nullptr && m_doNotShowAgain.Get()->GetIsOn();
     QuarnPopupBase::Confirm(source);
     if (!data) return;
-    if (record && data->purchaseType != PurchaseType::None && m_services.recordShown) m_services.recordShown(data->purchaseType);
+    if (record) {
+        if (PreSeasonHelpPage(data->purchaseType).has_value()) {
+            if (m_services.recordShown) m_services.recordShown(data->purchaseType);
+        } else if (m_services.logError) {
+            m_services.logError("Unknown purchase type: " + std::to_string(static_cast<int32_t>(data->purchaseType)) + ".");
+        }
+    }
     if (data->onConfirm) data->onConfirm();
 }
 
@@ -40,6 +56,14 @@ void UIPreSeasonConfirmPopup::Cancel(kiln::GameObject* source) {
     const std::shared_ptr<Data> data = TakeData();
     QuarnPopupBase::Cancel(source);
     if (data && data->onReject) data->onReject();
+}
+
+void UIPreSeasonConfirmPopup::OnHelpButton() {
+    const std::optional<int32_t> page = PreSeasonHelpPage(m_shownType);
+    if (!page && m_services.logError)
+        m_services.logError("Unknown purchase type: " + std::to_string(static_cast<int32_t>(m_shownType)) +
+                            ". Using the default help page.");
+    if (m_services.openHelp) m_services.openHelp(page.value_or(0));
 }
 
 }  // namespace pitlune::store

@@ -3,7 +3,8 @@
 // open: the coins text for a coin purchase, the drivers text for a card, and a do-not-show-again
 // toggle that starts off at every opening. Confirm closes the popup, records the kind as shown for
 // the season when the toggle is on, then runs the purchase; reject (or back) closes it and runs
-// the refusal. Exactly one of the two runs per opening.
+// the refusal. Exactly one of the two runs per opening. Help opens the season score help at the
+// page of the purchase's kind.
 
 #include "engine/GameObject.h"
 #include "features/store/store/StorePurchaseFlow.h"
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace pitlune::store {
 
@@ -28,7 +31,14 @@ struct PreSeasonConfirmServices {
     // Records in the save that the confirmation of this kind was shown for the announced season,
     // and writes the save.
     std::function<void(PreSeasonPurchaseType)> recordShown;
+    // Opens the season score help popup at a page (0 the season score, 3 coins).
+    std::function<void(int32_t)> openHelp;
+    std::function<void(std::string_view)> logError;
 };
+
+// The season score help page for a purchase kind: the season score's for cards, the coins' for
+// coins; none for another kind (the caller opens the default page, 0).
+std::optional<int32_t> PreSeasonHelpPage(PreSeasonPurchaseType type);
 
 class UIPreSeasonConfirmPopup : public QuarnPopupBase<UIPreSeasonConfirmPopupData> {
 public:
@@ -43,6 +53,8 @@ public:
     void Confirm(kiln::GameObject* source) override;
     void Cancel(kiln::GameObject* source) override;
     void OnBackButton() override { Cancel(nullptr); }
+    // The help button: the help popup at the page of this opening's kind.
+    void OnHelpButton();
 
     // Designer data: the two texts and the toggle.
     kiln::Ref<kiln::GameObject> m_coinsText;
@@ -54,6 +66,8 @@ private:
     // The opening's actions, taken once: a second press of either button does nothing.
     std::shared_ptr<Data> TakeData();
     std::shared_ptr<Data> m_open;
+    // The kind of the last opening (the help button reads it after the answer too).
+    PurchaseType m_shownType = PurchaseType::None;
 };
 
 }  // namespace pitlune::store

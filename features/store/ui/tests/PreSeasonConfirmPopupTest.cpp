@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace pitlune::store {
 namespace {
 
@@ -27,6 +30,8 @@ struct PopupRig {
         popup->m_driversText = drivers;
         popup->m_doNotShowAgain = toggle;
         popup->m_services.recordShown = [this](PreSeasonPurchaseType kind) { recorded.push_back(kind); };
+        popup->m_services.openHelp = [this](int32_t page) { helpPages.push_back(page); };
+        popup->m_services.logError = [this](std::string_view error) { errors.emplace_back(error); };
     }
     void Open(PreSeasonPurchaseType kind) {
         popup->OnDataReceived(std::make_shared<UIPreSeasonConfirmPopupData>(kind, [this] { ++confirms; }, [this] { ++rejects; }));
@@ -46,6 +51,8 @@ struct PopupRig {
     UIPreSeasonConfirmPopup* popup = nullptr;
     int confirms = 0, rejects = 0;
     std::vector<PreSeasonPurchaseType> recorded;
+    std::vector<int32_t> helpPages;
+    std::vector<std::string> errors;
 };
 
 TEST(PreSeasonConfirmPopup, EachOpeningShowsItsKindsTextAndRunsOneActionOnce) {
@@ -81,6 +88,40 @@ TEST(PreSeasonConfirmPopup, EachOpeningShowsItsKindsTextAndRunsOneActionOnce) {
         EXPECT_EQ(rig.confirms, c.confirms);
         EXPECT_EQ(rig.rejects, c.rejects);
         EXPECT_EQ(rig.recorded, c.recorded);
+    }
+}
+
+// Help opens the season score help at the kind's page (cards the season score's, coins the coins'),
+// also after the answer; a kind without a page logs and opens the default page, and confirming it
+// with the toggle on records nothing and logs.
+TEST(PreSeasonConfirmPopup, HelpOpensTheKindsPageAndAnUnknownKindLogs) {
+    using Kind = PreSeasonPurchaseType;
+    struct Case {
+        Kind kind;
+        int32_t page;
+        bool logs;
+    };
+    for (const Case& c : {Case{Kind::Cards, 0, false}, Case{Kind::Coins, 3, false}, Case{Kind::None, 0, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        PopupRig rig;
+        rig.Open(c.kind);
+        EXPECT_EQ(rig.coins->IsActiveSelf(), c.kind == Kind::Coins);
+        EXPECT_EQ(rig.drivers->IsActiveSelf(), c.kind == Kind::Cards) << "no text of a kind the popup has no message for";
+        rig.popup->OnHelpButton();
+        rig.toggle->SetIsOn(true);
+        rig.Do(Press::Confirm);
+        rig.popup->OnHelpButton();
+        EXPECT_EQ(rig.helpPages, (std::vector<int32_t>{c.page, c.page}));
+        EXPECT_EQ(rig.confirms, 1);
+        if (c.logs) {
+            EXPECT_EQ(rig.errors, (std::vector<std::string>{"Unknown purchase type: 0. Using the default help page.",
+                                                            "Unknown purchase type: 0.",
+                                                            "Unknown purchase type: 0. Using the default help page."}));
+            EXPECT_TRUE(rig.recorded.empty());
+        } else {
+            EXPECT_TRUE(rig.errors.empty());
+            EXPECT_EQ(rig.recorded, std::vector<Kind>{c.kind});
+        }
     }
 }
 
