@@ -80,6 +80,23 @@ struct MatchmakingMedal {
 };
 // A side's club on the matchmaking screen: its name and badge.
 using MatchmakingClub = RaceWinningsScreenPayload::PlayerClubData;
+// The matchmaking screen's series title: the current series' number and its image.
+struct MatchmakingSeriesTitle {
+    std::string number;
+    std::string image;
+    bool operator==(const MatchmakingSeriesTitle&) const = default;
+};
+
+// The first-run tutorial's holds on the track loading screen. Empty hooks: no tutorial.
+struct TrackLoadingTutorialHooks {
+    // The practice race's training match, made before its track loads.
+    std::function<void()> createTrainingMatch;
+    // A tutorial runs and this is its first real race: qualifying waits.
+    std::function<bool()> holdQualifying;
+    // The world map stays after the track is ready until the tutorial's next step
+    // (`UITrackLoadingScreen::OnTutorialAdvancedStep`), which goes on to qualifying.
+    std::function<bool()> freezeWorldMap;
+};
 
 // What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
 struct RaceFlowServices {
@@ -107,6 +124,19 @@ struct RaceFlowServices {
     std::function<std::optional<MatchmakingClub>(bool rival)> matchmakingClub;
     std::function<std::vector<MatchmakingMedal>(bool rival)> matchmakingMedals;
     std::function<bool()> localEasyRace;
+    // The current series' title (none: no current series; the title keeps what it showed),
+    // hidden in a race weekend; and the marketing campaigns' periodic updates, stopped once the
+    // search has started.
+    std::function<std::optional<MatchmakingSeriesTitle>()> matchmakingSeries;
+    std::function<void()> stopUpdatingCampaigns;
+    // The track loading screen: the crates palette released as it comes in (the game's setting
+    // says whether), and the first-run tutorial's holds.
+    std::function<void()> unloadCratesPalette;
+    TrackLoadingTutorialHooks trackLoadingTutorial;
+    // The debrief as it comes in: analytics `LogRaceDebrief`, and the showroom's race results
+    // (while a race exists).
+    std::function<void()> logRaceDebrief;
+    std::function<void()> enableRaceResultsShowroom;
     // The remote configuration's fetched value of a key, as JSON text; none when missing.
     std::function<std::optional<std::string>(std::string_view)> remoteConfigValue;
     std::function<bool()> isRaceWeekend;
@@ -277,6 +307,9 @@ public:
     const std::optional<MatchmakingClub>& RivalClub() const { return m_rivalClub; }
     const std::vector<MatchmakingMedal>& PlayerMedals() const { return m_playerMedals; }
     const std::vector<MatchmakingMedal>& RivalMedals() const { return m_rivalMedals; }
+    // The series title and image (hidden in a race weekend, and until a series is known).
+    bool SeriesTitleShown() const { return m_seriesTitleShown; }
+    const MatchmakingSeriesTitle& SeriesTitle() const { return m_seriesTitle; }
     // The game times of the reveal and of "MatchFound" (none before).
     std::optional<double> OpponentShownAt() const { return m_shownAt; }
     std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
@@ -300,6 +333,9 @@ private:
     std::optional<MatchmakingClub> m_rivalClub;
     std::vector<MatchmakingMedal> m_playerMedals;
     std::vector<MatchmakingMedal> m_rivalMedals;
+    bool m_seriesTitleShown = false;
+    MatchmakingSeriesTitle m_seriesTitle;
+    void RefreshContent();
     void ShowSide(bool rival);
     void StartSearch();
     void MoveOnUnlessFrozen();
@@ -329,7 +365,13 @@ public:
     void Update() override;
     void ContinueToQualifying();
     void OnTrackReady();
+    // The tutorial's next step: a world map held after the track was ready goes on to qualifying.
+    void OnTutorialAdvancedStep();
+    bool WaitingForTutorial() const { return m_waitingForTutorial; }
+    // The match was lost: the screen's running tasks (the ready pause, the way to qualifying) stop.
+    void OnDisconnectedFromMatch();
     bool IsLoadingTrack() const { return m_isLoadingTrack; }
+    // Set once the track is ready and its pause has passed, outside the practice race.
     bool DidFinishAnimation() const { return m_didFinishAnimation; }
     // The track-info markers, one per race scene, made as the screen first comes in (null: none).
     const UITrackLoadingTrackInfos* TrackInfos() const { return m_trackInfos.get(); }
@@ -342,11 +384,14 @@ private:
     bool m_isLoadingTrack = false;
     bool m_isWaitingToGoToQualifying = false;
     bool m_didFinishAnimation = false;
+    bool m_readyPauseDone = false;
+    bool m_waitingForTutorial = false;
     bool m_qualifyingReceived = false;
     std::optional<double> m_readyAt;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
     // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
     std::vector<base::ScopedEventHandle> m_handles;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
 };
 
 // Qualifying: the results rows in rank order, then the start-race panel with the tyres and the ready-up.
@@ -690,7 +735,15 @@ public:
             endEasyRace;
         // The first-run race's crate record (none: no crate).
         std::function<std::optional<std::string>()> firstRunCrate;
+        // The pit pass purchase offer: whether the active pit pass is the current one and its
+        // premium track is not unlocked, and its purchase popup opened from the results
+        // (`k_pitPassPurchaseSource`).
+        std::function<bool()> pitPassPurchaseOffered;
+        std::function<void(std::string_view source)> openPitPassPurchasePopup;
+        // Analytics `UserUpdateEvent`, once the winnings' figures are filled.
+        std::function<void()> userUpdateEvent;
     };
+    static constexpr std::string_view k_pitPassPurchaseSource = "RaceResultsScreen";
     // An easy race's winnings: coins for a win, a loss's cost.
     static constexpr int64_t k_easyRaceWinCoins = 2000;
     static constexpr int64_t k_easyRaceLossCoins = -1000;
@@ -738,6 +791,9 @@ public:
     void Skip();
     void OpenDebriefScreen();
     void OnTrackUnloaded();
+    // Bound to the pit pass banner: the purchase popup of the current pit pass, while its
+    // premium track is not unlocked (otherwise nothing).
+    void OpenPitPassPurchasePopup();
     // Bound to the reveal: the club division bonus added to the winner's flag counter.
     void UpdateFlagsWithClubFlagsDelta();
 

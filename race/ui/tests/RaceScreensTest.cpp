@@ -322,6 +322,46 @@ TEST(MatchmakingScreenTest, TheTutorialsFreezeHoldsTheScreenAndTheWagerLabelsCou
     EXPECT_EQ(screen.TotalWager().to, 300);
 }
 
+// The series title: a series race shows the current series' number and image, a race weekend
+// none, and a visit without a known series keeps the last one. The campaigns' updates stop once
+// the search is under way, on every visit.
+TEST(MatchmakingScreenTest, TheSeriesTitleShowsOutsideRaceWeekendsAndTheCampaignsStopOnceTheSearchIsAsked) {
+    FlowStand stand;
+    std::vector<std::string> calls;
+    bool raceWeekend = false;
+    std::optional<MatchmakingSeriesTitle> series = MatchmakingSeriesTitle{"3", "series_3"};
+    stand.services.isRaceWeekend = [&] { return raceWeekend; };
+    stand.services.matchmakingSeries = [&] { return series; };
+    stand.services.stopUpdatingCampaigns = [&] { calls.push_back("stop campaigns"); };
+    stand.services.search.findMatch = [&](QZSimulation::MatchmakeType, std::function<void(bool)>) { calls.push_back("search"); };
+    UIMatchmakingScreen screen(stand.services);
+    struct Visit {
+        bool raceWeekend;
+        std::optional<MatchmakingSeriesTitle> series;
+        bool shown;
+        MatchmakingSeriesTitle title;
+    };
+    const std::vector<Visit> visits = {
+        {false, MatchmakingSeriesTitle{"3", "series_3"}, true, {"3", "series_3"}},
+        {false, std::nullopt, true, {"3", "series_3"}},
+        {true, MatchmakingSeriesTitle{"4", "series_4"}, false, {"3", "series_3"}},
+        {false, MatchmakingSeriesTitle{"4", "series_4"}, true, {"4", "series_4"}},
+    };
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        SCOPED_TRACE("visit " + std::to_string(i + 1));
+        raceWeekend = visits[i].raceWeekend;
+        series = visits[i].series;
+        calls.clear();
+        screen.TransitionIn();
+        EXPECT_EQ(screen.SeriesTitleShown(), visits[i].shown);
+        if (visits[i].shown) {
+            EXPECT_EQ(screen.SeriesTitle(), visits[i].title);
+        }
+        EXPECT_EQ(calls, (std::vector<std::string>{"search", "stop campaigns"}));
+        screen.TransitionOut();
+    }
+}
+
 TEST(MatchmakingScreenTest, ThePlayersTeamScoreShowsAsTheScreenComesInAndTheRivalsAtTheReveal) {
     FlowStand stand;
     stand.delayValue = "1.0";
@@ -376,6 +416,77 @@ TEST(TrackLoadingScreenTest, QualifyingOpensNoSoonerThanThreeSecondsEvenWhenRepo
     EXPECT_LT(openedAt - start, 3.1);
 }
 
+// The first-run tutorial's holds on the world map, each case from the screen's coming in: the
+// practice race's match is made just before its track loads; a frozen world map stays after the
+// track is ready until the tutorial's next step, which goes on to qualifying; the tutorial's
+// first real race holds qualifying while it lasts; the crates palette is released as the screen
+// comes in; and a lost match stops the ready pause.
+TEST(TrackLoadingScreenTest, TheTutorialsHoldsKeepTheWorldMapAndALostMatchStopsTheReadyPause) {
+    struct Case {
+        const char* what;
+        bool practice = false;
+        bool freeze = false;
+        bool hold = false;        // held while the tutorial's first real race lasts; qualifying reported at once
+        bool disconnect = false;  // the race's router tells of a lost match as the track is ready
+        std::vector<std::string> calls;          // in order, in the 5 s after coming in
+        std::vector<ScreenNames> screensBefore;  // by then
+        bool finished = false;                   // DidFinishAnimation by then
+        bool waiting = false;                    // WaitingForTutorial by then
+        std::vector<ScreenNames> screensAfter;   // 1 s after the tutorial's step (and the hold's end)
+    };
+    const std::vector<Case> cases = {
+        {"the practice race", true, false, false, false, {"unload palette", "training match", "load track"},
+         {ScreenNames::RaceScreen}, false, false, {ScreenNames::RaceScreen}},
+        {"a frozen world map", false, true, false, false, {"unload palette", "load track"}, {}, true, true,
+         {ScreenNames::QualifyingScreen}},
+        {"the tutorial's first real race", false, false, true, false, {"unload palette", "load track"}, {}, true, false,
+         {ScreenNames::QualifyingScreen}},
+        {"a lost match in the practice race", true, false, false, true, {"unload palette", "training match", "load track"}, {},
+         false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<QZSimulation::testing::LocalClientRace> local;
+        if (c.disconnect) local.emplace();
+        FlowStand stand;
+        std::vector<std::string> calls;
+        bool hold = c.hold;
+        stand.services.race = [&]() -> QZSimulation::ClientRace* { return local ? local->Race.get() : nullptr; };
+        stand.services.inPracticeRace = [&] { return c.practice; };
+        stand.services.unloadCratesPalette = [&] { calls.push_back("unload palette"); };
+        stand.services.trackLoadingTutorial.createTrainingMatch = [&] { calls.push_back("training match"); };
+        stand.services.trackLoadingTutorial.freezeWorldMap = [&] { return c.freeze; };
+        stand.services.trackLoadingTutorial.holdQualifying = [&] { return hold; };
+        stand.services.loadTrack = [&](std::function<void()> done) {
+            calls.push_back("load track");
+            done();
+            if (local) hud::RaceRouter(*local->Race).RouteEvent(MultiplayerEventCode::DisconnectedFromMatch);
+        };
+        UITrackLoadingScreen screen(stand.services);
+        screen.TransitionIn();
+        if (c.hold) screen.ContinueToQualifying();
+        const double start = stand.now;
+        while (stand.now - start < 5.0) {
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(stand.screens, c.screensBefore);
+        EXPECT_EQ(screen.DidFinishAnimation(), c.finished);
+        EXPECT_EQ(screen.WaitingForTutorial(), c.waiting);
+        if (local) continue;
+        hold = false;
+        screen.OnTutorialAdvancedStep();
+        EXPECT_FALSE(screen.WaitingForTutorial());
+        const double resumed = stand.now;
+        while (stand.now - resumed < 1.0) {
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        EXPECT_EQ(stand.screens, c.screensAfter);
+    }
+}
+
 // The bars' percentages round as nearbyint does (halves to even) for every value a bar can take:
 // the ties between whole percentages, the floats next to them, and random values in and out of
 // the cached range.
@@ -423,11 +534,14 @@ TEST(TrackLoadingScreenTest, TheStepsScreensOpenTheirHeaderGlobeAndOverviewAndTh
         loading.TransitionIn();
         EXPECT_EQ(UIMatchmakingGlobeOverlay::CountryCode, "IT") << c.what;
         EXPECT_EQ(UIMatchmakingGlobeOverlay::StartTimeCountry, stand.now) << c.what;
-        for (int frame = 0; frame < 200 && !loading.DidFinishAnimation(); ++frame) {
+        // The practice race goes to the race screen once its track is ready, the others wait
+        // for qualifying with the animation finished.
+        for (int frame = 0; frame < 200 && !loading.DidFinishAnimation() && stand.screens.empty(); ++frame) {
             loading.Update();
             stand.now += 1.0 / 30.0;
         }
-        ASSERT_TRUE(loading.DidFinishAnimation()) << c.what;
+        EXPECT_EQ(loading.DidFinishAnimation(), !c.practice) << c.what;
+        EXPECT_EQ(stand.screens, c.practice ? std::vector<ScreenNames>{ScreenNames::RaceScreen} : std::vector<ScreenNames>{}) << c.what;
         loading.TransitionOut();
         EXPECT_EQ(log, c.loading) << c.what;
         log.clear();
@@ -1308,6 +1422,10 @@ TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReads
 TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondRoundup) {
     FlowStand stand;
     UIRaceWinningsScreen screen(stand.services);
+    int userUpdates = 0;
+    UIRaceWinningsScreen::Widgets widgets;
+    widgets.userUpdateEvent = [&] { ++userUpdates; };
+    screen.SetWidgets(widgets);
     RaceWinningsScreenPayload payload;
     payload.HasRaceResult = true;
     payload.LastMatchType = LastMatchType::LocalMatch;
@@ -1322,6 +1440,24 @@ TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondR
     EXPECT_TRUE(screen.SkipAnim());
     EXPECT_FALSE(screen.Started()) << "no second reveal";
     EXPECT_EQ(stand.screens, (std::vector<ScreenNames>{ScreenNames::DebriefScreen, ScreenNames::RaceWinningsScreen}));
+    EXPECT_EQ(userUpdates, 1) << "the figures were filled once";
+}
+
+// The pit pass banner's button opens the purchase popup from the results only while the current
+// pit pass is the active one without its premium track unlocked.
+TEST(RaceWinningsScreenTest, ThePitPassPurchasePopupOpensOnlyWhileThePremiumTrackCanBeBought) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        FlowStand stand;
+        std::vector<std::string> opened;
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.pitPassPurchaseOffered = [&] { return offered; };
+        widgets.openPitPassPurchasePopup = [&](std::string_view source) { opened.emplace_back(source); };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        screen.OpenPitPassPurchasePopup();
+        EXPECT_EQ(opened, offered ? std::vector<std::string>{"RaceResultsScreen"} : std::vector<std::string>{});
+    }
 }
 
 // The Drivers tab: each slot's card with its owner, the rows from the loadouts' stats capped, and
@@ -1553,6 +1689,10 @@ TEST(DebriefDriversPanelTest, TheDebriefsTabsSwitchTheirPanelAndTheBackground) {
     QZSimulation::testing::LocalClientRace local;
     bool hasRace = true;
     stand.services.race = [&] { return hasRace ? local.Race.get() : nullptr; };
+    int debriefLogs = 0;
+    int showrooms = 0;
+    stand.services.logRaceDebrief = [&] { ++debriefLogs; };
+    stand.services.enableRaceResultsShowroom = [&] { ++showrooms; };
     UIRaceWinningsScreen winnings(stand.services);
     UIDebriefScreen debrief(stand.services, winnings);
     int refreshes = 0;
@@ -1574,6 +1714,12 @@ TEST(DebriefDriversPanelTest, TheDebriefsTabsSwitchTheirPanelAndTheBackground) {
     EXPECT_EQ(debrief.Shown(), UIDebriefScreen::Panel::Cars);
     EXPECT_TRUE(debrief.BackgroundShown()) << "no race behind the screen";
     EXPECT_THROW(debrief.SwitchPanel(static_cast<UIDebriefScreen::Panel>(3)), base::ArgumentOutOfRangeException);
+    // Each opening is logged; the showroom shows the race's results only while a race exists.
+    EXPECT_EQ(debriefLogs, 1);
+    EXPECT_EQ(showrooms, 1);
+    debrief.TransitionIn();
+    EXPECT_EQ(debriefLogs, 2);
+    EXPECT_EQ(showrooms, 1);
 }
 
 // The pit wall's stints over the race's laps: each ends at the next change or the finish; a
