@@ -916,6 +916,8 @@ void UIRaceScreen::ToggleDriversUI(bool visible) {
 }
 
 void UIRaceScreen::TransitionIn() {
+    // The bars' and laps' texts in the language of the moment (the driver widgets hold them).
+    if (m_services.localise) m_texts.Localise(m_services.localise("RACE_HUD_TYRE_BAR"), m_services.localise("HUD_DRIVER_LAP_INDICATOR"));
     m_lastCountdownReceived = -1;
     m_litPairs = 0;
     m_handles.clear();

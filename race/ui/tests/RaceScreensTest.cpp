@@ -595,6 +595,44 @@ TEST(RaceScreenRulesTest, PercentagesRoundHalvesToEvenAndLightsCountDown) {
     EXPECT_EQ(texts.Lap(25), "26");
 }
 
+// The race screen's texts come in the language of the moment as it comes in: the bars' through
+// the tyre bar's format, their numbers evenly spaced, the laps' through the lap indicator's. The
+// driver widgets keep pointers to them: the same objects read the new texts. A key with no text
+// (the key comes back) leaves the built-in texts.
+TEST(RaceScreenRulesTest, TheRaceScreensTextsAreLocalisedInPlaceAsItComesIn) {
+    struct Case {
+        const char* what;
+        std::string percentage;  // the localisation of RACE_HUD_TYRE_BAR
+        std::string lap;         // of HUD_DRIVER_LAP_INDICATOR
+        std::string half;        // Get(0.5)
+        std::string over;        // Get(1.5), built on the spot
+        std::string third;       // Lap(2)
+        std::string late;        // Lap(24), built on the spot
+    };
+    const std::vector<Case> cases = {
+        {"both localised", "{0} pct", "LAP {0}", "<mspace=0.75em>50</mspace> pct", "<mspace=0.75em>150</mspace> pct", "LAP 3", "LAP 25"},
+        {"neither has a text", "RACE_HUD_TYRE_BAR", "HUD_DRIVER_LAP_INDICATOR", "50%", "150%", "3", "25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowStand stand;
+        stand.services.localise = [&](std::string_view key) {
+            return key == "RACE_HUD_TYRE_BAR" ? c.percentage : key == "HUD_DRIVER_LAP_INDICATOR" ? c.lap : std::string(key);
+        };
+        UIRaceScreen screen(stand.services);
+        const std::string* half = &screen.GetCachedPercentageString(0.5f);
+        const std::string* third = &screen.GetCachedLapString(2);
+        screen.TransitionIn();
+        EXPECT_EQ(&screen.GetCachedPercentageString(0.5f), half);
+        EXPECT_EQ(*half, c.half);
+        EXPECT_EQ(&screen.GetCachedLapString(2), third);
+        EXPECT_EQ(*third, c.third);
+        EXPECT_EQ(screen.GetCachedPercentageString(1.5f), c.over);
+        EXPECT_EQ(screen.GetCachedLapString(24), c.late);
+        screen.TransitionOut();
+    }
+}
+
 TEST(RaceScreenRulesTest, AFinishedRaceGoesWhereItsKindSays) {
     struct Case {
         RaceFinishedFacts facts;
