@@ -97,6 +97,16 @@ void UITeamScoreWidget::Clear() {
 }
 
 namespace {
+QZSimulation::MatchMakingManager::RaceWinnings DebugWinnings(const RaceWinningsScreenPayload::DebugWinnings& debug) {
+    QZSimulation::MatchMakingManager::RaceWinnings winnings;
+    winnings.CratePrizes = debug.CratePrizes;
+    winnings.CurrencyChange = debug.CurrencyChange;
+    winnings.Rewards = debug.Rewards;
+    winnings.PlayerEarnedLoadoutChallengeReward = debug.PlayerEarnedLoadoutChallengeReward;
+    winnings.RivalEarnedLoadoutChallengeReward = debug.RivalEarnedLoadoutChallengeReward;
+    return winnings;
+}
+
 void ShowTeamScore(UITeamScoreWidget& widget, const std::function<std::optional<int64_t>()>& score) {
     const std::optional<int64_t> value = score ? score() : std::nullopt;
     if (value) widget.Refresh(*value);
@@ -1270,6 +1280,18 @@ void UIRaceWinningsScreen::TransitionIn() {
     m_visit = std::make_shared<int>(0);
     ShowClubs();
     ShowPitPass();
+    m_debugWinningsAt.reset();
+    if (const auto& debug = m_data->DebugRaceWinnings) {
+        // A debug payload's made-up winnings, at once or behind the loading popup for their delay.
+        if (debug->Delay <= 0.0f) {
+            SetWinnings(DebugWinnings(*debug));
+        } else {
+            m_loadingPopupOpen = true;
+            if (m_services.openPopup) m_services.openPopup(PopupNames::LoadingPopup);
+            m_debugWinningsAt = GameNow() + static_cast<double>(debug->Delay);
+        }
+        return;
+    }
     QZSimulation::MatchMakingManager::RaceWinnings none;
     switch (m_data->LastMatchType) {
         case LastMatchType::FTUE:
@@ -1306,6 +1328,14 @@ void UIRaceWinningsScreen::TransitionIn() {
             break;
         }
     }
+}
+
+void UIRaceWinningsScreen::Update() {
+    if (!m_debugWinningsAt || GameNow() < *m_debugWinningsAt) return;
+    m_debugWinningsAt.reset();
+    if (m_loadingPopupOpen && m_services.closePopup) m_services.closePopup(PopupNames::LoadingPopup);
+    m_loadingPopupOpen = false;
+    if (m_data && m_data->DebugRaceWinnings) SetWinnings(DebugWinnings(*m_data->DebugRaceWinnings));
 }
 
 void UIRaceWinningsScreen::EndEasyRace() {
@@ -1568,6 +1598,9 @@ void UIRaceWinningsScreen::OnTrackUnloaded() {
 }
 
 void UIRaceWinningsScreen::TransitionOut() {
+    // The chat of the race (open over the results) goes with them; delayed debug winnings too.
+    SetOverlay(OverlayNames::ChatOverlay, false);
+    m_debugWinningsAt.reset();
     m_awardedCrate = false;
     if (!m_transitioningInAndOutOfDebriefScreen) {
         // The reveal's bools back to their start, for the next race's reveal.

@@ -784,6 +784,8 @@ public:
     const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_data; }
     void TransitionIn() override;
     void TransitionOut() override;
+    // A debug payload's winnings arrive once their delay has passed on the game clock.
+    void Update() override;
     void SetWinnings(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
     // The round-up failed after its retries: the loading popup closes and empty winnings show.
     void OnWinningsFailed(int64_t status, const std::string& message);
@@ -853,6 +855,8 @@ private:
     int64_t m_pot = 0;
     std::string m_skippedTo;
     std::optional<QZSimulation::MatchMakingManager::RaceWinnings> m_winnings;
+    // The game time a debug payload's delayed winnings are due (none: none pending).
+    std::optional<double> m_debugWinningsAt;
     std::optional<DebriefScreenPayload> m_debrief;
     std::optional<NextScreenChoice> m_chosen;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);

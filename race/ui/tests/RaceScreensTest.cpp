@@ -1481,6 +1481,79 @@ TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondR
     EXPECT_EQ(userUpdates, 1) << "the figures were filled once";
 }
 
+// The debug panel's race weekend results: its made-up figures, the player's club and power level
+// and the session's flags from the facts; the winnings arrive behind the loading popup a second
+// later on the game clock (at once without a delay), and leaving first drops them. Leaving also
+// closes the race's chat over the results.
+TEST(RaceWinningsScreenTest, ADebugRaceWeekendPayloadsWinningsArriveAfterTheirDelayBehindTheLoadingPopup) {
+    WinningsCaptureFacts facts;
+    facts.playerClub = WinningsCaptureFacts::Club{"Apex", {}, 0};
+    facts.playerPowerLevel = 321;
+    facts.playerTotalFlags = 40;
+    const RaceWinningsScreenPayload debug = RaceWinningsScreenPayload::CreateDebugForRaceWeekend(false, true, facts);
+    EXPECT_TRUE(debug.IsDebug);
+    EXPECT_EQ(debug.LastMatchType, LastMatchType::RaceWeekend);
+    EXPECT_EQ(debug.RaceResult, RaceResult::RivalWon);
+    EXPECT_TRUE(debug.LocalPlayerData.HasClub);
+    EXPECT_EQ(debug.LocalPlayerData.Club.Name, "Apex");
+    EXPECT_EQ(debug.LocalPlayerData.PowerLevel, 321);
+    EXPECT_EQ(debug.LocalPlayerData.FlagsBefore, 40);
+    EXPECT_TRUE(debug.LocalPlayerData.HasBestLap);
+    EXPECT_EQ(debug.RivalPlayerData.PowerLevel, 1138);
+    EXPECT_EQ(debug.RivalPlayerData.GoldDelta, 2000) << "the winner's";
+    EXPECT_EQ(debug.LocalPlayerData.GoldDelta, 0);
+    EXPECT_EQ(debug.Wager, 1000);
+    ASSERT_TRUE(debug.DebugRaceWinnings);
+
+    struct Case {
+        const char* what;
+        float delay;
+        bool leaveEarly;
+    };
+    for (const Case& c : {Case{"after a second", 1.0f, false}, Case{"at once", 0.0f, false}, Case{"left before", 1.0f, true}}) {
+        SCOPED_TRACE(c.what);
+        FlowStand stand;
+        std::vector<std::string> popups;
+        std::set<OverlayNames> overlays = {OverlayNames::ChatOverlay};
+        stand.services.openPopup = [&](PopupNames) { popups.push_back("+loading"); };
+        stand.services.closePopup = [&](PopupNames) { popups.push_back("-loading"); };
+        stand.services.overlayOpen = [&](OverlayNames o) { return overlays.count(o) != 0; };
+        stand.services.closeOverlay = [&](OverlayNames o) { overlays.erase(o); };
+        RaceWinningsScreenPayload payload = debug;
+        payload.DebugRaceWinnings->Delay = c.delay;
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        EXPECT_EQ(screen.WinningsRequests(), 0) << "no round-up";
+        if (c.delay > 0.0f) {
+            EXPECT_EQ(popups, std::vector<std::string>{"+loading"});
+            EXPECT_FALSE(screen.Winnings());
+            stand.now += 0.9;
+            screen.Update();
+            EXPECT_FALSE(screen.Winnings()) << "before the delay";
+        }
+        if (c.leaveEarly) {
+            screen.TransitionOut();
+            EXPECT_TRUE(overlays.empty()) << "the chat closed";
+        }
+        stand.now += 0.2;
+        screen.Update();
+        if (c.leaveEarly) {
+            EXPECT_FALSE(screen.Winnings());
+            continue;
+        }
+        ASSERT_TRUE(screen.Winnings());
+        EXPECT_EQ(screen.Winnings()->CurrencyChange, 1000);
+        ASSERT_EQ(screen.Winnings()->Rewards.size(), 1u);
+        EXPECT_EQ(screen.Winnings()->Rewards[0].amount, 500);
+        EXPECT_TRUE(screen.Winnings()->PlayerEarnedLoadoutChallengeReward);
+        EXPECT_TRUE(screen.Started());
+        EXPECT_TRUE(screen.Animator().GetBool("GPRivalWon"));
+        EXPECT_EQ(popups, c.delay > 0.0f ? (std::vector<std::string>{"+loading", "-loading"}) : std::vector<std::string>{});
+        EXPECT_EQ(screen.Pot(), 2000);
+    }
+}
+
 // The pit pass banner's button opens the purchase popup from the results only while the current
 // pit pass is the active one without its premium track unlocked.
 TEST(RaceWinningsScreenTest, ThePitPassPurchasePopupOpensOnlyWhileThePremiumTrackCanBeBought) {
