@@ -1221,6 +1221,20 @@ void UIRaceWinningsScreen::ShowClubs() {
     show(m_rivalClub, m_data->RivalPlayerData, m_widgets.rivalClubBadge, m_rivalBonusFlags);
 }
 
+void UIRaceWinningsScreen::ShowHeaderMedalsAndScores() {
+    // A race weekend's results carry its header; every other race its track info.
+    m_raceWeekendHeaderShown = m_data->LastMatchType == LastMatchType::RaceWeekend;
+    m_trackInfoShown = !m_raceWeekendHeaderShown;
+    if (m_raceWeekendHeaderShown && m_widgets.setUpRaceWeekendInfo) m_widgets.setUpRaceWeekendInfo();
+    if (m_trackInfoShown && m_widgets.updateTrackInfo) m_widgets.updateTrackInfo();
+    m_playerMedals = m_services.matchmakingMedals ? m_services.matchmakingMedals(false) : std::vector<MatchmakingMedal>{};
+    // A local easy race has no real rival: its side shows the player's own recent medals.
+    const bool medalsOfRival = !Ask(m_services.localEasyRace);
+    m_rivalMedals = m_services.matchmakingMedals ? m_services.matchmakingMedals(medalsOfRival) : std::vector<MatchmakingMedal>{};
+    m_playerTeamScore.Refresh(m_data->LocalPlayerData.PowerLevel);
+    m_rivalTeamScore.Refresh(m_data->RivalPlayerData.PowerLevel);
+}
+
 void UIRaceWinningsScreen::ShowPitPass() {
     WinningsPitPassFacts facts;
     facts.hasPitPass = m_data->HasPitPass;
@@ -1271,6 +1285,7 @@ void UIRaceWinningsScreen::TransitionIn() {
         m_continueInteractable = true;
         return;
     }
+    m_extraControlsShown = m_data->ShowExtraControls;
     if (m_transitioningInAndOutOfDebriefScreen) {
         m_animator.SetBool("SkipAnim", true);
         return;
@@ -1279,6 +1294,7 @@ void UIRaceWinningsScreen::TransitionIn() {
     m_continueInteractable = true;
     m_visit = std::make_shared<int>(0);
     ShowClubs();
+    ShowHeaderMedalsAndScores();
     ShowPitPass();
     m_debugWinningsAt.reset();
     if (const auto& debug = m_data->DebugRaceWinnings) {

@@ -742,6 +742,10 @@ public:
         std::function<void(std::string_view source)> openPitPassPurchasePopup;
         // Analytics `UserUpdateEvent`, once the winnings' figures are filled.
         std::function<void()> userUpdateEvent;
+        // The header of a race weekend's results (the race weekend's round and track, its title)
+        // set up, and the track info of any other race's updated, as the screen comes in.
+        std::function<void()> setUpRaceWeekendInfo;
+        std::function<void()> updateTrackInfo;
     };
     static constexpr std::string_view k_pitPassPurchaseSource = "RaceResultsScreen";
     // An easy race's winnings: coins for a win, a loss's cost.
@@ -818,6 +822,16 @@ public:
     const SideFigures& RivalFigures() const { return m_rivalFigures; }
     const PowerUpMarks& PowerUps() const { return m_powerUps; }
     const UIRaceWinningsLoadoutChallenge& LoadoutChallenge() const { return m_loadoutChallenge; }
+    // As the screen comes in: the extra end-of-race controls (the payload's), the race weekend
+    // header or the track info (by the match type), each side's medals (a local easy race's rival
+    // shows the player's) and team score (the payload's power levels).
+    bool ExtraControlsShown() const { return m_extraControlsShown; }
+    bool RaceWeekendHeaderShown() const { return m_raceWeekendHeaderShown; }
+    bool TrackInfoShown() const { return m_trackInfoShown; }
+    const std::vector<MatchmakingMedal>& PlayerMedals() const { return m_playerMedals; }
+    const std::vector<MatchmakingMedal>& RivalMedals() const { return m_rivalMedals; }
+    const UITeamScoreWidget& PlayerTeamScore() const { return m_playerTeamScore; }
+    const UITeamScoreWidget& RivalTeamScore() const { return m_rivalTeamScore; }
     const UIRaceWinningsPitPassMarks& PitPassMarks() const { return m_pitPassMarks; }
 
     bool WaitingForTrackUnload() const { return m_waitingForTrackUnload; }
@@ -844,6 +858,14 @@ private:
     bool m_awardedCrate = false;
     bool m_rivalSideShown = false;
     bool m_crateShown = false;
+    bool m_extraControlsShown = false;
+    bool m_raceWeekendHeaderShown = false;
+    bool m_trackInfoShown = false;
+    std::vector<MatchmakingMedal> m_playerMedals;
+    std::vector<MatchmakingMedal> m_rivalMedals;
+    UITeamScoreWidget m_playerTeamScore;
+    UITeamScoreWidget m_rivalTeamScore;
+    void ShowHeaderMedalsAndScores();
     std::string m_crateLabel;
     void ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
     void KeepOutcome(bool gotCrate);

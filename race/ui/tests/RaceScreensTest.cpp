@@ -1554,6 +1554,58 @@ TEST(RaceWinningsScreenTest, ADebugRaceWeekendPayloadsWinningsArriveAfterTheirDe
     }
 }
 
+// What the winnings show as they come in, before the figures: the extra controls as the payload
+// says, the race weekend's header or the race's track info, each side's medals (a local easy
+// race's rival side the player's own) and each side's team score from the payload.
+TEST(RaceWinningsScreenTest, TheHeaderMedalsAndTeamScoresFollowThePayloadAndTheMatchType) {
+    struct Case {
+        const char* what;
+        LastMatchType type;
+        bool extraControls;
+        bool localEasyRace;
+        std::vector<std::string> calls;
+        std::string rivalMedal;
+    };
+    const std::vector<Case> cases = {
+        {"a duel", LastMatchType::LocalMatch, true, false, {"track info"}, "rival-medal"},
+        {"a local easy race", LastMatchType::LocalMatch, false, true, {"track info"}, "player-medal"},
+        {"a race weekend", LastMatchType::RaceWeekend, false, false, {"race weekend info"}, "rival-medal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowStand stand;
+        std::vector<std::string> calls;
+        stand.services.matchmakingMedals = [](bool rival) {
+            return std::vector<MatchmakingMedal>{{rival ? "rival-medal" : "player-medal", "flag"}};
+        };
+        stand.services.localEasyRace = [&] { return c.localEasyRace; };
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.setUpRaceWeekendInfo = [&] { calls.push_back("race weekend info"); };
+        widgets.updateTrackInfo = [&] { calls.push_back("track info"); };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.ShowExtraControls = c.extraControls;
+        payload.HasRival = true;
+        payload.LocalPlayerData.PowerLevel = 240;
+        payload.RivalPlayerData.PowerLevel = 255;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        EXPECT_EQ(screen.ExtraControlsShown(), c.extraControls);
+        EXPECT_EQ(screen.RaceWeekendHeaderShown(), c.type == LastMatchType::RaceWeekend);
+        EXPECT_EQ(screen.TrackInfoShown(), c.type != LastMatchType::RaceWeekend);
+        EXPECT_EQ(calls, c.calls);
+        ASSERT_EQ(screen.PlayerMedals().size(), 1u);
+        EXPECT_EQ(screen.PlayerMedals()[0].sprite, "player-medal");
+        ASSERT_EQ(screen.RivalMedals().size(), 1u);
+        EXPECT_EQ(screen.RivalMedals()[0].sprite, c.rivalMedal);
+        EXPECT_EQ(screen.PlayerTeamScore().Text(), "240");
+        EXPECT_EQ(screen.RivalTeamScore().Text(), "255");
+    }
+}
+
 // The pit pass banner's button opens the purchase popup from the results only while the current
 // pit pass is the active one without its premium track unlocked.
 TEST(RaceWinningsScreenTest, ThePitPassPurchasePopupOpensOnlyWhileThePremiumTrackCanBeBought) {
