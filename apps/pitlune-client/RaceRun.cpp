@@ -752,6 +752,8 @@ void RaceRun::Compose() {
         if (series == nullptr) return std::nullopt;
         return MatchmakingSeriesTitle{series->m_seriesNumber, ""};
     };
+    // The game's events about the race's surroundings (the booted game's router, else the run's).
+    m_flow.gameRouter = [this] { return m_router; };
     // The debrief's opening is reported to the collector.
     m_flow.logRaceDebrief = [] {
         if (auto* collector = GameCollector()) collector->LogRaceDebrief();

@@ -1290,6 +1290,13 @@ void UIRaceWinningsScreen::TransitionIn() {
         m_animator.SetBool("SkipAnim", true);
         return;
     }
+    m_subscriptions.clear();
+    if (pitlune::EventRouter* router = m_services.gameRouter ? m_services.gameRouter() : nullptr) {
+        m_subscriptions.emplace_back(*router, pitlune::EventRouter::Handler0([this] {
+                                         if (m_raceWeekendHeaderShown && m_widgets.setUpRaceWeekendInfo) m_widgets.setUpRaceWeekendInfo();
+                                     }),
+                                     std::vector<pitlune::EventValue>{QZEventCode::RaceWeekendStateChanged});
+    }
     m_waitingForTrackUnload = false;
     m_continueInteractable = true;
     m_visit = std::make_shared<int>(0);
@@ -1615,6 +1622,7 @@ void UIRaceWinningsScreen::OnTrackUnloaded() {
 
 void UIRaceWinningsScreen::TransitionOut() {
     // The chat of the race (open over the results) goes with them; delayed debug winnings too.
+    m_subscriptions.clear();
     SetOverlay(OverlayNames::ChatOverlay, false);
     m_debugWinningsAt.reset();
     m_awardedCrate = false;

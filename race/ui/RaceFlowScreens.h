@@ -137,6 +137,9 @@ struct RaceFlowServices {
     // (while a race exists).
     std::function<void()> logRaceDebrief;
     std::function<void()> enableRaceResultsShowroom;
+    // The game's router, for its events about the race's surroundings (the race weekend's state);
+    // none: not heard.
+    std::function<pitlune::EventRouter*()> gameRouter;
     // The remote configuration's fetched value of a key, as JSON text; none when missing.
     std::function<std::optional<std::string>(std::string_view)> remoteConfigValue;
     std::function<bool()> isRaceWeekend;
@@ -865,6 +868,8 @@ private:
     std::vector<MatchmakingMedal> m_rivalMedals;
     UITeamScoreWidget m_playerTeamScore;
     UITeamScoreWidget m_rivalTeamScore;
+    // While shown, a change of the race weekend's state sets its header up again.
+    std::vector<pitlune::RouterSubscription> m_subscriptions;
     void ShowHeaderMedalsAndScores();
     std::string m_crateLabel;
     void ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);

@@ -1556,7 +1556,8 @@ TEST(RaceWinningsScreenTest, ADebugRaceWeekendPayloadsWinningsArriveAfterTheirDe
 
 // What the winnings show as they come in, before the figures: the extra controls as the payload
 // says, the race weekend's header or the race's track info, each side's medals (a local easy
-// race's rival side the player's own) and each side's team score from the payload.
+// race's rival side the player's own) and each side's team score from the payload. While the
+// screen shows, a change of the race weekend's state sets the header up again.
 TEST(RaceWinningsScreenTest, TheHeaderMedalsAndTeamScoresFollowThePayloadAndTheMatchType) {
     struct Case {
         const char* what;
@@ -1565,16 +1566,20 @@ TEST(RaceWinningsScreenTest, TheHeaderMedalsAndTeamScoresFollowThePayloadAndTheM
         bool localEasyRace;
         std::vector<std::string> calls;
         std::string rivalMedal;
+        std::vector<std::string> onStateChange;  // the calls after a race weekend state change
     };
     const std::vector<Case> cases = {
-        {"a duel", LastMatchType::LocalMatch, true, false, {"track info"}, "rival-medal"},
-        {"a local easy race", LastMatchType::LocalMatch, false, true, {"track info"}, "player-medal"},
-        {"a race weekend", LastMatchType::RaceWeekend, false, false, {"race weekend info"}, "rival-medal"},
+        {"a duel", LastMatchType::LocalMatch, true, false, {"track info"}, "rival-medal", {"track info"}},
+        {"a local easy race", LastMatchType::LocalMatch, false, true, {"track info"}, "player-medal", {"track info"}},
+        {"a race weekend", LastMatchType::RaceWeekend, false, false, {"race weekend info"}, "rival-medal",
+         {"race weekend info", "race weekend info"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FlowStand stand;
         std::vector<std::string> calls;
+        EventRouter router;
+        stand.services.gameRouter = [&] { return &router; };
         stand.services.matchmakingMedals = [](bool rival) {
             return std::vector<MatchmakingMedal>{{rival ? "rival-medal" : "player-medal", "flag"}};
         };
@@ -1603,6 +1608,11 @@ TEST(RaceWinningsScreenTest, TheHeaderMedalsAndTeamScoresFollowThePayloadAndTheM
         EXPECT_EQ(screen.RivalMedals()[0].sprite, c.rivalMedal);
         EXPECT_EQ(screen.PlayerTeamScore().Text(), "240");
         EXPECT_EQ(screen.RivalTeamScore().Text(), "255");
+        router.RouteEvent(QZEventCode::RaceWeekendStateChanged);
+        EXPECT_EQ(calls, c.onStateChange);
+        screen.TransitionOut();
+        router.RouteEvent(QZEventCode::RaceWeekendStateChanged);
+        EXPECT_EQ(calls, c.onStateChange) << "not heard once the screen has left";
     }
 }
 
