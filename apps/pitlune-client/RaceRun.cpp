@@ -29,6 +29,7 @@
 #include "features/progression/pit_pass/PitPassPopups.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/season/SeasonScoreCalculator.h"
+#include "features/season/SeriesList.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
@@ -737,6 +738,25 @@ void RaceRun::Compose() {
     m_flow.loadCratesPalette = [this](std::function<void()> done) {
         if (pitlune::Game* game = m_game ? pitlune::Game::Instance() : nullptr) game->LoadCratesPalette(std::move(done));
         else done();
+    };
+    // The track loading screen releases the booted game's crates palette (the game's setting says
+    // whether); the transition loads it again.
+    m_flow.unloadCratesPalette = [this] {
+        if (pitlune::Game* game = m_game ? pitlune::Game::Instance() : nullptr) game->UnloadCratesPalette();
+    };
+    // The matchmaking screen's title: the booted game's current series, else the program's first.
+    m_flow.matchmakingSeries = [this]() -> std::optional<MatchmakingSeriesTitle> {
+        const auto* list = m_game ? dynamic_cast<const pitlune::SeriesList*>(pitlune::Game::SeriesList()) : nullptr;
+        if (list == nullptr) return MatchmakingSeriesTitle{"1", ""};
+        const pitlune::Series* series = list->CurrentSeries(false);
+        if (series == nullptr) return std::nullopt;
+        return MatchmakingSeriesTitle{series->m_seriesNumber, ""};
+    };
+    // The game's events about the race's surroundings (the booted game's router, else the run's).
+    m_flow.gameRouter = [this] { return m_router; };
+    // The debrief's opening is reported to the collector.
+    m_flow.logRaceDebrief = [] {
+        if (auto* collector = GameCollector()) collector->LogRaceDebrief();
     };
     m_flow.localHostRunning = [this] { return m_world.LocalHostRunning(); };
     m_flow.random01 = [this] { return static_cast<float>(m_sampleRandom() >> 8) / 16777216.0f; };
@@ -1615,6 +1635,9 @@ void RaceRun::ComposeWinningsWidgets() {
     };
     widgets.currencyRewardError = [](int64_t currencyChange) {
         if (auto* collector = GameCollector()) collector->LogCurrencyRewardError(currencyChange);
+    };
+    widgets.userUpdateEvent = [] {
+        if (auto* collector = GameCollector()) collector->UserUpdateEvent();
     };
     m_winnings->SetWidgets(std::move(widgets));
 }

@@ -21,6 +21,7 @@
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "features/season/LeaderboardManager.h"
 #include "features/season/SeasonTransition.h"
 #include "features/store/spin/SpinnerState.h"
@@ -77,6 +78,8 @@ private:
 
 // The drop rates of 16 crates are kept; new content clears them.
 constexpr int32_t kDropRatesCacheSize = 16;
+// The most race-weekend crates the save remembers.
+constexpr int32_t kRaceWeekendCrateCapacity = 4;
 
 class CardsSyncReceiver final : public ISyncCards {
 public:
@@ -208,6 +211,20 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         services.userSeason = UserSeason;
         services.hasActiveCrateTimeReduction = [] { return Game::HasActiveCrateTimeReduction(); };
         services.offers = context.OffersFlatList();
+        // Which held crates race weekends brought, and in which division, kept in the save (the
+        // round-up registers them; the crate's opening reports its source from them).
+        auto raceWeekendCrates = std::make_shared<RaceWeekendCratesStorageManager>(kRaceWeekendCrateCapacity, ServerTime, CurrentSave);
+        services.raceWeekendDivision = [raceWeekendCrates](const std::string& recordId) -> std::optional<int32_t> {
+            Division division = Division::Beginner;
+            if (!raceWeekendCrates->TryGetRaceWeekendCrateDivision(recordId, division)) return std::nullopt;
+            return static_cast<int32_t>(division);
+        };
+        services.addRaceWeekendCrate = [raceWeekendCrates](const std::string& recordId, int32_t division) {
+            raceWeekendCrates->AddRaceWeekendCrate(recordId, static_cast<Division>(division));
+        };
+        services.removeRaceWeekendCrate = [raceWeekendCrates](const std::string& recordId) {
+            raceWeekendCrates->RemoveRaceWeekendCrate(recordId);
+        };
         return EventSubscriberDisposable::Create<CrateManager>(dropRates, services);
     });
     factories.Register<36>(rows::MakePitPassManager);

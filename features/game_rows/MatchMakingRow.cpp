@@ -17,6 +17,8 @@
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/CrateRecord.h"
+#include "features/crates/CrateType.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/FeatureRaceRacePanels.h"
 #include "features/game_rows/RowSupport.h"
@@ -26,8 +28,10 @@
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/SeriesList.h"
+#include "foundation/divisions/DivisionPrizeData.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/SimDataManager.h"
+#include "wire/core/messages/AnalyticsLabels.h"
 #include "wire/core/messages/ChangeContext.h"
 #include "wire/core/messages/MatchMessages.h"
 
@@ -236,6 +240,15 @@ QZSimulation::ServerRaceTeamsServices Teams() {
     return teams;
 }
 
+// The division's name as the analytics name a grand-prix race crate's division.
+std::string_view DivisionName(Division division) {
+    static constexpr std::string_view k_names[] = {"Beginner",      "ProspectI", "ProspectII", "ProspectIII", "ChallengerI",
+                                                   "ChallengerII",  "ChallengerIII", "ExpertI", "ExpertII",  "ExpertIII",
+                                                   "Champion",      "SuperChampion", "Legend"};
+    const auto index = static_cast<std::size_t>(division);
+    return index < std::size(k_names) ? k_names[index] : std::string_view("Beginner");
+}
+
 // The round-up's reply reaches the game's rows before the manager reads it: the balances (and
 // what else the game takes from a profile reply) through the game's reply handling, the
 // legendary drivers' counter, the crates and the owned cards. A reply that still names the last
@@ -258,7 +271,16 @@ void ApplyRoundupToGame(const std::string& replyJson) {
     ApplyRoundupToPitPass(*reply);
     if (session != nullptr) session->UpdateWinsRemainingCounter(reply->winsRemainingToUnlockLegendaryDrivers);
     if (reply->crates) {
-        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->SetRecordsFromServer(*reply->crates);
+        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+            const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+            std::optional<Division> raceWeekend;
+            if (list != nullptr && list->IsRaceWeekend()) {
+                // A race weekend crate without a known tier is kept in the lowest division.
+                const auto tier = CurrentTier();
+                raceWeekend = tier ? tier->Division : Division::Beginner;
+            }
+            ApplyRoundupCrates(*crates, *reply->crates, raceWeekend);
+        }
     }
     if (reply->boosts) {
         if (CardManager* cards = Cards()) cards->UpdateOwnedCards(reply->boosts);
@@ -423,6 +445,26 @@ QZSimulation::MatchMakingServices Services() {
 void SetMatchMakingRowSettings(MatchMakingRowSettings settings) { MutableSettings() = std::move(settings); }
 
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks) { MutableAnalytics() = std::move(hooks); }
+
+std::vector<std::shared_ptr<CrateRecord>> ApplyRoundupCrates(CrateManager& crates,
+                                                            const std::vector<std::shared_ptr<CrateRecordDTO>>& records,
+                                                            std::optional<Division> raceWeekendDivision) {
+    // The slots are read before the reply's records replace them.
+    std::vector<std::shared_ptr<CrateRecord>> won = crates.GetDiffCratesFromResponse(records);
+    crates.SetRecordsFromServer(records);
+    if (!raceWeekendDivision) return won;
+    for (const auto& crate : won) {
+        if (!crate) continue;
+        const auto context = ChangeContext::Builder()
+                                 .WithSource(AnalyticsSource::GPRace)
+                                 .WithSourceInfo(AnalyticsSourceInfo::GPRaceCrate(CrateTypeExtensions::Name(crate->Type()),
+                                                                                  DivisionName(*raceWeekendDivision)))
+                                 .Build();
+        crates.AddRaceWeekendCrate(crate->GUID(), static_cast<int32_t>(*raceWeekendDivision));
+        if (const auto& report = MutableAnalytics().crateGained) report(*crate, context);
+    }
+    return won;
+}
 
 void SetAutomaticPitStopTrigger(std::function<void()> trigger) { MutableAutomaticPitStopTrigger() = std::move(trigger); }
 

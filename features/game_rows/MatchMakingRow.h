@@ -18,8 +18,13 @@
 namespace pitlune {
 class QuarnBackend;
 class CardManager;
+class ChangeContext;
+class CrateManager;
+class CrateRecord;
+class CrateRecordDTO;
 class FeatureRace;
 class FeatureRaceDifficulty;
+enum class Division : int32_t;
 }  // namespace pitlune
 
 namespace pitlune::rows {
@@ -69,6 +74,8 @@ struct MatchMakingAnalyticsHooks {
     std::function<void(const std::string& guid)> boostEquipped;
     // A live feature race is ready: the race and the tier it is raced at.
     std::function<void(const FeatureRace& race, const FeatureRaceDifficulty& tier)> featureRaceMatchStart;
+    // A crate a race weekend's round-up brought, with its change context (source "GPRace").
+    std::function<void(const CrateRecord& crate, const std::shared_ptr<const ChangeContext>& context)> crateGained;
 };
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
 // The race reports of a client race made outside the manager's own race services (the local
@@ -93,6 +100,17 @@ void SendThroughBackend(QuarnBackend& backend, QZSimulation::MatchMakingRequest 
 // The client's retries of a request after its first attempt: none for a matchmaking search (a
 // repeat could hold a second race on the server), the game's usual 3 for the others.
 int32_t RetriesFor(const QZSimulation::MatchMakingRequest& request);
+
+// The round-up's crates taken into the game: the records the reply lists that the player did not
+// hold (`CrateManager::GetDiffCratesFromResponse`, read before the reply's records replace the
+// held ones), then the held records become the reply's. In a race weekend (a division: that of
+// the player's tier) each new crate is registered as a race-weekend crate of that division and
+// reported gained (`MatchMakingAnalyticsHooks::crateGained`) with a change context of source
+// "GPRace" whose source info names the crate's type and the division; outside race weekends
+// (none) nothing is registered or reported. Returns the new crates in the reply's order.
+std::vector<std::shared_ptr<CrateRecord>> ApplyRoundupCrates(CrateManager& crates,
+                                                            const std::vector<std::shared_ptr<CrateRecordDTO>>& records,
+                                                            std::optional<Division> raceWeekendDivision);
 
 // The selected loadout made of the cards held: the two highest-level drivers and, per part,
 // the highest-level component (ties go to the catalogue's order); a place with none held

@@ -97,6 +97,16 @@ void UITeamScoreWidget::Clear() {
 }
 
 namespace {
+QZSimulation::MatchMakingManager::RaceWinnings DebugWinnings(const RaceWinningsScreenPayload::DebugWinnings& debug) {
+    QZSimulation::MatchMakingManager::RaceWinnings winnings;
+    winnings.CratePrizes = debug.CratePrizes;
+    winnings.CurrencyChange = debug.CurrencyChange;
+    winnings.Rewards = debug.Rewards;
+    winnings.PlayerEarnedLoadoutChallengeReward = debug.PlayerEarnedLoadoutChallengeReward;
+    winnings.RivalEarnedLoadoutChallengeReward = debug.RivalEarnedLoadoutChallengeReward;
+    return winnings;
+}
+
 void ShowTeamScore(UITeamScoreWidget& widget, const std::function<std::optional<int64_t>()>& score) {
     const std::optional<int64_t> value = score ? score() : std::nullopt;
     if (value) widget.Refresh(*value);
@@ -106,7 +116,23 @@ void ShowTeamScore(UITeamScoreWidget& widget, const std::function<std::optional<
 
 // ---------------------------------------------------------------- matchmaking
 
+void UIMatchmakingScreen::RefreshContent() {
+    // A race weekend's stake is its tier's price per race and shows no series; a series race
+    // shows the current series' title and stakes its wager. Without either both stay as they were.
+    if (Ask(m_services.isRaceWeekend)) {
+        m_seriesTitleShown = false;
+    } else if (const std::optional<MatchmakingSeriesTitle> series =
+                   m_services.matchmakingSeries ? m_services.matchmakingSeries() : std::nullopt) {
+        m_seriesTitleShown = true;
+        m_seriesTitle = *series;
+    }
+    if (m_services.wager) {
+        if (const std::optional<int64_t> wager = m_services.wager()) m_wager = *wager;
+    }
+}
+
 void UIMatchmakingScreen::TransitionIn() {
+    RefreshContent();
     m_visit = std::make_shared<int>(0);
     m_canCancelMatchmaking = true;
     m_didCancelMatchmaking = false;
@@ -117,9 +143,6 @@ void UIMatchmakingScreen::TransitionIn() {
     m_foundAt.reset();
     m_shownAt.reset();
     m_matchFoundAt.reset();
-    if (m_services.wager) {
-        if (const std::optional<int64_t> wager = m_services.wager()) m_wager = *wager;
-    }
     m_playerWager = {m_wager, 0};
     m_opponentWager = {m_wager, 0};
     m_totalWager = {0, 2 * m_wager};
@@ -136,6 +159,7 @@ void UIMatchmakingScreen::TransitionIn() {
     m_animator.SetTrigger("TransitionIn");
     if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
     StartSearch();
+    if (m_services.stopUpdatingCampaigns) m_services.stopUpdatingCampaigns();
     // The screen is in: the waiting loop plays, and the header of the race's kind comes over it.
     m_animator.ResetTrigger("Waiting");
     m_animator.SetTrigger("Waiting");
@@ -268,9 +292,18 @@ void UITrackLoadingScreen::TransitionIn() {
     m_isLoadingTrack = false;
     m_isWaitingToGoToQualifying = false;
     m_didFinishAnimation = false;
+    m_readyPauseDone = false;
+    m_waitingForTutorial = false;
     m_readyAt.reset();
     m_qualifyingReceived = false;
     m_handles.clear();
+    m_eventSubscriptions.clear();
+    if (m_services.unloadCratesPalette) m_services.unloadCratesPalette();
+    if (ClientRace* race = Race()) {
+        m_eventSubscriptions.emplace_back(hud::RaceRouter(*race),
+                                          pitlune::EventRouter::Handler0(this, &UITrackLoadingScreen::OnDisconnectedFromMatch),
+                                          std::vector<pitlune::EventValue>{MultiplayerEventCode::DisconnectedFromMatch});
+    }
     // The track-info markers are made once, by the first visit, and start each visit hidden.
     if (!m_trackInfosMade) {
         m_trackInfosMade = true;
@@ -290,10 +323,26 @@ void UITrackLoadingScreen::TransitionIn() {
 
 void UITrackLoadingScreen::TransitionOut() {
     m_visit = std::make_shared<int>(0);
+    m_eventSubscriptions.clear();
     m_readyAt.reset();
+    m_waitingForTutorial = false;
     m_isAnimating = false;
     if (m_trackInfos) m_trackInfos->TransitionOut();
     SetOverlay(OverlayNames::MatchmakingGlobeOverlay, false);
+}
+
+void UITrackLoadingScreen::OnDisconnectedFromMatch() {
+    // The ready pause and a hold for the tutorial end here; the game's own handling of the lost
+    // match takes over.
+    m_visit = std::make_shared<int>(0);
+    m_readyAt.reset();
+    m_waitingForTutorial = false;
+}
+
+void UITrackLoadingScreen::OnTutorialAdvancedStep() {
+    if (!m_waitingForTutorial) return;
+    m_waitingForTutorial = false;
+    ContinueToQualifying();
 }
 
 void UITrackLoadingScreen::ContinueToQualifying() {
@@ -316,6 +365,9 @@ void UITrackLoadingScreen::Update() {
     const double elapsed = GameNow() - m_animStartTime;
     if (m_isAnimating && elapsed >= AnimationDuration) {
         m_isAnimating = false;
+        // The practice race's match is made only now, with its track.
+        if (Ask(m_services.inPracticeRace) && m_services.trackLoadingTutorial.createTrainingMatch)
+            m_services.trackLoadingTutorial.createTrainingMatch();
         m_isLoadingTrack = true;
         std::weak_ptr<int> visit = m_visit;
         if (m_services.loadTrack) {
@@ -326,13 +378,18 @@ void UITrackLoadingScreen::Update() {
             OnTrackReady();
         }
     }
-    if (m_readyAt && !m_didFinishAnimation && GameNow() - *m_readyAt >= k_readyPause) {
-        m_didFinishAnimation = true;
-        // The practice race skips qualifying: its header goes before the race screen.
-        if (Ask(m_services.inPracticeRace)) SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
-        if (Ask(m_services.inPracticeRace)) GoTo(ScreenNames::RaceScreen);
+    if (m_readyAt && !m_readyPauseDone && GameNow() - *m_readyAt >= k_readyPause) {
+        m_readyPauseDone = true;
+        if (Ask(m_services.inPracticeRace)) {
+            // The practice race skips qualifying: its header goes before the race screen.
+            SetOverlay(OverlayNames::TrackLoadingHeaderOverlay, false);
+            GoTo(ScreenNames::RaceScreen);
+        } else {
+            m_didFinishAnimation = true;
+            m_waitingForTutorial = Ask(m_services.trackLoadingTutorial.freezeWorldMap);
+        }
     }
-    if (m_isWaitingToGoToQualifying && elapsed >= AnimationDuration) {
+    if (m_isWaitingToGoToQualifying && elapsed >= AnimationDuration && !Ask(m_services.trackLoadingTutorial.holdQualifying)) {
         m_isWaitingToGoToQualifying = false;
         GoTo(ScreenNames::QualifyingScreen);
     }
@@ -869,6 +926,8 @@ void UIRaceScreen::ToggleDriversUI(bool visible) {
 }
 
 void UIRaceScreen::TransitionIn() {
+    // The bars' and laps' texts in the language of the moment (the driver widgets hold them).
+    if (m_services.localise) m_texts.Localise(m_services.localise("RACE_HUD_TYRE_BAR"), m_services.localise("HUD_DRIVER_LAP_INDICATOR"));
     m_lastCountdownReceived = -1;
     m_litPairs = 0;
     m_handles.clear();
@@ -1162,6 +1221,20 @@ void UIRaceWinningsScreen::ShowClubs() {
     show(m_rivalClub, m_data->RivalPlayerData, m_widgets.rivalClubBadge, m_rivalBonusFlags);
 }
 
+void UIRaceWinningsScreen::ShowHeaderMedalsAndScores() {
+    // A race weekend's results carry its header; every other race its track info.
+    m_raceWeekendHeaderShown = m_data->LastMatchType == LastMatchType::RaceWeekend;
+    m_trackInfoShown = !m_raceWeekendHeaderShown;
+    if (m_raceWeekendHeaderShown && m_widgets.setUpRaceWeekendInfo) m_widgets.setUpRaceWeekendInfo();
+    if (m_trackInfoShown && m_widgets.updateTrackInfo) m_widgets.updateTrackInfo();
+    m_playerMedals = m_services.matchmakingMedals ? m_services.matchmakingMedals(false) : std::vector<MatchmakingMedal>{};
+    // A local easy race has no real rival: its side shows the player's own recent medals.
+    const bool medalsOfRival = !Ask(m_services.localEasyRace);
+    m_rivalMedals = m_services.matchmakingMedals ? m_services.matchmakingMedals(medalsOfRival) : std::vector<MatchmakingMedal>{};
+    m_playerTeamScore.Refresh(m_data->LocalPlayerData.PowerLevel);
+    m_rivalTeamScore.Refresh(m_data->RivalPlayerData.PowerLevel);
+}
+
 void UIRaceWinningsScreen::ShowPitPass() {
     WinningsPitPassFacts facts;
     facts.hasPitPass = m_data->HasPitPass;
@@ -1212,15 +1285,36 @@ void UIRaceWinningsScreen::TransitionIn() {
         m_continueInteractable = true;
         return;
     }
+    m_extraControlsShown = m_data->ShowExtraControls;
     if (m_transitioningInAndOutOfDebriefScreen) {
         m_animator.SetBool("SkipAnim", true);
         return;
+    }
+    m_subscriptions.clear();
+    if (pitlune::EventRouter* router = m_services.gameRouter ? m_services.gameRouter() : nullptr) {
+        m_subscriptions.emplace_back(*router, pitlune::EventRouter::Handler0([this] {
+                                         if (m_raceWeekendHeaderShown && m_widgets.setUpRaceWeekendInfo) m_widgets.setUpRaceWeekendInfo();
+                                     }),
+                                     std::vector<pitlune::EventValue>{QZEventCode::RaceWeekendStateChanged});
     }
     m_waitingForTrackUnload = false;
     m_continueInteractable = true;
     m_visit = std::make_shared<int>(0);
     ShowClubs();
+    ShowHeaderMedalsAndScores();
     ShowPitPass();
+    m_debugWinningsAt.reset();
+    if (const auto& debug = m_data->DebugRaceWinnings) {
+        // A debug payload's made-up winnings, at once or behind the loading popup for their delay.
+        if (debug->Delay <= 0.0f) {
+            SetWinnings(DebugWinnings(*debug));
+        } else {
+            m_loadingPopupOpen = true;
+            if (m_services.openPopup) m_services.openPopup(PopupNames::LoadingPopup);
+            m_debugWinningsAt = GameNow() + static_cast<double>(debug->Delay);
+        }
+        return;
+    }
     QZSimulation::MatchMakingManager::RaceWinnings none;
     switch (m_data->LastMatchType) {
         case LastMatchType::FTUE:
@@ -1257,6 +1351,14 @@ void UIRaceWinningsScreen::TransitionIn() {
             break;
         }
     }
+}
+
+void UIRaceWinningsScreen::Update() {
+    if (!m_debugWinningsAt || GameNow() < *m_debugWinningsAt) return;
+    m_debugWinningsAt.reset();
+    if (m_loadingPopupOpen && m_services.closePopup) m_services.closePopup(PopupNames::LoadingPopup);
+    m_loadingPopupOpen = false;
+    if (m_data && m_data->DebugRaceWinnings) SetWinnings(DebugWinnings(*m_data->DebugRaceWinnings));
 }
 
 void UIRaceWinningsScreen::EndEasyRace() {
@@ -1334,6 +1436,7 @@ void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::R
     const int32_t reputation = ShowFigures();
     m_loadoutChallenge.Show(winnings.Rewards, winnings.PlayerEarnedLoadoutChallengeReward, winnings.RivalEarnedLoadoutChallengeReward);
     m_pot = 2 * m_data->Wager;
+    if (m_widgets.userUpdateEvent) m_widgets.userUpdateEvent();
     Log("Race Ended Spinner should close now");
     if (m_loadingPopupOpen && m_services.closePopup) m_services.closePopup(PopupNames::LoadingPopup);
     m_loadingPopupOpen = false;
@@ -1455,6 +1558,11 @@ void UIRaceWinningsScreen::Skip() {
                                                    : "Draw Finished";
 }
 
+void UIRaceWinningsScreen::OpenPitPassPurchasePopup() {
+    if (!m_widgets.pitPassPurchaseOffered || !m_widgets.pitPassPurchaseOffered()) return;
+    if (m_widgets.openPitPassPurchasePopup) m_widgets.openPitPassPurchasePopup(k_pitPassPurchaseSource);
+}
+
 void UIRaceWinningsScreen::OpenDebriefScreen() {
     m_transitioningInAndOutOfDebriefScreen = true;
     m_animator.SetBool("SkipAnim", true);
@@ -1513,6 +1621,10 @@ void UIRaceWinningsScreen::OnTrackUnloaded() {
 }
 
 void UIRaceWinningsScreen::TransitionOut() {
+    // The chat of the race (open over the results) goes with them; delayed debug winnings too.
+    m_subscriptions.clear();
+    SetOverlay(OverlayNames::ChatOverlay, false);
+    m_debugWinningsAt.reset();
     m_awardedCrate = false;
     if (!m_transitioningInAndOutOfDebriefScreen) {
         // The reveal's bools back to their start, for the next race's reveal.
@@ -1540,7 +1652,11 @@ void UIDebriefScreen::SetCarsPanel(DebriefCarsPanelServices services) {
     m_carsPanel = std::make_unique<DebriefCarsPanel>(std::move(services));
 }
 
-void UIDebriefScreen::TransitionIn() { SwitchPanel(Panel::Strategy); }
+void UIDebriefScreen::TransitionIn() {
+    SwitchPanel(Panel::Strategy);
+    if (m_services.logRaceDebrief) m_services.logRaceDebrief();
+    if (Race() && m_services.enableRaceResultsShowroom) m_services.enableRaceResultsShowroom();
+}
 
 void UIDebriefScreen::SwitchPanel(Panel panel) {
     switch (panel) {

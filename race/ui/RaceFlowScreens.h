@@ -80,6 +80,23 @@ struct MatchmakingMedal {
 };
 // A side's club on the matchmaking screen: its name and badge.
 using MatchmakingClub = RaceWinningsScreenPayload::PlayerClubData;
+// The matchmaking screen's series title: the current series' number and its image.
+struct MatchmakingSeriesTitle {
+    std::string number;
+    std::string image;
+    bool operator==(const MatchmakingSeriesTitle&) const = default;
+};
+
+// The first-run tutorial's holds on the track loading screen. Empty hooks: no tutorial.
+struct TrackLoadingTutorialHooks {
+    // The practice race's training match, made before its track loads.
+    std::function<void()> createTrainingMatch;
+    // A tutorial runs and this is its first real race: qualifying waits.
+    std::function<bool()> holdQualifying;
+    // The world map stays after the track is ready until the tutorial's next step
+    // (`UITrackLoadingScreen::OnTutorialAdvancedStep`), which goes on to qualifying.
+    std::function<bool()> freezeWorldMap;
+};
 
 // What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
 struct RaceFlowServices {
@@ -107,6 +124,22 @@ struct RaceFlowServices {
     std::function<std::optional<MatchmakingClub>(bool rival)> matchmakingClub;
     std::function<std::vector<MatchmakingMedal>(bool rival)> matchmakingMedals;
     std::function<bool()> localEasyRace;
+    // The current series' title (none: no current series; the title keeps what it showed),
+    // hidden in a race weekend; and the marketing campaigns' periodic updates, stopped once the
+    // search has started.
+    std::function<std::optional<MatchmakingSeriesTitle>()> matchmakingSeries;
+    std::function<void()> stopUpdatingCampaigns;
+    // The track loading screen: the crates palette released as it comes in (the game's setting
+    // says whether), and the first-run tutorial's holds.
+    std::function<void()> unloadCratesPalette;
+    TrackLoadingTutorialHooks trackLoadingTutorial;
+    // The debrief as it comes in: analytics `LogRaceDebrief`, and the showroom's race results
+    // (while a race exists).
+    std::function<void()> logRaceDebrief;
+    std::function<void()> enableRaceResultsShowroom;
+    // The game's router, for its events about the race's surroundings (the race weekend's state);
+    // none: not heard.
+    std::function<pitlune::EventRouter*()> gameRouter;
     // The remote configuration's fetched value of a key, as JSON text; none when missing.
     std::function<std::optional<std::string>(std::string_view)> remoteConfigValue;
     std::function<bool()> isRaceWeekend;
@@ -277,6 +310,9 @@ public:
     const std::optional<MatchmakingClub>& RivalClub() const { return m_rivalClub; }
     const std::vector<MatchmakingMedal>& PlayerMedals() const { return m_playerMedals; }
     const std::vector<MatchmakingMedal>& RivalMedals() const { return m_rivalMedals; }
+    // The series title and image (hidden in a race weekend, and until a series is known).
+    bool SeriesTitleShown() const { return m_seriesTitleShown; }
+    const MatchmakingSeriesTitle& SeriesTitle() const { return m_seriesTitle; }
     // The game times of the reveal and of "MatchFound" (none before).
     std::optional<double> OpponentShownAt() const { return m_shownAt; }
     std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
@@ -300,6 +336,9 @@ private:
     std::optional<MatchmakingClub> m_rivalClub;
     std::vector<MatchmakingMedal> m_playerMedals;
     std::vector<MatchmakingMedal> m_rivalMedals;
+    bool m_seriesTitleShown = false;
+    MatchmakingSeriesTitle m_seriesTitle;
+    void RefreshContent();
     void ShowSide(bool rival);
     void StartSearch();
     void MoveOnUnlessFrozen();
@@ -329,7 +368,13 @@ public:
     void Update() override;
     void ContinueToQualifying();
     void OnTrackReady();
+    // The tutorial's next step: a world map held after the track was ready goes on to qualifying.
+    void OnTutorialAdvancedStep();
+    bool WaitingForTutorial() const { return m_waitingForTutorial; }
+    // The match was lost: the screen's running tasks (the ready pause, the way to qualifying) stop.
+    void OnDisconnectedFromMatch();
     bool IsLoadingTrack() const { return m_isLoadingTrack; }
+    // Set once the track is ready and its pause has passed, outside the practice race.
     bool DidFinishAnimation() const { return m_didFinishAnimation; }
     // The track-info markers, one per race scene, made as the screen first comes in (null: none).
     const UITrackLoadingTrackInfos* TrackInfos() const { return m_trackInfos.get(); }
@@ -342,11 +387,14 @@ private:
     bool m_isLoadingTrack = false;
     bool m_isWaitingToGoToQualifying = false;
     bool m_didFinishAnimation = false;
+    bool m_readyPauseDone = false;
+    bool m_waitingForTutorial = false;
     bool m_qualifyingReceived = false;
     std::optional<double> m_readyAt;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
     // Scoped: a screen that leaves ends its race subscriptions (a plain handle would leave them).
     std::vector<base::ScopedEventHandle> m_handles;
+    std::vector<pitlune::RouterSubscription> m_eventSubscriptions;
 };
 
 // Qualifying: the results rows in rank order, then the start-race panel with the tyres and the ready-up.
@@ -690,7 +738,19 @@ public:
             endEasyRace;
         // The first-run race's crate record (none: no crate).
         std::function<std::optional<std::string>()> firstRunCrate;
+        // The pit pass purchase offer: whether the active pit pass is the current one and its
+        // premium track is not unlocked, and its purchase popup opened from the results
+        // (`k_pitPassPurchaseSource`).
+        std::function<bool()> pitPassPurchaseOffered;
+        std::function<void(std::string_view source)> openPitPassPurchasePopup;
+        // Analytics `UserUpdateEvent`, once the winnings' figures are filled.
+        std::function<void()> userUpdateEvent;
+        // The header of a race weekend's results (the race weekend's round and track, its title)
+        // set up, and the track info of any other race's updated, as the screen comes in.
+        std::function<void()> setUpRaceWeekendInfo;
+        std::function<void()> updateTrackInfo;
     };
+    static constexpr std::string_view k_pitPassPurchaseSource = "RaceResultsScreen";
     // An easy race's winnings: coins for a win, a loss's cost.
     static constexpr int64_t k_easyRaceWinCoins = 2000;
     static constexpr int64_t k_easyRaceLossCoins = -1000;
@@ -731,6 +791,8 @@ public:
     const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_data; }
     void TransitionIn() override;
     void TransitionOut() override;
+    // A debug payload's winnings arrive once their delay has passed on the game clock.
+    void Update() override;
     void SetWinnings(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
     // The round-up failed after its retries: the loading popup closes and empty winnings show.
     void OnWinningsFailed(int64_t status, const std::string& message);
@@ -738,6 +800,9 @@ public:
     void Skip();
     void OpenDebriefScreen();
     void OnTrackUnloaded();
+    // Bound to the pit pass banner: the purchase popup of the current pit pass, while its
+    // premium track is not unlocked (otherwise nothing).
+    void OpenPitPassPurchasePopup();
     // Bound to the reveal: the club division bonus added to the winner's flag counter.
     void UpdateFlagsWithClubFlagsDelta();
 
@@ -760,6 +825,16 @@ public:
     const SideFigures& RivalFigures() const { return m_rivalFigures; }
     const PowerUpMarks& PowerUps() const { return m_powerUps; }
     const UIRaceWinningsLoadoutChallenge& LoadoutChallenge() const { return m_loadoutChallenge; }
+    // As the screen comes in: the extra end-of-race controls (the payload's), the race weekend
+    // header or the track info (by the match type), each side's medals (a local easy race's rival
+    // shows the player's) and team score (the payload's power levels).
+    bool ExtraControlsShown() const { return m_extraControlsShown; }
+    bool RaceWeekendHeaderShown() const { return m_raceWeekendHeaderShown; }
+    bool TrackInfoShown() const { return m_trackInfoShown; }
+    const std::vector<MatchmakingMedal>& PlayerMedals() const { return m_playerMedals; }
+    const std::vector<MatchmakingMedal>& RivalMedals() const { return m_rivalMedals; }
+    const UITeamScoreWidget& PlayerTeamScore() const { return m_playerTeamScore; }
+    const UITeamScoreWidget& RivalTeamScore() const { return m_rivalTeamScore; }
     const UIRaceWinningsPitPassMarks& PitPassMarks() const { return m_pitPassMarks; }
 
     bool WaitingForTrackUnload() const { return m_waitingForTrackUnload; }
@@ -786,6 +861,16 @@ private:
     bool m_awardedCrate = false;
     bool m_rivalSideShown = false;
     bool m_crateShown = false;
+    bool m_extraControlsShown = false;
+    bool m_raceWeekendHeaderShown = false;
+    bool m_trackInfoShown = false;
+    std::vector<MatchmakingMedal> m_playerMedals;
+    std::vector<MatchmakingMedal> m_rivalMedals;
+    UITeamScoreWidget m_playerTeamScore;
+    UITeamScoreWidget m_rivalTeamScore;
+    // While shown, a change of the race weekend's state sets its header up again.
+    std::vector<pitlune::RouterSubscription> m_subscriptions;
+    void ShowHeaderMedalsAndScores();
     std::string m_crateLabel;
     void ShowCrate(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
     void KeepOutcome(bool gotCrate);
@@ -797,6 +882,8 @@ private:
     int64_t m_pot = 0;
     std::string m_skippedTo;
     std::optional<QZSimulation::MatchMakingManager::RaceWinnings> m_winnings;
+    // The game time a debug payload's delayed winnings are due (none: none pending).
+    std::optional<double> m_debugWinningsAt;
     std::optional<DebriefScreenPayload> m_debrief;
     std::optional<NextScreenChoice> m_chosen;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);

@@ -1,5 +1,7 @@
 #include "race/ui/RaceResultPayloads.h"
 
+#include "wire/core/messages/RewardData.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -21,6 +23,46 @@ int32_t RaceWinningsScreenPayload::PlayerData::GetClampedTotalFlags(int32_t maxV
     const int64_t sum = static_cast<int64_t>(FlagsBefore) + FlagsDelta + FlagsClubDivisionBonus;
     if (sum < 0) return 0;
     return maxValue < sum ? maxValue : static_cast<int32_t>(sum);
+}
+
+RaceWinningsScreenPayload RaceWinningsScreenPayload::CreateDebugForRaceWeekend(bool playerWon, bool wonBestLap,
+                                                                            const WinningsCaptureFacts& facts) {
+    RaceWinningsScreenPayload payload;
+    payload.IsDebug = true;
+    DebugWinnings winnings;
+    winnings.Delay = 1.0f;
+    winnings.CurrencyChange = 1000;
+    RewardDataDTO coins;
+    coins.type = static_cast<int32_t>(RewardData::Type::SoftCurrency);
+    coins.itemGUID = std::string();
+    coins.amount = 500;
+    winnings.Rewards.push_back(coins);
+    winnings.PlayerEarnedLoadoutChallengeReward = true;
+    winnings.RivalEarnedLoadoutChallengeReward = true;
+    payload.DebugRaceWinnings = std::move(winnings);
+    payload.HasRaceResult = true;
+    payload.RaceResult = playerWon ? RaceResult::PlayerWon : RaceResult::RivalWon;
+    payload.LastMatchType = LastMatchType::RaceWeekend;
+    payload.ShowExtraControls = true;
+    if (facts.playerClub) {
+        payload.LocalPlayerData.HasClub = true;
+        payload.LocalPlayerData.Club = {facts.playerClub->name, facts.playerClub->badge};
+    }
+    payload.LocalPlayerData.PowerLevel = facts.playerPowerLevel;
+    payload.LocalPlayerData.RaceScore = 25;
+    payload.LocalPlayerData.FlagsBefore = facts.playerTotalFlags;
+    payload.LocalPlayerData.FlagsDelta = 1000;
+    payload.LocalPlayerData.FlagsClubDivisionBonus = 1000;
+    payload.LocalPlayerData.HasBestLap = wonBestLap;
+    payload.HasRival = true;
+    payload.RivalPlayerData.PowerLevel = 1138;
+    payload.RivalPlayerData.RaceScore = 15;
+    payload.RivalPlayerData.FlagsBefore = 10;
+    payload.HasPitPass = true;
+    payload.BestLapLocalisationParams = "1";
+    payload.Wager = 1000;
+    (playerWon ? payload.LocalPlayerData : payload.RivalPlayerData).GoldDelta = 2000;
+    return payload;
 }
 
 RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& facts) {

@@ -7,6 +7,7 @@
 #include "sim/race/RaceEnums.h"
 #include "sim/race/TeamLoadoutData.h"
 #include "wire/core/messages/ClubRecords.h"
+#include "wire/core/messages/RewardDataDTO.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@ namespace pitlune {
 
 // The clubs' badge record, as the payload and the winnings' club widgets hold it.
 using QZ::Clubs::QZClubBadge;
+
+struct WinningsCaptureFacts;
 
 struct RaceWinningsScreenPayload {
     struct PlayerClubData {
@@ -72,6 +75,23 @@ struct RaceWinningsScreenPayload {
     bool IsExhibitionRunning = false;
     // The best-lap trophy label's parameter: the trophies for the best lap, in decimal.
     std::string BestLapLocalisationParams;
+    // A debug payload's winnings, made up: handed to the winnings screen `Delay` game seconds
+    // after it asks (at once at 0 or below), in place of a round-up.
+    struct DebugWinnings {
+        float Delay = 0.0f;
+        std::vector<std::string> CratePrizes;
+        int64_t CurrencyChange = 0;
+        std::vector<RewardDataDTO> Rewards;
+        bool PlayerEarnedLoadoutChallengeReward = false;
+        bool RivalEarnedLoadoutChallengeReward = false;
+    };
+    std::optional<DebugWinnings> DebugRaceWinnings;
+
+    // The debug panel's race weekend results: a won or lost race weekend race with made-up
+    // figures (both sides, a pit pass, 1000 coins and a 500-coin loadout challenge reward after
+    // a second), the player's club and power level and the session's flags from the facts (the
+    // player's club whatever the clubs feature's flag).
+    static RaceWinningsScreenPayload CreateDebugForRaceWeekend(bool playerWon, bool wonBestLap, const WinningsCaptureFacts& facts);
 };
 
 // What the capture reads of the game (the composition fills it from the race and the session).

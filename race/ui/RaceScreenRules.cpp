@@ -59,15 +59,31 @@ PercentageTexts::PercentageTexts(std::string format) : m_format(std::move(format
     return Spot(n);
 }
 
+std::string PercentageTexts::Number(int32_t n) const {
+    return m_spacedNumbers ? "<mspace=0.75em>" + std::to_string(n) + "</mspace>" : std::to_string(n);
+}
+
+void PercentageTexts::Localise(std::string_view percentageFormat, std::string_view lapFormat) {
+    if (percentageFormat.find("{0}") != std::string_view::npos) {
+        m_format = std::string(percentageFormat);
+        m_spacedNumbers = true;
+        for (int32_t n = 0; n <= 100; ++n) m_cached[static_cast<std::size_t>(n)] = Format(m_format, Number(n));
+    }
+    if (lapFormat.find("{0}") != std::string_view::npos) {
+        m_lapFormat = std::string(lapFormat);
+        for (int32_t lap = 0; lap < 20; ++lap) m_laps[static_cast<std::size_t>(lap)] = Format(m_lapFormat, std::to_string(lap + 1));
+    }
+}
+
 // Out of line: a bar's value is between 0 and 1, so the HUD's refresh never builds a text.
 [[gnu::noinline, gnu::cold]] const std::string& PercentageTexts::Spot(int32_t n) {
-    m_spot = Format(m_format, std::to_string(n));
+    m_spot = Format(m_format, Number(n));
     return m_spot;
 }
 
 const std::string& PercentageTexts::Lap(int32_t lapIndex) {
     if (lapIndex >= 0 && lapIndex < 20) return m_laps[static_cast<std::size_t>(lapIndex)];
-    m_spot = std::to_string(lapIndex + 1);
+    m_spot = Format(m_lapFormat, std::to_string(lapIndex + 1));
     return m_spot;
 }
 

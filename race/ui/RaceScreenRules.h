@@ -31,6 +31,11 @@ class PercentageTexts {
 public:
     // `format` holds "{0}" where the number goes (the tyre bar's localised text).
     explicit PercentageTexts(std::string format = "{0}%");
+    // The texts rewritten in place (a text handed out stays the same object) from the localised
+    // formats: the percentages' (the tyre bar's, its number spaced as "<mspace=0.75em>N</mspace>")
+    // and the laps' ("{0}" the lap number). A format without "{0}" (a text not localised) leaves
+    // its texts as they were.
+    void Localise(std::string_view percentageFormat, std::string_view lapFormat);
     const std::string& Get(float value);
     // The lap texts of zero-based lap indexes below 20 ("{0}" the lap number); others built on the spot.
     const std::string& Lap(int32_t lapIndex);
@@ -40,7 +45,10 @@ public:
 private:
     // The text of a number outside 0..100, built in the spot's buffer.
     const std::string& Spot(int32_t n);
+    std::string Number(int32_t n) const;
     std::string m_format;
+    std::string m_lapFormat = "{0}";
+    bool m_spacedNumbers = false;
     std::vector<std::string> m_cached;
     std::vector<std::string> m_laps;
     std::string m_spot;

@@ -4,14 +4,23 @@
 
 #include "backend/rest/testing/RestRig.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateDropRates.h"
+#include "features/crates/CrateManager.h"
+#include "features/crates/CrateRecord.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "foundation/LRUCache.h"
+#include "foundation/divisions/DivisionPrizeData.h"
+#include "wire/core/messages/ChangeContext.h"
+#include "wire/core/messages/CrateRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -285,6 +294,72 @@ TEST(MatchMakingRowTest, AReplyReadAheadIsReadOnTheReceivingThreadAndHandedOnOnc
         }
         EXPECT_EQ(seen->failures, c.failure != 0 ? 1 : 0);
         EXPECT_EQ(seen->status, c.failure);
+    }
+}
+
+
+std::shared_ptr<CrateRecordDTO> CrateIn(int32_t slot, const std::string& record, const std::string& crate, CrateType type) {
+    auto dto = std::make_shared<CrateRecordDTO>();
+    dto->id = record;
+    dto->crateId = crate;
+    dto->type = static_cast<int32_t>(type);
+    dto->slotIndex = slot;
+    return dto;
+}
+
+// The round-up lists every crate held after the race: the new ones are those whose slot was
+// empty or held another crate. In a race weekend each new one is kept as a race-weekend crate of
+// the player's tier division and reported gained from "GPRace" (type and division named);
+// outside race weekends the held crates are only replaced. A crate already held is neither.
+TEST(MatchMakingRowTest, TheRoundupsNewCratesAreRegisteredAndReportedOnlyInARaceWeekend) {
+    struct Case {
+        const char* name;
+        std::optional<Division> raceWeekend;
+        std::vector<std::string> registered;  // "record:division"
+        std::vector<std::string> reported;    // "record source sourceInfo"
+    };
+    const std::vector<Case> cases = {
+        {"a race weekend", Division::ExpertI, {"new-1:7", "new-2:7"},
+         {"new-1 GPRace Gold_ExpertI", "new-2 GPRace RaceWeekendGeneric_ExpertI"}},
+        {"a series race", std::nullopt, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> registered;
+        std::vector<std::string> reported;
+        CrateManagerServices services;
+        services.addRaceWeekendCrate = [&registered](const std::string& record, int32_t division) {
+            registered.push_back(record + ":" + std::to_string(division));
+        };
+        auto cache = std::make_shared<LRUCache<base::Guid, std::shared_ptr<CrateDropRates>>>(4);
+        auto dropRates = std::make_shared<CrateDropRatesManager>(cache, std::make_shared<CrateDropRatesNetworkHandler>());
+        auto crates = EventSubscriberDisposable::Create<CrateManager>(dropRates, services);
+        // Held before the race: slots 0 and 1; the race put another crate into slot 1 and one into slot 2.
+        crates->SetRecordsFromServer({CrateIn(0, "held-0", "standard-1", CrateType::Standard),
+                                      CrateIn(1, "held-1", "standard-2", CrateType::Standard)});
+        MatchMakingAnalyticsHooks hooks;
+        hooks.crateGained = [&reported](const CrateRecord& crate, const std::shared_ptr<const ChangeContext>& context) {
+            ASSERT_TRUE(context);
+            reported.push_back(crate.GUID() + " " + context->Source().value_or("") + " " + context->SourceInfo().value_or(""));
+        };
+        SetMatchMakingAnalytics(hooks);
+        const std::vector<std::shared_ptr<CrateRecordDTO>> reply = {
+            CrateIn(0, "held-0", "standard-1", CrateType::Standard), CrateIn(1, "new-1", "gold-1", CrateType::Gold),
+            CrateIn(2, "new-2", "weekend-1", CrateType::RaceWeekendGeneric)};
+        const auto won = ApplyRoundupCrates(*crates, reply, c.raceWeekend);
+        SetMatchMakingAnalytics({});
+
+        std::vector<std::string> wonIds;
+        for (const auto& crate : won) wonIds.push_back(crate->GUID());
+        EXPECT_EQ(wonIds, (std::vector<std::string>{"new-1", "new-2"}));
+        EXPECT_EQ(registered, c.registered);
+        EXPECT_EQ(reported, c.reported);
+        // The held crates are the reply's.
+        ASSERT_TRUE(crates->GetCrateRecordInSlot(1));
+        EXPECT_EQ(crates->GetCrateRecordInSlot(1)->GUID(), "new-1");
+        ASSERT_TRUE(crates->GetCrateRecordInSlot(2));
+        EXPECT_EQ(crates->GetCrateRecordInSlot(2)->GUID(), "new-2");
+        crates->Dispose();
     }
 }
 

@@ -322,6 +322,46 @@ TEST(MatchmakingScreenTest, TheTutorialsFreezeHoldsTheScreenAndTheWagerLabelsCou
     EXPECT_EQ(screen.TotalWager().to, 300);
 }
 
+// The series title: a series race shows the current series' number and image, a race weekend
+// none, and a visit without a known series keeps the last one. The campaigns' updates stop once
+// the search is under way, on every visit.
+TEST(MatchmakingScreenTest, TheSeriesTitleShowsOutsideRaceWeekendsAndTheCampaignsStopOnceTheSearchIsAsked) {
+    FlowStand stand;
+    std::vector<std::string> calls;
+    bool raceWeekend = false;
+    std::optional<MatchmakingSeriesTitle> series = MatchmakingSeriesTitle{"3", "series_3"};
+    stand.services.isRaceWeekend = [&] { return raceWeekend; };
+    stand.services.matchmakingSeries = [&] { return series; };
+    stand.services.stopUpdatingCampaigns = [&] { calls.push_back("stop campaigns"); };
+    stand.services.search.findMatch = [&](QZSimulation::MatchmakeType, std::function<void(bool)>) { calls.push_back("search"); };
+    UIMatchmakingScreen screen(stand.services);
+    struct Visit {
+        bool raceWeekend;
+        std::optional<MatchmakingSeriesTitle> series;
+        bool shown;
+        MatchmakingSeriesTitle title;
+    };
+    const std::vector<Visit> visits = {
+        {false, MatchmakingSeriesTitle{"3", "series_3"}, true, {"3", "series_3"}},
+        {false, std::nullopt, true, {"3", "series_3"}},
+        {true, MatchmakingSeriesTitle{"4", "series_4"}, false, {"3", "series_3"}},
+        {false, MatchmakingSeriesTitle{"4", "series_4"}, true, {"4", "series_4"}},
+    };
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        SCOPED_TRACE("visit " + std::to_string(i + 1));
+        raceWeekend = visits[i].raceWeekend;
+        series = visits[i].series;
+        calls.clear();
+        screen.TransitionIn();
+        EXPECT_EQ(screen.SeriesTitleShown(), visits[i].shown);
+        if (visits[i].shown) {
+            EXPECT_EQ(screen.SeriesTitle(), visits[i].title);
+        }
+        EXPECT_EQ(calls, (std::vector<std::string>{"search", "stop campaigns"}));
+        screen.TransitionOut();
+    }
+}
+
 TEST(MatchmakingScreenTest, ThePlayersTeamScoreShowsAsTheScreenComesInAndTheRivalsAtTheReveal) {
     FlowStand stand;
     stand.delayValue = "1.0";
@@ -376,6 +416,77 @@ TEST(TrackLoadingScreenTest, QualifyingOpensNoSoonerThanThreeSecondsEvenWhenRepo
     EXPECT_LT(openedAt - start, 3.1);
 }
 
+// The first-run tutorial's holds on the world map, each case from the screen's coming in: the
+// practice race's match is made just before its track loads; a frozen world map stays after the
+// track is ready until the tutorial's next step, which goes on to qualifying; the tutorial's
+// first real race holds qualifying while it lasts; the crates palette is released as the screen
+// comes in; and a lost match stops the ready pause.
+TEST(TrackLoadingScreenTest, TheTutorialsHoldsKeepTheWorldMapAndALostMatchStopsTheReadyPause) {
+    struct Case {
+        const char* what;
+        bool practice = false;
+        bool freeze = false;
+        bool hold = false;        // held while the tutorial's first real race lasts; qualifying reported at once
+        bool disconnect = false;  // the race's router tells of a lost match as the track is ready
+        std::vector<std::string> calls;          // in order, in the 5 s after coming in
+        std::vector<ScreenNames> screensBefore;  // by then
+        bool finished = false;                   // DidFinishAnimation by then
+        bool waiting = false;                    // WaitingForTutorial by then
+        std::vector<ScreenNames> screensAfter;   // 1 s after the tutorial's step (and the hold's end)
+    };
+    const std::vector<Case> cases = {
+        {"the practice race", true, false, false, false, {"unload palette", "training match", "load track"},
+         {ScreenNames::RaceScreen}, false, false, {ScreenNames::RaceScreen}},
+        {"a frozen world map", false, true, false, false, {"unload palette", "load track"}, {}, true, true,
+         {ScreenNames::QualifyingScreen}},
+        {"the tutorial's first real race", false, false, true, false, {"unload palette", "load track"}, {}, true, false,
+         {ScreenNames::QualifyingScreen}},
+        {"a lost match in the practice race", true, false, false, true, {"unload palette", "training match", "load track"}, {},
+         false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<QZSimulation::testing::LocalClientRace> local;
+        if (c.disconnect) local.emplace();
+        FlowStand stand;
+        std::vector<std::string> calls;
+        bool hold = c.hold;
+        stand.services.race = [&]() -> QZSimulation::ClientRace* { return local ? local->Race.get() : nullptr; };
+        stand.services.inPracticeRace = [&] { return c.practice; };
+        stand.services.unloadCratesPalette = [&] { calls.push_back("unload palette"); };
+        stand.services.trackLoadingTutorial.createTrainingMatch = [&] { calls.push_back("training match"); };
+        stand.services.trackLoadingTutorial.freezeWorldMap = [&] { return c.freeze; };
+        stand.services.trackLoadingTutorial.holdQualifying = [&] { return hold; };
+        stand.services.loadTrack = [&](std::function<void()> done) {
+            calls.push_back("load track");
+            done();
+            if (local) hud::RaceRouter(*local->Race).RouteEvent(MultiplayerEventCode::DisconnectedFromMatch);
+        };
+        UITrackLoadingScreen screen(stand.services);
+        screen.TransitionIn();
+        if (c.hold) screen.ContinueToQualifying();
+        const double start = stand.now;
+        while (stand.now - start < 5.0) {
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(stand.screens, c.screensBefore);
+        EXPECT_EQ(screen.DidFinishAnimation(), c.finished);
+        EXPECT_EQ(screen.WaitingForTutorial(), c.waiting);
+        if (local) continue;
+        hold = false;
+        screen.OnTutorialAdvancedStep();
+        EXPECT_FALSE(screen.WaitingForTutorial());
+        const double resumed = stand.now;
+        while (stand.now - resumed < 1.0) {
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        EXPECT_EQ(stand.screens, c.screensAfter);
+    }
+}
+
 // The bars' percentages round as nearbyint does (halves to even) for every value a bar can take:
 // the ties between whole percentages, the floats next to them, and random values in and out of
 // the cached range.
@@ -423,11 +534,14 @@ TEST(TrackLoadingScreenTest, TheStepsScreensOpenTheirHeaderGlobeAndOverviewAndTh
         loading.TransitionIn();
         EXPECT_EQ(UIMatchmakingGlobeOverlay::CountryCode, "IT") << c.what;
         EXPECT_EQ(UIMatchmakingGlobeOverlay::StartTimeCountry, stand.now) << c.what;
-        for (int frame = 0; frame < 200 && !loading.DidFinishAnimation(); ++frame) {
+        // The practice race goes to the race screen once its track is ready, the others wait
+        // for qualifying with the animation finished.
+        for (int frame = 0; frame < 200 && !loading.DidFinishAnimation() && stand.screens.empty(); ++frame) {
             loading.Update();
             stand.now += 1.0 / 30.0;
         }
-        ASSERT_TRUE(loading.DidFinishAnimation()) << c.what;
+        EXPECT_EQ(loading.DidFinishAnimation(), !c.practice) << c.what;
+        EXPECT_EQ(stand.screens, c.practice ? std::vector<ScreenNames>{ScreenNames::RaceScreen} : std::vector<ScreenNames>{}) << c.what;
         loading.TransitionOut();
         EXPECT_EQ(log, c.loading) << c.what;
         log.clear();
@@ -479,6 +593,44 @@ TEST(RaceScreenRulesTest, PercentagesRoundHalvesToEvenAndLightsCountDown) {
     EXPECT_EQ(LitLightPairs(9), 0);
     EXPECT_EQ(texts.Lap(0), "1");
     EXPECT_EQ(texts.Lap(25), "26");
+}
+
+// The race screen's texts come in the language of the moment as it comes in: the bars' through
+// the tyre bar's format, their numbers evenly spaced, the laps' through the lap indicator's. The
+// driver widgets keep pointers to them: the same objects read the new texts. A key with no text
+// (the key comes back) leaves the built-in texts.
+TEST(RaceScreenRulesTest, TheRaceScreensTextsAreLocalisedInPlaceAsItComesIn) {
+    struct Case {
+        const char* what;
+        std::string percentage;  // the localisation of RACE_HUD_TYRE_BAR
+        std::string lap;         // of HUD_DRIVER_LAP_INDICATOR
+        std::string half;        // Get(0.5)
+        std::string over;        // Get(1.5), built on the spot
+        std::string third;       // Lap(2)
+        std::string late;        // Lap(24), built on the spot
+    };
+    const std::vector<Case> cases = {
+        {"both localised", "{0} pct", "LAP {0}", "<mspace=0.75em>50</mspace> pct", "<mspace=0.75em>150</mspace> pct", "LAP 3", "LAP 25"},
+        {"neither has a text", "RACE_HUD_TYRE_BAR", "HUD_DRIVER_LAP_INDICATOR", "50%", "150%", "3", "25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowStand stand;
+        stand.services.localise = [&](std::string_view key) {
+            return key == "RACE_HUD_TYRE_BAR" ? c.percentage : key == "HUD_DRIVER_LAP_INDICATOR" ? c.lap : std::string(key);
+        };
+        UIRaceScreen screen(stand.services);
+        const std::string* half = &screen.GetCachedPercentageString(0.5f);
+        const std::string* third = &screen.GetCachedLapString(2);
+        screen.TransitionIn();
+        EXPECT_EQ(&screen.GetCachedPercentageString(0.5f), half);
+        EXPECT_EQ(*half, c.half);
+        EXPECT_EQ(&screen.GetCachedLapString(2), third);
+        EXPECT_EQ(*third, c.third);
+        EXPECT_EQ(screen.GetCachedPercentageString(1.5f), c.over);
+        EXPECT_EQ(screen.GetCachedLapString(24), c.late);
+        screen.TransitionOut();
+    }
 }
 
 TEST(RaceScreenRulesTest, AFinishedRaceGoesWhereItsKindSays) {
@@ -1308,6 +1460,10 @@ TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReads
 TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondRoundup) {
     FlowStand stand;
     UIRaceWinningsScreen screen(stand.services);
+    int userUpdates = 0;
+    UIRaceWinningsScreen::Widgets widgets;
+    widgets.userUpdateEvent = [&] { ++userUpdates; };
+    screen.SetWidgets(widgets);
     RaceWinningsScreenPayload payload;
     payload.HasRaceResult = true;
     payload.LastMatchType = LastMatchType::LocalMatch;
@@ -1322,6 +1478,159 @@ TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondR
     EXPECT_TRUE(screen.SkipAnim());
     EXPECT_FALSE(screen.Started()) << "no second reveal";
     EXPECT_EQ(stand.screens, (std::vector<ScreenNames>{ScreenNames::DebriefScreen, ScreenNames::RaceWinningsScreen}));
+    EXPECT_EQ(userUpdates, 1) << "the figures were filled once";
+}
+
+// The debug panel's race weekend results: its made-up figures, the player's club and power level
+// and the session's flags from the facts; the winnings arrive behind the loading popup a second
+// later on the game clock (at once without a delay), and leaving first drops them. Leaving also
+// closes the race's chat over the results.
+TEST(RaceWinningsScreenTest, ADebugRaceWeekendPayloadsWinningsArriveAfterTheirDelayBehindTheLoadingPopup) {
+    WinningsCaptureFacts facts;
+    facts.playerClub = WinningsCaptureFacts::Club{"Apex", {}, 0};
+    facts.playerPowerLevel = 321;
+    facts.playerTotalFlags = 40;
+    const RaceWinningsScreenPayload debug = RaceWinningsScreenPayload::CreateDebugForRaceWeekend(false, true, facts);
+    EXPECT_TRUE(debug.IsDebug);
+    EXPECT_EQ(debug.LastMatchType, LastMatchType::RaceWeekend);
+    EXPECT_EQ(debug.RaceResult, RaceResult::RivalWon);
+    EXPECT_TRUE(debug.LocalPlayerData.HasClub);
+    EXPECT_EQ(debug.LocalPlayerData.Club.Name, "Apex");
+    EXPECT_EQ(debug.LocalPlayerData.PowerLevel, 321);
+    EXPECT_EQ(debug.LocalPlayerData.FlagsBefore, 40);
+    EXPECT_TRUE(debug.LocalPlayerData.HasBestLap);
+    EXPECT_EQ(debug.RivalPlayerData.PowerLevel, 1138);
+    EXPECT_EQ(debug.RivalPlayerData.GoldDelta, 2000) << "the winner's";
+    EXPECT_EQ(debug.LocalPlayerData.GoldDelta, 0);
+    EXPECT_EQ(debug.Wager, 1000);
+    ASSERT_TRUE(debug.DebugRaceWinnings);
+
+    struct Case {
+        const char* what;
+        float delay;
+        bool leaveEarly;
+    };
+    for (const Case& c : {Case{"after a second", 1.0f, false}, Case{"at once", 0.0f, false}, Case{"left before", 1.0f, true}}) {
+        SCOPED_TRACE(c.what);
+        FlowStand stand;
+        std::vector<std::string> popups;
+        std::set<OverlayNames> overlays = {OverlayNames::ChatOverlay};
+        stand.services.openPopup = [&](PopupNames) { popups.push_back("+loading"); };
+        stand.services.closePopup = [&](PopupNames) { popups.push_back("-loading"); };
+        stand.services.overlayOpen = [&](OverlayNames o) { return overlays.count(o) != 0; };
+        stand.services.closeOverlay = [&](OverlayNames o) { overlays.erase(o); };
+        RaceWinningsScreenPayload payload = debug;
+        payload.DebugRaceWinnings->Delay = c.delay;
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        EXPECT_EQ(screen.WinningsRequests(), 0) << "no round-up";
+        if (c.delay > 0.0f) {
+            EXPECT_EQ(popups, std::vector<std::string>{"+loading"});
+            EXPECT_FALSE(screen.Winnings());
+            stand.now += 0.9;
+            screen.Update();
+            EXPECT_FALSE(screen.Winnings()) << "before the delay";
+        }
+        if (c.leaveEarly) {
+            screen.TransitionOut();
+            EXPECT_TRUE(overlays.empty()) << "the chat closed";
+        }
+        stand.now += 0.2;
+        screen.Update();
+        if (c.leaveEarly) {
+            EXPECT_FALSE(screen.Winnings());
+            continue;
+        }
+        ASSERT_TRUE(screen.Winnings());
+        EXPECT_EQ(screen.Winnings()->CurrencyChange, 1000);
+        ASSERT_EQ(screen.Winnings()->Rewards.size(), 1u);
+        EXPECT_EQ(screen.Winnings()->Rewards[0].amount, 500);
+        EXPECT_TRUE(screen.Winnings()->PlayerEarnedLoadoutChallengeReward);
+        EXPECT_TRUE(screen.Started());
+        EXPECT_TRUE(screen.Animator().GetBool("GPRivalWon"));
+        EXPECT_EQ(popups, c.delay > 0.0f ? (std::vector<std::string>{"+loading", "-loading"}) : std::vector<std::string>{});
+        EXPECT_EQ(screen.Pot(), 2000);
+    }
+}
+
+// What the winnings show as they come in, before the figures: the extra controls as the payload
+// says, the race weekend's header or the race's track info, each side's medals (a local easy
+// race's rival side the player's own) and each side's team score from the payload. While the
+// screen shows, a change of the race weekend's state sets the header up again.
+TEST(RaceWinningsScreenTest, TheHeaderMedalsAndTeamScoresFollowThePayloadAndTheMatchType) {
+    struct Case {
+        const char* what;
+        LastMatchType type;
+        bool extraControls;
+        bool localEasyRace;
+        std::vector<std::string> calls;
+        std::string rivalMedal;
+        std::vector<std::string> onStateChange;  // the calls after a race weekend state change
+    };
+    const std::vector<Case> cases = {
+        {"a duel", LastMatchType::LocalMatch, true, false, {"track info"}, "rival-medal", {"track info"}},
+        {"a local easy race", LastMatchType::LocalMatch, false, true, {"track info"}, "player-medal", {"track info"}},
+        {"a race weekend", LastMatchType::RaceWeekend, false, false, {"race weekend info"}, "rival-medal",
+         {"race weekend info", "race weekend info"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowStand stand;
+        std::vector<std::string> calls;
+        EventRouter router;
+        stand.services.gameRouter = [&] { return &router; };
+        stand.services.matchmakingMedals = [](bool rival) {
+            return std::vector<MatchmakingMedal>{{rival ? "rival-medal" : "player-medal", "flag"}};
+        };
+        stand.services.localEasyRace = [&] { return c.localEasyRace; };
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.setUpRaceWeekendInfo = [&] { calls.push_back("race weekend info"); };
+        widgets.updateTrackInfo = [&] { calls.push_back("track info"); };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        RaceWinningsScreenPayload payload;
+        payload.HasRaceResult = true;
+        payload.LastMatchType = c.type;
+        payload.ShowExtraControls = c.extraControls;
+        payload.HasRival = true;
+        payload.LocalPlayerData.PowerLevel = 240;
+        payload.RivalPlayerData.PowerLevel = 255;
+        screen.SetPayload(payload);
+        screen.TransitionIn();
+        EXPECT_EQ(screen.ExtraControlsShown(), c.extraControls);
+        EXPECT_EQ(screen.RaceWeekendHeaderShown(), c.type == LastMatchType::RaceWeekend);
+        EXPECT_EQ(screen.TrackInfoShown(), c.type != LastMatchType::RaceWeekend);
+        EXPECT_EQ(calls, c.calls);
+        ASSERT_EQ(screen.PlayerMedals().size(), 1u);
+        EXPECT_EQ(screen.PlayerMedals()[0].sprite, "player-medal");
+        ASSERT_EQ(screen.RivalMedals().size(), 1u);
+        EXPECT_EQ(screen.RivalMedals()[0].sprite, c.rivalMedal);
+        EXPECT_EQ(screen.PlayerTeamScore().Text(), "240");
+        EXPECT_EQ(screen.RivalTeamScore().Text(), "255");
+        router.RouteEvent(QZEventCode::RaceWeekendStateChanged);
+        EXPECT_EQ(calls, c.onStateChange);
+        screen.TransitionOut();
+        router.RouteEvent(QZEventCode::RaceWeekendStateChanged);
+        EXPECT_EQ(calls, c.onStateChange) << "not heard once the screen has left";
+    }
+}
+
+// The pit pass banner's button opens the purchase popup from the results only while the current
+// pit pass is the active one without its premium track unlocked.
+TEST(RaceWinningsScreenTest, ThePitPassPurchasePopupOpensOnlyWhileThePremiumTrackCanBeBought) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        FlowStand stand;
+        std::vector<std::string> opened;
+        UIRaceWinningsScreen::Widgets widgets;
+        widgets.pitPassPurchaseOffered = [&] { return offered; };
+        widgets.openPitPassPurchasePopup = [&](std::string_view source) { opened.emplace_back(source); };
+        UIRaceWinningsScreen screen(stand.services);
+        screen.SetWidgets(widgets);
+        screen.OpenPitPassPurchasePopup();
+        EXPECT_EQ(opened, offered ? std::vector<std::string>{"RaceResultsScreen"} : std::vector<std::string>{});
+    }
 }
 
 // The Drivers tab: each slot's card with its owner, the rows from the loadouts' stats capped, and
@@ -1553,6 +1862,10 @@ TEST(DebriefDriversPanelTest, TheDebriefsTabsSwitchTheirPanelAndTheBackground) {
     QZSimulation::testing::LocalClientRace local;
     bool hasRace = true;
     stand.services.race = [&] { return hasRace ? local.Race.get() : nullptr; };
+    int debriefLogs = 0;
+    int showrooms = 0;
+    stand.services.logRaceDebrief = [&] { ++debriefLogs; };
+    stand.services.enableRaceResultsShowroom = [&] { ++showrooms; };
     UIRaceWinningsScreen winnings(stand.services);
     UIDebriefScreen debrief(stand.services, winnings);
     int refreshes = 0;
@@ -1574,6 +1887,12 @@ TEST(DebriefDriversPanelTest, TheDebriefsTabsSwitchTheirPanelAndTheBackground) {
     EXPECT_EQ(debrief.Shown(), UIDebriefScreen::Panel::Cars);
     EXPECT_TRUE(debrief.BackgroundShown()) << "no race behind the screen";
     EXPECT_THROW(debrief.SwitchPanel(static_cast<UIDebriefScreen::Panel>(3)), base::ArgumentOutOfRangeException);
+    // Each opening is logged; the showroom shows the race's results only while a race exists.
+    EXPECT_EQ(debriefLogs, 1);
+    EXPECT_EQ(showrooms, 1);
+    debrief.TransitionIn();
+    EXPECT_EQ(debriefLogs, 2);
+    EXPECT_EQ(showrooms, 1);
 }
 
 // The pit wall's stints over the race's laps: each ends at the next change or the finish; a
