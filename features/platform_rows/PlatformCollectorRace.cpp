@@ -2,11 +2,12 @@
 // ("Matchmake.Start", "Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load.Failed"), the
 // qualifying end ("Qualifying.Complete"), a race's end with its reason and result
 // ("Race.Complete"), a live race lost before its finish ("Connection.Abort") and a race left
-// unresolved ("Race.Unresolved"), a boost the player equips ("Boost.Equipped"); from the race scene the track load ("Track.Load") and the race
+// unresolved ("Race.Unresolved"), a race weekend round-up's crate ("Crate.Get"), a boost the player equips ("Boost.Equipped"); from the race scene the track load ("Track.Load") and the race
 // start counters; from the matchmaking screen its timer; and the race's match id, which
 // "Race.Complete" names.
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateRecord.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/FeatureRaceAnalyticsCollector.h"
 #include "features/platform_rows/PlatformCollector.h"
@@ -61,6 +62,12 @@ rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collect
     };
     hooks.qualifyingComplete = [collector] {
         if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->QualifyingComplete();
+    };
+    // A race weekend's round-up crate, with its "GPRace" change context ("Crate.Get").
+    hooks.crateGained = [collector](const CrateRecord& record, const std::shared_ptr<const ChangeContext>& context) {
+        Quarn::Analytics::GameAnalyticsCollector* target = collector();
+        const Crate* crate = record.GetCrate();
+        if (target != nullptr && crate != nullptr) target->CrateGet(CrateFactsOf(*crate), context);
     };
     hooks.boostEquipped = [collector](const std::string& guid) {
         Quarn::Analytics::GameAnalyticsCollector* target = collector();

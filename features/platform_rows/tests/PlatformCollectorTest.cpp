@@ -42,6 +42,35 @@ TEST_F(PlatformCollectorTest, AnOpenedCrateReportsItsClaimThenItsCoinsAndBucks) 
     EXPECT_EQ(bucks["AdditionalBucksProbability"], 4);
 }
 
+// A race weekend round-up's crate, reported through the matchmaking row's hook, is the crate's
+// "Crate.Get" with its "GPRace" source; a record whose crate the catalogue lacks reports nothing.
+TEST_F(PlatformCollectorTest, ARoundupsRaceWeekendCrateBecomesItsCrateGet) {
+    const std::string crateId = "00000000-0000-4000-8000-000000000007";
+    CrateWorld rig({crateId});
+    auto known = std::make_shared<CrateRecordDTO>();
+    known->id = "record-1";
+    known->crateId = crateId;
+    known->type = static_cast<int32_t>(CrateType::Standard);
+    known->slotIndex = 0;
+    auto unknown = std::make_shared<CrateRecordDTO>(*known);
+    unknown->id = "record-2";
+    unknown->crateId = "00000000-0000-4000-8000-00000000dead";
+    unknown->slotIndex = 1;
+    rig.manager->SetRecordsFromServer({known, unknown});
+    const rows::MatchMakingAnalyticsHooks hooks = MakeMatchMakingAnalytics(Lookup());
+    ASSERT_TRUE(hooks.crateGained);
+    auto context = ChangeContext::Builder().WithSource("GPRace").WithSourceInfo("Gold_ExpertI").Build();
+    ASSERT_TRUE(rig.manager->GetCrateRecordInSlot(0) && rig.manager->GetCrateRecordInSlot(1));
+    hooks.crateGained(*rig.manager->GetCrateRecordInSlot(0), context);
+    hooks.crateGained(*rig.manager->GetCrateRecordInSlot(1), context);
+
+    EXPECT_EQ(EventNames(), (Strings{"Crate.Get"}));
+    const auto got = Named("Crate.Get").at(0);
+    EXPECT_EQ(got["GUID"], crateId);
+    EXPECT_EQ(got["CrateSource"], "GPRace");
+    EXPECT_EQ(got["CrateSourceInfo"], "Gold_ExpertI");
+}
+
 // The installed reports keep the trading's own members (its requests, the save's coin cost).
 TEST_F(PlatformCollectorTest, ACardUpgradesReportsBecomeItsSpendAndUpgradeEvents) {
     CardTradingServices trading;
