@@ -21,6 +21,7 @@
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/ftue/FTUEManager.h"
+#include "features/platform_rows/CampaignsRow.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
@@ -751,6 +752,11 @@ void RaceRun::Compose() {
         const pitlune::Series* series = list->CurrentSeries(false);
         if (series == nullptr) return std::nullopt;
         return MatchmakingSeriesTitle{series->m_seriesNumber, ""};
+    };
+    // The booted game's marketing campaigns stop their periodic updates once the search starts
+    // (the home screen starts them again).
+    m_flow.stopUpdatingCampaigns = [this] {
+        if (m_game) pitlune::StopUpdatingCampaigns();
     };
     // The game's events about the race's surroundings (the booted game's router, else the run's).
     m_flow.gameRouter = [this] { return m_router; };

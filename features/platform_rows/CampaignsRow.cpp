@@ -110,4 +110,10 @@ void StartUpdatingCampaignsAtHome() {
     if (manager != nullptr) manager->StartUpdatingCampaigns();
 }
 
+void StopUpdatingCampaigns() {
+    auto* campaigns = dynamic_cast<CampaignManager*>(Game::QZCampaignManager());
+    marketing::QZCampaignManager* manager = campaigns != nullptr ? campaigns->Manager() : nullptr;
+    if (manager != nullptr) manager->StopUpdatingCampaigns();
+}
+
 }  // namespace pitlune

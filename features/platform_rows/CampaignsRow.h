@@ -25,5 +25,7 @@ void StepCampaigns(PlatformDataServices* data);
 // At each entrance of the home screen: the campaign manager's periodic updates start again if
 // they were stopped (nothing before the manager's first start, nor while they run).
 void StartUpdatingCampaignsAtHome();
+// Once a race search starts: the campaign manager's periodic updates stop until the next home.
+void StopUpdatingCampaigns();
 
 }  // namespace pitlune
