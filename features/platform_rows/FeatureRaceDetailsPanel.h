@@ -50,6 +50,10 @@ class UITrackStrongStatsDisplay;
 std::string FeatureRaceChallengeText(const ClientRaceChallenge& challenge, int32_t progress);
 // The localisation key of a tier's name.
 std::string FeatureRaceTierNameKey(FeatureRaceDifficultyType type);
+// A tier's icon: the game palette's division group icon of its level (Junior, Challenger,
+// Contender, Champion; the beginners' for Open). None without a palette, and none with the error
+// logged for a value outside the five.
+std::shared_ptr<kiln::Sprite> FeatureRaceTierSprite(FeatureRaceDifficultyType type);
 // The player's highest series reached (0 without a save).
 int32_t FeatureRacePlayerSeries();
 
@@ -133,6 +137,7 @@ public:
     // Editor values.
     kiln::GameObject* m_rowsParent = nullptr;
     kiln::GameObject* m_rowTemplate = nullptr;
+    QuarnImage* m_challengeDifficultyIcon = nullptr;  // the tier's icon (FeatureRaceTierSprite), when set
     QuarnText* m_challengeDifficultyLabel = nullptr;
     QuarnText* m_challengeCountLabel = nullptr;
     std::string m_challengeCountLabelFormat = "{0}<color=#B9BBD4>/{1}";
@@ -222,6 +227,7 @@ struct FeatureRaceDetailsShown {
     bool sponsorImage = false;   // the speaker's picture is the sponsor's
     std::string themeName;       // the theme last applied (the palette's default for an unknown name)
     std::string trackName;
+    std::string flagSprite;  // the track palette's flag sprite name
     std::string laps;
     std::string strongStats;
     bool locked = false;
@@ -253,6 +259,7 @@ public:
     QuarnAnimatedUI* m_animator = nullptr;
     kiln::CanvasGroup* m_canvasGroup = nullptr;
     QuarnText* m_trackNameLabel = nullptr;
+    QuarnImage* m_countryFlagImage = nullptr;  // the track's country flag (its palette's sprite)
     QuarnText* m_countryLabel = nullptr;
     CountdownTimer* m_timeRemaining = nullptr;
     QuarnText* m_raceTitleLabel = nullptr;

@@ -41,6 +41,7 @@ namespace pitlune {
 namespace {
 
 constexpr float kFeatureRaceWorldPi = 3.14159265358979f;
+constexpr const char* kFeatureRacePinEndsIn = "CLUB_EXHIBITION_ENDS_IN";
 
 GlobeVec3 FeatureRaceWorldVec(const kiln::Vector3& v) { return {v.x, v.y, v.z}; }
 
@@ -267,6 +268,11 @@ void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_bottomTextBackgroundImage);
     remap(m_durationLabel);
     remap(m_uiCamera);
+}
+
+void UIFeatureRaceGlobePin::Awake() {
+    if (m_countdownTimer != nullptr) m_countdownTimer->SetLocalisationKey(kFeatureRacePinEndsIn);
+    if (m_animator != nullptr) m_animator->SetKeepAnimatorControllerStateOnDisable(true);
 }
 
 void UIFeatureRaceGlobePin::Setup(kiln::Transform* target, kiln::Transform* globe) {

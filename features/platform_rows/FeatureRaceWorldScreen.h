@@ -148,6 +148,9 @@ public:
     // The camera that shows the globe: the pin stands at its country's point on screen.
     kiln::Camera* m_uiCamera = nullptr;
 
+    // The countdown reads "ends in" (`CLUB_EXHIBITION_ENDS_IN`, the countdown its parameter), as
+    // the details panel's does; the animator keeps its state while the pin is off.
+    void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Update() override;
 

@@ -2,7 +2,9 @@
 // colours of its selection (white tile with black text when selected, the reverse otherwise).
 // The world screen's pin: what it shows for a race by which of its tiers the player may race.
 // The themes of the pin and of the details panel: the palette's theme of the shown tier.
+// The pin's countdown reads as the details panel's; the challenge list's tier icon.
 
+#include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
@@ -19,9 +21,14 @@
 #include "ui/widgets/QuarnGradient.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/testing/ScopedWidgetPalette.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -252,6 +259,78 @@ TEST(FeatureRaceThemes, ThePinAndTheDetailsPanelTakeTheShownTiersThemeOrTheDefau
     EXPECT_TRUE(SameColour(panel.m_characterTitleLabel->GetColor(), green));
     EXPECT_TRUE(SameColour(panel.m_separatorImage->GetColor(), teal));
     FeatureRacePalette::SetCurrent(nullptr);
+}
+
+// Both countdowns of a race that ends read "ends in" with the time left (the same localised
+// text with the countdown as its parameter); compared without their figures, which move with
+// the clock.
+TEST(FeatureRaceGlobePin, ItsCountdownReadsAsTheDetailsPanels) {
+    kiln::testing::TestWorld world;
+    SaveManager::Create<SaveManager>();
+    std::filesystem::create_directories(SaveManager::Instance().LocalSavePath());
+    SaveManager::ResetLocal(SaveManager::k_saveName);
+    SaveManager::Current()->UpdateProfileFromServer("", 0);
+    // Made under a canvas that is off, so each wakes with its parts in place (as a copy of the
+    // screen's template does); beside them a countdown without a text of its own.
+    kiln::GameObject& canvas = world.GetEngine().CreateGameObject("Canvas");
+    canvas.SetActive(false);
+    UIFeatureRaceGlobePin& pin = BuildFeatureRaceGlobePin(canvas);
+    UIFeatureRaceDetailsPanel& panel = BuildFeatureRaceDetailsPanel(canvas);
+    CountdownTimer& plain = template_boxes::WhiteLabel(canvas, "Plain", {0.0f, 0.0f, 0.1f, 0.1f}).GetGameObject().AddComponent<CountdownTimer>();
+    canvas.SetActive(true);
+    world.RunFrames(1);
+    ASSERT_NE(pin.m_durationLabel, nullptr);
+    ASSERT_NE(panel.m_timeRemaining, nullptr);
+
+    const std::shared_ptr<FeatureRace> race = PinRace({{FeatureRaceDifficultyType::Junior, "T_JUNIOR", 0, 100}}, true);
+    pin.DisplayFeatureRace(*race);
+    panel.Setup(race);
+    base::DateTime end;
+    ASSERT_TRUE(race->AvailabilityWindow->TryGetEndTime(Game::ServerTime(), end));
+    plain.SetTargetDate(end, nullptr);
+    const auto words = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }), text.end());
+        return text;
+    };
+    const std::string panelText = panel.m_timeRemaining->Text().text();
+    ASSERT_FALSE(panelText.empty());
+    EXPECT_EQ(words(pin.m_durationLabel->GetText()), words(panelText));
+    EXPECT_NE(words(pin.m_durationLabel->GetText()), words(plain.Text().text())) << "not the bare countdown";
+}
+
+// The challenge list shows its tier's icon: the palette's division group icon of the tier's
+// level, the beginners' for Open; nothing without a palette or for a value outside the tiers.
+TEST(FeatureRaceChallengesList, ShowsTheTiersIconFromThePalettesDivisionGroups) {
+    using T = FeatureRaceDifficultyType;
+    const auto sprite = [](const char* name) { return kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, name); };
+    Palette palette;
+    palette.DivisionGroupSpriteBeginner = sprite("Beginner");
+    palette.DivisionGroupSpriteJunior = sprite("Junior");
+    palette.DivisionGroupSpriteChallenger = sprite("Challenger");
+    palette.DivisionGroupSpriteContender = sprite("Contender");
+    palette.DivisionGroupSpriteChampion = sprite("Champion");
+
+    kiln::testing::TestWorld world;
+    UIRaceChallengesPanelv2& list = BuildFeatureRaceChallengesList(world.GetEngine().CreateGameObject("Canvas"), {0.0f, 0.0f, 1.0f, 0.5f});
+    world.RunFrames(1);
+    ASSERT_NE(list.m_challengeDifficultyIcon, nullptr);
+    {
+        ScopedWidgetPalette withPalette(palette);
+        struct Case {
+            T type;
+            SpritePtr icon;
+        };
+        for (const Case& c : {Case{T::Junior, palette.DivisionGroupSpriteJunior}, Case{T::Challenger, palette.DivisionGroupSpriteChallenger},
+                              Case{T::Contender, palette.DivisionGroupSpriteContender}, Case{T::Champion, palette.DivisionGroupSpriteChampion},
+                              Case{T::Open, palette.DivisionGroupSpriteBeginner}}) {
+            list.Init({}, c.type, true);
+            EXPECT_EQ(list.m_challengeDifficultyIcon->GetSprite(), c.icon) << static_cast<int32_t>(c.type);
+        }
+        list.Init({}, static_cast<T>(17), true);
+        EXPECT_EQ(list.m_challengeDifficultyIcon->GetSprite(), nullptr) << "a value outside the tiers has no icon";
+    }
+    list.Init({}, T::Champion, true);
+    EXPECT_EQ(list.m_challengeDifficultyIcon->GetSprite(), nullptr) << "no palette, no icon";
 }
 
 }  // namespace
