@@ -313,18 +313,37 @@ void UIGameFeatureRaceWinningsScreen::ShowChallenges(const std::vector<ClientRac
     for (const ClientRaceChallenge& challenge : shown) m_showing.challengeProgress.emplace_back(challenge.Index, challenge.Progress);
 }
 
+namespace {
+
+// The tier the race was raced in: the payload's index into the race's tiers; none outside them.
+std::shared_ptr<FeatureRaceDifficulty> WinningsTier(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                    const std::shared_ptr<FeatureRace>& race) {
+    if (data == nullptr || race == nullptr) return nullptr;
+    const std::vector<FeatureRaceDifficultyType>& tiers = race->DifficultyTiers();
+    if (data->difficultyIndex < 0 || data->difficultyIndex >= static_cast<int32_t>(tiers.size())) return nullptr;
+    return race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)]);
+}
+
+}  // namespace
+
 void UIGameFeatureRaceWinningsScreen::SetupRaceInfo(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
                                                    const std::shared_ptr<FeatureRace>& race) {
-    // The tier's challenges with this race's progress, hidden until the rewards are known: the
-    // completed ones with their reward still to claim first, the claimed ones left out.
-    const std::vector<FeatureRaceDifficultyType>& tiers = race != nullptr ? race->DifficultyTiers() : std::vector<FeatureRaceDifficultyType>{};
-    const std::shared_ptr<FeatureRaceDifficulty> tier =
-        data != nullptr && data->difficultyIndex >= 0 && data->difficultyIndex < static_cast<int32_t>(tiers.size())
-            ? race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)])
-            : nullptr;
     // The attempt, with the tier's challenges as the race left them (the in-race controller has
     // written the finish's progress into them).
-    if (race != nullptr && tier != nullptr) FeatureRaceAnalyticsCollector::OnFeatureRaceMatchFinish(*race, *tier, tier->RaceChallenges.get());
+    const std::shared_ptr<FeatureRaceDifficulty> tier = WinningsTier(data, race);
+    if (race != nullptr && tier != nullptr) {
+        FeatureRaceAnalyticsCollector::OnFeatureRaceMatchFinish(*race, *tier, tier->RaceChallenges.get());
+    } else {
+        QZLogUtil::LogWarning(kFeatureRaceWinningsSection, "Couldn't fire FeatureRaceMatchFinish analytics event \u2014 race data not found");
+    }
+    ShowRaceChallenges(data, race);
+}
+
+void UIGameFeatureRaceWinningsScreen::ShowRaceChallenges(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                        const std::shared_ptr<FeatureRace>& race) {
+    // The tier's challenges with this race's progress, hidden until the rewards are known: the
+    // completed ones with their reward still to claim first, the claimed ones left out.
+    const std::shared_ptr<FeatureRaceDifficulty> tier = WinningsTier(data, race);
     if (m_challengesPanel != nullptr && tier != nullptr) {
         // The challenges still open take the progress this race reached (the race's controller).
         const auto* clientRace = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
@@ -372,23 +391,51 @@ void UIGameFeatureRaceWinningsScreen::SetRaceRewards(const std::shared_ptr<Featu
         SetRewards(FeatureRaceRewardsData{});
         return;
     }
+    // The match's round-up first, behind the loading popup: the server closes the match with it
+    // (its figures are not read here). Its answer, or its failure once the retries are spent,
+    // goes on to the race's rewards, which the rewards manager claims on its own.
+    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+    auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    if (matchmaking == nullptr) {
+        OnRoundupAnswered(data, race);
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    const int32_t showing = m_showingCount;
+    const auto answered = [this, alive, showing, data, race] {
+        // A later showing waits for its own round-up.
+        if (alive.expired() || m_showingCount != showing) return;
+        OnRoundupAnswered(data, race);
+    };
+    matchmaking->WaitForWinnings([answered](const QZSimulation::MatchMakingManager::RaceWinnings&) { answered(); },
+                                 [answered](int64_t, const std::string&) { answered(); });
+}
+
+void UIGameFeatureRaceWinningsScreen::OnRoundupAnswered(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                       const std::shared_ptr<FeatureRace>& race) {
+    m_showing.roundupAnswered = true;
+    // The challenge list again as the race left it, hidden until the rewards' animation.
+    ShowRaceChallenges(data, race);
     FeatureRacesDataManager* races = WinningsFeatureRaces();
-    if (race == nullptr || races == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {
+    if (race == nullptr || races == nullptr || WinningsTier(data, race) == nullptr || race->AvailabilityWindow == nullptr ||
+        !race->IsAvailable(Game::ServerTime())) {
         QZLogUtil::LogError(kFeatureRaceWinningsSection, "QZ Moment race with id [" + data->featureRaceId +
                                                              "] expired after user completed race! User won't get rewards, game will restart");
         m_showing.expired = true;
         m_showing.errorPopup = kFeatureRaceExpiredAfterRaceError;
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         SetRewards(FeatureRaceRewardsData{});
         // Its button restarts the game: the session starts again and the server's state is read anew.
         FeatureRacePopupFactory::ShowFeatureRaceExpiredAfterRaceErrorPopup();
         return;
     }
     if (!races->HasUnclaimedRewards()) {
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         SetRewards(FeatureRaceRewardsData{});
         return;
     }
+    // The loading popup stays open through the claim.
     m_showing.claimed = true;
-    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
     std::weak_ptr<bool> alive = m_alive;
     races->RewardsManager().GetFeatureRaceRewards(
         data->featureRaceId, data->difficultyIndex,

@@ -621,6 +621,13 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
         EXPECT_EQ(claim.value("difficultyIndex", -1), 0);
     }
     EXPECT_EQ(winnings.retriesLeft, FeatureRacesRewardsManager::k_maxGetWinningsRetries - 2);
+    // The match's round-up answered before the first claim went out.
+    std::vector<std::string> asked;
+    for (const pitlune::testing::RecordedRequest& request : rig.fixture.Requests())
+        if (request.path == "api/game/raceroundup_v2" || request.path == "api/game/featureraces/claimrewards") asked.push_back(request.path);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "api/game/raceroundup_v2") << ::testing::PrintToString(asked);
+    EXPECT_TRUE(winnings.afterRewards.has_value() && winnings.afterRewards->roundupAnswered);
     EXPECT_TRUE(winnings.loadingWhileClaiming);
     EXPECT_FALSE(winnings.loadingAfterRewards);
     ASSERT_TRUE(winnings.afterRewards.has_value());
