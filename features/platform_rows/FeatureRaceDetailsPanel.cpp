@@ -369,6 +369,18 @@ void UIRaceChallengePanelv2Item::RemapReferences(const kiln::ReferenceRemap& rem
     remap(m_rewardUI);
 }
 
+bool UIRaceChallengePanelv2Item::SetIndex(int32_t index) {
+    if (!m_getter) return false;
+    const ClientRaceChallenge* challenge = m_getter(index);
+    if (challenge == nullptr) {
+        QZLogUtil::LogError(k_logSectionName, base::Format("Challenge at {0} not found! Ignoring refresh and hiding UI.", index));
+        ToggleVisible(false);
+        return false;
+    }
+    Setup(*challenge);
+    return true;
+}
+
 void UIRaceChallengePanelv2Item::Setup(const ClientRaceChallenge& challenge) {
     m_completed = challenge.IsCompleted();
     m_description = FeatureRaceChallengeText(challenge, challenge.Progress);
@@ -474,17 +486,24 @@ void UIRaceChallengesPanelv2::Init(std::vector<ClientRaceChallenge> challenges, 
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {
         UIRaceChallengePanelv2Item* row = m_rows[i];
+        row->Init([this](int32_t index) { return GetRaceChallenge(index); });
         const bool used = i < m_challenges.size();
         row->GetGameObject().SetActive(used);
         if (!used) continue;
         row->ToggleVisible(isVisible);
         if (!isVisible && row->m_animator != nullptr) row->m_animator->SetTrigger("InvisibleOnEntry");
-        row->Setup(m_challenges[i]);
+        row->SetIndex(static_cast<int32_t>(i));
     }
     if (m_challengeDifficultyIcon != nullptr) m_challengeDifficultyIcon->SetSprite(FeatureRaceTierSprite(type));
     if (m_challengeDifficultyLabel != nullptr) m_challengeDifficultyLabel->SetText(Game::Localise(FeatureRaceTierNameKey(type)));
     m_countText = base::Format(m_challengeCountLabelFormat, std::to_string(completed), std::to_string(m_challenges.size()));
     if (m_challengeCountLabel != nullptr) m_challengeCountLabel->SetText(m_countText);
+}
+
+const ClientRaceChallenge* UIRaceChallengesPanelv2::GetRaceChallenge(int32_t index) const {
+    if (index >= 0 && index < static_cast<int32_t>(m_challenges.size())) return &m_challenges[static_cast<size_t>(index)];
+    QZLogUtil::LogError(k_logSectionName, base::Format("Index {0} is out of range for _challengeData", index));
+    return nullptr;
 }
 
 std::vector<UIRaceChallengePanelv2Item*> UIRaceChallengesPanelv2::ActiveRows() const {

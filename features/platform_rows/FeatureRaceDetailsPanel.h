@@ -96,6 +96,9 @@ private:
 // One row of the race challenge list: its description, progress, goal and fill.
 class UIRaceChallengePanelv2Item : public kiln::Component {
 public:
+    static constexpr const char* k_logSectionName = "UIRaceChallengePanelv2Item";
+    using ChallengeGetter = std::function<const ClientRaceChallenge*(int32_t index)>;
+
     UIRaceChallengePanelv2Item() = default;
     UIRaceChallengePanelv2Item(const UIRaceChallengePanelv2Item& other);
 
@@ -109,6 +112,11 @@ public:
     UIFeatureRaceRewardItem* m_rewardUI = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Where the row finds its challenge by index (the list's GetRaceChallenge).
+    void Init(ChallengeGetter getter) { m_getter = std::move(getter); }
+    // Draws challenge `index`: false without a getter; false, logged and hidden when the list
+    // has no such challenge.
+    bool SetIndex(int32_t index);
     void Setup(const ClientRaceChallenge& challenge);
     void ToggleVisible(bool visible);
     // The canvas group's alpha from 0 to 1 (to visible) or 1 to 0 over `duration` seconds after
@@ -120,6 +128,7 @@ public:
     float Fill() const { return m_fill; }
 
 private:
+    ChallengeGetter m_getter;
     std::string m_description;
     bool m_completed = false;
     float m_fill = 0.0f;
@@ -153,6 +162,8 @@ public:
     void PlayRewardsAnimation(std::function<void()> callback);
 
     const std::vector<ClientRaceChallenge>& Challenges() const { return m_challenges; }
+    // Challenge i of the list; none, logged, outside it.
+    const ClientRaceChallenge* GetRaceChallenge(int32_t index) const;
     // The rows in use, in order.
     std::vector<UIRaceChallengePanelv2Item*> ActiveRows() const;
     const std::string& CountText() const { return m_countText; }
