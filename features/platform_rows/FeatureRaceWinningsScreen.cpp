@@ -352,7 +352,10 @@ void UIGameFeatureRaceWinningsScreen::ShowRaceChallenges(const std::shared_ptr<F
         if (inRace != nullptr && inRace->Controller().IsActive()) {
             duringRace = [inRace](int32_t index) { return inRace->Controller().GetRaceChallengeProgressDuringRace(index); };
         }
-        std::vector<ClientRaceChallenge> shown = FeatureRaceWinningsChallenges(*tier->RaceChallenges, duringRace);
+        // The data's challenges when it holds them (the last match's), else the tier's now.
+        std::vector<ClientRaceChallenge> shown = data != nullptr && !data->raceChallenges.empty()
+                                                     ? FeatureRaceWinningsChallenges(data->raceChallenges, {})
+                                                     : FeatureRaceWinningsChallenges(*tier->RaceChallenges, duringRace);
         ShowChallenges(shown);
         m_challengesPanel->Init(std::move(shown), tier->Type, false);
     }
@@ -520,6 +523,21 @@ std::shared_ptr<FeatureRaceWinningsScreenData> TryCreateFeatureRaceWinningsFromL
     std::shared_ptr<FeatureRaceWinningsScreenData> payload = FeatureRaceWinningsScreenData::CreateInstance(
         isDebug ? FeatureRaceWinningsScreenData::MatchType::DebugLocalFeatureRace : FeatureRaceWinningsScreenData::MatchType::OnlineFeatureRace,
         featureRace, type);
+    // The race's player drivers with their finishing ranks (-1 without a result), and the tier's
+    // challenges as the race left them (the open ones at the progress the race reached).
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    const int32_t drivers = featureRace->IsSingleDriverRace ? 1 : 2;
+    for (int32_t i = 0; i < drivers; ++i) {
+        const QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(i);
+        if (car == nullptr) continue;
+        FeatureRaceWinningsScreenData::DriverData driver;
+        driver.Driver = cards != nullptr ? cards->GetPlayerCard<DriverCard>(car->DriverGUID()) : nullptr;
+        driver.RaceRank = car->ServerRaceResult ? static_cast<int32_t>(car->ServerRaceResult->CarFinishRank) : -1;
+        payload->drivers.push_back(std::move(driver));
+    }
+    const IClientFeatureRaceController& controller = inRace->Controller();
+    payload->raceChallenges = FeatureRaceChallengesAfterRace(
+        controller.RaceChallenges(), [&controller](int32_t index) { return controller.GetRaceChallengeProgressDuringRace(index); });
     if (isDebug) payload->AddDebugRewardCrate();
     return payload;
 }
