@@ -66,6 +66,7 @@ UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen() = default;
 UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other)
     : QuarnScreenBaseOf(other),
       m_continueButton(other.m_continueButton),
+      m_continueButtonText(other.m_continueButtonText),
       m_buttonsCanvasGroup(other.m_buttonsCanvasGroup),
       m_challengesPanel(other.m_challengesPanel),
       m_skipHitZone(other.m_skipHitZone),
@@ -87,6 +88,7 @@ void UIGameFeatureRaceWinningsScreen::Awake() {
 void UIGameFeatureRaceWinningsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_continueButtonText);
     remap(m_buttonsCanvasGroup);
     remap(m_challengesPanel);
     remap(m_skipHitZone);
@@ -223,6 +225,10 @@ void UIGameFeatureRaceWinningsScreen::FadeButtons(bool visible, bool immediate) 
     });
 }
 
+void UIGameFeatureRaceWinningsScreen::DrawContinueText() {
+    if (m_continueButtonText != nullptr && m_flow != nullptr) m_continueButtonText->SetCustomKey(m_flow->ContinueText());
+}
+
 const std::string& UIGameFeatureRaceWinningsScreen::ContinueText() const {
     static const std::string none;
     return m_flow != nullptr ? m_flow->ContinueText() : none;
@@ -260,6 +266,7 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
     ++m_showingCount;
     const MatchType matchType = data != nullptr ? data->lastMatchType : MatchType::OnlineFeatureRace;
     m_flow = std::make_unique<FeatureRaceWinningsFlow>(matchType, FlowHooks());
+    DrawContinueText();
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(false);
     m_tweens.KillAll();
     FadeButtons(false, true);
@@ -472,6 +479,7 @@ void UIGameFeatureRaceWinningsScreen::SetRewards(const FeatureRaceRewardsData& r
     if (m_screenAnimator != nullptr) m_screenAnimator->SetBool("Started", true);
     m_showing.crates = rewards.CrateCount();
     m_flow->SetRewards(rewards);
+    DrawContinueText();
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(m_flow->ContinueInteractable());
     // With rewards the challenge rows fade in, then the buttons (the flow's fade-in).
     if (!rewards.HasAnyRewards()) return;
@@ -492,6 +500,8 @@ void UIGameFeatureRaceWinningsScreen::NextScreen() {
     if (m_flow == nullptr || !m_rewardsKnown) return;
     ++m_showing.presses;
     m_flow->Continue();
+    // The press may leave the screen (the debug showing goes home at once).
+    if (m_flow != nullptr) DrawContinueText();
 }
 
 std::shared_ptr<FeatureRaceWinningsScreenData> TryCreateFeatureRaceWinningsFromLastMatch() {
@@ -665,6 +675,8 @@ void UseFeatureRaceWinningsScreen() {
                                                                   &UIGameFeatureRaceWinningsScreen::m_continueButton, EventScreenBackdrops::FeatureRaceWinnings);
         auto* screen = root.GetComponent<UIGameFeatureRaceWinningsScreen>();
         screen->m_buttonsCanvasGroup = &screen->m_continueButton->GetGameObject().AddComponent<kiln::CanvasGroup>();
+        // The label along the white button's lower edge (a capture reads the button's middle).
+        screen->m_continueButtonText = &template_boxes::Label(screen->m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 0.35f});
         kiln::GameObject* canvas = root.FindChild("Canvas");
         kiln::GameObject& parent = canvas != nullptr ? *canvas : root;
         screen->m_challengesPanel = &BuildFeatureRaceChallengesList(parent, {0.05f, 0.3f, 0.9f, 0.45f});

@@ -151,6 +151,9 @@ public:
     static constexpr std::size_t k_medalSlots = 3;
 
     kiln::Button* m_continueButton = nullptr;
+    // The continue button's label: the flow's continue text ("GENERAL_BUTTON_CONTINUE", or
+    // "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON" while rewards wait to be opened).
+    QuarnText* m_continueButtonText = nullptr;
     kiln::CanvasGroup* m_buttonsCanvasGroup = nullptr;
     UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
     kiln::Button* m_skipHitZone = nullptr;
@@ -179,6 +182,7 @@ public:
 
 private:
     FeatureRaceWinningsFlow::Hooks FlowHooks();
+    void DrawContinueText();
     void SetRewards(const FeatureRaceRewardsData& rewards);
     // The buttons' canvas group: at once, or its alpha tweened in 0.2 s (in-out cubic).
     void FadeButtons(bool visible, bool immediate);

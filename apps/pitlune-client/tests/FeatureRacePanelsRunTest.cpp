@@ -492,6 +492,7 @@ struct WinningsSeen {
     // The challenge rows' alphas when the rewards arrived, and once the animation had ended.
     std::vector<float> rowAlphasAtRewards, rowAlphasAfterAnimation;
     std::string textWithRewards, textAfterCrates;
+    std::string labelWithRewards, labelAfterCrates;  // the continue button's label's key then
     bool loadingWhileClaiming = false, loadingAfterRewards = true;
     bool crateOpenAfterFirstPress = false;
     int32_t retriesLeft = -1;
@@ -570,6 +571,10 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             };
             winnings.rowAlphasAtRewards = alphas();
             winnings.textWithRewards = screen->ContinueText();
+            const auto label = [screen] {
+                return screen->m_continueButtonText != nullptr ? screen->m_continueButtonText->GetCustomKey().value_or("no key") : "no label";
+            };
+            winnings.labelWithRewards = label();
             winnings.loadingAfterRewards = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
             auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
             winnings.retriesLeft = races != nullptr ? races->RewardsManager().RetriesRemaining() : -1;
@@ -600,6 +605,7 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             rig.FramesUntil(*engine, [] { return false; }, 10);
             winnings.afterFirstPress = screen->Showing();
             winnings.textAfterCrates = screen->ContinueText();
+            winnings.labelAfterCrates = label();
             winnings.crateOpenAfterFirstPress = Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup);
             Game::ScreenManager()->ClosePopup(PopupNames::OpenCratePopup);
             rig.FramesUntil(*engine, [] { return false; }, 10);
@@ -709,6 +715,9 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_TRUE(winnings.crateOpenAfterFirstPress);
     EXPECT_EQ(winnings.afterFirstPress->endMatchCalls, 0) << "the first press opens the crates";
     EXPECT_EQ(winnings.textAfterCrates, "GENERAL_BUTTON_CONTINUE");
+    // The button's label reads the same texts.
+    EXPECT_EQ(winnings.labelWithRewards, winnings.textWithRewards);
+    EXPECT_EQ(winnings.labelAfterCrates, winnings.textAfterCrates);
     ASSERT_TRUE(winnings.afterLastPress.has_value());
     EXPECT_EQ(winnings.afterLastPress->endMatchCalls, 1) << "one end of match for two more presses";
     EXPECT_EQ(winnings.screenAtTheEnd, "HomeScreen");
