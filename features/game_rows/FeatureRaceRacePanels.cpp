@@ -18,7 +18,9 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <any>
 #include <memory>
@@ -112,6 +114,9 @@ void ClientRaceRankingSource::Describe(const QZSimulation::ClientCar& car, MiniR
     out.inPitLane = car.InPitLane() && m_race.GetRaceMode() != RaceMode::Finished;
     out.fastestLap = m_race.Cars.GetCarIndexWithBestRaceLap() == car.CarIndex();
     out.gapToLeader = car.GapTime;
+    out.tyre = car.CurrentTyres;
+    out.tyreCondition = car.TyreCondition;
+    out.team = car.Team();
 }
 
 bool ClientRaceRankingSource::SelectedCar(MiniRankingCar& out) const {
@@ -136,6 +141,17 @@ bool ClientRaceRankingSource::CarAtRank(int32_t rank, MiniRankingCar& out) const
 }
 
 // ---- the ranking's rows on screen ----
+
+kiln::Color MiniRankingTyreColour(const Palette* palette, ETyreType tyre) {
+    if (palette == nullptr || tyre == ETyreType::None) return kiln::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    switch (tyre) {
+        case ETyreType::Soft: return palette->SoftTyres;
+        case ETyreType::Hard: return palette->HardTyres;
+        case ETyreType::Wet: return palette->WetTyres;
+        case ETyreType::Medium: return palette->MediumTyres;
+        default: return kiln::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+}
 
 void UIMiniRaceRankingItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
@@ -190,6 +206,18 @@ void UIMiniRaceRankingItem::UpdateVisual(const MiniRankingRow& row) {
     setActive(m_tyreIcon, hasCar && row.ShowsTyres());
     setActive(m_fastestLapIcon, hasCar && car.fastestLap);
     setActive(m_teamImage, hasCar);
+    // The tyres in their compound's colour, filled by their condition; another team's car shows
+    // its team's icon (the local player's cars keep the template's picture).
+    const Palette* palette = WidgetServices::GamePalette();
+    if (hasCar && row.ShowsTyres() && m_tyreIcon != nullptr) {
+        if (auto* image = m_tyreIcon->GetComponent<QuarnImage>()) {
+            image->SetColor(MiniRankingTyreColour(palette, car.tyre));
+            image->SetFillAmount(car.tyreCondition);
+        }
+    }
+    if (hasCar && !car.isLocalPlayer && m_teamImage != nullptr) {
+        if (auto* image = m_teamImage->GetComponent<QuarnImage>()) image->SetSprite(palette != nullptr ? palette->TeamIcon(car.team) : nullptr);
+    }
     setText(m_positionLabel, hasCar ? row.PositionText() : std::string());
     setText(m_nameLabel, hasCar ? row.NameText() : std::string("-"));
     const std::string& time = row.TimeText();
@@ -207,6 +235,10 @@ UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_
     item.m_teamImage = &template_boxes::Panel(root, "TeamImage", {0.11f, 0.1f, 0.08f, 0.8f}, {1.0f, 1.0f, 1.0f, 1.0f});
     item.m_nameLabel = &template_boxes::LiteralWhiteLabel(root, "Name", {0.2f, 0.0f, 0.3f, 1.0f});
     item.m_tyreIcon = &template_boxes::Panel(root, "TyreIcon", {0.52f, 0.1f, 0.08f, 0.8f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    if (auto* tyre = item.m_tyreIcon->GetComponent<QuarnImage>()) {
+        tyre->SetType(kiln::Image::Type::Filled);
+        tyre->SetFillMethod(kiln::Image::FillMethod::Vertical);
+    }
     item.m_fastestLapIcon = &template_boxes::Panel(root, "FastestLapIcon", {0.62f, 0.1f, 0.06f, 0.8f}, {0.6f, 0.2f, 0.8f, 1.0f});
     item.m_timeLabel = &template_boxes::LiteralWhiteLabel(root, "Time", {0.7f, 0.0f, 0.3f, 1.0f});
     item.m_targetPin = &template_boxes::Panel(root, "TargetPin", {0.95f, 0.3f, 0.04f, 0.4f}, {1.0f, 0.8f, 0.2f, 1.0f});

@@ -26,7 +26,7 @@
 
 namespace kiln { class CanvasGroup; class GameObject; }
 namespace QZSimulation { struct TrackDataPalette; }
-namespace pitlune { class ClientRaceChallenge; class QuarnAnimatedUI; class QuarnImage; class QuarnText; }
+namespace pitlune { class ClientRaceChallenge; class Palette; class QuarnAnimatedUI; class QuarnImage; class QuarnText; }
 
 namespace pitlune::rows {
 
@@ -97,6 +97,10 @@ private:
     int32_t m_positionChangedPlays = 0;
     int32_t m_resetPlays = 0;
 };
+
+// A compound's colour in the palette (the race HUD's tyre colours); clear for none or without a
+// palette.
+kiln::Color MiniRankingTyreColour(const Palette* palette, ETyreType tyre);
 
 // The row's template under `parent` at `anchors` (row: its number from the top).
 UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors);

@@ -35,11 +35,13 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnGradient.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
 #include <cctype>
@@ -185,6 +187,23 @@ std::string FeatureRaceTierNameKey(FeatureRaceDifficultyType type) {
     QZLogUtil::LogError(UIFeatureRaceDetailsPanel::k_logSectionName,
                         "(Could not localise difficultyType for value " + std::to_string(static_cast<int32_t>(type)));
     return {};
+}
+
+std::shared_ptr<kiln::Sprite> FeatureRaceTierSprite(FeatureRaceDifficultyType type) {
+    Division division = Division::Beginner;
+    switch (type) {
+        case FeatureRaceDifficultyType::Junior: division = Division::ProspectI; break;
+        case FeatureRaceDifficultyType::Challenger: division = Division::ChallengerI; break;
+        case FeatureRaceDifficultyType::Contender: division = Division::ExpertI; break;
+        case FeatureRaceDifficultyType::Champion: division = Division::Champion; break;
+        case FeatureRaceDifficultyType::Open: division = Division::Beginner; break;
+        default:
+            QZLogUtil::LogError(UIFeatureRaceDetailsPanel::k_logSectionName,
+                                "(Could not get icon FeatureRaceDifficultyType for value " + std::to_string(static_cast<int32_t>(type)));
+            return nullptr;
+    }
+    const Palette* palette = WidgetServices::GamePalette();
+    return palette != nullptr ? palette->GetDivisionGroupIcon(division) : nullptr;
 }
 
 int32_t FeatureRacePlayerSeries() {
@@ -350,6 +369,18 @@ void UIRaceChallengePanelv2Item::RemapReferences(const kiln::ReferenceRemap& rem
     remap(m_rewardUI);
 }
 
+bool UIRaceChallengePanelv2Item::SetIndex(int32_t index) {
+    if (!m_getter) return false;
+    const ClientRaceChallenge* challenge = m_getter(index);
+    if (challenge == nullptr) {
+        QZLogUtil::LogError(k_logSectionName, base::Format("Challenge at {0} not found! Ignoring refresh and hiding UI.", index));
+        ToggleVisible(false);
+        return false;
+    }
+    Setup(*challenge);
+    return true;
+}
+
 void UIRaceChallengePanelv2Item::Setup(const ClientRaceChallenge& challenge) {
     m_completed = challenge.IsCompleted();
     m_description = FeatureRaceChallengeText(challenge, challenge.Progress);
@@ -399,6 +430,7 @@ UIRaceChallengesPanelv2::UIRaceChallengesPanelv2(const UIRaceChallengesPanelv2& 
     : kiln::Component(other),
       m_rowsParent(other.m_rowsParent),
       m_rowTemplate(other.m_rowTemplate),
+      m_challengeDifficultyIcon(other.m_challengeDifficultyIcon),
       m_challengeDifficultyLabel(other.m_challengeDifficultyLabel),
       m_challengeCountLabel(other.m_challengeCountLabel),
       m_challengeCountLabelFormat(other.m_challengeCountLabelFormat) {}
@@ -406,6 +438,7 @@ UIRaceChallengesPanelv2::UIRaceChallengesPanelv2(const UIRaceChallengesPanelv2& 
 void UIRaceChallengesPanelv2::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_rowsParent);
     remap(m_rowTemplate);
+    remap(m_challengeDifficultyIcon);
     remap(m_challengeDifficultyLabel);
     remap(m_challengeCountLabel);
 }
@@ -453,16 +486,24 @@ void UIRaceChallengesPanelv2::Init(std::vector<ClientRaceChallenge> challenges, 
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {
         UIRaceChallengePanelv2Item* row = m_rows[i];
+        row->Init([this](int32_t index) { return GetRaceChallenge(index); });
         const bool used = i < m_challenges.size();
         row->GetGameObject().SetActive(used);
         if (!used) continue;
         row->ToggleVisible(isVisible);
         if (!isVisible && row->m_animator != nullptr) row->m_animator->SetTrigger("InvisibleOnEntry");
-        row->Setup(m_challenges[i]);
+        row->SetIndex(static_cast<int32_t>(i));
     }
+    if (m_challengeDifficultyIcon != nullptr) m_challengeDifficultyIcon->SetSprite(FeatureRaceTierSprite(type));
     if (m_challengeDifficultyLabel != nullptr) m_challengeDifficultyLabel->SetText(Game::Localise(FeatureRaceTierNameKey(type)));
     m_countText = base::Format(m_challengeCountLabelFormat, std::to_string(completed), std::to_string(m_challenges.size()));
     if (m_challengeCountLabel != nullptr) m_challengeCountLabel->SetText(m_countText);
+}
+
+const ClientRaceChallenge* UIRaceChallengesPanelv2::GetRaceChallenge(int32_t index) const {
+    if (index >= 0 && index < static_cast<int32_t>(m_challenges.size())) return &m_challenges[static_cast<size_t>(index)];
+    QZLogUtil::LogError(k_logSectionName, base::Format("Index {0} is out of range for _challengeData", index));
+    return nullptr;
 }
 
 std::vector<UIRaceChallengePanelv2Item*> UIRaceChallengesPanelv2::ActiveRows() const {
@@ -480,6 +521,7 @@ UIFeatureRaceDetailsPanel::UIFeatureRaceDetailsPanel(const UIFeatureRaceDetailsP
       m_animator(other.m_animator),
       m_canvasGroup(other.m_canvasGroup),
       m_trackNameLabel(other.m_trackNameLabel),
+      m_countryFlagImage(other.m_countryFlagImage),
       m_countryLabel(other.m_countryLabel),
       m_timeRemaining(other.m_timeRemaining),
       m_raceTitleLabel(other.m_raceTitleLabel),
@@ -508,6 +550,7 @@ void UIFeatureRaceDetailsPanel::RemapReferences(const kiln::ReferenceRemap& rema
     remap(m_animator);
     remap(m_canvasGroup);
     remap(m_trackNameLabel);
+    remap(m_countryFlagImage);
     remap(m_countryLabel);
     remap(m_timeRemaining);
     remap(m_raceTitleLabel);
@@ -543,6 +586,8 @@ void UIFeatureRaceDetailsPanel::Awake() {
 }
 
 void UIFeatureRaceDetailsPanel::Setup(const std::shared_ptr<FeatureRace>& race) {
+    // From its first set-up on the panel's animator stays awake.
+    if (m_animator != nullptr) m_animator->PreventSleeping = true;
     if (m_startRaceButton != nullptr) m_startRaceButton->SetInteractable(false);
     m_shown.startInteractable = false;
     if (race == nullptr) {
@@ -565,6 +610,11 @@ void UIFeatureRaceDetailsPanel::SetRace(const std::shared_ptr<FeatureRace>& race
     m_shown.trackName = track != nullptr ? Game::Localise(track->Palette->m_nameLocalisationKey) : std::string();
     if (m_trackNameLabel != nullptr) m_trackNameLabel->SetText(m_shown.trackName);
     if (m_countryLabel != nullptr) m_countryLabel->SetText(track != nullptr ? track->CountryCode() : std::string());
+    m_shown.flagSprite = track != nullptr ? track->Palette->m_countryFlag : std::string();
+    if (m_countryFlagImage != nullptr) {
+        const auto asset = m_shown.flagSprite.empty() ? nullptr : GetEngine().GetResources().Load<SpriteAsset>(m_shown.flagSprite);
+        m_countryFlagImage->SetSprite(asset != nullptr ? asset->GetSprite() : nullptr);
+    }
     if (m_timeRemaining != nullptr) {
         base::DateTime end;
         const bool ends = race->AvailabilityWindow != nullptr && race->AvailabilityWindow->TryGetEndTime(Game::ServerTime(), end);
@@ -827,7 +877,9 @@ UIRaceChallengesPanelv2& BuildFeatureRaceChallengesList(kiln::GameObject& parent
     kiln::GameObject& list = template_boxes::Box(parent, "Challenges", anchors);
     auto& challenges = list.AddComponent<UIRaceChallengesPanelv2>();
     challenges.m_challengeCountLabel = &template_boxes::LiteralWhiteLabel(list, "Count", {0.8f, 0.85f, 0.2f, 0.15f});
-    challenges.m_challengeDifficultyLabel = &template_boxes::LiteralWhiteLabel(list, "Difficulty", {0.0f, 0.85f, 0.4f, 0.15f});
+    challenges.m_challengeDifficultyIcon =
+        template_boxes::Panel(list, "DifficultyIcon", {0.0f, 0.86f, 0.05f, 0.13f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    challenges.m_challengeDifficultyLabel = &template_boxes::LiteralWhiteLabel(list, "Difficulty", {0.06f, 0.85f, 0.4f, 0.15f});
     kiln::GameObject& rows = template_boxes::Box(list, "Rows", {0.0f, 0.0f, 1.0f, 0.85f});
     rows.AddComponent<kiln::VerticalLayoutGroup>();
     challenges.m_rowsParent = &rows;
@@ -863,7 +915,8 @@ UIFeatureRaceDetailsPanel& BuildFeatureRaceDetailsPanel(kiln::GameObject& parent
     panel.m_listGlow = plainGradient(template_boxes::Panel(object, "ListGlow", {0.01f, 0.15f, 0.98f, 0.39f}, {1.0f, 1.0f, 1.0f, 0.15f}));
     panel.m_animator = &FeatureRaceDetailsAnimator(object, "UIFeatureRaceDetailsPanel", kFeatureRaceDetailsIsVisible);
     panel.m_canvasGroup = &object.AddComponent<kiln::CanvasGroup>();
-    panel.m_countryLabel = &template_boxes::LiteralWhiteLabel(object, "Country", {0.02f, 0.88f, 0.1f, 0.1f});
+    panel.m_countryFlagImage = template_boxes::Panel(object, "CountryFlag", {0.02f, 0.89f, 0.04f, 0.08f}, kiln::Color::White()).GetComponent<QuarnImage>();
+    panel.m_countryLabel = &template_boxes::LiteralWhiteLabel(object, "Country", {0.065f, 0.88f, 0.055f, 0.1f});
     panel.m_trackNameLabel = &template_boxes::LiteralWhiteLabel(object, "TrackName", {0.12f, 0.88f, 0.5f, 0.1f});
     QuarnText& timer = template_boxes::WhiteLabel(object, "TimeRemaining", {0.65f, 0.88f, 0.33f, 0.1f});
     panel.m_timeRemaining = &timer.GetGameObject().AddComponent<CountdownTimer>();

@@ -50,6 +50,10 @@ class UITrackStrongStatsDisplay;
 std::string FeatureRaceChallengeText(const ClientRaceChallenge& challenge, int32_t progress);
 // The localisation key of a tier's name.
 std::string FeatureRaceTierNameKey(FeatureRaceDifficultyType type);
+// A tier's icon: the game palette's division group icon of its level (Junior, Challenger,
+// Contender, Champion; the beginners' for Open). None without a palette, and none with the error
+// logged for a value outside the five.
+std::shared_ptr<kiln::Sprite> FeatureRaceTierSprite(FeatureRaceDifficultyType type);
 // The player's highest series reached (0 without a save).
 int32_t FeatureRacePlayerSeries();
 
@@ -92,6 +96,9 @@ private:
 // One row of the race challenge list: its description, progress, goal and fill.
 class UIRaceChallengePanelv2Item : public kiln::Component {
 public:
+    static constexpr const char* k_logSectionName = "UIRaceChallengePanelv2Item";
+    using ChallengeGetter = std::function<const ClientRaceChallenge*(int32_t index)>;
+
     UIRaceChallengePanelv2Item() = default;
     UIRaceChallengePanelv2Item(const UIRaceChallengePanelv2Item& other);
 
@@ -105,6 +112,11 @@ public:
     UIFeatureRaceRewardItem* m_rewardUI = nullptr;
 
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Where the row finds its challenge by index (the list's GetRaceChallenge).
+    void Init(ChallengeGetter getter) { m_getter = std::move(getter); }
+    // Draws challenge `index`: false without a getter; false, logged and hidden when the list
+    // has no such challenge.
+    bool SetIndex(int32_t index);
     void Setup(const ClientRaceChallenge& challenge);
     void ToggleVisible(bool visible);
     // The canvas group's alpha from 0 to 1 (to visible) or 1 to 0 over `duration` seconds after
@@ -116,6 +128,7 @@ public:
     float Fill() const { return m_fill; }
 
 private:
+    ChallengeGetter m_getter;
     std::string m_description;
     bool m_completed = false;
     float m_fill = 0.0f;
@@ -133,6 +146,7 @@ public:
     // Editor values.
     kiln::GameObject* m_rowsParent = nullptr;
     kiln::GameObject* m_rowTemplate = nullptr;
+    QuarnImage* m_challengeDifficultyIcon = nullptr;  // the tier's icon (FeatureRaceTierSprite), when set
     QuarnText* m_challengeDifficultyLabel = nullptr;
     QuarnText* m_challengeCountLabel = nullptr;
     std::string m_challengeCountLabelFormat = "{0}<color=#B9BBD4>/{1}";
@@ -148,6 +162,8 @@ public:
     void PlayRewardsAnimation(std::function<void()> callback);
 
     const std::vector<ClientRaceChallenge>& Challenges() const { return m_challenges; }
+    // Challenge i of the list; none, logged, outside it.
+    const ClientRaceChallenge* GetRaceChallenge(int32_t index) const;
     // The rows in use, in order.
     std::vector<UIRaceChallengePanelv2Item*> ActiveRows() const;
     const std::string& CountText() const { return m_countText; }
@@ -222,6 +238,7 @@ struct FeatureRaceDetailsShown {
     bool sponsorImage = false;   // the speaker's picture is the sponsor's
     std::string themeName;       // the theme last applied (the palette's default for an unknown name)
     std::string trackName;
+    std::string flagSprite;  // the track palette's flag sprite name
     std::string laps;
     std::string strongStats;
     bool locked = false;
@@ -253,6 +270,7 @@ public:
     QuarnAnimatedUI* m_animator = nullptr;
     kiln::CanvasGroup* m_canvasGroup = nullptr;
     QuarnText* m_trackNameLabel = nullptr;
+    QuarnImage* m_countryFlagImage = nullptr;  // the track's country flag (its palette's sprite)
     QuarnText* m_countryLabel = nullptr;
     CountdownTimer* m_timeRemaining = nullptr;
     QuarnText* m_raceTitleLabel = nullptr;

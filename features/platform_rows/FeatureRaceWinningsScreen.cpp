@@ -66,6 +66,7 @@ UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen() = default;
 UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other)
     : QuarnScreenBaseOf(other),
       m_continueButton(other.m_continueButton),
+      m_continueButtonText(other.m_continueButtonText),
       m_buttonsCanvasGroup(other.m_buttonsCanvasGroup),
       m_challengesPanel(other.m_challengesPanel),
       m_skipHitZone(other.m_skipHitZone),
@@ -87,6 +88,7 @@ void UIGameFeatureRaceWinningsScreen::Awake() {
 void UIGameFeatureRaceWinningsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnScreenBaseOf::RemapReferences(remap);
     remap(m_continueButton);
+    remap(m_continueButtonText);
     remap(m_buttonsCanvasGroup);
     remap(m_challengesPanel);
     remap(m_skipHitZone);
@@ -223,6 +225,10 @@ void UIGameFeatureRaceWinningsScreen::FadeButtons(bool visible, bool immediate) 
     });
 }
 
+void UIGameFeatureRaceWinningsScreen::DrawContinueText() {
+    if (m_continueButtonText != nullptr && m_flow != nullptr) m_continueButtonText->SetCustomKey(m_flow->ContinueText());
+}
+
 const std::string& UIGameFeatureRaceWinningsScreen::ContinueText() const {
     static const std::string none;
     return m_flow != nullptr ? m_flow->ContinueText() : none;
@@ -260,6 +266,7 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
     ++m_showingCount;
     const MatchType matchType = data != nullptr ? data->lastMatchType : MatchType::OnlineFeatureRace;
     m_flow = std::make_unique<FeatureRaceWinningsFlow>(matchType, FlowHooks());
+    DrawContinueText();
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(false);
     m_tweens.KillAll();
     FadeButtons(false, true);
@@ -313,18 +320,37 @@ void UIGameFeatureRaceWinningsScreen::ShowChallenges(const std::vector<ClientRac
     for (const ClientRaceChallenge& challenge : shown) m_showing.challengeProgress.emplace_back(challenge.Index, challenge.Progress);
 }
 
+namespace {
+
+// The tier the race was raced in: the payload's index into the race's tiers; none outside them.
+std::shared_ptr<FeatureRaceDifficulty> WinningsTier(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                    const std::shared_ptr<FeatureRace>& race) {
+    if (data == nullptr || race == nullptr) return nullptr;
+    const std::vector<FeatureRaceDifficultyType>& tiers = race->DifficultyTiers();
+    if (data->difficultyIndex < 0 || data->difficultyIndex >= static_cast<int32_t>(tiers.size())) return nullptr;
+    return race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)]);
+}
+
+}  // namespace
+
 void UIGameFeatureRaceWinningsScreen::SetupRaceInfo(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
                                                    const std::shared_ptr<FeatureRace>& race) {
-    // The tier's challenges with this race's progress, hidden until the rewards are known: the
-    // completed ones with their reward still to claim first, the claimed ones left out.
-    const std::vector<FeatureRaceDifficultyType>& tiers = race != nullptr ? race->DifficultyTiers() : std::vector<FeatureRaceDifficultyType>{};
-    const std::shared_ptr<FeatureRaceDifficulty> tier =
-        data != nullptr && data->difficultyIndex >= 0 && data->difficultyIndex < static_cast<int32_t>(tiers.size())
-            ? race->TryGetDifficulty(tiers[static_cast<size_t>(data->difficultyIndex)])
-            : nullptr;
     // The attempt, with the tier's challenges as the race left them (the in-race controller has
     // written the finish's progress into them).
-    if (race != nullptr && tier != nullptr) FeatureRaceAnalyticsCollector::OnFeatureRaceMatchFinish(*race, *tier, tier->RaceChallenges.get());
+    const std::shared_ptr<FeatureRaceDifficulty> tier = WinningsTier(data, race);
+    if (race != nullptr && tier != nullptr) {
+        FeatureRaceAnalyticsCollector::OnFeatureRaceMatchFinish(*race, *tier, tier->RaceChallenges.get());
+    } else {
+        QZLogUtil::LogWarning(kFeatureRaceWinningsSection, "Couldn't fire FeatureRaceMatchFinish analytics event \u2014 race data not found");
+    }
+    ShowRaceChallenges(data, race);
+}
+
+void UIGameFeatureRaceWinningsScreen::ShowRaceChallenges(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                        const std::shared_ptr<FeatureRace>& race) {
+    // The tier's challenges with this race's progress, hidden until the rewards are known: the
+    // completed ones with their reward still to claim first, the claimed ones left out.
+    const std::shared_ptr<FeatureRaceDifficulty> tier = WinningsTier(data, race);
     if (m_challengesPanel != nullptr && tier != nullptr) {
         // The challenges still open take the progress this race reached (the race's controller).
         const auto* clientRace = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
@@ -333,7 +359,10 @@ void UIGameFeatureRaceWinningsScreen::SetupRaceInfo(const std::shared_ptr<Featur
         if (inRace != nullptr && inRace->Controller().IsActive()) {
             duringRace = [inRace](int32_t index) { return inRace->Controller().GetRaceChallengeProgressDuringRace(index); };
         }
-        std::vector<ClientRaceChallenge> shown = FeatureRaceWinningsChallenges(*tier->RaceChallenges, duringRace);
+        // The data's challenges when it holds them (the last match's), else the tier's now.
+        std::vector<ClientRaceChallenge> shown = data != nullptr && !data->raceChallenges.empty()
+                                                     ? FeatureRaceWinningsChallenges(data->raceChallenges, {})
+                                                     : FeatureRaceWinningsChallenges(*tier->RaceChallenges, duringRace);
         ShowChallenges(shown);
         m_challengesPanel->Init(std::move(shown), tier->Type, false);
     }
@@ -372,23 +401,51 @@ void UIGameFeatureRaceWinningsScreen::SetRaceRewards(const std::shared_ptr<Featu
         SetRewards(FeatureRaceRewardsData{});
         return;
     }
+    // The match's round-up first, behind the loading popup: the server closes the match with it
+    // (its figures are not read here). Its answer, or its failure once the retries are spent,
+    // goes on to the race's rewards, which the rewards manager claims on its own.
+    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+    auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    if (matchmaking == nullptr) {
+        OnRoundupAnswered(data, race);
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    const int32_t showing = m_showingCount;
+    const auto answered = [this, alive, showing, data, race] {
+        // A later showing waits for its own round-up.
+        if (alive.expired() || m_showingCount != showing) return;
+        OnRoundupAnswered(data, race);
+    };
+    matchmaking->WaitForWinnings([answered](const QZSimulation::MatchMakingManager::RaceWinnings&) { answered(); },
+                                 [answered](int64_t, const std::string&) { answered(); });
+}
+
+void UIGameFeatureRaceWinningsScreen::OnRoundupAnswered(const std::shared_ptr<FeatureRaceWinningsScreenData>& data,
+                                                       const std::shared_ptr<FeatureRace>& race) {
+    m_showing.roundupAnswered = true;
+    // The challenge list again as the race left it, hidden until the rewards' animation.
+    ShowRaceChallenges(data, race);
     FeatureRacesDataManager* races = WinningsFeatureRaces();
-    if (race == nullptr || races == nullptr || race->AvailabilityWindow == nullptr || !race->IsAvailable(Game::ServerTime())) {
+    if (race == nullptr || races == nullptr || WinningsTier(data, race) == nullptr || race->AvailabilityWindow == nullptr ||
+        !race->IsAvailable(Game::ServerTime())) {
         QZLogUtil::LogError(kFeatureRaceWinningsSection, "QZ Moment race with id [" + data->featureRaceId +
                                                              "] expired after user completed race! User won't get rewards, game will restart");
         m_showing.expired = true;
         m_showing.errorPopup = kFeatureRaceExpiredAfterRaceError;
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         SetRewards(FeatureRaceRewardsData{});
         // Its button restarts the game: the session starts again and the server's state is read anew.
         FeatureRacePopupFactory::ShowFeatureRaceExpiredAfterRaceErrorPopup();
         return;
     }
     if (!races->HasUnclaimedRewards()) {
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
         SetRewards(FeatureRaceRewardsData{});
         return;
     }
+    // The loading popup stays open through the claim.
     m_showing.claimed = true;
-    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
     std::weak_ptr<bool> alive = m_alive;
     races->RewardsManager().GetFeatureRaceRewards(
         data->featureRaceId, data->difficultyIndex,
@@ -422,6 +479,7 @@ void UIGameFeatureRaceWinningsScreen::SetRewards(const FeatureRaceRewardsData& r
     if (m_screenAnimator != nullptr) m_screenAnimator->SetBool("Started", true);
     m_showing.crates = rewards.CrateCount();
     m_flow->SetRewards(rewards);
+    DrawContinueText();
     if (m_continueButton != nullptr) m_continueButton->SetInteractable(m_flow->ContinueInteractable());
     // With rewards the challenge rows fade in, then the buttons (the flow's fade-in).
     if (!rewards.HasAnyRewards()) return;
@@ -442,6 +500,8 @@ void UIGameFeatureRaceWinningsScreen::NextScreen() {
     if (m_flow == nullptr || !m_rewardsKnown) return;
     ++m_showing.presses;
     m_flow->Continue();
+    // The press may leave the screen (the debug showing goes home at once).
+    if (m_flow != nullptr) DrawContinueText();
 }
 
 std::shared_ptr<FeatureRaceWinningsScreenData> TryCreateFeatureRaceWinningsFromLastMatch() {
@@ -473,6 +533,21 @@ std::shared_ptr<FeatureRaceWinningsScreenData> TryCreateFeatureRaceWinningsFromL
     std::shared_ptr<FeatureRaceWinningsScreenData> payload = FeatureRaceWinningsScreenData::CreateInstance(
         isDebug ? FeatureRaceWinningsScreenData::MatchType::DebugLocalFeatureRace : FeatureRaceWinningsScreenData::MatchType::OnlineFeatureRace,
         featureRace, type);
+    // The race's player drivers with their finishing ranks (-1 without a result), and the tier's
+    // challenges as the race left them (the open ones at the progress the race reached).
+    const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+    const int32_t drivers = featureRace->IsSingleDriverRace ? 1 : 2;
+    for (int32_t i = 0; i < drivers; ++i) {
+        const QZSimulation::ClientCar* car = race->Cars.GetLocalPlayerCar(i);
+        if (car == nullptr) continue;
+        FeatureRaceWinningsScreenData::DriverData driver;
+        driver.Driver = cards != nullptr ? cards->GetPlayerCard<DriverCard>(car->DriverGUID()) : nullptr;
+        driver.RaceRank = car->ServerRaceResult ? static_cast<int32_t>(car->ServerRaceResult->CarFinishRank) : -1;
+        payload->drivers.push_back(std::move(driver));
+    }
+    const IClientFeatureRaceController& controller = inRace->Controller();
+    payload->raceChallenges = FeatureRaceChallengesAfterRace(
+        controller.RaceChallenges(), [&controller](int32_t index) { return controller.GetRaceChallengeProgressDuringRace(index); });
     if (isDebug) payload->AddDebugRewardCrate();
     return payload;
 }
@@ -600,6 +675,8 @@ void UseFeatureRaceWinningsScreen() {
                                                                   &UIGameFeatureRaceWinningsScreen::m_continueButton, EventScreenBackdrops::FeatureRaceWinnings);
         auto* screen = root.GetComponent<UIGameFeatureRaceWinningsScreen>();
         screen->m_buttonsCanvasGroup = &screen->m_continueButton->GetGameObject().AddComponent<kiln::CanvasGroup>();
+        // The label along the white button's lower edge (a capture reads the button's middle).
+        screen->m_continueButtonText = &template_boxes::Label(screen->m_continueButton->GetGameObject(), "Text", {0.0f, 0.0f, 1.0f, 0.35f});
         kiln::GameObject* canvas = root.FindChild("Canvas");
         kiln::GameObject& parent = canvas != nullptr ? *canvas : root;
         screen->m_challengesPanel = &BuildFeatureRaceChallengesList(parent, {0.05f, 0.3f, 0.9f, 0.45f});

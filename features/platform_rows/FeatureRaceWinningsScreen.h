@@ -1,8 +1,9 @@
 #pragma once
 // The feature race winnings screen ("FeatureRaceWinningsScreen") as the program shows it after
 // a feature race, over the game's feature races data manager and its rewards manager: on showing,
-// the loading popup while the race's rewards are claimed (the rewards manager asks again while
-// the server answers without rewards); a race no longer available is not claimed. A failed claim
+// the loading popup while the match's round-up answers (its figures are not read) and then the
+// race's rewards are claimed (the rewards manager asks again while the server answers without
+// rewards); a race no longer available is not claimed. A failed claim
 // and a race gone after the race show an error popup whose confirm restarts the game. The first
 // press of continue with rewards opens their crates; the press with nothing left ends the match
 // once, and the track's unload goes home. On showing it also draws the player's drivers with
@@ -109,6 +110,7 @@ std::shared_ptr<FeatureRace> CreateDebugFeatureRaceForUI(const std::function<boo
 
 // What one showing of the screen went through, for the program's tests.
 struct FeatureRaceWinningsShowing {
+    bool roundupAnswered = false;  // the match's round-up answered (or failed for good)
     bool claimed = false;          // a claim was sent
     bool debugRewardsDelayed = false;  // a debug race's rewards waited their delay behind the loading popup
     bool expired = false;          // the race was gone: nothing claimed
@@ -149,6 +151,9 @@ public:
     static constexpr std::size_t k_medalSlots = 3;
 
     kiln::Button* m_continueButton = nullptr;
+    // The continue button's label: the flow's continue text ("GENERAL_BUTTON_CONTINUE", or
+    // "PITPASS_WELCOMETOEXHIBITION_POPUP_BUTTON" while rewards wait to be opened).
+    QuarnText* m_continueButtonText = nullptr;
     kiln::CanvasGroup* m_buttonsCanvasGroup = nullptr;
     UIRaceChallengesPanelv2* m_challengesPanel = nullptr;
     kiln::Button* m_skipHitZone = nullptr;
@@ -177,6 +182,7 @@ public:
 
 private:
     FeatureRaceWinningsFlow::Hooks FlowHooks();
+    void DrawContinueText();
     void SetRewards(const FeatureRaceRewardsData& rewards);
     // The buttons' canvas group: at once, or its alpha tweened in 0.2 s (in-out cubic).
     void FadeButtons(bool visible, bool immediate);
@@ -189,8 +195,13 @@ private:
     // data manager knows it, none for the built-in one).
     void SetupDebugUI(const FeatureRaceWinningsScreenData& data, const std::shared_ptr<FeatureRace>& known);
     void ShowChallenges(const std::vector<ClientRaceChallenge>& shown);
+    // The tier's challenge list as the race left it, hidden (the round-up's answer draws it again).
+    void ShowRaceChallenges(const std::shared_ptr<FeatureRaceWinningsScreenData>& data, const std::shared_ptr<FeatureRace>& race);
     // A debug race's fixed rewards (after their delay), the claim of an online race, else none.
     void SetRaceRewards(const std::shared_ptr<FeatureRaceWinningsScreenData>& data, const std::shared_ptr<FeatureRace>& race);
+    // An online race after the match's round-up: a race gone (or its tier) shows the expired
+    // error; else its unclaimed rewards are claimed, or none are shown.
+    void OnRoundupAnswered(const std::shared_ptr<FeatureRaceWinningsScreenData>& data, const std::shared_ptr<FeatureRace>& race);
 
     std::unique_ptr<FeatureRaceWinningsFlow> m_flow;  // one per showing
     FeatureRaceWinningsShowing m_showing;

@@ -26,6 +26,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "engine/Material.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/core/UIPopupSettings.h"
@@ -41,6 +42,7 @@ namespace pitlune {
 namespace {
 
 constexpr float kFeatureRaceWorldPi = 3.14159265358979f;
+constexpr const char* kFeatureRacePinEndsIn = "CLUB_EXHIBITION_ENDS_IN";
 
 GlobeVec3 FeatureRaceWorldVec(const kiln::Vector3& v) { return {v.x, v.y, v.z}; }
 
@@ -68,6 +70,27 @@ const std::map<std::string, float>& FeatureRaceGlobeLongitudes() {
 
 // --- the country markers ------------------------------------------------------------------------
 
+UIFeatureRaceGlobeCountryMarker::UIFeatureRaceGlobeCountryMarker() : m_renderer("CountryMarker") {
+    m_renderer.SetMaterial(std::make_shared<kiln::Material>("Globe/CountryMarker"));
+    SetAlpha(0.0f);
+}
+
+UIFeatureRaceGlobeCountryMarker::UIFeatureRaceGlobeCountryMarker(const UIFeatureRaceGlobeCountryMarker& other)
+    : kiln::Component(other), Zoom(other.Zoom), m_renderer(other.m_renderer), m_alpha(other.m_alpha) {
+    m_renderer.SetMaterial(other.m_renderer.GetMaterial() != nullptr ? std::make_shared<kiln::Material>(*other.m_renderer.GetMaterial())
+                                                                     : std::make_shared<kiln::Material>("Globe/CountryMarker"));
+    SetAlpha(m_alpha);
+}
+
+void UIFeatureRaceGlobeCountryMarker::SetAlpha(float alpha) {
+    m_alpha = alpha;
+    const std::shared_ptr<kiln::Material>& material = m_renderer.GetMaterial();
+    if (material == nullptr) return;
+    kiln::Color colour = material->HasProperty(k_colourProperty) ? material->GetColor(k_colourProperty) : kiln::Color::White();
+    colour.a = alpha;
+    material->SetColor(k_colourProperty, colour);
+}
+
 void UIFeatureRaceGlobeCountryMarker::Fade(float toValue, float duration, std::function<void()> callback) {
     m_from = m_alpha;
     m_to = toValue;
@@ -83,7 +106,7 @@ void UIFeatureRaceGlobeCountryMarker::Update() {
     m_elapsed += GetEngine().GetTime().GetDeltaTime();
     const float t = m_duration <= 0.0f ? 1.0f : std::clamp(m_elapsed / m_duration, 0.0f, 1.0f);
     const float eased = std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));  // out-circular
-    m_alpha = m_from + (m_to - m_from) * eased;
+    SetAlpha(m_from + (m_to - m_from) * eased);
     if (t < 1.0f) return;
     m_fading = false;
     if (auto done = std::move(m_done)) done();
@@ -267,6 +290,11 @@ void UIFeatureRaceGlobePin::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_bottomTextBackgroundImage);
     remap(m_durationLabel);
     remap(m_uiCamera);
+}
+
+void UIFeatureRaceGlobePin::Awake() {
+    if (m_countdownTimer != nullptr) m_countdownTimer->SetLocalisationKey(kFeatureRacePinEndsIn);
+    if (m_animator != nullptr) m_animator->SetKeepAnimatorControllerStateOnDisable(true);
 }
 
 void UIFeatureRaceGlobePin::Setup(kiln::Transform* target, kiln::Transform* globe) {

@@ -18,6 +18,7 @@
 #include "features/race_events/ui/FeatureRaceGlobe.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/SceneEffects.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <cstdint>
@@ -56,20 +57,27 @@ bool TryGetHighestDifficultyAvailableForPlayer(const FeatureRace& race, std::opt
 // Each shipped country's longitude on the program's globe, degrees.
 const std::map<std::string, float>& FeatureRaceGlobeLongitudes();
 
-// A country's marker on the sphere: its point, the zoom the globe takes for it and its opacity.
+// A country's marker on the sphere: its point, the zoom the globe takes for it and its opacity,
+// which its renderer's own material carries as the alpha of its colour ("_Color").
 class UIFeatureRaceGlobeCountryMarker : public kiln::Component {
 public:
-    UIFeatureRaceGlobeCountryMarker() = default;
-    UIFeatureRaceGlobeCountryMarker(const UIFeatureRaceGlobeCountryMarker& other) = default;
+    static constexpr const char* k_colourProperty = "_Color";
+
+    UIFeatureRaceGlobeCountryMarker();
+    // A copy draws with a material of its own (a copy of the other's), so each marker fades alone.
+    UIFeatureRaceGlobeCountryMarker(const UIFeatureRaceGlobeCountryMarker& other);
 
     float Zoom = 1.0f;
     float Alpha() const { return m_alpha; }
-    // An out-circular fade of the opacity over game time; the callback when it completes.
+    const kiln::MeshRenderer& Renderer() const { return m_renderer; }
+    // An out-circular fade of the opacity over game time; the callback when it completes. A
+    // fade still running is dropped (its callback never runs).
     void Fade(float toValue, float duration, std::function<void()> callback);
-    void SetAlpha(float alpha) { m_alpha = alpha; }
+    void SetAlpha(float alpha);
     void Update() override;
 
 private:
+    kiln::MeshRenderer m_renderer;
     float m_alpha = 0.0f, m_from = 0.0f, m_to = 0.0f, m_elapsed = 0.0f, m_duration = 0.0f;
     bool m_fading = false;
     std::function<void()> m_done;
@@ -148,6 +156,9 @@ public:
     // The camera that shows the globe: the pin stands at its country's point on screen.
     kiln::Camera* m_uiCamera = nullptr;
 
+    // The countdown reads "ends in" (`CLUB_EXHIBITION_ENDS_IN`, the countdown its parameter), as
+    // the details panel's does; the animator keeps its state while the pin is off.
+    void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void Update() override;
 

@@ -163,6 +163,7 @@ void BuildSprintPreEnrolmentPopup(kiln::GameObject& root) {
     QuarnText& timer = template_boxes::WhiteLabel(canvas, "EndDateTimer", {0.1f, 0.45f, 0.8f, 0.08f});
     popup.m_endDateTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
     popup.m_description = &template_boxes::WhiteLabel(canvas, "EventDescription", {0.1f, 0.32f, 0.8f, 0.1f});
+    popup.m_description->SetCustomKey(SprintRaceTexts::EventDescription);
     popup.m_continueButton = &template_boxes::TintedButtonPanel(canvas, "ContinueButton", {0.3f, 0.1f, 0.4f, 0.1f},
                                                                SprintPreEnrolmentColours::Continue);
 }

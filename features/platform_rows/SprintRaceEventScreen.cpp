@@ -507,6 +507,7 @@ void BuildSprintParticipantRowWidgets(kiln::GameObject& row, QuarnAnimatedUI& an
     nameWidget.m_nameAnimator = &name.AddComponent<QuarnAnimatedUI>();
     nameWidget.m_nameText = &template_boxes::LiteralWhiteLabel(name, "NameText", {0.0f, 0.0f, 1.0f, 1.0f});
     QuarnText& points = template_boxes::WhiteLabel(row, "Points", {0.7f, 0.5f, 0.28f, 0.45f});
+    points.SetCustomKey(SprintRaceTexts::Points);
     kiln::GameObject& barBack = template_boxes::Panel(row, "ProgressBarBack", {0.16f, 0.1f, 0.8f, 0.3f}, SprintRaceEventColours::BarBack);
     kiln::GameObject& bar = template_boxes::Panel(barBack, "ProgressBar", {0.0f, 0.0f, 1.0f, 1.0f}, SprintRaceEventColours::BarFill);
     auto& view = row.AddComponent<UISprintRaceParticipantView>();
@@ -549,6 +550,7 @@ void BuildSprintRaceEventScreen(kiln::GameObject& root) {
     QuarnText& timer = template_boxes::WhiteLabel(canvas, "EndDateTimer", {0.1f, 0.24f, 0.8f, 0.04f});
     screen.m_endDateTimer = &timer.GetGameObject().AddComponent<CountdownTimer>();
     screen.m_eventDescription = &template_boxes::WhiteLabel(canvas, "EventDescription", {0.1f, 0.28f, 0.8f, 0.04f});
+    screen.m_eventDescription->SetCustomKey(SprintRaceTexts::EventDescription);
     kiln::GameObject& race = SprintEventScreenChild(canvas, "RaceButton", {0.55f, 0.1f}, {0.9f, 0.2f});
     race.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
     screen.m_raceButton = &race.AddComponent<kiln::Button>();

@@ -47,6 +47,16 @@ class SprintRaceScreenViewModel;
 class SprintRacesManagerImpl;
 class SprintRewardsPopupData;
 
+// The text keys of the sprint screens' labels, each text taking the label's one parameter: a
+// row's points, the event's goal (the event screen's and the pre-enrolment popup's description),
+// the rewards popup's finishing position and prize amount.
+struct SprintRaceTexts {
+    static constexpr const char* Points = "SPRINT_RACE_POINTS";
+    static constexpr const char* EventDescription = "SPRINT_RACE_EVENT_DESCRIPTION";
+    static constexpr const char* RewardsPosition = "SPRINT_RACE_REWARDS_POSITION";
+    static constexpr const char* RewardsAmount = "SPRINT_RACE_REWARDS_AMOUNT";
+};
+
 class SprintRaceEventScreenData : public QuarnScreenData {
 public:
     explicit SprintRaceEventScreenData(std::shared_ptr<SprintRaceModel> eventModel) : model(std::move(eventModel)) {}

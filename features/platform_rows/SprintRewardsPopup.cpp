@@ -289,7 +289,9 @@ void BuildSprintRewardsPopup(kiln::GameObject& root) {
     crate.SetActive(false);
     popup.m_crateImage = &crate;
     popup.m_messageLabel = &template_boxes::WhiteLabel(canvas, "MessageLabel", {0.1f, 0.8f, 0.8f, 0.08f});
+    popup.m_messageLabel->SetCustomKey(SprintRaceTexts::RewardsPosition);
     popup.m_amountLabel = &template_boxes::WhiteLabel(canvas, "AmountLabel", {0.1f, 0.32f, 0.8f, 0.08f});
+    popup.m_amountLabel->SetCustomKey(SprintRaceTexts::RewardsAmount);
     kiln::GameObject& claim = canvas.GetEngine().CreateGameObject("ClaimButton", &canvas);
     kiln::EnsureRectTransform(claim).SetLayout({0.3f, 0.1f}, {0.7f, 0.2f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
     claim.AddComponent<QuarnImage>().SetColor(SprintRewardsColours::Claim);

@@ -481,11 +481,18 @@ UIGameFeatureRaceWinningsScreen* ShownWinningsScreen() {
 struct WinningsSeen {
     std::string payloadRace;  // the winnings screen's data as the transition built it
     int32_t payloadTier = -1;
+    // The data's challenges (index, progress), its drivers' card names and ranks, its count of
+    // completed challenges.
+    std::vector<std::pair<int32_t, int32_t>> payloadChallenges;
+    std::vector<std::string> payloadDrivers;
+    std::vector<int32_t> payloadRanks;
+    int32_t payloadCompleted = -1;
     std::optional<FeatureRaceWinningsShowing> afterRewards, afterAnimation, afterFirstPress, afterLastPress;
     std::vector<std::string> endSessionLogs;  // the match's session log lines that close its session
     // The challenge rows' alphas when the rewards arrived, and once the animation had ended.
     std::vector<float> rowAlphasAtRewards, rowAlphasAfterAnimation;
     std::string textWithRewards, textAfterCrates;
+    std::string labelWithRewards, labelAfterCrates;  // the continue button's label's key then
     bool loadingWhileClaiming = false, loadingAfterRewards = true;
     bool crateOpenAfterFirstPress = false;
     int32_t retriesLeft = -1;
@@ -536,6 +543,13 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             if (const UIGameFeatureRaceWinningsScreen* shown = ShownWinningsScreen(); shown != nullptr && shown->HasData()) {
                 winnings.payloadRace = shown->Data()->featureRaceId;
                 winnings.payloadTier = shown->Data()->difficultyIndex;
+                for (const ClientRaceChallenge& challenge : shown->Data()->raceChallenges)
+                    winnings.payloadChallenges.emplace_back(challenge.Index, challenge.Progress);
+                for (const auto& driver : shown->Data()->drivers) {
+                    winnings.payloadDrivers.push_back(driver.Driver != nullptr ? driver.Driver->Name : std::string("no card"));
+                    winnings.payloadRanks.push_back(driver.RaceRank);
+                }
+                winnings.payloadCompleted = shown->Data()->CompletedChallenges();
             }
             winnings.loadingWhileClaiming = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
             // Two retries 5 s apart on the game's real-time clock (a frame is 1 ms of it).
@@ -557,6 +571,10 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             };
             winnings.rowAlphasAtRewards = alphas();
             winnings.textWithRewards = screen->ContinueText();
+            const auto label = [screen] {
+                return screen->m_continueButtonText != nullptr ? screen->m_continueButtonText->GetCustomKey().value_or("no key") : "no label";
+            };
+            winnings.labelWithRewards = label();
             winnings.loadingAfterRewards = Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup);
             auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager());
             winnings.retriesLeft = races != nullptr ? races->RewardsManager().RetriesRemaining() : -1;
@@ -587,6 +605,7 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             rig.FramesUntil(*engine, [] { return false; }, 10);
             winnings.afterFirstPress = screen->Showing();
             winnings.textAfterCrates = screen->ContinueText();
+            winnings.labelAfterCrates = label();
             winnings.crateOpenAfterFirstPress = Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup);
             Game::ScreenManager()->ClosePopup(PopupNames::OpenCratePopup);
             rig.FramesUntil(*engine, [] { return false; }, 10);
@@ -621,6 +640,13 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
         EXPECT_EQ(claim.value("difficultyIndex", -1), 0);
     }
     EXPECT_EQ(winnings.retriesLeft, FeatureRacesRewardsManager::k_maxGetWinningsRetries - 2);
+    // The match's round-up answered before the first claim went out.
+    std::vector<std::string> asked;
+    for (const pitlune::testing::RecordedRequest& request : rig.fixture.Requests())
+        if (request.path == "api/game/raceroundup_v2" || request.path == "api/game/featureraces/claimrewards") asked.push_back(request.path);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "api/game/raceroundup_v2") << ::testing::PrintToString(asked);
+    EXPECT_TRUE(winnings.afterRewards.has_value() && winnings.afterRewards->roundupAnswered);
     EXPECT_TRUE(winnings.loadingWhileClaiming);
     EXPECT_FALSE(winnings.loadingAfterRewards);
     ASSERT_TRUE(winnings.afterRewards.has_value());
@@ -640,6 +666,18 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
         const int32_t amount = PanelsRunChallenges()[static_cast<size_t>(index)].amount;
         EXPECT_EQ(progress, std::min(seen.simProgressAtFinish[static_cast<size_t>(index)], amount)) << "challenge " << index;
     }
+    // The data holds every challenge of the tier as the race left them: each listed row as the data has it.
+    ASSERT_EQ(winnings.payloadChallenges.size(), PanelsRunChallenges().size());
+    for (const auto& row : winnings.afterRewards->challengeProgress) {
+        const auto found = std::find_if(winnings.payloadChallenges.begin(), winnings.payloadChallenges.end(),
+                                        [&row](const auto& held) { return held.first == row.first; });
+        ASSERT_NE(found, winnings.payloadChallenges.end()) << "challenge " << row.first;
+        EXPECT_EQ(found->second, row.second) << "challenge " << row.first;
+    }
+    int32_t done = 0;
+    for (const auto& [index, progress] : winnings.payloadChallenges)
+        done += progress >= PanelsRunChallenges()[static_cast<size_t>(index)].amount ? 1 : 0;
+    EXPECT_GE(winnings.payloadCompleted, done);
     EXPECT_FALSE(winnings.afterRewards->buttonsShown);
     ASSERT_EQ(winnings.rowAlphasAtRewards.size(), static_cast<size_t>(winnings.afterRewards->challengeRows));
     for (float alpha : winnings.rowAlphasAtRewards) EXPECT_LT(alpha, 1.0f);
@@ -663,6 +701,10 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
         placed += ordinal ? 1 : 0;
     }
     EXPECT_GE(placed, 1) << "the race server's results give places";
+    // The data's drivers are the race's, with the ranks the places were written from.
+    EXPECT_EQ(winnings.payloadDrivers, winnings.raceDrivers);
+    ASSERT_EQ(winnings.payloadRanks.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(DriverPositionText(winnings.payloadRanks[i]), winnings.afterRewards->drivers[i].second);
     EXPECT_EQ(winnings.afterRewards->teamScore, std::to_string(winnings.featureTeamPower));
     EXPECT_FALSE(winnings.clubName.empty()) << "the fixture's player is in a club";
     EXPECT_EQ(winnings.afterRewards->clubName, winnings.clubName);
@@ -673,6 +715,9 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_TRUE(winnings.crateOpenAfterFirstPress);
     EXPECT_EQ(winnings.afterFirstPress->endMatchCalls, 0) << "the first press opens the crates";
     EXPECT_EQ(winnings.textAfterCrates, "GENERAL_BUTTON_CONTINUE");
+    // The button's label reads the same texts.
+    EXPECT_EQ(winnings.labelWithRewards, winnings.textWithRewards);
+    EXPECT_EQ(winnings.labelAfterCrates, winnings.textAfterCrates);
     ASSERT_TRUE(winnings.afterLastPress.has_value());
     EXPECT_EQ(winnings.afterLastPress->endMatchCalls, 1) << "one end of match for two more presses";
     EXPECT_EQ(winnings.screenAtTheEnd, "HomeScreen");

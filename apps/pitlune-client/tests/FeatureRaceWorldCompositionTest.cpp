@@ -485,6 +485,7 @@ TEST(ProgramFeatureRaceDetails, SelectOpensTheTiersLockedBySeriesAndTheShownRace
         EXPECT_EQ(c.look.count, "1<color=#B9BBD4>/3");
         EXPECT_FALSE(c.look.shown.trackName.empty());
         EXPECT_FALSE(c.look.shown.laps.empty());
+        EXPECT_EQ(c.look.shown.flagSprite, "Flag_VS") << "the flag of the race's track (its palette's)";
     }
     EXPECT_EQ(run.championAgain.shown.refreshes, run.champion.shown.refreshes) << "the selected tab tapped again";
     EXPECT_EQ(run.setupAgain.shown.refreshes, run.contender.shown.refreshes + 1) << "the forced reselection";

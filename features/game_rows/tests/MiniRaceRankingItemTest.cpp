@@ -1,7 +1,8 @@
 // The mini ranking's rows on screen: each draws its ranking row (place, name, time, the target's
 // highlight, pin and separator, the player's highlight, tyres only for the player's cars, the
 // fastest-lap icon, an empty row reset), keeps the previous car while the row fades out, and plays
-// "PositionChanged" for a new car and "Reset" when the drivers change.
+// "PositionChanged" for a new car and "Reset" when the drivers change. The player's tyres show in
+// their compound's colour filled by their condition; other teams' cars show their team's icon.
 
 #include "features/game_rows/FeatureRaceRacePanels.h"
 
@@ -9,7 +10,11 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "features/race_events/ui/testing/ScriptedRankingSource.h"
+#include "engine/ui/Sprite.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/testing/ScopedWidgetPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +160,73 @@ TEST(MiniRaceRankingItem, KeepsThePreviousCarWhileFadingOutAndPlaysItsTriggers) 
     ranking.OnChangeDriverAnimStart();
     screen.Show(ranking);
     for (const UIMiniRaceRankingItem* item : screen.items) EXPECT_EQ(item->ResetPlays(), 2);
+}
+
+TEST(MiniRaceRankingItem, ThePlayersTyresTakeTheirCompoundsColourAndConditionOtherCarsTheirTeamsIcon) {
+    Palette palette;
+    palette.SoftTyres = {1.0f, 0.0f, 0.0f, 1.0f};
+    palette.MediumTyres = {1.0f, 1.0f, 0.0f, 1.0f};
+    palette.HardTyres = {1.0f, 1.0f, 1.0f, 1.0f};
+    palette.WetTyres = {0.0f, 0.0f, 1.0f, 1.0f};
+    const auto icon = [](const char* name) { return kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, name); };
+    TeamBranding first, second;
+    first.Team = Team::AITeam1;
+    first.Icon = icon("AITeam1");
+    second.Team = Team::AITeam2;
+    second.Icon = icon("AITeam2");
+    palette.TeamBrandings = {first, second};
+    ScopedWidgetPalette withPalette(palette);
+
+    // Places 1 to 5: the player's two cars 2nd (soft, 40 %) and 3rd (wet, new), the others of two teams.
+    ScriptedRankingSource race(5);
+    auto& order = race.order;
+    for (MiniRankingCar& car : order) car.team = car.raceRank % 2 == 0 ? Team::AITeam2 : Team::AITeam1;
+    order[1].isLocalPlayer = order[2].isLocalPlayer = true;
+    order[1].isSelectedDriver = true;
+    order[1].team = order[2].team = Team::Player;
+    order[1].tyre = ETyreType::Soft;
+    order[1].tyreCondition = 0.4f;
+    order[2].tyre = ETyreType::Wet;
+    order[2].tyreCondition = 1.0f;
+    order[0].tyre = order[3].tyre = order[4].tyre = ETyreType::Hard;
+    race.Focus(2);
+    MiniRaceRanking ranking(race);
+    ranking.Init();
+    RankingOnScreen screen;
+    const auto* playerPicture = screen.items[1]->m_teamImage->GetComponent<QuarnImage>()->GetSprite().get();
+    screen.Show(ranking);
+
+    struct Case {
+        bool tyres;
+        kiln::Color colour;
+        float fill;
+        const SpritePtr* teamIcon;  // none: the template's picture stays
+    };
+    const Case cases[] = {
+        {false, {}, 0.0f, &first.Icon},
+        {true, palette.SoftTyres, 0.4f, nullptr},
+        {true, palette.WetTyres, 1.0f, nullptr},
+        {false, {}, 0.0f, &second.Icon},
+        {false, {}, 0.0f, &first.Icon},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const Case& c = cases[i];
+        const UIMiniRaceRankingItem& item = *screen.items[i];
+        EXPECT_EQ(item.m_tyreIcon->IsActiveSelf(), c.tyres);
+        if (c.tyres) {
+            const QuarnImage* tyre = item.m_tyreIcon->GetComponent<QuarnImage>();
+            const kiln::Color drawn = tyre->GetColor();
+            EXPECT_TRUE(drawn.r == c.colour.r && drawn.g == c.colour.g && drawn.b == c.colour.b && drawn.a == c.colour.a);
+            EXPECT_FLOAT_EQ(tyre->GetFillAmount(), c.fill);
+        }
+        const QuarnImage* team = item.m_teamImage->GetComponent<QuarnImage>();
+        if (c.teamIcon != nullptr) {
+            EXPECT_EQ(team->GetSprite(), *c.teamIcon);
+        } else {
+            EXPECT_EQ(team->GetSprite().get(), playerPicture) << "the player's car keeps its picture";
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // colours of its selection (white tile with black text when selected, the reverse otherwise).
 // The world screen's pin: what it shows for a race by which of its tiers the player may race.
 // The themes of the pin and of the details panel: the palette's theme of the shown tier.
+// The pin's countdown reads as the details panel's; the challenge list's tier icon; a country
+// marker's fade on its material.
 
+#include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "features/platform_rows/FeatureRaceDetailsPanel.h"
 #include "features/platform_rows/FeatureRaceWorldScreen.h"
@@ -13,15 +16,23 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/ui/Canvas.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Sprite.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnGradient.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/testing/ScopedWidgetPalette.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -252,6 +263,138 @@ TEST(FeatureRaceThemes, ThePinAndTheDetailsPanelTakeTheShownTiersThemeOrTheDefau
     EXPECT_TRUE(SameColour(panel.m_characterTitleLabel->GetColor(), green));
     EXPECT_TRUE(SameColour(panel.m_separatorImage->GetColor(), teal));
     FeatureRacePalette::SetCurrent(nullptr);
+}
+
+// Both countdowns of a race that ends read "ends in" with the time left (the same localised
+// text with the countdown as its parameter); compared without their figures, which move with
+// the clock.
+TEST(FeatureRaceGlobePin, ItsCountdownReadsAsTheDetailsPanels) {
+    kiln::testing::TestWorld world;
+    SaveManager::Create<SaveManager>();
+    std::filesystem::create_directories(SaveManager::Instance().LocalSavePath());
+    SaveManager::ResetLocal(SaveManager::k_saveName);
+    SaveManager::Current()->UpdateProfileFromServer("", 0);
+    // Made under a canvas that is off, so each wakes with its parts in place (as a copy of the
+    // screen's template does); beside them a countdown without a text of its own.
+    kiln::GameObject& canvas = world.GetEngine().CreateGameObject("Canvas");
+    canvas.SetActive(false);
+    UIFeatureRaceGlobePin& pin = BuildFeatureRaceGlobePin(canvas);
+    UIFeatureRaceDetailsPanel& panel = BuildFeatureRaceDetailsPanel(canvas);
+    CountdownTimer& plain = template_boxes::WhiteLabel(canvas, "Plain", {0.0f, 0.0f, 0.1f, 0.1f}).GetGameObject().AddComponent<CountdownTimer>();
+    canvas.SetActive(true);
+    world.RunFrames(1);
+    ASSERT_NE(pin.m_durationLabel, nullptr);
+    ASSERT_NE(panel.m_timeRemaining, nullptr);
+
+    const std::shared_ptr<FeatureRace> race = PinRace({{FeatureRaceDifficultyType::Junior, "T_JUNIOR", 0, 100}}, true);
+    pin.DisplayFeatureRace(*race);
+    panel.Setup(race);
+    base::DateTime end;
+    ASSERT_TRUE(race->AvailabilityWindow->TryGetEndTime(Game::ServerTime(), end));
+    plain.SetTargetDate(end, nullptr);
+    const auto words = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }), text.end());
+        return text;
+    };
+    const std::string panelText = panel.m_timeRemaining->Text().text();
+    ASSERT_FALSE(panelText.empty());
+    EXPECT_EQ(words(pin.m_durationLabel->GetText()), words(panelText));
+    EXPECT_NE(words(pin.m_durationLabel->GetText()), words(plain.Text().text())) << "not the bare countdown";
+}
+
+// The challenge list shows its tier's icon: the palette's division group icon of the tier's
+// level, the beginners' for Open; nothing without a palette or for a value outside the tiers.
+// Its rows find their challenges through it by index.
+TEST(FeatureRaceChallengesList, ShowsTheTiersIconAndItsRowsFindTheirChallengesByIndex) {
+    using T = FeatureRaceDifficultyType;
+    const auto sprite = [](const char* name) { return kiln::Sprite::Create(nullptr, {0, 0, 4, 4}, {0.5f, 0.5f}, 100.0f, {}, name); };
+    Palette palette;
+    palette.DivisionGroupSpriteBeginner = sprite("Beginner");
+    palette.DivisionGroupSpriteJunior = sprite("Junior");
+    palette.DivisionGroupSpriteChallenger = sprite("Challenger");
+    palette.DivisionGroupSpriteContender = sprite("Contender");
+    palette.DivisionGroupSpriteChampion = sprite("Champion");
+
+    kiln::testing::TestWorld world;
+    UIRaceChallengesPanelv2& list = BuildFeatureRaceChallengesList(world.GetEngine().CreateGameObject("Canvas"), {0.0f, 0.0f, 1.0f, 0.5f});
+    world.RunFrames(1);
+    ASSERT_NE(list.m_challengeDifficultyIcon, nullptr);
+    {
+        ScopedWidgetPalette withPalette(palette);
+        struct Case {
+            T type;
+            SpritePtr icon;
+        };
+        for (const Case& c : {Case{T::Junior, palette.DivisionGroupSpriteJunior}, Case{T::Challenger, palette.DivisionGroupSpriteChallenger},
+                              Case{T::Contender, palette.DivisionGroupSpriteContender}, Case{T::Champion, palette.DivisionGroupSpriteChampion},
+                              Case{T::Open, palette.DivisionGroupSpriteBeginner}}) {
+            list.Init({}, c.type, true);
+            EXPECT_EQ(list.m_challengeDifficultyIcon->GetSprite(), c.icon) << static_cast<int32_t>(c.type);
+        }
+        list.Init({}, static_cast<T>(17), true);
+        EXPECT_EQ(list.m_challengeDifficultyIcon->GetSprite(), nullptr) << "a value outside the tiers has no icon";
+    }
+    list.Init({}, T::Champion, true);
+    EXPECT_EQ(list.m_challengeDifficultyIcon->GetSprite(), nullptr) << "no palette, no icon";
+
+    // Each row finds its challenge through the list by index; an index the list lacks hides the
+    // row and tells why.
+    std::vector<ClientRaceChallenge> two(2);
+    two[0].Amount = 3;
+    two[1].Amount = 5;
+    two[1].SetProgress(2);
+    list.Init(two, T::Junior, true);
+    const std::vector<UIRaceChallengePanelv2Item*> rows = list.ActiveRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->m_goalProgressLabel->GetText(), "5");
+    ASSERT_NE(list.GetRaceChallenge(1), nullptr);
+    EXPECT_EQ(list.GetRaceChallenge(1)->Amount, 5);
+    world.ClearMessages();
+    EXPECT_EQ(list.GetRaceChallenge(-1), nullptr);
+    EXPECT_EQ(list.GetRaceChallenge(2), nullptr);
+    EXPECT_TRUE(rows[0]->SetIndex(1));
+    EXPECT_EQ(rows[0]->m_goalProgressLabel->GetText(), "5");
+    EXPECT_EQ(rows[0]->m_canvasGroup->GetAlpha(), 1.0f);
+    EXPECT_FALSE(rows[0]->SetIndex(7));
+    EXPECT_EQ(rows[0]->m_canvasGroup->GetAlpha(), 0.0f) << "a row without its challenge is hidden";
+    EXPECT_FALSE(rows[0]->m_canvasGroup->GetInteractable());
+}
+
+// A country marker's opacity is its material's colour alpha: an out-circular fade over game
+// time, its callback once at the end; a fade started over a running one drops the first one's
+// callback; a copy of the marker fades its own material.
+TEST(FeatureRaceGlobeCountryMarker, FadesItsMaterialsColourAndACopyFadesItsOwn) {
+    kiln::testing::TestWorld world;
+    kiln::GameObject& object = world.GetEngine().CreateGameObject("GBMarker");
+    auto& marker = object.AddComponent<UIFeatureRaceGlobeCountryMarker>();
+    world.RunFrames(1, 10.0);
+    const auto alpha = [](const UIFeatureRaceGlobeCountryMarker& m) {
+        return m.Renderer().GetMaterial()->GetColor(UIFeatureRaceGlobeCountryMarker::k_colourProperty).a;
+    };
+    ASSERT_NE(marker.Renderer().GetMaterial(), nullptr);
+    EXPECT_EQ(alpha(marker), 0.0f);
+
+    int dropped = 0, ended = 0;
+    marker.Fade(0.5f, 0.8f, [&dropped] { ++dropped; });
+    world.RunFrames(2, 10.0);
+    marker.Fade(1.0f, 0.8f, [&ended] { ++ended; });
+    const float from = marker.Alpha();
+    world.RunFrames(4, 10.0);  // half the fade: out-circular gives sqrt(1 - 0.25) of the way
+    EXPECT_NEAR(alpha(marker), from + (1.0f - from) * std::sqrt(0.75f), 0.02f);
+    EXPECT_EQ(alpha(marker), marker.Alpha());
+    world.RunFrames(6, 10.0);
+    EXPECT_EQ(alpha(marker), 1.0f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(dropped, 0) << "the first fade was dropped";
+
+    kiln::GameObject& copy = world.GetEngine().Instantiate(object, nullptr);
+    auto* copied = copy.GetComponent<UIFeatureRaceGlobeCountryMarker>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->Renderer().GetMaterial(), marker.Renderer().GetMaterial());
+    EXPECT_EQ(alpha(*copied), 1.0f);
+    copied->SetAlpha(0.25f);
+    EXPECT_EQ(alpha(*copied), 0.25f);
+    EXPECT_EQ(alpha(marker), 1.0f);
 }
 
 }  // namespace

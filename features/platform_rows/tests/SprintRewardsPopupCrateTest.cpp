@@ -1,8 +1,10 @@
 // The sprint rewards popup's crate picture: a crate prize draws the crate's closed picture (the
 // crates palette's standard one for a crate the content does not hold), another prize leaves the
-// editor's picture hidden; both write the amount grouped.
+// editor's picture hidden; both write the amount grouped, and the labels show their texts with
+// the amount and the finishing position.
 
 #include "features/platform_rows/SprintRewardsPopup.h"
+#include "features/platform_rows/SprintRaceEventScreen.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,12 +14,15 @@
 #include "features/race_events/sprint/ObservableCollection.h"
 #include "features/race_events/sprint/SprintRaceModels.h"
 #include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
 #include "wire/core/messages/RewardData.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pitlune {
 namespace {
@@ -36,6 +41,15 @@ std::shared_ptr<SprintRewardsPopupData> PrizeOf(RewardData::Type type, int64_t a
 TEST(SprintRewardsPopupCrate, ACratePrizeDrawsTheCratesClosedPictureAnotherLeavesItHidden) {
     const std::shared_ptr<kiln::Sprite> standard = kiln::Sprite::Create(nullptr, {0.0f, 0.0f, 8.0f, 8.0f}, {0.5f, 0.5f}, 100.0f, {}, "standard");
     CratesPalette::SetFallbacks({std::make_shared<SpriteAsset>(standard), nullptr, "CRATE_FALLBACK"});
+    // The labels' texts in this test's own words.
+    QuarnText::SetLocalisationSystem(
+        [](std::string_view key) {
+            static const std::map<std::string, std::string, std::less<>> texts = {{SprintRaceTexts::RewardsAmount, "amount {0}"},
+                                                                                  {SprintRaceTexts::RewardsPosition, "place {0}"}};
+            const auto found = texts.find(key);
+            return found != texts.end() ? found->second : std::string(key);
+        },
+        [](std::string_view) { return true; });
     struct Case {
         const char* name;
         RewardData::Type type;
@@ -63,7 +77,12 @@ TEST(SprintRewardsPopupCrate, ACratePrizeDrawsTheCratesClosedPictureAnotherLeave
         EXPECT_EQ(popup->m_crateImage->IsActiveSelf(), c.pictured);
         EXPECT_EQ(image->GetSprite() == standard, c.pictured);
         EXPECT_EQ(popup->Shown().amountText, c.amountText);
+        ASSERT_NE(popup->m_amountLabel, nullptr);
+        ASSERT_NE(popup->m_messageLabel, nullptr);
+        EXPECT_EQ(popup->m_amountLabel->GetText(), "amount " + c.amountText);
+        EXPECT_EQ(popup->m_messageLabel->GetText(), "place 2") << "the prize's finishing position";
     }
+    QuarnText::SetLocalisationSystem(nullptr, nullptr);
     CratesPalette::SetFallbacks({});
 }
 

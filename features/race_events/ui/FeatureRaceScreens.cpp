@@ -29,17 +29,21 @@ int32_t LockedTierSeries(FeatureRaceDifficultyType type) {
     }
 }
 
+std::vector<ClientRaceChallenge> FeatureRaceChallengesAfterRace(const std::vector<ClientRaceChallenge>& tierChallenges,
+                                                                const std::function<int32_t(int32_t index)>& progressDuringRace) {
+    std::vector<ClientRaceChallenge> after = tierChallenges;
+    for (ClientRaceChallenge& challenge : after) {
+        // A race never takes progress away: a lower figure (a challenge the race did not track) keeps the old one.
+        if (!challenge.IsCompleted() && !challenge.IsRewardClaimed && progressDuringRace)
+            challenge.SetProgress(std::max(challenge.Progress, progressDuringRace(challenge.Index)));
+    }
+    return after;
+}
+
 std::vector<ClientRaceChallenge> FeatureRaceWinningsChallenges(const std::vector<ClientRaceChallenge>& tierChallenges,
                                                                const std::function<int32_t(int32_t index)>& progressDuringRace) {
-    std::vector<ClientRaceChallenge> shown;
-    shown.reserve(tierChallenges.size());
-    for (const ClientRaceChallenge& challenge : tierChallenges) {
-        if (challenge.IsRewardClaimed) continue;
-        ClientRaceChallenge after = challenge;
-        // A race never takes progress away: a lower figure (a challenge the race did not track) keeps the old one.
-        if (!after.IsCompleted() && progressDuringRace) after.SetProgress(std::max(after.Progress, progressDuringRace(after.Index)));
-        shown.push_back(std::move(after));
-    }
+    std::vector<ClientRaceChallenge> shown = FeatureRaceChallengesAfterRace(tierChallenges, progressDuringRace);
+    std::erase_if(shown, [](const ClientRaceChallenge& c) { return c.IsRewardClaimed; });
     std::stable_partition(shown.begin(), shown.end(), [](const ClientRaceChallenge& c) { return c.HasToClaimReward(); });
     return shown;
 }

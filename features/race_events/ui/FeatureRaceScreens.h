@@ -29,6 +29,11 @@ std::string DriverPositionText(int32_t rank);
 // reward to claim come first, each part in its order.
 std::vector<ClientRaceChallenge> FeatureRaceWinningsChallenges(const std::vector<ClientRaceChallenge>& tierChallenges,
                                                                const std::function<int32_t(int32_t index)>& progressDuringRace);
+// Every challenge of the tier, in its order, as the race left it: one completed neither on the
+// server nor by its progress (nor with its reward claimed) takes the progress it reached in the
+// race (as above, never below the progress before). The winnings' data holds these; FeatureRaceWinningsChallenges lists them.
+std::vector<ClientRaceChallenge> FeatureRaceChallengesAfterRace(const std::vector<ClientRaceChallenge>& tierChallenges,
+                                                                const std::function<int32_t(int32_t index)>& progressDuringRace);
 
 class FeatureRaceWinningsFlow {
 public:

@@ -4,6 +4,8 @@
 // 0.1 s. After five refreshes one row is redrawn per tick in turn, so a steady tick costs a fifth
 // of a full redraw and allocates nothing. The race screen feeds it through `IMiniRankingSource`.
 
+#include "sim/race/RaceEnums.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct MiniRankingCar {
     bool inPitLane = false;
     bool fastestLap = false;
     float gapToLeader = 0.0f;       // seconds
+    ETyreType tyre = ETyreType::None;  // the tyres on the car now
+    float tyreCondition = 1.0f;        // 1 new, 0 worn out
+    Team team = Team::Player;
 };
 
 class IMiniRankingSource {
