@@ -17,7 +17,9 @@
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "analytics/QuarnAnalytics.h"
 #include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnSocial.h"
 #include "backend/sync/SessionState.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Transform.h"
@@ -1963,6 +1965,125 @@ TEST(ProgramLeagueDivisionResults, TheListShowsEveryDivisionHighestFirstWithTheC
     EXPECT_EQ(run.onRows, std::vector<int32_t>{run.current});
     EXPECT_EQ(run.perksFaults, "");
     EXPECT_EQ(run.capture, "");
+}
+
+// ---- the league prizes walked at the boot, then the leaderboard's friends tab ----------------------
+
+struct EscLeagueWalkRun {
+    int32_t resultsScreens = 0;
+    std::vector<int32_t> reportsAtResults;  // the results screen's league updates as each prize showed
+    std::vector<std::string> tapErrors;
+    std::string afterWalk;
+    int32_t leagueUpdates = -1;  // the data platform's "League Update" progress objects after the walk
+    bool leaderboardShown = false;
+    // The friends tab's login prompt: not linked; linked and permitted after a login to another
+    // network; after the social network's login; after one while the screen is hidden.
+    bool promptUnlinked = false, promptAfterOtherLogin = false, promptAfterLogin = true, promptAfterHiddenLogin = true;
+};
+
+// Restores the program's social account state (none) when the run ends.
+struct EscSocialReset {
+    ~EscSocialReset() { SetLeaderboardSocialState({}); }
+};
+
+EscLeagueWalkRun PlayLeaguePrizesThenTheFriendsTab() {
+    const Quarn::Analytics::InspectedProviderEvents dataPlatform(
+        Quarn::Analytics::ProviderName(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform));
+    const EscSocialReset socialReset;
+    EscRig rig("league-walk-player");
+    // The league ended two hours ago and its prizes (a promotion, then an earlier league's with
+    // no change) are awarded: the boot claims the first.
+    testing::FixtureLeague::Setup league;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    league.start = now - 8 * 86400;
+    league.end = now - 2 * 3600;
+    rig.backend.League().SetUp(league);
+    EscLeagueWalkRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            const auto tap = [&](const std::string& script) {
+                std::string error;
+                std::ostringstream out;
+                if (auto taps = HeadlessClientScene::ParseTaps(script, error)) error = HeadlessClientScene::PlayTaps(host, *taps, kEscFps, 10.0, out);
+                run.tapErrors.push_back(error);
+            };
+            // The player reads each screen for a few seconds (game time held while a reply is out).
+            const auto settle = [&rig](double seconds) { rig.Until([] { return false; }, seconds); };
+            rig.Until([] { return EscScreenNow() == "LeagueEndedScreen"; });
+            for (int prize = 0; prize < 2 && EscScreenNow() == "LeagueEndedScreen"; ++prize) {
+                settle(3.0);
+                tap("LeagueEndedScreen LeagueEndedScreen/ContinueButton");
+                rig.Until([] { return EscScreenNow() == "LeagueDivisionResultsScreen"; }, 5.0);
+                auto* results = dynamic_cast<UIGameLeagueDivisionResultsScreen*>(
+                    Game::ScreenManager()->GetScreen(ScreenNames::LeagueDivisionResultsScreen));
+                if (results == nullptr || EscScreenNow() != "LeagueDivisionResultsScreen") break;
+                ++run.resultsScreens;
+                settle(3.0);
+                run.reportsAtResults.push_back(results->LeagueUpdateReports());
+                tap("LeagueDivisionResultsScreen LeagueDivisionResultsScreen/ContinueButton");
+                if (results->OpenedCrate() != nullptr) {
+                    // The crate popup plays its rewards; the end of its animation closes the screen.
+                    rig.Until([] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); }, 5.0);
+                    QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+                    EventRouter::Global().RouteEvent(MultiplayerEventCode::CrateRewardsAnimationFinished);
+                }
+                rig.Until([] { return EscScreenNow() == "HomeScreen" || EscScreenNow() == "LeagueEndedScreen"; }, 15.0);
+            }
+            run.afterWalk = EscScreenNow();
+            run.leagueUpdates = 0;
+            for (const auto& [name, object] : dataPlatform.Events()) {
+                if (name == "PROGRESS_FINISH" && object.value("sub_category_type", nlohmann::ordered_json()) == "League Update") ++run.leagueUpdates;
+            }
+
+            // The leaderboard's friends tab, while the account is not linked to the social network.
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            rig.Until([] { return EscScreenNow() == "LeaderboardScreen"; }, 5.0);
+            auto* screen = dynamic_cast<UIGameLeaderboardScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::LeaderboardScreen));
+            if (screen == nullptr || EscScreenNow() != "LeaderboardScreen") return;
+            run.leaderboardShown = true;
+            rig.Frames(0.5);
+            SetLeaderboardSocialState({[] { return false; }, [] { return false; }, {}, {}, {}});
+            screen->ShowFriendsLeaderboard();
+            run.promptUnlinked = screen->Panels().loginPromptShown;
+            // The account is linked and permitted once the login lands: only the social network's
+            // login shows the tab again.
+            using Provider = QuarnSocial::ESocialProvider;
+            SetLeaderboardSocialState({[] { return true; }, [] { return true; }, {}, {}, {}});
+            QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Invoke(Provider::k_eApple);
+            run.promptAfterOtherLogin = screen->Panels().loginPromptShown;
+            QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Invoke(Provider::k_eFacebook);
+            run.promptAfterLogin = screen->Panels().loginPromptShown;
+            // Hidden, the screen no longer listens.
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            rig.Until([] { return EscScreenNow() == "HomeScreen"; }, 5.0);
+            SetLeaderboardSocialState({[] { return false; }, [] { return false; }, {}, {}, {}});
+            QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Invoke(Provider::k_eFacebook);
+            run.promptAfterHiddenLogin = screen->Panels().loginPromptShown;
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// Two league prizes awarded before the boot, walked from the boot flow: the promotion's results
+// screen reports the data platform's league update, the earlier league's (no change) does not,
+// though the same screen shows both. Then, on the leaderboard's friends tab, a login to the social
+// network shows the tab again (its prompt goes once the friends list is permitted), a login to
+// another network does not, nor one after the screen has gone.
+TEST(ProgramLeagueDivisionResults, OnlyAPrizeThatChangesTheDivisionIsReportedAndALoginShowsTheFriendsTabAgain) {
+    const EscLeagueWalkRun run = PlayLeaguePrizesThenTheFriendsTab();
+    ASSERT_EQ(run.resultsScreens, 2);
+    EXPECT_EQ(run.tapErrors, std::vector<std::string>(4));
+    EXPECT_EQ(run.reportsAtResults, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(run.leagueUpdates, 1);
+    EXPECT_EQ(run.afterWalk, "HomeScreen");
+    ASSERT_TRUE(run.leaderboardShown);
+    EXPECT_TRUE(run.promptUnlinked);
+    EXPECT_TRUE(run.promptAfterOtherLogin);
+    EXPECT_FALSE(run.promptAfterLogin);
+    EXPECT_FALSE(run.promptAfterHiddenLogin);
 }
 
 // ---- the league position updated screen ----------------------------------------------------------

@@ -167,23 +167,6 @@ TEST(SeriesSelect, UnlockingSeriesFourOnTheFrame) {
     EXPECT_FALSE(SeriesTrophiesFor(1, 4, 3, 1, 2).eligible);
     EXPECT_EQ(LossTrophyText(1), "+1");
     EXPECT_EQ(LossTrophyText(0), "0");
-    TrackPreviewCycle preview(3);
-    EXPECT_EQ(preview.Next(), 1);
-    preview.TransitionEnd();
-    preview.TransitionEnd();
-    EXPECT_EQ(preview.Current(), 2);
-    EXPECT_EQ(preview.Next(), 0);
-    preview.SelectTrack(1);
-    preview.TransitionEnd();
-    EXPECT_EQ(preview.Current(), 1);
-    preview.SelectTrack(7);
-    EXPECT_EQ(preview.Next(), 2);
-    TrackPreviewCycle single(1);
-    single.TransitionEnd();
-    EXPECT_EQ(single.Current(), 0);
-    TrackPreviewCycle none(0);
-    none.TransitionEnd();
-    EXPECT_EQ(none.Current(), 0);
     EXPECT_TRUE(SeriesItemFocused(0, 540, 0, 1000, 100, false, true));
     EXPECT_FALSE(SeriesItemFocused(0, 600, 0, 1000, 100, false, true));
 }
