@@ -20,6 +20,7 @@
 #include "analytics/QuarnAnalytics.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnSocial.h"
+#include "base/DurableFile.h"
 #include "backend/sync/SessionState.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Transform.h"
@@ -66,6 +67,7 @@
 #include "features/store/store/StoreItem.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "platform/data/ClientFolders.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/KilnRemoteConfig.h"
@@ -93,6 +95,7 @@
 #include <ctime>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1579,10 +1582,52 @@ struct EscBannersRun {
     int32_t highest = -1;
     SeriesPanelShown top, below, above;
     bool pitPassBool = false, sprintBool = false, belowPitPassBool = true;
+    // The look: the top panel's number and face colours and whether its image shows; the face
+    // of the panel below (the layout's colour); the flags the session holds and each series' maximum.
+    kiln::Color topNumber, topFace, topStrip, belowFace, belowNumber;
+    bool topImageShown = false, belowImageShown = true;
+    float topFlagsBar = -1.0f;
+    int32_t topFlags = -1, topMaxFlags = -1;
 };
+
+// The designers' look the run gives the sprint bucket's series (the highest it reaches).
+const SeriesColour kEscSeriesColour{0.2f, 0.4f, 0.8f, 1.0f};
+const SeriesColour kEscSeriesSecondColour{1.0f, 0.9f, 0.1f, 1.0f};
+constexpr const char* kEscSeriesImage = "EscSeriesThreeImage";
+
+// The shipped designers' series list with an image and two colours on that series: the list the
+// game wakes with for one run.
+std::shared_ptr<const ISeriesList> EscSeriesListWithALook(std::string& error) {
+    nlohmann::ordered_json file = nlohmann::ordered_json::parse(*base::ReadWholeFile(clientfolders::InSource("/data/client/series_list.json")));
+    nlohmann::ordered_json& series = file["m_series"][testing::kFixtureSprintBucketSeries];
+    series["m_seriesImage"] = kEscSeriesImage;
+    series["m_colour"] = {{"r", kEscSeriesColour.r}, {"g", kEscSeriesColour.g}, {"b", kEscSeriesColour.b}, {"a", kEscSeriesColour.a}};
+    series["m_secondaryColour"] = {{"r", kEscSeriesSecondColour.r}, {"g", kEscSeriesSecondColour.g}, {"b", kEscSeriesSecondColour.b}};
+    const std::filesystem::path path = boot_rig::FreshDataFolder("pitlune-client-series-look") / "series_list.json";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << file.dump();
+    std::shared_ptr<const ISeriesList> list = ReadProgramSeriesList(path.string(), error);
+    std::filesystem::remove_all(path.parent_path());
+    return list;
+}
 
 EscBannersRun PlaySeriesBanners() {
     EscRig rig("banners-player");
+    std::string listError;
+    const std::shared_ptr<const ISeriesList> withALook = EscSeriesListWithALook(listError);
+    EXPECT_NE(withALook, nullptr) << listError;
+    rig.configure = [withALook](ClientParties& parties) {
+        parties.setDesigners = [shipped = parties.setDesigners, withALook](GameDesignerValues& values) {
+            if (shipped) shipped(values);
+            if (withALook) values.seriesList = withALook;
+        };
+        parties.onEngine = [onEngine = parties.onEngine](kiln::HeadlessHost& host) {
+            if (onEngine) onEngine(host);
+            host.GetEngine().GetResources().RegisterAsset(kEscSeriesImage, [] {
+                return std::make_shared<SpriteAsset>(kiln::Sprite::Create(nullptr, {0.0f, 0.0f, 8.0f, 8.0f}, {0.5f, 0.5f}, 100.0f, {}, kEscSeriesImage));
+            });
+        };
+    };
     // The sample content leaves the pit pass off; this content turns it on.
     std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
     const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
@@ -1606,6 +1651,10 @@ EscBannersRun PlaySeriesBanners() {
             if (save == nullptr || sync == nullptr || pass == nullptr || flags == nullptr || sprint == nullptr) return;
             // The sprint races' bucket series reached and seen: no unlock plays.
             rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
+            // Flags won in the series below and in the highest one (the flags bars).
+            nlohmann::ordered_json seriesFlags = nlohmann::ordered_json::array();
+            for (int32_t s = 0; s <= testing::kFixtureSprintBucketSeries; ++s) seriesFlags.push_back(s == testing::kFixtureSprintBucketSeries ? 7 : 3);
+            rig.backend.SetProfileValue(rig.Player(), "seriesFlags", seriesFlags);
             sync->SyncServer();
             boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
             save->SetSeenNewSeries();
@@ -1629,10 +1678,20 @@ EscBannersRun PlaySeriesBanners() {
                     run.pitPassBool = top->m_bannerAnimator->GetBool("PitPass");
                     run.sprintBool = top->m_bannerAnimator->GetBool("SprintRace");
                 }
+                run.topNumber = top->m_seriesNumber->GetColor();
+                run.topFace = top->m_tintWithSeriesColour->GetColor();
+                run.topStrip = top->m_tintWithSeriesSecondaryColour->GetColor();
+                run.topImageShown = top->m_seriesImage->GetGameObject().IsActiveSelf() && top->m_seriesImage->GetSprite() != nullptr;
+                run.topFlagsBar = top->m_flagsProgress->GetValue();
+                if (const SessionState* session = Game::BackendSessionState()) run.topFlags = session->GetSeriesFlags(run.highest);
+                if (const SeriesList* list = GameSeriesList()) run.topMaxFlags = list->AllSeries().at(run.highest).MaxFlags;
             }
             if (UISeriesItem* below = EscSeriesPanel(run.highest - 1)) {
                 run.below = below->Shown();
                 if (below->m_bannerAnimator != nullptr) run.belowPitPassBool = below->m_bannerAnimator->GetBool("PitPass");
+                run.belowFace = below->m_tintWithSeriesColour->GetColor();
+                run.belowNumber = below->m_seriesNumber->GetColor();
+                run.belowImageShown = below->m_seriesImage->GetGameObject().IsActiveSelf();
             }
             if (UISeriesItem* above = EscSeriesPanel(run.highest + 1)) run.above = above->Shown();
         },
@@ -1644,7 +1703,10 @@ EscBannersRun PlaySeriesBanners() {
 // The program with the fixture's pit pass and sprint races: the highest series' panel (its title
 // localised from its key) carries the pit pass banner with the pass's win and loss trophies and the sprint
 // race banner; the series below (the fixture's pass gives no second-highest reward) and the one
-// above carry none.
+// above carry none. The designers gave the highest series an image and two colours: its panel
+// shows the image, its face in the first colour, the strip in the second and its number 0.3 of
+// the way between; the series below, without a look, keeps the layout's. Each panel's flags bar
+// shows the flags won in its series out of their maximum.
 TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners) {
     const EscBannersRun run = PlaySeriesBanners();
     ASSERT_TRUE(run.passSynced);
@@ -1664,6 +1726,24 @@ TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners
     EXPECT_EQ(run.above.series, run.highest + 1);
     EXPECT_FALSE(run.above.pitPassBanner);
     EXPECT_FALSE(run.above.sprintBanner);
+
+    const auto color = [](const SeriesColour& c) { return kiln::Color{c.r, c.g, c.b, c.a}; };
+    const kiln::Color number = color(SeriesNumberColour(kEscSeriesColour, kEscSeriesSecondColour, 0.3f));
+    EXPECT_EQ(run.top.seriesImage, kEscSeriesImage);
+    EXPECT_TRUE(run.topImageShown);
+    EXPECT_EQ(run.topFace, color(kEscSeriesColour));
+    EXPECT_EQ(run.topStrip, color(kEscSeriesSecondColour));
+    EXPECT_EQ(run.topNumber, number);
+    EXPECT_EQ(run.top.numberColour, std::optional<kiln::Color>(number));
+    EXPECT_EQ(run.below.seriesImage, "");
+    EXPECT_FALSE(run.belowImageShown);
+    EXPECT_EQ(run.belowFace, SeriesSelectColours::Panel);
+    EXPECT_EQ(run.belowNumber, kiln::Color::White());
+    EXPECT_EQ(run.below.numberColour, std::nullopt);
+    ASSERT_GT(run.topMaxFlags, 0);
+    EXPECT_EQ(run.topFlags, 7);
+    EXPECT_FLOAT_EQ(run.topFlagsBar, static_cast<float>(run.topFlags) / static_cast<float>(run.topMaxFlags));
+    EXPECT_FLOAT_EQ(run.top.flagsProgress, run.topFlagsBar);
 }
 
 // ---- the race weekend scoreboard popup -----------------------------------------------------------

@@ -74,6 +74,11 @@ SeriesTrophies SeriesTrophiesFor(int32_t seriesIndex, int32_t highestSeries, int
 // "+{0}" before a loss reward of 1 or more, the bare number for 0.
 std::string LossTrophyText(int32_t lossReward);
 
+struct SeriesColour;  // features/season/SeriesList.h
+// The colour of a series panel's number: the series' colour blended towards its second colour
+// by `blend`, clamped to 0..1 (0: the first colour, 1: the second).
+SeriesColour SeriesNumberColour(const SeriesColour& colour, const SeriesColour& secondary, float blend);
+
 // Whether a panel at viewport position (x, y) is focused (its track preview may animate).
 bool SeriesItemFocused(float x, float y, float viewportWidth, float viewportHeight, float sizeDeltaWidth,
                        bool horizontal, bool vertical);
