@@ -1271,12 +1271,23 @@ void UISeriesSelectScreen::OnWillTransitionIn() {
     m_shown.snappedItem.reset();
     m_snapFramesLeft = 1;
     m_unlockAfterSnap = false;
+    m_focusAfterSnap = false;
     m_lastScrollPosition.reset();
     if (m_parallaxObject != nullptr) m_parallaxObject->SetActive(true);
 }
 
 void UISeriesSelectScreen::OnHasTransitionedIn() {
     QuarnScreenBase::OnHasTransitionedIn();
+    if (const FTUEManager* flow = ComposedFtueManager(); flow != nullptr && flow->ShouldFocusOnSeries2()) {
+        m_focusStep = flow->CurrentStep();
+        // Like the unlock, the scroll starts from the showing's snap, which waits a frame.
+        if (m_snapFramesLeft >= 0) {
+            m_focusAfterSnap = true;
+        } else {
+            FocusOnSeries2();
+        }
+        return;
+    }
     const int32_t newSeries = SeriesSelectNewSeries();
     if (newSeries <= 0 || m_unlock.Running()) return;
     // The unlock's scroll starts from the showing's snap, which waits a frame.
@@ -1351,6 +1362,22 @@ void UISeriesSelectScreen::StartUnlock(int32_t newSeries) {
     m_unlock.Start(newSeries, *item);
 }
 
+void UISeriesSelectScreen::FocusOnSeries2() {
+    m_shown.focusingOnSeries2 = true;
+    m_shown.scrolledToItems.push_back(1);
+    if (m_scrollRect != nullptr) m_scrollRect->AnimateToIndex(1);
+}
+
+void UISeriesSelectScreen::FollowFocusOnSeries2() {
+    if (!m_shown.focusingOnSeries2) return;
+    const FTUEManager* flow = ComposedFtueManager();
+    if (flow != nullptr && flow->CurrentStep() == m_focusStep) return;
+    m_shown.focusingOnSeries2 = false;
+    m_focusStep = nullptr;
+    m_shown.scrolledToItems.push_back(0);
+    if (m_scrollRect != nullptr) m_scrollRect->AnimateToIndex(0);
+}
+
 void UISeriesSelectScreen::HoldBackDuringOnboarding() {
     if (!m_isDisplayingTrackProfileFTUE) return;
     if (SeriesSelectOnboardingDue()) {
@@ -1369,6 +1396,10 @@ void UISeriesSelectScreen::OnWillTransitionOut() {
 
 void UISeriesSelectScreen::OnHasTransitionedOut() {
     QuarnScreenBase::OnHasTransitionedOut();
+    // Gone, the screen stops following the first run's step.
+    m_shown.focusingOnSeries2 = false;
+    m_focusAfterSnap = false;
+    m_focusStep = nullptr;
     if (m_parallaxObject != nullptr) m_parallaxObject->SetActive(false);
 }
 
@@ -1377,6 +1408,10 @@ void UISeriesSelectScreen::Update() {
         const std::optional<int32_t> item = SeriesItemOfSeries(m_itemsToSpawn, m_snapTarget);
         if (item && m_scrollRect != nullptr) m_scrollRect->SnapToIndex(*item, ScrollSnapAlignment::SnapToTop);
         m_shown.snappedItem = item;
+        if (m_focusAfterSnap) {
+            m_focusAfterSnap = false;
+            FocusOnSeries2();
+        }
         if (m_unlockAfterSnap) {
             m_unlockAfterSnap = false;
             const int32_t newSeries = SeriesSelectNewSeries();
@@ -1420,6 +1455,7 @@ void UISeriesSelectScreen::FocusTrackPreviews() {
 }
 
 void UISeriesSelectScreen::LateUpdate() {
+    FollowFocusOnSeries2();
     CentreCars();
     m_unlock.EndOfFrame();
     HoldBackDuringOnboarding();

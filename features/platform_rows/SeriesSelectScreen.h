@@ -125,6 +125,7 @@ struct SeriesSelectShown {
     SeriesUnlockFollowUps followUps;
     bool displayingTrackProfileFtue = false;  // the back button held while the onboarding shows
     int32_t backIgnored = 0;                  // back presses dropped while it showed
+    bool focusingOnSeries2 = false;           // the first run's step that points at the second series runs
 };
 
 // The flat colours of the screen's template, which captures read back.
@@ -560,6 +561,10 @@ private:
     void ReportSeriesProgress();
     void FocusTrackPreviews();
     void HoldBackDuringOnboarding();
+    // The first run's step that points at the second series: the scroller moves to it, and back
+    // to the first once the step has moved on (the first-run flow advanced).
+    void FocusOnSeries2();
+    void FollowFocusOnSeries2();
 
     std::vector<SeriesItemData> m_itemsToSpawn;
     std::vector<kiln::Ref<QuarnAnimatedUI>> m_panelAnimators;
@@ -569,6 +574,9 @@ private:
     int32_t m_snapFramesLeft = -1;
     int32_t m_snapTarget = 0;
     bool m_unlockAfterSnap = false;
+    bool m_focusAfterSnap = false;
+    // The first-run step the focus on the second series came with (its identity only).
+    const void* m_focusStep = nullptr;
     bool m_isDisplayingTrackProfileFTUE = false;
     int32_t m_unlockedSeries = -1;
     // The follow-ups wait this long (game time) after the onboarding closes; below 0 none waits.

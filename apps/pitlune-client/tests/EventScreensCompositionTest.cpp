@@ -1422,6 +1422,10 @@ struct EscOnboardingRun {
     bool announced = false;
     std::vector<std::string> opened;
     int32_t websiteOpened = -1;
+    // The first run's step pointing at the second series: the scrolls while it runs, and after
+    // the flow moved on to its next step.
+    std::vector<int32_t> focusScrolls, focusScrollsAfterStep;
+    bool focusing = false, focusingAfterStep = true;
 };
 
 EscOnboardingRun PlayTrackProfileOnboarding() {
@@ -1529,6 +1533,37 @@ EscOnboardingRun PlayTrackProfileOnboarding() {
             screen->OnBackButton();
             boot_rig::RunUntil(host, [] { return EscScreenNow() != "SeriesScreen"; }, boot_rig::FrameBudget{3.0});
             run.screenAfterBack = EscScreenNow();
+
+            // A first-run step that points at the second series: the screen shown again moves to
+            // it, and back to the first once the flow is on its next step.
+            FTUEManager* steps = ComposedFtueManager();
+            if (steps == nullptr) return;
+            const FTUEStepConfig* before = steps->CurrentStep();
+            // Each step waits for a player's action the run never takes, so the flow holds it.
+            FTUEStepConfig focus;
+            focus.m_id = "FocusOnSeries2";
+            focus.m_localFTUEFlag = EFTUELocalFlag::FocusOnSeries2;
+            focus.m_userHasActionToPerform = true;
+            focus.m_unblockEvent = 9999;
+            FTUEStepConfig next = focus;
+            next.m_id = "AfterTheFocus";
+            next.m_localFTUEFlag = EFTUELocalFlag::NONE;
+            steps->SetCurrentStep(&focus);
+            const auto scrollsSince = [screen](size_t from) {
+                const std::vector<int32_t>& all = screen->Shown().scrolledToItems;
+                return std::vector<int32_t>(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
+            };
+            const size_t scrolledBefore = screen->Shown().scrolledToItems.size();
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            boot_rig::RunFor(host, 1.0);
+            run.focusScrolls = scrollsSince(scrolledBefore);
+            run.focusing = screen->Shown().focusingOnSeries2;
+            steps->SetCurrentStep(&next);
+            boot_rig::RunFor(host, 0.3);
+            run.focusScrollsAfterStep = scrollsSince(scrolledBefore);
+            run.focusingAfterStep = screen->Shown().focusingOnSeries2;
+            steps->SetCurrentStep(before);
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -1541,7 +1576,9 @@ EscOnboardingRun PlayTrackProfileOnboarding() {
 // unlock's follow-ups wait (the progress report does not); the player's taps take it to its end,
 // which records it seen, releases the back button and runs the follow-ups 1.5 s later. The
 // vendor's remote configuration's team score table is what the panels show, and the grand slam
-// panel's website button opens the configured address.
+// panel's website button opens the configured address. Shown again during a first-run step that
+// points at the second series, the screen moves to it, and back to the first once the flow has
+// moved on to its next step.
 TEST(ProgramSeriesScreen, TheTrackProfileOnboardingHoldsBackAndTheFollowUpsUntilItsEnd) {
     const EscOnboardingRun run = PlayTrackProfileOnboarding();
     ASSERT_TRUE(run.due) << "series 1 reached and the onboarding not seen";
@@ -1575,6 +1612,10 @@ TEST(ProgramSeriesScreen, TheTrackProfileOnboardingHoldsBackAndTheFollowUpsUntil
     EXPECT_EQ(run.websiteOpened, 1);
     EXPECT_EQ(run.opened, (std::vector<std::string>{"https://grand-slam.pitlune.test/results"}));
     EXPECT_EQ(run.screenAfterBack, "HomeScreen");
+    EXPECT_EQ(run.focusScrolls, std::vector<int32_t>{1});
+    EXPECT_TRUE(run.focusing);
+    EXPECT_EQ(run.focusScrollsAfterStep, (std::vector<int32_t>{1, 0}));
+    EXPECT_FALSE(run.focusingAfterStep);
 }
 
 struct EscBannersRun {
