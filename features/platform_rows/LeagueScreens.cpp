@@ -26,7 +26,9 @@
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "backend/rest/QuarnSocial.h"
 #include "features/season/LeaderboardManager.h"
 #include "features/season/SeriesList.h"
 #include "features/race_events/IRaceEventServices.h"
@@ -593,6 +595,9 @@ void UIGameLeaderboardScreen::OnWillTransitionIn() {
     SubscribeToEvent(EventRouter::Handler0(reshowIf(ELeaderboardType::League)), QZEventCode::LeagueLeaderboardDataChanged);
     SubscribeToEvent(EventRouter::Handler0(reshowIf(ELeaderboardType::Friends)), QZEventCode::SocialLeaderboardDataChanged);
     SubscribeToEvent(EventRouter::Handler0(reshowIf(ELeaderboardType::Global)), QZEventCode::GlobalLeaderboardDataChanged);
+    m_socialLogin = QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Subscribe([this](QuarnSocial::ESocialProvider provider) {
+        if (provider == QuarnSocial::ESocialProvider::k_eFacebook && IsOpen()) ReshowCurrentTab();
+    });
     m_friendRows.clear();
     m_divisionRows.clear();
     m_friendSnap = -1;
@@ -728,7 +733,10 @@ void UIGameLeaderboardScreen::OnHasTransitionedIn() {
     ShowLeagueLeaderboard(true);
 }
 
-void UIGameLeaderboardScreen::OnWillTransitionOut() { QuarnScreenBase::OnWillTransitionOut(); }
+void UIGameLeaderboardScreen::OnWillTransitionOut() {
+    m_socialLogin = base::ScopedEventHandle();
+    QuarnScreenBase::OnWillTransitionOut();
+}
 
 void UIGameLeaderboardScreen::Update() {
     if (!IsOpen() || !m_driver) return;
@@ -1192,6 +1200,16 @@ void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& pay
     }
     m_snapRow = DivisionResultsSnapRow(n, current, change);
     m_title = DivisionResultsTitle(change);
+    // A division change is a level update of the data platform: reported once per claimed prize,
+    // however often the screen is filled with it.
+    if (change != 0 && prize != nullptr && prize != m_reportedPrize) {
+        m_reportedPrize = prize;
+        if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
+            collector->KDPProgressFinished(Quarn::Analytics::KDPProgressType::Claim, Quarn::Analytics::KDPProgressCategoryID::LevelUpdate,
+                                           Quarn::Analytics::KDPProgressCategorySubtypeID::LeagueUpdate, std::nullopt, std::nullopt);
+            ++m_leagueUpdateReports;
+        }
+    }
     // A promotion arms the rate-the-game prompt, which the home screen shows later.
     if (change > 0) {
         if (auto* rating = dynamic_cast<AppRatingRow*>(Game::AppRating()))
@@ -1229,8 +1247,10 @@ void UIGameLeagueDivisionResultsScreen::ClickContinue() {
     auto rewards = std::make_shared<crates::CrateRewardsData>(std::make_shared<crates::RewardList>(prize->CrateRewards),
                                                               crate == nullptr || crate->HasDivisionBonus());
     m_openedCrate = std::make_shared<UIOpenCratePopup::Data>(
-        std::move(rewards), crate != nullptr ? crate->VisualInformation() : CrateVisualInformation::None(), 0, nullptr);
+        rewards, crate != nullptr ? crate->VisualInformation() : CrateVisualInformation::None(), 0, nullptr);
     QuarnScreenManager::OpenPopup(PopupNames::OpenCratePopup, m_openedCrate);
+    // The claim of the league's crate (a crate the catalogue does not know is not reported).
+    MakeCrateAnalytics(GameCollector)->CrateClaimed(crate.get(), *rewards, "LeagueResults", "LeagueResults", true, "");
 }
 
 void UIGameLeagueDivisionResultsScreen::CloseScreen() {

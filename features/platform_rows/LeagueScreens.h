@@ -9,6 +9,7 @@
 //
 //     UseLeagueScreens();   // once, before the game's scene is built
 
+#include "base/Event.h"
 #include "features/clubs/inbox/InboxBehaviours.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/crates/ui/CrateInfoPopup.h"
@@ -392,6 +393,9 @@ private:
     void ShowSceneParts();
     void ReshowCurrentTab();
     std::shared_ptr<LeaderboardScreenDriver> m_driver;
+    // While the screen shows: a login to the social network shows the current tab again (the
+    // friends tab drops its login prompt once the friends list is permitted).
+    base::ScopedEventHandle m_socialLogin;
     std::vector<LeagueListRow> m_rows;
     std::vector<LeagueListRow> m_friendRows;
     std::vector<DivisionLadderRow> m_divisionRows;
@@ -486,6 +490,9 @@ public:
     const std::string& SubtitleParameter() const { return m_subtitle; }
     // What the last continue opened the crate popup with (none without crate rewards).
     const std::shared_ptr<UIOpenCratePopup::Data>& OpenedCrate() const { return m_openedCrate; }
+    // The data platform's league updates this screen reported: one per claimed prize that
+    // changed the division.
+    int32_t LeagueUpdateReports() const { return m_leagueUpdateReports; }
 
 private:
     // The title of the division change shows, the others hide; the subtitles name the division.
@@ -498,6 +505,9 @@ private:
     std::string m_subtitle;
     RouterSubscription m_crateOpenedListener;
     bool m_closing = false;
+    // The claimed prize whose division change was reported (a prize is reported once).
+    std::shared_ptr<WeeklyLeaguePrizeDetails> m_reportedPrize;
+    int32_t m_leagueUpdateReports = 0;
 };
 
 // What the league position updated screen shows: the trigger it fired, the player's row, the

@@ -9,6 +9,7 @@
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -161,10 +162,19 @@ void UIGameCCStoreAssetScreen::OnWillTransitionIn() {
 void UIGameCCStoreAssetScreen::Refresh() {
     ++m_refreshes;
     const int32_t series = HasData() ? Data()->Series : 1;
-    // The series' preview: the series list has no picture of its own, so the icon shows for a
-    // listed series only.
+    // The series' icon: its preview image (a sprite of that name in the game's resources), shown
+    // for a listed series only; a series without one shows the icon's plain box.
     const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
-    if (m_seriesIcon != nullptr) m_seriesIcon->GetGameObject().SetActive(list != nullptr && list->GetSeries(series - 1) != nullptr);
+    const Series* shownSeries = list != nullptr ? list->GetSeries(series - 1) : nullptr;
+    m_seriesIconSprite.clear();
+    if (m_seriesIcon != nullptr) {
+        m_seriesIcon->GetGameObject().SetActive(shownSeries != nullptr);
+        const std::shared_ptr<SpriteAsset> icon = shownSeries != nullptr && !shownSeries->m_seriesPreviewImage.empty()
+                                                      ? GetEngine().GetResources().Load<SpriteAsset>(shownSeries->m_seriesPreviewImage)
+                                                      : nullptr;
+        m_seriesIcon->SetSprite(icon != nullptr ? icon->GetSprite() : nullptr);
+        if (icon != nullptr && icon->GetSprite() != nullptr) m_seriesIconSprite = shownSeries->m_seriesPreviewImage;
+    }
     if (m_seriesName != nullptr) m_seriesName->SetCustomKey(CCStoreSeriesNameKey(series));
     m_shown = CCStoreAssetCards(CCStoreUserSeason(), series);
     if (m_cardPanel == nullptr || m_cardTemplate == nullptr) return;

@@ -18,6 +18,7 @@
 #include "ui/core/ScreenPayloads.h"
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     // The cards shown, in order (the last refresh's).
     const std::vector<std::shared_ptr<Card>>& ShownCards() const { return m_shown; }
     int32_t Refreshes() const { return m_refreshes; }
+    // The preview image the series icon shows (empty: the series has none the resources know).
+    const std::string& SeriesIconSprite() const { return m_seriesIconSprite; }
 
     // Editor values.
     kiln::GameObject* m_content = nullptr;
@@ -82,6 +85,7 @@ public:
 private:
     std::vector<std::shared_ptr<Card>> m_shown;
     int32_t m_refreshes = 0;
+    std::string m_seriesIconSprite;
 };
 
 class UIGameCCPointsOverlay : public QuarnScreenBase {

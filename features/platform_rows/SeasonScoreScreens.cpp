@@ -3,6 +3,7 @@
 
 #include "features/platform_rows/SeasonScoreScreens.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameSessionHooks.h"
@@ -210,6 +211,20 @@ void UIGameSeasonScoreHubScreen::OnDataReceived(const std::shared_ptr<SeasonScor
         if (max) continue;
         SeasonScoreScreensSetText(bar.m_progressLabel, SeasonScoreScreensPercent(value));
         if (bar.m_fill != nullptr) bar.m_fill->SetFillAmount(value / 100.0f);
+    }
+    // The season score preview: the progress the hub shows and the highest milestone it reaches.
+    if (auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get())) {
+        Quarn::Analytics::GameAnalyticsCollector::SeasonScoreProgress preview;
+        preview.OverallProgress = p.OverallProgress;
+        preview.OwnedDriverProgress = p.OwnedDriverProgress;
+        preview.OwnedDriverUpgradeProgress = p.OwnedDriverUpgradeProgress;
+        preview.OwnedComponentsProgress = p.OwnedComponentsProgress;
+        preview.OwnedComponentUpgradeProgress = p.OwnedComponentUpgradeProgress;
+        preview.WeeklyLeagueProgress = p.WeeklyLeagueProgress;
+        preview.GrandPrixProgress = p.GrandPrixProgress;
+        const int32_t reached = calculator != nullptr ? calculator->GetHighestMilestoneIndex(p.OverallProgress) : -1;
+        collector->LogSeasonScorePreview(preview, reached);
+        m_previews.push_back({p.OverallProgress, reached});
     }
 }
 

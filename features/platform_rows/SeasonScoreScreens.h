@@ -130,9 +130,18 @@ public:
     void ShowCategoryPopup(int32_t categoryIndex);
     void ShowSeasonScoreMilestoneScreen();
     float Fraction() const { return m_fraction; }
+    // The season score previews the analytics collector was sent, one per opening: the overall
+    // progress shown and the highest milestone index it reaches (-1: none).
+    struct Preview {
+        float overallProgress = 0.0f;
+        int32_t milestoneIndex = -1;
+        bool operator==(const Preview&) const = default;
+    };
+    const std::vector<Preview>& Previews() const { return m_previews; }
 
 private:
     float m_fraction = 0.0f;
+    std::vector<Preview> m_previews;
 };
 
 // A grand prix placing's rank, as the placing value rows name it.

@@ -16,10 +16,12 @@
 #include "engine/Time.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/collection/cards/CardManager.h"
@@ -596,6 +598,11 @@ void UIUpcomingSeriesItem::Update() {
     m_shown.polling = m_panel.Polling();
 }
 
+namespace {
+// A palette sprite by its name from the game's resources (defined with the track preview below).
+std::shared_ptr<kiln::Sprite> SeriesPreviewSprite(kiln::Engine& engine, const std::string& name);
+}  // namespace
+
 // --- a series panel -----------------------------------------------------------------------------
 
 UISeriesItem::UISeriesItem(const UISeriesItem& other)
@@ -606,7 +613,12 @@ UISeriesItem::UISeriesItem(const UISeriesItem& other)
       m_anim(other.m_anim),
       m_car(other.m_car),
       m_seriesNumber(other.m_seriesNumber),
+      m_seriesNumberColourBlendValue(other.m_seriesNumberColourBlendValue),
       m_seriesDifficulty(other.m_seriesDifficulty),
+      m_seriesImage(other.m_seriesImage),
+      m_tintWithSeriesColour(other.m_tintWithSeriesColour),
+      m_tintWithSeriesSecondaryColour(other.m_tintWithSeriesSecondaryColour),
+      m_flagsProgress(other.m_flagsProgress),
       m_entryFee(other.m_entryFee),
       m_prizeLabel(other.m_prizeLabel),
       m_winFlagsLabel(other.m_winFlagsLabel),
@@ -634,6 +646,10 @@ void UISeriesItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_car);
     remap(m_seriesNumber);
     remap(m_seriesDifficulty);
+    remap(m_seriesImage);
+    remap(m_tintWithSeriesColour);
+    remap(m_tintWithSeriesSecondaryColour);
+    remap(m_flagsProgress);
     remap(m_entryFee);
     remap(m_prizeLabel);
     remap(m_winFlagsLabel);
@@ -713,6 +729,7 @@ bool UISeriesItem::SetIndex(int index) {
     SetText(m_loseFlagsLabel, store::FormatN0(series->FlagsLostOnLoss), m_shown.loseFlags);
     SetText(m_seriesNumber, series->m_seriesNumber, m_shown.number);
     SetText(m_seriesDifficulty, Game::Localise(series->m_seriesTitleKey), m_shown.difficulty);
+    ShowLook(*series);
     const SessionState* session = Game::BackendSessionState();
     int32_t flags = 0;
     int32_t totalFlags = 0;
@@ -720,6 +737,8 @@ bool UISeriesItem::SetIndex(int index) {
         flags = session->GetSeriesFlags(index);
         for (int32_t i = 0; i < static_cast<int32_t>(list->AllSeries().size()); ++i) totalFlags += session->GetSeriesFlags(i);
     }
+    m_shown.flagsProgress = series->MaxFlags > 0 ? static_cast<float>(flags) / static_cast<float>(series->MaxFlags) : 0.0f;
+    if (m_flagsProgress != nullptr) m_flagsProgress->SetValueWithoutNotify(m_shown.flagsProgress);
     SetText(m_maxFlags, "<b>" + std::to_string(flags) + "</b>/" + std::to_string(series->MaxFlags), m_shown.flagProgress);
     SetText(m_flagRequirementLabel, store::FormatN0(series->FlagRequirement - totalFlags), m_shown.flagRequirement);
     // The new series stays locked until its unlock plays.
@@ -744,6 +763,35 @@ bool UISeriesItem::SetIndex(int index) {
     if (m_button != nullptr) m_button->SetInteractable(m_shown.interactable);
     if (!m_shown.interactable && m_anim != nullptr) m_anim->ResetTrigger(kSeriesSelectUnlock);
     return true;
+}
+
+void UISeriesItem::ShowLook(const Series& series) {
+    const auto colourOf = [](const kiln::Graphic* part) { return part != nullptr ? part->GetColor() : kiln::Color::White(); };
+    if (!m_layoutColours) {
+        m_layoutColours = LayoutColours{colourOf(m_seriesNumber), colourOf(m_tintWithSeriesColour), colourOf(m_tintWithSeriesSecondaryColour)};
+    }
+    const auto toColor = [](const SeriesColour& c) { return kiln::Color{c.r, c.g, c.b, c.a}; };
+    const auto paint = [](kiln::Graphic* part, const std::optional<kiln::Color>& colour, kiln::Color layout) {
+        if (part != nullptr) part->SetColor(colour.value_or(layout));
+    };
+    m_shown.numberColour.reset();
+    if (series.m_colour && series.m_secondaryColour) {
+        m_shown.numberColour = toColor(SeriesNumberColour(*series.m_colour, *series.m_secondaryColour, m_seriesNumberColourBlendValue));
+    }
+    m_shown.tint = series.m_colour ? std::optional<kiln::Color>(toColor(*series.m_colour)) : std::nullopt;
+    m_shown.secondaryTint = series.m_secondaryColour ? std::optional<kiln::Color>(toColor(*series.m_secondaryColour)) : std::nullopt;
+    paint(m_seriesNumber, m_shown.numberColour, m_layoutColours->number);
+    paint(m_tintWithSeriesColour, m_shown.tint, m_layoutColours->tint);
+    paint(m_tintWithSeriesSecondaryColour, m_shown.secondaryTint, m_layoutColours->secondaryTint);
+    // The image: a sprite of that name from the game's resources; without one the part hides
+    // (an image without a sprite would draw a plain box over the panel).
+    m_shown.seriesImage.clear();
+    if (m_seriesImage != nullptr) {
+        const std::shared_ptr<kiln::Sprite> sprite = SeriesPreviewSprite(GetEngine(), series.m_seriesImage);
+        m_seriesImage->SetSprite(sprite);
+        m_seriesImage->GetGameObject().SetActive(sprite != nullptr);
+        if (sprite != nullptr) m_shown.seriesImage = series.m_seriesImage;
+    }
 }
 
 // The pit pass banner (with its trophies against the highest series) and the sprint race banner
@@ -1223,12 +1271,23 @@ void UISeriesSelectScreen::OnWillTransitionIn() {
     m_shown.snappedItem.reset();
     m_snapFramesLeft = 1;
     m_unlockAfterSnap = false;
+    m_focusAfterSnap = false;
     m_lastScrollPosition.reset();
     if (m_parallaxObject != nullptr) m_parallaxObject->SetActive(true);
 }
 
 void UISeriesSelectScreen::OnHasTransitionedIn() {
     QuarnScreenBase::OnHasTransitionedIn();
+    if (const FTUEManager* flow = ComposedFtueManager(); flow != nullptr && flow->ShouldFocusOnSeries2()) {
+        m_focusStep = flow->CurrentStep();
+        // Like the unlock, the scroll starts from the showing's snap, which waits a frame.
+        if (m_snapFramesLeft >= 0) {
+            m_focusAfterSnap = true;
+        } else {
+            FocusOnSeries2();
+        }
+        return;
+    }
     const int32_t newSeries = SeriesSelectNewSeries();
     if (newSeries <= 0 || m_unlock.Running()) return;
     // The unlock's scroll starts from the showing's snap, which waits a frame.
@@ -1303,6 +1362,22 @@ void UISeriesSelectScreen::StartUnlock(int32_t newSeries) {
     m_unlock.Start(newSeries, *item);
 }
 
+void UISeriesSelectScreen::FocusOnSeries2() {
+    m_shown.focusingOnSeries2 = true;
+    m_shown.scrolledToItems.push_back(1);
+    if (m_scrollRect != nullptr) m_scrollRect->AnimateToIndex(1);
+}
+
+void UISeriesSelectScreen::FollowFocusOnSeries2() {
+    if (!m_shown.focusingOnSeries2) return;
+    const FTUEManager* flow = ComposedFtueManager();
+    if (flow != nullptr && flow->CurrentStep() == m_focusStep) return;
+    m_shown.focusingOnSeries2 = false;
+    m_focusStep = nullptr;
+    m_shown.scrolledToItems.push_back(0);
+    if (m_scrollRect != nullptr) m_scrollRect->AnimateToIndex(0);
+}
+
 void UISeriesSelectScreen::HoldBackDuringOnboarding() {
     if (!m_isDisplayingTrackProfileFTUE) return;
     if (SeriesSelectOnboardingDue()) {
@@ -1321,6 +1396,10 @@ void UISeriesSelectScreen::OnWillTransitionOut() {
 
 void UISeriesSelectScreen::OnHasTransitionedOut() {
     QuarnScreenBase::OnHasTransitionedOut();
+    // Gone, the screen stops following the first run's step.
+    m_shown.focusingOnSeries2 = false;
+    m_focusAfterSnap = false;
+    m_focusStep = nullptr;
     if (m_parallaxObject != nullptr) m_parallaxObject->SetActive(false);
 }
 
@@ -1329,6 +1408,10 @@ void UISeriesSelectScreen::Update() {
         const std::optional<int32_t> item = SeriesItemOfSeries(m_itemsToSpawn, m_snapTarget);
         if (item && m_scrollRect != nullptr) m_scrollRect->SnapToIndex(*item, ScrollSnapAlignment::SnapToTop);
         m_shown.snappedItem = item;
+        if (m_focusAfterSnap) {
+            m_focusAfterSnap = false;
+            FocusOnSeries2();
+        }
         if (m_unlockAfterSnap) {
             m_unlockAfterSnap = false;
             const int32_t newSeries = SeriesSelectNewSeries();
@@ -1372,6 +1455,7 @@ void UISeriesSelectScreen::FocusTrackPreviews() {
 }
 
 void UISeriesSelectScreen::LateUpdate() {
+    FollowFocusOnSeries2();
     CentreCars();
     m_unlock.EndOfFrame();
     HoldBackDuringOnboarding();
@@ -1666,6 +1750,15 @@ void BuildSeriesPanelTemplate(kiln::GameObject& parent, SeriesItemEnsemble& cell
     panel.m_uiTracker = &built.tracker;
     panel.m_animator = &built.animator;
     panel.m_anim = &built.animator;
+    // The panel's face takes the series' colour, a strip along its foot the second colour; the
+    // series' image sits behind its number, hidden until the series has one.
+    panel.m_tintWithSeriesColour = seriesRoot.GetComponent<QuarnImage>();
+    panel.m_tintWithSeriesSecondaryColour =
+        template_boxes::Panel(seriesRoot, "SecondaryStrip", {0.0f, 0.0f, 1.0f, 0.02f}, SeriesSelectColours::Panel).GetComponent<QuarnImage>();
+    kiln::GameObject& image = template_boxes::Panel(seriesRoot, "SeriesImage", {0.05f, 0.84f, 0.9f, 0.15f}, kiln::Color::White());
+    panel.m_seriesImage = image.GetComponent<QuarnImage>();
+    panel.m_seriesImage->SetRaycastTarget(false);
+    image.SetActive(false);
     // The car stand-in: no picture of its own, held at the screen's centre while the panels move.
     panel.m_car = &template_boxes::Box(seriesRoot, "Car", {0.3f, 0.74f, 0.4f, 0.1f});
     panel.m_seriesNumber = &template_boxes::LiteralWhiteLabel(seriesRoot, "SeriesNumber", {0.1f, 0.85f, 0.8f, 0.1f});
@@ -1675,6 +1768,16 @@ void BuildSeriesPanelTemplate(kiln::GameObject& parent, SeriesItemEnsemble& cell
     panel.m_winFlagsLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "WinFlags", {0.1f, 0.46f, 0.35f, 0.1f});
     panel.m_loseFlagsLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "LoseFlags", {0.55f, 0.46f, 0.35f, 0.1f});
     panel.m_maxFlags = &template_boxes::LiteralWhiteLabel(seriesRoot, "FlagProgress", {0.1f, 0.34f, 0.8f, 0.1f});
+    // The flags bar under the flags' count.
+    kiln::GameObject& flagsBar = template_boxes::Panel(seriesRoot, "FlagsProgress", {0.1f, 0.33f, 0.8f, 0.012f}, SeriesSelectColours::Backdrop);
+    flagsBar.GetComponent<QuarnImage>()->SetRaycastTarget(false);
+    kiln::GameObject& flagsFill = template_boxes::Panel(flagsBar, "Fill", {0.0f, 0.0f, 1.0f, 1.0f}, SeriesSelectColours::Button);
+    flagsFill.GetComponent<QuarnImage>()->SetRaycastTarget(false);
+    auto& flagsSlider = flagsBar.AddComponent<kiln::Slider>();
+    flagsSlider.SetInteractable(false);
+    flagsSlider.SetFillRect(flagsFill.GetComponent<kiln::RectTransform>());
+    flagsSlider.SetValueWithoutNotify(0.0f);
+    panel.m_flagsProgress = &flagsSlider;
     panel.m_flagRequirementLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "FlagRequirement", {0.1f, 0.22f, 0.8f, 0.1f});
     panel.m_button = &template_boxes::ButtonPanel(seriesRoot, "Button", {0.1f, 0.04f, 0.8f, 0.14f}, SeriesSelectColours::Button);
     panel.m_trackCountLabel = &template_boxes::LiteralWhiteLabel(seriesRoot, "TrackCount", {0.1f, 0.94f, 0.8f, 0.05f});

@@ -34,6 +34,7 @@
 namespace kiln {
 class Button;
 class Canvas;
+class Slider;
 class GameObject;
 class RectTransform;
 }  // namespace kiln
@@ -49,6 +50,7 @@ class QuarnText;
 class ScreenEventCollector;
 class UITracker;
 struct CGSTopPlayerData;
+class Series;
 class SeriesList;
 class UISeriesSelectScreen;
 class UIUpcomingSeriesItem;
@@ -77,6 +79,11 @@ struct SeriesPanelShown {
     int32_t unlockTriggers = 0;  // "SeriesUnlock" fired on its unlock animator
     bool onboardingTag = false;     // the track-profile onboarding's tag shown
     int32_t onboardingOpened = 0;   // the track-profile onboarding opened by the panel's set-up
+    float flagsProgress = 0.0f;     // the flags bar: flags won in the series over its maximum
+    // The series' look: its image (the sprite's name; empty: none shown), the number's colour
+    // and the two tinted parts' colours (none: the layout's own).
+    std::string seriesImage;
+    std::optional<kiln::Color> numberColour, tint, secondaryTint;
 };
 
 // What the announced series' panel shows, for the program's tests.
@@ -118,6 +125,7 @@ struct SeriesSelectShown {
     SeriesUnlockFollowUps followUps;
     bool displayingTrackProfileFtue = false;  // the back button held while the onboarding shows
     int32_t backIgnored = 0;                  // back presses dropped while it showed
+    bool focusingOnSeries2 = false;           // the first run's step that points at the second series runs
 };
 
 // The flat colours of the screen's template, which captures read back.
@@ -432,7 +440,15 @@ public:
     QuarnAnimatedUI* m_anim = nullptr;      // the unlock
     kiln::GameObject* m_car = nullptr;
     QuarnText* m_seriesNumber = nullptr;
+    // The number's colour: the series' colour this far towards its second colour.
+    float m_seriesNumberColourBlendValue = 0.3f;
     QuarnText* m_seriesDifficulty = nullptr;
+    // The series' large image (hidden without one) and the parts tinted with its two colours.
+    QuarnImage* m_seriesImage = nullptr;
+    QuarnImage* m_tintWithSeriesColour = nullptr;
+    QuarnImage* m_tintWithSeriesSecondaryColour = nullptr;
+    // The flags won in the series out of its maximum.
+    kiln::Slider* m_flagsProgress = nullptr;
     QuarnText* m_entryFee = nullptr;
     QuarnText* m_prizeLabel = nullptr;
     QuarnText* m_winFlagsLabel = nullptr;
@@ -470,12 +486,20 @@ public:
 
 private:
     void SetBanners(int32_t highest, bool pitPassAgainstHighest);
+    // The image and colours of the series; parts the series gives no colour for take the
+    // layout's colours again (a panel is filled for one series after another).
+    void ShowLook(const Series& series);
     void OnSeriesUnlocked(int32_t series);
     void SetText(QuarnText* label, std::string text, std::string& shown);
 
     ScreenEventCollector* m_parentScreen = nullptr;
     std::unique_ptr<RouterSubscription> m_unlockSubscription;
     SeriesPanelShown m_shown;
+    // The layout's colours of the number and the tinted parts, read at the first fill.
+    struct LayoutColours {
+        kiln::Color number, tint, secondaryTint;
+    };
+    std::optional<LayoutColours> m_layoutColours;
 };
 
 class UISeriesSelectScreen : public QuarnScreenBase, public ISeriesItemDataSource {
@@ -537,6 +561,10 @@ private:
     void ReportSeriesProgress();
     void FocusTrackPreviews();
     void HoldBackDuringOnboarding();
+    // The first run's step that points at the second series: the scroller moves to it, and back
+    // to the first once the step has moved on (the first-run flow advanced).
+    void FocusOnSeries2();
+    void FollowFocusOnSeries2();
 
     std::vector<SeriesItemData> m_itemsToSpawn;
     std::vector<kiln::Ref<QuarnAnimatedUI>> m_panelAnimators;
@@ -546,6 +574,9 @@ private:
     int32_t m_snapFramesLeft = -1;
     int32_t m_snapTarget = 0;
     bool m_unlockAfterSnap = false;
+    bool m_focusAfterSnap = false;
+    // The first-run step the focus on the second series came with (its identity only).
+    const void* m_focusStep = nullptr;
     bool m_isDisplayingTrackProfileFTUE = false;
     int32_t m_unlockedSeries = -1;
     // The follow-ups wait this long (game time) after the onboarding closes; below 0 none waits.

@@ -247,6 +247,10 @@ std::vector<Series> SeriesListFile::ToSeries() const {
         s.m_seriesNumber = record.m_seriesNumber;
         s.m_seriesType = record.m_seriesType;
         s.m_showInList = record.m_showInList;
+        s.m_seriesImage = record.m_seriesImage;
+        s.m_seriesPreviewImage = record.m_seriesPreviewImage;
+        s.m_colour = record.m_colour;
+        s.m_secondaryColour = record.m_secondaryColour;
         s.m_flagsGainedOnWin = record.m_flagsGainedOnWin;
         s.m_flagsLostOnLoss = record.m_flagsLostOnLoss;
         s.m_winRep = record.m_winRep;

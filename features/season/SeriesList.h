@@ -4,6 +4,7 @@
 // overwrites, per series index, the numbers, the track lists and the loadouts; what is invalid
 // in it is logged and skipped, the rest applied.
 
+#include "base/Record.h"
 #include "features/season/ISeasonServices.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/SeriesExportData.h"
@@ -36,6 +37,16 @@ struct SeriesLog {
 // The loadout of a content record: each card as its id and wire level.
 TeamLoadoutData ToTeamLoadoutData(const TeamLoadoutDTO& record);
 
+// A designers' colour of a series: red, green, blue and alpha from 0 to 1.
+struct SeriesColour {
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float a = 1.0f;
+    BASE_RECORD(SeriesColour, r, g, b, a)
+    bool operator==(const SeriesColour&) const = default;
+};
+
 class Series {
 public:
     static constexpr size_t k_aiTeamCount = 10;
@@ -44,6 +55,13 @@ public:
     std::string m_seriesNumber;
     SeriesType m_seriesType = SeriesType::Standard;
     bool m_showInList = true;
+    // The designers' look: the series' large image and the small icon other screens show (names
+    // of sprites in the game's resources; empty: none), and its two colours (none: a panel keeps
+    // the colours of its own layout).
+    std::string m_seriesImage;
+    std::string m_seriesPreviewImage;
+    std::optional<SeriesColour> m_colour;
+    std::optional<SeriesColour> m_secondaryColour;
 
     // The designers' values of the numbers below, and their brackets and payouts: read only by
     // the export.
@@ -138,6 +156,11 @@ struct SeriesDesignRecord {
     std::string m_seriesNumber;
     SeriesType m_seriesType = SeriesType::Standard;
     bool m_showInList = true;
+    // The look (optional in the file: a series without them shows the panels' own).
+    std::string m_seriesImage;
+    std::string m_seriesPreviewImage;
+    std::optional<SeriesColour> m_colour;
+    std::optional<SeriesColour> m_secondaryColour;
     int32_t m_flagsGainedOnWin = 0;
     int32_t m_flagsLostOnLoss = 0;
     int32_t m_winRep = 0;
@@ -150,9 +173,9 @@ struct SeriesDesignRecord {
     std::vector<std::string> m_comingSoonTrackIds;
     TeamLoadoutData RivalLoadout;
 
-    BASE_RECORD(SeriesDesignRecord, m_seriesTitleKey, m_seriesNumber, m_seriesType, m_showInList, m_flagsGainedOnWin,
-                m_flagsLostOnLoss, m_winRep, m_wager, m_maxFlags, m_flagRequirement, m_matchmakingBrackets,
-                m_storeSoftCurrencyPayouts, m_trackIds, m_comingSoonTrackIds, RivalLoadout)
+    BASE_RECORD(SeriesDesignRecord, m_seriesTitleKey, m_seriesNumber, m_seriesType, m_showInList, m_seriesImage, m_seriesPreviewImage,
+                m_colour, m_secondaryColour, m_flagsGainedOnWin, m_flagsLostOnLoss, m_winRep, m_wager, m_maxFlags, m_flagRequirement,
+                m_matchmakingBrackets, m_storeSoftCurrencyPayouts, m_trackIds, m_comingSoonTrackIds, RivalLoadout)
 };
 
 struct SeriesListFile {

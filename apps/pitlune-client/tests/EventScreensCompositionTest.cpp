@@ -17,7 +17,10 @@
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "analytics/QuarnAnalytics.h"
 #include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnSocial.h"
+#include "base/DurableFile.h"
 #include "backend/sync/SessionState.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Transform.h"
@@ -64,6 +67,7 @@
 #include "features/store/store/StoreItem.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
+#include "platform/data/ClientFolders.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/KilnRemoteConfig.h"
@@ -91,6 +95,7 @@
 #include <ctime>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1417,6 +1422,10 @@ struct EscOnboardingRun {
     bool announced = false;
     std::vector<std::string> opened;
     int32_t websiteOpened = -1;
+    // The first run's step pointing at the second series: the scrolls while it runs, and after
+    // the flow moved on to its next step.
+    std::vector<int32_t> focusScrolls, focusScrollsAfterStep;
+    bool focusing = false, focusingAfterStep = true;
 };
 
 EscOnboardingRun PlayTrackProfileOnboarding() {
@@ -1524,6 +1533,37 @@ EscOnboardingRun PlayTrackProfileOnboarding() {
             screen->OnBackButton();
             boot_rig::RunUntil(host, [] { return EscScreenNow() != "SeriesScreen"; }, boot_rig::FrameBudget{3.0});
             run.screenAfterBack = EscScreenNow();
+
+            // A first-run step that points at the second series: the screen shown again moves to
+            // it, and back to the first once the flow is on its next step.
+            FTUEManager* steps = ComposedFtueManager();
+            if (steps == nullptr) return;
+            const FTUEStepConfig* before = steps->CurrentStep();
+            // Each step waits for a player's action the run never takes, so the flow holds it.
+            FTUEStepConfig focus;
+            focus.m_id = "FocusOnSeries2";
+            focus.m_localFTUEFlag = EFTUELocalFlag::FocusOnSeries2;
+            focus.m_userHasActionToPerform = true;
+            focus.m_unblockEvent = 9999;
+            FTUEStepConfig next = focus;
+            next.m_id = "AfterTheFocus";
+            next.m_localFTUEFlag = EFTUELocalFlag::NONE;
+            steps->SetCurrentStep(&focus);
+            const auto scrollsSince = [screen](size_t from) {
+                const std::vector<int32_t>& all = screen->Shown().scrolledToItems;
+                return std::vector<int32_t>(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
+            };
+            const size_t scrolledBefore = screen->Shown().scrolledToItems.size();
+            QuarnScreenManager::GoToScreen(ScreenNames::SeriesScreen);
+            boot_rig::RunUntil(host, [] { return EscScreenNow() == "SeriesScreen"; });
+            boot_rig::RunFor(host, 1.0);
+            run.focusScrolls = scrollsSince(scrolledBefore);
+            run.focusing = screen->Shown().focusingOnSeries2;
+            steps->SetCurrentStep(&next);
+            boot_rig::RunFor(host, 0.3);
+            run.focusScrollsAfterStep = scrollsSince(scrolledBefore);
+            run.focusingAfterStep = screen->Shown().focusingOnSeries2;
+            steps->SetCurrentStep(before);
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -1536,7 +1576,9 @@ EscOnboardingRun PlayTrackProfileOnboarding() {
 // unlock's follow-ups wait (the progress report does not); the player's taps take it to its end,
 // which records it seen, releases the back button and runs the follow-ups 1.5 s later. The
 // vendor's remote configuration's team score table is what the panels show, and the grand slam
-// panel's website button opens the configured address.
+// panel's website button opens the configured address. Shown again during a first-run step that
+// points at the second series, the screen moves to it, and back to the first once the flow has
+// moved on to its next step.
 TEST(ProgramSeriesScreen, TheTrackProfileOnboardingHoldsBackAndTheFollowUpsUntilItsEnd) {
     const EscOnboardingRun run = PlayTrackProfileOnboarding();
     ASSERT_TRUE(run.due) << "series 1 reached and the onboarding not seen";
@@ -1570,6 +1612,10 @@ TEST(ProgramSeriesScreen, TheTrackProfileOnboardingHoldsBackAndTheFollowUpsUntil
     EXPECT_EQ(run.websiteOpened, 1);
     EXPECT_EQ(run.opened, (std::vector<std::string>{"https://grand-slam.pitlune.test/results"}));
     EXPECT_EQ(run.screenAfterBack, "HomeScreen");
+    EXPECT_EQ(run.focusScrolls, std::vector<int32_t>{1});
+    EXPECT_TRUE(run.focusing);
+    EXPECT_EQ(run.focusScrollsAfterStep, (std::vector<int32_t>{1, 0}));
+    EXPECT_FALSE(run.focusingAfterStep);
 }
 
 struct EscBannersRun {
@@ -1577,10 +1623,52 @@ struct EscBannersRun {
     int32_t highest = -1;
     SeriesPanelShown top, below, above;
     bool pitPassBool = false, sprintBool = false, belowPitPassBool = true;
+    // The look: the top panel's number and face colours and whether its image shows; the face
+    // of the panel below (the layout's colour); the flags the session holds and each series' maximum.
+    kiln::Color topNumber, topFace, topStrip, belowFace, belowNumber;
+    bool topImageShown = false, belowImageShown = true;
+    float topFlagsBar = -1.0f;
+    int32_t topFlags = -1, topMaxFlags = -1;
 };
+
+// The designers' look the run gives the sprint bucket's series (the highest it reaches).
+const SeriesColour kEscSeriesColour{0.2f, 0.4f, 0.8f, 1.0f};
+const SeriesColour kEscSeriesSecondColour{1.0f, 0.9f, 0.1f, 1.0f};
+constexpr const char* kEscSeriesImage = "EscSeriesThreeImage";
+
+// The shipped designers' series list with an image and two colours on that series: the list the
+// game wakes with for one run.
+std::shared_ptr<const ISeriesList> EscSeriesListWithALook(std::string& error) {
+    nlohmann::ordered_json file = nlohmann::ordered_json::parse(*base::ReadWholeFile(clientfolders::InSource("/data/client/series_list.json")));
+    nlohmann::ordered_json& series = file["m_series"][testing::kFixtureSprintBucketSeries];
+    series["m_seriesImage"] = kEscSeriesImage;
+    series["m_colour"] = {{"r", kEscSeriesColour.r}, {"g", kEscSeriesColour.g}, {"b", kEscSeriesColour.b}, {"a", kEscSeriesColour.a}};
+    series["m_secondaryColour"] = {{"r", kEscSeriesSecondColour.r}, {"g", kEscSeriesSecondColour.g}, {"b", kEscSeriesSecondColour.b}};
+    const std::filesystem::path path = boot_rig::FreshDataFolder("pitlune-client-series-look") / "series_list.json";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << file.dump();
+    std::shared_ptr<const ISeriesList> list = ReadProgramSeriesList(path.string(), error);
+    std::filesystem::remove_all(path.parent_path());
+    return list;
+}
 
 EscBannersRun PlaySeriesBanners() {
     EscRig rig("banners-player");
+    std::string listError;
+    const std::shared_ptr<const ISeriesList> withALook = EscSeriesListWithALook(listError);
+    EXPECT_NE(withALook, nullptr) << listError;
+    rig.configure = [withALook](ClientParties& parties) {
+        parties.setDesigners = [shipped = parties.setDesigners, withALook](GameDesignerValues& values) {
+            if (shipped) shipped(values);
+            if (withALook) values.seriesList = withALook;
+        };
+        parties.onEngine = [onEngine = parties.onEngine](kiln::HeadlessHost& host) {
+            if (onEngine) onEngine(host);
+            host.GetEngine().GetResources().RegisterAsset(kEscSeriesImage, [] {
+                return std::make_shared<SpriteAsset>(kiln::Sprite::Create(nullptr, {0.0f, 0.0f, 8.0f, 8.0f}, {0.5f, 0.5f}, 100.0f, {}, kEscSeriesImage));
+            });
+        };
+    };
     // The sample content leaves the pit pass off; this content turns it on.
     std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
     const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
@@ -1604,6 +1692,10 @@ EscBannersRun PlaySeriesBanners() {
             if (save == nullptr || sync == nullptr || pass == nullptr || flags == nullptr || sprint == nullptr) return;
             // The sprint races' bucket series reached and seen: no unlock plays.
             rig.backend.SetProfileValue(rig.Player(), "currentSeries", testing::kFixtureSprintBucketSeries);
+            // Flags won in the series below and in the highest one (the flags bars).
+            nlohmann::ordered_json seriesFlags = nlohmann::ordered_json::array();
+            for (int32_t s = 0; s <= testing::kFixtureSprintBucketSeries; ++s) seriesFlags.push_back(s == testing::kFixtureSprintBucketSeries ? 7 : 3);
+            rig.backend.SetProfileValue(rig.Player(), "seriesFlags", seriesFlags);
             sync->SyncServer();
             boot_rig::RunUntil(host, [sync] { return sync->IsReady(); });
             save->SetSeenNewSeries();
@@ -1627,10 +1719,20 @@ EscBannersRun PlaySeriesBanners() {
                     run.pitPassBool = top->m_bannerAnimator->GetBool("PitPass");
                     run.sprintBool = top->m_bannerAnimator->GetBool("SprintRace");
                 }
+                run.topNumber = top->m_seriesNumber->GetColor();
+                run.topFace = top->m_tintWithSeriesColour->GetColor();
+                run.topStrip = top->m_tintWithSeriesSecondaryColour->GetColor();
+                run.topImageShown = top->m_seriesImage->GetGameObject().IsActiveSelf() && top->m_seriesImage->GetSprite() != nullptr;
+                run.topFlagsBar = top->m_flagsProgress->GetValue();
+                if (const SessionState* session = Game::BackendSessionState()) run.topFlags = session->GetSeriesFlags(run.highest);
+                if (const SeriesList* list = GameSeriesList()) run.topMaxFlags = list->AllSeries().at(run.highest).MaxFlags;
             }
             if (UISeriesItem* below = EscSeriesPanel(run.highest - 1)) {
                 run.below = below->Shown();
                 if (below->m_bannerAnimator != nullptr) run.belowPitPassBool = below->m_bannerAnimator->GetBool("PitPass");
+                run.belowFace = below->m_tintWithSeriesColour->GetColor();
+                run.belowNumber = below->m_seriesNumber->GetColor();
+                run.belowImageShown = below->m_seriesImage->GetGameObject().IsActiveSelf();
             }
             if (UISeriesItem* above = EscSeriesPanel(run.highest + 1)) run.above = above->Shown();
         },
@@ -1642,7 +1744,10 @@ EscBannersRun PlaySeriesBanners() {
 // The program with the fixture's pit pass and sprint races: the highest series' panel (its title
 // localised from its key) carries the pit pass banner with the pass's win and loss trophies and the sprint
 // race banner; the series below (the fixture's pass gives no second-highest reward) and the one
-// above carry none.
+// above carry none. The designers gave the highest series an image and two colours: its panel
+// shows the image, its face in the first colour, the strip in the second and its number 0.3 of
+// the way between; the series below, without a look, keeps the layout's. Each panel's flags bar
+// shows the flags won in its series out of their maximum.
 TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners) {
     const EscBannersRun run = PlaySeriesBanners();
     ASSERT_TRUE(run.passSynced);
@@ -1662,6 +1767,24 @@ TEST(ProgramSeriesScreen, TheHighestSeriesPanelCarriesThePitPassAndSprintBanners
     EXPECT_EQ(run.above.series, run.highest + 1);
     EXPECT_FALSE(run.above.pitPassBanner);
     EXPECT_FALSE(run.above.sprintBanner);
+
+    const auto color = [](const SeriesColour& c) { return kiln::Color{c.r, c.g, c.b, c.a}; };
+    const kiln::Color number = color(SeriesNumberColour(kEscSeriesColour, kEscSeriesSecondColour, 0.3f));
+    EXPECT_EQ(run.top.seriesImage, kEscSeriesImage);
+    EXPECT_TRUE(run.topImageShown);
+    EXPECT_EQ(run.topFace, color(kEscSeriesColour));
+    EXPECT_EQ(run.topStrip, color(kEscSeriesSecondColour));
+    EXPECT_EQ(run.topNumber, number);
+    EXPECT_EQ(run.top.numberColour, std::optional<kiln::Color>(number));
+    EXPECT_EQ(run.below.seriesImage, "");
+    EXPECT_FALSE(run.belowImageShown);
+    EXPECT_EQ(run.belowFace, SeriesSelectColours::Panel);
+    EXPECT_EQ(run.belowNumber, kiln::Color::White());
+    EXPECT_EQ(run.below.numberColour, std::nullopt);
+    ASSERT_GT(run.topMaxFlags, 0);
+    EXPECT_EQ(run.topFlags, 7);
+    EXPECT_FLOAT_EQ(run.topFlagsBar, static_cast<float>(run.topFlags) / static_cast<float>(run.topMaxFlags));
+    EXPECT_FLOAT_EQ(run.top.flagsProgress, run.topFlagsBar);
 }
 
 // ---- the race weekend scoreboard popup -----------------------------------------------------------
@@ -1963,6 +2086,125 @@ TEST(ProgramLeagueDivisionResults, TheListShowsEveryDivisionHighestFirstWithTheC
     EXPECT_EQ(run.onRows, std::vector<int32_t>{run.current});
     EXPECT_EQ(run.perksFaults, "");
     EXPECT_EQ(run.capture, "");
+}
+
+// ---- the league prizes walked at the boot, then the leaderboard's friends tab ----------------------
+
+struct EscLeagueWalkRun {
+    int32_t resultsScreens = 0;
+    std::vector<int32_t> reportsAtResults;  // the results screen's league updates as each prize showed
+    std::vector<std::string> tapErrors;
+    std::string afterWalk;
+    int32_t leagueUpdates = -1;  // the data platform's "League Update" progress objects after the walk
+    bool leaderboardShown = false;
+    // The friends tab's login prompt: not linked; linked and permitted after a login to another
+    // network; after the social network's login; after one while the screen is hidden.
+    bool promptUnlinked = false, promptAfterOtherLogin = false, promptAfterLogin = true, promptAfterHiddenLogin = true;
+};
+
+// Restores the program's social account state (none) when the run ends.
+struct EscSocialReset {
+    ~EscSocialReset() { SetLeaderboardSocialState({}); }
+};
+
+EscLeagueWalkRun PlayLeaguePrizesThenTheFriendsTab() {
+    const Quarn::Analytics::InspectedProviderEvents dataPlatform(
+        Quarn::Analytics::ProviderName(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform));
+    const EscSocialReset socialReset;
+    EscRig rig("league-walk-player");
+    // The league ended two hours ago and its prizes (a promotion, then an earlier league's with
+    // no change) are awarded: the boot claims the first.
+    testing::FixtureLeague::Setup league;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    league.start = now - 8 * 86400;
+    league.end = now - 2 * 3600;
+    rig.backend.League().SetUp(league);
+    EscLeagueWalkRun run;
+    std::string text;
+    const int exitCode = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            const auto tap = [&](const std::string& script) {
+                std::string error;
+                std::ostringstream out;
+                if (auto taps = HeadlessClientScene::ParseTaps(script, error)) error = HeadlessClientScene::PlayTaps(host, *taps, kEscFps, 10.0, out);
+                run.tapErrors.push_back(error);
+            };
+            // The player reads each screen for a few seconds (game time held while a reply is out).
+            const auto settle = [&rig](double seconds) { rig.Until([] { return false; }, seconds); };
+            rig.Until([] { return EscScreenNow() == "LeagueEndedScreen"; });
+            for (int prize = 0; prize < 2 && EscScreenNow() == "LeagueEndedScreen"; ++prize) {
+                settle(3.0);
+                tap("LeagueEndedScreen LeagueEndedScreen/ContinueButton");
+                rig.Until([] { return EscScreenNow() == "LeagueDivisionResultsScreen"; }, 5.0);
+                auto* results = dynamic_cast<UIGameLeagueDivisionResultsScreen*>(
+                    Game::ScreenManager()->GetScreen(ScreenNames::LeagueDivisionResultsScreen));
+                if (results == nullptr || EscScreenNow() != "LeagueDivisionResultsScreen") break;
+                ++run.resultsScreens;
+                settle(3.0);
+                run.reportsAtResults.push_back(results->LeagueUpdateReports());
+                tap("LeagueDivisionResultsScreen LeagueDivisionResultsScreen/ContinueButton");
+                if (results->OpenedCrate() != nullptr) {
+                    // The crate popup plays its rewards; the end of its animation closes the screen.
+                    rig.Until([] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); }, 5.0);
+                    QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+                    EventRouter::Global().RouteEvent(MultiplayerEventCode::CrateRewardsAnimationFinished);
+                }
+                rig.Until([] { return EscScreenNow() == "HomeScreen" || EscScreenNow() == "LeagueEndedScreen"; }, 15.0);
+            }
+            run.afterWalk = EscScreenNow();
+            run.leagueUpdates = 0;
+            for (const auto& [name, object] : dataPlatform.Events()) {
+                if (name == "PROGRESS_FINISH" && object.value("sub_category_type", nlohmann::ordered_json()) == "League Update") ++run.leagueUpdates;
+            }
+
+            // The leaderboard's friends tab, while the account is not linked to the social network.
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            rig.Until([] { return EscScreenNow() == "LeaderboardScreen"; }, 5.0);
+            auto* screen = dynamic_cast<UIGameLeaderboardScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::LeaderboardScreen));
+            if (screen == nullptr || EscScreenNow() != "LeaderboardScreen") return;
+            run.leaderboardShown = true;
+            rig.Frames(0.5);
+            SetLeaderboardSocialState({[] { return false; }, [] { return false; }, {}, {}, {}});
+            screen->ShowFriendsLeaderboard();
+            run.promptUnlinked = screen->Panels().loginPromptShown;
+            // The account is linked and permitted once the login lands: only the social network's
+            // login shows the tab again.
+            using Provider = QuarnSocial::ESocialProvider;
+            SetLeaderboardSocialState({[] { return true; }, [] { return true; }, {}, {}, {}});
+            QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Invoke(Provider::k_eApple);
+            run.promptAfterOtherLogin = screen->Panels().loginPromptShown;
+            QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Invoke(Provider::k_eFacebook);
+            run.promptAfterLogin = screen->Panels().loginPromptShown;
+            // Hidden, the screen no longer listens.
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            rig.Until([] { return EscScreenNow() == "HomeScreen"; }, 5.0);
+            SetLeaderboardSocialState({[] { return false; }, [] { return false; }, {}, {}, {}});
+            QuarnSocial::SocialFacade::Get().NetworkLogInSuccess.Invoke(Provider::k_eFacebook);
+            run.promptAfterHiddenLogin = screen->Panels().loginPromptShown;
+        },
+        text);
+    EXPECT_EQ(exitCode, 0) << text;
+    return run;
+}
+
+// Two league prizes awarded before the boot, walked from the boot flow: the promotion's results
+// screen reports the data platform's league update, the earlier league's (no change) does not,
+// though the same screen shows both. Then, on the leaderboard's friends tab, a login to the social
+// network shows the tab again (its prompt goes once the friends list is permitted), a login to
+// another network does not, nor one after the screen has gone.
+TEST(ProgramLeagueDivisionResults, OnlyAPrizeThatChangesTheDivisionIsReportedAndALoginShowsTheFriendsTabAgain) {
+    const EscLeagueWalkRun run = PlayLeaguePrizesThenTheFriendsTab();
+    ASSERT_EQ(run.resultsScreens, 2);
+    EXPECT_EQ(run.tapErrors, std::vector<std::string>(4));
+    EXPECT_EQ(run.reportsAtResults, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(run.leagueUpdates, 1);
+    EXPECT_EQ(run.afterWalk, "HomeScreen");
+    ASSERT_TRUE(run.leaderboardShown);
+    EXPECT_TRUE(run.promptUnlinked);
+    EXPECT_TRUE(run.promptAfterOtherLogin);
+    EXPECT_FALSE(run.promptAfterLogin);
+    EXPECT_FALSE(run.promptAfterHiddenLogin);
 }
 
 // ---- the league position updated screen ----------------------------------------------------------

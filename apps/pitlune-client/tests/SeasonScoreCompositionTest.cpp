@@ -178,6 +178,9 @@ struct SeasonScoreHubSeen {
     float speed = 0.0f, barShare = 0.0f;
     std::vector<std::string> categoryLabels;  // by category index; "MAX" for a max object shown
     bool seenMilestone = false;
+    // The season score previews the hub reported to the analytics: one per opening (the first,
+    // and the one back from the milestone list).
+    std::vector<UIGameSeasonScoreHubScreen::Preview> previews;
 };
 
 struct SeasonScoreRun {
@@ -396,6 +399,7 @@ SeasonScoreRun PlaySeasonScoreScreens() {
         run.afterBack = SeasonScoreScreenNow() != nullptr ? std::string(UIEnumName(SeasonScoreScreenNow()->ScreenName())) : "";
         if (auto* hubAgain = dynamic_cast<UIGameSeasonScoreHubScreen*>(SeasonScoreScreenNow())) {
             run.hubTotalAfterBack = SeasonScoreText(hubAgain->m_totalProgressLabel);
+            run.hub.previews = hubAgain->Previews();
             hubAgain->ShowSeasonScoreMilestoneScreen();
             boot_rig::RunUntil(host, [] { return dynamic_cast<UIGameSeasonScoreMilestoneScreen*>(SeasonScoreScreenNow()) != nullptr; },
                                boot_rig::FrameBudget{5.0});
@@ -467,7 +471,9 @@ SeasonScoreRun PlaySeasonScoreScreens() {
 // drivers' at 100 as its max object), and marks the milestone seen. The races bar opens the
 // category popup, whose scroller sets off to the races view two frames later and rests on it:
 // 60 races highlight the step 50 in the second row. The wins button opens it again, moving to
-// the tenth view alike; its weekly leagues view highlights no division (no progress there). The milestones button opens the list with the third entry current, the
+// the tenth view alike; its weekly leagues view highlights no division (no progress there). Each
+// opening of the hub reports its season score preview (45 %, the third milestone). The
+// milestones button opens the list with the third entry current, the
 // scroll animated from the bottom to 0.6 in 1.2 s with the back button held; back goes to the
 // hub, and the list's second opening jumps to 0.6 at once. The help popup opened at its coins
 // page shows it and the coins table, and closes on next; from the first page two presses within
@@ -488,6 +494,10 @@ TEST(ProgramSeasonScore, TheHubItsCategoryPopupTheMilestoneListAndTheHelpPages) 
     EXPECT_EQ(run.hub.categoryLabels, (std::vector<std::string>{"MAX", "30.00%", "25.00%", "10.00%", "0.00%", "40.00%", "12.50%",
                                                                 "33.33%", "60.00%", "20.00%"}));
     EXPECT_TRUE(run.hub.seenMilestone);
+    // Each opening reports the preview of the progress it shows and the highest milestone it
+    // reaches (index 2, the third).
+    using Preview = UIGameSeasonScoreHubScreen::Preview;
+    EXPECT_EQ(run.hub.previews, (std::vector<Preview>{{45.0f, 2}, {45.0f, 2}}));
     EXPECT_TRUE(run.hubCapture) << run.captureError;
 
     ASSERT_TRUE(run.popupOpened);

@@ -211,7 +211,7 @@ TEST(SeriesList, TheShippedFileExportsTheDesignTable) {
     }
 }
 
-TEST(SeriesList, AMalformedSeriesListFileIsRefusedNamingTheField) {
+TEST(SeriesList, TheLookIsOptionalAndAMalformedSeriesListFileIsRefusedNamingTheField) {
     const std::string card = R"({"Guid": "c", "Level": 1})";
     const auto loadout = [&](const std::string& engine) {
         return R"({"m_driver1Component": )" + card + R"(, "m_driver2Component": )" + card + R"(, "m_frontWingComponent": )" +
@@ -232,7 +232,21 @@ TEST(SeriesList, AMalformedSeriesListFileIsRefusedNamingTheField) {
          "m_series[1].RivalLoadout.m_engineComponent"},
         {series(R"("m_trackIds": ["t"])"), "m_series[1].RivalLoadout.m_driver1Component"},
         {series(R"("m_wager": "cheap")"), "m_wager"},
+        {series(R"("m_trackIds": ["t"], "RivalLoadout": )" + loadout(card) + R"(, "m_colour": {"r": "red"})"), "m_series[1].m_colour.r"},
     };
+    // The look is optional: a series may carry its images and colours, or none of them.
+    const std::string look = R"("m_trackIds": ["t"], "RivalLoadout": )" + loadout(card) +
+                             R"(, "m_seriesImage": "SeriesFour", "m_seriesPreviewImage": "SeriesFourIcon",)"
+                             R"( "m_colour": {"r": 0.5, "g": 0.25, "b": 0}, "m_secondaryColour": {"r": 1, "g": 1, "b": 1, "a": 0.5})";
+    const std::vector<Series> read = ReadSeriesListFile(series(look), "series_list.json").ToSeries();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].m_seriesImage, "");
+    EXPECT_EQ(read[0].m_colour, std::nullopt);
+    EXPECT_EQ(read[0].m_secondaryColour, std::nullopt);
+    EXPECT_EQ(read[1].m_seriesImage, "SeriesFour");
+    EXPECT_EQ(read[1].m_seriesPreviewImage, "SeriesFourIcon");
+    EXPECT_EQ(read[1].m_colour, (SeriesColour{0.5f, 0.25f, 0.0f, 1.0f}));
+    EXPECT_EQ(read[1].m_secondaryColour, (SeriesColour{1.0f, 1.0f, 1.0f, 0.5f}));
     for (const Case& c : cases) {
         try {
             ReadSeriesListFile(c.text, "series_list.json");

@@ -1,5 +1,8 @@
 #include "features/season/ui/SeriesSelectFlow.h"
 
+#include "features/season/SeriesList.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace pitlune {
@@ -46,6 +49,12 @@ SeriesTrophies SeriesTrophiesFor(int32_t seriesIndex, int32_t highestSeries, int
 
 std::string LossTrophyText(int32_t lossReward) {
     return (lossReward >= 1 ? "+" : "") + std::to_string(lossReward);
+}
+
+SeriesColour SeriesNumberColour(const SeriesColour& colour, const SeriesColour& secondary, float blend) {
+    const float t = std::clamp(blend, 0.0f, 1.0f);
+    const auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    return {mix(colour.r, secondary.r), mix(colour.g, secondary.g), mix(colour.b, secondary.b), mix(colour.a, secondary.a)};
 }
 
 bool SeriesItemFocused(float x, float y, float viewportWidth, float viewportHeight, float sizeDeltaWidth,

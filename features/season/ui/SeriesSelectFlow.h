@@ -74,34 +74,10 @@ SeriesTrophies SeriesTrophiesFor(int32_t seriesIndex, int32_t highestSeries, int
 // "+{0}" before a loss reward of 1 or more, the bare number for 0.
 std::string LossTrophyText(int32_t lossReward);
 
-// The series panel's track preview: the shown track and the incoming one, cycling with wrap.
-class TrackPreviewCycle {
-public:
-    explicit TrackPreviewCycle(int32_t tracks) : m_tracks(tracks < 0 ? 0 : tracks) { Reset(); }
-    void Reset() {
-        m_current = 0;
-        m_next = m_tracks >= 2 ? 1 : 0;
-    }
-    // The transition's end: the incoming track is shown and the one after it comes next.
-    void TransitionEnd() {
-        if (m_tracks == 0) return;
-        m_current = m_next;
-        m_next = (m_next + 1) % m_tracks;
-    }
-    // A flag tapped: that track comes in next (outside the list: ignored).
-    void SelectTrack(int32_t index) {
-        if (index >= 0 && index < m_tracks) m_next = index;
-    }
-    int32_t Current() const { return m_current; }
-    int32_t Next() const { return m_next; }
-    // The selected flag during a transition.
-    int32_t SelectedFlag() const { return m_next; }
-
-private:
-    int32_t m_tracks;
-    int32_t m_current = 0;
-    int32_t m_next = 0;
-};
+struct SeriesColour;  // features/season/SeriesList.h
+// The colour of a series panel's number: the series' colour blended towards its second colour
+// by `blend`, clamped to 0..1 (0: the first colour, 1: the second).
+SeriesColour SeriesNumberColour(const SeriesColour& colour, const SeriesColour& secondary, float blend);
 
 // Whether a panel at viewport position (x, y) is focused (its track preview may animate).
 bool SeriesItemFocused(float x, float y, float viewportWidth, float viewportHeight, float sizeDeltaWidth,

@@ -2,6 +2,7 @@
 // rules, the track card's weather texts, the series select screen's cells, gates and unlock on
 // the frame, the milestone scroll and help pages, and the grand slam panel across its states.
 
+#include "features/season/SeriesList.h"
 #include "features/season/ui/GrandSlamPanel.h"
 #include "features/season/ui/LeagueBoardRows.h"
 #include "features/season/ui/SeasonScoreWidgets.h"
@@ -167,23 +168,15 @@ TEST(SeriesSelect, UnlockingSeriesFourOnTheFrame) {
     EXPECT_FALSE(SeriesTrophiesFor(1, 4, 3, 1, 2).eligible);
     EXPECT_EQ(LossTrophyText(1), "+1");
     EXPECT_EQ(LossTrophyText(0), "0");
-    TrackPreviewCycle preview(3);
-    EXPECT_EQ(preview.Next(), 1);
-    preview.TransitionEnd();
-    preview.TransitionEnd();
-    EXPECT_EQ(preview.Current(), 2);
-    EXPECT_EQ(preview.Next(), 0);
-    preview.SelectTrack(1);
-    preview.TransitionEnd();
-    EXPECT_EQ(preview.Current(), 1);
-    preview.SelectTrack(7);
-    EXPECT_EQ(preview.Next(), 2);
-    TrackPreviewCycle single(1);
-    single.TransitionEnd();
-    EXPECT_EQ(single.Current(), 0);
-    TrackPreviewCycle none(0);
-    none.TransitionEnd();
-    EXPECT_EQ(none.Current(), 0);
+    // The number's colour: the designers' 0.3 of the way to the second colour; a blend outside
+    // 0..1 is held at its end.
+    const SeriesColour red{1.0f, 0.0f, 0.0f, 1.0f}, blue{0.0f, 0.0f, 1.0f, 0.5f};
+    const SeriesColour number = SeriesNumberColour(red, blue, 0.3f);
+    EXPECT_FLOAT_EQ(number.r, 0.7f);
+    EXPECT_FLOAT_EQ(number.b, 0.3f);
+    EXPECT_FLOAT_EQ(number.a, 0.85f);
+    EXPECT_EQ(SeriesNumberColour(red, blue, -1.0f), red);
+    EXPECT_EQ(SeriesNumberColour(red, blue, 2.0f), blue);
     EXPECT_TRUE(SeriesItemFocused(0, 540, 0, 1000, 100, false, true));
     EXPECT_FALSE(SeriesItemFocused(0, 600, 0, 1000, 100, false, true));
 }
