@@ -11,6 +11,10 @@
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnText.h"
+#include "ui/widgets/TemplateBoxes.h"
+#include "foundation/logging/QZLogUtil.h"
+
+#include <string>
 
 namespace pitlune::rows {
 namespace {
@@ -19,6 +23,11 @@ kiln::GameObject& Stretched(kiln::GameObject& parent, const char* name) {
     kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
     kiln::EnsureRectTransform(child).Stretch();
     return child;
+}
+
+std::function<void(int32_t)>& HelpOpener() {
+    static std::function<void(int32_t)> opener;
+    return opener;
 }
 
 // The shown year of that kind in the save: the highest announced season's.
@@ -49,7 +58,12 @@ void BuildPreSeasonConfirmPopup(kiln::GameObject& root) {
     popup.m_coinsText = &coins;
     popup.m_driversText = &drivers;
     popup.m_doNotShowAgain = &Stretched(canvas, "DoNotShowAgain").AddComponent<QuarnToggle>();
+    popup.m_helpButton = &template_boxes::ButtonPanel(canvas, "HelpButton", {0.85f, 0.85f, 0.1f, 0.1f}, kiln::Color{0.3f, 0.3f, 0.35f, 1.0f});
     popup.m_services.recordShown = RecordShown;
+    popup.m_services.openHelp = [](int32_t page) {
+        if (HelpOpener()) HelpOpener()(page);
+    };
+    popup.m_services.logError = [](std::string_view line) { QZLogUtil::LogError("UIPreSeasonConfirmPopup", std::string(line)); };
 }
 
 }  // namespace
@@ -57,6 +71,8 @@ void BuildPreSeasonConfirmPopup(kiln::GameObject& root) {
 void UsePreSeasonConfirmPopup() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::PreSeasonConfrimPopup, BuildPreSeasonConfirmPopup);
 }
+
+void SetPreSeasonConfirmHelp(std::function<void(int32_t page)> openHelp) { HelpOpener() = std::move(openHelp); }
 
 void OpenPreSeasonConfirm(store::PreSeasonPurchaseType kind, std::function<void()> onConfirm, std::function<void()> onReject) {
     QuarnScreenManager::OpenPopup(PopupNames::PreSeasonConfrimPopup,

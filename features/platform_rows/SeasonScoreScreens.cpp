@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/PreSeasonConfirmRow.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/season/LeaderboardManager.h"
@@ -1308,6 +1309,11 @@ void UseSeasonScoreScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonScoreMilestoneScreen, BuildSeasonScoreMilestoneScreen);
     HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreCategoryPopup, BuildSeasonScoreCategoryPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreHelpPopup, BuildSeasonScoreHelpPopup);
+    // The pre-season purchase confirmation's help: this help popup at the purchase kind's page.
+    rows::SetPreSeasonConfirmHelp([](int32_t page) {
+        QuarnScreenManager::OpenPopup(PopupNames::SeasonScoreHelpPopup,
+                                      std::make_shared<SeasonScoreHelpPopupData>(static_cast<SeasonScoreHelpPopupData::Page>(page)));
+    });
 }
 
 }  // namespace pitlune

@@ -1604,6 +1604,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
 // the refusal and sends nothing; confirming with the toggle on buys the pack and records the
 // announced season in the save, so the next purchase goes through without asking.
 #include "features/season/SeasonScoreCalculator.h"
+#include "features/platform_rows/SeasonScoreScreens.h"
 #include "features/store/ui/PreSeasonConfirmPopup.h"
 
 namespace pitlune::client {
@@ -1627,7 +1628,8 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
              askedSecond = false, askedThird = true;
         int successes = 0, failures = 0, failuresAfterReject = 0;
         size_t requestsAfterReject = 0, requestsAfterConfirm = 0, requestsAfterThird = 0;
-        int32_t year = 0, recordedYear = -1;
+        int32_t year = 0, recordedYear = -1, helpPage = -1;
+        bool stillAskingAfterHelp = false;
     } seen;
     auto purchases = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
@@ -1668,6 +1670,20 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
         seen.askedFirst = ObjectiveFramesUntil(host, [&] { return popup() != nullptr && popup()->IsOpen(); });
         if (!seen.askedFirst) return ClientPlay{};
         seen.coinsText = popup()->m_coinsText.Get()->IsActiveSelf() && !popup()->m_driversText.Get()->IsActiveSelf();
+        // Its help button opens the season score help at the coins' page, over it.
+        if (popup()->m_helpButton.Get() == nullptr) return ClientPlay{1, "the popup has no help button"};
+        popup()->m_helpButton.Get()->onClick.Invoke();
+        auto* help = static_cast<UIGameSeasonScoreHelpPopup*>(nullptr);
+        ObjectiveFramesUntil(host, [&] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            help = screens != nullptr ? dynamic_cast<UIGameSeasonScoreHelpPopup*>(screens->GetPopupIfOpen(PopupNames::SeasonScoreHelpPopup)) : nullptr;
+            return help != nullptr && help->IsOpen();
+        });
+        seen.helpPage = help != nullptr ? help->CurrentPage() : -1;
+        QuarnScreenManager::ClosePopup(PopupNames::SeasonScoreHelpPopup);
+        ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::SeasonScoreHelpPopup); });
+        seen.stillAskingAfterHelp = popup() != nullptr && popup()->IsOpen();
+        if (!seen.stillAskingAfterHelp) return ClientPlay{};
         popup()->Cancel(nullptr);
         seen.closedOnReject = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::PreSeasonConfrimPopup); });
         boot_rig::RunFor(host, 1.0);
@@ -1701,6 +1717,8 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
     ASSERT_GT(seen.year, 0);
     EXPECT_TRUE(seen.askedFirst);
     EXPECT_TRUE(seen.coinsText);
+    EXPECT_EQ(seen.helpPage, 3) << "the help opens at the coins' page";
+    EXPECT_TRUE(seen.stillAskingAfterHelp) << "closing the help leaves the question open";
     EXPECT_TRUE(seen.closedOnReject);
     EXPECT_EQ(seen.failuresAfterReject, 1) << "the rejection ran the refusal";
     EXPECT_EQ(seen.requestsAfterReject, 0u);

@@ -1,5 +1,7 @@
 #include "features/store/ui/PreSeasonConfirmPopup.h"
 
+#include "engine/ui/Selectable.h"
+
 #include <string>
 
 namespace pitlune::store {
@@ -17,6 +19,7 @@ UIPreSeasonConfirmPopup::UIPreSeasonConfirmPopup(const UIPreSeasonConfirmPopup& 
       m_coinsText(other.m_coinsText),
       m_driversText(other.m_driversText),
       m_doNotShowAgain(other.m_doNotShowAgain),
+      m_helpButton(other.m_helpButton),
       m_services(other.m_services) {}
 
 void UIPreSeasonConfirmPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -24,6 +27,12 @@ void UIPreSeasonConfirmPopup::RemapReferences(const kiln::ReferenceRemap& remap)
     remap(m_coinsText);
     remap(m_driversText);
     remap(m_doNotShowAgain);
+    remap(m_helpButton);
+}
+
+void UIPreSeasonConfirmPopup::Awake() {
+    QuarnPopupBase::Awake();
+    if (kiln::Button* help = m_helpButton.Get()) help->onClick.AddListener([this] { OnHelpButton(); });
 }
 
 void UIPreSeasonConfirmPopup::OnDataReceived(const std::shared_ptr<Data>& data) {

@@ -48,6 +48,7 @@ public:
     UIPreSeasonConfirmPopup() = default;
     UIPreSeasonConfirmPopup(const UIPreSeasonConfirmPopup& other);
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Awake() override;
 
     void OnDataReceived(const std::shared_ptr<Data>& data) override;
     void Confirm(kiln::GameObject* source) override;
@@ -56,10 +57,11 @@ public:
     // The help button: the help popup at the page of this opening's kind.
     void OnHelpButton();
 
-    // Designer data: the two texts and the toggle.
+    // Designer data: the two texts, the toggle and the help button (optional).
     kiln::Ref<kiln::GameObject> m_coinsText;
     kiln::Ref<kiln::GameObject> m_driversText;
     kiln::Ref<QuarnToggle> m_doNotShowAgain;
+    kiln::Ref<kiln::Button> m_helpButton;
     PreSeasonConfirmServices m_services;
 
 private:
