@@ -3,7 +3,8 @@
 // in the running round) and the round results screen (the results' bucket) list them: the pass
 // line at the promotion threshold ("-", "----", "-", "-"; entries above it pass the round, none
 // before the all-out round's board), or an entry: its rank, name (the player's own from the
-// player profile, golden for the current premium pass holder), club, races and points. The
+// player profile, golden for the current premium pass holder), picture (the player's own, else
+// the entry's social one), club (the player's own club on the player's row), races and points. The
 // screen that spawns rows writes the statics all rows read: the results shown (results screen)
 // and the promotion threshold. The row's controls open the entry's player profile and its
 // scoreboard popup.
@@ -31,6 +32,7 @@ namespace pitlune {
 class QuarnAnimatedUI;
 class QuarnText;
 class RaceWeekendManager;
+class UIShowPlayerProfilePicture;
 class RaceWeekendResultsData;
 
 // What a row reads of the player around the board: the player's own id, name and premium pass,
@@ -40,7 +42,10 @@ struct RaceWeekendPlayerRowFacts {
     std::string ownName;
     bool ownPremiumPass = false;
     std::string currentPitPassId;
-    // The game's: the save's player id, the player profile, the current pit pass.
+    // The name of the player's own club; none outside a club.
+    std::optional<std::string> ownClubName;
+    // The game's: the save's player id, the player profile, the current pit pass, the club
+    // manager's club.
     static RaceWeekendPlayerRowFacts FromGame();
 };
 
@@ -57,6 +62,7 @@ public:
         : kiln::Component(other),
           m_position(other.m_position),
           m_playerName(other.m_playerName),
+          m_playerProfilePic(other.m_playerProfilePic),
           m_clubDisplay(other.m_clubDisplay),
           m_clubName(other.m_clubName),
           m_races(other.m_races),
@@ -67,6 +73,7 @@ public:
 
     QuarnText* m_position = nullptr;
     QuarnText* m_playerName = nullptr;
+    UIShowPlayerProfilePicture* m_playerProfilePic = nullptr;  // optional
     kiln::GameObject* m_clubDisplay = nullptr;
     QuarnText* m_clubName = nullptr;
     QuarnText* m_races = nullptr;
@@ -95,6 +102,9 @@ public:
     bool IsPassLine() const { return m_passLine; }
     bool IsPlayer() const { return m_isPlayer; }
     bool IsGolden() const { return m_golden; }
+    // Whose picture the row asked for: "player" for the player's own, else the entry's social id
+    // (empty for the pass line, an entry without one, or a failed fill).
+    const std::string& PictureShown() const { return m_pictureShown; }
 
 private:
     QuarnAnimatedUI* Animator();
@@ -103,6 +113,7 @@ private:
     bool m_passLine = false;
     bool m_isPlayer = false;
     bool m_golden = false;
+    std::string m_pictureShown;
 };
 
 // A row's template under the parent at the anchors (left, bottom, width, height): its panel with

@@ -4,6 +4,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/request/EndPoints.h"
 #include "base/Exceptions.h"
+#include "foundation/EventRouter.h"
 #include "wire/core/messages/ChangeContext.h"
 
 #include <algorithm>
@@ -32,7 +33,12 @@ const std::vector<std::string>& RaceWeekendManager::k_raceWeekendOfferTriggers()
     return triggers;
 }
 
-RaceWeekendManager::RaceWeekendManager(Services services) : m_services(std::move(services)) {}
+RaceWeekendManager::RaceWeekendManager(Services services) : m_services(std::move(services)) {
+    m_subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] { OnLoadoutChanged(); }),
+                                 std::vector<EventValue>{QZEventCode::LoadoutChanged});
+    m_subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] { OnSavedLoadoutsLoaded(); }),
+                                 std::vector<EventValue>{QZEventCode::SavedLoadoutsLoaded});
+}
 
 RaceWeekendManager::~RaceWeekendManager() = default;
 
@@ -455,11 +461,34 @@ void RaceWeekendManager::OnLoadoutChanged() {
     const auto challenge = TryGetPlayerLoadoutChallenge();
     if (!challenge) {
         m_isPassingLoadoutChallenge = false;
+        m_loadoutChallengeAnalytics.ClearLoadoutChangeCount();
         return;
     }
+    const std::optional<TeamLoadoutData> loadout = m_services.activeTeamLoadout ? m_services.activeTeamLoadout() : std::nullopt;
+    std::vector<LoadoutCard> cards;
+    if (loadout) {
+        for (const CardIdentifier& card : loadout->ToCardIdentifierArray()) {
+            if (!card.Guid.empty()) cards.push_back({card.Guid, card.Level});
+        }
+    }
     std::vector<std::string> met;
-    const std::vector<LoadoutCard> cards = m_services.activeLoadoutCards ? m_services.activeLoadoutCards() : std::vector<LoadoutCard>{};
     m_isPassingLoadoutChallenge = challenge->IsLoadoutValidForChallenge(cards, met);
+    if (loadout) m_loadoutChallengeAnalytics.UpdateLoadoutChangeCount(*loadout);
+    m_loadoutChallengeAnalytics.NumberOfLoadoutChallengeConditionsMetForRace = static_cast<int32_t>(met.size());
+}
+
+void RaceWeekendManager::OnSavedLoadoutsLoaded() {
+    const std::optional<TeamLoadoutData> loadout = m_services.activeTeamLoadout ? m_services.activeTeamLoadout() : std::nullopt;
+    if (loadout) m_loadoutChallengeAnalytics.SetLastPlayerLoadout(*loadout);
+}
+
+void RaceWeekendManager::FirePreRaceLoadoutEditedAnalytics() {
+    if (m_analytics.preRaceLoadoutEdited) m_analytics.preRaceLoadoutEdited(m_loadoutChallengeAnalytics.NumberOfLoadoutChangesForRace());
+    m_loadoutChallengeAnalytics.ClearLoadoutChangeCount();
+}
+
+void RaceWeekendManager::FirePreRaceScreenClickAnalytics() {
+    if (m_analytics.preRaceScreenOpened) m_analytics.preRaceScreenOpened();
 }
 
 // ---- requests ----

@@ -15,6 +15,7 @@
 #include "backend/request/Request.h"
 #include "backend/sync/SyncReceivers.h"
 #include "base/Event.h"
+#include "foundation/RouterSubscription.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/race_weekends/RaceWeekendData.h"
@@ -73,8 +74,10 @@ public:
         std::function<void(const std::string& address, GPAssetType type)> preloadAsset;
         // MedalManager.AddPlayerMedal with the session's UserSeason.
         std::function<void(const MedalItemDTO& medal)> addPlayerMedal;
-        // The active team loadout's cards (id and level); none when empty.
-        std::function<std::vector<LoadoutCard>()> activeLoadoutCards;
+        // The loadout manager's active team loadout; none when empty or before the saved
+        // loadouts are loaded. The loadout challenge is tested on its cards, and its changes
+        // are counted for the pre-race analytics.
+        std::function<std::optional<TeamLoadoutData>()> activeTeamLoadout;
         // AppRating.SetToShowRatingPopup(GPEventRewards).
         std::function<void()> armRatingPrompt;
         // AnalyticsCollector.CompletedRaceWeekendEvent.
@@ -112,6 +115,11 @@ public:
         std::function<int32_t()> bestPossibleLoadoutPower;
         // The remote configuration's recommended team score of a tier index (0 when empty).
         std::function<int32_t(int32_t tierIndex)> recommendedTeamScore;
+        // The loadout changes made before a race (the entry-fee popup's trip to the cards
+        // screen), with the current event and player data the collector reads of the manager.
+        std::function<void(int32_t numberOfLoadoutChanges)> preRaceLoadoutEdited;
+        // The race weekend screen's race button opened the entry-fee popup.
+        std::function<void()> preRaceScreenOpened;
     };
 
     explicit RaceWeekendManager(Services services);
@@ -167,6 +175,10 @@ public:
     }
     // Loadout changes are counted from here (the entry-fee popup clears the count as it shows).
     void ClearLoadoutChangeCache() { m_loadoutChallengeAnalytics.ClearLoadoutChangeCount(); }
+    // The pre-race reports: the loadout changes counted since the entry-fee popup showed (the
+    // count is cleared after), and the entry-fee popup's opening from the race button.
+    void FirePreRaceLoadoutEditedAnalytics();
+    void FirePreRaceScreenClickAnalytics();
     GameModePanelData GetGameModePanelData() const;
     std::string GetRaceWeekendEventTypeAnalyticsString(const RaceWeekendData* data) const;
     static std::string GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData, PlayerDataState state);
@@ -174,8 +186,11 @@ public:
 
     // Race completion: counts the race of the current event in the save.
     void RaceWeekendRaceCompleted(bool wonRace);
-    // The loadout router events.
+    // The loadout router events (the manager subscribes to both on the global router as it is
+    // made): a changed loadout is tested against the round's loadout challenge and counted; the
+    // loaded saved loadouts start the count.
     void OnLoadoutChanged();
+    void OnSavedLoadoutsLoaded();
 
     // Requests.
     void RegisterForEvent(int32_t difficultyTierIndex, std::function<void(bool registered)> successCallback);
@@ -254,6 +269,8 @@ private:
     base::Event<> m_onRefreshCompleted;
     // Callbacks of requests still out hold it weakly: a reply after the manager is gone does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // LoadoutChanged and SavedLoadoutsLoaded; released with the manager.
+    std::vector<RouterSubscription> m_subscriptions;
 };
 
 }  // namespace pitlune

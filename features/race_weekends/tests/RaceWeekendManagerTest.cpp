@@ -5,6 +5,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "base/JsonWireReader.h"
 #include "features/race_weekends/tests/RaceWeekendFixtures.h"
+#include "foundation/EventRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,6 +68,7 @@ struct RaceWeekendManagerRig {
         s.openLoadingPopup = [this] { screens.push_back("loading"); };
         s.closeLoadingPopup = [this] { screens.push_back("loaded"); };
         s.random = [] { return 3; };
+        s.activeTeamLoadout = [this] { return loadout; };
         s.log = [this](RaceWeekendManager::LogKind kind, const std::string&, const std::string& message) {
             if (kind == RaceWeekendManager::LogKind::Error) errors.push_back(message);
         };
@@ -118,6 +121,7 @@ struct RaceWeekendManagerRig {
     std::vector<std::string> screens;
     int ratingPrompts = 0;
     int completed = 0;
+    std::optional<TeamLoadoutData> loadout;
     base::EventHandle readyHandle;
     std::unique_ptr<RaceWeekendManager> manager;
 };
@@ -453,6 +457,71 @@ TEST(RaceWeekendManager, OutOfRangeTierIsNoTierAndDuplicateCardsKeepTheFirst) {
     EXPECT_EQ(rig.manager->GetCurrentPlayerDifficultyTier(*rig.manager->CurrentRaceWeekend()), nullptr);
     EXPECT_EQ(rig.manager->TryGetPlayerLoadoutChallenge(), nullptr);
     EXPECT_FALSE(rig.errors.empty());
+}
+
+// The loadout router events reach the manager: with a challenge for the player's round each
+// changed slot of the active loadout counts from the loaded loadout on, the challenge is tested
+// on it (passing, conditions met); the pre-race report sends the count and clears it. Without a
+// challenge a change clears the count. A manager gone hears nothing.
+TEST(RaceWeekendManager, LoadoutChangesAreCountedAgainstTheRoundsChallengeAndReportedBeforeTheRace) {
+    RaceWeekendManagerRig rig(At(11, 0));
+    auto event = Event("E1");
+    auto challenge = std::make_shared<RaceWeekendLoadoutChallengeDTO>();
+    challenge->requirements.emplace();
+    for (const char* card : {"wing", "driver-b"}) {
+        auto r = std::make_shared<LoadoutChallengeRequirementDTO>();
+        r->cardId = card;
+        r->minLevel = 1;  // level 2 of the loadout
+        challenge->requirements->push_back(r);
+    }
+    event->difficultyTiers->at(0)->loadoutChallenges = base::WireRecordArray<RaceWeekendLoadoutChallengeDTO>{{challenge}};
+    rig.Sync({event}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 0)});
+    ASSERT_NE(rig.manager->TryGetPlayerLoadoutChallenge(), nullptr);
+    std::vector<int32_t> edited;
+    int opened = 0;
+    RaceWeekendManager::AnalyticsHooks hooks;
+    hooks.preRaceLoadoutEdited = [&edited](int32_t changes) { edited.push_back(changes); };
+    hooks.preRaceScreenOpened = [&opened] { ++opened; };
+    rig.manager->SetAnalyticsHooks(hooks);
+    auto& cache = rig.manager->LoadoutChallengeAnalytics();
+
+    TeamLoadoutData loadout;
+    loadout.m_driver1Component = CardIdentifier("driver-a", 1);
+    loadout.m_frontWingComponent = CardIdentifier("wing", 1);
+    rig.loadout = loadout;
+    cache.SetNumberOfLoadoutChangesForRace(5);
+    EventRouter::Global().RouteEvent(QZEventCode::SavedLoadoutsLoaded);
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0) << "the loaded loadout starts the count";
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0) << "nothing changed";
+    EXPECT_FALSE(rig.manager->IsPlayerPassingCurrentLoadoutChallenge()) << "the wing is one level short";
+
+    rig.loadout->m_frontWingComponent.Level = 2;
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_TRUE(rig.manager->IsPlayerPassingCurrentLoadoutChallenge()) << "one of the two cards is enough";
+    EXPECT_EQ(cache.NumberOfLoadoutChallengeConditionsMetForRace, 1);
+    rig.loadout->m_driver1Component = CardIdentifier("driver-b", 2);
+    rig.loadout->m_engineComponent = CardIdentifier("engine", 1);
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 3) << "a level, then a driver and an engine";
+    EXPECT_EQ(cache.NumberOfLoadoutChallengeConditionsMetForRace, 2);
+
+    rig.manager->FirePreRaceScreenClickAnalytics();
+    rig.manager->FirePreRaceLoadoutEditedAnalytics();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(edited, (std::vector<int32_t>{3}));
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0) << "cleared once reported";
+
+    // The same event without a challenge: a change clears the count and passes nothing.
+    rig.Sync({Event("E1")}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 0)});
+    cache.SetNumberOfLoadoutChangesForRace(2);
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_FALSE(rig.manager->IsPlayerPassingCurrentLoadoutChallenge());
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0);
+
+    rig.manager.reset();
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EventRouter::Global().RouteEvent(QZEventCode::SavedLoadoutsLoaded);
 }
 
 TEST(RaceWeekendManager, LeaderboardIntake) {
