@@ -448,7 +448,12 @@ std::string RaceWeekendManager::GetRaceWeekendEndStateAnalyticsString(ERaceWeeke
 }
 
 void RaceWeekendManager::RaceWeekendRaceCompleted(bool wonRace) {
-    (void)wonRace;
+    if (m_analytics.finishedRaceWeekendRace) {
+        const int32_t points = m_services.playerTeamRaceScore ? m_services.playerTeamRaceScore().value_or(0) : 0;
+        const auto tier = m_current ? GetCurrentPlayerDifficultyTier(*m_current) : nullptr;
+        const int32_t fee = tier ? tier->PricePerRace : 0;
+        m_lastFinishedRacePayload = m_analytics.finishedRaceWeekendRace(points, fee, wonRace);
+    }
     Save* save = CurrentSave();
     if (!m_current || save == nullptr) return;
     if (m_current->RaceWeekendID != save->m_lastRaceWeekendId) save->m_raceWeekendRaceCount = 0;
@@ -475,6 +480,32 @@ void RaceWeekendManager::OnLoadoutChanged() {
     m_isPassingLoadoutChallenge = challenge->IsLoadoutValidForChallenge(cards, met);
     if (loadout) m_loadoutChallengeAnalytics.UpdateLoadoutChangeCount(*loadout);
     m_loadoutChallengeAnalytics.NumberOfLoadoutChallengeConditionsMetForRace = static_cast<int32_t>(met.size());
+}
+
+void RaceWeekendManager::FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(
+    const std::vector<std::shared_ptr<RewardData>>& loadoutChallengeRewards, bool playerEarnedLoadoutChallengeBonus) {
+    const std::optional<std::pair<int32_t, int32_t>> scores =
+        m_services.playerAndRivalRaceScore ? m_services.playerAndRivalRaceScore() : std::nullopt;
+    if (!scores) {
+        LogError("Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because Game.Race is null!");
+        return;
+    }
+    if (!m_lastFinishedRacePayload.has_value()) {
+        LogError("Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because cached race analytics is null!");
+        return;
+    }
+    int32_t challengePoints = 0;
+    if (playerEarnedLoadoutChallengeBonus) {
+        for (const std::shared_ptr<RewardData>& reward : loadoutChallengeRewards) {
+            if (reward != nullptr && reward->RewardType == RewardData::Type::RacePoints) challengePoints = static_cast<int32_t>(reward->Amount);
+        }
+    }
+    if (m_analytics.finishedRaceWeekendRaceWithLoadoutChallenge) {
+        m_analytics.finishedRaceWeekendRaceWithLoadoutChallenge(m_loadoutChallengeAnalytics.NumberOfLoadoutChallengeConditionsMetForRace,
+                                                                playerEarnedLoadoutChallengeBonus, challengePoints + scores->first,
+                                                                challengePoints, scores->first, scores->second, m_lastFinishedRacePayload);
+    }
+    m_lastFinishedRacePayload.reset();
 }
 
 void RaceWeekendManager::OnSavedLoadoutsLoaded() {

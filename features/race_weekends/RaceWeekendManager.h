@@ -15,19 +15,21 @@
 #include "backend/request/Request.h"
 #include "backend/sync/SyncReceivers.h"
 #include "base/Event.h"
-#include "foundation/RouterSubscription.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "foundation/RouterSubscription.h"
 #include "race/live/LoadoutChallengeAnalyticsCache.h"
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pitlune {
@@ -78,6 +80,11 @@ public:
         // loadouts are loaded. The loadout challenge is tested on its cards, and its changes
         // are counted for the pre-race analytics.
         std::function<std::optional<TeamLoadoutData>()> activeTeamLoadout;
+        // The live race (Game.Race) the race-weekend race analytics read: the player's team's
+        // score (none without a race or the team), and the player's and the rival's race scores
+        // (none without a race).
+        std::function<std::optional<int32_t>()> playerTeamRaceScore;
+        std::function<std::optional<std::pair<int32_t, int32_t>>()> playerAndRivalRaceScore;
         // AppRating.SetToShowRatingPopup(GPEventRewards).
         std::function<void()> armRatingPrompt;
         // AnalyticsCollector.CompletedRaceWeekendEvent.
@@ -120,6 +127,14 @@ public:
         std::function<void(int32_t numberOfLoadoutChanges)> preRaceLoadoutEdited;
         // The race weekend screen's race button opened the entry-fee popup.
         std::function<void()> preRaceScreenOpened;
+        // A race-weekend race finished ("points earned" the team's score, the tier's race fee);
+        // returns the payload as sent, kept for the race's loadout-challenge report (empty:
+        // nothing to keep).
+        std::function<std::any(int32_t pointsEarned, int32_t raceFee, bool wonRace)> finishedRaceWeekendRace;
+        // That race's loadout-challenge report with the kept payload.
+        std::function<void(int32_t conditionsMet, bool bonusEarned, int32_t pointsEarned, int32_t pointsEarnedLoadoutChallenge,
+                           int32_t playerScore, int32_t rivalScore, const std::any& racePayload)>
+            finishedRaceWeekendRaceWithLoadoutChallenge;
     };
 
     explicit RaceWeekendManager(Services services);
@@ -184,8 +199,15 @@ public:
     static std::string GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData, PlayerDataState state);
     static std::string GetRaceWeekendEndStateAnalyticsString(ERaceWeekendRoundType lastEnteredRound, PlayerDataState state);
 
-    // Race completion: counts the race of the current event in the save.
+    // Race completion (the live race client, as a race of a race-weekend series finishes):
+    // reports the race and keeps its payload, and counts the race of the current event in the save.
     void RaceWeekendRaceCompleted(bool wonRace);
+    // After the race's round-up: the race's loadout-challenge report (the challenge's race points
+    // when its bonus was earned), sent once per kept race payload; without a live race or a kept
+    // payload it logs and sends nothing.
+    void FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(const std::vector<std::shared_ptr<RewardData>>& loadoutChallengeRewards,
+                                                               bool playerEarnedLoadoutChallengeBonus);
+    bool HasFinishedRaceAnalyticsPayload() const { return m_lastFinishedRacePayload.has_value(); }
     // The loadout router events (the manager subscribes to both on the global router as it is
     // made): a changed loadout is tested against the round's loadout challenge and counted; the
     // loaded saved loadouts start the count.
@@ -269,6 +291,10 @@ private:
     base::Event<> m_onRefreshCompleted;
     // Callbacks of requests still out hold it weakly: a reply after the manager is gone does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The last finished race's payload as the collector sent it, until its loadout-challenge
+    // report goes (the collector's payload keeps its keys' order, which the analytics cache's
+    // dictionary would not).
+    std::any m_lastFinishedRacePayload;
     // LoadoutChanged and SavedLoadoutsLoaded; released with the manager.
     std::vector<RouterSubscription> m_subscriptions;
 };

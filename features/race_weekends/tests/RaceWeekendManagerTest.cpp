@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <any>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,8 @@ struct RaceWeekendManagerRig {
         s.closeLoadingPopup = [this] { screens.push_back("loaded"); };
         s.random = [] { return 3; };
         s.activeTeamLoadout = [this] { return loadout; };
+        s.playerTeamRaceScore = [this] { return teamScore; };
+        s.playerAndRivalRaceScore = [this] { return raceScores; };
         s.log = [this](RaceWeekendManager::LogKind kind, const std::string&, const std::string& message) {
             if (kind == RaceWeekendManager::LogKind::Error) errors.push_back(message);
         };
@@ -122,6 +125,9 @@ struct RaceWeekendManagerRig {
     int ratingPrompts = 0;
     int completed = 0;
     std::optional<TeamLoadoutData> loadout;
+    // The live race: none between races.
+    std::optional<int32_t> teamScore;
+    std::optional<std::pair<int32_t, int32_t>> raceScores;
     base::EventHandle readyHandle;
     std::unique_ptr<RaceWeekendManager> manager;
 };
@@ -522,6 +528,59 @@ TEST(RaceWeekendManager, LoadoutChangesAreCountedAgainstTheRoundsChallengeAndRep
     rig.manager.reset();
     EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
     EventRouter::Global().RouteEvent(QZEventCode::SavedLoadoutsLoaded);
+}
+
+// A finished race-weekend race is reported with the team's score and the tier's race fee and its
+// payload kept; after the round-up its loadout-challenge report goes once with that payload and
+// the last race points reward of an earned bonus. Without a live race, or with no payload kept,
+// nothing goes and the error is logged.
+TEST(RaceWeekendManager, AFinishedRaceIsReportedThenItsLoadoutChallengeOnceWithTheKeptPayload) {
+    RaceWeekendManagerRig rig(At(11, 0));
+    rig.Sync({Event("E1")}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 1)});
+    std::vector<std::tuple<int32_t, int32_t, bool>> finished;
+    std::vector<std::string> reports;
+    RaceWeekendManager::AnalyticsHooks hooks;
+    hooks.finishedRaceWeekendRace = [&finished](int32_t points, int32_t fee, bool won) {
+        finished.emplace_back(points, fee, won);
+        return std::any(std::string("race-") + std::to_string(finished.size()));
+    };
+    hooks.finishedRaceWeekendRaceWithLoadoutChallenge = [&reports](int32_t met, bool bonus, int32_t points, int32_t challengePoints,
+                                                                   int32_t player, int32_t rival, const std::any& payload) {
+        reports.push_back(std::to_string(met) + (bonus ? " bonus " : " - ") + std::to_string(points) + " " + std::to_string(challengePoints) + " " +
+                          std::to_string(player) + " " + std::to_string(rival) + " " + std::any_cast<std::string>(payload));
+    };
+    rig.manager->SetAnalyticsHooks(hooks);
+    const auto tierFee = rig.manager->GetCurrentPlayerDifficultyTier(*rig.manager->CurrentRaceWeekend())->PricePerRace;
+    const std::vector<std::shared_ptr<RewardData>> rewards = {std::make_shared<RewardData>(RewardData::Type::RacePoints, "", 30),
+                                                              std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 500),
+                                                              std::make_shared<RewardData>(RewardData::Type::RacePoints, "", 40)};
+
+    rig.teamScore = 120;
+    rig.raceScores = std::make_pair(120, 95);
+    rig.manager->LoadoutChallengeAnalytics().NumberOfLoadoutChallengeConditionsMetForRace = 2;
+    rig.manager->RaceWeekendRaceCompleted(true);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0], (std::tuple<int32_t, int32_t, bool>{120, tierFee, true}));
+    EXPECT_EQ(rig.save->m_raceWeekendRaceCount, 1);
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    EXPECT_EQ(reports, (std::vector<std::string>{"2 bonus 160 40 120 95 race-1"})) << "the last race points reward, once";
+    ASSERT_EQ(rig.errors.size(), 1u);
+    EXPECT_EQ(rig.errors[0], "Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because cached race analytics is null!");
+
+    // A second race without the bonus earned; then the race gone before the round-up.
+    rig.teamScore.reset();
+    rig.manager->RaceWeekendRaceCompleted(false);
+    EXPECT_EQ(std::get<0>(finished.at(1)), 0) << "no team: no points";
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, false);
+    EXPECT_EQ(reports.back(), "2 - 120 0 120 95 race-2");
+    rig.manager->RaceWeekendRaceCompleted(false);
+    rig.raceScores.reset();
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(rig.errors.back(), "Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because Game.Race is null!");
+    EXPECT_TRUE(rig.manager->HasFinishedRaceAnalyticsPayload()) << "kept until a race can report it";
+    EXPECT_EQ(rig.save->m_raceWeekendRaceCount, 3);
 }
 
 TEST(RaceWeekendManager, LeaderboardIntake) {
