@@ -6,7 +6,6 @@
 #include "features/home/showroom/Showroom.h"
 
 #include "analytics/GameAnalyticsCollector.h"
-
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
@@ -240,6 +239,7 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
     // Until the popup starts to close: the event moving on under it closes it.
     SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
     m_shown = EntryFeeRaceShown{};
+    ShowStrongStats(nullptr);
     if (data->event == nullptr || data->player == nullptr || data->tier == nullptr) return;
     const RaceWeekendRound* round = data->event->GetCurrentRound(Game::ServerTime());
     if (round == nullptr) {
