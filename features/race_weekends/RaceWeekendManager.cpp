@@ -424,6 +424,11 @@ std::string RaceWeekendManager::GetRaceWeekendEventTypeAnalyticsString(const Rac
     return m_services.palette ? m_services.palette->GetEventTypeAnalyticsString(data->ThemeName) : std::string("GP");
 }
 
+std::string RaceWeekendManager::GetTeamEventForRaceWeekend(const RaceWeekendData* data) const {
+    if (data == nullptr || !m_services.palette) return std::string();
+    return m_services.palette->GetTeamEventForTheme(data->ThemeName);
+}
+
 std::string RaceWeekendManager::GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData,
                                                                            PlayerDataState state) {
     switch (state) {

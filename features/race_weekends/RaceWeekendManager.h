@@ -173,6 +173,11 @@ public:
     int32_t BuffPercentage() const { return m_current ? m_current->BuffPercentage : 0; }
     std::vector<std::string> BuffedCardsGuids() const;
     bool IsCardPartOfLoadoutChallenge(const std::string& cardId) const { return m_challengeCards.count(cardId) != 0; }
+    // The card's loadout challenge entry; none for a card the current round's challenge does not name.
+    const LoadoutChallengeCardInfo* TryGetCardLoadoutChallengeInfo(const std::string& cardId) const {
+        const auto it = m_challengeCards.find(cardId);
+        return it != m_challengeCards.end() ? &it->second : nullptr;
+    }
     std::shared_ptr<RaceWeekendLoadoutChallenge> TryGetPlayerLoadoutChallenge() const;
     bool IsCurrentPlayerDataExpired() const;
     std::shared_ptr<RaceWeekendData> GetRaceWeekendDataByID(const std::string& id) const;
@@ -196,6 +201,9 @@ public:
     void FirePreRaceScreenClickAnalytics();
     GameModePanelData GetGameModePanelData() const;
     std::string GetRaceWeekendEventTypeAnalyticsString(const RaceWeekendData* data) const;
+    // The boosted team of the event's theme in the palette; empty without an event, a palette or
+    // a setup of that theme.
+    std::string GetTeamEventForRaceWeekend(const RaceWeekendData* data) const;
     static std::string GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData, PlayerDataState state);
     static std::string GetRaceWeekendEndStateAnalyticsString(ERaceWeekendRoundType lastEnteredRound, PlayerDataState state);
 

@@ -53,6 +53,7 @@ struct RaceWeekendManagerRig {
         spring.EventBannerAddress = "gp/spring/banner";
         spring.GameModePanelAddress = "gp/spring/panel";
         spring.TitlePrefabAddress = "gp/spring/title";
+        spring.BuffedTeamName = "Falcon Works";
         s.palette = std::make_shared<GrandPrixPalette>(GrandPrixSetup(), std::vector<GrandPrixSetup>{spring});
         if (withDownloader) {
             s.downloadThemeBundles = [this](const std::map<std::string, GPAssetType>& addresses, std::function<void(bool)> done) {
@@ -458,6 +459,12 @@ TEST(RaceWeekendManager, OutOfRangeTierIsNoTierAndDuplicateCardsKeepTheFirst) {
     rig.Sync({event}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 0)});
     ASSERT_EQ(rig.manager->PlayerLoadoutChallengeCards().size(), 1u);
     EXPECT_EQ(rig.manager->PlayerLoadoutChallengeCards().at("wing").Requirement.MinLevel, 3);
+    ASSERT_NE(rig.manager->TryGetCardLoadoutChallengeInfo("wing"), nullptr);
+    EXPECT_EQ(rig.manager->TryGetCardLoadoutChallengeInfo("wing")->Requirement.MinLevel, 3);
+    EXPECT_EQ(rig.manager->TryGetCardLoadoutChallengeInfo("engine"), nullptr);
+    // The boosted team of the event's theme.
+    EXPECT_EQ(rig.manager->GetTeamEventForRaceWeekend(rig.manager->CurrentRaceWeekend().get()), "Falcon Works");
+    EXPECT_EQ(rig.manager->GetTeamEventForRaceWeekend(nullptr), "");
     rig.errors.clear();
     rig.Sync({Event("E1")}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 7)});
     EXPECT_EQ(rig.manager->GetCurrentPlayerDifficultyTier(*rig.manager->CurrentRaceWeekend()), nullptr);
