@@ -40,7 +40,10 @@ RaceWeekendManager::RaceWeekendManager(Services services) : m_services(std::move
                                  std::vector<EventValue>{QZEventCode::SavedLoadoutsLoaded});
 }
 
-RaceWeekendManager::~RaceWeekendManager() = default;
+RaceWeekendManager::~RaceWeekendManager() {
+    // A router dispatch under way skips the handlers of a manager being deleted.
+    for (RouterSubscription& subscription : m_subscriptions) subscription.Cancel();
+}
 
 // ---- helpers ----
 
