@@ -12,6 +12,7 @@
 #include "features/home/PlayerProfile.h"
 #include "features/home/profile/PlayerProfileRecord.h"
 #include "features/home/widgets/PlayerWidgets.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -62,7 +63,7 @@ RaceWeekendPlayerRowFacts RaceWeekendPlayerRowFacts::FromGame() {
     if (hooks.currentPitPassId) facts.currentPitPassId = hooks.currentPitPassId();
     const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
     if (clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() != nullptr && clubs->UserClub()->Club != nullptr) {
-        facts.ownClubName = clubs->UserClub()->Club->Name.value_or("");
+        facts.ownClub = RaceWeekendPlayerRowFacts::Club{clubs->UserClub()->Club->Name.value_or(""), clubs->UserClub()->Club->ClubBadge};
     }
     return facts;
 }
@@ -74,6 +75,7 @@ void UIRaceWeekendPlayerScrollerItem::RemapReferences(const kiln::ReferenceRemap
     remap(m_playerProfilePic);
     remap(m_clubDisplay);
     remap(m_clubName);
+    remap(m_clubBadgeWidget);
     remap(m_races);
     remap(m_points);
     remap(m_profileButton);
@@ -168,11 +170,15 @@ bool UIRaceWeekendPlayerScrollerItem::SetIndex(int32_t index, const RaceWeekendM
             m_playerProfilePic->LoadFBProfilePic(entry.SocialID, entry.FrameID);
         }
     }
-    const std::optional<std::string> clubName =
-        m_isPlayer ? facts.ownClubName
-                   : (entry.ClubProperties != nullptr ? std::optional<std::string>(entry.ClubProperties->clubName.value_or("")) : std::nullopt);
-    if (m_clubDisplay != nullptr) m_clubDisplay->SetActive(clubName.has_value());
-    if (clubName) PlayerRowText(m_clubName, *clubName);
+    std::optional<RaceWeekendPlayerRowFacts::Club> club = m_isPlayer ? facts.ownClub : std::nullopt;
+    if (!m_isPlayer && entry.ClubProperties != nullptr) {
+        club = RaceWeekendPlayerRowFacts::Club{entry.ClubProperties->clubName.value_or(""), entry.ClubProperties->clubBadge};
+    }
+    if (m_clubDisplay != nullptr) m_clubDisplay->SetActive(club.has_value());
+    if (club) {
+        PlayerRowText(m_clubName, club->name);
+        if (m_clubBadgeWidget != nullptr) m_clubBadgeWidget->Set(club->badge);
+    }
     if (animator != nullptr) animator->SetBool("Highlight", m_isPlayer);
     return true;
 }
@@ -228,7 +234,8 @@ UIRaceWeekendPlayerScrollerItem& BuildRaceWeekendPlayerScrollerItem(kiln::GameOb
     row.m_playerProfilePic->m_frame = template_boxes::Panel(picture, "Frame", {0.0f, 0.0f, 1.0f, 1.0f}, kPlayerRowControl).GetComponent<QuarnImage>();
     row.m_playerName = &template_boxes::LiteralWhiteLabel(row.m_profileButton->GetGameObject(), "Name", {0.15f, 0.0f, 0.85f, 1.0f});
     row.m_clubDisplay = &template_boxes::Box(root, "Club", {0.46f, 0.0f, 0.2f, 1.0f});
-    row.m_clubName = &template_boxes::LiteralWhiteLabel(*row.m_clubDisplay, "ClubName", {0.0f, 0.0f, 1.0f, 1.0f});
+    row.m_clubBadgeWidget = &template_boxes::Box(*row.m_clubDisplay, "Badge", {0.0f, 0.0f, 0.15f, 1.0f}).AddComponent<ClubBadgeWidget>();
+    row.m_clubName = &template_boxes::LiteralWhiteLabel(*row.m_clubDisplay, "ClubName", {0.15f, 0.0f, 0.85f, 1.0f});
     row.m_clubDisplay->SetActive(false);
     row.m_scoresButton = &template_boxes::ButtonPanel(root, "ScoresButton", {0.67f, 0.0f, 0.33f, 1.0f}, kPlayerRowControl);
     row.m_races = &template_boxes::LiteralWhiteLabel(row.m_scoresButton->GetGameObject(), "Races", {0.0f, 0.0f, 0.35f, 1.0f});

@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
+#include "wire/core/messages/ClubRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,7 @@ class GameObject;
 
 namespace pitlune {
 
+class ClubBadgeWidget;
 class QuarnAnimatedUI;
 class QuarnText;
 class RaceWeekendManager;
@@ -42,8 +44,12 @@ struct RaceWeekendPlayerRowFacts {
     std::string ownName;
     bool ownPremiumPass = false;
     std::string currentPitPassId;
-    // The name of the player's own club; none outside a club.
-    std::optional<std::string> ownClubName;
+    // The player's own club, its name and badge; none outside a club.
+    struct Club {
+        std::string name;
+        QZ::Clubs::QZClubBadge badge;
+    };
+    std::optional<Club> ownClub;
     // The game's: the save's player id, the player profile, the current pit pass, the club
     // manager's club.
     static RaceWeekendPlayerRowFacts FromGame();
@@ -65,6 +71,7 @@ public:
           m_playerProfilePic(other.m_playerProfilePic),
           m_clubDisplay(other.m_clubDisplay),
           m_clubName(other.m_clubName),
+          m_clubBadgeWidget(other.m_clubBadgeWidget),
           m_races(other.m_races),
           m_points(other.m_points),
           m_profileButton(other.m_profileButton),
@@ -76,6 +83,7 @@ public:
     UIShowPlayerProfilePicture* m_playerProfilePic = nullptr;  // optional
     kiln::GameObject* m_clubDisplay = nullptr;
     QuarnText* m_clubName = nullptr;
+    ClubBadgeWidget* m_clubBadgeWidget = nullptr;  // optional
     QuarnText* m_races = nullptr;
     QuarnText* m_points = nullptr;
     // The controls: the player's profile, the entry's scoreboard (both optional).

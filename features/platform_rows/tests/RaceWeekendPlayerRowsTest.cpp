@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Animator.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -52,7 +53,7 @@ struct PlayerRowsWorld : ::testing::Test {
             dto->bucketId = "B1";
             dto->raceScores = std::vector<int64_t>(static_cast<size_t>(i), 10);
             if (i == 4) dto->pitPassProId = "pass-now";
-            if (i == 3) dto->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), std::string("Night Owls"), QZ::Clubs::QZClubBadge{});
+            if (i == 3) dto->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), std::string("Night Owls"), QZ::Clubs::QZClubBadge(3, 0, 0, 0, 0));
             if (i == 2) dto->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), std::string("Old Club"), QZ::Clubs::QZClubBadge{});
             if (i == 3) dto->socialId = "social-3";
             dtos->push_back(dto);
@@ -151,11 +152,21 @@ TEST_F(PlayerRowsWorld, TheOwnRowIsHighlightedAndPassHoldersAreGolden) {
         EXPECT_EQ(row->PictureShown(), c.picture);
     }
     ASSERT_NE(row->m_playerProfilePic, nullptr);
-    // In a club: the own row shows the player's club.
-    facts.ownClubName = "Pit Crew";
+    // In a club: the own row shows the player's club and its badge; a rival's row its club's.
+    std::vector<int32_t> badges;  // the foreground icons of the badges drawn
+    const auto savedDrawing = ClubBadgeWidget::Drawing();
+    ClubBadgeWidget::Drawing() = [&badges](const QZ::Clubs::QZClubBadge& badge) -> std::optional<ClubBadgeLayers> {
+        badges.push_back(badge.foregroundIcon);
+        return std::nullopt;
+    };
+    facts.ownClub = RaceWeekendPlayerRowFacts::Club{"Pit Crew", QZ::Clubs::QZClubBadge(9, 0, 0, 0, 0)};
     ASSERT_TRUE(row->SetIndex(1, manager.get(), facts));
     EXPECT_TRUE(row->m_clubDisplay->IsActiveSelf());
     EXPECT_EQ(row->m_clubName->GetText(), "Pit Crew");
+    ASSERT_TRUE(row->SetIndex(2, manager.get(), facts));
+    EXPECT_EQ(row->m_clubName->GetText(), "Night Owls");
+    EXPECT_EQ(badges, (std::vector<int32_t>{9, 3}));
+    ClubBadgeWidget::Drawing() = savedDrawing;
     // The player holding the premium pass is golden on the own row too.
     facts.ownPremiumPass = true;
     ASSERT_TRUE(row->SetIndex(1, manager.get(), facts));
