@@ -239,6 +239,24 @@ void UIGameRaceWeekendLimitationsPopup::OnContinueButtonPressed() {
     SendAction(Action::Confirm);
 }
 
+RaceWeekendLimitationType GetCardRestrictionDelegate(const Card& card, RaceWeekendLimitationType limitationType,
+                                                     const RaceWeekendDifficultyTier& difficultyTier) {
+    const auto has = [limitationType](RaceWeekendLimitationType flag) {
+        return (static_cast<int32_t>(limitationType) & static_cast<int32_t>(flag)) != 0;
+    };
+    const bool legendary = card.CardRarity == Rarity::Legendary;
+    int32_t broken = 0;
+    if (has(RaceWeekendLimitationType::Series) && card.Series > difficultyTier.MaxSeries && !legendary) {
+        broken |= static_cast<int32_t>(RaceWeekendLimitationType::Series);
+    }
+    if (has(RaceWeekendLimitationType::NoLegendaryDrivers) && legendary) broken |= static_cast<int32_t>(RaceWeekendLimitationType::NoLegendaryDrivers);
+    const auto* driver = dynamic_cast<const DriverCard*>(&card);
+    if (has(RaceWeekendLimitationType::MinGPTier) && driver != nullptr && driver->IsLegendary() && driver->MinGPTier() > difficultyTier.DifficultyIndex) {
+        broken |= static_cast<int32_t>(RaceWeekendLimitationType::MinGPTier);
+    }
+    return static_cast<RaceWeekendLimitationType>(broken);
+}
+
 // --- the templates ------------------------------------------------------------------------------
 
 // --- the loadout challenge redirect popup ---------------------------------------------------------

@@ -80,6 +80,13 @@ public:
     std::function<RaceWeekendLimitationType(const Card&)> m_cardRestrictionDelegate;
 };
 
+// The limits of a tier a card breaks, of those `limitationType` names: `Series` for a card of a
+// series above the tier's cap (a legendary card is never held back by its series),
+// `NoLegendaryDrivers` for a legendary card, `MinGPTier` for a legendary driver whose lowest
+// tier is above the tier's index. The limitations popup hands it on as its card restriction.
+RaceWeekendLimitationType GetCardRestrictionDelegate(const Card& card, RaceWeekendLimitationType limitationType,
+                                                     const RaceWeekendDifficultyTier& difficultyTier);
+
 // One card of the loadout: its mini card, and the card's full name under it.
 struct LoadoutCardElement {
     kiln::GameObject* m_root = nullptr;

@@ -8,9 +8,11 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/home/PlayerProfile.h"
 #include "features/home/profile/PlayerProfileRecord.h"
 #include "features/home/widgets/PlayerWidgets.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -19,6 +21,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/TemplateBoxes.h"
 #include "wire/core/messages/ClubRecords.h"
@@ -58,6 +61,10 @@ RaceWeekendPlayerRowFacts RaceWeekendPlayerRowFacts::FromGame() {
         facts.ownPremiumPass = own->HasCurrentPremiumPitPass;
     }
     if (hooks.currentPitPassId) facts.currentPitPassId = hooks.currentPitPassId();
+    const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+    if (clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() != nullptr && clubs->UserClub()->Club != nullptr) {
+        facts.ownClub = RaceWeekendPlayerRowFacts::Club{clubs->UserClub()->Club->Name.value_or(""), clubs->UserClub()->Club->ClubBadge};
+    }
     return facts;
 }
 
@@ -65,8 +72,10 @@ void UIRaceWeekendPlayerScrollerItem::RemapReferences(const kiln::ReferenceRemap
     kiln::Component::RemapReferences(remap);
     remap(m_position);
     remap(m_playerName);
+    remap(m_playerProfilePic);
     remap(m_clubDisplay);
     remap(m_clubName);
+    remap(m_clubBadgeWidget);
     remap(m_races);
     remap(m_points);
     remap(m_profileButton);
@@ -98,6 +107,7 @@ bool UIRaceWeekendPlayerScrollerItem::SetIndex(int32_t index, const RaceWeekendM
     m_passLine = false;
     m_isPlayer = false;
     m_golden = false;
+    m_pictureShown.clear();
     if (weekends == nullptr) return false;
     std::string bucket;
     bool hasPassLine = false;
@@ -151,9 +161,24 @@ bool UIRaceWeekendPlayerScrollerItem::SetIndex(int32_t index, const RaceWeekendM
     if (m_playerName != nullptr) m_playerName->SetColor(nameColour);
     PlayerRowText(m_races, texts.races);
     PlayerRowText(m_points, texts.points);
-    const bool club = entry.ClubProperties != nullptr;
-    if (m_clubDisplay != nullptr) m_clubDisplay->SetActive(club);
-    if (club) PlayerRowText(m_clubName, entry.ClubProperties->clubName.value_or(""));
+    // The player's own picture and club on the player's row; the entry's elsewhere.
+    m_pictureShown = m_isPlayer ? "player" : entry.SocialID;
+    if (m_playerProfilePic != nullptr) {
+        if (m_isPlayer) {
+            m_playerProfilePic->SetToPlayerProfile();
+        } else {
+            m_playerProfilePic->LoadFBProfilePic(entry.SocialID, entry.FrameID);
+        }
+    }
+    std::optional<RaceWeekendPlayerRowFacts::Club> club = m_isPlayer ? facts.ownClub : std::nullopt;
+    if (!m_isPlayer && entry.ClubProperties != nullptr) {
+        club = RaceWeekendPlayerRowFacts::Club{entry.ClubProperties->clubName.value_or(""), entry.ClubProperties->clubBadge};
+    }
+    if (m_clubDisplay != nullptr) m_clubDisplay->SetActive(club.has_value());
+    if (club) {
+        PlayerRowText(m_clubName, club->name);
+        if (m_clubBadgeWidget != nullptr) m_clubBadgeWidget->Set(club->badge);
+    }
     if (animator != nullptr) animator->SetBool("Highlight", m_isPlayer);
     return true;
 }
@@ -203,9 +228,14 @@ UIRaceWeekendPlayerScrollerItem& BuildRaceWeekendPlayerScrollerItem(kiln::GameOb
     row.m_isRewardData = rewardData;
     row.m_position = &template_boxes::LiteralWhiteLabel(root, "Position", {0.0f, 0.0f, 0.1f, 1.0f});
     row.m_profileButton = &template_boxes::ButtonPanel(root, "ProfileButton", {0.1f, 0.0f, 0.35f, 1.0f}, kPlayerRowControl);
-    row.m_playerName = &template_boxes::LiteralWhiteLabel(row.m_profileButton->GetGameObject(), "Name", {0.0f, 0.0f, 1.0f, 1.0f});
+    kiln::GameObject& picture = template_boxes::Panel(row.m_profileButton->GetGameObject(), "ProfilePicture", {0.0f, 0.1f, 0.15f, 0.8f}, kPlayerRowControl);
+    row.m_playerProfilePic = &picture.AddComponent<UIShowPlayerProfilePicture>();
+    row.m_playerProfilePic->m_image = picture.GetComponent<QuarnImage>();
+    row.m_playerProfilePic->m_frame = template_boxes::Panel(picture, "Frame", {0.0f, 0.0f, 1.0f, 1.0f}, kPlayerRowControl).GetComponent<QuarnImage>();
+    row.m_playerName = &template_boxes::LiteralWhiteLabel(row.m_profileButton->GetGameObject(), "Name", {0.15f, 0.0f, 0.85f, 1.0f});
     row.m_clubDisplay = &template_boxes::Box(root, "Club", {0.46f, 0.0f, 0.2f, 1.0f});
-    row.m_clubName = &template_boxes::LiteralWhiteLabel(*row.m_clubDisplay, "ClubName", {0.0f, 0.0f, 1.0f, 1.0f});
+    row.m_clubBadgeWidget = &template_boxes::Box(*row.m_clubDisplay, "Badge", {0.0f, 0.0f, 0.15f, 1.0f}).AddComponent<ClubBadgeWidget>();
+    row.m_clubName = &template_boxes::LiteralWhiteLabel(*row.m_clubDisplay, "ClubName", {0.15f, 0.0f, 0.85f, 1.0f});
     row.m_clubDisplay->SetActive(false);
     row.m_scoresButton = &template_boxes::ButtonPanel(root, "ScoresButton", {0.67f, 0.0f, 0.33f, 1.0f}, kPlayerRowControl);
     row.m_races = &template_boxes::LiteralWhiteLabel(row.m_scoresButton->GetGameObject(), "Races", {0.0f, 0.0f, 0.35f, 1.0f});

@@ -3,7 +3,8 @@
 // in the running round) and the round results screen (the results' bucket) list them: the pass
 // line at the promotion threshold ("-", "----", "-", "-"; entries above it pass the round, none
 // before the all-out round's board), or an entry: its rank, name (the player's own from the
-// player profile, golden for the current premium pass holder), club, races and points. The
+// player profile, golden for the current premium pass holder), picture (the player's own, else
+// the entry's social one), club (the player's own club on the player's row), races and points. The
 // screen that spawns rows writes the statics all rows read: the results shown (results screen)
 // and the promotion threshold. The row's controls open the entry's player profile and its
 // scoreboard popup.
@@ -14,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
+#include "wire/core/messages/ClubRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,9 +30,11 @@ class GameObject;
 
 namespace pitlune {
 
+class ClubBadgeWidget;
 class QuarnAnimatedUI;
 class QuarnText;
 class RaceWeekendManager;
+class UIShowPlayerProfilePicture;
 class RaceWeekendResultsData;
 
 // What a row reads of the player around the board: the player's own id, name and premium pass,
@@ -40,7 +44,14 @@ struct RaceWeekendPlayerRowFacts {
     std::string ownName;
     bool ownPremiumPass = false;
     std::string currentPitPassId;
-    // The game's: the save's player id, the player profile, the current pit pass.
+    // The player's own club, its name and badge; none outside a club.
+    struct Club {
+        std::string name;
+        QZ::Clubs::QZClubBadge badge;
+    };
+    std::optional<Club> ownClub;
+    // The game's: the save's player id, the player profile, the current pit pass, the club
+    // manager's club.
     static RaceWeekendPlayerRowFacts FromGame();
 };
 
@@ -57,8 +68,10 @@ public:
         : kiln::Component(other),
           m_position(other.m_position),
           m_playerName(other.m_playerName),
+          m_playerProfilePic(other.m_playerProfilePic),
           m_clubDisplay(other.m_clubDisplay),
           m_clubName(other.m_clubName),
+          m_clubBadgeWidget(other.m_clubBadgeWidget),
           m_races(other.m_races),
           m_points(other.m_points),
           m_profileButton(other.m_profileButton),
@@ -67,8 +80,10 @@ public:
 
     QuarnText* m_position = nullptr;
     QuarnText* m_playerName = nullptr;
+    UIShowPlayerProfilePicture* m_playerProfilePic = nullptr;  // optional
     kiln::GameObject* m_clubDisplay = nullptr;
     QuarnText* m_clubName = nullptr;
+    ClubBadgeWidget* m_clubBadgeWidget = nullptr;  // optional
     QuarnText* m_races = nullptr;
     QuarnText* m_points = nullptr;
     // The controls: the player's profile, the entry's scoreboard (both optional).
@@ -95,6 +110,9 @@ public:
     bool IsPassLine() const { return m_passLine; }
     bool IsPlayer() const { return m_isPlayer; }
     bool IsGolden() const { return m_golden; }
+    // Whose picture the row asked for: "player" for the player's own, else the entry's social id
+    // (empty for the pass line, an entry without one, or a failed fill).
+    const std::string& PictureShown() const { return m_pictureShown; }
 
 private:
     QuarnAnimatedUI* Animator();
@@ -103,6 +121,7 @@ private:
     bool m_passLine = false;
     bool m_isPlayer = false;
     bool m_golden = false;
+    std::string m_pictureShown;
 };
 
 // A row's template under the parent at the anchors (left, bottom, width, height): its panel with

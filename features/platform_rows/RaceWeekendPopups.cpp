@@ -5,6 +5,7 @@
 
 #include "features/home/showroom/Showroom.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
@@ -26,11 +27,13 @@
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
 #include "features/platform_rows/RaceWeekendPlayerRows.h"
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -211,6 +214,8 @@ void UIGameRaceWeekendRulesPopup::PrevPage() {
 void UIGameRaceWeekendEntryFeePopup::Awake() {
     if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { ConfirmRace(); });
     if (m_backButton != nullptr) m_backButton->onClick.AddListener([this] { GoBackToGameModeScreen(); });
+    if (m_changeLoadoutButton != nullptr) m_changeLoadoutButton->onClick.AddListener([this] { OnChangeLoadoutPressed(); });
+    if (m_crateButton != nullptr) m_crateButton->onClick.AddListener([this] { OnCrateTapped(); });
     QuarnPopupBase::Awake();
 }
 
@@ -218,7 +223,10 @@ void UIGameRaceWeekendEntryFeePopup::RemapReferences(const kiln::ReferenceRemap&
     QuarnPopupBase::RemapReferences(remap);
     remap(m_raceButton);
     remap(m_backButton);
+    remap(m_changeLoadoutButton);
+    remap(m_crateButton);
     remap(m_loadoutChallengeInfoList);
+    remap(m_strongStatsDisplay);
     for (QuarnText** text : {&m_title, &m_trackName, &m_trackCountryName, &m_temperature, &m_temperatureSymbol, &m_rain, &m_numberOfLaps,
                              &m_entryFee, &m_winnings, &m_trophiesForWin, &m_trophiesForLoss, &m_trackFlag, &m_crateIcon, &m_trackThumbnail}) {
         remap(*text);
@@ -231,6 +239,7 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
     // Until the popup starts to close: the event moving on under it closes it.
     SubscribeToEvent(EventRouter::Handler0([this] { OnRaceWeekendChanged(); }), QZEventCode::RaceWeekendStateChanged);
     m_shown = EntryFeeRaceShown{};
+    ShowStrongStats(nullptr);
     if (data->event == nullptr || data->player == nullptr || data->tier == nullptr) return;
     const RaceWeekendRound* round = data->event->GetCurrentRound(Game::ServerTime());
     if (round == nullptr) {
@@ -265,6 +274,7 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
         const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
         if (const std::shared_ptr<Crate> crate = crates != nullptr ? crates->GetCrate(reward->ItemGuid) : nullptr) {
             facts.crateIcon = crate->VisualInformation().ClosedIconName();
+            facts.crateId = reward->ItemGuid;
         }
     }
     const auto* pass = dynamic_cast<const QZ::PitPass::PitPassManager*>(Game::PitPassManager());
@@ -282,6 +292,9 @@ void UIGameRaceWeekendEntryFeePopup::OnDataReceived(const std::shared_ptr<RaceWe
         }
     }
     DrawShown(EntryFeeRaceShownFor(*round, *data->tier, *race, facts));
+    std::shared_ptr<QZSimulation::ClientTrackData> trackData;
+    if (simData == nullptr || !simData->TryGetTrackData(config.TrackDataGUID, trackData)) trackData.reset();
+    ShowStrongStats(trackData.get());
     // The loadout changes before this race are counted from here.
     if (RaceWeekendManager* manager = race_weekend_popups::Weekends()) manager->ClearLoadoutChangeCache();
 }
@@ -319,6 +332,7 @@ EntryFeeRaceShown EntryFeeRaceShownFor(const RaceWeekendRound& round, const Race
     shown.crateShown = facts.roundAwardsCrate;
     shown.crateRootShown = facts.roundAwardsCrate && facts.crateIcon.has_value();
     shown.crateIcon = facts.crateIcon.value_or(std::string());
+    if (shown.crateRootShown) shown.crateId = facts.crateId;
     shown.trophiesShown = facts.trophies.has_value();
     if (facts.trophies) {
         shown.trophiesForWin = facts.trophies->first;
@@ -379,6 +393,9 @@ void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
         limits->m_previousScreenName = ScreenNames::RaceWeekendScreen;
         limits->m_hasAlreadyEnteredIntoEvent = true;
         limits->m_isLoadoutRestricted = true;
+        limits->m_cardRestrictionDelegate = [limitation = data.limitation, tier = data.tier](const Card& card) {
+            return GetCardRestrictionDelegate(card, limitation, *tier);
+        };
         Close();
         ++m_limitationsOpenings;
         QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
@@ -412,6 +429,31 @@ void UIGameRaceWeekendEntryFeePopup::ConfirmRace() {
 void UIGameRaceWeekendEntryFeePopup::GoBackToGameModeScreen() {
     Close();
     QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+}
+
+void UIGameRaceWeekendEntryFeePopup::ShowStrongStats(const QZSimulation::ClientTrackData* track) {
+    if (m_strongStatsDisplay == nullptr) return;
+    m_strongStatsDisplay->GetGameObject().SetActive(track != nullptr);
+    if (track != nullptr) m_strongStatsDisplay->SetUp(*track);
+}
+
+// The cards screen of this program takes no event data (as the limitations popup's edit): it
+// opens as from the main screens.
+void UIGameRaceWeekendEntryFeePopup::OnChangeLoadoutPressed() {
+    Close();
+    QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
+}
+
+void UIGameRaceWeekendEntryFeePopup::OnCrateTapped() {
+    if (!HasData() || Data()->event == nullptr) return;
+    if (Data()->event->GetCurrentRound(Game::ServerTime()) == nullptr) {
+        QZLogUtil::LogError(race_weekend_popups::kRaceWeekendPopupsSection, "Entry fee popup shouldn't know when the current race weekend is between rounds");
+        return;
+    }
+    // Only a race crate the crate manager knows has an id here.
+    if (m_shown.crateId.empty()) return;
+    m_crateInfoOpened.push_back(m_shown.crateId);
+    if (RaceWeekendCrateInfo().roundCrate) RaceWeekendCrateInfo().roundCrate(m_shown.crateId);
 }
 
 // --- the round results screen -------------------------------------------------------------------
@@ -645,6 +687,7 @@ void UIGameRaceWeekendResultsScreen::NextScreen() {
             if (!m_showings.empty()) m_showings.back().nextRound = panel;
             ShowNextRoundPanel(panel);
             if (m_resultFlowAnim != nullptr) m_resultFlowAnim->SetTrigger(k_showPositionTrigger);
+            if (Showroom::HasInstance()) Showroom::Instance()->PlayRaceWeekendResultsAnimation();
             // The template's standing animation has no events of its own: its position event
             // follows at once.
             ChangeGPAnimStateToPosition();
@@ -663,6 +706,7 @@ void UIGameRaceWeekendResultsScreen::NextScreen() {
 
 void UIGameRaceWeekendResultsScreen::OpenCrate() {
     if (m_resultFlowAnim != nullptr) m_resultFlowAnim->ResetTrigger(k_outTrigger);
+    DisableResultsShowroom();
     const std::shared_ptr<RaceWeekendResultsData>& result = m_flow.Result();
     const RaceWeekendManager* weekends = race_weekend_popups::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->GetRaceWeekendDataByID(result->RaceWeekendID) : nullptr;
@@ -676,6 +720,14 @@ void UIGameRaceWeekendResultsScreen::OpenCrate() {
     m_crateOpen = true;
     if (!m_showings.empty()) m_showings.back().crateOpened = true;
     QuarnScreenManager::OpenPopup(PopupNames::OpenCratePopup, data);
+    // The claim's report: the event's type followed by "Results", the event's id.
+    if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) {
+        std::vector<RewardData> claimed;
+        for (const auto& reward : *rewards)
+            if (reward != nullptr) claimed.push_back(*reward);
+        const std::string source = (weekends != nullptr ? weekends->GetRaceWeekendEventTypeAnalyticsString(event.get()) : std::string()) + "Results";
+        collector->CrateClaimed(CrateFactsOf(*crate), claimed, source, result->RaceWeekendID, true, "");
+    }
 }
 
 void UIGameRaceWeekendResultsScreen::CloseScreen() {
@@ -791,7 +843,11 @@ void BuildEntryFeePopup(kiln::GameObject& root) {
     popup.m_entryFee = label("EntryFee", {0.1f, 0.68f, 0.4f, 0.04f});
     popup.m_winnings = label("Winnings", {0.5f, 0.68f, 0.4f, 0.04f});
     popup.m_crateRoot = &template_boxes::Box(canvas, "CrateRoot", {0.1f, 0.32f, 0.25f, 0.04f});
-    popup.m_crateIcon = &template_boxes::LiteralWhiteLabel(*popup.m_crateRoot, "CrateIcon", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_crateButton = &template_boxes::ButtonPanel(*popup.m_crateRoot, "CrateButton", {0.0f, 0.0f, 1.0f, 1.0f}, kiln::Color{0.45f, 0.3f, 0.1f, 1.0f});
+    popup.m_crateIcon = &template_boxes::LiteralWhiteLabel(popup.m_crateButton->GetGameObject(), "CrateIcon", {0.0f, 0.0f, 1.0f, 1.0f});
+    popup.m_changeLoadoutButton = &template_boxes::ButtonPanel(canvas, "ChangeLoadoutButton", {0.75f, 0.2f, 0.2f, 0.1f}, kiln::Color{0.2f, 0.45f, 0.8f, 1.0f});
+    popup.m_strongStatsDisplay = &BuildTrackStrongStatsDisplay(canvas, {0.5f, 0.785f, 0.4f, 0.025f});
+    popup.m_strongStatsDisplay->GetGameObject().SetActive(false);
     popup.m_trophiesForWinRoot = &template_boxes::Box(canvas, "TrophiesForWinRoot", {0.4f, 0.32f, 0.2f, 0.04f});
     popup.m_trophiesForWin = &template_boxes::LiteralWhiteLabel(*popup.m_trophiesForWinRoot, "TrophiesForWin", {0.0f, 0.0f, 1.0f, 1.0f});
     popup.m_rewardsAfterLossRoot = &template_boxes::Box(canvas, "RewardsAfterLossRoot", {0.65f, 0.32f, 0.25f, 0.04f});

@@ -7,8 +7,10 @@
 //   the difficulty screen;
 // - the entry-fee popup ("RaceWeekendEntryFeePopup"): the next race of the round with its price,
 //   winnings (doubled by the coins power-up where the flag allows), track (name, country, flag and
-//   thumbnail), laps, weather, the round's race crate and the pit pass trophies; its race button checks the price against the player's coins and starts
-//   the search for a race of the event;
+//   thumbnail), laps, weather, the track's two strong stats, the round's race crate (a tap shows
+//   its contents) and the pit pass trophies; its race button checks the price against the
+//   player's coins and starts the search for a race of the event, its change-loadout button
+//   leads to the cards screen;
 // - the round results screen ("WeeklyEventRoundResults"): the player's position on the result's
 //   board, the first press of continue shows the standing and the next round, the second leaves
 //   (through the crate when the round gave one); leaving drops the shown result from the save,
@@ -37,6 +39,7 @@ class GameObject;
 }  // namespace kiln
 
 namespace QZSimulation {
+class ClientTrackData;
 struct TrackDataPalette;
 }  // namespace QZSimulation
 
@@ -45,6 +48,7 @@ namespace pitlune {
 class QuarnText;
 class UILoadoutChallengeInfoList;
 class UIOpenCratePopup;
+class UITrackStrongStatsDisplay;
 
 // The colours the popups' plain templates draw: the backdrop over the whole popup and the marker
 // of each rules page, in a row of five slots (page p at x 0.1 + 0.16 p to 0.2 + 0.16 p, y 0.6 to 0.7),
@@ -141,8 +145,9 @@ struct EntryFeeRaceShown {
     // The track's name (its grand prix name) and country, and the sprites of its flag and
     // thumbnail; empty for a track the track list does not know.
     std::string trackName, countryName, trackFlag, trackThumbnail;
-    // The round's race crate's closed icon, while its root shows.
+    // The round's race crate's closed icon and id, while its root shows (the id its tap opens).
     std::string crateIcon;
+    std::string crateId;
     // The active pit pass's trophies for a win and a loss, while they show.
     bool trophiesShown = false;
     int32_t trophiesForWin = 0, trophiesForLoss = 0;
@@ -156,6 +161,7 @@ struct EntryFeeRaceFacts {
     std::optional<std::string> crateIcon;                        // its closed icon; none: unknown to the crate manager
     std::optional<std::pair<int32_t, int32_t>> trophies;          // win and loss; none: no active pass
     std::optional<int64_t> buffedWinnings;                       // none: the tier's own
+    std::string crateId;                                         // the known crate's id (with its icon)
 };
 
 // The entry-fee popup's showing of race `raceIndex` of a round for a tier.
@@ -169,7 +175,10 @@ public:
         : QuarnPopupBase(other),
           m_raceButton(other.m_raceButton),
           m_backButton(other.m_backButton),
+          m_changeLoadoutButton(other.m_changeLoadoutButton),
+          m_crateButton(other.m_crateButton),
           m_loadoutChallengeInfoList(other.m_loadoutChallengeInfoList),
+          m_strongStatsDisplay(other.m_strongStatsDisplay),
           m_title(other.m_title),
           m_trackName(other.m_trackName),
           m_trackCountryName(other.m_trackCountryName),
@@ -191,9 +200,13 @@ public:
 
     kiln::Button* m_raceButton = nullptr;
     kiln::Button* m_backButton = nullptr;
+    kiln::Button* m_changeLoadoutButton = nullptr;  // optional
+    kiln::Button* m_crateButton = nullptr;          // optional: the race crate's picture
     // The current round's loadout challenge with the player's loadout tested; shown only while
     // the tier has a challenge for the round.
     UILoadoutChallengeInfoList* m_loadoutChallengeInfoList = nullptr;
+    // The race's track's two strong stats; hidden for a track the simulation data lacks.
+    UITrackStrongStatsDisplay* m_strongStatsDisplay = nullptr;
     // Every reference below is optional.
     QuarnText* m_title = nullptr;
     QuarnText* m_trackName = nullptr;
@@ -222,8 +235,15 @@ public:
     // The race button: the price against the coins, then the search for the event's race.
     void ConfirmRace();
     void GoBackToGameModeScreen();
+    // Closes and leads to the cards screen.
+    void OnChangeLoadoutPressed();
+    // The race crate's contents (the crate info popup); nothing for a round without a known
+    // crate, logged between rounds.
+    void OnCrateTapped();
     // Writes a showing onto the popup's parts.
     void DrawShown(const EntryFeeRaceShown& shown);
+    // Shows and sets up the strong stats display for a track's data, or hides it (none).
+    void ShowStrongStats(const QZSimulation::ClientTrackData* track);
 
     const EntryFeeRaceShown& Shown() const { return m_shown; }
     // Races started from this popup, and the times the coins fell short (the mini store opened).
@@ -231,11 +251,14 @@ public:
     int32_t MiniStoreOpenings() const { return m_miniStoreOpenings; }
     // The times the loadout broke the tier's limits (the limitations popup opened).
     int32_t LimitationsOpenings() const { return m_limitationsOpenings; }
+    // The crate ids the crate button asked the crate info popup for.
+    const std::vector<std::string>& CrateInfoOpened() const { return m_crateInfoOpened; }
 
 private:
     void OnRaceWeekendChanged();
 
     EntryFeeRaceShown m_shown;
+    std::vector<std::string> m_crateInfoOpened;
     int32_t m_racesStarted = 0;
     int32_t m_miniStoreOpenings = 0;
     int32_t m_limitationsOpenings = 0;

@@ -557,6 +557,9 @@ void UIGameRaceWeekendDifficultyScreen::OnAssetLimitHelpButtonClicked() {
     limits->m_previousScreenName = ScreenNames::RaceWeekendDifficultyScreen;
     limits->m_hasAlreadyEnteredIntoEvent = false;
     limits->m_isLoadoutRestricted = IsActiveLoadoutGPRestricted(*event, *tier);
+    limits->m_cardRestrictionDelegate = [limitation = limits->m_limitationType, tier](const Card& card) {
+        return GetCardRestrictionDelegate(card, limitation, *tier);
+    };
     QuarnScreenManager::OpenPopup(PopupNames::GPLimitationsPopup, std::move(limits));
 }
 
@@ -1123,7 +1126,7 @@ void UIGameRaceWeekendScreen::ClickRace() {
 }
 
 void UIGameRaceWeekendScreen::ShowEntryFeePopup() {
-    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     if (weekends == nullptr || weekends->HasCompletedAllRaces()) return;
     const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
     const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
@@ -1132,6 +1135,7 @@ void UIGameRaceWeekendScreen::ShowEntryFeePopup() {
     if (round == nullptr || player == nullptr || tier == nullptr) return;
     m_offeredRace = EntryFeeRaceIndex(*round, player->RaceProgress.size());
     if (!m_offeredRace) return;
+    weekends->FirePreRaceScreenClickAnalytics();
     QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendEntryFeePopup,
                                   std::make_shared<RaceWeekendEntryFeePopupData>(event, player, tier, event->GetLimitationType(*tier)));
 }

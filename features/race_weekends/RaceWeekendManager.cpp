@@ -4,6 +4,7 @@
 #include "backend/persistence/Save.h"
 #include "backend/request/EndPoints.h"
 #include "base/Exceptions.h"
+#include "foundation/EventRouter.h"
 #include "wire/core/messages/ChangeContext.h"
 
 #include <algorithm>
@@ -32,9 +33,17 @@ const std::vector<std::string>& RaceWeekendManager::k_raceWeekendOfferTriggers()
     return triggers;
 }
 
-RaceWeekendManager::RaceWeekendManager(Services services) : m_services(std::move(services)) {}
+RaceWeekendManager::RaceWeekendManager(Services services) : m_services(std::move(services)) {
+    m_subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] { OnLoadoutChanged(); }),
+                                 std::vector<EventValue>{QZEventCode::LoadoutChanged});
+    m_subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] { OnSavedLoadoutsLoaded(); }),
+                                 std::vector<EventValue>{QZEventCode::SavedLoadoutsLoaded});
+}
 
-RaceWeekendManager::~RaceWeekendManager() = default;
+RaceWeekendManager::~RaceWeekendManager() {
+    // A router dispatch under way skips the handlers of a manager being deleted.
+    for (RouterSubscription& subscription : m_subscriptions) subscription.Cancel();
+}
 
 // ---- helpers ----
 
@@ -418,6 +427,11 @@ std::string RaceWeekendManager::GetRaceWeekendEventTypeAnalyticsString(const Rac
     return m_services.palette ? m_services.palette->GetEventTypeAnalyticsString(data->ThemeName) : std::string("GP");
 }
 
+std::string RaceWeekendManager::GetTeamEventForRaceWeekend(const RaceWeekendData* data) const {
+    if (data == nullptr || !m_services.palette) return std::string();
+    return m_services.palette->GetTeamEventForTheme(data->ThemeName);
+}
+
 std::string RaceWeekendManager::GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData,
                                                                            PlayerDataState state) {
     switch (state) {
@@ -442,7 +456,12 @@ std::string RaceWeekendManager::GetRaceWeekendEndStateAnalyticsString(ERaceWeeke
 }
 
 void RaceWeekendManager::RaceWeekendRaceCompleted(bool wonRace) {
-    (void)wonRace;
+    if (m_analytics.finishedRaceWeekendRace) {
+        const int32_t points = m_services.playerTeamRaceScore ? m_services.playerTeamRaceScore().value_or(0) : 0;
+        const auto tier = m_current ? GetCurrentPlayerDifficultyTier(*m_current) : nullptr;
+        const int32_t fee = tier ? tier->PricePerRace : 0;
+        m_lastFinishedRacePayload = m_analytics.finishedRaceWeekendRace(points, fee, wonRace);
+    }
     Save* save = CurrentSave();
     if (!m_current || save == nullptr) return;
     if (m_current->RaceWeekendID != save->m_lastRaceWeekendId) save->m_raceWeekendRaceCount = 0;
@@ -455,11 +474,60 @@ void RaceWeekendManager::OnLoadoutChanged() {
     const auto challenge = TryGetPlayerLoadoutChallenge();
     if (!challenge) {
         m_isPassingLoadoutChallenge = false;
+        m_loadoutChallengeAnalytics.ClearLoadoutChangeCount();
         return;
     }
+    const std::optional<TeamLoadoutData> loadout = m_services.activeTeamLoadout ? m_services.activeTeamLoadout() : std::nullopt;
+    std::vector<LoadoutCard> cards;
+    if (loadout) {
+        for (const CardIdentifier& card : loadout->ToCardIdentifierArray()) {
+            if (!card.Guid.empty()) cards.push_back({card.Guid, card.Level});
+        }
+    }
     std::vector<std::string> met;
-    const std::vector<LoadoutCard> cards = m_services.activeLoadoutCards ? m_services.activeLoadoutCards() : std::vector<LoadoutCard>{};
     m_isPassingLoadoutChallenge = challenge->IsLoadoutValidForChallenge(cards, met);
+    if (loadout) m_loadoutChallengeAnalytics.UpdateLoadoutChangeCount(*loadout);
+    m_loadoutChallengeAnalytics.NumberOfLoadoutChallengeConditionsMetForRace = static_cast<int32_t>(met.size());
+}
+
+void RaceWeekendManager::FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(
+    const std::vector<std::shared_ptr<RewardData>>& loadoutChallengeRewards, bool playerEarnedLoadoutChallengeBonus) {
+    const std::optional<std::pair<int32_t, int32_t>> scores =
+        m_services.playerAndRivalRaceScore ? m_services.playerAndRivalRaceScore() : std::nullopt;
+    if (!scores) {
+        LogError("Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because Game.Race is null!");
+        return;
+    }
+    if (!m_lastFinishedRacePayload.has_value()) {
+        LogError("Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because cached race analytics is null!");
+        return;
+    }
+    int32_t challengePoints = 0;
+    if (playerEarnedLoadoutChallengeBonus) {
+        for (const std::shared_ptr<RewardData>& reward : loadoutChallengeRewards) {
+            if (reward != nullptr && reward->RewardType == RewardData::Type::RacePoints) challengePoints = static_cast<int32_t>(reward->Amount);
+        }
+    }
+    if (m_analytics.finishedRaceWeekendRaceWithLoadoutChallenge) {
+        m_analytics.finishedRaceWeekendRaceWithLoadoutChallenge(m_loadoutChallengeAnalytics.NumberOfLoadoutChallengeConditionsMetForRace,
+                                                                playerEarnedLoadoutChallengeBonus, challengePoints + scores->first,
+                                                                challengePoints, scores->first, scores->second, m_lastFinishedRacePayload);
+    }
+    m_lastFinishedRacePayload.reset();
+}
+
+void RaceWeekendManager::OnSavedLoadoutsLoaded() {
+    const std::optional<TeamLoadoutData> loadout = m_services.activeTeamLoadout ? m_services.activeTeamLoadout() : std::nullopt;
+    if (loadout) m_loadoutChallengeAnalytics.SetLastPlayerLoadout(*loadout);
+}
+
+void RaceWeekendManager::FirePreRaceLoadoutEditedAnalytics() {
+    if (m_analytics.preRaceLoadoutEdited) m_analytics.preRaceLoadoutEdited(m_loadoutChallengeAnalytics.NumberOfLoadoutChangesForRace());
+    m_loadoutChallengeAnalytics.ClearLoadoutChangeCount();
+}
+
+void RaceWeekendManager::FirePreRaceScreenClickAnalytics() {
+    if (m_analytics.preRaceScreenOpened) m_analytics.preRaceScreenOpened();
 }
 
 // ---- requests ----

@@ -20,13 +20,16 @@
 #include "features/race_weekends/RaceWeekendData.h"
 #include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "foundation/RouterSubscription.h"
 #include "race/live/LoadoutChallengeAnalyticsCache.h"
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pitlune {
@@ -73,8 +76,15 @@ public:
         std::function<void(const std::string& address, GPAssetType type)> preloadAsset;
         // MedalManager.AddPlayerMedal with the session's UserSeason.
         std::function<void(const MedalItemDTO& medal)> addPlayerMedal;
-        // The active team loadout's cards (id and level); none when empty.
-        std::function<std::vector<LoadoutCard>()> activeLoadoutCards;
+        // The loadout manager's active team loadout; none when empty or before the saved
+        // loadouts are loaded. The loadout challenge is tested on its cards, and its changes
+        // are counted for the pre-race analytics.
+        std::function<std::optional<TeamLoadoutData>()> activeTeamLoadout;
+        // The live race (Game.Race) the race-weekend race analytics read: the player's team's
+        // score (none without a race or the team), and the player's and the rival's race scores
+        // (none without a race).
+        std::function<std::optional<int32_t>()> playerTeamRaceScore;
+        std::function<std::optional<std::pair<int32_t, int32_t>>()> playerAndRivalRaceScore;
         // AppRating.SetToShowRatingPopup(GPEventRewards).
         std::function<void()> armRatingPrompt;
         // AnalyticsCollector.CompletedRaceWeekendEvent.
@@ -112,6 +122,19 @@ public:
         std::function<int32_t()> bestPossibleLoadoutPower;
         // The remote configuration's recommended team score of a tier index (0 when empty).
         std::function<int32_t(int32_t tierIndex)> recommendedTeamScore;
+        // The loadout changes made before a race (the entry-fee popup's trip to the cards
+        // screen), with the current event and player data the collector reads of the manager.
+        std::function<void(int32_t numberOfLoadoutChanges)> preRaceLoadoutEdited;
+        // The race weekend screen's race button opened the entry-fee popup.
+        std::function<void()> preRaceScreenOpened;
+        // A race-weekend race finished ("points earned" the team's score, the tier's race fee);
+        // returns the payload as sent, kept for the race's loadout-challenge report (empty:
+        // nothing to keep).
+        std::function<std::any(int32_t pointsEarned, int32_t raceFee, bool wonRace)> finishedRaceWeekendRace;
+        // That race's loadout-challenge report with the kept payload.
+        std::function<void(int32_t conditionsMet, bool bonusEarned, int32_t pointsEarned, int32_t pointsEarnedLoadoutChallenge,
+                           int32_t playerScore, int32_t rivalScore, const std::any& racePayload)>
+            finishedRaceWeekendRaceWithLoadoutChallenge;
     };
 
     explicit RaceWeekendManager(Services services);
@@ -150,6 +173,11 @@ public:
     int32_t BuffPercentage() const { return m_current ? m_current->BuffPercentage : 0; }
     std::vector<std::string> BuffedCardsGuids() const;
     bool IsCardPartOfLoadoutChallenge(const std::string& cardId) const { return m_challengeCards.count(cardId) != 0; }
+    // The card's loadout challenge entry; none for a card the current round's challenge does not name.
+    const LoadoutChallengeCardInfo* TryGetCardLoadoutChallengeInfo(const std::string& cardId) const {
+        const auto it = m_challengeCards.find(cardId);
+        return it != m_challengeCards.end() ? &it->second : nullptr;
+    }
     std::shared_ptr<RaceWeekendLoadoutChallenge> TryGetPlayerLoadoutChallenge() const;
     bool IsCurrentPlayerDataExpired() const;
     std::shared_ptr<RaceWeekendData> GetRaceWeekendDataByID(const std::string& id) const;
@@ -167,15 +195,32 @@ public:
     }
     // Loadout changes are counted from here (the entry-fee popup clears the count as it shows).
     void ClearLoadoutChangeCache() { m_loadoutChallengeAnalytics.ClearLoadoutChangeCount(); }
+    // The pre-race reports: the loadout changes counted since the entry-fee popup showed (the
+    // count is cleared after), and the entry-fee popup's opening from the race button.
+    void FirePreRaceLoadoutEditedAnalytics();
+    void FirePreRaceScreenClickAnalytics();
     GameModePanelData GetGameModePanelData() const;
     std::string GetRaceWeekendEventTypeAnalyticsString(const RaceWeekendData* data) const;
+    // The boosted team of the event's theme in the palette; empty without an event, a palette or
+    // a setup of that theme.
+    std::string GetTeamEventForRaceWeekend(const RaceWeekendData* data) const;
     static std::string GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData, PlayerDataState state);
     static std::string GetRaceWeekendEndStateAnalyticsString(ERaceWeekendRoundType lastEnteredRound, PlayerDataState state);
 
-    // Race completion: counts the race of the current event in the save.
+    // Race completion (the live race client, as a race of a race-weekend series finishes):
+    // reports the race and keeps its payload, and counts the race of the current event in the save.
     void RaceWeekendRaceCompleted(bool wonRace);
-    // The loadout router events.
+    // After the race's round-up: the race's loadout-challenge report (the challenge's race points
+    // when its bonus was earned), sent once per kept race payload; without a live race or a kept
+    // payload it logs and sends nothing.
+    void FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(const std::vector<std::shared_ptr<RewardData>>& loadoutChallengeRewards,
+                                                               bool playerEarnedLoadoutChallengeBonus);
+    bool HasFinishedRaceAnalyticsPayload() const { return m_lastFinishedRacePayload.has_value(); }
+    // The loadout router events (the manager subscribes to both on the global router as it is
+    // made): a changed loadout is tested against the round's loadout challenge and counted; the
+    // loaded saved loadouts start the count.
     void OnLoadoutChanged();
+    void OnSavedLoadoutsLoaded();
 
     // Requests.
     void RegisterForEvent(int32_t difficultyTierIndex, std::function<void(bool registered)> successCallback);
@@ -254,6 +299,12 @@ private:
     base::Event<> m_onRefreshCompleted;
     // Callbacks of requests still out hold it weakly: a reply after the manager is gone does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The last finished race's payload as the collector sent it, until its loadout-challenge
+    // report goes (the collector's payload keeps its keys' order, which the analytics cache's
+    // dictionary would not).
+    std::any m_lastFinishedRacePayload;
+    // LoadoutChanged and SavedLoadoutsLoaded; released with the manager.
+    std::vector<RouterSubscription> m_subscriptions;
 };
 
 }  // namespace pitlune

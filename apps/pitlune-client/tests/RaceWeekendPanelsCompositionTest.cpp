@@ -9,6 +9,7 @@
 // standing.
 // Each state is captured as a PNG and read back.
 
+#include "analytics/QuarnAnalytics.h"
 #include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -39,6 +40,7 @@
 #include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 #include "features/platform_rows/RaceWeekendTrackListScreen.h"
+#include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
@@ -334,6 +336,9 @@ RwpLimitsAt RwpLimitsNow() {
 struct RwpRaceCard {
     std::string title, expectedTitle, fee, expectedFee, trackName, countryName, expectedCountryName, flag, thumbnail, laps, temperature, rain;
     bool crateRoot = true;
+    // The track's strong stats: shown, and the content's two stats of the track.
+    bool strongStats = false;
+    std::string strongStatA, strongStatB, expectedStatA, expectedStatB;
     int32_t raceIndex = -1, expectedRaceIndex = -2;
 };
 
@@ -347,6 +352,9 @@ struct RwpLimitsRun {
     RwpLimitsAt opened, afterSwap;
     std::string capture, afterEdit;
     std::vector<UIGameRaceWeekendLimitationsPopup::Action> actions;
+    // The entry-fee popup opened again: its change-loadout button's way.
+    bool changeLoadoutTapped = false;
+    std::string afterChangeLoadout;
 };
 
 RwpLimitsRun PlayLimitations() {
@@ -391,6 +399,7 @@ RwpLimitsRun PlayLimitations() {
             }
             for (RaceWeekendTrackConfig& race : opening->Races) {
                 race.TrackLayoutGUID = kRwpLayout;
+                race.TrackDataGUID = kRwpLayout;  // the content's track record of that layout
                 race.MinTemp = 18.0f;
                 race.MaxTemp = 22.0f;
                 race.MinWeatherFactor = 0.0f;
@@ -425,10 +434,18 @@ RwpLimitsRun PlayLimitations() {
             run.card.temperature = entryFee->m_temperature->GetText() + entryFee->m_temperatureSymbol->GetText();
             run.card.rain = entryFee->m_rain->GetText();
             run.card.crateRoot = entryFee->m_crateRoot->IsActiveSelf();
+            run.card.strongStats = entryFee->m_strongStatsDisplay->GetGameObject().IsActiveSelf();
+            run.card.strongStatA = entryFee->m_strongStatsDisplay->m_strongStatA->GetText();
+            run.card.strongStatB = entryFee->m_strongStatsDisplay->m_strongStatB->GetText();
             if (auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager())) {
                 const auto& tracks = simData->GetFullTrackList();
                 const auto track = tracks != nullptr ? tracks->GetTrackByLayoutGUIDString(kRwpLayout) : nullptr;
                 if (track != nullptr) run.card.expectedCountryName = Game::Localise(track->m_countryNameKey);
+                std::shared_ptr<QZSimulation::ClientTrackData> data;
+                if (simData->TryGetTrackData(kRwpLayout, data) && data != nullptr && data->ServerTrackData != nullptr) {
+                    run.card.expectedStatA = data->ServerTrackData->strongStatA;
+                    run.card.expectedStatB = data->ServerTrackData->strongStatB;
+                }
             }
             run.raceTapped = race_weekend_rig::Touch(host, entryFee->m_raceButton->GetGameObject());
             boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendLimitationsPopup>(PopupNames::GPLimitationsPopup) != nullptr; },
@@ -449,6 +466,18 @@ RwpLimitsRun PlayLimitations() {
             boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "CardsScreen"; }, boot_rig::FrameBudget{3.0});
             run.afterEdit = race_weekend_rig::ScreenNow();
             run.actions = popup->ActionsSent();
+            // Back on the race weekend screen, the entry-fee popup's change-loadout button.
+            UIGameRaceWeekendScreen* back = rig.GoToScreen<UIGameRaceWeekendScreen>(host, ScreenNames::RaceWeekendScreen);
+            if (back == nullptr) return;
+            back->ShowEntryFeePopup();
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
+                               boot_rig::FrameBudget{2.0});
+            auto* again = race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup);
+            if (again == nullptr || again->m_changeLoadoutButton == nullptr) return;
+            boot_rig::RunFor(host, 0.2);
+            run.changeLoadoutTapped = race_weekend_rig::Touch(host, again->m_changeLoadoutButton->GetGameObject());
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "CardsScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterChangeLoadout = race_weekend_rig::ScreenNow();
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
@@ -460,7 +489,8 @@ RwpLimitsRun PlayLimitations() {
 // popup instead of a race. It lists the loadout's cards with the driver marked restricted and the
 // rest allowed, the tier's restriction text, the edit description and the edit-loadout button
 // (no continue). A loadout change while it is open redraws the marks; edit loadout leads to the
-// cards screen.
+// cards screen. The entry-fee popup shows the race's track's strong stats, and its change-loadout
+// button leads to the cards screen too.
 TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRaceButtonAndRedrawsOnAChange) {
     const RwpLimitsRun run = PlayLimitations();
     ASSERT_TRUE(run.set) << run.why;
@@ -479,6 +509,10 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     EXPECT_EQ(run.card.temperature, "18 - 22°C");
     EXPECT_EQ(run.card.rain, "0%");
     EXPECT_FALSE(run.card.crateRoot) << "the fixture's tiers have no race crates";
+    ASSERT_FALSE(run.card.expectedStatA.empty()) << "the content's track record of the layout";
+    EXPECT_TRUE(run.card.strongStats);
+    EXPECT_EQ(run.card.strongStatA, run.card.expectedStatA);
+    EXPECT_EQ(run.card.strongStatB, run.card.expectedStatB);
     EXPECT_TRUE(run.raceTapped);
     EXPECT_EQ(run.racesStarted, 0);
     EXPECT_EQ(run.limitationsOpenings, 1);
@@ -500,6 +534,9 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     EXPECT_TRUE(run.afterSwap.cards[0].allowed);
     EXPECT_EQ(run.afterEdit, "CardsScreen");
     EXPECT_EQ(run.actions, (std::vector<UIGameRaceWeekendLimitationsPopup::Action>{UIGameRaceWeekendLimitationsPopup::Action::EditLoadout}));
+    // The entry-fee popup's change-loadout button leads to the cards screen.
+    EXPECT_TRUE(run.changeLoadoutTapped);
+    EXPECT_EQ(run.afterChangeLoadout, "CardsScreen");
 }
 
 
@@ -693,7 +730,8 @@ struct RwpResultsSeen {
 // position, its round's look, and on the first press the next round panel with the round's race
 // count and a countdown to its start (the next qualifying round's for a try again: the third, as
 // the second is over); a passed round's standing blends to 0.5, a failed one's to 1. The second
-// press leaves for the game-mode screen.
+// press leaves for the game-mode screen; for a result with a crate it opens the crate and reports
+// the claim.
 TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdownAndTheRoundsLook) {
     struct Case {
         const char* name;
@@ -711,6 +749,13 @@ TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdow
         {"out of the event", PlayerDataState::Finished, R::QualifyingRound3, false, NextRoundPanel::Failed, std::nullopt},
         {"the all-out round's result", PlayerDataState::InAllOut, R::AllOutRound, false, NextRoundPanel::Hidden, std::nullopt},
     };
+    // What the program's product-analytics provider is sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
+    struct CrateSeen {
+        bool showroomOnBefore = false, opened = false;
+        std::vector<std::string> claims;
+        std::string expectedSource, expectedInfo, screenAfter;
+    } crate;
     RwpRig rig("results-screen-player");
     rig.EnterOpeningRound();
     std::vector<RwpResultsSeen> seen;
@@ -793,10 +838,45 @@ TEST(ProgramRaceWeekendResults, TheStandingShowsTheNextRoundPanelWithItsCountdow
                 look.screenAfter = race_weekend_rig::ScreenNow();
                 seen.push_back(look);
             }
+            // A result with a crate: the second press opens it, its claim reported under the
+            // event's type + "Results" and the event's id.
+            player->PlayerState = PlayerDataState::InOpening;
+            auto result = std::make_shared<RaceWeekendResultsData>();
+            result->RaceWeekendID = event->RaceWeekendID;
+            result->ResultsRound = R::QualifyingRound2;
+            result->Success = true;
+            result->LeaderboardRequestFails = true;
+            result->CrateRewards = std::vector<std::shared_ptr<RewardData>>{std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 250)};
+            crate.expectedSource = weekends->GetRaceWeekendEventTypeAnalyticsString(event.get()) + "Results";
+            crate.expectedInfo = event->RaceWeekendID;
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::WeeklyEventRoundResults, std::make_shared<RaceWeekendResultsScreenData>(result));
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "WeeklyEventRoundResults"; }, boot_rig::FrameBudget{3.0});
+            auto* screen = dynamic_cast<UIGameRaceWeekendResultsScreen*>(Game::ScreenManager()->GetScreen(ScreenNames::WeeklyEventRoundResults));
+            if (screen == nullptr || !Showroom::HasInstance()) return;
+            boot_rig::RunFor(host, 0.2);
+            race_weekend_rig::Touch(host, screen->m_continueButton->GetGameObject());
+            boot_rig::RunFor(host, 0.2);
+            screen->EnableResultsShowroom();  // the standing animation's event
+            crate.showroomOnBefore = Showroom::Instance()->State() == ShowroomState::Results;
+            race_weekend_rig::Touch(host, screen->m_continueButton->GetGameObject());
+            crate.opened = static_cast<bool>(boot_rig::RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); },
+                                                                boot_rig::FrameBudget{3.0}));
+            QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+            EventRouter::Global().RouteEvent(MultiplayerEventCode::CrateRewardsAnimationFinished);
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() != "WeeklyEventRoundResults"; }, boot_rig::FrameBudget{3.0});
+            crate.screenAfter = race_weekend_rig::ScreenNow();
         },
         text);
     ASSERT_EQ(exitCode, 0) << text;
     ASSERT_EQ(why, "");
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name == "Crate.Claimed") crate.claims.push_back(payload.value("CrateSource", std::string()) + "|" + payload.value("CrateSourceInfo", std::string()));
+    }
+    EXPECT_TRUE(crate.showroomOnBefore);
+    EXPECT_TRUE(crate.opened);
+    EXPECT_EQ(crate.claims, (std::vector<std::string>{crate.expectedSource + "|" + crate.expectedInfo}));
+    EXPECT_EQ(crate.screenAfter, "GameModeScreen");
     ASSERT_EQ(seen.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];

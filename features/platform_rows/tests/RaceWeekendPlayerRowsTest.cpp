@@ -2,8 +2,9 @@
 // bucket): rows before the threshold show entries, the threshold row is the pass line ("-",
 // "----"), rows after it the entry before; the all-out round's board has no pass line. The
 // player's own row shows the player's name and highlight; golden names for the current pass's
-// holders; the club shows with the entry's club; no results, no manager or an unknown bucket
-// leave the row invalid.
+// holders; the picture is the player's own or the entry's social one; the club shows with the
+// entry's club, the player's own club on the player's row; no results, no manager or an unknown
+// bucket leave the row invalid.
 #include "features/platform_rows/RaceWeekendPlayerRows.h"
 
 #include "backend/persistence/Save.h"
@@ -11,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Animator.h"
+#include "features/home/widgets/ProfileWidgets.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -51,7 +53,9 @@ struct PlayerRowsWorld : ::testing::Test {
             dto->bucketId = "B1";
             dto->raceScores = std::vector<int64_t>(static_cast<size_t>(i), 10);
             if (i == 4) dto->pitPassProId = "pass-now";
-            if (i == 3) dto->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), std::string("Night Owls"), QZ::Clubs::QZClubBadge{});
+            if (i == 3) dto->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), std::string("Night Owls"), QZ::Clubs::QZClubBadge(3, 0, 0, 0, 0));
+            if (i == 2) dto->clubProperties = std::make_shared<QZClubProperties>(base::Guid(), std::string("Old Club"), QZ::Clubs::QZClubBadge{});
+            if (i == 3) dto->socialId = "social-3";
             dtos->push_back(dto);
         }
         manager->ParseLeaderboardData(dtos);
@@ -123,12 +127,15 @@ TEST_F(PlayerRowsWorld, TheOwnRowIsHighlightedAndPassHoldersAreGolden) {
         bool own, golden;
         kiln::Color colour;
         bool club;
+        std::string picture;
     };
+    // The player's entry still names a club the player has left: the own row follows the club
+    // manager (no club).
     const std::vector<Case> cases = {
-        {1, "Me Myself", true, false, UIRaceWeekendPlayerScrollerItem::k_ownNameColour, false},
-        {3, "Driver 4", false, true, UIRaceWeekendPlayerScrollerItem::k_goldenColour, false},
-        {2, "Driver 3", false, false, kiln::Color::White(), true},
-        {0, "Driver 1", false, false, kiln::Color::White(), false},
+        {1, "Me Myself", true, false, UIRaceWeekendPlayerScrollerItem::k_ownNameColour, false, "player"},
+        {3, "Driver 4", false, true, UIRaceWeekendPlayerScrollerItem::k_goldenColour, false, ""},
+        {2, "Driver 3", false, false, kiln::Color::White(), true, "social-3"},
+        {0, "Driver 1", false, false, kiln::Color::White(), false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +149,24 @@ TEST_F(PlayerRowsWorld, TheOwnRowIsHighlightedAndPassHoldersAreGolden) {
         if (c.club) {
             EXPECT_EQ(row->m_clubName->GetText(), "Night Owls");
         }
+        EXPECT_EQ(row->PictureShown(), c.picture);
     }
+    ASSERT_NE(row->m_playerProfilePic, nullptr);
+    // In a club: the own row shows the player's club and its badge; a rival's row its club's.
+    std::vector<int32_t> badges;  // the foreground icons of the badges drawn
+    const auto savedDrawing = ClubBadgeWidget::Drawing();
+    ClubBadgeWidget::Drawing() = [&badges](const QZ::Clubs::QZClubBadge& badge) -> std::optional<ClubBadgeLayers> {
+        badges.push_back(badge.foregroundIcon);
+        return std::nullopt;
+    };
+    facts.ownClub = RaceWeekendPlayerRowFacts::Club{"Pit Crew", QZ::Clubs::QZClubBadge(9, 0, 0, 0, 0)};
+    ASSERT_TRUE(row->SetIndex(1, manager.get(), facts));
+    EXPECT_TRUE(row->m_clubDisplay->IsActiveSelf());
+    EXPECT_EQ(row->m_clubName->GetText(), "Pit Crew");
+    ASSERT_TRUE(row->SetIndex(2, manager.get(), facts));
+    EXPECT_EQ(row->m_clubName->GetText(), "Night Owls");
+    EXPECT_EQ(badges, (std::vector<int32_t>{9, 3}));
+    ClubBadgeWidget::Drawing() = savedDrawing;
     // The player holding the premium pass is golden on the own row too.
     facts.ownPremiumPass = true;
     ASSERT_TRUE(row->SetIndex(1, manager.get(), facts));

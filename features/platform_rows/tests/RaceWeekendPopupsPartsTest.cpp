@@ -2,12 +2,13 @@
 // popup by the event's state (enter button, its images, the cost lines, the registration-closed
 // notice, the texts and the qualifying markers), the join confirmation's camera, redraws and
 // celebration particles, the entry-fee popup's race card (title, price, winnings, track, weather,
-// crate and trophies), the rules popup's page number and race counts, and the scoreboard popup's
-// header picture.
+// crate and trophies, the track's strong stats, the crate's tap), the rules popup's page number
+// and race counts, and the scoreboard popup's header picture.
 
 #include "features/platform_rows/RaceWeekendJoinPopups.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendScoreboardPopup.h"
+#include "features/platform_rows/SeriesSelectScreen.h"
 
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
@@ -21,6 +22,7 @@
 #include "foundation/EventRouter.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "race/live/ClientTrackData.h"
+#include "sim/race/ServerTrackData.h"
 #include "ui/core/ScreenPayloads.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -180,9 +182,9 @@ TEST(EntryFeePopupParts, TheRaceCardShowsTheNextRaceItsTrackWeatherCrateAndTroph
     };
     const RaceWeekendRound round = EntryFeeRound();
     const std::vector<Case> cases = {
-        {"the first race, its crate and an active pass", 0, {track, true, std::string("Crate_Closed_Gold"), std::make_pair(30, 10), std::nullopt}, "", "1,200"},
-        {"an inverted weather range, a crate the crate manager lacks, winnings doubled", 1, {nullptr, true, std::nullopt, std::nullopt, int64_t{2400}}, "??%", "2,400"},
-        {"the last race, dry, no crate", 2, {nullptr, false, std::nullopt, std::nullopt, std::nullopt}, "0%", "1,200"},
+        {"the first race, its crate and an active pass", 0, {track, true, std::string("Crate_Closed_Gold"), std::make_pair(30, 10), std::nullopt, "crate-1"}, "", "1,200"},
+        {"an inverted weather range, a crate the crate manager lacks, winnings doubled", 1, {nullptr, true, std::nullopt, std::nullopt, int64_t{2400}, ""}, "??%", "2,400"},
+        {"the last race, dry, no crate", 2, {nullptr, false, std::nullopt, std::nullopt, std::nullopt, ""}, "0%", "1,200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +224,65 @@ TEST(EntryFeePopupParts, TheRaceCardShowsTheNextRaceItsTrackWeatherCrateAndTroph
     EXPECT_EQ(popup->m_temperatureSymbol->GetText(), std::string(LocalisationUtils::TemperatureSymbol()));
     // No race left in the round: nothing to show.
     EXPECT_EQ(EntryFeeRaceShownFor(round, tier, 3, {}).raceIndex, -1);
+}
+
+// The strong stats show for a track the simulation data knows and hide for one it lacks; the
+// crate's picture opens the crate info popup for a known race crate while the round runs (not
+// for a round without a known crate, nor between rounds, which is logged).
+TEST(EntryFeePopupParts, TheStrongStatsFollowTheTracksDataAndTheCratesTapOpensItsContents) {
+    kiln::testing::TestWorld world;
+    kiln::GameObject& root = world.GetEngine().CreateGameObject("RaceWeekendEntryFeePopup");
+    BuildRaceWeekendEntryFeePopup(root);
+    auto* popup = root.GetComponent<UIGameRaceWeekendEntryFeePopup>();
+    world.RunFrames(1);
+    ASSERT_NE(popup->m_strongStatsDisplay, nullptr);
+    ASSERT_NE(popup->m_crateButton, nullptr);
+    ASSERT_NE(popup->m_changeLoadoutButton, nullptr);
+    EXPECT_FALSE(popup->m_strongStatsDisplay->GetGameObject().IsActiveSelf()) << "hidden until a track's data is found";
+    auto server = std::make_shared<ServerTrackData>();
+    server->strongStatA = "Cornering";
+    server->strongStatB = "Blocking";
+    const QZSimulation::ClientTrackData track("Track", server, nullptr, nullptr, nullptr);
+    popup->ShowStrongStats(&track);
+    EXPECT_TRUE(popup->m_strongStatsDisplay->GetGameObject().IsActiveSelf());
+    EXPECT_EQ(popup->m_strongStatsDisplay->StatA(), "Cornering");
+    EXPECT_EQ(popup->m_strongStatsDisplay->StatB(), "Blocking");
+    popup->ShowStrongStats(nullptr);
+    EXPECT_FALSE(popup->m_strongStatsDisplay->GetGameObject().IsActiveSelf());
+
+    base::DateTime now = At(15, 30);  // the opening round
+    const auto savedUtcNow = Game::Setup().utcNow;
+    Game::Setup().utcNow = [&now] { return now; };
+    std::vector<std::string> opened;
+    const auto savedOpener = RaceWeekendCrateInfo().roundCrate;
+    RaceWeekendCrateInfo().roundCrate = [&opened](const std::string& crateId) { opened.push_back(crateId); };
+    const std::shared_ptr<RaceWeekendData> event = rw_widgets_test::Event("E1", [&now] { return now; });
+    popup->RefreshContent(ScreenPayload(std::make_shared<RaceWeekendEntryFeePopupData>(event, nullptr, nullptr, RaceWeekendLimitationType::None)));
+    const RaceWeekendRound round = EntryFeeRound();
+    RaceWeekendDifficultyTier tier;
+    struct Case {
+        const char* name;
+        EntryFeeRaceFacts facts;
+        base::DateTime at;
+        std::vector<std::string> opened;
+    };
+    const std::vector<Case> cases = {
+        {"a known crate in the round", {nullptr, true, std::string("Crate_Closed_Gold"), std::nullopt, std::nullopt, "crate-7"}, At(15, 30), {"crate-7"}},
+        {"a crate the crate manager lacks", {nullptr, true, std::nullopt, std::nullopt, std::nullopt, ""}, At(15, 30), {}},
+        {"no crate for the stage", {nullptr, false, std::nullopt, std::nullopt, std::nullopt, ""}, At(15, 30), {}},
+        {"between rounds", {nullptr, true, std::string("Crate_Closed_Gold"), std::nullopt, std::nullopt, "crate-7"}, At(14, 57), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        now = c.at;
+        popup->DrawShown(EntryFeeRaceShownFor(round, tier, 0, c.facts));
+        popup->OnCrateTapped();  // the crate button's action (the template binds it as the popup wakes)
+        EXPECT_EQ(opened, c.opened);
+    }
+    EXPECT_EQ(popup->CrateInfoOpened(), (std::vector<std::string>{"crate-7"}));
+    RaceWeekendCrateInfo().roundCrate = savedOpener;
+    Game::Setup().utcNow = savedUtcNow;
 }
 
 // ---- the rules popup ---------------------------------------------------------------------------

@@ -1,16 +1,23 @@
 // The race weekend screens' decisions that need no running game: the difficulty screen's tier tab
-// layout by the event's tier count, and the race weekend screen's current round header (tint,
-// banner, name, text and countdown) through the event's states and the race button's cases.
+// layout by the event's tier count, the race weekend screen's current round header (tint,
+// banner, name, text and countdown) through the event's states and the race button's cases, and
+// the limits of a tier a card breaks.
 
 #include "features/platform_rows/RaceWeekendScreens.h"
+
+#include "features/collection/cards/Card.h"
+#include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "sim/race/GameRules.h"
 
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 namespace {
@@ -94,6 +101,46 @@ TEST(RaceWeekendCurrentRoundHeader, ItsPartsFollowTheEventsStateAndTheRaceButton
         EXPECT_EQ(header.roundNameKey, c.nameKey) << c.what;
         EXPECT_EQ(header.textKey, c.textKey) << c.what;
         EXPECT_EQ(header.countdownShown, c.countdown) << c.what;
+    }
+}
+
+// The flags a card breaks, of those the event's limitation type names: a legendary card is never
+// held back by its series, a legendary driver is below its lowest tier, a card of a series above
+// the cap breaks it only when the type names the series.
+TEST(RaceWeekendCardRestriction, ACardBreaksOnlyTheLimitsTheTypeNames) {
+    using L = RaceWeekendLimitationType;
+    const GameRules rules;
+    const auto driver = [&rules](Rarity rarity, int32_t series, int32_t minGpTier) {
+        return std::make_shared<DriverCard>("d", "Driver", "DRV", 1, 4, rarity, 100, "icon", 1, 1, 1, 1, 1, series, 1, 0, minGpTier, 0, 0, rules);
+    };
+    const auto part = [&rules](Rarity rarity, int32_t series) {
+        return std::make_shared<ComponentCard>("c", "Wing", 1, 4, rarity, 100, ComponentCard::CarpartType::RearWing, 1, 1, 1, 1, 0, 0.0f,
+                                               series, 1, "icon", 0, 0, rules);
+    };
+    RaceWeekendDifficultyTier tier;
+    tier.MaxSeries = 5;
+    tier.DifficultyIndex = 1;
+    struct Case {
+        const char* name;
+        std::shared_ptr<Card> card;
+        L type;
+        int32_t broken;
+    };
+    const int32_t all = static_cast<int32_t>(L::Series) | static_cast<int32_t>(L::NoLegendaryDrivers) | static_cast<int32_t>(L::MinGPTier);
+    const std::vector<Case> cases = {
+        {"a legendary part of series 9", part(Rarity::Legendary, 9), L::Series, 0},
+        {"an epic part of series 9", part(Rarity::Epic, 9), L::Series, static_cast<int32_t>(L::Series)},
+        {"an epic part of series 9, no series limit", part(Rarity::Epic, 9), static_cast<L>(6), 0},
+        {"an epic part at the cap", part(Rarity::Epic, 5), L::Series, 0},
+        {"a legendary driver of tier 2 in tier 1", driver(Rarity::Legendary, 3, 2), L::MinGPTier, static_cast<int32_t>(L::MinGPTier)},
+        {"a legendary driver of tier 1 in tier 1", driver(Rarity::Legendary, 3, 1), L::MinGPTier, 0},
+        {"a legendary driver where none may race", driver(Rarity::Legendary, 3, 2), static_cast<L>(all),
+         static_cast<int32_t>(L::NoLegendaryDrivers) | static_cast<int32_t>(L::MinGPTier)},
+        {"an epic driver of tier 2 in tier 1", driver(Rarity::Epic, 3, 2), static_cast<L>(all), 0},
+        {"no limits", part(Rarity::Epic, 9), L::None, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<int32_t>(GetCardRestrictionDelegate(*c.card, c.type, tier)), c.broken) << c.name;
     }
 }
 

@@ -5,13 +5,16 @@
 #include "backend/persistence/SaveManager.h"
 #include "base/JsonWireReader.h"
 #include "features/race_weekends/tests/RaceWeekendFixtures.h"
+#include "foundation/EventRouter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <any>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -50,6 +53,7 @@ struct RaceWeekendManagerRig {
         spring.EventBannerAddress = "gp/spring/banner";
         spring.GameModePanelAddress = "gp/spring/panel";
         spring.TitlePrefabAddress = "gp/spring/title";
+        spring.BuffedTeamName = "Falcon Works";
         s.palette = std::make_shared<GrandPrixPalette>(GrandPrixSetup(), std::vector<GrandPrixSetup>{spring});
         if (withDownloader) {
             s.downloadThemeBundles = [this](const std::map<std::string, GPAssetType>& addresses, std::function<void(bool)> done) {
@@ -66,6 +70,9 @@ struct RaceWeekendManagerRig {
         s.openLoadingPopup = [this] { screens.push_back("loading"); };
         s.closeLoadingPopup = [this] { screens.push_back("loaded"); };
         s.random = [] { return 3; };
+        s.activeTeamLoadout = [this] { return loadout; };
+        s.playerTeamRaceScore = [this] { return teamScore; };
+        s.playerAndRivalRaceScore = [this] { return raceScores; };
         s.log = [this](RaceWeekendManager::LogKind kind, const std::string&, const std::string& message) {
             if (kind == RaceWeekendManager::LogKind::Error) errors.push_back(message);
         };
@@ -118,6 +125,10 @@ struct RaceWeekendManagerRig {
     std::vector<std::string> screens;
     int ratingPrompts = 0;
     int completed = 0;
+    std::optional<TeamLoadoutData> loadout;
+    // The live race: none between races.
+    std::optional<int32_t> teamScore;
+    std::optional<std::pair<int32_t, int32_t>> raceScores;
     base::EventHandle readyHandle;
     std::unique_ptr<RaceWeekendManager> manager;
 };
@@ -448,11 +459,135 @@ TEST(RaceWeekendManager, OutOfRangeTierIsNoTierAndDuplicateCardsKeepTheFirst) {
     rig.Sync({event}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 0)});
     ASSERT_EQ(rig.manager->PlayerLoadoutChallengeCards().size(), 1u);
     EXPECT_EQ(rig.manager->PlayerLoadoutChallengeCards().at("wing").Requirement.MinLevel, 3);
+    ASSERT_NE(rig.manager->TryGetCardLoadoutChallengeInfo("wing"), nullptr);
+    EXPECT_EQ(rig.manager->TryGetCardLoadoutChallengeInfo("wing")->Requirement.MinLevel, 3);
+    EXPECT_EQ(rig.manager->TryGetCardLoadoutChallengeInfo("engine"), nullptr);
+    // The boosted team of the event's theme.
+    EXPECT_EQ(rig.manager->GetTeamEventForRaceWeekend(rig.manager->CurrentRaceWeekend().get()), "Falcon Works");
+    EXPECT_EQ(rig.manager->GetTeamEventForRaceWeekend(nullptr), "");
     rig.errors.clear();
     rig.Sync({Event("E1")}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 7)});
     EXPECT_EQ(rig.manager->GetCurrentPlayerDifficultyTier(*rig.manager->CurrentRaceWeekend()), nullptr);
     EXPECT_EQ(rig.manager->TryGetPlayerLoadoutChallenge(), nullptr);
     EXPECT_FALSE(rig.errors.empty());
+}
+
+// The loadout router events reach the manager: with a challenge for the player's round each
+// changed slot of the active loadout counts from the loaded loadout on, the challenge is tested
+// on it (passing, conditions met); the pre-race report sends the count and clears it. Without a
+// challenge a change clears the count. A manager gone hears nothing.
+TEST(RaceWeekendManager, LoadoutChangesAreCountedAgainstTheRoundsChallengeAndReportedBeforeTheRace) {
+    RaceWeekendManagerRig rig(At(11, 0));
+    auto event = Event("E1");
+    auto challenge = std::make_shared<RaceWeekendLoadoutChallengeDTO>();
+    challenge->requirements.emplace();
+    for (const char* card : {"wing", "driver-b"}) {
+        auto r = std::make_shared<LoadoutChallengeRequirementDTO>();
+        r->cardId = card;
+        r->minLevel = 1;  // level 2 of the loadout
+        challenge->requirements->push_back(r);
+    }
+    event->difficultyTiers->at(0)->loadoutChallenges = base::WireRecordArray<RaceWeekendLoadoutChallengeDTO>{{challenge}};
+    rig.Sync({event}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 0)});
+    ASSERT_NE(rig.manager->TryGetPlayerLoadoutChallenge(), nullptr);
+    std::vector<int32_t> edited;
+    int opened = 0;
+    RaceWeekendManager::AnalyticsHooks hooks;
+    hooks.preRaceLoadoutEdited = [&edited](int32_t changes) { edited.push_back(changes); };
+    hooks.preRaceScreenOpened = [&opened] { ++opened; };
+    rig.manager->SetAnalyticsHooks(hooks);
+    auto& cache = rig.manager->LoadoutChallengeAnalytics();
+
+    TeamLoadoutData loadout;
+    loadout.m_driver1Component = CardIdentifier("driver-a", 1);
+    loadout.m_frontWingComponent = CardIdentifier("wing", 1);
+    rig.loadout = loadout;
+    cache.SetNumberOfLoadoutChangesForRace(5);
+    EventRouter::Global().RouteEvent(QZEventCode::SavedLoadoutsLoaded);
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0) << "the loaded loadout starts the count";
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0) << "nothing changed";
+    EXPECT_FALSE(rig.manager->IsPlayerPassingCurrentLoadoutChallenge()) << "the wing is one level short";
+
+    rig.loadout->m_frontWingComponent.Level = 2;
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_TRUE(rig.manager->IsPlayerPassingCurrentLoadoutChallenge()) << "one of the two cards is enough";
+    EXPECT_EQ(cache.NumberOfLoadoutChallengeConditionsMetForRace, 1);
+    rig.loadout->m_driver1Component = CardIdentifier("driver-b", 2);
+    rig.loadout->m_engineComponent = CardIdentifier("engine", 1);
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 3) << "a level, then a driver and an engine";
+    EXPECT_EQ(cache.NumberOfLoadoutChallengeConditionsMetForRace, 2);
+
+    rig.manager->FirePreRaceScreenClickAnalytics();
+    rig.manager->FirePreRaceLoadoutEditedAnalytics();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(edited, (std::vector<int32_t>{3}));
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0) << "cleared once reported";
+
+    // The same event without a challenge: a change clears the count and passes nothing.
+    rig.Sync({Event("E1")}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 0)});
+    cache.SetNumberOfLoadoutChangesForRace(2);
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EXPECT_FALSE(rig.manager->IsPlayerPassingCurrentLoadoutChallenge());
+    EXPECT_EQ(cache.NumberOfLoadoutChangesForRace(), 0);
+
+    rig.manager.reset();
+    EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+    EventRouter::Global().RouteEvent(QZEventCode::SavedLoadoutsLoaded);
+}
+
+// A finished race-weekend race is reported with the team's score and the tier's race fee and its
+// payload kept; after the round-up its loadout-challenge report goes once with that payload and
+// the last race points reward of an earned bonus. Without a live race, or with no payload kept,
+// nothing goes and the error is logged.
+TEST(RaceWeekendManager, AFinishedRaceIsReportedThenItsLoadoutChallengeOnceWithTheKeptPayload) {
+    RaceWeekendManagerRig rig(At(11, 0));
+    rig.Sync({Event("E1")}, {Player("E1", 0, {"A", "", "", "", ""}, At(13, 0), 1)});
+    std::vector<std::tuple<int32_t, int32_t, bool>> finished;
+    std::vector<std::string> reports;
+    RaceWeekendManager::AnalyticsHooks hooks;
+    hooks.finishedRaceWeekendRace = [&finished](int32_t points, int32_t fee, bool won) {
+        finished.emplace_back(points, fee, won);
+        return std::any(std::string("race-") + std::to_string(finished.size()));
+    };
+    hooks.finishedRaceWeekendRaceWithLoadoutChallenge = [&reports](int32_t met, bool bonus, int32_t points, int32_t challengePoints,
+                                                                   int32_t player, int32_t rival, const std::any& payload) {
+        reports.push_back(std::to_string(met) + (bonus ? " bonus " : " - ") + std::to_string(points) + " " + std::to_string(challengePoints) + " " +
+                          std::to_string(player) + " " + std::to_string(rival) + " " + std::any_cast<std::string>(payload));
+    };
+    rig.manager->SetAnalyticsHooks(hooks);
+    const auto tierFee = rig.manager->GetCurrentPlayerDifficultyTier(*rig.manager->CurrentRaceWeekend())->PricePerRace;
+    const std::vector<std::shared_ptr<RewardData>> rewards = {std::make_shared<RewardData>(RewardData::Type::RacePoints, "", 30),
+                                                              std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 500),
+                                                              std::make_shared<RewardData>(RewardData::Type::RacePoints, "", 40)};
+
+    rig.teamScore = 120;
+    rig.raceScores = std::make_pair(120, 95);
+    rig.manager->LoadoutChallengeAnalytics().NumberOfLoadoutChallengeConditionsMetForRace = 2;
+    rig.manager->RaceWeekendRaceCompleted(true);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0], (std::tuple<int32_t, int32_t, bool>{120, tierFee, true}));
+    EXPECT_EQ(rig.save->m_raceWeekendRaceCount, 1);
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    EXPECT_EQ(reports, (std::vector<std::string>{"2 bonus 160 40 120 95 race-1"})) << "the last race points reward, once";
+    ASSERT_EQ(rig.errors.size(), 1u);
+    EXPECT_EQ(rig.errors[0], "Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because cached race analytics is null!");
+
+    // A second race without the bonus earned; then the race gone before the round-up.
+    rig.teamScore.reset();
+    rig.manager->RaceWeekendRaceCompleted(false);
+    EXPECT_EQ(std::get<0>(finished.at(1)), 0) << "no team: no points";
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, false);
+    EXPECT_EQ(reports.back(), "2 - 120 0 120 95 race-2");
+    rig.manager->RaceWeekendRaceCompleted(false);
+    rig.raceScores.reset();
+    rig.manager->FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(rig.errors.back(), "Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because Game.Race is null!");
+    EXPECT_TRUE(rig.manager->HasFinishedRaceAnalyticsPayload()) << "kept until a race can report it";
+    EXPECT_EQ(rig.save->m_raceWeekendRaceCount, 3);
 }
 
 TEST(RaceWeekendManager, LeaderboardIntake) {
