@@ -6,8 +6,9 @@
 // rewards); a race no longer available is not claimed. A failed claim
 // and a race gone after the race show an error popup whose confirm restarts the game. The first
 // press of continue with rewards opens their crates; the press with nothing left ends the match
-// once, and the track's unload goes home. On showing it also draws the player's drivers with
-// their finishing places ("DNF" without a result), the player's matchmaking medals, the club
+// once, and the track's unload goes home. On showing it also draws the player's drivers' cards
+// as the debrief's card view does (a tap opens the card's stats popup) with their finishing
+// places ("DNF" without a result), the player's matchmaking medals, the club
 // (with clubs on and the player in one), the feature team's score and the race's track; the skip
 // zone puts the result animation at its end for the race's result, and the showroom's race
 // results scene turns on where a showroom exists.
