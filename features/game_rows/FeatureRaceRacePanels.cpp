@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/RowsFrame.h"
+#include "features/home/widgets/PlayerWidgets.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "race/live/SimDataManager.h"
 #include "foundation/EventRouter.h"
@@ -142,17 +143,6 @@ bool ClientRaceRankingSource::CarAtRank(int32_t rank, MiniRankingCar& out) const
 
 // ---- the ranking's rows on screen ----
 
-kiln::Color MiniRankingTyreColour(const Palette* palette, ETyreType tyre) {
-    if (palette == nullptr || tyre == ETyreType::None) return kiln::Color{0.0f, 0.0f, 0.0f, 0.0f};
-    switch (tyre) {
-        case ETyreType::Soft: return palette->SoftTyres;
-        case ETyreType::Hard: return palette->HardTyres;
-        case ETyreType::Wet: return palette->WetTyres;
-        case ETyreType::Medium: return palette->MediumTyres;
-        default: return kiln::Color{0.0f, 0.0f, 0.0f, 0.0f};
-    }
-}
-
 void UIMiniRaceRankingItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     kiln::Component::RemapReferences(remap);
     remap(m_separator);
@@ -161,8 +151,10 @@ void UIMiniRaceRankingItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_positionLabel);
     remap(m_nameLabel);
     remap(m_tyreIcon);
+    remap(m_tyreLetter);
     remap(m_timeLabel);
     remap(m_teamImage);
+    remap(m_teamPicture);
     remap(m_fastestLapIcon);
     remap(m_animator);
     remap(m_targetPin);
@@ -206,23 +198,42 @@ void UIMiniRaceRankingItem::UpdateVisual(const MiniRankingRow& row) {
     setActive(m_tyreIcon, hasCar && row.ShowsTyres());
     setActive(m_fastestLapIcon, hasCar && car.fastestLap);
     setActive(m_teamImage, hasCar);
-    // The tyres in their compound's colour, filled by their condition; another team's car shows
-    // its team's icon (the local player's cars keep the template's picture).
-    const Palette* palette = WidgetServices::GamePalette();
-    if (hasCar && row.ShowsTyres() && m_tyreIcon != nullptr) {
-        if (auto* image = m_tyreIcon->GetComponent<QuarnImage>()) {
-            image->SetColor(MiniRankingTyreColour(palette, car.tyre));
-            image->SetFillAmount(car.tyreCondition);
-        }
-    }
-    if (hasCar && !car.isLocalPlayer && m_teamImage != nullptr) {
-        if (auto* image = m_teamImage->GetComponent<QuarnImage>()) image->SetSprite(palette != nullptr ? palette->TeamIcon(car.team) : nullptr);
-    }
+    if (hasCar && row.ShowsTyres()) DrawTyres(car);
+    if (hasCar) DrawTeamPicture(car);
     setText(m_positionLabel, hasCar ? row.PositionText() : std::string());
     setText(m_nameLabel, hasCar ? row.NameText() : std::string("-"));
     const std::string& time = row.TimeText();
     const bool isKey = hasCar && !time.empty() && time.front() != '+';
     setText(m_timeLabel, !hasCar ? std::string("-") : isKey ? QuarnText::Localise(time) : time);
+}
+
+void UIMiniRaceRankingItem::DrawTyres(const MiniRankingCar& car) {
+    // The race HUD's tyre icon over the game's palette (without one the template's look stays).
+    const Palette* palette = WidgetServices::GamePalette();
+    if (palette == nullptr) return;
+    if (!m_tyre || m_tyrePalette != palette) {
+        m_tyre.emplace(*palette, [](std::string_view key) { return QuarnText::Localise(key); });
+        m_tyrePalette = palette;
+    }
+    m_tyre->SetTyreType(car.tyre);
+    m_tyre->SetTyreWear(car.tyreCondition);
+    if (QuarnImage* image = m_tyreIcon != nullptr ? m_tyreIcon->GetComponent<QuarnImage>() : nullptr) {
+        image->SetColor(m_tyre->Colour());
+        image->SetFillAmount(m_tyre->Fill());
+    }
+    if (m_tyreLetter != nullptr) m_tyreLetter->SetText(m_tyre->Letter());
+}
+
+void UIMiniRaceRankingItem::DrawTeamPicture(const MiniRankingCar& car) {
+    if (m_teamPicture == nullptr) return;
+    // The player's cars follow his profile picture (bound once; the widget redraws on the
+    // profile's changes); the others show their team's palette icon.
+    if (car.isLocalPlayer) {
+        if (m_teamPicture->ProfileType() != PlayerProfileType::Player) m_teamPicture->SetToPlayerProfile();
+        return;
+    }
+    const Palette* palette = WidgetServices::GamePalette();
+    m_teamPicture->SetSprite(palette != nullptr ? palette->TeamIcon(car.team) : nullptr);
 }
 
 UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors) {
@@ -233,12 +244,15 @@ UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_
     item.m_separator = &template_boxes::Panel(root, "Separator", {0.0f, 0.0f, 1.0f, 0.05f}, {1.0f, 1.0f, 1.0f, 1.0f});
     item.m_positionLabel = &template_boxes::LiteralWhiteLabel(root, "Position", {0.0f, 0.0f, 0.1f, 1.0f});
     item.m_teamImage = &template_boxes::Panel(root, "TeamImage", {0.11f, 0.1f, 0.08f, 0.8f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    item.m_teamPicture = &item.m_teamImage->AddComponent<UIShowPlayerProfilePicture>();
+    item.m_teamPicture->m_image = kiln::Ref<kiln::Image>(item.m_teamImage->GetComponent<QuarnImage>());
     item.m_nameLabel = &template_boxes::LiteralWhiteLabel(root, "Name", {0.2f, 0.0f, 0.3f, 1.0f});
     item.m_tyreIcon = &template_boxes::Panel(root, "TyreIcon", {0.52f, 0.1f, 0.08f, 0.8f}, {0.9f, 0.9f, 0.9f, 1.0f});
     if (auto* tyre = item.m_tyreIcon->GetComponent<QuarnImage>()) {
         tyre->SetType(kiln::Image::Type::Filled);
         tyre->SetFillMethod(kiln::Image::FillMethod::Vertical);
     }
+    item.m_tyreLetter = &template_boxes::LiteralWhiteLabel(*item.m_tyreIcon, "Letter", {0.0f, 0.0f, 1.0f, 1.0f});
     item.m_fastestLapIcon = &template_boxes::Panel(root, "FastestLapIcon", {0.62f, 0.1f, 0.06f, 0.8f}, {0.6f, 0.2f, 0.8f, 1.0f});
     item.m_timeLabel = &template_boxes::LiteralWhiteLabel(root, "Time", {0.7f, 0.0f, 0.3f, 1.0f});
     item.m_targetPin = &template_boxes::Panel(root, "TargetPin", {0.95f, 0.3f, 0.04f, 0.4f}, {1.0f, 0.8f, 0.2f, 1.0f});

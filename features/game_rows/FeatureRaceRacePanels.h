@@ -16,17 +16,26 @@
 #include "engine/Object.h"
 #include "foundation/RouterSubscription.h"
 #include "race/live/ClientRace.h"
+#include "race/ui/hud/RaceControls.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kiln { class CanvasGroup; class GameObject; }
 namespace QZSimulation { struct TrackDataPalette; }
-namespace pitlune { class ClientRaceChallenge; class Palette; class QuarnAnimatedUI; class QuarnImage; class QuarnText; }
+namespace pitlune {
+class ClientRaceChallenge;
+class Palette;
+class QuarnAnimatedUI;
+class QuarnImage;
+class QuarnText;
+class UIShowPlayerProfilePicture;
+}  // namespace pitlune
 
 namespace pitlune::rows {
 
@@ -58,10 +67,12 @@ private:
 // One row of the mini ranking on screen, drawing its `MiniRankingRow`: without a car both
 // highlights off, name and time "-", the tyres, team picture and fastest-lap icon hidden;
 // otherwise the separator, the rival highlight and the target pin by the row's visual flags, the
-// place, the three-letter name, the tyres for the local player's cars only, the player highlight
-// for the selected driver's car, the fastest-lap icon, and the time (retired, in the pit lane,
-// leader, or the gap "+0.000"). The row's change of car plays "PositionChanged", its entering the
-// change of driver plays "Reset".
+// place, the three-letter name, the tyres for the local player's cars only (the race HUD's tyre
+// icon: its compound's colour and letter, filled by the tyres' condition), the player highlight
+// for the selected driver's car, the fastest-lap icon, the team picture (the player's profile
+// picture on his cars, the palette's team icon on the others), and the time (retired, in the pit
+// lane, leader, or the gap "+0.000"). The row's change of car plays "PositionChanged", its
+// entering the change of driver plays "Reset".
 class UIMiniRaceRankingItem : public kiln::Component {
 public:
     UIMiniRaceRankingItem() = default;
@@ -73,9 +84,11 @@ public:
     kiln::GameObject* m_rivalHighlightElement = nullptr;
     QuarnText* m_positionLabel = nullptr;
     QuarnText* m_nameLabel = nullptr;
-    kiln::GameObject* m_tyreIcon = nullptr;
+    kiln::GameObject* m_tyreIcon = nullptr;     // its image takes the icon's colour and fill
+    QuarnText* m_tyreLetter = nullptr;          // the icon's compound letter
     QuarnText* m_timeLabel = nullptr;
     kiln::GameObject* m_teamImage = nullptr;
+    UIShowPlayerProfilePicture* m_teamPicture = nullptr;  // on m_teamImage
     kiln::GameObject* m_fastestLapIcon = nullptr;
     QuarnAnimatedUI* m_animator = nullptr;
     kiln::GameObject* m_targetPin = nullptr;
@@ -87,20 +100,23 @@ public:
     void UpdateVisual(const MiniRankingRow& row);
     int32_t PositionChangedPlays() const { return m_positionChangedPlays; }
     int32_t ResetPlays() const { return m_resetPlays; }
+    // The tyre icon the row drew last (none before it drew the player's tyres with a palette).
+    const hud::UITyreIcon* TyreIcon() const { return m_tyre ? &*m_tyre : nullptr; }
 
 private:
     void Play(std::string_view trigger);
+    void DrawTyres(const MiniRankingCar& car);
+    void DrawTeamPicture(const MiniRankingCar& car);
 
     int32_t m_seenRedraws = -1;
     int32_t m_seenPositionChanged = 0;
     MiniRankingRow::State m_seenState = MiniRankingRow::State::None;
     int32_t m_positionChangedPlays = 0;
     int32_t m_resetPlays = 0;
+    // Made over the game's palette when the row first draws tyres; again when the palette changes.
+    std::optional<hud::UITyreIcon> m_tyre;
+    const Palette* m_tyrePalette = nullptr;
 };
-
-// A compound's colour in the palette (the race HUD's tyre colours); clear for none or without a
-// palette.
-kiln::Color MiniRankingTyreColour(const Palette* palette, ETyreType tyre);
 
 // The row's template under `parent` at `anchors` (row: its number from the top).
 UIMiniRaceRankingItem& BuildMiniRaceRankingItem(kiln::GameObject& parent, int32_t row, kiln::Rect anchors);

@@ -30,11 +30,13 @@
 #include "net/realtime/transport/SessionInfo.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/CardPopupData.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/home/showroom/Showroom.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/race_weekends/MedalManager.h"
+#include "features/season/SeasonScoreCalculator.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -43,7 +45,9 @@
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/TemplateBoxes.h"
+#include "ui/widgets/UIFeedback.h"
 #include "ui/widgets/UITrackInfo.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
 #include <utility>
@@ -82,6 +86,9 @@ UIGameFeatureRaceWinningsScreen::UIGameFeatureRaceWinningsScreen(const UIGameFea
 void UIGameFeatureRaceWinningsScreen::Awake() {
     if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { NextScreen(); });
     if (m_skipHitZone != nullptr) m_skipHitZone->onClick.AddListener([this] { Skip(); });
+    for (std::size_t i = 0; i < m_drivers.size(); ++i) {
+        if (m_drivers[i].m_cardButton != nullptr) m_drivers[i].m_cardButton->onClick.AddListener([this, i] { m_drivers[i].m_driver.OpenPopup(); });
+    }
     QuarnScreenBaseOf::Awake();
 }
 
@@ -96,8 +103,14 @@ void UIGameFeatureRaceWinningsScreen::RemapReferences(const kiln::ReferenceRemap
     remap(m_trackInfo);
     for (DriverInfo& driver : m_drivers) {
         remap(driver.m_container);
-        remap(driver.m_driver);
         remap(driver.m_driverPosition);
+        remap(driver.m_cardBackground);
+        remap(driver.m_cardPicture);
+        remap(driver.m_cardName);
+        remap(driver.m_cardLevel);
+        remap(driver.m_cardSeasonTag);
+        remap(driver.m_cardBuff);
+        remap(driver.m_cardButton);
     }
     for (MedalUIGroup*& medal : m_playerMedals) remap(medal);
     remap(m_playerClubInfo);
@@ -158,20 +171,82 @@ void UIGameFeatureRaceWinningsScreen::SetupDriversInfo(const std::shared_ptr<Fea
     for (std::size_t i = 0; i < m_drivers.size(); ++i) {
         const QZSimulation::ClientCar* car =
             clientRace != nullptr && static_cast<int32_t>(i) < count ? clientRace->Cars.GetLocalPlayerCar(static_cast<int32_t>(i)) : nullptr;
-        DriverInfo& slot = m_drivers[i];
-        if (slot.m_container != nullptr) slot.m_container->SetActive(car != nullptr);
         if (car == nullptr) {
-            m_showing.drivers.emplace_back();
+            ShowDriver(i, std::nullopt, -1);
             continue;
         }
         const std::shared_ptr<DriverCard> driver = cards != nullptr ? cards->GetPlayerCard<DriverCard>(car->DriverGUID()) : nullptr;
-        const std::string name = driver != nullptr ? driver->Name : car->DriverName();
-        const int32_t rank = car->ServerRaceResult ? static_cast<int32_t>(car->ServerRaceResult->CarFinishRank) : -1;
-        const std::string place = DriverPositionText(rank);
-        if (slot.m_driver != nullptr) slot.m_driver->SetText(name);
-        if (slot.m_driverPosition != nullptr) slot.m_driverPosition->SetText(place);
-        m_showing.drivers.emplace_back(name, place);
+        // A driver the collection does not hold shows the car's driver name alone.
+        DebriefCardFacts facts;
+        if (driver != nullptr) {
+            facts = FeatureRaceWinningsDriverFacts(*driver);
+        } else {
+            facts.name = car->DriverName();
+        }
+        ShowDriver(i, facts, car->ServerRaceResult ? static_cast<int32_t>(car->ServerRaceResult->CarFinishRank) : -1);
     }
+}
+
+void UIGameFeatureRaceWinningsScreen::ShowDriver(std::size_t i, const std::optional<DebriefCardFacts>& card, int32_t rank) {
+    DriverInfo& slot = m_drivers[i];
+    // Each showing draws a fresh card view (a hidden slot's tap opens nothing).
+    slot.m_driver = DebriefCard(FeatureRaceWinningsCardServices(), DebriefCardOwner::Player);
+    if (slot.m_container != nullptr) slot.m_container->SetActive(card.has_value());
+    if (!card.has_value()) {
+        m_showing.drivers.emplace_back();
+        return;
+    }
+    slot.m_driver.SetDriver(*card);
+    const DebriefCard& view = slot.m_driver;
+    if (slot.m_cardBackground != nullptr) slot.m_cardBackground->SetSprite(view.Background());
+    if (slot.m_cardPicture != nullptr) slot.m_cardPicture->SetSprite(view.Icon());
+    if (slot.m_cardName != nullptr) slot.m_cardName->SetText(view.NameText());
+    if (slot.m_cardLevel != nullptr) slot.m_cardLevel->SetText(view.LevelText());
+    const DebriefCardBadges& badges = view.Badges();
+    if (slot.m_cardSeasonTag != nullptr) {
+        slot.m_cardSeasonTag->GetGameObject().SetActive(badges.m_seasonTagWidget.TagRootActive());
+        slot.m_cardSeasonTag->SetText(badges.m_seasonTagWidget.YearText());
+    }
+    if (slot.m_cardBuff != nullptr) {
+        slot.m_cardBuff->GetGameObject().SetActive(badges.m_uiCardBuffWidget.Shown());
+        slot.m_cardBuff->SetText(badges.m_uiCardBuffWidget.PercentageLabel().value_or(std::string()));
+    }
+    const std::string place = DriverPositionText(rank);
+    if (slot.m_driverPosition != nullptr) slot.m_driverPosition->SetText(place);
+    m_showing.drivers.emplace_back(view.NameText(), place);
+}
+
+DebriefCardFacts FeatureRaceWinningsDriverFacts(const DriverCard& driver) {
+    DebriefCardFacts facts;
+    facts.guid = driver.GUID;
+    facts.level = driver.Level;
+    facts.rarity = driver.CardRarity;
+    facts.isStarter = driver.IsStarterCard();
+    facts.isLegendary = driver.IsLegendary();
+    facts.name = driver.ShortFirstLongLastName();
+    facts.icon = driver.Icon;
+    facts.season = driver.Season;
+    facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver.Season), driver.IsBuffed(), driver.BuffPercentage(), 0};
+    return facts;
+}
+
+DebriefCardServices FeatureRaceWinningsCardServices() {
+    DebriefCardServices services;
+    services.palette = WidgetServices::GamePalette();
+    services.playButtonSound = [] { UIFeedback::PlaySound(SoundClipNames::DefaultButtonPress); };
+    services.openCardPopup = [](const DebriefCardPopupRequest& request) {
+        const auto* cards = dynamic_cast<const CardManager*>(Game::CardManager());
+        if (cards == nullptr || !cards->DoesCardExist(request.guid)) {
+            QZLogUtil::LogError(kFeatureRaceWinningsSection, "No card " + request.guid + " to show");
+            return;
+        }
+        auto data = std::make_shared<CardPopupData>(*cards);
+        data->SetCard(request.guid, request.level);
+        data->DisplayMode = CardDisplayMode::Debrief;
+        data->Owner = CardPopupData::CardOwner::Player;
+        QuarnScreenManager::OpenPopup(PopupNames::CardStatsPopup, data);
+    };
+    return services;
 }
 
 void UIGameFeatureRaceWinningsScreen::Skip() {
@@ -287,19 +362,12 @@ void UIGameFeatureRaceWinningsScreen::OnDataReceived(const std::shared_ptr<Featu
 void UIGameFeatureRaceWinningsScreen::SetupDebugUI(const FeatureRaceWinningsScreenData& data, const std::shared_ptr<FeatureRace>& known) {
     // The payload's drivers, as the debug payload picked them.
     for (std::size_t i = 0; i < m_drivers.size(); ++i) {
-        DriverInfo& slot = m_drivers[i];
-        const bool shown = i < data.drivers.size();
-        if (slot.m_container != nullptr) slot.m_container->SetActive(shown);
-        if (!shown) {
-            m_showing.drivers.emplace_back();
+        if (i >= data.drivers.size()) {
+            ShowDriver(i, std::nullopt, -1);
             continue;
         }
         const FeatureRaceWinningsScreenData::DriverData& driver = data.drivers[i];
-        const std::string name = driver.Driver != nullptr ? driver.Driver->Name : std::string();
-        const std::string place = DriverPositionText(driver.RaceRank);
-        if (slot.m_driver != nullptr) slot.m_driver->SetText(name);
-        if (slot.m_driverPosition != nullptr) slot.m_driverPosition->SetText(place);
-        m_showing.drivers.emplace_back(name, place);
+        ShowDriver(i, driver.Driver != nullptr ? FeatureRaceWinningsDriverFacts(*driver.Driver) : DebriefCardFacts{}, driver.RaceRank);
     }
     // The attempt's analytics only for a race the game knows.
     const std::shared_ptr<FeatureRaceDifficulty> tier = known != nullptr ? known->TryGetDifficulty(data.difficultyType) : nullptr;
@@ -634,9 +702,21 @@ void BuildFeatureRaceWinningsWidgets(kiln::GameObject& canvas, UIGameFeatureRace
         const float left = 0.05f + 0.46f * static_cast<float>(i);
         kiln::GameObject& slot =
             template_boxes::Panel(canvas, "Driver" + std::to_string(i + 1), {left, 0.8f, 0.44f, 0.1f}, kiln::Color{0.12f, 0.16f, 0.3f, 1.0f});
-        screen.m_drivers[i].m_container = &slot;
-        screen.m_drivers[i].m_driver = &template_boxes::LiteralWhiteLabel(slot, "Card", {0.02f, 0.0f, 0.7f, 1.0f});
-        screen.m_drivers[i].m_driverPosition = &template_boxes::LiteralWhiteLabel(slot, "Position", {0.74f, 0.0f, 0.24f, 1.0f});
+        UIGameFeatureRaceWinningsScreen::DriverInfo& info = screen.m_drivers[i];
+        info.m_container = &slot;
+        // The card view: its button under the rarity's background with the driver's picture,
+        // the name, level, season tag and buff beside it.
+        info.m_cardButton = &template_boxes::ButtonPanel(slot, "Card", {0.0f, 0.0f, 0.72f, 1.0f}, kiln::Color{0.0f, 0.0f, 0.0f, 0.0f});
+        kiln::GameObject& card = info.m_cardButton->GetGameObject();
+        info.m_cardBackground = template_boxes::Panel(card, "Background", {0.02f, 0.05f, 0.16f, 0.9f}, kiln::Color::White()).GetComponent<QuarnImage>();
+        info.m_cardPicture =
+            template_boxes::Panel(info.m_cardBackground->GetGameObject(), "Picture", {0.1f, 0.1f, 0.8f, 0.8f}, kiln::Color::White()).GetComponent<QuarnImage>();
+        info.m_cardName = &template_boxes::LiteralWhiteLabel(card, "Name", {0.2f, 0.35f, 0.62f, 0.65f});
+        info.m_cardLevel = &template_boxes::LiteralWhiteLabel(card, "Level", {0.84f, 0.35f, 0.16f, 0.65f});
+        info.m_cardSeasonTag = &template_boxes::LiteralWhiteLabel(card, "SeasonTag", {0.2f, 0.0f, 0.3f, 0.35f});
+        info.m_cardBuff = &template_boxes::LiteralWhiteLabel(card, "Buff", {0.52f, 0.0f, 0.3f, 0.35f});
+        info.m_cardBuff->GetGameObject().SetActive(false);
+        info.m_driverPosition = &template_boxes::LiteralWhiteLabel(slot, "Position", {0.74f, 0.0f, 0.24f, 1.0f});
     }
     for (std::size_t i = 0; i < screen.m_playerMedals.size(); ++i) {
         kiln::GameObject& medal = template_boxes::Box(canvas, "Medal" + std::to_string(i + 1), {0.05f + 0.07f * static_cast<float>(i), 0.76f, 0.06f, 0.03f});

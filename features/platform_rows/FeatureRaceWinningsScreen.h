@@ -6,8 +6,9 @@
 // rewards); a race no longer available is not claimed. A failed claim
 // and a race gone after the race show an error popup whose confirm restarts the game. The first
 // press of continue with rewards opens their crates; the press with nothing left ends the match
-// once, and the track's unload goes home. On showing it also draws the player's drivers with
-// their finishing places ("DNF" without a result), the player's matchmaking medals, the club
+// once, and the track's unload goes home. On showing it also draws the player's drivers' cards
+// as the debrief's card view does (a tap opens the card's stats popup) with their finishing
+// places ("DNF" without a result), the player's matchmaking medals, the club
 // (with clubs on and the player in one), the feature team's score and the race's track; the skip
 // zone puts the result animation at its end for the race's result, and the showroom's race
 // results scene turns on where a showroom exists.
@@ -18,6 +19,7 @@
 
 #include "features/race_events/feature_races/FeatureRacesRewardsManager.h"
 #include "features/race_events/ui/FeatureRaceScreens.h"
+#include "race/ui/DebriefCard.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/Tweens.h"
 
@@ -43,6 +45,7 @@ class DriverCard;
 class FeatureRace;
 class MedalUIGroup;
 class QuarnAnimatedUI;
+class QuarnImage;
 class QuarnText;
 class UIRaceChallengesPanelv2;
 class UITrackInfo;
@@ -142,11 +145,21 @@ public:
     UIGameFeatureRaceWinningsScreen();
     UIGameFeatureRaceWinningsScreen(const UIGameFeatureRaceWinningsScreen& other);
 
-    // One driver slot: its box, the driver's card (its name) and the finishing place.
+    // One driver slot: its box, the driver's card as the debrief shows it (the rarity's
+    // background, the driver's picture, name and level, the season tag and the buff badge; a tap
+    // opens the card's stats popup) and the finishing place. The card's widgets draw `m_driver`;
+    // any may be left empty.
     struct DriverInfo {
         kiln::GameObject* m_container = nullptr;
-        QuarnText* m_driver = nullptr;
+        DebriefCard m_driver{DebriefCardServices{}, DebriefCardOwner::Player};
         QuarnText* m_driverPosition = nullptr;
+        QuarnImage* m_cardBackground = nullptr;
+        QuarnImage* m_cardPicture = nullptr;
+        QuarnText* m_cardName = nullptr;
+        QuarnText* m_cardLevel = nullptr;
+        QuarnText* m_cardSeasonTag = nullptr;  // shown while the card's season tag shows
+        QuarnText* m_cardBuff = nullptr;       // shown while the card is buffed
+        kiln::Button* m_cardButton = nullptr;
     };
     static constexpr std::size_t k_medalSlots = 3;
 
@@ -189,6 +202,8 @@ private:
     // The club, track, medals, team score and drivers of the race just finished.
     void SetupPlayerInfo(const std::shared_ptr<FeatureRace>& race);
     void SetupDriversInfo(const std::shared_ptr<FeatureRace>& race);
+    // Slot i shows the driver's card and the place of `rank`; without a card the slot is hidden.
+    void ShowDriver(std::size_t i, const std::optional<DebriefCardFacts>& card, int32_t rank);
     // The tier's challenges with this race's progress; the attempt's analytics.
     void SetupRaceInfo(const std::shared_ptr<FeatureRaceWinningsScreenData>& data, const std::shared_ptr<FeatureRace>& race);
     // The debug panel's showing: the payload's drivers and challenges (`known`: the race as the
@@ -211,6 +226,13 @@ private:
     // Answers that arrive after the screen's object went are dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// What a driver slot's card view reads of a driver card, as the debrief reads it: the card's
+// GUID, level, rarity, picture, short first and long last name, season year tag and buff.
+DebriefCardFacts FeatureRaceWinningsDriverFacts(const DriverCard& driver);
+// The card view's services on the winnings: the game's palette, the button press sound, and
+// the stats popup of the player's card in its debrief display.
+DebriefCardServices FeatureRaceWinningsCardServices();
 
 // The winnings screen's data for the race just finished: the last race's feature race (its id
 // and the index of the tier it was raced in). None, with the reason logged, when there is no

@@ -11,6 +11,7 @@
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/ui/CardPopupData.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/FeatureRaceInRace.h"
@@ -24,6 +25,7 @@
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "backend/sync/SessionState.h"
+#include "ui/core/QuarnPopupBase.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
@@ -499,9 +501,20 @@ struct WinningsSeen {
     int64_t coinsBefore = -1, coinsAfter = -1;
     std::string screenAtTheEnd;
     bool raceAtTheEnd = true, panelsAtTheEnd = true;
-    // The race's own: its player drivers' card names, the feature team's power, its result's
-    // finished state (the skip's target).
-    std::vector<std::string> raceDrivers;
+    // Each driver slot's card view (what it shows, its name and level, and the labels drawing
+    // them), and the card stats popup the first slot's tap opened (its card, mode and owner).
+    struct SlotCard {
+        bool showsDriver = false;
+        std::string name, level, nameLabel, levelLabel;
+    };
+    std::vector<SlotCard> slotCards;
+    std::string tappedCard = "no popup";
+    CardDisplayMode tappedMode = CardDisplayMode::None;
+    CardPopupData::CardOwner tappedOwner = CardPopupData::CardOwner::None;
+    bool tappedPopupClosed = false;
+    // The race's own: its player drivers' card names (and as a card view writes them, with their
+    // GUIDs and levels), the feature team's power, its result's finished state (the skip's target).
+    std::vector<std::string> raceDrivers, raceDriverCardNames, raceDriverGuids, raceDriverLevels;
     int32_t featureTeamPower = -1;
     std::string resultFinishedState;
     std::string clubName;  // the player's club's name
@@ -588,6 +601,9 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
                     const QZSimulation::ClientCar* car = clientRace->Cars.GetLocalPlayerCar(i);
                     const auto driver = car != nullptr && cards != nullptr ? cards->GetPlayerCard<DriverCard>(car->DriverGUID()) : nullptr;
                     winnings.raceDrivers.push_back(driver != nullptr ? driver->Name : std::string());
+                    winnings.raceDriverCardNames.push_back(driver != nullptr ? driver->ShortFirstLongLastName() : std::string());
+                    winnings.raceDriverGuids.push_back(driver != nullptr ? driver->GUID : std::string());
+                    winnings.raceDriverLevels.push_back(driver != nullptr ? std::to_string(driver->Level) : std::string());
                 }
                 winnings.resultFinishedState = clientRace->LocalRaceResult == RaceResult::PlayerWon  ? "Player Won Finished"
                                                : clientRace->LocalRaceResult == RaceResult::RivalWon ? "Rival Won Finished"
@@ -598,6 +614,34 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
             const auto* clubs = dynamic_cast<const QZ::Clubs::QZClubManager*>(Game::QZClubManager());
             if (clubs != nullptr && clubs->IsUserInClub() && clubs->UserClub() && clubs->UserClub()->Club)
                 winnings.clubName = clubs->UserClub()->Club->Name.value_or("");
+            // The driver slots' card views, and a tap on the first one's card.
+            for (const UIGameFeatureRaceWinningsScreen::DriverInfo& slot : screen->m_drivers) {
+                WinningsSeen::SlotCard seenCard;
+                seenCard.showsDriver = slot.m_driver.Showing() == DebriefCard::Shows::Driver;
+                seenCard.name = slot.m_driver.NameText();
+                seenCard.level = slot.m_driver.LevelText();
+                seenCard.nameLabel = slot.m_cardName != nullptr ? slot.m_cardName->GetText() : "no label";
+                seenCard.levelLabel = slot.m_cardLevel != nullptr ? slot.m_cardLevel->GetText() : "no label";
+                winnings.slotCards.push_back(seenCard);
+            }
+            const auto cardPopup = [] {
+                const QuarnScreenManager* screens = Game::ScreenManager();
+                auto* popup = screens != nullptr && screens->IsPopupOpen(PopupNames::CardStatsPopup)
+                                  ? dynamic_cast<QuarnPopupBase<CardPopupData>*>(screens->GetPopup(PopupNames::CardStatsPopup))
+                                  : nullptr;
+                return popup != nullptr && popup->HasData() ? popup : nullptr;
+            };
+            if (screen->m_drivers[0].m_cardButton != nullptr) screen->m_drivers[0].m_cardButton->onClick.Invoke();
+            rig.FramesUntil(*engine, [&] { return cardPopup() != nullptr; }, 100);
+            if (auto* popup = cardPopup()) {
+                const std::shared_ptr<CardPopupData> shownCard = popup->Data();
+                winnings.tappedCard = shownCard->Card() != nullptr ? shownCard->Card()->GUID : std::string("no card");
+                winnings.tappedMode = shownCard->DisplayMode;
+                winnings.tappedOwner = shownCard->Owner;
+                Game::ScreenManager()->ClosePopup(PopupNames::CardStatsPopup);
+                rig.FramesUntil(*engine, [&] { return cardPopup() == nullptr; }, 100);
+                winnings.tappedPopupClosed = cardPopup() == nullptr;
+            }
             // The skip zone puts the result animation at its end.
             screen->m_skipHitZone->onClick.Invoke();
             winnings.afterAnimation->skippedTo = screen->Showing().skippedTo;
@@ -693,7 +737,7 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     int32_t placed = 0;
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& [name, place] = winnings.afterRewards->drivers[i];
-        EXPECT_EQ(name, winnings.raceDrivers[i]);
+        EXPECT_EQ(name, winnings.raceDriverCardNames[i]) << "the card's name as the debrief's card view writes it";
         EXPECT_FALSE(name.empty());
         const bool ordinal = place.size() >= 3 && std::isdigit(static_cast<unsigned char>(place.front())) &&
                              (place.ends_with("st") || place.ends_with("nd") || place.ends_with("rd") || place.ends_with("th"));
@@ -705,6 +749,23 @@ TEST(FeatureRacePanelsRun, AFeatureRacesWinningsClaimUntilTheServerHasThemOpenTh
     EXPECT_EQ(winnings.payloadDrivers, winnings.raceDrivers);
     ASSERT_EQ(winnings.payloadRanks.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(DriverPositionText(winnings.payloadRanks[i]), winnings.afterRewards->drivers[i].second);
+    // Each slot shows its driver's card as the debrief's card view does: the card's name and
+    // level on the slot's labels; the tap opens that card's stats
+    // popup in the debrief's display, as the player's card.
+    ASSERT_EQ(winnings.slotCards.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        const WinningsSeen::SlotCard& card = winnings.slotCards[i];
+        EXPECT_TRUE(card.showsDriver);
+        EXPECT_EQ(card.name, winnings.raceDriverCardNames[i]);
+        EXPECT_EQ(card.nameLabel, card.name);
+        EXPECT_EQ(card.level, winnings.raceDriverLevels[i]);
+        EXPECT_EQ(card.levelLabel, card.level);
+    }
+    EXPECT_EQ(winnings.tappedCard, winnings.raceDriverGuids[0]);
+    EXPECT_EQ(winnings.tappedMode, CardDisplayMode::Debrief);
+    EXPECT_EQ(winnings.tappedOwner, CardPopupData::CardOwner::Player);
+    EXPECT_TRUE(winnings.tappedPopupClosed);
     EXPECT_EQ(winnings.afterRewards->teamScore, std::to_string(winnings.featureTeamPower));
     EXPECT_FALSE(winnings.clubName.empty()) << "the fixture's player is in a club";
     EXPECT_EQ(winnings.afterRewards->clubName, winnings.clubName);
