@@ -17,6 +17,7 @@
 #include "apps/pitlune-client/PitPassScreensWiring.h"
 #include "apps/pitlune-client/RewardInfoPopupsWiring.h"
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
+#include "features/platform_rows/RaceWeekendPalettesRow.h"
 #include "features/platform_rows/FeatureRaceWinningsScreen.h"
 #include "features/platform_rows/SprintRaceEventScreen.h"
 #include "features/platform_rows/SprintRewardsPopup.h"
@@ -212,6 +213,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     UseLeagueScreens();  // the leaderboard screen and the league result screens
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
+    // The race weekend themes (grand prix setups) and the loadout challenges' sponsor themes.
+    UseRaceWeekendPalettes(clientfolders::InSource("/data/client/race_weekend_palettes.json"));
     UseFeatureRaceWinningsScreen();  // the feature race's claim, crates and end of match
     UseSprintRewardsPopup();  // the sprint race prize's claim, its coins or crates, the next event
     UseSprintRaceEventScreen();  // the sprint race event's standings, its syncs and a pending prize's popup

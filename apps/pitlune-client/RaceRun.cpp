@@ -495,8 +495,11 @@ private:
     std::set<PopupNames> m_openPopups;
     std::unique_ptr<UIRankingsPopup> m_rankingsPopup;
     std::unique_ptr<UIRaceForfeitPopup> m_forfeitPopup;
-    // The winnings' two loadout-challenge bonus panels.
-    std::array<UILoadoutChallengeRaceWinningsPanel, 2> m_loadoutChallengePanels;
+    // The winnings screen's template on the booted game's engine, with its two loadout-challenge
+    // bonus panels (the player's, the rival's); none on the command's own composition, which
+    // has no engine.
+    kiln::GameObject* m_winningsTemplate = nullptr;
+    std::array<UILoadoutChallengeRaceWinningsPanel*, 2> m_loadoutChallengePanels{};
     RaceFlowScreen* m_current = nullptr;
     std::optional<ScreenNames> m_pending;
     double m_screenSince = 0.0;
@@ -545,6 +548,7 @@ private:
 
 RaceRun::~RaceRun() {
     if (m_game) pitlune::Game::SetRaceSteppedByHost(false);
+    if (m_game && m_winningsTemplate) m_game->GetEngine().Destroy(m_winningsTemplate);
     if (m_disconnected) m_router->RemoveHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
     if (m_searchFailed) m_router->RemoveHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
 }
@@ -1537,15 +1541,32 @@ void RaceRun::ComposeWinningsWidgets() {
     };
     widgets.playerClubBadge = [print](const QZClubBadge& badge) { print("player club badge " + std::to_string(badge.foregroundIcon)); };
     widgets.rivalClubBadge = [print](const QZClubBadge& badge) { print("rival club badge " + std::to_string(badge.foregroundIcon)); };
+    // The bonus panels on the winnings screen's template: each side's panel shows the bonus its
+    // side earned, and the run prints what it shows (without a game, the bonus's amount alone).
+    if (m_game) {
+        m_winningsTemplate = &m_game->GetEngine().CreateGameObject("RaceWinningsScreen");
+        m_game->GetEngine().DontDestroyOnLoad(m_winningsTemplate);  // the race's scene changes leave it
+        m_loadoutChallengePanels = BuildRaceWinningsLoadoutChallengePanels(*m_winningsTemplate);
+    }
     for (std::size_t side = 0; side < m_loadoutChallengePanels.size(); ++side) {
-        UILoadoutChallengeRaceWinningsPanel& panel = m_loadoutChallengePanels[side];
+        UILoadoutChallengeRaceWinningsPanel* panel = m_loadoutChallengePanels[side];
         const std::string name = side == 0 ? "player" : "rival";
         LoadoutChallengePanelHooks hooks;
-        hooks.setUp = [&panel, print, name](const RewardDataDTO& reward) {
-            panel.SetUp(RewardData(reward));
-            print(name + " loadout challenge bonus " + std::to_string(reward.amount));
+        hooks.setActive = [panel](bool active) {
+            if (panel != nullptr) panel->GetGameObject().SetActive(active);
         };
-        hooks.playAnimation = [&panel] { panel.PlayAnimation(); };
+        hooks.setUp = [panel, print, name](const RewardDataDTO& reward) {
+            if (panel == nullptr) {
+                print(name + " loadout challenge bonus " + std::to_string(reward.amount));
+                return;
+            }
+            panel->SetUp(RewardData(reward));
+            const std::string shown = ShownLoadoutChallengeBonus(*panel);
+            print(name + " loadout challenge bonus " + std::to_string(reward.amount) + ", shown " + (shown.empty() ? std::string("none") : shown));
+        };
+        hooks.playAnimation = [panel] {
+            if (panel != nullptr) panel->PlayAnimation();
+        };
         (side == 0 ? widgets.playerLoadoutChallenge : widgets.rivalLoadoutChallenge) = std::move(hooks);
     }
     // The support marks: the pit pass room's team principal widget over the game's theme cache,

@@ -86,6 +86,8 @@ void UIGameRaceWeekendGameModePanel::Refresh() {
     m_buttonKey = "COMING_SOON";
     m_timerText.clear();
     m_state = ERaceWeekendState::NoneRunning;
+    // Without an event no card is boosted.
+    if (m_featuredAssetsBanner != nullptr && event == nullptr) m_featuredAssetsBanner->GetGameObject().SetActive(false);
     if (event != nullptr) {
         const RaceWeekendManager::GameModePanelData data = weekends->GetGameModePanelData();
         m_state = data.State;
@@ -157,6 +159,11 @@ UIGameRaceWeekendGameModePanel& BuildRaceWeekendGameModePanel(kiln::GameObject& 
                                       : &template_boxes::ButtonPanel(main, "Button", {0.3f, 0.1f, 0.4f, 0.3f}, kiln::Color{0.9f, 0.9f, 0.9f, 1.0f})
                                              .GetGameObject();
     tile.m_buttonText = &template_boxes::WhiteLabel(main, "ButtonText", {0.3f, 0.0f, 0.4f, 0.1f});
+    // Beside the button: the theme's header on the left, the boosted cards the player owns on the
+    // right (hidden until the event boosts one).
+    tile.m_headerGenerator = &BuildRaceWeekendHeaderGenerator(main, {0.01f, 0.02f, 0.27f, 0.38f});
+    tile.m_featuredAssetsBanner = &BuildGPFeaturedAssetsBanner(main, {0.72f, 0.02f, 0.27f, 0.38f});
+    tile.m_featuredAssetsBanner->GetGameObject().SetActive(false);
     kiln::GameObject& look = template_boxes::Box(panel, "TileAnimator", {0.0f, 0.0f, 0.0f, 0.0f});
     auto controller = std::make_shared<kiln::AnimatorController>("RaceWeekendGameModePanel");
     for (const char* bool_ : {T::k_isPlayerPassedQualifiedBool, T::k_isPlayerPassedOpeningBool, T::k_stateQualifyingBool, T::k_stateOpeningBool,

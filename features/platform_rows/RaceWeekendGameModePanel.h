@@ -114,7 +114,8 @@ private:
 };
 
 // The tile on a selection screen's panel, with its parts laid out in plain boxes: the content
-// (race info, title, countdown, the prizes-awarding and better-luck notices, the button's label),
+// (race info, title, countdown, the prizes-awarding and better-luck notices, the button's label,
+// the theme's header and the featured-assets banner of the boosted cards),
 // the animator with the tile's bools, and the button (`button` when the screen has its own, else
 // one made here).
 UIGameRaceWeekendGameModePanel& BuildRaceWeekendGameModePanel(kiln::GameObject& panel, kiln::GameObject* button = nullptr);

@@ -444,4 +444,26 @@ UILoadoutChallengeRaceWinningsPanel& BuildLoadoutChallengeRaceWinningsPanel(kiln
     return panel;
 }
 
+std::array<UILoadoutChallengeRaceWinningsPanel*, 2> BuildRaceWinningsLoadoutChallengePanels(kiln::GameObject& winningsRoot) {
+    std::array<UILoadoutChallengeRaceWinningsPanel*, 2> panels{};
+    const kiln::Rect sides[] = {{0.04f, 0.3f, 0.3f, 0.08f}, {0.66f, 0.3f, 0.3f, 0.08f}};
+    const char* names[] = {"PlayerLoadoutChallenge", "RivalLoadoutChallenge"};
+    for (size_t side = 0; side < panels.size(); ++side) {
+        kiln::GameObject& holder = template_boxes::Box(winningsRoot, names[side], sides[side]);
+        panels[side] = &BuildLoadoutChallengeRaceWinningsPanel(holder, {0.0f, 0.0f, 1.0f, 1.0f});
+        panels[side]->GetGameObject().SetActive(false);
+    }
+    return panels;
+}
+
+std::string ShownLoadoutChallengeBonus(const LoadoutChallengeRewardDisplays& displays) {
+    const char* names[] = {"RaceScore", "Coins", "Trophies", "Reputation"};
+    for (size_t i = 0; i < displays.m_rewardDisplays.size(); ++i) {
+        const LoadoutChallenge_BonusRewardDisplay& display = displays.m_rewardDisplays[i];
+        if (display.m_root == nullptr || !display.m_root->IsActiveSelf()) continue;
+        return std::string(names[i]) + " " + (display.m_amountText != nullptr ? display.m_amountText->GetText() : std::string());
+    }
+    return {};
+}
+
 }  // namespace pitlune

@@ -206,8 +206,9 @@ public:
     void PlayAnimation() const;
 };
 
-// The sponsor themes the panels dress in. The program composes no sponsor palette: until one is
-// set, the panels take the default theme of their own template colours.
+// The sponsor themes the panels dress in. The program installs its bundled themes at boot
+// (UseRaceWeekendPalettes); until a palette is set, the panels take the default theme of their
+// own template colours.
 void SetLoadoutChallengeThemePalette(std::shared_ptr<const SponsorThemePalette> palette);
 const SponsorThemePalette& LoadoutChallengeThemePalette();
 
@@ -219,5 +220,12 @@ std::vector<LoadoutCard> ActiveLoadoutChallengeCards();
 // winnings panel.
 UILoadoutChallengeInfoList& BuildLoadoutChallengeInfoList(kiln::GameObject& parent, kiln::Rect anchors);
 UILoadoutChallengeRaceWinningsPanel& BuildLoadoutChallengeRaceWinningsPanel(kiln::GameObject& parent, kiln::Rect anchors);
+// The race winnings screen's two bonus panels on its template root: the player's under the
+// player's side (left), the rival's under the rival's (right); both hidden until the screen shows
+// one.
+std::array<UILoadoutChallengeRaceWinningsPanel*, 2> BuildRaceWinningsLoadoutChallengePanels(kiln::GameObject& winningsRoot);
+// What the displays show: the shown display's name and its amount ("Coins +2.5K"); empty when
+// none shows.
+std::string ShownLoadoutChallengeBonus(const LoadoutChallengeRewardDisplays& displays);
 
 }  // namespace pitlune

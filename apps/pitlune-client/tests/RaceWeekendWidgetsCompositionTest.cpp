@@ -36,6 +36,7 @@
 #include "features/platform_rows/RaceWeekendGameModePanel.h"
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 #include "features/platform_rows/RaceWeekendLockPopups.h"
+#include "features/platform_rows/RaceWeekendPalettesRow.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendScoreboardTable.h"
 #include "features/platform_rows/RaceWeekendScreens.h"
@@ -44,6 +45,8 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "foundation/EventRouter.h"
+#include "base/DurableFile.h"
+#include "platform/data/ClientFolders.h"
 #include "app/QZEventCode.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "testing/backend/FixtureBackend.h"
@@ -92,6 +95,16 @@ struct RwwRig : race_weekend_rig::Rig {
     explicit RwwRig(std::string player) : race_weekend_rig::Rig(std::move(player), "pitlune-client-race-weekend-widgets") {}
 };
 
+// The palettes the program ships, read here from the bundled file: what the screens should show.
+const RaceWeekendPalettes& RwwShippedPalettes() {
+    static const RaceWeekendPalettes palettes = [] {
+        const std::string path = clientfolders::InSource("/data/client/race_weekend_palettes.json");
+        const std::optional<std::string> text = base::ReadWholeFile(path);
+        return ReadRaceWeekendPalettes(text.value_or(""), path);
+    }();
+    return palettes;
+}
+
 // ---- the challenges --------------------------------------------------------------------------------
 
 std::shared_ptr<LoadoutChallengeRequirementDTO> RwwRequirement(const std::string& cardId, int32_t level, Card::Type type) {
@@ -102,14 +115,16 @@ std::shared_ptr<LoadoutChallengeRequirementDTO> RwwRequirement(const std::string
     return requirement;
 }
 
-// The tier's three challenges: qualifying and opening ask for the driver or a part the player
-// lacks and pay 2,500 coins; the all-out one asks for the driver and boosts pit stops by 12.5 %.
+// The tier's three challenges, in a sponsor theme the program ships ("Volt"): qualifying and
+// opening ask for the driver or a part the player lacks and pay 2,500 coins; the all-out one asks
+// for the driver and boosts pit stops by 12.5 %.
 std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> RwwChallenges(const DriverCard& driver) {
     std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges;
     for (const char* name : {"Qualifying Dash", "Volt Sprint", "Final Push"}) {
         RaceWeekendLoadoutChallengeDTO dto;
         dto.name = name;
         dto.description = std::string(name) + " description";
+        dto.theme = "Volt";
         dto.requirements.emplace();
         dto.requirements->push_back(RwwRequirement(driver.GUID, driver.Level, Card::Type::Driver));
         if (std::string(name) != "Final Push") {
@@ -219,6 +234,11 @@ struct RwwChallengesRun {
     RwwRoundPrizesShown prizes;
     bool teamLabelShown = false;
     std::string teamLabel, expectedTeamLabel;
+    // The game-mode tile's header generator, and its banner before the event boosts a card.
+    bool tileHeaderGenerator = false, featuredShownBeforeBoost = true;
+    // The event's theme as the race info shows it: its banner (the address's name stands in for
+    // the picture) and what the shipped palette gives the theme.
+    std::string themeTeam, banner, expectedBanner;
     bool entryFeeOpened = false;
     RwwListShown entryFee;
     // The countdowns: the race weekend screen's current round and the game-mode tile's phase,
@@ -394,13 +414,18 @@ RwwChallengesRun PlayChallenges() {
             run.tabShown = screen->CurrentTab() == UIGameRaceWeekendScreen::Tab::LoadoutChallenge;
             run.screen = RwwListNow(screen->m_loadoutChallengeInfoList);
             run.prizes = RwwPrizesNow(screen->m_prizeList);
-            // The program composes no grand prix palette: no theme names a team, so the label
-            // names the featured drivers with the event's boost.
+            // The fixture's event theme ("spring") in the palette the program ships: the label
+            // names the theme's boosted team with the event's boost, and the race info shows the
+            // theme's banner.
             if (const auto* team = screen->GetGameObject().GetComponentInChildren<UITeamSeriesLabel>(true); team != nullptr && team->m_label != nullptr) {
                 run.teamLabelShown = team->m_label->GetGameObject().IsActiveInHierarchy();
                 run.teamLabel = team->m_label->GetText();
             }
-            run.expectedTeamLabel = Game::Localise("FEATURED_DRIVERS_EVENT_MESSAGE", {std::to_string(event->BuffPercentage)});
+            run.themeTeam = RwwShippedPalettes().grandPrix->GetTeamEventForTheme(event->ThemeName);
+            run.expectedTeamLabel = Game::Localise("TEAM_EVENT_MESSAGE", {run.themeTeam, std::to_string(event->BuffPercentage)});
+            run.expectedBanner = RwwShippedPalettes().grandPrix->GetBannerSprite(event->ThemeName);
+            if (const UIRaceWeekendRaceInfo* info = screen->m_raceweekendInfoPanel; info != nullptr && info->m_raceweekendBannerImage != nullptr)
+                run.banner = info->m_raceweekendBannerImage->GetText();
             // The race info: the opening round's name and its first race of three.
             if (const UIRaceWeekendRaceInfo* info = screen->m_raceweekendInfoPanel) {
                 run.roundName = info->m_currentRoundName->GetText();
@@ -443,21 +468,24 @@ RwwChallengesRun PlayChallenges() {
                 run.roundTimerShown = timer->GetGameObject().IsActiveInHierarchy() && timer->IsEnabled();
                 run.roundTimer = timer->Text().text();
             }
-            // The game-mode tile with a countdown label, as a selection screen would hold it.
+            // The game-mode tile as the program's selection screen lays it out, on a panel of its
+            // own: its countdown, its theme's header generator and its boosted cards.
             {
-                kiln::GameObject& standIn = host.GetEngine().CreateGameObject("GameModeTileStandIn");
-                auto& tile = standIn.AddComponent<UIGameRaceWeekendGameModePanel>();
-                kiln::GameObject& timerParent = template_boxes::Box(standIn, "TimerParent", {0.0f, 0.0f, 1.0f, 0.2f});
-                QuarnText& label = template_boxes::LiteralWhiteLabel(timerParent, "Timer", {0.0f, 0.0f, 1.0f, 1.0f});
-                tile.m_timerParent = &timerParent;
-                tile.m_timer = &label.GetGameObject().AddComponent<CountdownTimer>();
+                kiln::GameObject& standIn = host.GetEngine().CreateGameObject("GameModeTilePanel");
+                UIGameRaceWeekendGameModePanel& tile = BuildRaceWeekendGameModePanel(standIn);
                 tile.Refresh();
                 boot_rig::RunFor(host, 1.5);
                 run.tileTimerKey = tile.TimerText();
-                run.tileTimerShown = tile.m_timer->GetGameObject().IsActiveSelf() && timerParent.IsActiveSelf();
+                run.tileTimerShown = tile.m_timer->GetGameObject().IsActiveSelf() && tile.m_timerParent->IsActiveSelf();
                 run.tileTimer = tile.m_timer->Text().text();
-                // The boosted cards: only those the player owns show.
-                tile.m_featuredAssetsBanner = &BuildGPFeaturedAssetsBanner(standIn, {0.0f, 0.3f, 1.0f, 0.3f});
+                run.tileHeaderGenerator = tile.m_headerGenerator != nullptr && tile.m_headerGenerator->m_headerParent != nullptr &&
+                                          tile.m_headerGenerator->GetGameObject().IsActiveInHierarchy();
+                // The boosted cards: only those the player owns show (none boosted yet: hidden).
+                if (tile.m_featuredAssetsBanner == nullptr) {
+                    run.why = "the tile has no featured assets banner";
+                    return;
+                }
+                run.featuredShownBeforeBoost = tile.m_featuredAssetsBanner->GetGameObject().IsActiveSelf();
                 std::shared_ptr<Card> owned;
                 for (const std::shared_ptr<ComponentCard>& c : cards->GetOwnedComponents()) owned = owned != nullptr ? owned : c;
                 for (const std::shared_ptr<DriverCard>& d : cards->GetOwnedDrivers()) owned = owned != nullptr ? owned : d;
@@ -497,8 +525,15 @@ RwwChallengesRun PlayChallenges() {
                 }
                 host.GetEngine().Destroy(&standIn);
             }
-            // The list's own background, right of its panels.
-            const ThemeColour background = LoadoutChallengeThemePalette().DefaultTheme()->BackgroundColour;
+            // The list's own background, right of its panels: the challenges' sponsor theme's, as
+            // the shipped palette gives it (not the template's default).
+            SponsorThemePalette::Theme volt;
+            RwwShippedPalettes().sponsorThemes->TryGetTheme("Volt", volt);
+            const ThemeColour background = volt != nullptr ? volt->BackgroundColour : ThemeColour{};
+            if (volt == nullptr || background == RwwShippedPalettes().sponsorThemes->DefaultTheme()->BackgroundColour) {
+                run.why = "the shipped palette has no sponsor theme Volt of its own colour";
+                return;
+            }
             run.capture = RwwCapture(host, "race-weekend-loadout-challenges", 0.93f, 0.68f, {background.r, background.g, background.b, 1.0f});
 
             // The prizes tab: the tier's brackets as the server gives them (widths 1, 2 and 7).
@@ -647,7 +682,8 @@ RwwChallengesRun PlayChallenges() {
 
 // The program with a player in the opening round whose tier has a challenge for every stage, the
 // loadout holding the driver the challenges ask for but not the part: the race weekend screen
-// shows its loadout challenge tab and the event's boost of its featured drivers; its list, themed by default, leaves the past qualifying stage
+// shows its loadout challenge tab and the event's boost of its theme's team (the shipped palette's) with the
+// theme's banner; its list, in the challenges' sponsor theme, leaves the past qualifying stage
 // out and tests the loadout (one of two cards is enough: met, the coins bonus in the highlight),
 // the all-out panel's stat boost row reads "+12.5%"; the round prizes give the tier's winnings per
 // race on each stage. The entry-fee popup shows the opening stage alone, and, once the challenge
@@ -685,8 +721,11 @@ TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoun
     EXPECT_EQ(run.capture, "");
     EXPECT_EQ(run.prizes.coins, (std::vector<std::string>{"1,500", "1,500", "1,500"}));
     EXPECT_EQ(run.prizes.crates, (std::vector<bool>{false, false, false})) << "the fixture's tiers award no race crate";
+    EXPECT_FALSE(run.themeTeam.empty()) << "the shipped palette names no team for the fixture's theme";
     EXPECT_TRUE(run.teamLabelShown);
     EXPECT_EQ(run.teamLabel, run.expectedTeamLabel);
+    EXPECT_FALSE(run.expectedBanner.empty());
+    EXPECT_EQ(run.banner, run.expectedBanner);
 
     ASSERT_TRUE(run.entryFeeOpened);
     ASSERT_TRUE(run.entryFee.shown);
@@ -1111,12 +1150,15 @@ TEST(ProgramRaceWeekendCountdowns, TheScreensRoundAndTheTilesPhaseCountDownWithT
     EXPECT_TRUE(countsDown(run.tileTimer)) << run.tileTimer;
 }
 
-// The game-mode tile's featured-assets banner shows the event's boosted cards the player owns,
-// with the event's boost, and its info button opens the featured assets popup listing them; ids of
-// cards not owned or unknown are left out, and with none owned the banner hides.
+// The program's game-mode tile has a header generator for its theme's header and a featured-assets
+// banner, hidden while the event boosts no card; it shows the event's boosted cards the player
+// owns, with the event's boost, and its info button opens the featured assets popup listing them;
+// ids of cards not owned or unknown are left out, and with none owned the banner hides.
 TEST(ProgramRaceWeekendGameModeTile, ItsFeaturedAssetsBannerShowsTheBoostedCardsThePlayerOwns) {
     const RwwChallengesRun& run = ChallengesRun();
     ASSERT_TRUE(run.why.empty()) << run.why;
+    EXPECT_TRUE(run.tileHeaderGenerator);
+    EXPECT_FALSE(run.featuredShownBeforeBoost);
     ASSERT_FALSE(run.ownedCardId.empty()) << "the player owns no card";
     EXPECT_TRUE(run.featuredShown);
     EXPECT_EQ(run.featuredIds, std::vector<std::string>{run.ownedCardId});
