@@ -896,6 +896,16 @@ void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
     if (!hasChallenge && m_tab == Tab::LoadoutChallenge) ShowTab(Tab::Summary);
 }
 
+namespace {
+// Set by the cards screen's back to this screen; taken by its next showing.
+bool& RaceOnReturn() {
+    static bool pending = false;
+    return pending;
+}
+}  // namespace
+
+void UIGameRaceWeekendScreen::ClickRaceOnReturn() { RaceOnReturn() = true; }
+
 void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     m_exitReason.reset();
@@ -911,6 +921,7 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     facts.hasTier = event != nullptr && player != nullptr && weekends->GetCurrentPlayerDifficultyTier(*event) != nullptr;
     m_exitReason = RaceWeekendScreenExit(facts);
     if (m_exitReason) {
+        RaceOnReturn() = false;
         QZLogUtil::Log(race_weekend_screens::kRaceWeekendScreensSection, *m_exitReason);
         QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
         return;
@@ -957,6 +968,10 @@ void UIGameRaceWeekendScreen::Update() {
     if (weekends == nullptr) return;
     RefreshLeaderboard();
     Refresh();
+    if (RaceOnReturn()) {
+        RaceOnReturn() = false;
+        ClickRace();
+    }
 }
 
 void UIGameRaceWeekendScreen::RefreshLeaderboard() {

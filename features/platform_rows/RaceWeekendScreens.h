@@ -469,6 +469,9 @@ public:
     // (after the crate-slots-full notice when the round's crate would find no slot).
     void ClickRace();
     void ShowEntryFeePopup();
+    // The cards screen's back to this screen: the race button runs again once the screen shows
+    // (its first frame shown; nothing when the screen leaves at once).
+    static void ClickRaceOnReturn();
     // A round result waiting in the save: every popup closes and its results screen opens.
     void RewardWaiting();
     // A board row's control: the scoreboard popup of that row's entry, for the current round's
