@@ -46,6 +46,7 @@ class UIRaceWeekendQualifyingRounds;
 class UIRaceWeekendRaceInfo;
 class QuarnText;
 class RaceWeekendDifficultyTier;
+class RaceWeekendManager;
 class RaceWeekendPrizeDef;
 class UIRaceWeekendPrizeItem;
 class UIRaceWeekendRoundPrizeList;
@@ -281,6 +282,9 @@ public:
 
 private:
     void ShowDifficulty();
+    // The chosen tier kept while the event has it (else the recommended one), the title, the
+    // race info and the tier tabs, on each showing and redraw.
+    void SetupEvent(const RaceWeekendManager& weekends, const std::shared_ptr<RaceWeekendData>& event);
     // The tier tabs of the event's tier count: the layout, each used tab's tier and tap.
     void SetupDifficultyTabs(const RaceWeekendData& event);
     // Presses the three-tab toggle's button for the tab (switching to it directly without one).
