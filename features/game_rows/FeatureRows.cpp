@@ -27,6 +27,7 @@
 #include "features/store/spin/SpinnerState.h"
 #include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "race/live/ClientRace.h"
 
 #include <memory>
 
@@ -138,6 +139,26 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         services.writeSave = WriteSave;
         services.addPlayerMedal = [](const MedalItemDTO& medal) {
             if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) medals->AddPlayerMedal(medal, UserSeason());
+        };
+        // The loadout in use (row 54), on which the round's loadout challenge is tested and whose
+        // changes are counted for the pre-race report.
+        services.activeTeamLoadout = []() -> std::optional<TeamLoadoutData> {
+            auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+            const TeamLoadout* active = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+            return active != nullptr ? std::optional<TeamLoadoutData>(active->Data) : std::nullopt;
+        };
+        // The live race's scores, read as a race weekend race finishes and after its round-up.
+        services.playerTeamRaceScore = []() -> std::optional<int32_t> {
+            const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+            const std::shared_ptr<TeamInfo> team = race != nullptr ? race->PlayerTeam() : nullptr;
+            return team != nullptr ? std::optional<int32_t>(team->Score()) : std::nullopt;
+        };
+        services.playerAndRivalRaceScore = []() -> std::optional<std::pair<int32_t, int32_t>> {
+            const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+            if (race == nullptr) return std::nullopt;
+            std::pair<int32_t, int32_t> scores{0, 0};
+            race->GetPlayerAndRivalRaceScore(scores.first, scores.second);
+            return scores;
         };
         // The results screen, the loading popup and the router the screens listen on.
         AddRaceWeekendScreenHooks(services);

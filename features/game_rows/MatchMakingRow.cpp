@@ -30,6 +30,7 @@
 #include "features/season/SeriesList.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "race/live/ClientRace.h"
 #include "race/live/SimDataManager.h"
 #include "wire/core/messages/AnalyticsLabels.h"
 #include "wire/core/messages/ChangeContext.h"
@@ -285,6 +286,31 @@ void ApplyRoundupToGame(const std::string& replyJson) {
     if (reply->boosts) {
         if (CardManager* cards = Cards()) cards->UpdateOwnedCards(reply->boosts);
     }
+    if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) {
+        const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+        std::shared_ptr<PitPassDTO> pitPass;
+        const int32_t trophies = reply->gpLoadoutChallengeRewards && Game::TryGetCurrentPitPass(pitPass)
+                                     ? reply->gpLoadoutChallengeRewards->pitPassTrophies
+                                     : 0;
+        ApplyRoundupToRaceWeekend(*weekends, *reply, race != nullptr ? std::optional<RaceResult>(race->GetServerRaceResult()) : std::nullopt,
+                                  trophies);
+    }
+}
+
+// The race's finish, as the race hears it, reaches the race weekend manager when the race is one
+// of a race weekend's (the series list was marked so by the entry-fee popup).
+void ReportRaceWeekendRaceFinished(const QZSimulation::ClientRace& race) {
+    const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
+    if (list == nullptr || !list->IsRaceWeekend()) return;
+    if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()))
+        weekends->RaceWeekendRaceCompleted(race.LocalRaceResult == RaceResult::PlayerWon);
+}
+
+// The finish of the race the row made last; the subscription ends with that race or the next one.
+void FollowRaceFinish(QZSimulation::ClientRace* race) {
+    static base::ScopedEventHandle finished;
+    finished = race != nullptr ? base::ScopedEventHandle(race->OnRaceFinished.Subscribe([race] { ReportRaceWeekendRaceFinished(*race); }))
+                               : base::ScopedEventHandle();
 }
 
 QZSimulation::MatchMakingServices Services() {
@@ -368,6 +394,7 @@ QZSimulation::MatchMakingServices Services() {
     services.setGameRace = [watch = settings.watchRace](std::shared_ptr<QZSimulation::ClientRace> race) {
         if (watch) watch(race);
         CommentaryFollowsRace(race.get());
+        FollowRaceFinish(race.get());
         Game::SetRace(std::move(race));
     };
     services.makeFeatureRace = [](QZSimulation::ClientRace& race, const QZSimulation::FeatureRaceSelection& featureRace,
@@ -445,6 +472,26 @@ QZSimulation::MatchMakingServices Services() {
 void SetMatchMakingRowSettings(MatchMakingRowSettings settings) { MutableSettings() = std::move(settings); }
 
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks) { MutableAnalytics() = std::move(hooks); }
+
+bool PlayerEarnedLoadoutChallenge(const RaceRoundupResponse& reply, std::optional<RaceResult> serverRaceResult) {
+    if (!reply.gpLoadoutChallengeRewards) return false;
+    if (!reply.gpLoadoutChallengeRewards->winnerOnly) return reply.gpLoadoutChallengePlayerCompleted;
+    return serverRaceResult == RaceResult::PlayerWon && reply.gpLoadoutChallengePlayerCompleted;
+}
+
+void ApplyRoundupToRaceWeekend(RaceWeekendManager& weekends, const RaceRoundupResponse& reply, std::optional<RaceResult> serverRaceResult,
+                               int32_t pitPassTrophies) {
+    if (reply.gpEventPlayerData) weekends.UpdateRaceWeekendPlayerDataFromServer(reply.gpEventPlayerData, false);
+    weekends.ParseLeaderboardData(reply.gpLeaderboardEntries);
+    if (!reply.gpEventPlayerData) return;
+    std::vector<std::shared_ptr<RewardData>> rewards;
+    if (reply.gpLoadoutChallengeRewards && reply.gpLoadoutChallengeRewards->rewards) {
+        for (const auto& reward : *reply.gpLoadoutChallengeRewards->rewards)
+            if (reward) rewards.push_back(std::make_shared<RewardData>(*reward));
+    }
+    if (pitPassTrophies > 0) rewards.push_back(std::make_shared<RewardData>(RewardData::Type::PitPassTrophy, "", pitPassTrophies));
+    weekends.FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, PlayerEarnedLoadoutChallenge(reply, serverRaceResult));
+}
 
 std::vector<std::shared_ptr<CrateRecord>> ApplyRoundupCrates(CrateManager& crates,
                                                             const std::vector<std::shared_ptr<CrateRecordDTO>>& records,

@@ -24,6 +24,8 @@ class CrateRecord;
 class CrateRecordDTO;
 class FeatureRace;
 class FeatureRaceDifficulty;
+class RaceRoundupResponse;
+class RaceWeekendManager;
 enum class Division : int32_t;
 }  // namespace pitlune
 
@@ -111,6 +113,19 @@ int32_t RetriesFor(const QZSimulation::MatchMakingRequest& request);
 std::vector<std::shared_ptr<CrateRecord>> ApplyRoundupCrates(CrateManager& crates,
                                                             const std::vector<std::shared_ptr<CrateRecordDTO>>& records,
                                                             std::optional<Division> raceWeekendDivision);
+
+// The race weekend's share of a round-up reply, after the game's rows took theirs: the reply's
+// race weekend data (when it carries it) replaces the player's, its board entries the bucket's
+// board; then, for a reply with race weekend data, the race's loadout-challenge report goes out
+// with the challenge's rewards (and, with `pitPassTrophies` above 0 (0 without a current pit
+// pass), the pit pass trophies the challenge adds) and whether the player earned the bonus.
+// `serverRaceResult` is the live race's result as the server decided it (none without a race).
+void ApplyRoundupToRaceWeekend(RaceWeekendManager& weekends, const RaceRoundupResponse& reply, std::optional<RaceResult> serverRaceResult,
+                               int32_t pitPassTrophies);
+// Whether the player earned the round-up's loadout challenge: never without the challenge's
+// rewards; a winner-only challenge only when the server's result is the player's win; else the
+// reply's completed flag.
+bool PlayerEarnedLoadoutChallenge(const RaceRoundupResponse& reply, std::optional<RaceResult> serverRaceResult);
 
 // The selected loadout made of the cards held: the two highest-level drivers and, per part,
 // the highest-level component (ties go to the catalogue's order); a place with none held

@@ -18,6 +18,7 @@
 #include "features/ftue/Tutorials.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/TutorialsComposition.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -183,13 +184,30 @@ Tutorials::DrsCardSearch CardsTabHighlightDrsRearWing(const std::string& rootNam
 
 UICardScreenView::UICardScreenView() : m_tabs(CardsTabScreenServices()) {}
 
-UICardScreenView::UICardScreenView(const UICardScreenView& other) : QuarnScreenBase(other), m_tabs(CardsTabScreenServices()) {}
+UICardScreenView::UICardScreenView(const UICardScreenView& other)
+    : QuarnScreenBaseOf<UICardScreenData>(other), m_tabs(CardsTabScreenServices()) {}
 
 void UICardScreenView::OnWillTransitionOut() {
-    QuarnScreenBase::OnWillTransitionOut();
+    QuarnScreenBaseOf<UICardScreenData>::OnWillTransitionOut();
     if (const std::optional<UICardScreen::Tab> tab = m_tabs.CurrentTab()) {
         QuarnScreenManager::CloseOverlay(static_cast<OverlayNames>(UICardScreen::k_overlayNames[static_cast<std::size_t>(*tab)]));
     }
+    // Once per opening: an opening without data (the bottom bar's) has no close action.
+    if (HasData() && m_data->m_onClose) {
+        const std::function<void()> onClose = std::move(m_data->m_onClose);
+        m_data->m_onClose = nullptr;
+        onClose();
+    }
+}
+
+void UICardScreenView::OnBackButton() {
+    const ScreenNames previous = HasData() ? m_data->m_previousScreenName : ScreenNames::None;
+    if (!IsOpen() || previous == ScreenNames::None) {
+        QuarnScreenBaseOf<UICardScreenData>::OnBackButton();
+        return;
+    }
+    if (previous == ScreenNames::RaceWeekendScreen) UIGameRaceWeekendScreen::ClickRaceOnReturn();
+    QuarnScreenManager::GoToScreen(previous);
 }
 
 void UICardsScreenComponentsOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {

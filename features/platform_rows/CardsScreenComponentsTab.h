@@ -7,6 +7,7 @@
 
 #include "features/collection/cards/Card.h"
 #include "features/collection/ui/CardScreen.h"
+#include "features/home/navigation/MainScreensStateManager.h"
 #include "ui/core/QuarnScreenBase.h"
 
 #include <array>
@@ -23,13 +24,17 @@ namespace Tutorials {
 struct TutorialServices;
 }
 
-// The cards screen: only switches its tabs (overlays of the screen framework).
-class UICardScreenView final : public QuarnScreenBase {
+// The cards screen: switches its tabs (overlays of the screen framework). Opened with a
+// previous screen, its back goes there (and, back on the race weekend screen, the race button
+// runs again); the data's close action runs as it leaves.
+class UICardScreenView final : public QuarnScreenBaseOf<UICardScreenData> {
 public:
     UICardScreenView();
     UICardScreenView(const UICardScreenView& other);
-    // The tab shown closes with the screen (its overlay would stay over the next screen).
+    // The tab shown closes with the screen (its overlay would stay over the next screen); the
+    // opening's close action runs.
     void OnWillTransitionOut() override;
+    void OnBackButton() override;
     void ShowVehicles() { m_tabs.ShowVehicles(); }
     const UICardScreen& Tabs() const { return m_tabs; }
 

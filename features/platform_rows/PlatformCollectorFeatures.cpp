@@ -236,6 +236,29 @@ RaceWeekendManager::AnalyticsHooks MakeRaceWeekendAnalytics(CollectorLookup coll
     hooks.completedRaceWeekendEvent = [collector, facts](const RaceWeekendData&, const RaceWeekendPlayerData&) {
         if (GameAnalyticsCollector* target = collector()) target->CompletedRaceWeekendEvent(facts());
     };
+    hooks.preRaceLoadoutEdited = [collector, facts](int32_t changes) {
+        if (GameAnalyticsCollector* target = collector()) target->PreRaceLoadoutEdited(changes, facts());
+    };
+    hooks.preRaceScreenOpened = [collector, facts] {
+        if (GameAnalyticsCollector* target = collector()) target->PreRaceScreenOpened(facts());
+    };
+    // The payload as sent is what the race's loadout-challenge report repeats: the manager keeps
+    // it (empty when nothing was sent) until that report.
+    hooks.finishedRaceWeekendRace = [collector, facts](int32_t points, int32_t fee, bool won) -> std::any {
+        GameAnalyticsCollector* target = collector();
+        std::optional<EventParameters> sent = target != nullptr ? target->FinishedRaceWeekendRace(facts(), points, fee, won) : std::nullopt;
+        return sent ? std::any(std::move(*sent)) : std::any();
+    };
+    hooks.finishedRaceWeekendRaceWithLoadoutChallenge = [collector](int32_t met, bool bonus, int32_t points, int32_t challengePoints,
+                                                                    int32_t playerScore, int32_t rivalScore, const std::any& payload) {
+        GameAnalyticsCollector* target = collector();
+        const auto* kept = std::any_cast<EventParameters>(&payload);
+        // The manager's points hold the challenge's points already; the collector adds them to
+        // the race's own points itself, so it is given the race's own.
+        if (target != nullptr && kept != nullptr)
+            target->FinishedRaceWeekendRaceWithLoadoutChallenge(met, bonus, points - challengePoints, challengePoints, playerScore, rivalScore,
+                                                                *kept);
+    };
     return hooks;
 }
 

@@ -22,6 +22,7 @@
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/race_weekends/GrandPrixPalette.h"
+#include "features/home/navigation/MainScreensStateManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -222,11 +223,13 @@ void UIGameRaceWeekendLimitationsPopup::SendAction(Action action) {
     if (HasData()) LimitationsPopupAnalytics(*Data(), kLimitationsPopupActionNames[static_cast<int32_t>(action)]);
 }
 
-// The cards screen of this program takes no event data: it opens as from the main screens.
+// The cards screen returns to the data's previous screen; no close action.
 void UIGameRaceWeekendLimitationsPopup::OnChangeLoadoutPressed() {
     Close();
     SendAction(Action::EditLoadout);
-    QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
+    auto data = std::make_shared<UICardScreenData>();
+    data->m_previousScreenName = HasData() ? Data()->m_previousScreenName : ScreenNames::None;
+    QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen, std::move(data));
 }
 
 void UIGameRaceWeekendLimitationsPopup::OnCloseButtonPressed() {

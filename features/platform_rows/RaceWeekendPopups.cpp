@@ -36,6 +36,7 @@
 #include "features/platform_rows/SeriesSelectScreen.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/GrandPrixPalette.h"
+#include "features/home/navigation/MainScreensStateManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendScreenRules.h"
@@ -437,11 +438,16 @@ void UIGameRaceWeekendEntryFeePopup::ShowStrongStats(const QZSimulation::ClientT
     if (track != nullptr) m_strongStatsDisplay->SetUp(*track);
 }
 
-// The cards screen of this program takes no event data (as the limitations popup's edit): it
-// opens as from the main screens.
+// The cards screen returns to the race weekend screen (whose race button then runs again) and,
+// as it leaves, reports the loadout changes made since this popup showed.
 void UIGameRaceWeekendEntryFeePopup::OnChangeLoadoutPressed() {
     Close();
-    QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen);
+    auto data = std::make_shared<UICardScreenData>();
+    data->m_previousScreenName = ScreenNames::RaceWeekendScreen;
+    data->m_onClose = [] {
+        if (RaceWeekendManager* weekends = race_weekend_popups::Weekends()) weekends->FirePreRaceLoadoutEditedAnalytics();
+    };
+    QuarnScreenManager::GoToScreen(ScreenNames::CardsScreen, std::move(data));
 }
 
 void UIGameRaceWeekendEntryFeePopup::OnCrateTapped() {

@@ -198,7 +198,11 @@ void UIGameRaceWeekendScoreboardPopup::Draw() {
             if (cell.m_animatedUi != nullptr) cell.m_animatedUi->SetBool(kScoreboardPopupOn, data->highlighted);
         }
     }
-    if (m_scoreLabel != nullptr) m_scoreLabel->SetText(Game::Localise("GP_RACE_POINTS", {std::to_string(grid.total)}));
+    // The total goes with the scores: under the spinner it would read the empty grid's 0.
+    if (m_scoreLabel != nullptr) {
+        m_scoreLabel->GetGameObject().SetActive(m_model.ScoresShown());
+        m_scoreLabel->SetText(Game::Localise("GP_RACE_POINTS", {std::to_string(grid.total)}));
+    }
     if (auto* rect = m_uiParent != nullptr ? m_uiParent->GetComponent<kiln::RectTransform>() : nullptr) {
         kiln::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     }

@@ -370,15 +370,7 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
         race_weekend_screens::ShowCanvasGroup(m_fourTabLayoutCanvasGroup, false);
         return;
     }
-    const SessionState* session = Game::BackendSessionState();
-    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
-    const auto division = static_cast<Division>(session != nullptr ? session->CurrentDivision : 0);
-    // The tier chosen on an earlier showing stays while the event has it.
-    m_selectedDifficulty = ResolveSelectedDifficulty(m_selectedDifficulty, *event, coins, division,
-                                           weekends->MaxRecommendedGPEntryFeePercentage());
-    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
-    if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
-    SetupDifficultyTabs(*event);
+    SetupEvent(*weekends, event);
     // A closed popup (the limitations popup, the join popup) and a loadout change redraw the tier;
     // the event's change checks it still has something to offer.
     SubscribeToEvent(EventRouter::Handler0([this] { Refresh(); }), QZEventCode::LoadoutChanged);
@@ -406,12 +398,26 @@ bool UIGameRaceWeekendDifficultyScreen::LeaveWhenRegistered() {
     return true;
 }
 
+// Each showing and each redraw: the tier chosen before stays while the event has it (else the
+// recommended one: a tier index the event no longer has would leave the old tier shown with a
+// join button that does nothing), then the title, the race info (the round may have moved on)
+// and the tier tabs.
+void UIGameRaceWeekendDifficultyScreen::SetupEvent(const RaceWeekendManager& weekends, const std::shared_ptr<RaceWeekendData>& event) {
+    const SessionState* session = Game::BackendSessionState();
+    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
+    const auto division = static_cast<Division>(session != nullptr ? session->CurrentDivision : 0);
+    m_selectedDifficulty = ResolveSelectedDifficulty(m_selectedDifficulty, *event, coins, division, weekends.MaxRecommendedGPEntryFeePercentage());
+    if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(event.get());
+    if (m_raceweekendInfoPanel != nullptr) m_raceweekendInfoPanel->SetupText(event.get());
+    SetupDifficultyTabs(*event);
+}
+
 void UIGameRaceWeekendDifficultyScreen::Refresh() {
     const QuarnScreenManager* screens = QuarnScreenManager::Installed();
     if (screens == nullptr || screens->CurrentScreen() != this) return;
     if (LeaveWhenRegistered()) return;
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
-    if (const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr) SetupDifficultyTabs(*event);
+    if (const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr) SetupEvent(*weekends, event);
     ShowDifficulty();
 }
 
@@ -896,6 +902,16 @@ void UIGameRaceWeekendScreen::SetupChallengesAndPrizes() {
     if (!hasChallenge && m_tab == Tab::LoadoutChallenge) ShowTab(Tab::Summary);
 }
 
+namespace {
+// Set by the cards screen's back to this screen; taken by its next showing.
+bool& RaceOnReturn() {
+    static bool pending = false;
+    return pending;
+}
+}  // namespace
+
+void UIGameRaceWeekendScreen::ClickRaceOnReturn() { RaceOnReturn() = true; }
+
 void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     m_exitReason.reset();
@@ -911,6 +927,7 @@ void UIGameRaceWeekendScreen::OnWillTransitionIn() {
     facts.hasTier = event != nullptr && player != nullptr && weekends->GetCurrentPlayerDifficultyTier(*event) != nullptr;
     m_exitReason = RaceWeekendScreenExit(facts);
     if (m_exitReason) {
+        RaceOnReturn() = false;
         QZLogUtil::Log(race_weekend_screens::kRaceWeekendScreensSection, *m_exitReason);
         QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
         return;
@@ -957,6 +974,10 @@ void UIGameRaceWeekendScreen::Update() {
     if (weekends == nullptr) return;
     RefreshLeaderboard();
     Refresh();
+    if (RaceOnReturn()) {
+        RaceOnReturn() = false;
+        ClickRace();
+    }
 }
 
 void UIGameRaceWeekendScreen::RefreshLeaderboard() {

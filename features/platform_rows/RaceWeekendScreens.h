@@ -46,6 +46,7 @@ class UIRaceWeekendQualifyingRounds;
 class UIRaceWeekendRaceInfo;
 class QuarnText;
 class RaceWeekendDifficultyTier;
+class RaceWeekendManager;
 class RaceWeekendPrizeDef;
 class UIRaceWeekendPrizeItem;
 class UIRaceWeekendRoundPrizeList;
@@ -281,6 +282,9 @@ public:
 
 private:
     void ShowDifficulty();
+    // The chosen tier kept while the event has it (else the recommended one), the title, the
+    // race info and the tier tabs, on each showing and redraw.
+    void SetupEvent(const RaceWeekendManager& weekends, const std::shared_ptr<RaceWeekendData>& event);
     // The tier tabs of the event's tier count: the layout, each used tab's tier and tap.
     void SetupDifficultyTabs(const RaceWeekendData& event);
     // Presses the three-tab toggle's button for the tab (switching to it directly without one).
@@ -469,6 +473,9 @@ public:
     // (after the crate-slots-full notice when the round's crate would find no slot).
     void ClickRace();
     void ShowEntryFeePopup();
+    // The cards screen's back to this screen: the race button runs again once the screen shows
+    // (its first frame shown; nothing when the screen leaves at once).
+    static void ClickRaceOnReturn();
     // A round result waiting in the save: every popup closes and its results screen opens.
     void RewardWaiting();
     // A board row's control: the scoreboard popup of that row's entry, for the current round's

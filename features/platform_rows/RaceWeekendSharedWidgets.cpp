@@ -389,7 +389,9 @@ void UIRaceWeekendRaceInfo::SetupText(const RaceWeekendData* event) const {
         const auto type = static_cast<Palette::ERaceWeekendRoundType>(static_cast<int32_t>(round->RoundType));
         if (const Palette* palette = WidgetServices::GamePalette()) m_currentRoundSprite->SetSprite(palette->GetRoundSprite(type));
     }
-    setText(m_currentRoundName, Game::Localise(LocKeyName(event->GetCurrentRoundName())));
+    // An advertised event not yet started has no round to name (its key is None): no text.
+    const RaceWeekendLocKey roundName = event->GetCurrentRoundName();
+    setText(m_currentRoundName, roundName != RaceWeekendLocKey::None ? Game::Localise(LocKeyName(roundName)) : std::string());
 }
 
 void UIRaceWeekendRaceInfo::SetupText(const RaceWeekendResultsData& result) const {

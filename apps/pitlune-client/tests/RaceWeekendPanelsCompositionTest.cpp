@@ -355,9 +355,38 @@ struct RwpLimitsRun {
     // The entry-fee popup opened again: its change-loadout button's way.
     bool changeLoadoutTapped = false;
     std::string afterChangeLoadout;
+    // On the cards screen, with a loadout challenge for the round: the changes counted after a
+    // driver swap; the back: the screen it reaches and whether the race button ran again.
+    int32_t changesCounted = -1;
+    std::string afterBack;
+    bool entryFeeAgain = false;
+    std::string eventId;
+    // The product analytics' pre-race events: the event id of each popup opening, and each
+    // loadout report as "<event id>|<changes>".
+    std::vector<std::string> preRaceOpenings, loadoutEdits;
 };
 
+// A challenge per stage asking for the driver (the round's challenge makes the loadout's changes
+// count).
+std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> RwpDriverChallenges(const DriverCard& driver) {
+    std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges;
+    for (const char* name : {"Qualifying Dash", "Volt Sprint", "Final Push"}) {
+        RaceWeekendLoadoutChallengeDTO dto;
+        dto.name = name;
+        dto.requirements.emplace();
+        auto requirement = std::make_shared<LoadoutChallengeRequirementDTO>();
+        requirement->cardId = driver.GUID;
+        requirement->minLevel = 0;
+        requirement->cardType = static_cast<int32_t>(Card::Type::Driver);
+        dto.requirements->push_back(requirement);
+        challenges.push_back(std::make_shared<RaceWeekendLoadoutChallenge>(dto));
+    }
+    return challenges;
+}
+
 RwpLimitsRun PlayLimitations() {
+    // What the program's product-analytics provider is sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     RwpRig rig("limitations-player");
     rig.EnterOpeningRound();
     RwpLimitsRun run;
@@ -478,9 +507,30 @@ RwpLimitsRun PlayLimitations() {
             run.changeLoadoutTapped = race_weekend_rig::Touch(host, again->m_changeLoadoutButton->GetGameObject());
             boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "CardsScreen"; }, boot_rig::FrameBudget{3.0});
             run.afterChangeLoadout = race_weekend_rig::ScreenNow();
+            // A driver swapped on the cards screen while the round has a challenge is counted.
+            tier->SetLoadoutChallenges(RwpDriverChallenges(*own));
+            loadout->SetDriver1(high);
+            EventRouter::Global().RouteEvent(QZEventCode::LoadoutChanged);
+            boot_rig::RunFor(host, 0.2);
+            run.changesCounted = weekends->LoadoutChallengeAnalytics().NumberOfLoadoutChangesForRace();
+            run.eventId = event->RaceWeekendID;
+            // The screen's back: to the race weekend screen, whose race button runs again.
+            Game::ScreenManager()->CloseAllPopups();
+            if (QuarnScreenBase* cardsScreen = Game::ScreenManager()->CurrentScreen()) cardsScreen->OnBackButton();
+            boot_rig::RunUntil(host, [] { return race_weekend_rig::ScreenNow() == "RaceWeekendScreen"; }, boot_rig::FrameBudget{3.0});
+            run.afterBack = race_weekend_rig::ScreenNow();
+            run.entryFeeAgain = static_cast<bool>(boot_rig::RunUntil(
+                host, [] { return race_weekend_rig::Popup<UIGameRaceWeekendEntryFeePopup>(PopupNames::RaceWeekendEntryFeePopup) != nullptr; },
+                boot_rig::FrameBudget{2.0}));
         },
         text);
     EXPECT_EQ(exitCode, 0) << text;
+    // The product analytics are read after the boot (they reach the provider later).
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name == "WKND.PreRacePopUp") run.preRaceOpenings.push_back(payload.value("RaceWeekendId", std::string()));
+        if (name == "WKND.PreRaceLoadoutEdited")
+            run.loadoutEdits.push_back(payload.value("RaceWeekendId", std::string()) + "|" + std::to_string(payload.value("LoadoutChanges", -1)));
+    }
     return run;
 }
 
@@ -537,6 +587,15 @@ TEST(ProgramRaceWeekendLimitationsPopup, ALoadoutOverTheTiersCapOpensItFromTheRa
     // The entry-fee popup's change-loadout button leads to the cards screen.
     EXPECT_TRUE(run.changeLoadoutTapped);
     EXPECT_EQ(run.afterChangeLoadout, "CardsScreen");
+    // Its loadout changes are counted and reported as the cards screen leaves; its back leads to
+    // the race weekend screen, whose race button opens the entry-fee popup again.
+    EXPECT_GT(run.changesCounted, 0);
+    EXPECT_EQ(run.afterBack, "RaceWeekendScreen");
+    EXPECT_TRUE(run.entryFeeAgain);
+    ASSERT_EQ(run.preRaceOpenings.size(), 3u) << "each opening of the entry-fee popup from the race weekend screen";
+    for (const std::string& id : run.preRaceOpenings) EXPECT_EQ(id, run.eventId);
+    EXPECT_EQ(run.loadoutEdits, (std::vector<std::string>{run.eventId + "|" + std::to_string(run.changesCounted)}))
+        << "one report, from the entry-fee popup's way to the cards screen (the limitations popup's has none)";
 }
 
 

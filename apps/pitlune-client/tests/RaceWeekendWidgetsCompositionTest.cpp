@@ -812,6 +812,10 @@ struct RwwDifficultyRun {
         bool operator==(const LayoutShown&) const = default;
     };
     std::vector<LayoutShown> layouts;
+    // The fourth tier chosen, then the event cut to two tiers under the open screen: the tier the
+    // redraw shows (the recommended one) and its entry fee as shown and as expected.
+    int32_t selectedAfterCut = -1;
+    std::string feeAfterCut, expectedFeeAfterCut;
     bool entryInfoShown = false, otherEntryInfoShown = true;
     // The sub-tab toggles: the three-tab one for a tier with challenges; for one without, the
     // two-tab one, whose taps switch to the rewards and back to the summary.
@@ -929,13 +933,23 @@ RwwDifficultyRun PlayDifficulty() {
             // The event with three tiers, then two, then its own again, each drawn by a redraw.
             {
                 const std::vector<std::shared_ptr<RaceWeekendDifficultyTier>> allTiers = event->DifficultyTiers;
+                // The last tier chosen: the cut to two tiers leaves the choice outside the list.
+                screen->SelectDifficulty(static_cast<int32_t>(allTiers.size()) - 1);
                 for (const std::size_t count : {std::size_t{3}, std::size_t{2}, allTiers.size()}) {
                     event->DifficultyTiers.assign(allTiers.begin(), allTiers.begin() + static_cast<std::ptrdiff_t>(std::min(count, allTiers.size())));
                     screen->Refresh();
                     boot_rig::RunFor(host, 0.1);
                     run.layouts.push_back(RwwLayoutNow(*screen));
+                    if (count == 2) {
+                        run.selectedAfterCut = screen->SelectedTier();
+                        run.feeAfterCut = screen->m_entryFee->GetText();
+                        if (const std::shared_ptr<RaceWeekendDifficultyTier> shown = event->GetTierAt(run.selectedAfterCut))
+                            run.expectedFeeAfterCut = "<sprite=0> " + WidgetText::Amount(shown->EntryFee);
+                    }
                 }
                 event->DifficultyTiers = allTiers;
+                screen->SelectDifficulty(run.selectedBefore);
+                boot_rig::RunFor(host, 0.1);
             }
             run.listOnSummary = screen->m_loadoutChallengeInfoList->GetGameObject().IsActiveInHierarchy();
             run.prizes = RwwPrizesNow(screen->m_summaryPrizeList);
@@ -1370,6 +1384,10 @@ TEST(ProgramRaceWeekendDifficultyScreen, ItsTierTabsFollowTheTierCountAndItsSubT
     using Shown = RwwDifficultyRun::LayoutShown;
     ASSERT_EQ(run.tiers, 4u) << "the fixture's event";
     EXPECT_EQ(run.layouts, (std::vector<Shown>{{4, 4, false, true}, {3, 3, true, false}, {4, 2, false, true}, {4, 4, false, true}}));
+    // A choice the event no longer has gives way to the recommended tier, drawn with its fee.
+    EXPECT_TRUE(run.selectedAfterCut == 0 || run.selectedAfterCut == 1) << run.selectedAfterCut;
+    EXPECT_FALSE(run.expectedFeeAfterCut.empty());
+    EXPECT_EQ(run.feeAfterCut, run.expectedFeeAfterCut);
     EXPECT_TRUE(run.entryInfoShown);
     if (run.otherAboveDivision) {
         EXPECT_FALSE(run.otherEntryInfoShown);

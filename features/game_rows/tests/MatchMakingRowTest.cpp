@@ -8,6 +8,9 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecord.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "backend/persistence/Save.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "wire/core/messages/MatchMessages.h"
 #include "foundation/LRUCache.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "wire/core/messages/ChangeContext.h"
@@ -17,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <any>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -361,6 +365,152 @@ TEST(MatchMakingRowTest, TheRoundupsNewCratesAreRegisteredAndReportedOnlyInARace
         EXPECT_EQ(crates->GetCrateRecordInSlot(2)->GUID(), "new-2");
         crates->Dispose();
     }
+}
+
+// A race weekend of one qualifying round running at 11:00 on 2027-03-01, the player entered in
+// tier 0 with bucket "B1"; the race's report hooks recorded.
+struct RoundupWeekend {
+    static base::DateTime At(int hour) { return base::DateTime(2027, 3, 1, hour, 0, 0, base::DateTimeKind::Utc); }
+    static std::shared_ptr<RaceWeekendPlayerDataDTO> Player(const std::string& bucket) {
+        auto p = std::make_shared<RaceWeekendPlayerDataDTO>();
+        p->quarnId = "me";
+        p->eventId = "E1";
+        p->difficultyTier = 0;
+        p->expiryDate = At(12);
+        p->buckets.emplace();
+        p->buckets->push_back(bucket);
+        return p;
+    }
+
+    RoundupWeekend() {
+        save.m_quarnId = "me";
+        RaceWeekendManager::Services services;
+        services.serverTime = [] { return At(11); };
+        services.currentSave = [this] { return &save; };
+        services.playerTeamRaceScore = [] { return std::optional<int32_t>(40); };
+        services.playerAndRivalRaceScore = [] { return std::optional<std::pair<int32_t, int32_t>>({40, 31}); };
+        services.log = [this](RaceWeekendManager::LogKind, const std::string&, const std::string& line) { logged.push_back(line); };
+        manager = std::make_unique<RaceWeekendManager>(std::move(services));
+        RaceWeekendManager::AnalyticsHooks hooks;
+        hooks.finishedRaceWeekendRace = [](int32_t, int32_t, bool) { return std::any(std::string("WKND.Updated")); };
+        hooks.finishedRaceWeekendRaceWithLoadoutChallenge = [this](int32_t, bool bonus, int32_t points, int32_t challengePoints, int32_t,
+                                                                   int32_t, const std::any&) {
+            reports.push_back({bonus, points, challengePoints});
+        };
+        manager->SetAnalyticsHooks(std::move(hooks));
+        auto event = std::make_shared<RaceWeekendDTO>();
+        event->id = "E1";
+        event->name = "Spring Cup";
+        event->themeName = "spring";
+        event->startDate = At(10);
+        event->endDate = At(19);
+        event->advertiseFrom = At(8);
+        event->rounds.emplace();
+        auto round = std::make_shared<RaceWeekendRoundDTO>();
+        round->roundType = 0;
+        round->startDate = At(10);
+        round->endDate = At(14);
+        round->bucketSize = 20;
+        round->tracks.emplace();
+        for (int i = 0; i < 3; ++i) {
+            auto track = std::make_shared<RaceWeekendTrackConfigDTO>();
+            track->id = "track-" + std::to_string(i);
+            track->lapCount = 5;
+            round->tracks->push_back(track);
+        }
+        event->rounds->push_back(round);
+        event->difficultyTiers.emplace();
+        auto tier = std::make_shared<RaceWeekendDifficultyTierDTO>();
+        tier->raceEntryFee = 250;
+        event->difficultyTiers->push_back(tier);
+        manager->Reset();
+        manager->SetRaceWeekendDataFromServer(SyncRecords<RaceWeekendDTO>(std::vector<std::shared_ptr<RaceWeekendDTO>>{event}));
+        manager->SetRaceWeekendPlayerDataFromServer(
+            SyncRecords<RaceWeekendPlayerDataDTO>(std::vector<std::shared_ptr<RaceWeekendPlayerDataDTO>>{Player("B0")}));
+    }
+
+    struct Report {
+        bool bonus = false;
+        int32_t points = 0;
+        int32_t challengePoints = 0;
+        bool operator==(const Report&) const = default;
+    };
+    Save save;
+    std::unique_ptr<RaceWeekendManager> manager;
+    std::vector<Report> reports;
+    std::vector<std::string> logged;
+};
+
+// The round-up's race weekend share: the reply's player data and its bucket's board reach the
+// manager, and the race's loadout-challenge report follows once, for a reply with race weekend
+// data only, the bonus earned as the challenge's winner-only rule and the server's result decide.
+TEST(MatchMakingRowTest, TheRoundupsRaceWeekendDataReachTheManagerThenItsLoadoutChallengeReportFollows) {
+    struct Case {
+        const char* name;
+        bool withChallenge;
+        bool winnerOnly;
+        bool playerCompleted;
+        std::optional<RaceResult> serverResult;
+        bool bonus;
+    };
+    const Case cases[] = {
+        {"no challenge in the race", false, false, true, RaceResult::PlayerWon, false},
+        {"a won race of a winner-only challenge", true, true, true, RaceResult::PlayerWon, true},
+        {"a lost race of a winner-only challenge", true, true, true, RaceResult::RivalWon, false},
+        {"a winner-only challenge without a race", true, true, true, std::nullopt, false},
+        {"a lost race of an open challenge", true, false, true, RaceResult::RivalWon, true},
+        {"an open challenge not completed", true, false, false, RaceResult::PlayerWon, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoundupWeekend weekend;
+        weekend.manager->RaceWeekendRaceCompleted(c.serverResult == RaceResult::PlayerWon);
+        RaceRoundupResponse reply;
+        reply.gpEventPlayerData = RoundupWeekend::Player("B1");
+        auto me = std::make_shared<RaceWeekendLeaderboardEntryDTO>();
+        me->quarnId = "me";
+        me->position = 1;
+        me->bucketId = "B1";
+        me->raceScores = std::vector<int64_t>{30, 45};
+        reply.gpLeaderboardEntries = std::vector<std::shared_ptr<RaceWeekendLeaderboardEntryDTO>>{me};
+        reply.gpLoadoutChallengePlayerCompleted = c.playerCompleted;
+        if (c.withChallenge) {
+            reply.gpLoadoutChallengeRewards = std::make_shared<RaceWeekendLoadoutChallengeRewardsDTO>();
+            reply.gpLoadoutChallengeRewards->winnerOnly = c.winnerOnly;
+            auto points = std::make_shared<RewardDataDTO>();
+            points->type = static_cast<int32_t>(RewardData::Type::RacePoints);
+            points->amount = 15;
+            points->itemGUID = "";
+            reply.gpLoadoutChallengeRewards->rewards = std::vector<std::shared_ptr<RewardDataDTO>>{points};
+        }
+        EXPECT_EQ(PlayerEarnedLoadoutChallenge(reply, c.serverResult), c.bonus);
+
+        ApplyRoundupToRaceWeekend(*weekend.manager, reply, c.serverResult, 0);
+        const auto& player = weekend.manager->CurrentRaceWeekendPlayerData();
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->GetCurrentBucketID().value_or(""), "B1") << "the reply's player data";
+        EXPECT_EQ(player->RaceProgress, (std::vector<int64_t>{30, 45})) << "the bucket's board gives the player's races";
+        ASSERT_NE(weekend.manager->GetLeaderboard("B1"), nullptr);
+        const std::vector<RoundupWeekend::Report> expected{{c.bonus, c.bonus ? 55 : 40, c.bonus ? 15 : 0}};
+        EXPECT_EQ(weekend.reports, expected);
+        EXPECT_FALSE(weekend.manager->HasFinishedRaceAnalyticsPayload());
+    }
+
+    // A round-up without race weekend data (another series' race) leaves the kept payload for
+    // the race weekend race's own round-up; a second report of one race is refused and logged.
+    RoundupWeekend weekend;
+    weekend.manager->RaceWeekendRaceCompleted(true);
+    RaceRoundupResponse other;
+    ApplyRoundupToRaceWeekend(*weekend.manager, other, RaceResult::PlayerWon, 0);
+    EXPECT_TRUE(weekend.reports.empty());
+    EXPECT_TRUE(weekend.manager->HasFinishedRaceAnalyticsPayload());
+    RaceRoundupResponse own;
+    own.gpEventPlayerData = RoundupWeekend::Player("B1");
+    ApplyRoundupToRaceWeekend(*weekend.manager, own, RaceResult::PlayerWon, 3);
+    ApplyRoundupToRaceWeekend(*weekend.manager, own, RaceResult::PlayerWon, 3);
+    EXPECT_EQ(weekend.reports.size(), 1u);
+    ASSERT_FALSE(weekend.logged.empty());
+    EXPECT_EQ(weekend.logged.back(), "Can't send RaceWeekendRaceCompletedLoadoutChallengeAnalytics analytics because cached race analytics is null!");
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ class UICardScreenData : public QuarnScreenData {
 public:
     // OnboardingFlowType.None: the cards screen opens without an onboarding flow.
     int32_t m_onboardingFlowType = 0;
+    // Where the screen's back goes (None: the screen's own back); the race weekend's entry-fee
+    // and limitations popups name the race weekend screen, whose race button then runs again.
+    ScreenNames m_previousScreenName = ScreenNames::None;
+    // Run as the screen leaves (the entry-fee popup's pre-race loadout report); may be empty.
+    std::function<void()> m_onClose;
 };
 
 class UIObjectivesScreenData : public QuarnScreenData {

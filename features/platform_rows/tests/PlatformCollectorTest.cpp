@@ -131,5 +131,62 @@ TEST_F(PlatformCollectorTest, AnAcceptedRegistrationSendsTheEntryWithTheManagers
     EXPECT_EQ(payload["TeamScoreWarning"], false);
 }
 
+// The race weekend's pre-race and finished-race reports: the entry-fee popup's opening and the
+// counted loadout changes, then a finished race whose payload, as sent, the loadout-challenge
+// report repeats (with the challenge's race points added) exactly once.
+TEST_F(PlatformCollectorTest, ARaceWeekendsPreRaceAndFinishedRaceReportsReachTheCollector) {
+    base::DateTime serverNow = March1(11);
+    Save save;
+    RaceWeekendManager::Services services;
+    services.serverTime = [&serverNow] { return serverNow; };
+    services.currentSave = [&save] { return &save; };
+    services.playerTeamRaceScore = [] { return std::optional<int32_t>(40); };
+    services.playerAndRivalRaceScore = [] { return std::optional<std::pair<int32_t, int32_t>>({40, 31}); };
+    RaceWeekendManager manager(std::move(services));
+    manager.Reset();
+    manager.SetRaceWeekendDataFromServer(SyncRecords<RaceWeekendDTO>(std::vector<std::shared_ptr<RaceWeekendDTO>>{SpringCup("E1")}));
+    manager.SetRaceWeekendPlayerDataFromServer(
+        SyncRecords<RaceWeekendPlayerDataDTO>(std::vector<std::shared_ptr<RaceWeekendPlayerDataDTO>>{EnteredPlayer("E1", "B1", 1)}));
+    manager.SetAnalyticsHooks(MakeRaceWeekendAnalytics(Lookup(), [&manager] { return &manager; }, [&save] { return &save; }));
+
+    manager.FirePreRaceScreenClickAnalytics();
+    manager.LoadoutChallengeAnalytics().SetNumberOfLoadoutChangesForRace(3);
+    manager.FirePreRaceLoadoutEditedAnalytics();
+    EXPECT_EQ(manager.LoadoutChallengeAnalytics().NumberOfLoadoutChangesForRace(), 0);
+    ASSERT_EQ(EventNames(), (Strings{"WKND.PreRacePopUp", "WKND.PreRaceLoadoutEdited"}));
+    EXPECT_EQ(Named("WKND.PreRacePopUp").at(0)["RaceWeekendId"], "E1");
+    const auto edited = Named("WKND.PreRaceLoadoutEdited").at(0);
+    EXPECT_EQ(edited["RaceWeekendId"], "E1");
+    EXPECT_EQ(edited["LoadoutChanges"], 3);
+
+    manager.LoadoutChallengeAnalytics().NumberOfLoadoutChallengeConditionsMetForRace = 2;
+    manager.RaceWeekendRaceCompleted(true);
+    ASSERT_TRUE(manager.HasFinishedRaceAnalyticsPayload());
+    const std::vector<std::shared_ptr<RewardData>> rewards{
+        std::make_shared<RewardData>(RewardData::Type::RacePoints, "", 15), std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 500)};
+    manager.FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    manager.FireRaceWeekendRaceCompletedLoadoutChallengeAnalytics(rewards, true);
+    EXPECT_FALSE(manager.HasFinishedRaceAnalyticsPayload());
+
+    ASSERT_EQ(Named("WKND.Updated").size(), 1u);
+    const auto race = Named("WKND.Updated").at(0);
+    EXPECT_EQ(race["RaceWeekendId"], "E1");
+    EXPECT_EQ(race["pointsEarned"], 40);
+    EXPECT_EQ(race["raceFee"], 250);
+    EXPECT_EQ(race["RaceWon"], true);
+    ASSERT_EQ(Named("WKND.UpdatedWithLoadoutChallengeInfo").size(), 1u);
+    const auto challenge = Named("WKND.UpdatedWithLoadoutChallengeInfo").at(0);
+    EXPECT_EQ(challenge["RaceWeekendId"], "E1");
+    EXPECT_EQ(challenge["raceFee"], 250);
+    EXPECT_EQ(challenge["LoadoutChallengeConditionsMet"], 2);
+    EXPECT_EQ(challenge["LoadoutChallengeBonusMet"], true);
+    EXPECT_EQ(challenge["pointsEarned"], 55);
+    EXPECT_EQ(challenge["pointsEarnedLoadoutChallenge"], 15);
+    EXPECT_EQ(challenge["PlayerScore"], 40);
+    EXPECT_EQ(challenge["RivalScore"], 31);
+    EXPECT_EQ(save.m_raceWeekendRaceCount, 1);
+    EXPECT_EQ(save.m_lastRaceWeekendId, "E1");
+}
+
 }  // namespace
 }  // namespace pitlune::test

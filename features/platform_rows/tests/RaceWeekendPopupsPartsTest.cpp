@@ -352,5 +352,30 @@ TEST(ScoreboardPopupParts, TheHeaderShowsTheEntrysNameAndThePlayersOwnPictureOrT
     }
 }
 
+// While an entry's past stage is awaited the spinner stands in for the scores, and the total
+// goes with them (it would read the empty grid's 0); the entry's own stage shows both again.
+TEST(ScoreboardPopupParts, TheTotalHidesWithTheScoresWhileAPastStageIsAwaited) {
+    kiln::testing::TestWorld world;
+    kiln::GameObject& root = world.GetEngine().CreateGameObject("RaceWeekendScoreboardPopup");
+    BuildRaceWeekendScoreboardPopup(root);
+    auto* popup = root.GetComponent<UIGameRaceWeekendScoreboardPopup>();
+    world.RunFrames(1);
+    ASSERT_NE(popup->m_scoreLabel, nullptr);
+    RaceWeekendLeaderboardEntry entry;
+    entry.DisplayName = "Rival";
+    entry.RaceScores = {10, 20};
+    popup->RefreshContent(ScreenPayload(std::make_shared<RaceWeekendScoreboardPopupData>(entry, ERaceWeekendRoundType::AllOutRound)));
+    ASSERT_TRUE(popup->Model().ScoresShown());
+    EXPECT_TRUE(popup->m_scoreLabel->GetGameObject().IsActiveSelf());
+    popup->ShowQualifying();
+    ASSERT_TRUE(popup->Model().SpinnerShown()) << "the qualifying scores are the server's to send";
+    ASSERT_NE(popup->m_requestSpinner, nullptr);
+    EXPECT_TRUE(popup->m_requestSpinner->IsActiveSelf());
+    EXPECT_FALSE(popup->m_scoreLabel->GetGameObject().IsActiveSelf());
+    popup->ShowAllOut();
+    EXPECT_TRUE(popup->Model().ScoresShown());
+    EXPECT_TRUE(popup->m_scoreLabel->GetGameObject().IsActiveSelf());
+}
+
 }  // namespace
 }  // namespace pitlune

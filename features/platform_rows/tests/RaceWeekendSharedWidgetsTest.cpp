@@ -296,6 +296,26 @@ TEST(RaceWeekendQualifyingRounds, TheMarkersFollowTheQualifyingStatesAndRoundsOn
     }
 }
 
+// The race info's round name: an advertised event not yet started has no round to name (no
+// text, not the key of "no round"); each round names its stage.
+TEST(RaceWeekendRaceInfo, TheRoundNameIsEmptyBeforeTheEventStartsAndNamesTheStageAfter) {
+    kiln::testing::TestWorld world;
+    UIRaceWeekendRaceInfo& info = BuildRaceWeekendRaceInfo(world.GetEngine().CreateGameObject("Info"), {0.0f, 0.0f, 1.0f, 0.2f});
+    ASSERT_NE(info.m_currentRoundName, nullptr);
+    struct Case {
+        base::DateTime now;
+        std::string shown;
+    };
+    for (const Case& c : {Case{rw_widgets_test::At(9, 0), ""}, Case{rw_widgets_test::At(11, 0), Game::Localise("RACE_WEEKEND_QUALIFYING_ROUND")},
+                          Case{rw_widgets_test::At(16, 0), Game::Localise("RACE_WEEKEND_OPENING_ROUND")}}) {
+        const base::DateTime now = c.now;
+        const std::shared_ptr<RaceWeekendData> event = rw_widgets_test::Event("E1", [now] { return now; });
+        info.m_currentRoundName->SetText("stale");
+        info.SetupText(event.get());
+        EXPECT_EQ(info.m_currentRoundName->GetText(), c.shown) << now.ToString();
+    }
+}
+
 // --- the prize rows -----------------------------------------------------------------------------
 
 TEST(RaceWeekendPrizeItem, ARowShowsWhatItsPrizeHoldsAndItsButtonHandsTheBracketToTheOpener) {
