@@ -365,6 +365,8 @@ pitlune::FeatureRowSettings ProgramRowSettings() {
     settings.storeItemName = [](const pitlune::store::StoreItem& item) {
         return pitlune::GameItemName(item, dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager()));
     };
+    // The race weekend themes installed at boot (UseRaceWeekendPalettes), for the managers too.
+    settings.grandPrixPalette = [] { return pitlune::RaceWeekendWidgetsPaletteShared(); };
     return settings;
 }
 

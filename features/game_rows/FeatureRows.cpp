@@ -160,6 +160,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
             race->GetPlayerAndRivalRaceScore(scores.first, scores.second);
             return scores;
         };
+        if (rows::Settings().grandPrixPalette) services.palette = rows::Settings().grandPrixPalette();
         // The results screen, the loading popup and the router the screens listen on.
         AddRaceWeekendScreenHooks(services);
         return std::make_shared<RaceWeekendManager>(std::move(services));
@@ -199,6 +200,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         MedalManager::Services services;
         services.log = [](const std::string& line) { QZLogUtil::Log(kFeatureRowsSection, line); };
         services.logError = [](const std::string& line) { QZLogUtil::LogError(kFeatureRowsSection, line); };
+        if (rows::Settings().grandPrixPalette) services.grandPrixPalette = rows::Settings().grandPrixPalette();
         return std::make_shared<MedalManager>(std::move(services));
     });
     factories.Register<18>([](GameBuildContext&) {

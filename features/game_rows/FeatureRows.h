@@ -29,6 +29,7 @@ namespace pitlune {
 namespace store { class StoreItem; }
 class IRequestHandler;
 class SeasonRefreshHandler;
+class GrandPrixPalette;
 
 // Registers the rows of the features this library builds: 12 RaceWeekendManager,
 // 14 LeaderboardManager, 15 OffersManager, 16 OffersNetworkManager, 17 MedalManager,
@@ -87,6 +88,10 @@ struct FeatureRowSettings {
     // A store entry's game item name (a card's by the card manager), which the mini store opened
     // by a purchase short of its price carries; empty: the entry's display name.
     std::function<std::string(const store::StoreItem&)> storeItemName;
+    // The race weekend themes the program installed at boot (read as rows 12 RaceWeekendManager
+    // and 17 MedalManager are made): the event's analytics type, its theme's assets to load and
+    // boosted team, the medal flags. Unset or null: the managers' theme lookups find nothing.
+    std::function<std::shared_ptr<const GrandPrixPalette>()> grandPrixPalette;
 };
 void SetFeatureRowSettings(FeatureRowSettings settings);
 

@@ -65,6 +65,8 @@ void SetRaceWeekendWidgetsPalette(std::shared_ptr<const GrandPrixPalette> palett
 
 const GrandPrixPalette* RaceWeekendWidgetsPalette() { return SharedWidgetsPaletteSlot().get(); }
 
+std::shared_ptr<const GrandPrixPalette> RaceWeekendWidgetsPaletteShared() { return SharedWidgetsPaletteSlot(); }
+
 // --- the round prizes ---------------------------------------------------------------------------
 
 void UIRaceWeekendRoundPrizeItem::UpdateCrate(std::shared_ptr<Crate> crate) {

@@ -424,9 +424,11 @@ private:
 };
 
 // The grand prix palette the header generator and the team series label read. The program
-// composes no palette of its own: without one set, no theme has a header or a boosted team.
+// installs its bundled one at boot (UseRaceWeekendPalettes) and hands the same to the race weekend
+// and medal managers; without one set, no theme has a header or a boosted team.
 void SetRaceWeekendWidgetsPalette(std::shared_ptr<const GrandPrixPalette> palette);
 const GrandPrixPalette* RaceWeekendWidgetsPalette();
+std::shared_ptr<const GrandPrixPalette> RaceWeekendWidgetsPaletteShared();
 
 // Template parts under the parent at the anchors (left, bottom, width, height).
 UIRaceWeekendRoundPrizeList& BuildRaceWeekendRoundPrizeList(kiln::GameObject& parent, kiln::Rect anchors);

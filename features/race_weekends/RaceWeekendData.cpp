@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 
 namespace pitlune {
 
@@ -343,8 +344,15 @@ RaceWeekendDifficultyTier::RaceWeekendDifficultyTier(const RaceWeekendDifficulty
     SetRaceWeekendRaceCrates(std::move(crates));
     std::vector<std::shared_ptr<RaceWeekendLoadoutChallenge>> challenges;
     if (dto.loadoutChallenges) {
+        // A tier's challenges come one per stage (qualifying, opening, all-out), and each names
+        // its stage's round in its requirement sentence; the qualifying rounds share one name.
+        constexpr ERaceWeekendRoundType k_stageRounds[] = {ERaceWeekendRoundType::QualifyingRound1, ERaceWeekendRoundType::OpeningRound,
+                                                           ERaceWeekendRoundType::AllOutRound};
         for (const auto& c : *dto.loadoutChallenges) {
-            challenges.push_back(c ? std::make_shared<RaceWeekendLoadoutChallenge>(*c) : nullptr);
+            auto challenge = c ? std::make_shared<RaceWeekendLoadoutChallenge>(*c) : nullptr;
+            const std::size_t stage = challenges.size();
+            if (challenge && stage < std::size(k_stageRounds)) challenge->SetRoundType(k_stageRounds[stage]);
+            challenges.push_back(std::move(challenge));
         }
     }
     SetLoadoutChallenges(std::move(challenges));

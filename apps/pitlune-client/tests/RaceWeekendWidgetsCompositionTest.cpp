@@ -234,6 +234,7 @@ struct RwwChallengesRun {
     RwwRoundPrizesShown prizes;
     bool teamLabelShown = false;
     std::string teamLabel, expectedTeamLabel;
+    std::string managerEventType, expectedEventType, managerTeam;
     // The game-mode tile's header generator, and its banner before the event boosts a card.
     bool tileHeaderGenerator = false, featuredShownBeforeBoost = true;
     // The event's theme as the race info shows it: its banner (the address's name stands in for
@@ -422,6 +423,10 @@ RwwChallengesRun PlayChallenges() {
                 run.teamLabel = team->m_label->GetText();
             }
             run.themeTeam = RwwShippedPalettes().grandPrix->GetTeamEventForTheme(event->ThemeName);
+            // The managers read the same themes: the event's analytics type and boosted team.
+            run.managerEventType = weekends->GetRaceWeekendEventTypeAnalyticsString(event.get());
+            run.expectedEventType = RwwShippedPalettes().grandPrix->GetEventTypeAnalyticsString(event->ThemeName);
+            run.managerTeam = weekends->GetTeamEventForRaceWeekend(event.get());
             run.expectedTeamLabel = Game::Localise("TEAM_EVENT_MESSAGE", {run.themeTeam, std::to_string(event->BuffPercentage)});
             run.expectedBanner = RwwShippedPalettes().grandPrix->GetBannerSprite(event->ThemeName);
             if (const UIRaceWeekendRaceInfo* info = screen->m_raceweekendInfoPanel; info != nullptr && info->m_raceweekendBannerImage != nullptr)
@@ -724,6 +729,9 @@ TEST(ProgramRaceWeekendLoadoutChallenges, TheScreensListTheTiersChallengesByRoun
     EXPECT_FALSE(run.themeTeam.empty()) << "the shipped palette names no team for the fixture's theme";
     EXPECT_TRUE(run.teamLabelShown);
     EXPECT_EQ(run.teamLabel, run.expectedTeamLabel);
+    EXPECT_NE(run.expectedEventType, "GP") << "the shipped palette gives the fixture's theme its own analytics type";
+    EXPECT_EQ(run.managerEventType, run.expectedEventType);
+    EXPECT_EQ(run.managerTeam, run.themeTeam);
     EXPECT_FALSE(run.expectedBanner.empty());
     EXPECT_EQ(run.banner, run.expectedBanner);
 

@@ -138,6 +138,15 @@ TEST(RaceWeekendDifficultyTier, FeesMapsBracketsAndLimits) {
     EXPECT_TRUE(tier.HasRelevantLoadoutChallenges(ERaceWeekendStage::Opening));
     EXPECT_TRUE(tier.HasLoadoutChallengeForRound(RT::AllOutRound));
     EXPECT_FALSE(tier.HasLoadoutChallengeForRound(RT::QualifyingRound3));
+    // Each stage's challenge names its stage's round (the requirement sentence reads it).
+    EXPECT_EQ(tier.TryGetLoadoutChallengeForRound(RT::AllOutRound)->RaceWeekendRoundType, RT::AllOutRound);
+    auto staged = Tier(1);
+    staged->loadoutChallenges.emplace();
+    staged->loadoutChallenges->push_back(std::make_shared<RaceWeekendLoadoutChallengeDTO>());
+    staged->loadoutChallenges->push_back(std::make_shared<RaceWeekendLoadoutChallengeDTO>());
+    const RaceWeekendDifficultyTier stagedTier(*staged);
+    EXPECT_EQ(stagedTier.TryGetLoadoutChallengeForStage(ERaceWeekendStage::Qualifying)->RaceWeekendRoundType, RT::QualifyingRound1);
+    EXPECT_EQ(stagedTier.TryGetLoadoutChallengeForStage(ERaceWeekendStage::Opening)->RaceWeekendRoundType, RT::OpeningRound);
     EXPECT_FALSE(RaceWeekendDifficultyTier(*Tier(0)).HasRelevantLoadoutChallenges(ERaceWeekendStage::None));
 
     // Brackets of widths 1, 2, 7 from position 0.
