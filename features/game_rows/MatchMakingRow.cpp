@@ -27,6 +27,7 @@
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/season/LeaderboardManager.h"
 #include "features/season/SeriesList.h"
 #include "foundation/divisions/DivisionPrizeData.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -297,9 +298,11 @@ void ApplyRoundupToGame(const std::string& replyJson) {
     }
 }
 
-// The race's finish, as the race hears it, reaches the race weekend manager when the race is one
-// of a race weekend's (the series list was marked so by the entry-fee popup).
+// The race's finish, as the race hears it: every finished race counts for the week's league (the
+// leaderboard manager), and reaches the race weekend manager when the race is one of a race
+// weekend's (the series list was marked so by the entry-fee popup).
 void ReportRaceWeekendRaceFinished(const QZSimulation::ClientRace& race) {
+    if (auto* leaderboards = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager())) leaderboards->LeagueRaceCompleted();
     const auto* list = dynamic_cast<const SeriesList*>(Game::SeriesList());
     if (list == nullptr || !list->IsRaceWeekend()) return;
     if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()))

@@ -2108,6 +2108,11 @@ struct WeekendRaceOutcome {
     std::vector<QZSimulation::MatchMakingManager::RaceWinnings> winnings;
     std::string lastMatchId;
     bool raceGoneAfterEnd = false;
+    // What the race's finish told the race weekend and leaderboard managers.
+    bool finishedRacePayloadKept = false;
+    int32_t raceWeekendRaceCount = -1;
+    std::string lastRaceWeekendId, eventId;
+    int32_t leagueRacesBefore = -1, leagueRacesAfter = -1;
 };
 
 UIGameRaceWeekendEntryFeePopup* WeekendRaceEntryFeePopup() {
@@ -2165,6 +2170,8 @@ void PlayWeekendRaceFromThePopup(RowDuel& duel, kiln::HeadlessHost& engine, Week
     outcome.raceShown = popup->Shown().raceIndex;
     outcome.entryFee = popup->Shown().entryFee;
     outcome.softBefore = session->SoftCurrency;
+    outcome.eventId = event->RaceWeekendID;
+    if (const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) outcome.leagueRacesBefore = save->m_leagueRaceCount;
     outcome.searchesBefore = rows::RaceWeekendRaceSearchesSoFar().started;
     HoldWeekendRaceLoadout(*cards);
     ASSERT_TRUE(cards->IsLoadoutSupportedByLocalCardContent({rows::HeldCardsLoadout(*cards)}));
@@ -2190,6 +2197,12 @@ void PlayWeekendRaceFromThePopup(RowDuel& duel, kiln::HeadlessHost& engine, Week
     if (const auto* request = manager->CurrentMatchRequest()) outcome.requestType = static_cast<int>(request->Type);
     outcome.softAfterWager = session->SoftCurrency;
     ASSERT_TRUE(duel.FramesUntil(engine, [&] { return duel.Race()->GetRaceMode() == RaceMode::Finished; }, 200000));
+    outcome.finishedRacePayloadKept = weekends->HasFinishedRaceAnalyticsPayload();
+    if (const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) {
+        outcome.raceWeekendRaceCount = save->m_raceWeekendRaceCount;
+        outcome.lastRaceWeekendId = save->m_lastRaceWeekendId;
+        outcome.leagueRacesAfter = save->m_leagueRaceCount;
+    }
     auto reported = [&] {
         for (const auto& match : duel.fixture.RecordedMatches())
             if (match.endpoint.rfind("service/api/game/endmatch", 0) == 0) return true;
@@ -2267,6 +2280,13 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
     ASSERT_EQ(outcome.winnings.size(), 1u);
     EXPECT_EQ(outcome.lastMatchId, duel.host.MatchId(0));
     EXPECT_TRUE(outcome.raceGoneAfterEnd);
+    // The finish reached the race weekend manager (its report kept for the round-up's, the
+    // event's race counted in the save) and counted for the week's league.
+    EXPECT_TRUE(outcome.finishedRacePayloadKept);
+    EXPECT_EQ(outcome.raceWeekendRaceCount, 1);
+    EXPECT_EQ(outcome.lastRaceWeekendId, outcome.eventId);
+    ASSERT_GE(outcome.leagueRacesBefore, 0);
+    EXPECT_EQ(outcome.leagueRacesAfter, outcome.leagueRacesBefore + 1);
 }
 
 }  // namespace
