@@ -237,6 +237,8 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.syncSections["gpEventPlayerDataArray"] = [this](const std::string& quarnId) {
         return m_raceWeekends.HasEvents() ? m_raceWeekends.PlayerDataArray(quarnId).dump() : std::string("null");
     };
+    // The round-up of a race weekend race carries the entry of the race weekend paths' player.
+    m_game.roundupRaceWeekend = [this](const FixtureGame::Player&) { return m_raceWeekends.RoundupMembers(RaceWeekendPlayer()); };
     m_server = std::make_unique<httplib::SSLServer>(m_certs.ServerCertFile().c_str(), m_certs.ServerKeyFile().c_str());
     if (!m_server->is_valid()) throw std::runtime_error("fixture backend: TLS server not valid");
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Serve(&request, &response); };
@@ -479,9 +481,7 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
         if (auto answer = m_game.Answer(request.method, request.path, bearer, request.Header("Quarn-Hash-Version"), body,
                                         m_claims)) {
             reply = std::move(*answer);
-        } else if (auto gp = m_raceWeekends.Answer(request.method, request.path,
-                                                   m_claims.contains("userId") && m_claims["userId"].is_string() ? m_claims["userId"].get<std::string>() : "me",
-                                                   body)) {
+        } else if (auto gp = m_raceWeekends.Answer(request.method, request.path, RaceWeekendPlayer(), body)) {
             reply = {gp->status, std::move(gp->body)};
         } else if (!EconomySampleStandsFor(request.path, request.body)) {
             // The plain empty reply.
@@ -494,6 +494,20 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
     reply.body = WithSessionNonce(reply.body, nonce);
     if (m_clock) reply.body = WithTopLevelValue(reply.body, "serverTime", "\"" + IsoSeconds(m_clock()) + "\"");
     return reply;
+}
+
+std::string FixtureBackend::RaceWeekendPlayer() const {
+    return m_claims.contains("userId") && m_claims["userId"].is_string() ? m_claims["userId"].get<std::string>() : "me";
+}
+
+void FixtureBackend::SetRaceWeekendLoadoutChallengeMet(const std::string& quarnId, bool met) {
+    std::lock_guard lock(m_mutex);
+    m_raceWeekends.loadoutChallengeMet[quarnId] = met;
+}
+
+void FixtureBackend::WithRaceWeekends(const std::function<void(FixtureRaceWeekends&)>& change) {
+    std::lock_guard lock(m_mutex);
+    change(m_raceWeekends);
 }
 
 void FixtureBackend::SetSyncSection(const std::string& key, std::string jsonText) {

@@ -85,6 +85,14 @@ public:
     // With the game side on and an event added, the sync's "gpEvents" and
     // "gpEventPlayerDataArray" are theirs.
     FixtureRaceWeekends& RaceWeekends() { return m_raceWeekends; }
+    // Whether the player met the running round's loadout challenge in the race weekend races the
+    // next round-ups report (FixtureRaceWeekends::loadoutChallengeMet); may be set while the
+    // client runs. With the game side on, the round-up of a race searched on the race weekend
+    // path carries the race weekend members of FixtureRaceWeekends::RoundupMembers.
+    void SetRaceWeekendLoadoutChallengeMet(const std::string& quarnId, bool met);
+    // Runs the change on the race weekends under the backend's lock, for a test that changes them
+    // while the client runs.
+    void WithRaceWeekends(const std::function<void(FixtureRaceWeekends&)>& change);
     // The server's clock (Unix seconds), read on the server's thread. Once set, every JSON
     // object the fixture answers with by default carries it as its top-level "serverTime", as
     // the game server stamps each reply, and the race weekend paths date by it; until then the
@@ -229,6 +237,8 @@ private:
     Reply DefaultReply(const RecordedRequest& request, bool scriptedStatus);
     void Serve(const void* request, void* response);
     void RunRaw();
+    // The player of the race weekend paths: the "userId" claim, else "me" (the lock held).
+    std::string RaceWeekendPlayer() const;
 
     TestCertificates m_certs;
     std::unique_ptr<httplib::SSLServer> m_server;

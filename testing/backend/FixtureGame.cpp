@@ -233,7 +233,7 @@ std::optional<FixtureGame::Reply> FixtureGame::AnswerGame(const std::string& met
     }
     if (path == "api/game/sync_v2" && method == "GET") return Sync(PlayerOf(bearer, claims), hashHeader);
     if (path == "api/game/matchmake" || path == "api/game/gpevent/matchmake" || path == "api/game/featureraces/matchmake") {
-        return Matchmake(PlayerOf(bearer, claims));
+        return Matchmake(PlayerOf(bearer, claims), path == "api/game/gpevent/matchmake");
     }
     if (path == "api/game/raceroundup_v2") return Roundup(PlayerOf(bearer, claims));
     if (path == "api/game/endftuematch_v2") return EndEasyRace(PlayerOf(bearer, claims), body);
@@ -270,9 +270,10 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     return {200, FixtureBackend::WithTopLevelValue(body, "serverTime", nlohmann::json(IsoNow()).dump())};
 }
 
-FixtureGame::Reply FixtureGame::Matchmake(Player& player) {
+FixtureGame::Reply FixtureGame::Matchmake(Player& player, bool raceWeekend) {
     const std::string matchId = player.quarnId + "-match-" + std::to_string(++player.matches);
     player.pendingMatchId = matchId;
+    player.pendingRaceWeekend = raceWeekend;
     player.staleRoundupsLeft = staleRoundupCalls;
     nlohmann::ordered_json body;
     body["key"] = FixtureBackend::MakeNonce();  // the race session's secret
@@ -290,6 +291,7 @@ FixtureGame::Reply FixtureGame::Roundup(Player& player) {
         --player.staleRoundupsLeft;  // the race server has not reported the match yet
     } else if (player.pendingMatchId) {
         player.lastMatchId = *player.pendingMatchId;
+        player.lastMatchRaceWeekend = player.pendingRaceWeekend;
         player.pendingMatchId.reset();
         player.user["softCurrency"] = Balance(player.user, "softCurrency") + kRaceWinSoftCurrency;
         reportedWon = true;
@@ -300,6 +302,14 @@ FixtureGame::Reply FixtureGame::Roundup(Player& player) {
     // The round-up carries the club tournament's section as the sync does.
     if (auto tournament = syncSections.find("clubTournamentInfo"); tournament != syncSections.end()) {
         body["clubTournamentInfo"] = nlohmann::ordered_json::parse(tournament->second(player.quarnId));
+    }
+    return RoundupReply(player, std::move(body));
+}
+
+FixtureGame::Reply FixtureGame::RoundupReply(Player& player, nlohmann::ordered_json body) const {
+    if (player.lastMatchRaceWeekend && roundupRaceWeekend) {
+        const nlohmann::ordered_json members = roundupRaceWeekend(player);
+        for (const auto& [key, value] : members.items()) body[key] = value;
     }
     return WithUser(player, std::move(body));
 }

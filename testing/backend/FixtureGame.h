@@ -55,6 +55,8 @@ public:
         std::string quarnId;
         nlohmann::ordered_json user;  // the profile as the server holds it
         std::optional<std::string> pendingMatchId;  // matched, its round-up not given yet
+        bool pendingRaceWeekend = false;  // the pending match was searched on the race weekend path
+        bool lastMatchRaceWeekend = false;  // the match `lastMatchId` names is a race weekend race
         int staleRoundupsLeft = 0;
         nlohmann::json lastMatchId;  // null until a round-up gave a match
         int matches = 0;
@@ -194,6 +196,10 @@ public:
     // first (none when it reports no new race), with whether the player won it. Set by the pit
     // pass routes.
     std::function<nlohmann::ordered_json(Player& player, std::optional<bool> reportedWon)> roundupPitPass;
+    // The members the round-up adds while the player's last match is a race weekend race (one
+    // searched on "api/game/gpevent/matchmake"): the race weekend's player data, board and
+    // loadout challenge outcome (FixtureRaceWeekends::RoundupMembers). Set by FixtureBackend.
+    std::function<nlohmann::ordered_json(const Player& player)> roundupRaceWeekend;
     // The name inquiry and change (FixtureNameChangeRoutes.h), with their rules and record.
     std::shared_ptr<FixtureNameChanges> nameChanges;
     void RegisterNameChangeRoutes();
@@ -253,8 +259,11 @@ private:
     Reply TokenReply(const std::string& key, const Player* owner, const nlohmann::json& claims);
     Reply WithUser(const Player& player, nlohmann::ordered_json body) const;
     Reply Sync(const Player& player, const std::string& hashHeader) const;
-    Reply Matchmake(Player& player);
+    Reply Matchmake(Player& player, bool raceWeekend);
     Reply Roundup(Player& player);
+    // The round-up's body with the race weekend's members added while the last match is a race
+    // weekend race (every round-up route ends here).
+    Reply RoundupReply(Player& player, nlohmann::ordered_json body) const;
     Reply EndEasyRace(Player& player, const nlohmann::json& body);
     Reply ClaimSocialReward(Player& player);
     Reply StoreContent(const Player& player) const;
@@ -271,6 +280,7 @@ private:
         bool playerWon = false;
         bool featureRace = false;
         bool rewardsClaimed = false;
+        bool raceWeekend = false;
     };
     std::map<std::string, HostedMatch> m_hostedMatches;  // match id -> its player and result
     std::map<std::string, std::string> m_hostedPending;  // quarn id -> its latest hosted match

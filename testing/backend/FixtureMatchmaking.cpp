@@ -38,7 +38,8 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         const std::optional<RaceAllocation> race = raceAllocator(player.quarnId, path, body);
         if (!race) return Error(503, "No race server has room for the match.");
         ++player.matches;
-        m_hostedMatches[race->matchId] = HostedMatch{player.quarnId, false, false, path == "api/game/featureraces/matchmake", false};
+        m_hostedMatches[race->matchId] = HostedMatch{player.quarnId, false, false, path == "api/game/featureraces/matchmake", false,
+                                                     path == "api/game/gpevent/matchmake"};
         m_hostedPending[player.quarnId] = race->matchId;
         player.staleRoundupsLeft = staleRoundupCalls;
         nlohmann::ordered_json reply;
@@ -132,12 +133,13 @@ void FixtureGame::RegisterMatchmakingRoutes() {
         } else if (match.reported) {
             reportedWon = match.playerWon;
             player.lastMatchId = pending->second;
+            player.lastMatchRaceWeekend = match.raceWeekend;
             m_hostedPending.erase(pending);
         }
         nlohmann::ordered_json body;
         body["lastMatchId"] = player.lastMatchId;
         if (roundupPitPass) body["pitPass"] = roundupPitPass(player, reportedWon);
-        return WithUser(player, std::move(body));
+        return RoundupReply(player, std::move(body));
     });
 }
 

@@ -90,6 +90,7 @@ nlohmann::ordered_json FixtureRaceWeekends::EventJson(const Event& e) const {
             for (int stage = 0; stage < 3; ++stage) crates.push_back({{"itemGUID", raceCrateId}, {"type", 6}, {"amount", 1}});
             tiers.back()["gpRaceCrates"] = crates;
         }
+        if (!loadoutChallenges.empty()) tiers.back()["loadoutChallenges"] = loadoutChallenges;
     }
     return {{"id", e.id},
             {"startDate", Iso(e.start)},
@@ -149,6 +150,47 @@ nlohmann::ordered_json FixtureRaceWeekends::Board(const Event& e, const std::str
     }
     (void)e;
     return rows;
+}
+
+std::string FixtureRaceWeekends::CurrentBucket(const Entry& entry) {
+    for (auto it = entry.buckets.rbegin(); it != entry.buckets.rend(); ++it) {
+        if (*it != kEmptyBucket) return *it;
+    }
+    return kEmptyBucket;
+}
+
+nlohmann::ordered_json FixtureRaceWeekends::RoundupMembers(const std::string& quarnId) const {
+    nlohmann::ordered_json members = nlohmann::ordered_json::object();
+    for (auto e = m_events.rbegin(); e != m_events.rend(); ++e) {
+        const int round = CurrentRound(*e);
+        if (round < 0 || round >= kRounds) continue;
+        const auto ev = entries.find(e->id);
+        if (ev == entries.end()) continue;
+        const auto it = ev->second.find(quarnId);
+        if (it == ev->second.end()) continue;
+        const Entry& entry = it->second;
+        // The three qualifying rounds are one stage; the opening and all-out rounds one each.
+        const size_t stage = round < 3 ? 0 : static_cast<size_t>(round - 2);
+        if (stage < loadoutChallenges.size() && loadoutChallenges[stage].is_object()) {
+            const nlohmann::ordered_json& challenge = loadoutChallenges[stage];
+            const auto met = loadoutChallengeMet.find(quarnId);
+            const nlohmann::ordered_json rewards = challenge.contains("rewards") && challenge["rewards"].is_array()
+                                                       ? challenge["rewards"]
+                                                       : nlohmann::ordered_json::array();
+            const int64_t trophies = challenge.contains("pitPassTrophies") && challenge["pitPassTrophies"].is_number_integer()
+                                         ? challenge["pitPassTrophies"].get<int64_t>()
+                                         : 0;
+            members["gpLoadoutChallengePlayerCompleted"] = met != loadoutChallengeMet.end() && met->second;
+            members["gpLoadoutChallengeRivalCompleted"] = false;
+            members["gpLoadoutChallengeRewards"] = {{"winnerOnly", challenge.value("winnerOnly", false)},
+                                                    {"rewards", rewards},
+                                                    {"pitPassTrophies", trophies}};
+        }
+        members["gpEventPlayerData"] = PlayerData(*e, entry);
+        members["gpLeaderboardEntries"] = Board(*e, CurrentBucket(entry), quarnId);
+        break;
+    }
+    return members;
 }
 
 FixtureRaceWeekends::Reply FixtureRaceWeekends::Register(const std::string& quarnId, const nlohmann::json& body) {
@@ -215,13 +257,7 @@ FixtureRaceWeekends::Reply FixtureRaceWeekends::Refresh(const std::string& quarn
         reply["crateRewards"] = nlohmann::ordered_json::array({{{"crateId", "crate-" + std::to_string(ended)}}});
     }
     reply["gpEventPlayerData"] = PlayerData(*e, entry);
-    const std::string current = [&entry] {
-        for (auto it = entry.buckets.rbegin(); it != entry.buckets.rend(); ++it) {
-            if (*it != kEmptyBucket) return *it;
-        }
-        return std::string(kEmptyBucket);
-    }();
-    reply["gpLeaderboardEntries"] = Board(*e, current, quarnId);
+    reply["gpLeaderboardEntries"] = Board(*e, CurrentBucket(entry), quarnId);
     reply["rewards"] = rewards;
     return {200, reply.dump()};
 }

@@ -53,6 +53,23 @@ public:
     int botsPerBucket = 9;
     // When set, every tier awards a crate of this id for a race of each stage.
     std::string raceCrateId;
+    // The tiers' loadout challenges by stage (0 qualifying, 1 opening, 2 all-out), the same for
+    // every tier: one challenge object each as the events list them ("winnerOnly", "rewards",
+    // "pitPassTrophies", "requirements", ...), null for a stage without one. Empty: the tiers
+    // list none.
+    std::vector<nlohmann::ordered_json> loadoutChallenges;
+    // Whether the player met the running round's challenge in the race a round-up reports
+    // (quarn id -> met; a player not named did not meet it).
+    std::map<std::string, bool> loadoutChallengeMet;
+
+    // What the round-up of the player's race weekend race adds to its reply: the player's data
+    // of his entry in the running event (the latest such entry) as "gpEventPlayerData", the
+    // board of his bucket as "gpLeaderboardEntries", and, when his tier has a loadout challenge
+    // for the running round, what it pays ("gpLoadoutChallengeRewards": its "winnerOnly",
+    // "rewards" and "pitPassTrophies") with "gpLoadoutChallengePlayerCompleted" (from
+    // `loadoutChallengeMet`) and "gpLoadoutChallengeRivalCompleted" (false). An empty object
+    // when the player has no entry in a running event.
+    nlohmann::ordered_json RoundupMembers(const std::string& quarnId) const;
 
     // The answer of a race weekend path, none for every other path; an object answer carries
     // the clock's time as "serverTime", as the server stamps each reply.
@@ -72,6 +89,8 @@ private:
     nlohmann::ordered_json PlayerData(const Event& e, const Entry& entry) const;
     nlohmann::ordered_json Board(const Event& e, const std::string& bucket, const std::string& playerId) const;
     int CurrentRound(const Event& e) const;  // -1 before, 5 after
+    // The bucket of the latest round the entry entered (the all-zero GUID before any).
+    static std::string CurrentBucket(const Entry& entry);
     std::optional<Reply> Route(const std::string& method, const std::string& path, const std::string& quarnId,
                                const nlohmann::json& body);
     Reply Register(const std::string& quarnId, const nlohmann::json& body);

@@ -2084,6 +2084,7 @@ TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlag
 
 // A race weekend race from its entry-fee popup, on the duel's rig (the fixture's game side and
 // the race server's host on the stepped session clock).
+#include "analytics/QuarnAnalytics.h"
 #include "features/platform_rows/RaceWeekendPopups.h"
 #include "features/platform_rows/RaceWeekendRaceSearch.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -2113,6 +2114,16 @@ struct WeekendRaceOutcome {
     int32_t raceWeekendRaceCount = -1;
     std::string lastRaceWeekendId, eventId;
     int32_t leagueRacesBefore = -1, leagueRacesAfter = -1;
+    // What the round-up gave the race weekend manager: its player data (a new record, made
+    // from the round-up's), the loadout challenge report it sent and the race's scores then.
+    bool playerDataReplaced = false;
+    std::string playerDataEventId, playerDataQuarnId;
+    int32_t playerDataTier = -1, playerDataState = -9;
+    std::vector<std::string> playerDataBuckets;
+    size_t refreshesDuringRace = 0;
+    bool finishedRacePayloadAfterRoundup = true;
+    int32_t conditionsMetForRace = -1;
+    int32_t playerScore = -1, rivalScore = -1;
 };
 
 UIGameRaceWeekendEntryFeePopup* WeekendRaceEntryFeePopup() {
@@ -2209,19 +2220,36 @@ void PlayWeekendRaceFromThePopup(RowDuel& duel, kiln::HeadlessHost& engine, Week
         return false;
     };
     ASSERT_TRUE(duel.FramesUntil(engine, reported, 20000)) << "the race server reported the match";
+    const size_t refreshesBefore = duel.fixture.RequestsTo("api/game/gpevent/refreshplayerdata").size();
     manager->WaitForWinnings([&](const QZSimulation::MatchMakingManager::RaceWinnings& w) { outcome.winnings.push_back(w); });
     ASSERT_TRUE(duel.FramesUntil(engine, [&] { return !outcome.winnings.empty(); }, 20000));
     outcome.lastMatchId = session->LastMatchId;
+    outcome.refreshesDuringRace = duel.fixture.RequestsTo("api/game/gpevent/refreshplayerdata").size() - refreshesBefore;
+    if (const std::shared_ptr<RaceWeekendPlayerData> after = weekends->CurrentRaceWeekendPlayerData()) {
+        outcome.playerDataReplaced = after != player;
+        outcome.playerDataEventId = after->RaceWeekendID;
+        outcome.playerDataQuarnId = after->QuarnID;
+        outcome.playerDataTier = static_cast<int32_t>(after->DifficultyTierIndex);
+        outcome.playerDataState = static_cast<int32_t>(after->PlayerState);
+        outcome.playerDataBuckets = after->AllRoundBuckets.value_or(std::vector<std::string>{});
+    }
+    outcome.finishedRacePayloadAfterRoundup = weekends->HasFinishedRaceAnalyticsPayload();
+    outcome.conditionsMetForRace = weekends->LoadoutChallengeAnalytics().NumberOfLoadoutChallengeConditionsMetForRace;
+    if (const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race()))
+        race->GetPlayerAndRivalRaceScore(outcome.playerScore, outcome.rivalScore);
     manager->EndMatch([] {});
     outcome.raceGoneAfterEnd = Game::Race() == nullptr;
     outcome.played = true;
 }
 
 // The program as it ships, the player entered in a race weekend an hour into its first qualifying
-// round. The entry-fee popup offers the round's first race (fee 100); its race button closes it and
+// round, whose tiers have a loadout challenge for the qualifying stage worth 15 race points. The
+// entry-fee popup offers the round's first race (fee 100); its race button closes it and
 // searches on the race weekend's matchmaking path, whose race the fixture allocates on the race
 // server's host: the wager is the tier's race price, the race runs to its finish, the server
-// reports it and the round-up names the match.
+// reports it and the round-up names the match. The round-up carries the player's race weekend
+// entry, which becomes the manager's player data, and the challenge met: the manager's
+// loadout-challenge report goes once, over the finished race's report, with the 15 points added.
 TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceServersHost) {
     RowDuel duel;
     const boot_rig::ProgramRows programRows;
@@ -2234,6 +2262,17 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
     entry.buckets.assign(5, testing::FixtureRaceWeekends::kEmptyBucket);
     entry.buckets[0] = eventId + "-bucket-0";
     weekends.entries[eventId][racer] = entry;
+    constexpr int64_t kChallengePoints = 15;
+    const nlohmann::ordered_json challengePoints{{"itemGUID", ""}, {"type", static_cast<int>(RewardData::Type::RacePoints)},
+                                                 {"amount", kChallengePoints}};
+    weekends.loadoutChallenges = {{{"name", "Fixture Challenge"},
+                                   {"description", "Any loadout"},
+                                   {"theme", "spring"},
+                                   {"winnerOnly", false},
+                                   {"rewards", nlohmann::ordered_json::array({challengePoints})}},
+                                  nullptr,
+                                  nullptr};
+    duel.fixture.SetRaceWeekendLoadoutChallengeMet(racer, true);
     const std::filesystem::path data = boot_rig::FreshDataFolder("pitlune-client-weekend-race-");
     ProgramOptions options = boot_rig::BootOptions(data);
     options.client.dumpWiring = true;
@@ -2262,6 +2301,8 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
             for (const std::string& line : raceLog) std::cerr << "game log: " << line << "\n";
         return lines;
     };
+    // What the program's product-analytics provider was sent.
+    const Quarn::Analytics::InspectedProviderEvents productAnalytics("OfflineProductAnalytics");
     std::ostringstream out, err;
     const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
     std::filesystem::remove_all(data);
@@ -2287,6 +2328,36 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
     EXPECT_EQ(outcome.lastRaceWeekendId, outcome.eventId);
     ASSERT_GE(outcome.leagueRacesBefore, 0);
     EXPECT_EQ(outcome.leagueRacesAfter, outcome.leagueRacesBefore + 1);
+    // The round-up's race weekend entry became the manager's player data (no refresh ran).
+    EXPECT_EQ(outcome.refreshesDuringRace, 0u);
+    EXPECT_TRUE(outcome.playerDataReplaced) << "a new record, from the round-up";
+    EXPECT_EQ(outcome.playerDataEventId, eventId);
+    EXPECT_EQ(outcome.playerDataQuarnId, racer);
+    EXPECT_EQ(outcome.playerDataTier, entry.tier);
+    EXPECT_EQ(outcome.playerDataState, entry.status);
+    EXPECT_EQ(outcome.playerDataBuckets, entry.buckets);
+    // The loadout challenge report: once, over the finished race's report, with the challenge's points.
+    EXPECT_FALSE(outcome.finishedRacePayloadAfterRoundup) << "the kept report is used up";
+    std::vector<Quarn::Analytics::EventParameters> finished, withChallenge;
+    for (const auto& [name, payload] : productAnalytics.Events()) {
+        if (name == "WKND.Updated") finished.push_back(payload);
+        if (name == "WKND.UpdatedWithLoadoutChallengeInfo") withChallenge.push_back(payload);
+    }
+    ASSERT_EQ(finished.size(), 1u);
+    ASSERT_EQ(withChallenge.size(), 1u);
+    const Quarn::Analytics::EventParameters& report = withChallenge[0];
+    EXPECT_EQ(report.value("RaceWeekendId", std::string()), eventId);
+    for (const char* kept : {"RaceWeekendId", "raceFee", "RaceWon"}) {
+        ASSERT_TRUE(finished[0].contains(kept)) << kept;
+        EXPECT_EQ(report.value(kept, Quarn::Analytics::EventParameters()), finished[0][kept]) << kept;
+    }
+    EXPECT_EQ(report.value("LoadoutChallengeBonusMet", false), true);
+    EXPECT_EQ(report.value("LoadoutChallengeConditionsMet", -1), outcome.conditionsMetForRace);
+    EXPECT_EQ(report.value("pointsEarnedLoadoutChallenge", -1), kChallengePoints);
+    ASSERT_GE(outcome.playerScore, 0);
+    EXPECT_EQ(report.value("PlayerScore", -1), outcome.playerScore);
+    EXPECT_EQ(report.value("RivalScore", -1), outcome.rivalScore);
+    EXPECT_EQ(report.value("pointsEarned", -1), outcome.playerScore + kChallengePoints);
 }
 
 }  // namespace

@@ -168,6 +168,79 @@ TEST_F(GameSideTest, ARoundUpReportsTheMatchAfterTheScriptedStaleCalls) {
     rig.ExpectNoSecretsLogged();
 }
 
+// The round-up of a race weekend race carries the player's entry in the running event, the
+// board of his bucket and, while his tier has a loadout challenge for the running round, what it
+// pays with whether he met it; the round-up of any other race carries none of them.
+TEST_F(GameSideTest, ARaceWeekendRacesRoundUpCarriesTheEntryAndTheRoundsLoadoutChallenge) {
+    rig.backend.SetClaims({{"userId", player}});  // the race weekend paths' player is the game's
+    const nlohmann::ordered_json points{{"itemGUID", ""}, {"type", 8}, {"amount", 15}};
+    std::string qualifying, opening;
+    rig.backend.WithRaceWeekends([&](FixtureRaceWeekends& weekends) {
+        weekends.AddEvent(6 * FixtureRaceWeekends::kRoundSeconds, "over");  // over, though entered
+        qualifying = weekends.AddEvent(3600);
+        opening = weekends.AddEvent(3 * FixtureRaceWeekends::kRoundSeconds + 60);
+        weekends.loadoutChallenges = {{{"name", "Reds"}, {"winnerOnly", true}, {"rewards", {points}}, {"pitPassTrophies", 3}},
+                                      nullptr, nullptr};
+        FixtureRaceWeekends::Entry entry;
+        entry.quarnId = player;
+        entry.tier = 1;
+        entry.buckets.assign(5, FixtureRaceWeekends::kEmptyBucket);
+        entry.buckets[0] = qualifying + "-bucket-0";
+        weekends.entries["gp-1"][player] = entry;
+        weekends.entries[qualifying][player] = entry;
+    });
+    const auto roundupAfter = [&](const std::string& matchmakePath) {
+        EXPECT_EQ(Call(matchmakePath).status, 200) << matchmakePath;
+        return Call("api/game/raceroundup_v2", std::nullopt).json;
+    };
+    const char* const members[] = {"gpEventPlayerData", "gpLeaderboardEntries", "gpLoadoutChallengeRewards",
+                                   "gpLoadoutChallengePlayerCompleted", "gpLoadoutChallengeRivalCompleted"};
+    const nlohmann::json duel = roundupAfter("api/game/matchmake");
+    EXPECT_EQ(duel["lastMatchId"], player + "-match-1");
+    for (const char* member : members) EXPECT_FALSE(duel.contains(member)) << member;
+
+    // The tiers list the challenge the round-up names.
+    const nlohmann::json synced = Call("api/game/sync_v2", std::nullopt).json;
+    ASSERT_EQ(synced["gpEvents"].size(), 3u);
+    EXPECT_EQ(synced["gpEvents"][1]["difficultyTiers"][1]["loadoutChallenges"][0]["name"], "Reds");
+    EXPECT_TRUE(synced["gpEvents"][1]["difficultyTiers"][1]["loadoutChallenges"][1].is_null());
+
+    const nlohmann::json race = roundupAfter("api/game/gpevent/matchmake");
+    EXPECT_EQ(race["lastMatchId"], player + "-match-2");
+    const nlohmann::json& data = race["gpEventPlayerData"];
+    EXPECT_EQ(data["quarnId"], player);
+    EXPECT_EQ(data["eventId"], qualifying) << "the running event's entry, not the finished one's";
+    EXPECT_EQ(data["difficultyTier"], 1);
+    EXPECT_EQ(data["status"], 0);
+    EXPECT_EQ(data["buckets"][0], qualifying + "-bucket-0");
+    EXPECT_EQ(data, synced["gpEventPlayerDataArray"][1]) << "as the sync lists the entry";
+    ASSERT_FALSE(race["gpLeaderboardEntries"].empty());
+    EXPECT_EQ(race["gpLeaderboardEntries"][0]["bucketId"], qualifying + "-bucket-0");
+    EXPECT_EQ(race["gpLoadoutChallengeRewards"],
+              (nlohmann::json{{"winnerOnly", true}, {"rewards", nlohmann::json::array({points})}, {"pitPassTrophies", 3}}));
+    EXPECT_EQ(race["gpLoadoutChallengePlayerCompleted"], false) << "not met unless the test says so";
+    EXPECT_EQ(race["gpLoadoutChallengeRivalCompleted"], false);
+
+    rig.backend.SetRaceWeekendLoadoutChallengeMet(player, true);
+    EXPECT_EQ(roundupAfter("api/game/gpevent/matchmake")["gpLoadoutChallengePlayerCompleted"], true);
+    // A round without a challenge: the entry and board only.
+    rig.backend.WithRaceWeekends([&](FixtureRaceWeekends& weekends) {
+        FixtureRaceWeekends::Entry entry = weekends.entries[qualifying][player];
+        entry.status = 1;
+        entry.buckets[3] = opening + "-bucket-3";
+        weekends.entries[opening][player] = entry;
+    });
+    const nlohmann::json openingRace = roundupAfter("api/game/gpevent/matchmake");
+    EXPECT_EQ(openingRace["gpEventPlayerData"]["eventId"], opening);
+    EXPECT_EQ(openingRace["gpEventPlayerData"]["status"], 1);
+    EXPECT_EQ(openingRace["gpLeaderboardEntries"][0]["bucketId"], opening + "-bucket-3");
+    for (const char* member : {"gpLoadoutChallengeRewards", "gpLoadoutChallengePlayerCompleted"})
+        EXPECT_FALSE(openingRace.contains(member)) << member;
+    // The next duel's round-up carries none again.
+    const nlohmann::json nextDuel = roundupAfter("api/game/matchmake");
+    for (const char* member : members) EXPECT_FALSE(nextDuel.contains(member)) << member;
+}
+
 TEST_F(GameSideTest, RewardsEasyRacesAndRecovery) {
     const int64_t hard = Balance("hardCurrency");
     const Answer reward = Call("api/game/claimsocialloginreward");
