@@ -9,6 +9,7 @@
 
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 
+#include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -17,6 +18,9 @@
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/Card.h"
 #include "features/crates/Crate.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/platform_rows/RaceWeekendGameModePanel.h"
+#include "foundation/EventRouter.h"
 #include "wire/core/messages/CrateRecords.h"
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
 #include "ui/widgets/QuarnImage.h"
@@ -465,6 +469,76 @@ TEST(GPFeaturedAssetsBanner, TheSlotsRotateThroughTheBoostedCardsDriversFirstRar
     EXPECT_EQ(banner.TopCardIndex(), 0);
     EXPECT_EQ(banner.SlotAssets(), (std::vector<int32_t>{0, 1, 0}));
     EXPECT_EQ(banner.m_assetName->GetText(), "cleo");
+}
+
+// --- the game-mode tile -------------------------------------------------------------------------
+
+struct TileFirstRun : IFTUEManager {
+    bool inProgress = true;
+    void Init(IABTestManager*) override {}
+    void MigrateAndResume() override {}
+    bool IsFTUEInPracticeRace() const override { return false; }
+    bool IsFTUEInProgress() const override { return inProgress; }
+    bool IsOnEasyRaceOnboardingSection() const override { return false; }
+    bool CanOpenFreeCrate() const override { return false; }
+    bool IsFtueRunning() const override { return inProgress; }
+    void Restart() override {}
+    void Hide() override {}
+    void ForceFinishFTUEDueToSeasonChange() override {}
+    void ForceDestroyImmediateFtueUi() override {}
+    void EquipDefaultCards() override {}
+};
+
+// With no race weekend manager there is no event. The tile hides itself and its content during
+// the first run, whatever the data says; after it, a data change redraws the content ("coming
+// soon", no entry) but leaves the tile's own visibility as its screen set it: a screen that hid
+// the tile (no event) keeps it hidden, one that shows it keeps it shown.
+TEST(RaceWeekendGameModeTile, TheFirstRunHidesTheTileAndADataChangeNeverUndoesItsScreensHiding) {
+    kiln::testing::TestWorld world;
+    TileFirstRun firstRun;
+    const std::function<IFTUEManager*()> savedFtue = Game::Setup().ftue;
+    Game::Setup().ftue = [&firstRun] { return &firstRun; };
+    kiln::GameObject& panel = world.GetEngine().CreateGameObject("RaceWeekendPanel");
+    UIGameRaceWeekendGameModePanel& tile = BuildRaceWeekendGameModePanel(panel);
+    world.RunFrames(1);
+    const auto changed = [&world] {
+        EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+        world.RunFrames(1);
+    };
+
+    tile.OnWillTransitionIn();
+    EXPECT_TRUE(tile.Hidden());
+    EXPECT_FALSE(panel.IsActiveSelf());
+    EXPECT_FALSE(tile.m_mainGPPanel->IsActiveSelf());
+    panel.SetActive(true);  // even shown by someone else, the next redraw of the first run hides it
+    changed();
+    EXPECT_FALSE(panel.IsActiveSelf());
+    EXPECT_FALSE(tile.IsButtonEnabled());
+
+    // The first run is over; the screen hides the tile (nothing running or scheduled).
+    firstRun.inProgress = false;
+    const int32_t before = tile.Refreshes();
+    changed();
+    EXPECT_EQ(tile.Refreshes(), before + 1);
+    EXPECT_FALSE(tile.Hidden());
+    EXPECT_FALSE(panel.IsActiveSelf()) << "a data change showed a coming-soon tile the screen hid";
+    EXPECT_TRUE(tile.m_mainGPPanel->IsActiveSelf());
+    EXPECT_EQ(tile.ButtonText(), "COMING_SOON");
+    EXPECT_TRUE(tile.Flags().isNoEvent);
+    EXPECT_FALSE(tile.IsButtonEnabled());
+
+    // A screen that shows the tile keeps it shown through a redraw.
+    panel.SetActive(true);
+    changed();
+    EXPECT_TRUE(panel.IsActiveSelf());
+    EXPECT_TRUE(tile.m_mainGPPanel->IsActiveSelf());
+
+    // Once closed, the tile no longer redraws on a data change.
+    tile.OnWillTransitionOut();
+    const int32_t closed = tile.Refreshes();
+    changed();
+    EXPECT_EQ(tile.Refreshes(), closed);
+    Game::Setup().ftue = savedFtue;
 }
 
 }  // namespace
