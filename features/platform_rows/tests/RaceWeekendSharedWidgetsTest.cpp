@@ -16,8 +16,10 @@
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
 #include "features/collection/cards/Card.h"
 #include "features/crates/Crate.h"
+#include "features/crates/CratesPalette.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/platform_rows/RaceWeekendGameModePanel.h"
 #include "foundation/EventRouter.h"
@@ -392,6 +394,79 @@ TEST(RaceWeekendPrizeItem, ARoundPrizesCrateOpensItsInformationOnlyWhileItShowsA
     list._openingItem._crateButton->onClick.Invoke();
     EXPECT_EQ(opened.size(), 1u) << "a crate without an id has no information";
     RaceWeekendCrateInfo() = {};
+}
+
+// The crates palette this test installs: a picture for the gold and the legendary crates only.
+class RaceWeekendCratePicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto palette = std::make_shared<CratesPalette>();
+        for (const auto& [type, sprite] : {std::pair{CrateType::Gold, gold}, std::pair{CrateType::Legendary, legendary}}) {
+            CratesPalette::CrateSettings settings;
+            settings.Type = type;
+            settings._fallbackIcon = std::make_shared<SpriteAsset>(sprite);
+            palette->m_crateSettings.push_back(settings);
+        }
+        CratesPalette::SetCurrentSource([palette] { return palette; });
+    }
+    void TearDown() override { CratesPalette::SetCurrentSource(nullptr); }
+
+    static std::shared_ptr<kiln::Sprite> Picture(const char* name) {
+        return kiln::Sprite::Create(nullptr, {0.0f, 0.0f, 8.0f, 8.0f}, {0.5f, 0.5f}, 100.0f, {}, name);
+    }
+    static std::string Shown(const QuarnImage* image) {
+        if (image == nullptr) return "no image";
+        return image->GetSprite() != nullptr ? image->GetSprite()->GetName() : "none";
+    }
+
+    kiln::testing::TestWorld world;
+    std::shared_ptr<kiln::Sprite> gold = Picture("gold"), legendary = Picture("legendary");
+};
+
+// Each bracket's crate shows the closed picture of the crate the bracket generates (by its type),
+// so brackets of different crates look different; a prize without a crate hides it.
+TEST_F(RaceWeekendCratePicturesTest, EachPrizeBracketsCrateShowsItsGeneratedCratesPicture) {
+    UIRaceWeekendPrizeItem& item = BuildRaceWeekendPrizeItem(world.GetEngine().CreateGameObject("Prizes"), {0.0f, 0.0f, 1.0f, 0.1f});
+    world.RunFrames(1);
+    ASSERT_NE(item.m_crateImage, nullptr);
+    const auto bracket = [](const char* icon, CrateType generated) {
+        auto prize = std::make_shared<RaceWeekendPrizeDef>();
+        prize->CrateIcon = icon;
+        prize->GeneratedCrate.Type = static_cast<int32_t>(generated);
+        return prize;
+    };
+    item.ShowPrize(0, bracket("legendary", CrateType::Legendary), 1);
+    EXPECT_TRUE(item.m_crate->IsActiveSelf());
+    EXPECT_EQ(Shown(item.m_crateImage), "legendary");
+    item.ShowPrize(1, bracket("gold", CrateType::Gold), 1);
+    EXPECT_EQ(Shown(item.m_crateImage), "gold");
+    item.ShowPrize(2, bracket("", CrateType::Gold), 1);
+    EXPECT_FALSE(item.m_crate->IsActiveSelf());
+
+    // An instantiated row draws on its own picture.
+    UIRaceWeekendPrizeItem& copy = world.GetEngine().Instantiate(item);
+    world.RunFrames(1);
+    ASSERT_NE(copy.m_crateImage, nullptr);
+    EXPECT_NE(copy.m_crateImage, item.m_crateImage);
+    copy.ShowPrize(0, bracket("legendary", CrateType::Legendary), 1);
+    EXPECT_EQ(Shown(copy.m_crateImage), "legendary");
+    EXPECT_EQ(Shown(item.m_crateImage), "gold");
+}
+
+// A round's crate shows the closed picture of the crate's look from the palette.
+TEST_F(RaceWeekendCratePicturesTest, ARoundPrizesCrateShowsItsClosedPicture) {
+    UIRaceWeekendRoundPrizeList& list = BuildRaceWeekendRoundPrizeList(world.GetEngine().CreateGameObject("Rounds"), {0.0f, 0.0f, 1.0f, 0.2f});
+    world.RunFrames(1);
+    CrateDTO record;
+    record.id = "crate-final";
+    record.type = static_cast<int32_t>(CrateType::Legendary);
+    list._finalItem.UpdateCrate(std::make_shared<Crate>(record));
+    record.id = "crate-opening";
+    record.type = static_cast<int32_t>(CrateType::Gold);
+    list._openingItem.UpdateCrate(std::make_shared<Crate>(record));
+    EXPECT_EQ(Shown(list._finalItem._crateImage), "legendary");
+    EXPECT_EQ(Shown(list._openingItem._crateImage), "gold");
+    EXPECT_FALSE(list._qualifyingItem._crateRoot->IsActiveSelf());
 }
 
 // The round prizes by stage: each update reaches the item of its stage (a stage the map lacks
