@@ -73,9 +73,13 @@ void UIGameRaceWeekendGameModePanel::Refresh() {
     ++m_refreshes;
     m_hidden = race_weekend_tile::FirstRunInProgress();
     if (m_mainGPPanel != nullptr) m_mainGPPanel->SetActive(!m_hidden);
-    // The tile comes back once the first run is over (its screen redraws it on every showing).
-    GetGameObject().SetActive(!m_hidden);
-    if (m_hidden) return;
+    // During the first run the tile hides itself. It never shows itself again: whether the tile
+    // shows is the selection screen's decision, made on each of its openings after this redraw
+    // (hidden without an event running or scheduled), and a data change must not undo it.
+    if (m_hidden) {
+        GetGameObject().SetActive(false);
+        return;
+    }
     if (m_titleGenerator != nullptr) m_titleGenerator->SetupTitle(nullptr);
     if (m_headerGenerator != nullptr) m_headerGenerator->SetupHeader(nullptr);
     const RaceWeekendManager* weekends = race_weekend_tile::Weekends();

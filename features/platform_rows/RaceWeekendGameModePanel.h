@@ -93,7 +93,8 @@ public:
 
     // Whether selecting the tile may enter the event.
     bool IsButtonEnabled() const { return m_flags.buttonEnabled; }
-    // The tile is hidden while the first run is in progress.
+    // The tile hides itself (and its content) while the first run is in progress; afterwards
+    // its content shows again but the tile's own visibility is left to its screen.
     bool Hidden() const { return m_hidden; }
     const GameModePanelFlags& Flags() const { return m_flags; }
     ERaceWeekendState State() const { return m_state; }

@@ -3,7 +3,9 @@
 #include "features/platform_rows/RaceWeekendLoadoutChallengePanels.h"
 
 #include "app/game/Game.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -164,7 +166,11 @@ void UILoadoutChallengeInfoBanner::SetUp(const RaceWeekendLoadoutChallenge& chal
         _challengeDescriptionLabel->SetText(challenge.Description);
         _challengeDescriptionLabel->SetColor(LoadoutChallengePanelsColour(theme->TextColour));
     }
-    if (_sponsorIcon != nullptr) _sponsorIcon->SetText(theme->SponsorIcon);
+    if (_sponsorIcon != nullptr) {
+        // An unknown name (or none) leaves the icon without a picture rather than an old sponsor's.
+        const auto asset = theme->SponsorIcon.empty() ? nullptr : _sponsorIcon->GetEngine().GetResources().Load<SpriteAsset>(theme->SponsorIcon);
+        _sponsorIcon->SetSprite(asset != nullptr ? asset->GetSprite() : nullptr);
+    }
 }
 
 void UILoadoutChallengeInfo::SetUp(const SponsorThemeConfig& theme, const RaceWeekendLoadoutChallenge& challenge,
@@ -427,7 +433,7 @@ UILoadoutChallengeInfoList& BuildLoadoutChallengeInfoList(kiln::GameObject& pare
     kiln::GameObject& banner = template_boxes::Box(root, "Banner", {0.05f, 0.86f, 0.9f, 0.14f});
     list._banner._sponsorBackground =
         template_boxes::Panel(banner, "SponsorBackground", {0.0f, 0.0f, 0.2f, 1.0f}, kLoadoutChallengePanelsSlot).GetComponent<QuarnImage>();
-    list._banner._sponsorIcon = &template_boxes::LiteralWhiteLabel(banner, "SponsorIcon", {0.0f, 0.0f, 0.2f, 1.0f});
+    list._banner._sponsorIcon = &template_boxes::Box(banner, "SponsorIcon", {0.0f, 0.0f, 0.2f, 1.0f}).AddComponent<QuarnImage>();
     list._banner._challengeNameLabel = &template_boxes::LiteralWhiteLabel(banner, "ChallengeName", {0.22f, 0.5f, 0.78f, 0.5f});
     list._banner._challengeDescriptionLabel = &template_boxes::LiteralWhiteLabel(banner, "ChallengeDescription", {0.22f, 0.0f, 0.78f, 0.5f});
     BuildLoadoutChallengeInfo(root, "QualifyingRoundChallengeInfo", {0.05f, 0.58f, 0.9f, 0.27f}, list._qualifyingRoundChallengeInfo);

@@ -116,7 +116,7 @@ struct UILoadoutChallengeBonusPanel : LoadoutChallengeRewardDisplays {
 struct UILoadoutChallengeInfoBanner {
     QuarnText* _challengeNameLabel = nullptr;
     QuarnText* _challengeDescriptionLabel = nullptr;
-    QuarnText* _sponsorIcon = nullptr;  // the icon's name stands in for its picture
+    QuarnImage* _sponsorIcon = nullptr;  // the theme's sponsor icon, a sprite by its name in the game's resources
     QuarnImage* _sponsorBackground = nullptr;
 
     // The challenge of the current round's stage (qualifying without a current round); nothing

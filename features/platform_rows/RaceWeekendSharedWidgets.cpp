@@ -21,6 +21,7 @@
 #include "ui/widgets/WidgetServices.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/CratesPalette.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/race_weekends/ui/RaceWeekendWidgets.h"
@@ -59,6 +60,24 @@ std::string SharedWidgetsText(const WidgetLabelText& text) {
     return Game::Localise(text.key, args);
 }
 
+constexpr kiln::Color kSharedWidgetsCrate{0.55f, 0.35f, 0.15f, 1.0f};
+
+// A crate look's closed picture from the crates palette (its fallback palette before the
+// designers' one has loaded, as the other crate screens draw it).
+std::shared_ptr<kiln::Sprite> SharedWidgetsClosedCrate(const CrateVisualInformation& visual) {
+    const std::shared_ptr<CratesPalette> palette = CratesPalette::CurrentOrFallback();
+    const auto asset = palette != nullptr ? std::dynamic_pointer_cast<SpriteAsset>(palette->CrateClosedIcon(visual)) : nullptr;
+    return asset != nullptr ? asset->GetSprite() : nullptr;
+}
+
+void SharedWidgetsDrawCrate(QuarnImage* image, const CrateVisualInformation& visual) {
+    if (image == nullptr) return;
+    const std::shared_ptr<kiln::Sprite> sprite = SharedWidgetsClosedCrate(visual);
+    image->SetSprite(sprite);
+    // A picture shows in its own colours; without one the plain crate panel shows.
+    image->SetColor(sprite != nullptr ? kiln::Color{1.0f, 1.0f, 1.0f, 1.0f} : kSharedWidgetsCrate);
+}
+
 }  // namespace
 
 void SetRaceWeekendWidgetsPalette(std::shared_ptr<const GrandPrixPalette> palette) { SharedWidgetsPaletteSlot() = std::move(palette); }
@@ -72,7 +91,7 @@ std::shared_ptr<const GrandPrixPalette> RaceWeekendWidgetsPaletteShared() { retu
 void UIRaceWeekendRoundPrizeItem::UpdateCrate(std::shared_ptr<Crate> crate) {
     _currentCrate = std::move(crate);
     SharedWidgetsShow(_crateRoot, _currentCrate != nullptr);
-    if (_currentCrate != nullptr && _crateImage != nullptr) _crateImage->SetText(_currentCrate->VisualInformation().ClosedIconName());
+    if (_currentCrate != nullptr) SharedWidgetsDrawCrate(_crateImage, _currentCrate->VisualInformation());
 }
 
 void UIRaceWeekendRoundPrizeItem::OnTap() const {
@@ -528,6 +547,7 @@ void UIRaceWeekendPrizeItem::RemapReferences(const kiln::ReferenceRemap& remap) 
                                       &m_boost1Object, &m_boost2Object, &m_reputationRoot}) {
         remap(*object);
     }
+    remap(m_crateImage);
     remap(m_boost1Icon);
     remap(m_boost2Icon);
 }
@@ -553,6 +573,7 @@ void UIRaceWeekendPrizeItem::ShowPrize(int32_t rank, std::shared_ptr<const RaceW
         SharedWidgetsShow(m_rareCardsObject, withCrate && parts.rare);
         SharedWidgetsShow(m_crate, withCrate);
         if (withCrate) {
+            SharedWidgetsDrawCrate(m_crateImage, CrateVisualInformation(static_cast<CrateType>(prize->GeneratedCrate.Type)));
             setText(m_totalCards, FormatN0(static_cast<int64_t>(prize->NumberOfEpicCards) + prize->NumberOfCommonCards + prize->NumberOfRareCards));
             setText(m_epicCards, FormatN0(prize->NumberOfEpicCards));
             setText(m_rareCards, FormatN0(prize->NumberOfRareCards));
@@ -586,7 +607,6 @@ void UIRaceWeekendPrizeItem::OpenPrizePopup() const {
 
 namespace {
 
-constexpr kiln::Color kSharedWidgetsCrate{0.55f, 0.35f, 0.15f, 1.0f};
 constexpr kiln::Color kSharedWidgetsCoins{0.85f, 0.70f, 0.15f, 1.0f};
 constexpr kiln::Color kSharedWidgetsTrophies{0.45f, 0.30f, 0.75f, 1.0f};
 constexpr kiln::Color kSharedWidgetsQualifyingOn{0.95f, 0.80f, 0.20f, 1.0f};
@@ -597,7 +617,7 @@ void BuildRoundPrizeItem(kiln::GameObject& parent, const char* name, float left,
     kiln::GameObject& box = template_boxes::Box(parent, name, {left, 0.0f, 0.32f, 1.0f});
     item._crateButton = &template_boxes::ButtonPanel(box, "Crate", {0.0f, 0.66f, 1.0f, 0.33f}, kSharedWidgetsCrate);
     item._crateRoot = &item._crateButton->GetGameObject();
-    item._crateImage = &template_boxes::LiteralWhiteLabel(*item._crateRoot, "CrateImage", {0.0f, 0.0f, 1.0f, 1.0f});
+    item._crateImage = template_boxes::Panel(*item._crateRoot, "CrateImage", {0.0f, 0.0f, 1.0f, 1.0f}, kSharedWidgetsCrate).GetComponent<QuarnImage>();
     item._softCurrencyRoot = &template_boxes::Panel(box, "SoftCurrency", {0.0f, 0.33f, 1.0f, 0.32f}, kSharedWidgetsCoins);
     item._softCurrencyLabel = &template_boxes::LiteralWhiteLabel(*item._softCurrencyRoot, "Amount", {0.0f, 0.0f, 1.0f, 1.0f});
     item._trophiesRoot = &template_boxes::Panel(box, "Trophies", {0.0f, 0.0f, 1.0f, 0.32f}, kSharedWidgetsTrophies);
@@ -680,6 +700,7 @@ UIRaceWeekendPrizeItem& BuildRaceWeekendPrizeItem(kiln::GameObject& parent, kiln
     item.m_coins = &template_boxes::LiteralWhiteLabel(root, "Coins", {0.17f, 0.0f, 0.13f, 1.0f});
     part("Reputation", {0.31f, 0.0f, 0.1f, 1.0f}, item.m_reputationRoot, item.m_reputationLabel);
     item.m_crate = &template_boxes::Panel(root, "Crate", {0.42f, 0.1f, 0.08f, 0.8f}, kSharedWidgetsCrate);
+    item.m_crateImage = item.m_crate->GetComponent<QuarnImage>();
     part("TotalCards", {0.51f, 0.0f, 0.08f, 1.0f}, item.m_totalCardsObject, item.m_totalCards);
     part("EpicCards", {0.60f, 0.0f, 0.08f, 1.0f}, item.m_epicCardsObject, item.m_epicCards);
     part("RareCards", {0.69f, 0.0f, 0.08f, 1.0f}, item.m_rareCardsObject, item.m_rareCards);

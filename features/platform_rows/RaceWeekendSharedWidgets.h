@@ -57,10 +57,10 @@ class QuarnText;
 
 // --- the round prizes ---------------------------------------------------------------------------
 
-// One stage's prizes. The crate's closed icon name stands in for its picture.
+// One stage's prizes. The crate shows its closed picture from the crates palette for its look.
 struct UIRaceWeekendRoundPrizeItem {
     kiln::GameObject* _crateRoot = nullptr;
-    QuarnText* _crateImage = nullptr;
+    QuarnImage* _crateImage = nullptr;
     kiln::GameObject* _softCurrencyRoot = nullptr;
     QuarnText* _softCurrencyLabel = nullptr;
     kiln::GameObject* _trophiesRoot = nullptr;
@@ -243,6 +243,7 @@ public:
     // A copy shows no prize until it is given one.
     UIRaceWeekendPrizeItem(const UIRaceWeekendPrizeItem& other)
         : kiln::Component(other), m_button(other.m_button), m_position(other.m_position), m_crate(other.m_crate),
+          m_crateImage(other.m_crateImage),
           m_coinsIcon(other.m_coinsIcon), m_coins(other.m_coins), m_totalCardsObject(other.m_totalCardsObject),
           m_totalCards(other.m_totalCards), m_epicCardsObject(other.m_epicCardsObject), m_epicCards(other.m_epicCards),
           m_rareCardsObject(other.m_rareCardsObject), m_rareCards(other.m_rareCards), m_boost1Object(other.m_boost1Object),
@@ -252,7 +253,10 @@ public:
 
     kiln::Button* m_button = nullptr;
     QuarnText* m_position = nullptr;
+    // The bracket's crate, shown only for a prize with a crate icon; its picture is the closed
+    // picture the crates palette gives the look of the crate the bracket generates (its type).
     kiln::GameObject* m_crate = nullptr;
+    QuarnImage* m_crateImage = nullptr;
     kiln::GameObject* m_coinsIcon = nullptr;
     QuarnText* m_coins = nullptr;
     kiln::GameObject* m_totalCardsObject = nullptr;

@@ -9,8 +9,11 @@
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/ui/Sprite.h"
 #include "engine/testing/TestWorld.h"
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
+#include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,38 @@ std::shared_ptr<RaceWeekendLoadoutChallenge> LoadoutChallengePanelsChallenge(std
     challenge->Name = "Sponsor task";
     challenge->Rewards = std::move(rewards);
     return challenge;
+}
+
+// The banner draws its challenge's sponsor icon, a sprite the theme names, from the game's
+// resources (the default theme's for a challenge of no known theme); an icon the resources lack
+// leaves no picture, not the previous sponsor's.
+TEST_F(RaceWeekendLoadoutChallengeListTest, TheBannerDrawsTheChallengeThemesSponsorIcon) {
+    const auto theme = [](const std::string& name, const std::string& icon) {
+        auto config = std::make_shared<SponsorThemeConfig>();
+        config->Name = name;
+        config->SponsorIcon = icon;
+        return std::shared_ptr<const SponsorThemeConfig>(config);
+    };
+    SetLoadoutChallengeThemePalette(std::make_shared<SponsorThemePalette>(
+        theme("Default", "UI/Sponsors/House"),
+        std::vector<SponsorThemePalette::Theme>{theme("Acme", "UI/Sponsors/Acme"), theme("Ghost", "UI/Sponsors/Missing")}));
+    for (const char* path : {"UI/Sponsors/House", "UI/Sponsors/Acme"}) {
+        world.GetEngine().GetResources().RegisterAsset(path, [path] {
+            return std::make_shared<SpriteAsset>(kiln::Sprite::Create(nullptr, {0, 0, 8, 8}, {0.5f, 0.5f}, 100.0f, {}, path));
+        });
+    }
+    ASSERT_NE(list->_banner._sponsorIcon, nullptr);
+    const auto shownIcon = [this](const std::string& themeName) {
+        auto challenge = LoadoutChallengePanelsChallenge({});
+        challenge->Theme = themeName;
+        list->_banner.SetUp(*challenge);
+        const std::shared_ptr<kiln::Sprite>& sprite = list->_banner._sponsorIcon->GetSprite();
+        return sprite != nullptr ? sprite->GetName() : std::string("none");
+    };
+    EXPECT_EQ(shownIcon("Acme"), "UI/Sponsors/Acme");
+    EXPECT_EQ(shownIcon("Ghost"), "none");
+    EXPECT_EQ(shownIcon("no such theme"), "UI/Sponsors/House");
+    SetLoadoutChallengeThemePalette(nullptr);
 }
 
 // Each bonus shows on the qualifying panel's bonus panel, and the sentence's bonus names it.

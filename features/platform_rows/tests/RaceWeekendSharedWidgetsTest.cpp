@@ -9,14 +9,20 @@
 
 #include "features/platform_rows/RaceWeekendSharedWidgets.h"
 
+#include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
 #include "features/collection/cards/Card.h"
 #include "features/crates/Crate.h"
+#include "features/crates/CratesPalette.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/platform_rows/RaceWeekendGameModePanel.h"
+#include "foundation/EventRouter.h"
 #include "wire/core/messages/CrateRecords.h"
 #include "features/platform_rows/tests/RaceWeekendWidgetsFixture.h"
 #include "ui/widgets/QuarnImage.h"
@@ -390,6 +396,79 @@ TEST(RaceWeekendPrizeItem, ARoundPrizesCrateOpensItsInformationOnlyWhileItShowsA
     RaceWeekendCrateInfo() = {};
 }
 
+// The crates palette this test installs: a picture for the gold and the legendary crates only.
+class RaceWeekendCratePicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto palette = std::make_shared<CratesPalette>();
+        for (const auto& [type, sprite] : {std::pair{CrateType::Gold, gold}, std::pair{CrateType::Legendary, legendary}}) {
+            CratesPalette::CrateSettings settings;
+            settings.Type = type;
+            settings._fallbackIcon = std::make_shared<SpriteAsset>(sprite);
+            palette->m_crateSettings.push_back(settings);
+        }
+        CratesPalette::SetCurrentSource([palette] { return palette; });
+    }
+    void TearDown() override { CratesPalette::SetCurrentSource(nullptr); }
+
+    static std::shared_ptr<kiln::Sprite> Picture(const char* name) {
+        return kiln::Sprite::Create(nullptr, {0.0f, 0.0f, 8.0f, 8.0f}, {0.5f, 0.5f}, 100.0f, {}, name);
+    }
+    static std::string Shown(const QuarnImage* image) {
+        if (image == nullptr) return "no image";
+        return image->GetSprite() != nullptr ? image->GetSprite()->GetName() : "none";
+    }
+
+    kiln::testing::TestWorld world;
+    std::shared_ptr<kiln::Sprite> gold = Picture("gold"), legendary = Picture("legendary");
+};
+
+// Each bracket's crate shows the closed picture of the crate the bracket generates (by its type),
+// so brackets of different crates look different; a prize without a crate hides it.
+TEST_F(RaceWeekendCratePicturesTest, EachPrizeBracketsCrateShowsItsGeneratedCratesPicture) {
+    UIRaceWeekendPrizeItem& item = BuildRaceWeekendPrizeItem(world.GetEngine().CreateGameObject("Prizes"), {0.0f, 0.0f, 1.0f, 0.1f});
+    world.RunFrames(1);
+    ASSERT_NE(item.m_crateImage, nullptr);
+    const auto bracket = [](const char* icon, CrateType generated) {
+        auto prize = std::make_shared<RaceWeekendPrizeDef>();
+        prize->CrateIcon = icon;
+        prize->GeneratedCrate.Type = static_cast<int32_t>(generated);
+        return prize;
+    };
+    item.ShowPrize(0, bracket("legendary", CrateType::Legendary), 1);
+    EXPECT_TRUE(item.m_crate->IsActiveSelf());
+    EXPECT_EQ(Shown(item.m_crateImage), "legendary");
+    item.ShowPrize(1, bracket("gold", CrateType::Gold), 1);
+    EXPECT_EQ(Shown(item.m_crateImage), "gold");
+    item.ShowPrize(2, bracket("", CrateType::Gold), 1);
+    EXPECT_FALSE(item.m_crate->IsActiveSelf());
+
+    // An instantiated row draws on its own picture.
+    UIRaceWeekendPrizeItem& copy = world.GetEngine().Instantiate(item);
+    world.RunFrames(1);
+    ASSERT_NE(copy.m_crateImage, nullptr);
+    EXPECT_NE(copy.m_crateImage, item.m_crateImage);
+    copy.ShowPrize(0, bracket("legendary", CrateType::Legendary), 1);
+    EXPECT_EQ(Shown(copy.m_crateImage), "legendary");
+    EXPECT_EQ(Shown(item.m_crateImage), "gold");
+}
+
+// A round's crate shows the closed picture of the crate's look from the palette.
+TEST_F(RaceWeekendCratePicturesTest, ARoundPrizesCrateShowsItsClosedPicture) {
+    UIRaceWeekendRoundPrizeList& list = BuildRaceWeekendRoundPrizeList(world.GetEngine().CreateGameObject("Rounds"), {0.0f, 0.0f, 1.0f, 0.2f});
+    world.RunFrames(1);
+    CrateDTO record;
+    record.id = "crate-final";
+    record.type = static_cast<int32_t>(CrateType::Legendary);
+    list._finalItem.UpdateCrate(std::make_shared<Crate>(record));
+    record.id = "crate-opening";
+    record.type = static_cast<int32_t>(CrateType::Gold);
+    list._openingItem.UpdateCrate(std::make_shared<Crate>(record));
+    EXPECT_EQ(Shown(list._finalItem._crateImage), "legendary");
+    EXPECT_EQ(Shown(list._openingItem._crateImage), "gold");
+    EXPECT_FALSE(list._qualifyingItem._crateRoot->IsActiveSelf());
+}
+
 // The round prizes by stage: each update reaches the item of its stage (a stage the map lacks
 // counts as 0 and hides its part); a copy of the list updates its own items.
 TEST(RaceWeekendPrizeItem, ARoundPrizeListUpdatesTheItemOfEachStageAndACopyItsOwn) {
@@ -465,6 +544,76 @@ TEST(GPFeaturedAssetsBanner, TheSlotsRotateThroughTheBoostedCardsDriversFirstRar
     EXPECT_EQ(banner.TopCardIndex(), 0);
     EXPECT_EQ(banner.SlotAssets(), (std::vector<int32_t>{0, 1, 0}));
     EXPECT_EQ(banner.m_assetName->GetText(), "cleo");
+}
+
+// --- the game-mode tile -------------------------------------------------------------------------
+
+struct TileFirstRun : IFTUEManager {
+    bool inProgress = true;
+    void Init(IABTestManager*) override {}
+    void MigrateAndResume() override {}
+    bool IsFTUEInPracticeRace() const override { return false; }
+    bool IsFTUEInProgress() const override { return inProgress; }
+    bool IsOnEasyRaceOnboardingSection() const override { return false; }
+    bool CanOpenFreeCrate() const override { return false; }
+    bool IsFtueRunning() const override { return inProgress; }
+    void Restart() override {}
+    void Hide() override {}
+    void ForceFinishFTUEDueToSeasonChange() override {}
+    void ForceDestroyImmediateFtueUi() override {}
+    void EquipDefaultCards() override {}
+};
+
+// With no race weekend manager there is no event. The tile hides itself and its content during
+// the first run, whatever the data says; after it, a data change redraws the content ("coming
+// soon", no entry) but leaves the tile's own visibility as its screen set it: a screen that hid
+// the tile (no event) keeps it hidden, one that shows it keeps it shown.
+TEST(RaceWeekendGameModeTile, TheFirstRunHidesTheTileAndADataChangeNeverUndoesItsScreensHiding) {
+    kiln::testing::TestWorld world;
+    TileFirstRun firstRun;
+    const std::function<IFTUEManager*()> savedFtue = Game::Setup().ftue;
+    Game::Setup().ftue = [&firstRun] { return &firstRun; };
+    kiln::GameObject& panel = world.GetEngine().CreateGameObject("RaceWeekendPanel");
+    UIGameRaceWeekendGameModePanel& tile = BuildRaceWeekendGameModePanel(panel);
+    world.RunFrames(1);
+    const auto changed = [&world] {
+        EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+        world.RunFrames(1);
+    };
+
+    tile.OnWillTransitionIn();
+    EXPECT_TRUE(tile.Hidden());
+    EXPECT_FALSE(panel.IsActiveSelf());
+    EXPECT_FALSE(tile.m_mainGPPanel->IsActiveSelf());
+    panel.SetActive(true);  // even shown by someone else, the next redraw of the first run hides it
+    changed();
+    EXPECT_FALSE(panel.IsActiveSelf());
+    EXPECT_FALSE(tile.IsButtonEnabled());
+
+    // The first run is over; the screen hides the tile (nothing running or scheduled).
+    firstRun.inProgress = false;
+    const int32_t before = tile.Refreshes();
+    changed();
+    EXPECT_EQ(tile.Refreshes(), before + 1);
+    EXPECT_FALSE(tile.Hidden());
+    EXPECT_FALSE(panel.IsActiveSelf()) << "a data change showed a coming-soon tile the screen hid";
+    EXPECT_TRUE(tile.m_mainGPPanel->IsActiveSelf());
+    EXPECT_EQ(tile.ButtonText(), "COMING_SOON");
+    EXPECT_TRUE(tile.Flags().isNoEvent);
+    EXPECT_FALSE(tile.IsButtonEnabled());
+
+    // A screen that shows the tile keeps it shown through a redraw.
+    panel.SetActive(true);
+    changed();
+    EXPECT_TRUE(panel.IsActiveSelf());
+    EXPECT_TRUE(tile.m_mainGPPanel->IsActiveSelf());
+
+    // Once closed, the tile no longer redraws on a data change.
+    tile.OnWillTransitionOut();
+    const int32_t closed = tile.Refreshes();
+    changed();
+    EXPECT_EQ(tile.Refreshes(), closed);
+    Game::Setup().ftue = savedFtue;
 }
 
 }  // namespace
