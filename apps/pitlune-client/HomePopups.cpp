@@ -2352,6 +2352,12 @@ void UIHomeGameModeScreen::OnWillTransitionIn() {
     HpShow(m_raceWeekendPanel, m_shown.IsGPActive);
     HpShow(m_featureRacesPanel, m_shown.FeatureRacesPanel);
     HpShow(m_spinnersPanel, m_shown.SpinnersPanel);
+    // While it shows, a race weekend's arrival or end decides the race weekend panel again (the
+    // tile redraws itself but leaves whether it shows to this screen).
+    SubscribeToEvent(EventRouter::Handler0([this] {
+        m_shown = DecideGameModePanels(CurrentInputs());
+        HpShow(m_raceWeekendPanel, m_shown.IsGPActive);
+    }), QZEventCode::RaceWeekendStateChanged);
 }
 
 void UIHomeGameModeScreen::OnWillTransitionOut() {

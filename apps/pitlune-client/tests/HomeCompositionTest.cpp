@@ -760,6 +760,7 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
     bool narratorClosed = false, backHome = false;
     GameModePanels shown;
     GameModePanels decided;
+    std::optional<bool> panelAfterChange;
     HomePopupsBoot(*fixture, data / "client", [&](kiln::HeadlessHost& host) {
         std::filesystem::create_directories(data);
         QuarnScreenManager* screens = Game::ScreenManager();
@@ -789,6 +790,12 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
         host.RunFrames(2, 30.0);
         shown = modes->Shown();
         decided = DecideGameModePanels(UIHomeGameModeScreen::CurrentInputs());
+        // A race weekend change while it shows decides the race weekend panel again (here the
+        // panel is first put the wrong way, as a stale decision would leave it).
+        modes->m_raceWeekendPanel->SetActive(!decided.IsGPActive);
+        EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+        host.RunFrames(1, 30.0);
+        panelAfterChange = modes->m_raceWeekendPanel->IsActiveSelf();
         const std::string modesFile = (data / "GameModeScreen.png").string();
         if (kiln::WritePng(host.Capture(), modesFile, &error)) modesImage = kiln::ReadPng(modesFile, &error);
         modes->m_backButton->onClick.Invoke();
@@ -810,6 +817,7 @@ TEST(HomeCompositionTest, TheWhatsNewNarratorAndTheGameModeScreenAreCaptured) {
 
     ASSERT_TRUE(modesImage) << error << "\n" << out.str();
     EXPECT_EQ(shown.IsGPActive, decided.IsGPActive);
+    EXPECT_EQ(panelAfterChange, std::optional<bool>(decided.IsGPActive)) << "a race weekend change decides the panel again";
     EXPECT_EQ(shown.FeatureRacesPanel, decided.FeatureRacesPanel);
     EXPECT_EQ(shown.SpinnersPanel, decided.SpinnersPanel);
     struct PanelSeen {
