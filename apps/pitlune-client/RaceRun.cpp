@@ -13,6 +13,7 @@
 #include "backend/sync/SessionState.h"
 #include "features/home/PlayerProfile.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/game_rows/DebriefCardFacts.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
@@ -29,7 +30,6 @@
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/progression/pit_pass/PitPassPopups.h"
 #include "features/race_weekends/MedalManager.h"
-#include "features/season/SeasonScoreCalculator.h"
 #include "features/season/SeriesList.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
@@ -309,19 +309,6 @@ std::vector<ScriptedTap> BuiltInScript() {
 }
 
 namespace {
-
-// What a debrief card view shows of a driver or component card that both kinds hold.
-template <typename Card>
-DebriefCardFacts DebriefFactsOfCard(const Card& card) {
-    DebriefCardFacts facts;
-    facts.guid = card.GUID;
-    facts.level = card.Level;
-    facts.rarity = card.CardRarity;
-    facts.isStarter = card.IsStarterCard();
-    facts.icon = card.Icon;
-    facts.season = card.Season;
-    return facts;
-}
 
 // One run: the client's race side composed on the world, the frame loop, the taps and the prints.
 class RaceRun {
@@ -1690,13 +1677,6 @@ void RaceRun::ComposeDebriefDrivers() {
         const pitlune::CardIdentifier& driver = slot % 2 == 0 ? data->m_driver1Component : data->m_driver2Component;
         return all->GetDriverCard(driver.Guid, driver.Level);
     };
-    auto driverFacts = [](const pitlune::DriverCard& driver) {
-        DebriefCardFacts facts = DebriefFactsOfCard(driver);
-        facts.isLegendary = driver.IsLegendary();
-        facts.name = driver.ShortFirstLongLastName();
-        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver.Season), driver.IsBuffed(), driver.BuffPercentage(), 0};
-        return facts;
-    };
     auto driverBuffed = [](const pitlune::DriverCard& driver) {
         DriverStats stats;
         stats.Overtaking = driver.OvertakingBuffed();
@@ -1706,21 +1686,13 @@ void RaceRun::ComposeDebriefDrivers() {
         stats.RaceStart = driver.RaceStartBuffed();
         return stats;
     };
-    auto componentFacts = [](const pitlune::ComponentCard& part) {
-        DebriefCardFacts facts = DebriefFactsOfCard(part);
-        facts.name = part.Name;
-        facts.series = part.Series;
-        facts.componentType = static_cast<Palette::CarpartType>(static_cast<int32_t>(part.ComponentType()));
-        facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(part.Season), part.IsBuffed(), part.BuffPercentage(), part.DrsBuffed()};
-        return facts;
-    };
     DebriefDriversPanelServices services;
     services.card.palette = &hud::HudPalette();
     services.card.openCardPopup = [this](const DebriefCardPopupRequest& request) { Command("card popup " + request.guid); };
-    services.driverCard = [card, driverFacts](int32_t slot) -> std::optional<DebriefCardFacts> {
+    services.driverCard = [card](int32_t slot) -> std::optional<DebriefCardFacts> {
         const auto driver = card(slot);
         if (!driver) return std::nullopt;
-        return driverFacts(*driver);
+        return pitlune::rows::DebriefFactsOfDriver(*driver);
     };
     services.cardBuffedStats = [card, driverBuffed](int32_t slot) -> std::optional<DriverStats> {
         const auto driver = card(slot);
@@ -1738,13 +1710,13 @@ void RaceRun::ComposeDebriefDrivers() {
     // Sample data: the booted game's unique drivers of the session's season (none on the
     // command's own composition, which holds no cards). The program plays duels only, so no
     // loadout challenge's stats are composed.
-    services.uniqueDrivers = [cards, driverFacts, driverBuffed]() {
+    services.uniqueDrivers = [cards, driverBuffed]() {
         std::vector<DebriefDriverCard> drivers;
         auto* all = cards();
         const SessionState* session = pitlune::Game::BackendSessionState();
         if (!all || !session) return drivers;
         for (const auto& driver : all->GetUniqueDrivers(session->UserSeason))
-            if (driver) drivers.push_back({driverFacts(*driver), driverBuffed(*driver)});
+            if (driver) drivers.push_back({pitlune::rows::DebriefFactsOfDriver(*driver), driverBuffed(*driver)});
         return drivers;
     };
     services.random01 = m_flow.random01;
@@ -1775,7 +1747,7 @@ void RaceRun::ComposeDebriefDrivers() {
     DebriefCarsPanelServices cars;
     cars.card.palette = &hud::HudPalette();
     cars.card.openCardPopup = openCardPopup;
-    cars.componentCard = [cards, loadout, componentFacts](bool rival, int32_t index) -> std::optional<DebriefCardFacts> {
+    cars.componentCard = [cards, loadout](bool rival, int32_t index) -> std::optional<DebriefCardFacts> {
         auto* all = cards();
         const auto data = loadout(rival);
         if (!all || !data) return std::nullopt;
@@ -1785,17 +1757,17 @@ void RaceRun::ComposeDebriefDrivers() {
         const pitlune::CardIdentifier& id = *order[static_cast<std::size_t>(index)];
         const auto part = all->GetComponentCard(id.Guid, id.Level);
         if (!part) return std::nullopt;
-        return componentFacts(*part);
+        return pitlune::rows::DebriefFactsOfComponent(*part);
     };
     // Sample data: all the booted game's components of the part type at the tab's index.
-    cars.allComponents = [cards, componentFacts](int32_t index) {
+    cars.allComponents = [cards](int32_t index) {
         using Part = pitlune::ComponentCard::CarpartType;
         static constexpr std::array<Part, 6> order = {Part::Brakes, Part::Gearbox, Part::RearWing, Part::FrontWing, Part::Suspension, Part::Engine};
         std::vector<DebriefCardFacts> parts;
         auto* all = cards();
         if (!all || index < 0 || index >= static_cast<int32_t>(order.size())) return parts;
         for (const auto& part : all->GetAllComponents(order[static_cast<std::size_t>(index)]))
-            if (part) parts.push_back(componentFacts(*part));
+            if (part) parts.push_back(pitlune::rows::DebriefFactsOfComponent(*part));
         return parts;
     };
     cars.random01 = m_flow.random01;

@@ -31,12 +31,12 @@
 #include "features/clubs/game/QZClubManager.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/CardPopupData.h"
+#include "features/game_rows/DebriefCardFacts.h"
 #include "features/collection/loadouts/LoadoutManager.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/home/showroom/Showroom.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/race_weekends/MedalManager.h"
-#include "features/season/SeasonScoreCalculator.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -179,7 +179,7 @@ void UIGameFeatureRaceWinningsScreen::SetupDriversInfo(const std::shared_ptr<Fea
         // A driver the collection does not hold shows the car's driver name alone.
         DebriefCardFacts facts;
         if (driver != nullptr) {
-            facts = FeatureRaceWinningsDriverFacts(*driver);
+            facts = rows::DebriefFactsOfDriver(*driver);
         } else {
             facts.name = car->DriverName();
         }
@@ -214,20 +214,6 @@ void UIGameFeatureRaceWinningsScreen::ShowDriver(std::size_t i, const std::optio
     const std::string place = DriverPositionText(rank);
     if (slot.m_driverPosition != nullptr) slot.m_driverPosition->SetText(place);
     m_showing.drivers.emplace_back(view.NameText(), place);
-}
-
-DebriefCardFacts FeatureRaceWinningsDriverFacts(const DriverCard& driver) {
-    DebriefCardFacts facts;
-    facts.guid = driver.GUID;
-    facts.level = driver.Level;
-    facts.rarity = driver.CardRarity;
-    facts.isStarter = driver.IsStarterCard();
-    facts.isLegendary = driver.IsLegendary();
-    facts.name = driver.ShortFirstLongLastName();
-    facts.icon = driver.Icon;
-    facts.season = driver.Season;
-    facts.badges = {SeasonScoreCalculator::TruncatedYearFromSeason(driver.Season), driver.IsBuffed(), driver.BuffPercentage(), 0};
-    return facts;
 }
 
 DebriefCardServices FeatureRaceWinningsCardServices() {
@@ -367,7 +353,7 @@ void UIGameFeatureRaceWinningsScreen::SetupDebugUI(const FeatureRaceWinningsScre
             continue;
         }
         const FeatureRaceWinningsScreenData::DriverData& driver = data.drivers[i];
-        ShowDriver(i, driver.Driver != nullptr ? FeatureRaceWinningsDriverFacts(*driver.Driver) : DebriefCardFacts{}, driver.RaceRank);
+        ShowDriver(i, driver.Driver != nullptr ? rows::DebriefFactsOfDriver(*driver.Driver) : DebriefCardFacts{}, driver.RaceRank);
     }
     // The attempt's analytics only for a race the game knows.
     const std::shared_ptr<FeatureRaceDifficulty> tier = known != nullptr ? known->TryGetDifficulty(data.difficultyType) : nullptr;

@@ -227,9 +227,6 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// What a driver slot's card view reads of a driver card, as the debrief reads it: the card's
-// GUID, level, rarity, picture, short first and long last name, season year tag and buff.
-DebriefCardFacts FeatureRaceWinningsDriverFacts(const DriverCard& driver);
 // The card view's services on the winnings: the game's palette, the button press sound, and
 // the stats popup of the player's card in its debrief display.
 DebriefCardServices FeatureRaceWinningsCardServices();
