@@ -6,6 +6,7 @@
 #   [DEPS <targets>...]        # public link dependencies
 #   [TEST_DEPS <targets>...]   # extra links for the room's test binary
 #   [SOURCES <files>...]       # explicit sources (default: *.cpp of the folder)
+#   [TEST_DIRS <folders>...]   # the test sources' folders (default: the folder's tests/)
 # )
 # Builds a static library from the folder's *.cpp and, when tests/*.cpp exist, one
 # GoogleTest binary <target>_tests registered with CTest.
@@ -76,7 +77,7 @@ function(pitlune_strict_floats target)
 endfunction()
 
 function(pitlune_room target)
-  cmake_parse_arguments(R "DETERMINISTIC;TSAN" "" "DEPS;TEST_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(R "DETERMINISTIC;TSAN" "" "DEPS;TEST_DEPS;SOURCES;TEST_DIRS" ${ARGN})
   set(R_DETERMINISTIC_FLAG "")
   set(R_TSAN_FLAG "")
   if(R_DETERMINISTIC)
@@ -114,7 +115,11 @@ function(pitlune_room target)
     endif()
   endif()
 
-  pitlune_test_binary(${target}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests ${target}
+  set(test_dirs ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  if(R_TEST_DIRS)
+    set(test_dirs ${R_TEST_DIRS})
+  endif()
+  pitlune_test_binary(${target}_tests "${test_dirs}" ${target}
     ${R_DETERMINISTIC_FLAG} ${R_TSAN_FLAG} TEST_DEPS ${R_TEST_DEPS})
 endfunction()
 
@@ -134,8 +139,7 @@ endfunction()
 # join their heavy sources too: the header is most of each compile's memory and it is loaded once
 # per unit, so a unit of them takes little more than the largest (those that see the debug-tools
 # switch still stay alone).
-set(PITLUNE_LIBRARIES_JOINING_HEAVY pitlune_app_game pitlune_app_boot pitlune_features_platform_rows
-    pitlune_features_game_rows pitlune_features_club_rows)
+set(PITLUNE_LIBRARIES_JOINING_HEAVY pitlune_app_game pitlune_app_boot pitlune_features_modules)
 set(PITLUNE_TEST_UNITY_BATCH 12 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
 set(PITLUNE_UNITY_BATCH 10 CACHE STRING "A library's sources compiled together in one unit (0 or 1: each alone)")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt PITLUNE_UNITS_ALONE REGEX "^[^#]")
@@ -297,11 +301,16 @@ function(pitlune_pack_units)
   endforeach()
 endfunction()
 
-# pitlune_test_binary(<name> <tests folder> <library> [DETERMINISTIC] [TSAN] [TEST_DEPS ...])
-# One GoogleTest binary from <tests folder>/*.cpp, registered with CTest under <name>.
+# pitlune_test_binary(<name> <tests folders> <library> [DETERMINISTIC] [TSAN] [TEST_DEPS ...])
+# One GoogleTest binary from the *.cpp of its tests folders, registered with CTest under <name>.
 function(pitlune_test_binary name dir lib)
   cmake_parse_arguments(T "DETERMINISTIC;TSAN" "" "TEST_DEPS" ${ARGN})
-  file(GLOB test_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(test_srcs "")
+  foreach(d IN LISTS dir)
+    file(GLOB d_srcs CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND test_srcs ${d_srcs})
+  endforeach()
+  list(GET dir 0 dir)
   if(NOT PITLUNE_TESTS OR NOT test_srcs)
     return()
   endif()

@@ -141,7 +141,7 @@ struct ClientParties {
     // Called after each frame run after the first screen (a test's player).
     std::function<void()> afterFirstScreenFrame;
     // The rows of the features the program links, registered after the composition's own
-    // (features/game_rows), and the hook that points the sync's receivers at them before each
+    // (the features' modules), and the hook that points the sync's receivers at them before each
     // full sync; none: those rows stay empty and the sync hands their parts to nobody.
     std::function<void(GameRowFactories&)> registerRows;
     std::function<void(SyncReceivers&)> connectSync;

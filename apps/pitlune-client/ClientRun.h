@@ -9,10 +9,10 @@
 #include "apps/pitlune-client/DataPlatformWiring.h"
 #include "app/boot/ClientComposition.h"
 #include "app/boot/HeadlessClientScene.h"
-#include "features/game_rows/FeatureRows.h"
-#include "features/game_rows/LocalRaceRow.h"
+#include "features/compose/FeatureRows.h"
+#include "features/race/module/LocalRaceRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
-#include "features/game_rows/PlatformStoreRow.h"
+#include "features/store/module/PlatformStoreRow.h"
 #include "platform/social/ads/IAdProviderStrategy.h"
 
 #include <functional>

@@ -17,7 +17,7 @@
 // Exit status: 0 on the debrief, 1 naming the step and the reason (a failed boot or search, a
 // disconnection, a wait past its limit), 2 for bad arguments.
 
-#include "features/game_rows/MatchMakingRow.h"
+#include "features/race/module/MatchMakingRow.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"

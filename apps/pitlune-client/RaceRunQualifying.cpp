@@ -2,7 +2,7 @@
 
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
-#include "features/game_rows/FeatureRaceRacePanels.h"
+#include "features/race_events/module/FeatureRaceRacePanels.h"
 #include "features/race_weekends/ui/LoadoutChallengePanels.h"
 #include "platform/data/ClientFolders.h"
 #include "race/live/ClientTrackData.h"

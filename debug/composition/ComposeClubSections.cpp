@@ -10,12 +10,12 @@
 #include "debug/race/progression/DebugClubs.h"
 #include "debug/race/progression/DebugClubsInbox.h"
 #include "features/club_chat/chat/ClubChatManager.h"
-#include "features/club_rows/ClubTournamentRow.h"
+#include "features/club_chat/module/ClubTournamentRow.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubPermissions.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/game_rows/MatchMakingRow.h"
+#include "features/race/module/MatchMakingRow.h"
 #include "features/season/LeaderboardManager.h"
 
 #include <optional>

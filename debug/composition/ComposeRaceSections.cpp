@@ -18,7 +18,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
-#include "features/game_rows/LocalRaceRow.h"
+#include "features/race/module/LocalRaceRow.h"
 
 #include <chrono>
 #include <cmath>

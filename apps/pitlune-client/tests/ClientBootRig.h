@@ -6,7 +6,7 @@
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
-#include "features/game_rows/MatchMakingRow.h"
+#include "features/race/module/MatchMakingRow.h"
 #include "net/realtime/codec/testing/RecordingLogger.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "race/live/ClientRace.h"

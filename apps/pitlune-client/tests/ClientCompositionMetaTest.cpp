@@ -190,7 +190,7 @@ TEST(ClientCompositionTest, TheHeavyPlayersBootFetchesTheConfiguredCampaignsOver
 
 // The clubs button's screens over the in-process fixture: the heavy player in his club, and a
 // player in no club.
-#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/module/ClubUiRow.h"
 #include "testing/backend/FixtureClubRest.h"
 
 #include <fstream>
@@ -332,7 +332,7 @@ TEST(ClientCompositionTest, TheClubsButtonShowsAPlayerInNoClubTheJoinList) {
 }  // namespace pitlune::client
 
 // The club tournament over the fixture's game side.
-#include "features/club_rows/ClubTournamentRow.h"
+#include "features/club_chat/module/ClubTournamentRow.h"
 
 namespace pitlune::client {
 namespace {
@@ -387,8 +387,8 @@ TEST(ClientCompositionTest, AClubTournamentsResultsReachTheHeavyPlayer) {
 // action when the home screen arrives.
 #include "app/game/IGamePopups.h"
 #include "features/home/deeplinks/DeepLinkUrl.h"
-#include "features/platform_rows/HomeChainsRow.h"
-#include "features/platform_rows/MarketingRow.h"
+#include "features/home/module/HomeChainsRow.h"
+#include "features/platform_services/module/MarketingRow.h"
 #include "backend/rest/QuarnBackend.h"
 #include "platform/data/marketing/MarketingBridge.h"
 #include "platform/data/marketing/MarketingSdk.h"
@@ -858,7 +858,7 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
 #include "app/game/Game.h"
 #include "engine/Resources.h"
 #include "features/club_chat/chat/ClubChatTextFilters.h"
-#include "features/club_rows/ClubRows.h"
+#include "features/clubs/module/ClubRows.h"
 
 namespace pitlune::client {
 namespace {
@@ -1010,7 +1010,7 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
 // report popups are the program's own templates.
 #include "features/club_chat/chat/ui/ClubScreenChatTab.h"
 #include "features/club_chat/chat/ui/UIClubChatRulesPopup.h"
-#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/module/ClubUiRow.h"
 
 namespace pitlune::client {
 namespace {
@@ -1234,7 +1234,7 @@ TEST(ClientCompositionTest, TheStoresPurchasesAndOfferViewsReachTheProvidersFrom
 }  // namespace pitlune::client
 
 // The heavy player's objectives and his club's tournament over the fixture's game side.
-#include "features/platform_rows/ObjectiveScreensRow.h"
+#include "features/progression/module/ObjectiveScreensRow.h"
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "testing/backend/FixtureObjectiveRoutes.h"
 #include "testing/backend/FixtureTournamentRoutes.h"
@@ -1333,7 +1333,7 @@ TEST(ClientCompositionTest, TheObjectivesScreenClaimsACompleteObjectiveForItsPoi
 }  // namespace pitlune::client
 
 // The objectives section of the booted program's store screen over the fixture's objectives store.
-#include "features/platform_rows/ObjectivesStoreRow.h"
+#include "features/progression/module/ObjectivesStoreRow.h"
 
 namespace pitlune::client {
 namespace {
@@ -1604,7 +1604,7 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
 // the refusal and sends nothing; confirming with the toggle on buys the pack and records the
 // announced season in the save, so the next purchase goes through without asking.
 #include "features/season/SeasonScoreCalculator.h"
-#include "features/platform_rows/SeasonScoreScreens.h"
+#include "features/season/module/SeasonScoreScreens.h"
 #include "features/store/ui/PreSeasonConfirmPopup.h"
 
 namespace pitlune::client {
@@ -1741,7 +1741,7 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
 // another boost the boost offer, a crate its information popup, a coin pack the coin popup after
 // the season confirmation); opening the store again with the same catalogue rebinds the sections
 // in place.
-#include "apps/pitlune-client/StoreScreenWiring.h"
+#include "features/store/module/StoreScreenWiring.h"
 #include "features/collection/cards/Card.h"
 
 namespace pitlune::client {
@@ -1961,8 +1961,8 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
 #include "app/QZEventCode.h"
 #include "backend/sync/UserData.h"
 #include "features/crates/UIOpenCratePopup.h"
-#include "apps/pitlune-client/PitPassScreensWiring.h"
-#include "features/game_rows/PitPassRow.h"
+#include "features/progression/module/PitPassScreensWiring.h"
+#include "features/progression/module/PitPassRow.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "testing/backend/FixturePitPassRoutes.h"
@@ -2329,7 +2329,7 @@ TEST(ClientCompositionTest, TheHomeScreensPitPassButtonFillsCelebratesAndShowsTh
 // The collection milestones flag switches the row between the working manager and the do-nothing
 // one at once, on each change. The sample content keeps the flag off and holds two milestones of
 // season 157; the fixture's sync names that season and the player's points.
-#include "features/game_rows/CollectionMilestonesRowAccess.h"
+#include "features/progression/module/CollectionMilestonesRowAccess.h"
 #include "platform/data/FeatureFlagsManager.h"
 
 namespace pitlune::client {
@@ -2419,7 +2419,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesFlagSwitchesTheManagerAtOnceA
 // built from the payload's pass with its rows, and while it is shown a claim's rewards reach its
 // reward popup (one popup, 2 s after the coins, not a second from the row); once the screen has
 // left, the component holds no screen.
-#include "apps/pitlune-client/PitPassScreensWiring.h"
+#include "features/progression/module/PitPassScreensWiring.h"
 
 namespace pitlune::client {
 namespace {
@@ -2675,7 +2675,7 @@ TEST(ClientCompositionTest, TheMilestoneScreensLeavingPopupFinishesThePassAndGoe
 }  // namespace
 }  // namespace pitlune::client
 
-#include "apps/pitlune-client/CollectionOnboardingWiring.h"
+#include "features/collection/module/CollectionOnboardingWiring.h"
 #include "features/ftue/FTUEUI.h"
 
 // The collection milestones onboarding popups in the booted game, on the first run's guide
@@ -2801,7 +2801,7 @@ TEST(ClientCompositionTest, TheCollectionOnboardingPopupsRunOnTheGuideDialogHigh
 }  // namespace
 }  // namespace pitlune::client
 
-#include "apps/pitlune-client/CollectionMilestonesScreenWiring.h"
+#include "features/progression/module/CollectionMilestonesScreenWiring.h"
 
 // The collection milestones screen in the booted game: with the flag on and the season's track set
 // up by a sync, the screen shows one row per milestone; the first visit opens the narrator popup
@@ -3107,7 +3107,7 @@ TEST(ClientCompositionTest, TheCollectionMilestonesTrackReportsClaimsOnTheFixtur
 // with the pass's number; the purchase event closes it and opens the premium unlocked popup, whose
 // Continue (the player is a club member) opens the club gift popup, whose dismissal finishes the
 // unlock; the home arrival's welcome shows the number and its button goes to the pass's screen.
-#include "apps/pitlune-client/PitPassPopupsWiring.h"
+#include "features/progression/module/PitPassPopupsWiring.h"
 #include "engine/ui/Png.h"
 #include "features/clubs/IClubServices.h"
 

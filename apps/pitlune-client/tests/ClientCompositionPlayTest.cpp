@@ -113,8 +113,8 @@ TEST(ClientCompositionTest, ANewPlayersBootEndsInTheFirstRunFlowAndAReturningPla
 }  // namespace
 }  // namespace pitlune::client
 
-#include "features/platform_rows/FirstRunRow.h"
-#include "features/game_rows/LocalRaceRow.h"
+#include "features/ftue/module/FirstRunRow.h"
+#include "features/race/module/LocalRaceRow.h"
 #include "race/instance/AbstractRace.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "testing/backend/FixtureBackend.h"
@@ -738,8 +738,8 @@ TEST(ClientCompositionTest, TheFirstRunsDialogRevealsEachTextAndThePlayersTapsMo
 // type from the content, and equips them on the active loadout, which the saved loadouts write
 // into the save.
 #include "features/collection/loadouts/TeamLoadout.h"
-#include "features/game_rows/LoadoutsRow.h"
-#include "features/game_rows/RowSupport.h"
+#include "features/collection/module/LoadoutsRow.h"
+#include "app/compose/RowSupport.h"
 
 namespace pitlune::client {
 namespace {
@@ -1040,7 +1040,7 @@ TEST(ClientCompositionTest, ThePracticeRacesCameraStepsTurnAndZoomTheCameraByThe
 #include "features/ftue/FTUEIntroScreens.h"
 #include "engine/Application.h"
 #include "features/ftue/TermsLinkText.h"
-#include "features/platform_rows/FirstRunIntroScreen.h"
+#include "features/ftue/module/FirstRunIntroScreen.h"
 #include "ui/core/GestureController.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -1302,7 +1302,7 @@ TEST(ClientCompositionTest, ANewPlayerRunsTheWholeFirstRunFromTheTermsToTheEndOf
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/game_rows/MatchMakingRow.h"
+#include "features/race/module/MatchMakingRow.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
@@ -1383,8 +1383,8 @@ TEST(ClientCompositionTest, ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsW
 }  // namespace pitlune::client
 
 #include "base/Guid.h"
-#include "features/game_rows/LocalRaceRow.h"
-#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/race/module/LocalRaceRow.h"
+#include "features/compose/PlatformRowTypes.h"
 
 namespace pitlune::client {
 namespace {
@@ -1694,7 +1694,7 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
 // ---- the race events of a local duel, from the search to the finish ----
 #include "analytics/AnalyticsServices.h"
 #include "analytics/QuarnAnalytics.h"
-#include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_services/module/PlatformCollector.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "race/live/local/FakeServer.h"
 #include "race/live/scene/RaceManager.h"
@@ -2085,8 +2085,8 @@ TEST(ClientCompositionTest, ALocalEasyRacesCarsMayPitByThemselvesOnlyWithTheFlag
 // A race weekend race from its entry-fee popup, on the duel's rig (the fixture's game side and
 // the race server's host on the stepped session clock).
 #include "analytics/QuarnAnalytics.h"
-#include "features/platform_rows/RaceWeekendPopups.h"
-#include "features/platform_rows/RaceWeekendRaceSearch.h"
+#include "features/race_weekends/module/RaceWeekendPopups.h"
+#include "features/race_weekends/module/RaceWeekendRaceSearch.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "testing/backend/FixtureRaceWeekends.h"
 
@@ -2365,7 +2365,7 @@ TEST(ClientCompositionTest, ARaceWeekendRaceFromItsEntryFeePopupRunsOnTheRaceSer
 
 // ---- a local easy race in the program that runs to the automatic pit stop ----
 #include "base/DeepCopy.h"
-#include "features/game_rows/CommentaryRow.h"
+#include "features/race/module/CommentaryRow.h"
 #include "race/live/Commentary.h"
 
 namespace pitlune::client {

@@ -4,10 +4,10 @@
 
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/ClientRun.h"
-#include "apps/pitlune-client/ShownScreenLogic.h"
+#include "app/compose/ShownScreenLogic.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientCompositionRig.h"
-#include "features/game_rows/FeatureRows.h"
+#include "features/compose/FeatureRows.h"
 #include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/QuarnStore.h"
 #include "pitlune_config/DebugTools.h"
@@ -530,7 +530,7 @@ TEST(ClientCompositionTest, TheProgramBootsToTheRealHomeScreenAndCapturesIt) {
 #include "analytics/QuarnAnalytics.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
-#include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_services/module/PlatformCollector.h"
 
 namespace pitlune::client {
 namespace {
@@ -1020,7 +1020,7 @@ TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProvi
 #include "debug/meta/panel/DebugGuiHost.h"
 #include "debug/race/progression/DebugFeatureFlags.h"
 #include "engine/Engine.h"
-#include "features/game_rows/LocalRaceRow.h"
+#include "features/race/module/LocalRaceRow.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "testing/backend/FixtureWebStore.h"
 
@@ -1238,7 +1238,7 @@ TEST(ClientCompositionTest, TheCurrencySectionsClearLandsTheSoftBalanceOnZero) {
 #include "app/QZEventCode.h"
 #include "backend/persistence/SaveManager.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/game_rows/LoadoutsRow.h"
+#include "features/collection/module/LoadoutsRow.h"
 #include "foundation/RouterSubscription.h"
 
 namespace pitlune::client {
@@ -1812,7 +1812,7 @@ TEST(ClientCompositionTest, AShownScreensLogicEndedFromItsOwnMethodLivesUntilThe
 }  // namespace
 }  // namespace pitlune::client
 
-#include "features/game_rows/RowSupport.h"
+#include "app/compose/RowSupport.h"
 
 namespace pitlune::client {
 namespace {

@@ -81,14 +81,14 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 
 #include "app/QZEventCode.h"
 #include "app/boot/HeadlessClientScene.h"
-#include "apps/pitlune-client/HomePopups.h"
+#include "features/home/module/HomePopups.h"
 #include "features/home/widgets/ProfileWidgets.h"
-#include "apps/pitlune-client/HomeShowroom.h"
+#include "features/home/module/HomeShowroom.h"
 #include "features/home/showroom/ShowroomScene.h"
-#include "features/game_rows/StorePurchasesOfGame.h"
+#include "features/store/module/StorePurchasesOfGame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/webstore/WebStoreManager.h"
-#include "features/platform_rows/WatchToEarnScreens.h"
+#include "features/platform_services/module/WatchToEarnScreens.h"
 #include "testing/backend/FixtureAccountRoutes.h"
 #include "testing/backend/FixtureBackend.h"
 #include "backend/persistence/Save.h"
@@ -1177,9 +1177,9 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
 // nothing.
 
 #include "app/game/GameRemoteConfigApplier.h"
-#include "apps/pitlune-client/HomeWiring.h"
+#include "features/home/module/HomeWiring.h"
 #include "features/home/popups/WhatsNewPopups.h"
-#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/compose/PlatformRowTypes.h"
 
 #include <fstream>
 
@@ -1583,7 +1583,7 @@ TEST(HomeCompositionTest, TheSettingsConsentTrackingAndSupportButtonsReachTheirD
 // captured as a PNG with its page shown.
 
 #include "features/ftue/Tutorials.h"
-#include "features/platform_rows/HomeChainsRow.h"
+#include "features/home/module/HomeChainsRow.h"
 #include "platform/data/FeatureFlagsManager.h"
 
 namespace pitlune::client {
@@ -1788,7 +1788,7 @@ TEST(HomeCompositionTest, AClubMemberClosingAPopupGetsNoClubsUnlockAnimation) {
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/ftue/FTUEUI.h"
-#include "features/platform_rows/FirstRunRow.h"
+#include "features/ftue/module/FirstRunRow.h"
 #include "wire/core/messages/LiveryRecords.h"
 
 namespace pitlune::client {
@@ -1981,7 +1981,7 @@ TEST(HomeCompositionTest, TheOwnProfilesSignInBlockFollowsTheLinkAndALinkedSignI
 // loading popup closing with it; an answer that never comes ends after the limit of 35 s in the
 // generic failure notice, not before.
 
-#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/module/ClubUiRow.h"
 #include "features/clubs/core/ClubReplies.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "testing/backend/FixtureClubRest.h"

@@ -6,7 +6,7 @@
 #include "app/game/Game.h"
 #include "app/game/GameCameras.h"
 #include "apps/pitlune-client/ClientRun.h"
-#include "apps/pitlune-client/HomeShowroom.h"
+#include "features/home/module/HomeShowroom.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RenderTexture.h"

@@ -17,7 +17,7 @@
 #include "features/home/UiSessionState.h"
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/widgets/ProfileWidgets.h"
-#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/compose/PlatformRowTypes.h"
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureClubLeague.h"

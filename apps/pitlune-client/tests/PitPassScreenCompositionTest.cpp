@@ -7,12 +7,12 @@
 // The other reward types' info popups and the livery preview from their cells. The premium
 // unlock's end with and without a club; the legendary unlock's tilt.
 #include "app/game/Game.h"
-#include "apps/pitlune-client/CardStatsPopupWiring.h"
+#include "features/collection/module/CardStatsPopupWiring.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"
-#include "apps/pitlune-client/PitPassScreensWiring.h"
-#include "apps/pitlune-client/RewardInfoPopupsWiring.h"
+#include "features/progression/module/PitPassScreensWiring.h"
+#include "features/collection/module/RewardInfoPopupsWiring.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Gyroscope.h"
 #include "engine/HeadlessHost.h"

@@ -10,7 +10,7 @@
 #include "app/QZEventCode.h"
 #include "apps/pitlune-client/RaceRun.h"
 #include "apps/pitlune-client/testing/EmbeddedRaceFaults.h"
-#include "features/platform_rows/TrackLoaderRow.h"
+#include "features/race/module/TrackLoaderRow.h"
 #include "foundation/EventRouter.h"
 #include "race/live/scene/RaceManager.h"
 #include "engine/ui/Png.h"

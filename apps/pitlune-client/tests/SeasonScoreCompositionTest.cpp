@@ -18,7 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
-#include "features/platform_rows/SeasonScoreScreens.h"
+#include "features/season/module/SeasonScoreScreens.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"

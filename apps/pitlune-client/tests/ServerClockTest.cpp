@@ -23,12 +23,12 @@
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
 #include "engine/ui/Png.h"
-#include "features/platform_rows/ButtonScreenTemplate.h"
-#include "features/platform_rows/LeagueScreens.h"
-#include "features/platform_rows/PlatformRowTypes.h"
-#include "features/platform_rows/RaceWeekendJoinPopups.h"
-#include "features/platform_rows/RaceWeekendScreens.h"
-#include "features/platform_rows/SeasonRefreshScreens.h"
+#include "app/compose/ButtonScreenTemplate.h"
+#include "features/season/module/LeagueScreens.h"
+#include "features/compose/PlatformRowTypes.h"
+#include "features/race_weekends/module/RaceWeekendJoinPopups.h"
+#include "features/race_weekends/module/RaceWeekendScreens.h"
+#include "features/season/module/SeasonRefreshScreens.h"
 #include "features/race_weekends/GrandPrixPalette.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
@@ -1878,7 +1878,7 @@ TEST(ProgramRaceWeekend, ARegistrationTheServerRefusesTakesNoCoinsAndEntersNothi
 }  // namespace
 }  // namespace pitlune::client
 
-#include "features/platform_rows/RaceWeekendPopups.h"
+#include "features/race_weekends/module/RaceWeekendPopups.h"
 
 namespace pitlune::client {
 namespace {
@@ -2241,7 +2241,7 @@ TEST(ProgramRaceWeekend, RoundResultsArePressedTwiceThroughTheirCratesAndTheNext
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "features/platform_rows/RaceWeekendGameModePanel.h"
+#include "features/race_weekends/module/RaceWeekendGameModePanel.h"
 
 namespace pitlune::client {
 namespace {
@@ -2767,7 +2767,7 @@ TEST(ProgramLeaderboardScreen, TheFriendsAndGlobalTabsTheDivisionOverviewAndTheR
 
 }  // namespace pitlune::client
 
-#include "features/platform_rows/SprintRewardsPopup.h"
+#include "features/race_events/module/SprintRewardsPopup.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "testing/backend/FixtureEventRoutes.h"
@@ -2974,8 +2974,8 @@ TEST(ProgramFeatureRaceFinished, WithoutALastFeatureRaceTheTransitionLogsWhyAndG
 }  // namespace pitlune::client
 
 #include "features/home/screen/UIHomeScreen.h"
-#include "features/platform_rows/HomeChainsRow.h"
-#include "features/platform_rows/SprintRaceEventScreen.h"
+#include "features/home/module/HomeChainsRow.h"
+#include "features/race_events/module/SprintRaceEventScreen.h"
 
 namespace pitlune::client {
 namespace {

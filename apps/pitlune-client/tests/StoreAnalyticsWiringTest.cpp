@@ -10,7 +10,7 @@
 #include "analytics/QuarnAnalytics.h"
 #include "app/boot/BootSetup.h"
 #include "app/game/Game.h"
-#include "features/game_rows/FeatureRows.h"
+#include "features/compose/FeatureRows.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/StoreManager.h"
 #include "testing/backend/FixtureBackend.h"

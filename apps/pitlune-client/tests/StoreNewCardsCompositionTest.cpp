@@ -6,8 +6,8 @@
 // objectives manager's getters, and the player bar's FAQ.
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
-#include "apps/pitlune-client/HomePopups.h"
-#include "apps/pitlune-client/StoreScreenWiring.h"
+#include "features/home/module/HomePopups.h"
+#include "features/store/module/StoreScreenWiring.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
@@ -26,7 +26,7 @@
 #include "ui/core/ScreenPayloads.h"
 #include "ui/widgets/NotificationBadge.h"
 #include "ui/widgets/UINotificationManager.h"
-#include "features/platform_rows/PlatformRowTypes.h"
+#include "features/compose/PlatformRowTypes.h"
 
 #include <gtest/gtest.h>
 

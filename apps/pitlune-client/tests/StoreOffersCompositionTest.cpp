@@ -12,7 +12,7 @@
 #include "app/game/Game.h"
 #include "app/game/ScreenManagerPopups.h"
 #include "apps/pitlune-client/ClientRun.h"
-#include "apps/pitlune-client/StoreScreenWiring.h"
+#include "features/store/module/StoreScreenWiring.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/StoreOffersFixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The club manager's analytics reports, typed: the composition's analytics row fills them with
-// the game's collector (features/platform_rows), tests with recorders. Each member may stay
+// the game's collector (features/platform_services/module), tests with recorders. Each member may stay
 // empty (the report is dropped).
 
 #include "base/Guid.h"

@@ -10,7 +10,7 @@
 //
 // Each arrival is one of three: the race weekend crate's return, the race weekend results' flow,
 // or the popup chain, which this screen announces (`ArrivalChainStarts`) and the program's
-// chains row (features/platform_rows) runs.
+// chains row (features/home/module) runs.
 
 #include "base/Event.h"
 #include "engine/Task.h"

@@ -1,0 +1,186 @@
+#include "features/club_chat/module/ClubChatTabRow.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "app/game/QZServerTimeProvider.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "features/club_chat/chat/ClubChatManager.h"
+#include "features/club_chat/chat/ui/UIClubChatRulesPopup.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/game/QZClubModel.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+
+namespace pitlune {
+
+namespace {
+
+namespace chat = Quarn::Clubs::Chat;
+constexpr std::string_view kClubChatTabRowSection = "ClubChatTab";
+
+chat::ClubChatManager* Chat() { return dynamic_cast<chat::ClubChatManager*>(Game::ClubChatManager()); }
+QZ::Clubs::QZClubManager* Clubs() { return dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()); }
+
+std::optional<chat::PlayerClub> PlayerClub() {
+    QZ::Clubs::QZClubManager* clubs = Clubs();
+    if (clubs == nullptr || !clubs->IsUserInClub()) return std::nullopt;
+    chat::PlayerClub club{clubs->ClubId(), std::string()};
+    if (const auto* model = dynamic_cast<const ::QZClubModel*>(clubs->UserClub()->Club.get()))
+        club.region = model->Region.value_or("");
+    return club;
+}
+
+bool IsClubMember(const base::Guid& player) {
+    QZ::Clubs::QZClubManager* clubs = Clubs();
+    if (clubs == nullptr || !clubs->IsUserInClub()) return false;
+    return clubs->UserClub()->ClubMembers().count(player) > 0;
+}
+
+void OpenLoading() { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); }
+void CloseLoading() { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); }
+
+void OpenRules(const std::string& text, bool review) {
+    QuarnScreenManager::OpenPopup(PopupNames::ClubChatRulesPopup, std::make_shared<chat::UIClubChatRulesPopupData>(text, review));
+}
+
+const ICurrentTimeProvider& ServerClock() {
+    static const QZServerTimeProvider clock;
+    return clock;
+}
+
+chat::ClubScreenChatTabServices TabServices(chat::ClubChatManager& manager) {
+    chat::ClubScreenChatTabServices s;
+    s.manager = &manager;
+    s.time = &ServerClock();
+    // The consent flow's age rules are not handed to the club rows (the clubs screen allows
+    // them alike): allowed.
+    s.canAccessClubChat = [] { return true; };
+    // The player's own rows are told by his id; a save whose id is no GUID (or none) owns none.
+    if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) {
+        s.ownId = base::Guid::TryParse(SaveManager::Current()->m_quarnId).value_or(base::Guid());
+    }
+    s.localise = [](const std::string& key) { return Game::Localise(key); };
+    s.openLoading = OpenLoading;
+    s.closeLoading = CloseLoading;
+    s.openRules = OpenRules;
+    s.menu.playerClub = PlayerClub;
+    s.menu.isClubMember = IsClubMember;
+    // The player profile popup is the profile screens' own; it opens without a profile here.
+    s.menu.openMemberProfile = [](const base::Guid& member) {
+        QZLogUtil::Log(kClubChatTabRowSection, "profile of " + member.ToString());
+        QuarnScreenManager::OpenPopup(PopupNames::PlayerProfilePopup);
+    };
+    s.menu.openReport = [](chat::ViewModelPtr model, chat::ClubChatReportType type, std::function<void()> reported) {
+        QuarnScreenManager::OpenPopup(PopupNames::ClubPopup_ReportPlayer,
+                                      std::make_shared<chat::ReportMessageReviewData>(std::move(model), type, std::move(reported)));
+    };
+    // No on-screen keyboard in the headless client: the text button opens nothing.
+    return s;
+}
+
+kiln::GameObject& Stretched(kiln::GameObject& parent, const char* name) {
+    kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).Stretch();
+    return child;
+}
+
+// The popup root as every popup of the client has it.
+void PopupRoot(kiln::GameObject& root) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    Stretched(root, "Canvas").AddComponent<kiln::Canvas>();
+}
+
+void BuildRulesPopup(kiln::GameObject& root) {
+    PopupRoot(root);
+    kiln::GameObject& canvas = *root.FindChild("Canvas");
+    auto& popup = root.AddComponent<chat::UIClubChatRulesPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::ClubChatRulesPopup);
+    popup.m_termsAndConditionsLabel = &Stretched(canvas, "Rules").AddComponent<QuarnText>();
+    popup.m_acceptRulesButtonRoot = &Stretched(canvas, "AcceptButton");
+    popup.m_backButtonRoot = &Stretched(canvas, "BackButton");
+    popup.m_makeServices = [] {
+        chat::ChatRulesPopupServices services;
+        services.acceptRules = [](std::function<void()> ok, chat::FailureCallback no) {
+            if (chat::ClubChatManager* manager = Chat()) return manager->AcceptTermAndConditions(std::move(ok), std::move(no));
+            no(-1, "The chat is not reachable.");
+        };
+        services.openLoading = OpenLoading;
+        services.closeLoading = CloseLoading;
+        services.rulesAccepted = [] { QZLogUtil::Log(kClubChatTabRowSection, "ChatRules.Accept"); };
+        return services;
+    };
+}
+
+void BuildReportPopup(kiln::GameObject& root) {
+    PopupRoot(root);
+    chat::BuildReportMessageReviewPopup(root, [] {
+        chat::ReportPopupServices services;
+        services.requests.report = [](const base::Guid& club, const std::string& region, base::DateTime time,
+                                      const base::Guid& message, chat::ClubChatReportType type, std::function<void()> ok,
+                                      chat::FailureCallback no) {
+            if (chat::ClubChatManager* manager = Chat()) return manager->ReportMessage(club, region, time, message, type, ok, no);
+            no(-1, "The chat is not reachable.");
+        };
+        services.requests.rulesText = [](std::function<void(const std::string&)> ok, chat::FailureCallback no) {
+            if (chat::ClubChatManager* manager = Chat()) return manager->GetTermsAndConditionsLocKey(ok, no);
+            no(-1, "The chat is not reachable.");
+        };
+        services.openLoading = OpenLoading;
+        services.closeLoading = CloseLoading;
+        services.openRules = OpenRules;
+        services.playerClub = PlayerClub;
+        return services;
+    });
+}
+
+}  // namespace
+
+void UseGameClubChatPopups() {
+    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubChatRulesPopup, BuildRulesPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_ReportPlayer, BuildReportPopup);
+}
+
+GameClubChatTab::~GameClubChatTab() { Destroy(); }
+
+void GameClubChatTab::Open(kiln::GameObject& screenRoot) {
+    if (m_tab.Get() == nullptr) {
+        chat::ClubChatManager* manager = Chat();
+        if (manager == nullptr) {
+            QZLogUtil::Log(kClubChatTabRowSection, "No club chat in this game: the chat tab stays empty.");
+            return;
+        }
+        kiln::GameObject* canvas = screenRoot.FindChild("Canvas");
+        kiln::GameObject& object = screenRoot.GetEngine().CreateGameObject("ClubScreenChatOverlay", canvas ? canvas : &screenRoot);
+        m_tab = &chat::BuildClubScreenChatTab(object, TabServices(*manager));
+    }
+    m_tab.Get()->GetGameObject().SetActive(true);
+    m_tab.Get()->Show();
+}
+
+void GameClubChatTab::Close() {
+    if (chat::UIClubScreenChatTab* tab = m_tab.Get()) {
+        tab->Hide();
+        tab->GetGameObject().SetActive(false);
+    }
+}
+
+void GameClubChatTab::Destroy() {
+    if (chat::UIClubScreenChatTab* tab = m_tab.Get()) {
+        tab->Hide();
+        tab->GetGameObject().GetEngine().Destroy(&tab->GetGameObject());
+    }
+    m_tab = nullptr;
+}
+
+}  // namespace pitlune

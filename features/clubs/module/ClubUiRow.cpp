@@ -1,0 +1,381 @@
+#include "features/clubs/module/ClubUiRow.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "base/DurableFile.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Task.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "features/club_chat/chat/ClubChatManager.h"
+#include "features/clubs/inbox/ClubsInboxManager.h"
+#include "features/store/module/StorePurchasesOfGame.h"
+#include "features/home/profile/PlayerProfileRecord.h"
+#include "features/store/store/CurrencyValidationHandler.h"
+#include "foundation/QZCoroutineScheduler.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "wire/core/messages/ContentMessages.h"
+
+#include <random>
+
+namespace pitlune {
+
+namespace {
+
+using clubs_ui::ClubUiServices;
+using QZ::Clubs::QZClubManager;
+namespace names = clubs_ui::names;
+
+constexpr std::string_view kClubUiRowSection = "ClubScreens";
+
+QZClubManager* Clubs() { return dynamic_cast<QZClubManager*>(Game::QZClubManager()); }
+
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+Quarn::Clubs::Chat::ClubChatManager* Chat() {
+    return dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
+}
+
+QZ::Clubs::QZClubsInboxManager* Inbox() {
+    QZClubManager* clubs = Clubs();
+    return clubs != nullptr ? dynamic_cast<QZ::Clubs::QZClubsInboxManager*>(clubs->ClubsInboxManager()) : nullptr;
+}
+
+// The content's feature flag of that name; an unknown name is off.
+bool FlagOn(const std::string& name) {
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    if (flags == nullptr) return false;
+    for (const auto& member : base::kWireEnumMembers<FeatureFlagKey>)
+        if (base::WireEnumName(member.value) == name) return flags->IsFeatureEnabled(member.value);
+    return false;
+}
+
+// An action run at the start of the next frame on the engine's shared runner, unless cancelled.
+struct FrameAction {
+    std::function<void()> action;
+};
+
+kiln::Task RunNextFrame(std::shared_ptr<FrameAction> frame) {
+    co_await kiln::WaitForNextFrame();
+    if (auto action = std::move(frame->action)) action();
+}
+
+std::function<void()> NextFrame(std::function<void()> action) {
+    static QZCoroutineScheduler scheduler;
+    auto frame = std::make_shared<FrameAction>();
+    frame->action = std::move(action);
+    scheduler.Start(RunNextFrame(frame));
+    return [frame] { frame->action = nullptr; };
+}
+
+template <class E>
+bool Parse(const std::string& name, E& value) {
+    if (QuarnScreenManager::TryParse(name, value)) return true;
+    QZLogUtil::LogError(kClubUiRowSection, "No screen or popup is registered as " + name + ".");
+    return false;
+}
+
+void FillScreens(ClubUiServices& s) {
+    // A popup's own payload (a QuarnPopupData: the player profile popup's profiles, say) goes on
+    // with it; the club rooms' other payloads are for club popups this program does not show.
+    s.openPopup = [](const std::string& popup, const std::any& data) {
+        PopupNames name{};
+        if (!Parse(popup, name)) return;
+        if (const auto* payload = std::any_cast<std::shared_ptr<QuarnPopupData>>(&data); payload != nullptr && *payload) {
+            QuarnScreenManager::OpenPopup(name, *payload);
+        } else if (const auto* profiles = std::any_cast<std::shared_ptr<UIPlayerProfilePopupData>>(&data);
+                   profiles != nullptr && *profiles) {
+            QuarnScreenManager::OpenPopup(name, *profiles);
+        } else {
+            QuarnScreenManager::OpenPopup(name);
+        }
+    };
+    s.closePopup = [](const std::string& popup) {
+        PopupNames name{};
+        if (QuarnScreenManager::TryParse(popup, name)) QuarnScreenManager::ClosePopup(name);
+    };
+    s.goToScreen = [](const std::string& screen, const std::any&) {
+        ScreenNames name{};
+        if (Parse(screen, name)) QuarnScreenManager::GoToScreen(name);
+    };
+    // The game's result popups share the generic message popup; the notice names the text.
+    s.showNotice = [](clubs_ui::ClubNotice notice, const std::any&) {
+        QZLogUtil::Log(kClubUiRowSection, std::string("notice ") + clubs_ui::ClubNoticeName(notice));
+        QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup);
+    };
+    s.nextFrame = NextFrame;
+}
+
+void FillGame(ClubUiServices& s) {
+    s.featureFlag = FlagOn;
+    s.serverTime = [] { return Game::ServerTime(); };
+    s.logError = [](const std::string& section, const std::string& line) { QZLogUtil::LogError(section, line); };
+    s.logInfo = [](const std::string& line) { QZLogUtil::Log(kClubUiRowSection, line); };
+    s.hasPendingInvite = [](const base::Guid& clubId) {
+        const auto* inbox = Inbox();
+        return inbox != nullptr && inbox->HasPendingInviteToClub(clubId);
+    };
+    s.pendingInviteMessageId = [](const base::Guid& clubId) {
+        const auto* inbox = Inbox();
+        return inbox != nullptr ? inbox->GetPendingInviteToClubMessageId(clubId) : base::Guid();
+    };
+    s.chatRulesAccepted = [] {
+        const auto* chat = Chat();
+        return chat != nullptr && chat->AreRulesAccepted();
+    };
+    // The consent flow's age rules are not handed to the club rows (the chat row allows them
+    // alike): allowed.
+    s.canAccessClubChat = [] { return true; };
+    s.canAccessClubInboxUserMessages = [] { return true; };
+    s.unseenChatMessages = [] {
+        const auto* chat = Chat();
+        return chat != nullptr ? static_cast<int32_t>(chat->GetUnseenChatMessagesCount()) : 0;
+    };
+    s.highestDivision = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->HighestDivision : 0;
+    };
+}
+
+}  // namespace
+
+ClubUiServices MakeGameClubUiServices() {
+    ClubUiServices s;
+    FillScreens(s);
+    FillGame(s);
+    return s;
+}
+
+void OpenClubsScreen() {
+    QZClubManager* clubs = Clubs();
+    if (clubs == nullptr || !FlagOn("ClubsEnabled")) {
+        QZLogUtil::Log(kClubUiRowSection, "The clubs are off: the clubs screen stays closed.");
+        return;
+    }
+    QuarnScreenManager::GoToScreen(clubs->IsUserInClub() ? ScreenNames::ClubScreen : ScreenNames::ClubJoinCreateScreen);
+}
+
+// --- the clubs screen ---------------------------------------------------------------------
+
+void UIGameClubScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    Drop();
+    QZClubManager* clubs = Clubs();
+    if (clubs == nullptr || !clubs->IsUserInClub()) {
+        // The home's clubs tab may open this screen for a player in no club.
+        m_redirect = NextFrame([] { QuarnScreenManager::GoToScreen(ScreenNames::ClubJoinCreateScreen); });
+        return;
+    }
+    ClubUiServices services = MakeGameClubUiServices();
+    services.openOverlay = [this](const std::string& overlay) { OpenOverlay(overlay); };
+    services.closeOverlay = [this](const std::string& overlay) { CloseOverlay(overlay); };
+    m_members = std::make_unique<clubs_ui::ClubMembersOverlay>(services, clubs);
+    // The member rows under the screen's canvas, made again with each showing's overlay.
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject& rows = GetGameObject().GetEngine().CreateGameObject("MemberRows", canvas ? canvas : &GetGameObject());
+    kiln::EnsureRectTransform(rows).Stretch();
+    m_memberRows = &rows;
+    m_members->AttachRows(rows, [](std::string_view key) { return Game::Localise(key); });
+    m_league = std::make_unique<clubs_ui::ClubLeagueOverlay>(services, clubs, clubs->LeaguesManager());
+    m_screen = std::make_unique<clubs_ui::ClubsScreen>(services, clubs, 1.0f);
+    AskForMembersIfNoneHeld(*clubs);
+    m_screen->TransitionIn();
+}
+
+void UIGameClubScreen::OnWillTransitionOut() {
+    Drop();
+    QuarnScreenBase::OnWillTransitionOut();
+}
+
+void UIGameClubScreen::OnDestroy() {
+    Drop();
+    m_chatTab.Destroy();
+    QuarnScreenBase::OnDestroy();
+}
+
+void UIGameClubScreen::Drop() {
+    if (m_redirect) std::exchange(m_redirect, nullptr)();
+    m_memberReply.clear();
+    m_awaitingMembers.reset();
+    if (m_screen) m_screen->TransitionOut();
+    CloseOverlay(m_openOverlay);
+    m_screen.reset();
+    m_members.reset();
+    m_league.reset();
+    if (kiln::GameObject* rows = m_memberRows.Get()) rows->GetEngine().Destroy(rows);
+    m_memberRows = nullptr;
+}
+
+void UIGameClubScreen::OpenOverlay(const std::string& overlay) {
+    if (overlay == m_openOverlay) return;
+    CloseOverlay(m_openOverlay);
+    m_openOverlay = overlay;
+    if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionIn();
+    if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionIn();
+    if (overlay == names::ClubScreenChatOverlay) m_chatTab.Open(GetGameObject());
+}
+
+void UIGameClubScreen::CloseOverlay(const std::string& overlay) {
+    if (overlay.empty() || overlay != m_openOverlay) return;
+    if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionOut();
+    if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionOut();
+    if (overlay == names::ClubScreenChatOverlay) m_chatTab.Close();
+    m_openOverlay.clear();
+}
+
+// The members come with the club socket's sync; without one yet (the socket not open), the
+// club's member list is asked for over REST once, and the answer fills the club the player is
+// still in.
+void UIGameClubScreen::AskForMembersIfNoneHeld(QZClubManager& clubs) {
+    if (!clubs.UserClub()->ClubMembersList().empty()) return;
+    m_awaitingMembers = clubs.ClubId();
+    m_memberReply.emplace_back(
+        EventRouter::Global(),
+        EventRouter::Handler2([this](EventValue, const EventParameter& payload) { TakeMembers(payload); }),
+        std::vector<EventValue>{ClubEventCode::OtherClub_MembersReceived});
+    clubs.GetMembers(clubs.ClubId(), false);
+}
+
+void UIGameClubScreen::TakeMembers(const EventParameter& payload) {
+    const std::optional<base::Guid> asked = std::exchange(m_awaitingMembers, std::nullopt);
+    const auto* members = std::any_cast<std::vector<QZClubManager::MemberPtr>>(&payload);
+    QZClubManager* manager = Clubs();
+    if (!asked || members == nullptr || members->empty() || manager == nullptr || manager->ClubId() != *asked) return;
+    if (!manager->UserClub()->ClubMembersList().empty()) return;
+    manager->UserClub()->UpdateMembers(*members);
+    EventRouter::Global().RouteEvent(ClubEventCode::Club_MembersReceived, EventParameter(manager->UserClub()->ClubMembers()));
+}
+
+// --- join and create ------------------------------------------------------------------------
+
+void UIGameClubJoinCreateScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    Drop();
+    QZClubManager* clubs = Clubs();
+    clubs_ui::ClubFormServices form;
+    // No profanity list ships with the client: the server's verdict (ProfanityFailName) holds.
+    // Short of cash for the creation fee: the cash mini store offers packs that cover what is missing.
+    form.canAfford = [](int32_t hardCurrency, const std::string& miniStoreTrigger) {
+        const store::StorePurchaseServices purchases = rows::StorePurchasesOfGame();
+        if (store::CurrencyValidationHandler(purchases.balance).IsAffordable(store::QZCurrencyType::HardCurrency, hardCurrency)) return true;
+        store::MiniStoreTriggerInfo trigger;
+        trigger.itemType = miniStoreTrigger;  // the form's "ClubCreationFee"
+        trigger.itemName = miniStoreTrigger;
+        trigger.itemAmount = 1;
+        trigger.currencyAmount = hardCurrency;
+        trigger.currency = store::QZCurrencyType::HardCurrency;
+        if (purchases.openMiniStore) purchases.openMiniStore(trigger);
+        return false;
+    };
+    form.log = [](const std::string& line) { QZLogUtil::Log(kClubUiRowSection, line); };
+    m_form = std::make_unique<clubs_ui::ClubFormController>(std::move(form));
+    clubs_ui::ClubJoinCreateScreen::FirstVisit visit;
+    visit.hasOpenedClubsFirstTime = [] {
+        const Save* save = CurrentSave();
+        return save == nullptr || save->m_hasOpenedClubsFirstTime;
+    };
+    visit.markOpenedAndSave = [] {
+        if (Save* save = CurrentSave()) {
+            save->m_hasOpenedClubsFirstTime = true;
+            SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+        }
+    };
+    QZ::Clubs::QZClubBadge badge;
+    if (const clubs_ui::ClubBadgePalette* palette = GameClubBadgePalette()) {
+        static std::mt19937 generator{std::random_device{}()};
+        badge = palette->CreateRandomBadge(
+            [](int32_t n) { return n <= 1 ? 0 : std::uniform_int_distribution<int32_t>(0, n - 1)(generator); });
+    }
+    m_screen = std::make_unique<clubs_ui::ClubJoinCreateScreen>(MakeGameClubUiServices(), clubs, *m_form, std::move(visit), badge);
+    m_form->Enable();
+    m_screen->TransitionIn();
+}
+
+void UIGameClubJoinCreateScreen::OnWillTransitionOut() {
+    Drop();
+    QuarnScreenBase::OnWillTransitionOut();
+}
+
+void UIGameClubJoinCreateScreen::OnDestroy() {
+    Drop();
+    QuarnScreenBase::OnDestroy();
+}
+
+void UIGameClubJoinCreateScreen::Drop() {
+    if (m_screen) m_screen->TransitionOut();
+    if (m_form) m_form->Disable();
+    m_screen.reset();
+    m_form.reset();
+}
+
+std::vector<std::string> UIGameClubJoinCreateScreen::JoinListNames() const {
+    std::vector<std::string> list;
+    const QZClubManager* clubs = Clubs();
+    if (clubs == nullptr || !clubs->HasSearchResults()) return list;
+    for (int32_t i = 0; i < clubs->GetNumSearchResults(); ++i) {
+        if (const auto club = clubs->GetSearchResult(i)) list.push_back(club->Name.value_or(""));
+    }
+    return list;
+}
+
+// --- the templates ------------------------------------------------------------------------
+
+namespace {
+
+std::optional<clubs_ui::ClubBadgePalette>& Palette() {
+    static std::optional<clubs_ui::ClubBadgePalette> palette;
+    return palette;
+}
+
+void LoadPalette(const std::string& file) {
+    Palette().reset();
+    if (file.empty()) return;
+    const std::optional<std::string> text = base::ReadWholeFile(file);
+    std::string error = "it could not be read";
+    if (text) Palette() = clubs_ui::ClubBadgePalette::FromJson(*text, error, [](const std::string& line) {
+        QZLogUtil::LogError(kClubUiRowSection, line);
+    });
+    if (!Palette()) QZLogUtil::LogError(kClubUiRowSection, "The club badge palette " + file + " was refused: " + error);
+}
+
+kiln::GameObject& Stretched(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
+    kiln::GameObject& child = engine.CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).Stretch();
+    return child;
+}
+
+// The screen root as every screen of the client has it, with one canvas; `T` is the screen.
+template <class T>
+void BuildClubScreenTemplate(kiln::GameObject& root, ScreenNames name) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    Stretched(root.GetEngine(), "Canvas", root).AddComponent<kiln::Canvas>();
+    auto& screen = root.AddComponent<T>();
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(name);
+}
+
+}  // namespace
+
+const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return Palette() ? &*Palette() : nullptr; }
+
+void UseGameClubScreens(std::string paletteFile) {
+    LoadPalette(paletteFile);
+    UseGameClubChatPopups();
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
+        BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
+    });
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::ClubJoinCreateScreen, [](kiln::GameObject& root) {
+        BuildClubScreenTemplate<UIGameClubJoinCreateScreen>(root, ScreenNames::ClubJoinCreateScreen);
+    });
+}
+
+}  // namespace pitlune

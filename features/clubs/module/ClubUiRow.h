@@ -1,0 +1,107 @@
+#pragma once
+// The club screens in the live game: `ClubUiServices` filled from the game (the club manager
+// of row 27 with the inbox and league it owns, the chat of row 28, the save, the session, the
+// feature flags, the server clock and the screen manager by name), the clubs screen with its
+// members, league and chat overlays and the join and create screen as screen components on their
+// code-built templates, and the entry point the home's clubs button calls.
+//
+//     UseGameClubScreens();   // once, before the scene is built (RegisterClubRows calls it)
+//     OpenClubsScreen();      // the clubs button
+//
+// Main thread only.
+
+#include "features/club_chat/module/ClubChatTabRow.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/ui/ClubBadgePalette.h"
+#include "features/clubs/ui/ClubForm.h"
+#include "features/clubs/ui/ClubUiServices.h"
+#include "features/clubs/ui/ClubsScreen.h"
+#include "features/clubs/ui/JoinCreate.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+// Every member reads the game at its call, so the services outlive a session restart.
+// Overlays are the screens' own (the clubs screen opens its tabs' logic itself).
+clubs_ui::ClubUiServices MakeGameClubUiServices();
+
+// The clubs button: the clubs screen for a player in a club, else join and create; nothing
+// (logged) while the clubs feature flag is off or before the club manager's row exists.
+void OpenClubsScreen();
+
+// Every later scene build shows the clubs screen and the join and create screen from these
+// templates (HeadlessClientScene's program templates). `paletteFile`: the badge palette asset;
+// empty or unreadable: every new club starts with the zero badge (logged).
+void UseGameClubScreens(std::string paletteFile);
+
+// The badge palette the templates read (none before UseGameClubScreens, or when it failed).
+const clubs_ui::ClubBadgePalette* GameClubBadgePalette();
+
+// "ClubScreen": the clubs screen of a player in a club. Its logic is made on each transition in
+// and dropped on the transition out; a player in no club is sent on to join and create.
+class UIGameClubScreen : public QuarnScreenBase {
+public:
+    UIGameClubScreen() = default;
+    UIGameClubScreen(const UIGameClubScreen& other) : QuarnScreenBase(other) {}
+
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+
+    const clubs_ui::ClubsScreen* Screen() const { return m_screen.get(); }
+    clubs_ui::ClubsScreen* Screen() { return m_screen.get(); }
+    const clubs_ui::ClubMembersOverlay* Members() const { return m_members.get(); }
+    const clubs_ui::ClubLeagueOverlay* League() const { return m_league.get(); }
+    // The overlay shown: one of ClubsScreen::k_tabOverlays, or empty.
+    const std::string& OpenOverlayName() const { return m_openOverlay; }
+    // The chat tab, once it was first opened.
+    Quarn::Clubs::Chat::UIClubScreenChatTab* ChatTab() const { return m_chatTab.Tab(); }
+
+private:
+    void Drop();
+    void OpenOverlay(const std::string& overlay);
+    void CloseOverlay(const std::string& overlay);
+    void AskForMembersIfNoneHeld(QZ::Clubs::QZClubManager& manager);
+    void TakeMembers(const EventParameter& payload);
+
+    std::unique_ptr<clubs_ui::ClubsScreen> m_screen;
+    std::unique_ptr<clubs_ui::ClubMembersOverlay> m_members;
+    std::unique_ptr<clubs_ui::ClubLeagueOverlay> m_league;
+    GameClubChatTab m_chatTab;
+    kiln::Ref<kiln::GameObject> m_memberRows;  // the members overlay's rows of this showing
+    std::string m_openOverlay;
+    std::vector<RouterSubscription> m_memberReply;
+    std::optional<base::Guid> m_awaitingMembers;  // the club whose member list was asked for
+    std::function<void()> m_redirect;  // cancels the pending move to join and create
+};
+
+// "ClubJoinCreateScreen": the join panel (the recommended clubs) and the create form.
+class UIGameClubJoinCreateScreen : public QuarnScreenBase {
+public:
+    UIGameClubJoinCreateScreen() = default;
+    UIGameClubJoinCreateScreen(const UIGameClubJoinCreateScreen& other) : QuarnScreenBase(other) {}
+
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+
+    const clubs_ui::ClubJoinCreateScreen* Screen() const { return m_screen.get(); }
+    clubs_ui::ClubJoinCreateScreen* Screen() { return m_screen.get(); }
+    clubs_ui::ClubFormController* Form() { return m_form.get(); }
+    // The names of the clubs the join panel lists, in the search's order.
+    std::vector<std::string> JoinListNames() const;
+
+private:
+    void Drop();
+
+    std::unique_ptr<clubs_ui::ClubFormController> m_form;
+    std::unique_ptr<clubs_ui::ClubJoinCreateScreen> m_screen;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,77 @@
+#pragma once
+// The collection milestones screen in the program: a screen component the screen manager opens
+// for CollectionMilestonesScreen, with CollectionMilestonesScreenPayload or, without one, the live
+// collection milestones manager's data. Each showing builds the screen's logic (rows, viewed
+// analytics, the first visit's narrator popup with the save's flag, the first positioning),
+// tells it of its rows' first update in the next frame, and drops it when the screen leaves.
+// While shown it hears the manager's player data, points and award events, and each row's
+// reward cell claims its milestone behind the loading popup. The rows have no views yet (the
+// list's callbacks record the rows and their cells only). Main thread only.
+
+#include "app/compose/ShownScreenLogic.h"
+#include "features/progression/collection_milestones/CollectionMilestoneRewardCell.h"
+#include "features/progression/collection_milestones/CollectionMilestonesScreen.h"
+#include "features/progression/collection_milestones/CollectionPointsBars.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/ScreenPayloads.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+
+class CollectionMilestonesScreenPayload final : public QuarnScreenData {
+public:
+    explicit CollectionMilestonesScreenPayload(CollectionMilestonesScreenData data) : Data(std::move(data)) {}
+    CollectionMilestonesScreenData Data;
+};
+
+// The reward-claimed popup's payload: the one reward a claim awarded.
+class CollectionMilestoneRewardClaimedPopupData final : public QuarnPopupData {
+public:
+    explicit CollectionMilestoneRewardClaimedPopupData(RewardData reward) : Reward(std::move(reward)) {}
+    RewardData Reward;
+};
+
+class UIGameCollectionMilestonesScreen final : public QuarnScreenBase {
+public:
+    UIGameCollectionMilestonesScreen() = default;
+    UIGameCollectionMilestonesScreen(const UIGameCollectionMilestonesScreen& other) : QuarnScreenBase(other) {}
+
+    void RefreshContent(const EventParameter& payload) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    CollectionMilestonesScreen* Screen() { return m_logic.Get(); }
+    // The reward cells of the rows, in the rows' order (rebuilt with the rows).
+    std::vector<CollectionMilestoneRewardCell>& Cells() { return m_cells; }
+    // The header's points bar ("PointsBar": its fill and progress text): each showing starts it
+    // from the segment and value the player last saw and fills it to the live points, saving what
+    // it showed; none while the screen is not shown or the feature is off.
+    const AnimatedCollectionPointsBar* PointsBar() const { return m_pointsBar.get(); }
+    std::string PointsBarText() const;
+    static UIGameCollectionMilestonesScreen* Shown() { return Logic::Shown(); }
+
+private:
+    using Logic = ShownScreenLogic<CollectionMilestonesScreen, UIGameCollectionMilestonesScreen>;
+    void Drop();
+    void BuildCells(const std::vector<int32_t>& milestoneIndices);
+    void HearManagerEvents();
+    void StartPointsBar();
+    std::unique_ptr<AnimatedCollectionPointsBar> m_pointsBar;
+    std::shared_ptr<CollectionMilestonesScreenPayload> m_pending;
+    std::shared_ptr<CollectionMilestonesData> m_data;
+    std::vector<CollectionMilestoneRewardCell> m_cells;
+    RouterSubscription m_dataEvents, m_awardEvents, m_claimEvents;
+    Logic m_logic;
+    bool m_rowsChanged = false;
+};
+
+// The screen's template; a second call does nothing.
+void UseCollectionMilestonesScreen();
+
+}  // namespace pitlune::client

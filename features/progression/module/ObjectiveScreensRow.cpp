@@ -1,0 +1,368 @@
+#include "features/progression/module/ObjectiveScreensRow.h"
+#include "features/progression/module/ObjectivesStoreRow.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "app/game/GameBuildContext.h"
+#include "app/game/GameRows.h"
+#include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "features/home/navigation/MainScreensStateManager.h"
+#include "features/compose/PlatformRowTypes.h"
+#include "foundation/EventRouter.h"
+#include "foundation/QZCoroutineScheduler.h"
+#include "foundation/RouterSubscription.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/social/PlatformSocialServices.h"
+#include "platform/social/ads/QuarnAds.h"
+#include "platform/social/ads/RewardedAdsManager.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "wire/core/messages/ChangeContext.h"
+
+#include <utility>
+#include <vector>
+
+namespace pitlune {
+
+namespace {
+
+constexpr std::string_view kObjectiveScreensRowSection = "ObjectiveScreens";
+
+template <class T>
+std::shared_ptr<T> Unowned(T& object) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
+}
+
+Objectives::ObjectivesManager* ObjectivesRow() {
+    return dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+}
+
+bool HomeScreenOpen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen;
+}
+
+void OpenLoading() { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); }
+void CloseLoading() { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); }
+
+// The actions waiting for a popup's closing, and the one subscription that runs them.
+std::vector<std::pair<PopupNames, std::function<void()>>>& Waiting() {
+    static std::vector<std::pair<PopupNames, std::function<void()>>> waiting;
+    return waiting;
+}
+
+void OnPopupClosed(EventValue, const EventParameter& payload) {
+    const auto* closed = std::any_cast<PopupNames>(&payload);
+    if (closed == nullptr) return;
+    std::vector<std::function<void()>> due;
+    auto& waiting = Waiting();
+    for (auto at = waiting.begin(); at != waiting.end();) {
+        if (at->first == *closed) {
+            due.push_back(std::move(at->second));
+            at = waiting.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    for (auto& action : due) action();  // after the removal: an action may wait for the next closing
+}
+
+ads::RewardedAdsManager* RewardedAds() {
+    auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
+    return row != nullptr ? row->Manager() : nullptr;
+}
+
+PlatformSocialServices*& Social() {
+    static PlatformSocialServices* social = nullptr;
+    return social;
+}
+
+// The advert layer of the program run now: remade at each registration, as a run's platform
+// layers (and so its facade) end with the run.
+std::unique_ptr<FacadeRewardedVideo>& Video() {
+    static std::unique_ptr<FacadeRewardedVideo> video;
+    return video;
+}
+
+Objectives::ObjectiveAdServices AdServices() {
+    constexpr auto kType = ads::RewardedAdType::CrateTimerAd;
+    Objectives::ObjectiveAdServices s;
+    s.video = Video().get();
+    s.placementName = [] {
+        const ads::RewardedAdsManager* manager = RewardedAds();
+        const ads::RewardedAdsHandler* handler = manager != nullptr ? manager->Handler(kType) : nullptr;
+        return handler != nullptr ? handler->AdPlacementName() : std::string();
+    };
+    s.hasAdsRemaining = [] {
+        const ads::RewardedAdsManager* manager = RewardedAds();
+        return manager != nullptr && manager->HasAdsRemaining(kType);
+    };
+    s.isAdReadyToWatch = [] {
+        const ads::RewardedAdsManager* manager = RewardedAds();
+        return manager != nullptr && manager->IsAdReadyToWatch(kType);
+    };
+    s.showAdvertUnavailablePopup = [](const std::string& placement) {
+        QZLogUtil::Log(kObjectiveScreensRowSection, "No rewarded ad ready for " + placement);
+        QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
+    };
+    s.showAdvertErrorPopup = [](int32_t code, const std::string& error) {
+        QZLogUtil::LogError(kObjectiveScreensRowSection, "Rewarded ad failed: " + std::to_string(code) + " " + error);
+        QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
+    };
+    return s;
+}
+
+Objectives::ObjectivesElementServices ElementServices() {
+    Objectives::ObjectivesElementServices s;
+    s.manager = ObjectivesRow();
+    s.scheduler = std::make_shared<QZCoroutineScheduler>();
+    s.openLoadingPopup = OpenLoading;
+    s.closeLoadingPopup = CloseLoading;
+    s.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
+    s.openNarrativePopup = [](Objectives::UIObjectiveNarrativePopupData data) {
+        const Objectives::ObjectivesManager* manager = ObjectivesRow();
+        if (manager != nullptr && data.Objective && manager->AnalyticsHooks().narrativePopupOpened)
+            manager->AnalyticsHooks().narrativePopupOpened(*data.Objective);
+        QZLogUtil::Log(kObjectiveScreensRowSection, "Narrative popup for objective " +
+                                     (data.Objective ? data.Objective->ObjectiveId.ToString() : std::string("none")));
+        QuarnScreenManager::OpenPopup(PopupNames::ObjectivesNarrativePopup);
+    };
+    // The coin flight has no view yet: only its size is logged.
+    s.emitCoins = [](int32_t count, const ThemeColour&, const ThemeColour&) {
+        QZLogUtil::Log(kObjectiveScreensRowSection, std::to_string(count) + " coins fly to the header");
+    };
+    s.ads = AdServices();
+    return s;
+}
+
+// Row 44: the manager with the game's screens; the badge store, the analytics and the pit
+// pass hand-over have no neighbour here yet and stay empty.
+std::shared_ptr<IObjectivesManager> MakeObjectivesRow(GameBuildContext& context) {
+    Objectives::ObjectivesManagerServices services;
+    services.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
+    services.isHomeScreenOpen = HomeScreenOpen;
+    // No loading popup over the home screen while a campaign completes: a sync listing many
+    // completed campaigns kept it open over home (and over the player's taps) for as long as
+    // their requests ran. The completion's coins popup still shows when its answer arrives.
+    services.openObjectivesToCoinsPopup = [](Objectives::UIObjectiveToCoinsPopupData data) {
+        ObjectivesToCoinsPopup().Open(std::move(data));
+    };
+    ObjectivesToCoinsPopup().Forget();
+    return std::make_shared<Objectives::ObjectivesManager>(std::make_shared<QZCoroutineScheduler>(),
+                                                           Unowned<const ICurrentTimeProvider>(context.TimeProvider()),
+                                                           std::move(services));
+}
+
+}  // namespace
+
+// --- the advert -------------------------------------------------------------------------------
+
+FacadeRewardedVideo::FacadeRewardedVideo(std::function<ads::QuarnAds*()> facade) : m_facade(std::move(facade)) {}
+
+FacadeRewardedVideo::~FacadeRewardedVideo() { Detach(); }
+
+void FacadeRewardedVideo::ShowRewardedVideo(const std::string& placement) {
+    ads::QuarnAds* facade = m_facade ? m_facade() : nullptr;
+    if (facade == nullptr) {
+        ErrorOccured.Invoke(k_noFacadeCode, "No ads facade: the advert cannot be shown.");
+        return;
+    }
+    if (facade != m_attached) {
+        Detach();
+        Attach(*facade);
+    }
+    m_active = true;
+    m_closed = m_rewarded = false;
+    // A refusal the facade reports through its error event has ended the show already.
+    if (!facade->ShowRewardedVideo(placement) && m_active) {
+        m_active = false;
+        ErrorOccured.Invoke(k_noFacadeCode, "The ads facade refused to show " + placement + ".");
+    }
+}
+
+void FacadeRewardedVideo::Attach(ads::QuarnAds& facade) {
+    m_attached = &facade;
+    ads::AdsEvents& events = facade.Events();
+    m_handles.push_back(events.IncentivePerformed.Subscribe([this](const std::string& placement, int32_t amount) {
+        if (!m_active) return;
+        m_rewarded = true;
+        Settle();
+        IncentivePerformed.Invoke(placement, amount);
+    }));
+    m_handles.push_back(events.AdClosed.Subscribe([this] {
+        if (!m_active) return;
+        m_closed = true;
+        Settle();
+        AdClosed.Invoke();
+    }));
+    m_handles.push_back(events.ErrorOccured.Subscribe([this](ads::ShowAdResult, const ads::ErrorDescription& error) {
+        if (!m_active) return;
+        m_active = false;
+        ErrorOccured.Invoke(error.ErrorCode, error.Description);
+    }));
+}
+
+void FacadeRewardedVideo::Detach() {
+    for (base::EventHandle& handle : m_handles) handle.Unsubscribe();
+    m_handles.clear();
+    m_attached = nullptr;
+    m_active = false;
+}
+
+// A show ends when it was both rewarded and closed; a close alone leaves room for a late reward.
+void FacadeRewardedVideo::Settle() {
+    if (m_closed && m_rewarded) m_active = false;
+}
+
+// --- popups -----------------------------------------------------------------------------------
+
+void WhenPopupCloses(PopupNames popup, std::function<void()> action) {
+    static RouterSubscription subscription(EventRouter::Global(),
+                                           EventRouter::Handler2([](EventValue code, const EventParameter& payload) {
+                                               OnPopupClosed(code, payload);
+                                           }),
+                                           std::vector<EventValue>{QuarnUIEventCode::OnPopupClosed});
+    Waiting().emplace_back(popup, std::move(action));
+}
+
+GameObjectivesToCoins& ObjectivesToCoinsPopup() {
+    static GameObjectivesToCoins popup;
+    return popup;
+}
+
+namespace {
+
+Objectives::UIObjectiveToCoinsPopup ToCoinsLogic() {
+    Objectives::ObjectiveToCoinsPopupServices services;
+    services.softCurrency = [] {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->SoftCurrency : int64_t{0};
+    };
+    services.setSoftCurrency = [](int64_t balance, const std::string& reason) {
+        SessionState* session = Game::BackendSessionState();
+        if (session == nullptr) return;
+        session->UpdateSoftCurrency(balance, ChangeContext::Builder().WithCurrencyIncreaseReason(reason).Build());
+    };
+    services.logPointsToCoins = [](const base::Guid& campaign, int64_t points, int64_t coins) {
+        QZLogUtil::Log(kObjectiveScreensRowSection, "Campaign " + campaign.ToString() + ": " + std::to_string(points) + " points became " +
+                                     std::to_string(coins) + " coins");
+        const Objectives::ObjectivesManager* manager = ObjectivesRow();
+        if (manager != nullptr && manager->AnalyticsHooks().pointsToCoins) manager->AnalyticsHooks().pointsToCoins(campaign, points, coins);
+    };
+    return Objectives::UIObjectiveToCoinsPopup(std::move(services));
+}
+
+}  // namespace
+
+// The popup's data takes effect when its instance transitions in, not when it is requested: the
+// first opening loads the popup over a few frames, and a close request in between finds nothing
+// to close, so a completion that counted the popup as shown at its request waited for a closing
+// that never came (and logged a conversion the player had not seen).
+void GameObjectivesToCoins::Open(Objectives::UIObjectiveToCoinsPopupData data) {
+    static RouterSubscription subscription(EventRouter::Global(),
+                                           EventRouter::Handler2([](EventValue, const EventParameter& payload) {
+                                               const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
+                                               if (screen == nullptr || *screen == nullptr ||
+                                                   (*screen)->PopupName() != PopupNames::ObjectivesToCoinsPopup) {
+                                                   return;
+                                               }
+                                               ObjectivesToCoinsPopup().OnShowing();
+                                           }),
+                                           std::vector<EventValue>{QuarnUIEventCode::OnWillTransitionIn});
+    m_pending = std::move(data);
+    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesToCoinsPopup);
+    // An instance already open does not transition in again: it shows this data now.
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* popup = screens != nullptr ? screens->GetPopup(PopupNames::ObjectivesToCoinsPopup) : nullptr;
+    if (m_pending && popup != nullptr && popup->IsOpen()) OnShowing();
+}
+
+void GameObjectivesToCoins::Forget() {
+    m_pending.reset();
+    m_shown.reset();
+    m_texts = {};
+}
+
+void GameObjectivesToCoins::OnShowing() {
+    if (!m_pending) return;
+    Objectives::UIObjectiveToCoinsPopupData data = std::move(*m_pending);
+    m_pending.reset();
+    m_texts = ToCoinsLogic().OnAboutToShow(data);
+    m_shown = std::move(data);
+    WhenPopupCloses(PopupNames::ObjectivesToCoinsPopup, [this] {
+        if (!m_shown) return;
+        const Objectives::UIObjectiveToCoinsPopupData shown = std::move(*m_shown);
+        m_shown.reset();
+        ToCoinsLogic().OnClose(shown);
+    });
+}
+
+// --- the objectives screen ---------------------------------------------------------------------
+
+void UIGameObjectivesScreen::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    const auto data = PayloadRecord<pitlune::UIObjectivesScreenData>(payload);
+    m_section = data ? static_cast<Objectives::Section>(data->m_section) : Objectives::Section::None;
+}
+
+void UIGameObjectivesScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_screen.reset();
+    Objectives::ObjectivesManager* manager = ObjectivesRow();
+    if (manager == nullptr) {
+        QZLogUtil::LogError(kObjectiveScreensRowSection, "The objectives screen opened without the objectives manager.");
+        return;
+    }
+    Objectives::ObjectivesScreenServices services;
+    services.element = ElementServices();
+    services.subscribe = [](QZEventCode code, std::function<void()> handler) -> std::function<void()> {
+        auto subscription = std::make_shared<RouterSubscription>(
+            EventRouter::Global(), EventRouter::Handler0([handler = std::move(handler)] { handler(); }),
+            std::vector<EventValue>{code});
+        return [subscription]() mutable { subscription.reset(); };
+    };
+    m_screen = std::make_unique<Objectives::UIObjectivesScreen>(std::move(services));
+    Objectives::UIObjectivesScreenData data;
+    data.Campaign = manager->CurrentCampaign();
+    data.CurrentObjectivePointsGetter = [] {
+        const Objectives::ObjectivesManager* objectives = ObjectivesRow();
+        return objectives != nullptr ? objectives->GetCurrentObjectivePoints() : int64_t{0};
+    };
+    data.CampaignEndDateGetter = [] {
+        Objectives::ObjectivesManager* objectives = ObjectivesRow();
+        return objectives != nullptr ? objectives->GetCurrentCampaignEndDateTime() : base::DateTime::Now();
+    };
+    data.SectionToGo = m_section;
+    m_screen->OnAboutToShow(std::move(data));
+}
+
+void UIGameObjectivesScreen::OnWillTransitionOut() {
+    if (m_screen) m_screen->OnHidden();
+    m_screen.reset();
+    QuarnScreenBase::OnWillTransitionOut();
+}
+
+void UIGameObjectivesScreen::OnDestroy() {
+    m_screen.reset();
+    QuarnScreenBase::OnDestroy();
+}
+
+void UIGameObjectivesScreen::Update() {
+    if (m_screen) m_screen->Update(GetGameObject().GetEngine().GetTime().GetDeltaTime());
+}
+
+// --- registration ---------------------------------------------------------------------------
+
+void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServices* social) {
+    Social() = social;
+    Video() = std::make_unique<FacadeRewardedVideo>([] {
+        PlatformSocialServices* current = Social();
+        return current != nullptr ? current->AdsFacade() : nullptr;
+    });
+    factories.Register<44>([](GameBuildContext& context) { return MakeObjectivesRow(context); });
+    UseObjectiveScreenTemplates();
+    ConnectObjectivesStore();
+}
+
+}  // namespace pitlune

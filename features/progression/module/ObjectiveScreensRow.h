@@ -1,0 +1,166 @@
+#pragma once
+// The objectives and the club tournament as the running game shows them: row 44's manager with
+// its screen hooks filled (home screen test, loading popup, the points-to-coins popup whose
+// closing credits the coins), the objectives screen on the bottom bar's objectives tab, the
+// tournament's entry screen behind the home screen's tournament button (claim, results,
+// leaderboards) and the results screen. The objectives' adverts play through the ads facade
+// (FacadeRewardedVideo).
+//
+//     RegisterObjectiveScreenRows(factories, social);   // after RegisterClubRows: row 44 is ours
+//
+// Main thread only.
+
+#include "features/club_chat/tournaments/ClubTournamentClubTap.h"
+#include "features/club_chat/tournaments/ClubTournamentHomeButton.h"
+#include "features/club_chat/tournaments/ClubTournamentResultsScreen.h"
+#include "features/platform_services/module/PlatformCollector.h"
+#include "features/progression/objectives/ObjectiveToCoinsPopup.h"
+#include "features/progression/objectives/ObjectivesElement.h"
+#include "features/progression/objectives/ObjectivesScreen.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+class GameRowFactories;
+class PlatformSocialServices;
+namespace ads {
+class QuarnAds;
+}
+
+// The objectives' rewarded-video layer over the ads facade. It forwards the facade's reward,
+// close and error events only while a show it started is in flight, so another feature's advert
+// never unlocks an objective; a reward that arrives after the close (some networks send it so)
+// still counts. A missing facade or a show the facade refuses reports an error.
+class FacadeRewardedVideo final : public Objectives::IRewardedVideo {
+public:
+    static constexpr int32_t k_noFacadeCode = -1;
+
+    explicit FacadeRewardedVideo(std::function<ads::QuarnAds*()> facade);
+    ~FacadeRewardedVideo() override;
+    void ShowRewardedVideo(const std::string& placement) override;
+    bool Showing() const { return m_active; }
+
+private:
+    void Attach(ads::QuarnAds& facade);
+    void Detach();
+    void Settle();
+
+    std::function<ads::QuarnAds*()> m_facade;
+    ads::QuarnAds* m_attached = nullptr;
+    std::vector<base::EventHandle> m_handles;
+    bool m_active = false, m_closed = false, m_rewarded = false;
+};
+
+// Runs an action once, when the named popup closes next (QuarnUIEventCode.OnPopupClosed).
+void WhenPopupCloses(PopupNames popup, std::function<void()> action);
+
+// The points-to-coins popup over the game's session: opens the popup and, when it closes,
+// credits the converted coins and lets the next completion start. One at a time: the manager
+// waits for a popup's closing before it completes the next campaign.
+class GameObjectivesToCoins {
+public:
+    // Requests the popup; its texts, the conversion's report and the credit at its closing wait
+    // until its instance transitions in.
+    void Open(Objectives::UIObjectiveToCoinsPopupData data);
+    // The data of the popup on screen, none before it shows and after it closed.
+    const std::optional<Objectives::UIObjectiveToCoinsPopupData>& Shown() const { return m_shown; }
+    const Objectives::UIObjectiveToCoinsPopup::Texts& Texts() const { return m_texts; }
+    // A new session's manager: a popup the last session requested or showed without closing it
+    // belongs to that session's completion and is dropped (its scene is gone, no credit comes).
+    void Forget();
+
+private:
+    void OnShowing();
+
+    std::optional<Objectives::UIObjectiveToCoinsPopupData> m_pending;
+    std::optional<Objectives::UIObjectiveToCoinsPopupData> m_shown;
+    Objectives::UIObjectiveToCoinsPopup::Texts m_texts;
+};
+GameObjectivesToCoins& ObjectivesToCoinsPopup();
+
+// Row 44 with the game's hooks, and the screens' templates for every later scene build.
+// `social`: the facade's owner (none: adverts report an error).
+void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServices* social);
+// The three screens' templates alone (RegisterObjectiveScreenRows installs them).
+void UseObjectiveScreenTemplates();
+
+// The objectives' analytics: the collector's objective events from the manager's reports and
+// the screens' (completed, claimed, points converted, narrative popup), sent to the collector
+// of the moment (dropped without one).
+Quarn::Analytics::ObjectiveFacts ObjectiveFactsOf(const Objectives::Objective& objective);
+Objectives::ObjectivesAnalyticsHooks MakeObjectivesAnalytics(CollectorLookup collector);
+// Installs them into row 44's manager (ConnectFeatureAnalytics calls it).
+void ConnectObjectivesAnalytics();
+
+// "ObjectivesScreen": the screen's logic made at each showing from the current campaign.
+class UIGameObjectivesScreen : public QuarnScreenBase {
+public:
+    UIGameObjectivesScreen() = default;
+    UIGameObjectivesScreen(const UIGameObjectivesScreen& other) : QuarnScreenBase(other) {}
+    void RefreshContent(const EventParameter& payload) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+    Objectives::UIObjectivesScreen* Screen() { return m_screen.get(); }
+
+private:
+    std::unique_ptr<Objectives::UIObjectivesScreen> m_screen;
+    Objectives::Section m_section = Objectives::Section::None;
+};
+
+// "ClubTournamentLeaderboardScreen", the home button's entry: a pending result is claimed and
+// its results screen shown; a running event shows its boards; else the info or the awaiting
+// popup opens and the player goes back home. A club row of the boards' clubs and global tabs
+// is tapped through OnClubPressed: the player's club opens its profile, a club the club
+// manager (row 27) knows to be gone or that its look-up by id does not find shows the
+// club-not-found notice, any other club's profile opens once the look-up answers.
+class UIGameClubTournamentEntryScreen : public QuarnScreenBase {
+public:
+    UIGameClubTournamentEntryScreen() = default;
+    UIGameClubTournamentEntryScreen(const UIGameClubTournamentEntryScreen& other) : QuarnScreenBase(other) {}
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    const QZ::ClubTournaments::ClubTournamentLeaderboardsScreen* Boards() const { return m_boards.get(); }
+    const std::string& Route() const { return m_route; }
+    // A club row's tap while the boards show (ignored otherwise).
+    void OnClubPressed(const QZ::ClubTournaments::ClubTournamentClubLeaderboardEntryModel* row);
+    void OnClubPressed(const QZ::ClubTournaments::ClubTournamentGlobalLeaderboardEntryModel* row);
+    const QZ::ClubTournaments::ClubTournamentClubTap* ClubTap() const { return m_clubTap.get(); }
+
+private:
+    void Drop();
+    std::unique_ptr<QZ::ClubTournaments::ClubTournamentHomeButton> m_button;
+    std::unique_ptr<QZ::ClubTournaments::ClubTournamentLeaderboardsScreen> m_boards;
+    std::unique_ptr<QZ::ClubTournaments::ClubTournamentClubTap> m_clubTap;
+    std::string m_route;
+};
+
+// "ClubTournamentResultsScreen": walks the claim's boards, then goes home.
+class UIGameClubTournamentResultsScreen : public QuarnScreenBase {
+public:
+    UIGameClubTournamentResultsScreen() = default;
+    UIGameClubTournamentResultsScreen(const UIGameClubTournamentResultsScreen& other) : QuarnScreenBase(other) {}
+    // The boot's claim arrives as the boot's results payload (ClubTournamentResultsScreenData).
+    void RefreshContent(const EventParameter& payload) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    QZ::ClubTournaments::UIClubTournamentResultsScreen* Screen() { return m_screen.get(); }
+
+    // The claim the next showing walks (set before the move to the screen).
+    static void Show(QZ::ClubTournaments::UIClubTournamentResultsScreen::Data data);
+
+private:
+    void Drop();
+    std::unique_ptr<QZ::ClubTournaments::UIClubTournamentResultsScreen> m_screen;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,150 @@
+#include "features/store/module/StorePurchasesOfGame.h"
+
+#include "app/boot/BootSetup.h"
+#include "app/game/GameNoticePopups.h"
+#include "backend/api/BackendAPI.h"
+#include "features/compose/RowGroups.h"
+#include "app/compose/RowSupport.h"
+#include "features/season/module/PreSeasonConfirmRow.h"
+#include "features/compose/RowsFrame.h"
+#include "features/store/platform/IAPManager.h"
+#include "features/store/platform/QuarnStore.h"
+#include "features/store/store/StoreManager.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune::rows {
+namespace {
+
+// A store entry bought with real money: the platform store's purchase of its product, which the
+// facade grants through the purchase journal and the backend before it reports it complete.
+// The caller hears the facade's outcome for that product once: complete is a success; failed,
+// cancelled or deferred (granted later, when the platform delivers it again) a failure.
+class RealMoneyPurchase final : public std::enable_shared_from_this<RealMoneyPurchase> {
+public:
+    RealMoneyPurchase(std::string productId, std::function<void()> onSuccess, std::function<void()> onFailure)
+        : m_productId(std::move(productId)), m_onSuccess(std::move(onSuccess)), m_onFailure(std::move(onFailure)) {}
+
+    static void Start(const std::string& productId, std::function<void()> onSuccess, std::function<void()> onFailure) {
+        store::QuarnStore* facade = store::QuarnStore::Get();
+        const BootServices& boot = BootSetup::Get().services;
+        auto* manager = dynamic_cast<store::IAPManager*>(boot.iapManager ? boot.iapManager() : nullptr);
+        if (facade == nullptr || manager == nullptr) {
+            QZLogUtil::LogError("StoreManager", "No platform store in this game: the purchase of " + productId + " fails.");
+            if (onFailure) onFailure();
+            return;
+        }
+        auto purchase = std::make_shared<RealMoneyPurchase>(productId, std::move(onSuccess), std::move(onFailure));
+        // The subscriptions keep the purchase alive until its outcome ends them.
+        purchase->m_handles.emplace_back(facade->PurchaseComplete.Subscribe([purchase](const std::string& id, bool) {
+            if (id == purchase->m_productId) purchase->End(true);
+        }));
+        purchase->m_handles.emplace_back(facade->PurchaseHasFailed.Subscribe([purchase] { purchase->End(false); }));
+        purchase->m_handles.emplace_back(facade->PurchaseIsCancelled.Subscribe([purchase] { purchase->End(false); }));
+        purchase->m_handles.emplace_back(facade->PurchaseDeferred.Subscribe([purchase](const std::string& id) {
+            if (id == purchase->m_productId) purchase->End(false);
+        }));
+        if (!manager->StartIAPPurchase(productId)) {
+            QZLogUtil::LogError("StoreManager", "Purchase aborted for store item with IAPId: " + productId + ". Probably not a valid IAP.");
+            purchase->End(false);
+        }
+    }
+
+private:
+    void End(bool succeeded) {
+        if (m_ended) return;
+        m_ended = true;
+        auto keep = shared_from_this();
+        m_handles.clear();
+        const std::function<void()>& callback = succeeded ? m_onSuccess : m_onFailure;
+        if (callback) callback();
+    }
+
+    std::string m_productId;
+    std::function<void()> m_onSuccess, m_onFailure;
+    std::vector<base::ScopedEventHandle> m_handles;
+    bool m_ended = false;
+};
+
+}  // namespace
+
+store::StorePurchaseServices StorePurchasesOfGame() {
+    store::StorePurchaseServices s;
+    s.balance = [](store::QZCurrencyType currency) -> std::optional<int64_t> {
+        const SessionState* session = Game::BackendSessionState();
+        if (session == nullptr) return std::nullopt;
+        switch (currency) {
+            case store::QZCurrencyType::SoftCurrency: return session->SoftCurrency;
+            case store::QZCurrencyType::HardCurrency: return session->PremiumCurrency;
+            case store::QZCurrencyType::LegacyPoints: return session->LegacyPoints;
+            case store::QZCurrencyType::CCPoints: return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    s.gameItemName = Settings().storeItemName;
+    s.openMiniStore = [balance = s.balance](const store::MiniStoreTriggerInfo& trigger) {
+        store::UIMiniStorePopupBaseData data;
+        data.triggerInfo = trigger;
+        const std::optional<int64_t> held = balance ? balance(trigger.currency) : std::nullopt;
+        if (held && trigger.currencyAmount > *held) data.missingAmount = trigger.currencyAmount - *held;
+        QuarnScreenManager::OpenPopup(trigger.currency == store::QZCurrencyType::HardCurrency ? PopupNames::MiniStorePopupBucks
+                                                                                              : PopupNames::MiniStorePopupCoins,
+                                      std::make_shared<MiniStoreOpening>(std::move(data)));
+    };
+    s.scoreHubOpen = [] {
+        Game* game = Game::Instance();
+        return game != nullptr && game->CurrentSeasonStage() == SeasonStage::ScoreHubOpen;
+    };
+    s.highestAnnouncedSeasonYear = [] {
+        Game* game = Game::Instance();
+        return game != nullptr ? game->HighestAnnouncedSeasonYear() : 0;
+    };
+    s.coinsConfirmShownYear = [] { return CurrentSave() != nullptr ? CurrentSave()->m_preSeasonConfirmCoinsPopupShown : 0; };
+    s.cardsConfirmShownYear = [] { return CurrentSave() != nullptr ? CurrentSave()->m_preSeasonConfirmCardsPopupShown : 0; };
+    s.showSeasonConfirm = OpenPreSeasonConfirm;
+    s.purchasingEnabled = [](bool realMoney) {
+        IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        return flags != nullptr && flags->IsFeatureEnabled(realMoney ? FeatureFlagKey::RealMoneyPurchasingEnabled
+                                                                     : FeatureFlagKey::InGameCurrencyPurchasingEnabled);
+    };
+    s.showPurchasingUnavailable = [] {
+        if (Game* game = Game::Instance(); game != nullptr && game->Notices() != nullptr) game->Notices()->ShowPurchasingUnavailablePopup(nullptr);
+    };
+    s.loadingPopup = [](bool open) {
+        if (open) {
+            QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        } else {
+            QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        }
+    };
+    s.after = [](double seconds, std::function<void()> action) {
+        Game* game = Game::Instance();
+        if (game == nullptr) return;
+        FeatureRowsFrame::On(game->GetGameObject()).GameClock()->After(seconds, std::move(action));
+    };
+    s.purchase = [](const std::shared_ptr<store::StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
+                    std::function<void()> onFailure) {
+        if (item->IsIAP()) {
+            RealMoneyPurchase::Start(item->IAPId, std::move(onSuccess), std::move(onFailure));
+            return;
+        }
+        BackendAPI::PurchaseStoreItem<StoreItemDTO>(item, viaMiniStore, std::move(onSuccess), std::move(onFailure));
+    };
+    s.playPurchaseSound = [] {
+        EventRouter::Global().RouteEvent(QuarnAudioEventCode::PlayOneShotSound, EventParameter(SoundClipNames::Generic_Purchase));
+    };
+    s.logError = [](const std::string& line) { QZLogUtil::LogError("StoreManager", line); };
+    return s;
+}
+
+double StoreReadyWithinOfBoot() {
+    return std::min(store::StoreManager::kDefaultReadyWithinSeconds, BootSetup::Get().settings.stepTimeoutSeconds * 0.5);
+}
+
+}  // namespace pitlune::rows
