@@ -3,6 +3,7 @@
 #include "app/boot/BootScreen.h"
 #include "app/boot/GameBoot.h"
 #include "app/boot/LoadingTips.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/GameContent.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
@@ -128,41 +129,6 @@ void BuildBootScreen(kiln::Engine& engine, kiln::GameObject& canvas) {
     cyclerObject.SetActive(true);
 }
 
-std::map<ScreenNames, kiln::Resources::TemplateBuilder>& ProgramScreenTemplates() {
-    static std::map<ScreenNames, kiln::Resources::TemplateBuilder> templates;
-    return templates;
-}
-
-std::map<PopupNames, kiln::Resources::TemplateBuilder>& ProgramPopupTemplates() {
-    static std::map<PopupNames, kiln::Resources::TemplateBuilder> templates;
-    return templates;
-}
-
-std::map<ScreenNames, std::map<std::string, kiln::Resources::TemplateBuilder>>& ProgramScreenDecorators() {
-    static std::map<ScreenNames, std::map<std::string, kiln::Resources::TemplateBuilder>> decorators;
-    return decorators;
-}
-
-// The builder with the screen's decorators after it (the builder itself without any).
-kiln::Resources::TemplateBuilder HeadlessSceneDecorated(ScreenNames screen, kiln::Resources::TemplateBuilder builder) {
-    const auto found = ProgramScreenDecorators().find(screen);
-    if (found == ProgramScreenDecorators().end() || found->second.empty()) return builder;
-    return [builder = std::move(builder), decorators = found->second](kiln::GameObject& root) {
-        builder(root);
-        for (const auto& [name, decorate] : decorators) decorate(root);
-    };
-}
-
-struct ProgramOverlayTemplate {
-    kiln::Resources::TemplateBuilder builder;
-    bool prewarm = false;
-};
-
-std::map<OverlayNames, ProgramOverlayTemplate>& ProgramOverlayTemplates() {
-    static std::map<OverlayNames, ProgramOverlayTemplate> templates;
-    return templates;
-}
-
 void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, std::string name, int32_t index,
                       bool popup, ScreenNames screen, PopupNames popupName) {
     const std::string path = "UI/" + name;
@@ -170,12 +136,12 @@ void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, 
     const bool prewarm = !popup && screen == ScreenNames::BootScreen;
     table.emplace_back(name, index, path, QuarnScreenManagerScreenUsage::Frontend, prewarm);
     if (!popup) {
-        auto own = ProgramScreenTemplates().find(screen);
-        if (own != ProgramScreenTemplates().end()) {
-            engine.GetResources().RegisterTemplate(path, HeadlessSceneDecorated(screen, own->second));
+        auto own = ScreenTemplates::Screens().find(screen);
+        if (own != ScreenTemplates::Screens().end()) {
+            engine.GetResources().RegisterTemplate(path, ScreenTemplates::Decorated(screen, own->second));
             return;
         }
-    } else if (auto own = ProgramPopupTemplates().find(popupName); own != ProgramPopupTemplates().end()) {
+    } else if (auto own = ScreenTemplates::Popups().find(popupName); own != ScreenTemplates::Popups().end()) {
         engine.GetResources().RegisterTemplate(path, own->second);
         return;
     }
@@ -197,7 +163,7 @@ void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, 
             if (screen == ScreenNames::BootScreen) BuildBootScreen(engine, canvas);
         }
     };
-    engine.GetResources().RegisterTemplate(path, popup ? std::move(plain) : HeadlessSceneDecorated(screen, std::move(plain)));
+    engine.GetResources().RegisterTemplate(path, popup ? std::move(plain) : ScreenTemplates::Decorated(screen, std::move(plain)));
 }
 
 }  // namespace
@@ -214,29 +180,13 @@ void UIBootProgressBar::RemapReferences(const kiln::ReferenceRemap& remap) { rem
 
 void UIBootProgressBar::OnDisable() { m_handle.Unsubscribe(); }
 
-void HeadlessClientScene::UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder) {
-    ProgramScreenTemplates()[screen] = std::move(builder);
-}
-
-void HeadlessClientScene::DecorateScreenTemplate(ScreenNames screen, const std::string& name, kiln::Resources::TemplateBuilder decorator) {
-    ProgramScreenDecorators()[screen][name] = std::move(decorator);
-}
-
-void HeadlessClientScene::UsePopupTemplate(PopupNames popup, kiln::Resources::TemplateBuilder builder) {
-    ProgramPopupTemplates()[popup] = std::move(builder);
-}
-
-void HeadlessClientScene::UseOverlayTemplate(OverlayNames overlay, kiln::Resources::TemplateBuilder builder, bool prewarm) {
-    ProgramOverlayTemplates()[overlay] = ProgramOverlayTemplate{std::move(builder), prewarm};
-}
-
 void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager) {
     for (ScreenNames screen : k_screens) {
         RegisterTemplate(engine, manager.m_screens, std::string(UIEnumName(screen)), ScreenResourceIndex::Of(screen),
                          false, screen, PopupNames::YesNoPopup);
     }
     // A program's own screens beyond the plain ones (the club screens) join the table too.
-    for (const auto& [screen, builder] : ProgramScreenTemplates()) {
+    for (const auto& [screen, builder] : ScreenTemplates::Screens()) {
         if (std::find(std::begin(k_screens), std::end(k_screens), screen) != std::end(k_screens)) continue;
         RegisterTemplate(engine, manager.m_screens, std::string(UIEnumName(screen)), ScreenResourceIndex::Of(screen), false,
                          screen, PopupNames::YesNoPopup);
@@ -245,12 +195,12 @@ void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenMan
         RegisterTemplate(engine, manager.m_popups, std::string(UIEnumName(popup)), ScreenResourceIndex::Of(popup), true,
                          ScreenNames::HomeScreen, popup);
     }
-    for (const auto& [popup, builder] : ProgramPopupTemplates()) {
+    for (const auto& [popup, builder] : ScreenTemplates::Popups()) {
         if (std::find(std::begin(k_popups), std::end(k_popups), popup) != std::end(k_popups)) continue;
         RegisterTemplate(engine, manager.m_popups, std::string(UIEnumName(popup)), ScreenResourceIndex::Of(popup), true,
                          ScreenNames::HomeScreen, popup);
     }
-    for (const auto& [overlay, own] : ProgramOverlayTemplates()) {
+    for (const auto& [overlay, own] : ScreenTemplates::Overlays()) {
         const std::string name(UIEnumName(overlay));
         manager.m_overlays.emplace_back(name, ScreenResourceIndex::Of(overlay), "UI/" + name,
                                         QuarnScreenManagerScreenUsage::Frontend, own.prewarm);

@@ -55,24 +55,10 @@ struct HeadlessTap {
 };
 
 struct HeadlessClientScene {
-    // A program's own template of a screen, built in place of the plain one (or beside them,
-    // for a screen with no plain one) by every later RegisterTemplates (the screens of
-    // features above the boot, such as the home screen).
-    static void UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder);
-    // An addition to a screen's template, run on the built template (the program's own or the
-    // plain one) by every later RegisterTemplates: a feature's widget on a screen another room
-    // lays out, such as the season score button on the home screen's CC store entry. Decorators
-    // run in the order of their names; a second one under a name replaces the first.
-    static void DecorateScreenTemplate(ScreenNames screen, const std::string& name, kiln::Resources::TemplateBuilder decorator);
-    // A program's own template of a popup (the whole root: canvas group, animator, animated UI,
-    // "Canvas" and the popup component), in place of the plain one or beside them.
-    static void UsePopupTemplate(PopupNames popup, kiln::Resources::TemplateBuilder builder);
-    // A program's own template of an overlay (the whole root with its QuarnScreenBase component).
-    // Overlays have no plain template: the manager knows only the ones a program gives. A
-    // prewarmed one is loaded with the front end and parked closed, for code that takes its
-    // instance without opening it by name first.
-    static void UseOverlayTemplate(OverlayNames overlay, kiln::Resources::TemplateBuilder builder, bool prewarm = false);
-    // The templates under "UI/<name>" and the manager's tables.
+    // The templates under "UI/<name>" and the manager's tables: the plain templates of the names
+    // the boot knows, each replaced by the program's own and decorated as the registry
+    // (app/compose/ScreenTemplates.h) says, then the registry's screens, popups and overlays
+    // beyond them.
     static void RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager);
     // "Game" with "QuarnUI/ScreenManager" and "Content" (the content manager) below it; the
     // caller adds its own components (addBelow gets the root), then `Game` is added and wakes.

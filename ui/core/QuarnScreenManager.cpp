@@ -17,6 +17,21 @@ namespace {
 
 EventRouter& Bus() { return EventRouter::Global(); }
 
+std::map<std::string, int32_t>& WithoutTemplate() {
+    static std::map<std::string, int32_t> names;
+    return names;
+}
+
+// A request for a name with no template: counted, and logged on the name's first attempt.
+void NoteWithoutTemplate(int32_t index) {
+    const char* kind = ScreenResourceIndex::IsPopup(index) ? "popup " : ScreenResourceIndex::IsOverlay(index) ? "overlay " : "screen ";
+    const std::string name = kind + std::string(QuarnScreenManager::ResourceIndexName(index));
+    if (WithoutTemplate()[name]++ == 0) {
+        QZLogUtil::LogError(QuarnScreenManager::k_logSectionName, "no template for " + name + " (resource index " +
+                                                                      std::to_string(index) + ")");
+    }
+}
+
 // The name and payload of a name-and-payload array or a single name value.
 struct NamedRequest {
     std::optional<int32_t> name;
@@ -154,6 +169,10 @@ std::string_view QuarnScreenManager::ResourceIndexName(int32_t index) {
     return UIEnumName(name.As<ScreenNames>());
 }
 
+const std::map<std::string, int32_t>& QuarnScreenManager::OpenedWithoutTemplate() { return WithoutTemplate(); }
+
+void QuarnScreenManager::ForgetOpenedWithoutTemplate() { WithoutTemplate().clear(); }
+
 std::vector<ScreenResource>& QuarnScreenManager::TableOf(int32_t index) {
     if (ScreenResourceIndex::IsPopup(index)) return m_popups;
     if (ScreenResourceIndex::IsOverlay(index)) return m_overlays;
@@ -167,9 +186,7 @@ ScreenResource* QuarnScreenManager::FindScreenResource(std::vector<ScreenResourc
         if (m_useExtraChecks && Lowered(resource.m_id, true) != Lowered(name, false)) continue;
         return &resource;
     }
-    kiln::Debug::LogError("QuarnScreenManager: <b>" + std::string(name) +
-                          "</b> not found! Try to validate and rebuild enums\nThe expected resource index is <b>" +
-                          std::to_string(index) + "</b>");
+    NoteWithoutTemplate(index);
     return nullptr;
 }
 
@@ -200,9 +217,7 @@ QuarnScreenManager::Resolved QuarnScreenManager::Resolve(int32_t index) {
     if (resolved.object == nullptr) {
         resolved.path = resource->EffectivePath();
         // A request that can never load is reported: it would otherwise vanish without a trace.
-        if (resolved.path.empty()) {
-            QZLogUtil::LogError(k_logSectionName, std::string(ResourceIndexName(index)) + " has no template path");
-        }
+        if (resolved.path.empty()) NoteWithoutTemplate(index);
     }
     return resolved;
 }

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,13 @@ public:
 
     // The member name an index stands for.
     static std::string_view ResourceIndexName(int32_t index);
+    // The names a request met with no template ("screen StoreScreen", "popup ...", "overlay
+    // ..."): missing from the manager's table or with no template path. Each attempt is counted
+    // (process-wide, for this run); a name's first attempt logs one error. The request is dropped
+    // as before. The wiring report lists them.
+    static const std::map<std::string, int32_t>& OpenedWithoutTemplate();
+    // Forgets the names met so far, so the next attempt logs again (tests).
+    static void ForgetOpenedWithoutTemplate();
     // True and the member when E has a member named id.
     template <ui_enum::HasTable E>
     static bool TryParse(std::string_view id, E& value) {

@@ -1,6 +1,6 @@
 #include "features/club_chat/module/ClubChatTabRow.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/QZServerTimeProvider.h"
 #include "backend/persistence/SaveManager.h"
@@ -147,8 +147,8 @@ void BuildReportPopup(kiln::GameObject& root) {
 }  // namespace
 
 void UseGameClubChatPopups() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubChatRulesPopup, BuildRulesPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_ReportPlayer, BuildReportPopup);
+    ScreenTemplates::UsePopup(PopupNames::ClubChatRulesPopup, BuildRulesPopup);
+    ScreenTemplates::UsePopup(PopupNames::ClubPopup_ReportPlayer, BuildReportPopup);
 }
 
 GameClubChatTab::~GameClubChatTab() { Destroy(); }

@@ -1,6 +1,6 @@
 #include "features/clubs/module/ClubUiRow.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
@@ -370,10 +370,10 @@ const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return Palette() ? &*
 void UseGameClubScreens(std::string paletteFile) {
     LoadPalette(paletteFile);
     UseGameClubChatPopups();
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
     });
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::ClubJoinCreateScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::ClubJoinCreateScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubJoinCreateScreen>(root, ScreenNames::ClubJoinCreateScreen);
     });
 }

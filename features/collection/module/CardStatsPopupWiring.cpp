@@ -1,6 +1,6 @@
 #include "features/collection/module/CardStatsPopupWiring.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
@@ -621,8 +621,8 @@ void UseCardStatsPopups() {
         if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->AwardCard(guid, amount, source);
     };
     rows::SetCCStoreAnalytics(std::move(ccStore));
-    HeadlessClientScene::UsePopupTemplate(PopupNames::CardStatsPopup, BuildCardStatsPopupTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::LevelUpPopup, BuildLevelUpPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::CardStatsPopup, BuildCardStatsPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::LevelUpPopup, BuildLevelUpPopupTemplate);
 }
 
 }  // namespace pitlune::client

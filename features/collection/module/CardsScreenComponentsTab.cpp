@@ -2,7 +2,7 @@
 
 #include "features/collection/module/CardsScreenComponentsTab.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "base/Exceptions.h"
 #include "engine/Engine.h"
@@ -256,8 +256,8 @@ void UICardsScreenComponentsOverlay::ScrollToCarPart(ComponentCard::CarpartType 
 }
 
 void UseCardsScreenTemplates() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::CardsScreen, BuildCardScreen);
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::CardsScreenComponentsOverlay, BuildComponentsTab, true);
+    ScreenTemplates::UseScreen(ScreenNames::CardsScreen, BuildCardScreen);
+    ScreenTemplates::UseOverlay(OverlayNames::CardsScreenComponentsOverlay, BuildComponentsTab, true);
 }
 
 void AddCardsScreenTutorialServices(Tutorials::TutorialServices& services) {

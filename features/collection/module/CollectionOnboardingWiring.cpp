@@ -3,7 +3,7 @@
 #include "features/progression/module/CollectionMilestonesScreenWiring.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -309,13 +309,13 @@ void UseCollectionOnboardingPopups() {
     static bool used = false;
     if (used) return;
     used = true;
-    HeadlessClientScene::UsePopupTemplate(PopupNames::CollectionMilestonesButtonOnboardingPopup, [](kiln::GameObject& root) {
+    ScreenTemplates::UsePopup(PopupNames::CollectionMilestonesButtonOnboardingPopup, [](kiln::GameObject& root) {
         BuildCollectionOnboardingTemplate<UIGameCollectionButtonOnboardingPopup>(root, PopupNames::CollectionMilestonesButtonOnboardingPopup);
     });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::CollectionMilestonesNadiraPopup, [](kiln::GameObject& root) {
+    ScreenTemplates::UsePopup(PopupNames::CollectionMilestonesNadiraPopup, [](kiln::GameObject& root) {
         BuildCollectionOnboardingTemplate<UIGameCollectionMilestonesNarratorPopup>(root, PopupNames::CollectionMilestonesNadiraPopup);
     });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriversUnlockedOnboardingPopup, [](kiln::GameObject& root) {
+    ScreenTemplates::UsePopup(PopupNames::LegendaryDriversUnlockedOnboardingPopup, [](kiln::GameObject& root) {
         BuildCollectionOnboardingTemplate<UIGameLegendaryDriversUnlockedOnboardingPopup>(root, PopupNames::LegendaryDriversUnlockedOnboardingPopup);
     });
 }

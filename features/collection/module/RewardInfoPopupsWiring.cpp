@@ -1,6 +1,6 @@
 #include "features/collection/module/RewardInfoPopupsWiring.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -335,10 +335,10 @@ void UseRewardInfoPopups() {
     static bool used = false;
     if (used) return;
     used = true;
-    HeadlessClientScene::UsePopupTemplate(PopupNames::BoostOfferPopup, BuildBoostOfferPopupTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::CrateInfoPopup, BuildCrateInfoPopupTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PowerUpInfoPopup, BuildPowerUpInfoPopupTemplate);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::LiveryPreviewScreen, BuildLiveryPreviewScreenTemplate);
+    ScreenTemplates::UsePopup(PopupNames::BoostOfferPopup, BuildBoostOfferPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::CrateInfoPopup, BuildCrateInfoPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::PowerUpInfoPopup, BuildPowerUpInfoPopupTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::LiveryPreviewScreen, BuildLiveryPreviewScreenTemplate);
 }
 
 }  // namespace pitlune::client

@@ -1,6 +1,6 @@
 #include "features/ftue/module/FirstRunIntroScreen.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/IGamePopups.h"
 #include "foundation/ICoroutineScheduler.h"
 #include "backend/rest/AccountLinker.h"
@@ -255,8 +255,8 @@ void UseFirstRunIntroScreen() {
     };
     FTUEIntroServices::Set(std::move(services));
     FTUESignInServices::Set(MakeFirstRunSignInServices());
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::FTUEIntroScreenFacebook, BuildIntroScreen);
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::FTUELoginWithFacebook, BuildSignInOverlay);
+    ScreenTemplates::UseScreen(ScreenNames::FTUEIntroScreenFacebook, BuildIntroScreen);
+    ScreenTemplates::UseOverlay(OverlayNames::FTUELoginWithFacebook, BuildSignInOverlay);
 }
 
 }  // namespace pitlune

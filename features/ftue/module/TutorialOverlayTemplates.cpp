@@ -1,7 +1,7 @@
 // The program's templates of the three tutorial overlays and the narrator services over them, and
 // of the onboarding popups and the first-run summary popup.
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -351,15 +351,15 @@ void UseTutorialOverlays(const std::string& summaryPagesFile) {
         if (collector != nullptr) collector->FTUEStep(index, name);
     };
     FTUESummaryPopupServices::Set(std::move(summary));
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::TutorialsOverlay, BuildTutorialOverlay<UITutorialsOverlay>);
+    ScreenTemplates::UseOverlay(OverlayNames::TutorialsOverlay, BuildTutorialOverlay<UITutorialsOverlay>);
     // The full-scale and focus overlays are taken as loaded instances, never opened by name
     // before their show: they are loaded with the front end.
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::TutorialsOverlayNadiraFullScale,
+    ScreenTemplates::UseOverlay(OverlayNames::TutorialsOverlayNadiraFullScale,
                                             BuildTutorialOverlay<UITutorialsOverlayNadiraFullScale>, true);
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::FocusOverlay, BuildTutorialOverlay<UITutorialFocusOverlay>, true);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::DrsTutorialExplanationPopup, BuildDrsTutorialExplanationPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::TrackProfilesOnboardingPopup, BuildTrackProfilesOnboardingPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::FTUESummaryPopup, BuildFTUESummaryPopup);
+    ScreenTemplates::UseOverlay(OverlayNames::FocusOverlay, BuildTutorialOverlay<UITutorialFocusOverlay>, true);
+    ScreenTemplates::UsePopup(PopupNames::DrsTutorialExplanationPopup, BuildDrsTutorialExplanationPopup);
+    ScreenTemplates::UsePopup(PopupNames::TrackProfilesOnboardingPopup, BuildTrackProfilesOnboardingPopup);
+    ScreenTemplates::UsePopup(PopupNames::FTUESummaryPopup, BuildFTUESummaryPopup);
 }
 
 void AddTutorialOverlayServices(Tutorials::TutorialServices& services) {

@@ -1,6 +1,6 @@
 #include "features/home/module/AccountSettingsPopup.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/rest/AccountLinker.h"
 #include "backend/rest/QuarnBackend.h"
@@ -106,7 +106,7 @@ void UIFacebookAccountSettingsPopup::ConnectToFacebook() {
 }
 
 void UseAccountSettingsPopup() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::FacebookAccountSettingsPopup, BuildAccountSettingsPopup);
+    ScreenTemplates::UsePopup(PopupNames::FacebookAccountSettingsPopup, BuildAccountSettingsPopup);
 }
 
 }  // namespace pitlune::client

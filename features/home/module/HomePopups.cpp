@@ -4,7 +4,7 @@
 
 #include "app/QZEventCode.h"
 #include "app/boot/BootSetup.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/GameErrorHandler.h"
 #include "app/game/GameNoticePopups.h"
@@ -2541,31 +2541,31 @@ void UIHomeCreatorCodePopup::Draw() {
 }
 
 void UseHomePopups() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::DevadPopup, BuildCreatorCodePopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SponsorTasksWhatsNewPopup, BuildSponsorTasksWhatsNewPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::CollectionMilestonesWhatsNewPopup, BuildCollectionMilestonesWhatsNewPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::DynamicWhatsNewPopup, BuildDynamicWhatsNewPopup);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::GameModeScreen, BuildGameModeScreen);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RateTheGamePopup, BuildRateTheGamePopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::NewContentPopup, BuildNewContentPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SettingsPopup, BuildSettingsPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PlayerProfilePopup, BuildProfilePopup);
+    ScreenTemplates::UsePopup(PopupNames::DevadPopup, BuildCreatorCodePopup);
+    ScreenTemplates::UsePopup(PopupNames::WhatsNewUpdatePopup, BuildWhatsNewNarratorPopup);
+    ScreenTemplates::UsePopup(PopupNames::SponsorTasksWhatsNewPopup, BuildSponsorTasksWhatsNewPopup);
+    ScreenTemplates::UsePopup(PopupNames::CollectionMilestonesWhatsNewPopup, BuildCollectionMilestonesWhatsNewPopup);
+    ScreenTemplates::UsePopup(PopupNames::DynamicWhatsNewPopup, BuildDynamicWhatsNewPopup);
+    ScreenTemplates::UseScreen(ScreenNames::GameModeScreen, BuildGameModeScreen);
+    ScreenTemplates::UsePopup(PopupNames::EditPlayerNamePopup, BuildEditPlayerNamePopup);
+    ScreenTemplates::UsePopup(PopupNames::RateTheGamePopup, BuildRateTheGamePopup);
+    ScreenTemplates::UsePopup(PopupNames::NewContentPopup, BuildNewContentPopup);
+    ScreenTemplates::UsePopup(PopupNames::SettingsPopup, BuildSettingsPopup);
+    ScreenTemplates::UsePopup(PopupNames::PlayerProfilePopup, BuildProfilePopup);
     using RoleAction = UIClubChangeMemberRolePopup::Action;
-    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_KickMember,
+    ScreenTemplates::UsePopup(PopupNames::ClubPopup_KickMember,
                                           [](kiln::GameObject& root) { BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_KickMember, RoleAction::Kick); });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_PromoteMember, [](kiln::GameObject& root) {
+    ScreenTemplates::UsePopup(PopupNames::ClubPopup_PromoteMember, [](kiln::GameObject& root) {
         BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_PromoteMember, RoleAction::Promote);
     });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_DemoteMember,
+    ScreenTemplates::UsePopup(PopupNames::ClubPopup_DemoteMember,
                                           [](kiln::GameObject& root) { BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_DemoteMember, RoleAction::Demote); });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::ClubPopup_NewPresident, [](kiln::GameObject& root) {
+    ScreenTemplates::UsePopup(PopupNames::ClubPopup_NewPresident, [](kiln::GameObject& root) {
         BuildClubChangeMemberRolePopup(root, PopupNames::ClubPopup_NewPresident, RoleAction::Promote);
     });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::TradingIntroductionPopup, BuildTradingIntroductionPopup);
+    ScreenTemplates::UsePopup(PopupNames::SocialLoginPopup, BuildSocialLoginPopup);
+    ScreenTemplates::UsePopup(PopupNames::AccountDeletionPopup, BuildAccountDeletionPopup);
+    ScreenTemplates::UsePopup(PopupNames::TradingIntroductionPopup, BuildTradingIntroductionPopup);
     UseHomeOfferPopups();
     UseAccountSettingsPopup();
     HomePopupButtonHooks::Hooks().openSettings = [] { QuarnScreenManager::OpenPopup(PopupNames::SettingsPopup); };
@@ -3124,8 +3124,8 @@ void PurchaseOfferOfGame(const std::shared_ptr<store::OfferReceipt>& receipt, st
 }
 
 void UseHomeOfferPopups() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::HomeScreenOffersPopup, BuildHomeOffersPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::NewSpecialOfferPopup, BuildHomeNewSpecialOfferPopup);
+    ScreenTemplates::UsePopup(PopupNames::HomeScreenOffersPopup, BuildHomeOffersPopup);
+    ScreenTemplates::UsePopup(PopupNames::NewSpecialOfferPopup, BuildHomeNewSpecialOfferPopup);
 }
 
 }  // namespace pitlune::client

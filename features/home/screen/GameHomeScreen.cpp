@@ -1,6 +1,6 @@
 #include "features/home/screen/GameHomeScreen.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/rest/QuarnBackend.h"
@@ -408,14 +408,14 @@ MainScreenBarServices MakeGameMainScreenBarServices(const GameHomeScreenParts& p
 void UseGameHomeScreen(GameHomeScreenParts parts) {
     // The bars are loaded with the front end, so they open with the first main screen.
     const auto bars = [parts] { return MakeGameMainScreenBarServices(parts); };
-    HeadlessClientScene::UseOverlayTemplate(
+    ScreenTemplates::UseOverlay(
         OverlayNames::TopBar, [bars](kiln::GameObject& root) { BuildTopBarTemplate(root, bars); }, true);
-    HeadlessClientScene::UseOverlayTemplate(
+    ScreenTemplates::UseOverlay(
         OverlayNames::PlayerBar, [bars](kiln::GameObject& root) { BuildPlayerBarTemplate(root, bars); }, true);
-    HeadlessClientScene::UseOverlayTemplate(
+    ScreenTemplates::UseOverlay(
         OverlayNames::BottomBar, [bars](kiln::GameObject& root) { BuildBottomBarTemplate(root, bars); }, true);
     FollowMainScreensWithBars();
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
         BuildHomeScreenTemplate(root, [parts] { return MakeGameHomeScreenServices(parts); });
         if (auto* screen = root.GetComponent<UIHomeScreen>()) GiveRaceButtonItsClickSound(*screen);
         if (auto* screen = root.GetComponent<UIHomeScreen>(); screen != nullptr && parts.decorateSprintRacesButton &&

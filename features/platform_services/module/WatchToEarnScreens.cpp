@@ -2,7 +2,7 @@
 
 #include "app/QZEventCode.h"
 #include "app/boot/BootSetup.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -365,10 +365,10 @@ void UIWTEPopup::WatchNextVideo() {
 }
 
 void UseWatchToEarnScreens() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RewardedAdsPopup, BuildOptInPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::CCPARewardedAdsPopup, BuildCcpaPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::WTEPopup, BuildLadderPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RewardedAdsSettingsPopup, BuildSettingsPopup);
+    ScreenTemplates::UsePopup(PopupNames::RewardedAdsPopup, BuildOptInPopup);
+    ScreenTemplates::UsePopup(PopupNames::CCPARewardedAdsPopup, BuildCcpaPopup);
+    ScreenTemplates::UsePopup(PopupNames::WTEPopup, BuildLadderPopup);
+    ScreenTemplates::UsePopup(PopupNames::RewardedAdsSettingsPopup, BuildSettingsPopup);
 }
 
 void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<void()> onAnswer) {

@@ -3,7 +3,7 @@
 #include "features/progression/module/ObjectiveScreensRow.h"
 
 #include "app/boot/FirstScreen.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
@@ -310,7 +310,7 @@ void BuildScreenTemplate(kiln::GameObject& root, ScreenNames name) {
 
 template <class T>
 void Use(ScreenNames name) {
-    HeadlessClientScene::UseScreenTemplate(name, [name](kiln::GameObject& root) { BuildScreenTemplate<T>(root, name); });
+    ScreenTemplates::UseScreen(name, [name](kiln::GameObject& root) { BuildScreenTemplate<T>(root, name); });
 }
 
 }  // namespace

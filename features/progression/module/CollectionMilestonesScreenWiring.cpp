@@ -1,6 +1,6 @@
 #include "features/progression/module/CollectionMilestonesScreenWiring.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "features/collection/module/CollectionOnboardingWiring.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 #include "features/collection/module/RewardInfoPopupsWiring.h"
@@ -255,7 +255,7 @@ void UseCollectionMilestonesScreen() {
     static bool used = false;
     if (used) return;
     used = true;
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::CollectionMilestonesScreen, BuildCollectionMilestonesScreenTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::CollectionMilestonesScreen, BuildCollectionMilestonesScreenTemplate);
 }
 
 }  // namespace pitlune::client

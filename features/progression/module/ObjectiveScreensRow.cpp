@@ -1,7 +1,6 @@
 #include "features/progression/module/ObjectiveScreensRow.h"
 #include "features/progression/module/ObjectivesStoreRow.h"
 
-#include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
 #include "app/game/GameRows.h"

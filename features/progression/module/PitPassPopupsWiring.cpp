@@ -2,7 +2,7 @@
 
 #include "features/progression/module/PitPassScreensWiring.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
@@ -427,11 +427,11 @@ void UsePitPassPopups() {
     static bool used = false;
     if (used) return;
     used = true;
-    HeadlessClientScene::UsePopupTemplate(PopupNames::ExhibitionWelcomePopup, BuildExhibitionWelcomeTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PitPassPurchasePopup, BuildPurchaseTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PitPassSkipMilestonePopup, BuildSkipTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PitPassPremiumUnlockedPopup, BuildUnlockTemplate<PopupNames::PitPassPremiumUnlockedPopup>);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PitPassClubGiftPopup, BuildUnlockTemplate<PopupNames::PitPassClubGiftPopup>);
+    ScreenTemplates::UsePopup(PopupNames::ExhibitionWelcomePopup, BuildExhibitionWelcomeTemplate);
+    ScreenTemplates::UsePopup(PopupNames::PitPassPurchasePopup, BuildPurchaseTemplate);
+    ScreenTemplates::UsePopup(PopupNames::PitPassSkipMilestonePopup, BuildSkipTemplate);
+    ScreenTemplates::UsePopup(PopupNames::PitPassPremiumUnlockedPopup, BuildUnlockTemplate<PopupNames::PitPassPremiumUnlockedPopup>);
+    ScreenTemplates::UsePopup(PopupNames::PitPassClubGiftPopup, BuildUnlockTemplate<PopupNames::PitPassClubGiftPopup>);
 }
 
 }  // namespace pitlune::client

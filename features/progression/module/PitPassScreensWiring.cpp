@@ -6,7 +6,7 @@
 #include "features/progression/module/PitPassPopupsWiring.h"
 #include "features/collection/module/RewardInfoPopupsWiring.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -793,10 +793,10 @@ void UsePitPassScreens() {
     static bool used = false;
     if (used) return;
     used = true;
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::PitPassMilestoneScreen, BuildMilestoneScreenTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::LeavingPitPassPopup, BuildLeavingPitPassPopupTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PitPassRewardClaimedPopup, BuildRewardClaimedPopupTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::PitPassMilestoneScreen, BuildMilestoneScreenTemplate);
+    ScreenTemplates::UsePopup(PopupNames::LegendaryDriverUnlockPopup, BuildLegendaryUnlockPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::LeavingPitPassPopup, BuildLeavingPitPassPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::PitPassRewardClaimedPopup, BuildRewardClaimedPopupTemplate);
     UsePitPassPopups();
     UseCollectionOnboardingPopups();
     UseCollectionMilestonesScreen();

@@ -3,7 +3,7 @@
 #include "features/race_events/module/FeatureRaceCardScreen.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -319,7 +319,7 @@ void BuildFeatureRaceCardScreen(kiln::GameObject& root) {
 }  // namespace
 
 void UseFeatureRaceCardScreen() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::CardsScreenFeatureRaces, BuildFeatureRaceCardScreen);
+    ScreenTemplates::UseScreen(ScreenNames::CardsScreenFeatureRaces, BuildFeatureRaceCardScreen);
 }
 
 }  // namespace pitlune

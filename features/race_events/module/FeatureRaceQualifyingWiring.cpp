@@ -2,7 +2,7 @@
 
 #include "features/race_events/module/FeatureRaceQualifyingWiring.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "features/collection/module/RewardInfoPopupsWiring.h"
 #include "engine/Engine.h"
@@ -88,7 +88,7 @@ void BuildFeatureRaceQualifyingScreen(kiln::GameObject& root) {
 }  // namespace
 
 void UseFeatureRaceQualifyingScreen() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::QualifyingScreen, BuildFeatureRaceQualifyingScreen);
+    ScreenTemplates::UseScreen(ScreenNames::QualifyingScreen, BuildFeatureRaceQualifyingScreen);
 }
 
 void UseFeatureRaceRewardInfo() {

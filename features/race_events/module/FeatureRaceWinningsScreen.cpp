@@ -1,7 +1,7 @@
 #include "features/race_events/module/FeatureRaceWinningsScreen.h"
 
 #include "analytics/GameAnalyticsCollector.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "base/Format.h"
 #include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
@@ -724,7 +724,7 @@ void UseFeatureRaceWinningsScreen() {
     // The in-race challenge rows write their challenges as the details panel and these winnings do.
     rows::FeatureRaceRacePanels::SetChallengeText(
         [](const ClientRaceChallenge& challenge, int32_t progress) { return FeatureRaceChallengeText(challenge, progress); });
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceFinishedTransitionScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::RaceFinishedTransitionScreen, [](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
         root.AddComponent<kiln::CanvasGroup>();
         root.AddComponent<kiln::Animator>();
@@ -736,7 +736,7 @@ void UseFeatureRaceWinningsScreen() {
         screen.SetAnimationType(ScreenAnimationNames::None);
         screen.SetScreenName(ScreenNames::RaceFinishedTransitionScreen);
     });
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::FeatureRaceWinningsScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::FeatureRaceWinningsScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameFeatureRaceWinningsScreen>(root, ScreenNames::FeatureRaceWinningsScreen, "ContinueButton",
                                                                   &UIGameFeatureRaceWinningsScreen::m_continueButton, EventScreenBackdrops::FeatureRaceWinnings);
         auto* screen = root.GetComponent<UIGameFeatureRaceWinningsScreen>();

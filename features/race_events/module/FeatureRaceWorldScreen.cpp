@@ -2,7 +2,7 @@
 
 #include "features/race_events/module/FeatureRaceWorldScreen.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/IGamePopups.h"
 #include "engine/ui/Camera.h"
@@ -775,7 +775,7 @@ void BuildFeatureRaceWorldScreen(kiln::GameObject& root) {
 }  // namespace
 
 void UseFeatureRaceWorldScreen() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::FeatureRaceWorldScreen, BuildFeatureRaceWorldScreen);
+    ScreenTemplates::UseScreen(ScreenNames::FeatureRaceWorldScreen, BuildFeatureRaceWorldScreen);
 }
 
 }  // namespace pitlune

@@ -4,7 +4,7 @@
 
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
@@ -171,7 +171,7 @@ void BuildSprintPreEnrolmentPopup(kiln::GameObject& root) {
 }  // namespace
 
 void UseSprintPreEnrolmentPopup() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::WeeklyRacesEnrollPopup, BuildSprintPreEnrolmentPopup);
+    ScreenTemplates::UsePopup(PopupNames::WeeklyRacesEnrollPopup, BuildSprintPreEnrolmentPopup);
 }
 
 }  // namespace pitlune

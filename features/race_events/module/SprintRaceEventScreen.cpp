@@ -3,7 +3,7 @@
 #include "features/race_events/module/SprintRaceEventScreen.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -564,7 +564,7 @@ void BuildSprintRaceEventScreen(kiln::GameObject& root) {
 }  // namespace
 
 void UseSprintRaceEventScreen() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::WeeklyRacesScreen, BuildSprintRaceEventScreen);
+    ScreenTemplates::UseScreen(ScreenNames::WeeklyRacesScreen, BuildSprintRaceEventScreen);
 }
 
 }  // namespace pitlune

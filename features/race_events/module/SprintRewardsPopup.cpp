@@ -5,7 +5,7 @@
 #include "features/race_events/module/SprintRaceEventScreen.h"
 
 #include "analytics/GameAnalyticsCollector.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
@@ -301,7 +301,7 @@ void BuildSprintRewardsPopup(kiln::GameObject& root) {
 }  // namespace sprint_rewards_popup
 
 void UseSprintRewardsPopup() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::WeeklyRacesRewardPopup, sprint_rewards_popup::BuildSprintRewardsPopup);
+    ScreenTemplates::UsePopup(PopupNames::WeeklyRacesRewardPopup, sprint_rewards_popup::BuildSprintRewardsPopup);
 }
 
 }  // namespace pitlune

@@ -4,7 +4,7 @@
 #include "features/race_weekends/module/RaceWeekendJoinPopups.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
 #include "engine/GameObject.h"
@@ -377,8 +377,8 @@ void BuildRaceWeekendJoinPopup(kiln::GameObject& root) { race_weekend_join_popup
 void BuildRaceWeekendJoinConfirmPopup(kiln::GameObject& root) { race_weekend_join_popups::BuildJoinConfirmPopup(root); }
 
 void UseRaceWeekendJoinPopups() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendJoinPopup, race_weekend_join_popups::BuildJoinPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendJoinConfirmPopup, race_weekend_join_popups::BuildJoinConfirmPopup);
+    ScreenTemplates::UsePopup(PopupNames::RaceWeekendJoinPopup, race_weekend_join_popups::BuildJoinPopup);
+    ScreenTemplates::UsePopup(PopupNames::RaceWeekendJoinConfirmPopup, race_weekend_join_popups::BuildJoinConfirmPopup);
 }
 
 }  // namespace pitlune

@@ -5,7 +5,7 @@
 
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
@@ -399,10 +399,10 @@ void BuildFeaturedAssetsInfoPopup(kiln::GameObject& root) {
 }  // namespace
 
 void UseRaceWeekendLockPopups() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::GPFeaturedAssetsPopup, BuildFeaturedAssetsInfoPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceLockErrorPopup, BuildRaceLockErrorPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::GPLimitationsPopup, BuildLimitationsPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::LoadoutChallengeRedirectPopup, BuildLoadoutChallengeRedirectPopup);
+    ScreenTemplates::UsePopup(PopupNames::GPFeaturedAssetsPopup, BuildFeaturedAssetsInfoPopup);
+    ScreenTemplates::UsePopup(PopupNames::RaceLockErrorPopup, BuildRaceLockErrorPopup);
+    ScreenTemplates::UsePopup(PopupNames::GPLimitationsPopup, BuildLimitationsPopup);
+    ScreenTemplates::UsePopup(PopupNames::LoadoutChallengeRedirectPopup, BuildLoadoutChallengeRedirectPopup);
 }
 
 }  // namespace pitlune

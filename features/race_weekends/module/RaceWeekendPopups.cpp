@@ -8,7 +8,7 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/content/AddressablesManager.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
@@ -909,9 +909,9 @@ void BuildRaceWeekendRulesPopup(kiln::GameObject& root) { race_weekend_popups::B
 void BuildRaceWeekendEntryFeePopup(kiln::GameObject& root) { race_weekend_popups::BuildEntryFeePopup(root); }
 
 void UseRaceWeekendPopups() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendRulesPopup, race_weekend_popups::BuildRulesPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendEntryFeePopup, race_weekend_popups::BuildEntryFeePopup);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::WeeklyEventRoundResults, [](kiln::GameObject& root) {
+    ScreenTemplates::UsePopup(PopupNames::RaceWeekendRulesPopup, race_weekend_popups::BuildRulesPopup);
+    ScreenTemplates::UsePopup(PopupNames::RaceWeekendEntryFeePopup, race_weekend_popups::BuildEntryFeePopup);
+    ScreenTemplates::UseScreen(ScreenNames::WeeklyEventRoundResults, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendResultsScreen>(root, ScreenNames::WeeklyEventRoundResults, "ContinueButton",
                                                                   &UIGameRaceWeekendResultsScreen::m_continueButton, EventScreenBackdrops::RoundResults);
         auto* screen = root.GetComponent<UIGameRaceWeekendResultsScreen>();

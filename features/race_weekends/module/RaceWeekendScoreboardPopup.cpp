@@ -3,7 +3,7 @@
 #include "features/race_weekends/module/RaceWeekendScoreboardPopup.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -290,7 +290,7 @@ void BuildScoreboardPopupTemplate(kiln::GameObject& root) {
 void BuildRaceWeekendScoreboardPopup(kiln::GameObject& root) { BuildScoreboardPopupTemplate(root); }
 
 void UseRaceWeekendScoreboardPopup() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::RaceWeekendScoreboardPopup, BuildScoreboardPopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::RaceWeekendScoreboardPopup, BuildScoreboardPopupTemplate);
 }
 
 }  // namespace pitlune

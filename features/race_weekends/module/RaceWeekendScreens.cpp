@@ -3,7 +3,7 @@
 
 #include "features/race_weekends/module/RaceWeekendScreens.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "base/Format.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
@@ -1188,7 +1188,7 @@ kiln::GameObject* CanvasOf(kiln::Button* button) {
 }  // namespace race_weekend_screens
 
 void UseRaceWeekendScreens() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendDifficultyScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::RaceWeekendDifficultyScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendDifficultyScreen>(root, ScreenNames::RaceWeekendDifficultyScreen, "JoinButton",
                                                                      &UIGameRaceWeekendDifficultyScreen::m_entryButton);
         auto* screen = root.GetComponent<UIGameRaceWeekendDifficultyScreen>();
@@ -1322,7 +1322,7 @@ void UseRaceWeekendScreens() {
         screen->m_loadoutChallengeInfoList->GetGameObject().SetActive(false);
         screen->m_loadoutChallengeTab->SetActive(false);
     });
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::RaceWeekendScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameRaceWeekendScreen>(root, ScreenNames::RaceWeekendScreen, "RaceButton",
                                                            &UIGameRaceWeekendScreen::m_raceButton);
         auto* screen = root.GetComponent<UIGameRaceWeekendScreen>();

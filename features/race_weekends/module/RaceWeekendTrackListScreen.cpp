@@ -3,7 +3,7 @@
 
 #include "features/race_weekends/module/RaceWeekendTrackListScreen.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "base/Exceptions.h"
 #include "engine/Engine.h"
@@ -267,7 +267,7 @@ void BuildTrackListScreen(kiln::GameObject& root) {
 }  // namespace
 
 void UseRaceWeekendTrackListScreen() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendTrackListScreen, BuildTrackListScreen);
+    ScreenTemplates::UseScreen(ScreenNames::RaceWeekendTrackListScreen, BuildTrackListScreen);
 }
 
 }  // namespace pitlune

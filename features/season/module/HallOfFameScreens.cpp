@@ -4,7 +4,7 @@
 #include "features/season/module/HallOfFameScreens.h"
 
 #include "analytics/GameAnalyticsCollector.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
@@ -563,6 +563,6 @@ void BuildHallOfFamePopup(kiln::GameObject& root) {
 
 }  // namespace
 
-void UseHallOfFamePopup() { HeadlessClientScene::UsePopupTemplate(PopupNames::HallOfFame, BuildHallOfFamePopup); }
+void UseHallOfFamePopup() { ScreenTemplates::UsePopup(PopupNames::HallOfFame, BuildHallOfFamePopup); }
 
 }  // namespace pitlune

@@ -8,7 +8,7 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/boot/FirstScreen.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "base/Guid.h"
@@ -1519,10 +1519,10 @@ void BuildDivisionResultsScreenTemplate(kiln::GameObject& root) {
 }  // namespace
 
 void UseLeagueScreens() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardScreen, BuildLeaderboardScreenTemplate);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeagueEndedScreen, BuildLeagueEndedScreenTemplate);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeagueDivisionResultsScreen, BuildDivisionResultsScreenTemplate);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::LeaderboardPositionUpdatedScreen, BuildPositionUpdatedScreenTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::LeaderboardScreen, BuildLeaderboardScreenTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::LeagueEndedScreen, BuildLeagueEndedScreenTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::LeagueDivisionResultsScreen, BuildDivisionResultsScreenTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::LeaderboardPositionUpdatedScreen, BuildPositionUpdatedScreenTemplate);
 }
 
 }  // namespace pitlune

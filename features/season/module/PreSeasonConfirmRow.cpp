@@ -1,6 +1,6 @@
 #include "features/season/module/PreSeasonConfirmRow.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -69,7 +69,7 @@ void BuildPreSeasonConfirmPopup(kiln::GameObject& root) {
 }  // namespace
 
 void UsePreSeasonConfirmPopup() {
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PreSeasonConfrimPopup, BuildPreSeasonConfirmPopup);
+    ScreenTemplates::UsePopup(PopupNames::PreSeasonConfrimPopup, BuildPreSeasonConfirmPopup);
 }
 
 void SetPreSeasonConfirmHelp(std::function<void(int32_t page)> openHelp) { HelpOpener() = std::move(openHelp); }

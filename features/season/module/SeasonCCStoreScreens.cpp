@@ -4,7 +4,7 @@
 #include "features/season/module/SeasonCCStoreScreens.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
@@ -362,10 +362,10 @@ void BuildCCStoreMainOverlay(kiln::GameObject& root) {
 }  // namespace
 
 void UseCCStoreScreens() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::CCStoreHubScreen, BuildCCStoreHub);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::CCStoreAssetScreen, BuildCCStoreAsset);
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::CCPointsOverlay, BuildCCPointsOverlay);
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::CCStoreMainOverlay, BuildCCStoreMainOverlay);
+    ScreenTemplates::UseScreen(ScreenNames::CCStoreHubScreen, BuildCCStoreHub);
+    ScreenTemplates::UseScreen(ScreenNames::CCStoreAssetScreen, BuildCCStoreAsset);
+    ScreenTemplates::UseOverlay(OverlayNames::CCPointsOverlay, BuildCCPointsOverlay);
+    ScreenTemplates::UseOverlay(OverlayNames::CCStoreMainOverlay, BuildCCStoreMainOverlay);
 }
 
 }  // namespace pitlune

@@ -6,7 +6,7 @@
 #include "features/home/showroom/Showroom.h"
 
 #include "app/boot/FirstScreen.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/SeasonRefreshHandler.h"
 #include "backend/persistence/Save.h"
@@ -566,7 +566,7 @@ void BuildRewardScreenRows(UIGameSeasonRefreshRewardScreen& screen, kiln::GameOb
 }  // namespace
 
 void UseSeasonRefreshScreens() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::SeasonRefreshCompleteScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameSeasonRefreshCompleteScreen>(root, ScreenNames::SeasonRefreshCompleteScreen, "ConfirmButton",
                                                                &UIGameSeasonRefreshCompleteScreen::m_confirmButton,
                                                                EventScreenBackdrops::SeasonRefreshComplete);
@@ -576,17 +576,17 @@ void UseSeasonRefreshScreens() {
                                                                  {0.1f, 0.8f, 0.8f, 0.1f}, "SEASON_CHANGE_TITLE");
         }
     });
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteRewardScreen, [](kiln::GameObject& root) {
+    ScreenTemplates::UseScreen(ScreenNames::SeasonRefreshCompleteRewardScreen, [](kiln::GameObject& root) {
         BuildButtonScreenTemplate<UIGameSeasonRefreshRewardScreen>(root, ScreenNames::SeasonRefreshCompleteRewardScreen, "ContinueButton",
                                                              &UIGameSeasonRefreshRewardScreen::m_continueButton,
                                                              EventScreenBackdrops::SeasonRefreshReward);
         auto* screen = root.GetComponent<UIGameSeasonRefreshRewardScreen>();
         if (screen != nullptr && screen->m_continueButton != nullptr) BuildRewardScreenRows(*screen, SeasonRefreshCanvasOf(*screen->m_continueButton));
     });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreCCTableNadiraPopup, BuildCCTablePopupTemplate);
     for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup, PopupNames::OpenCratePopup,
                              PopupNames::SeasonScoreCrateNadiraPopup}) {
-        HeadlessClientScene::UsePopupTemplate(popup, [popup](kiln::GameObject& root) { BuildPopupTemplate(root, popup); });
+        ScreenTemplates::UsePopup(popup, [popup](kiln::GameObject& root) { BuildPopupTemplate(root, popup); });
     }
 }
 

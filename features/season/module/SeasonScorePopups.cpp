@@ -6,7 +6,7 @@
 
 #include "features/season/module/SeasonCCStoreScreens.h"
 
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
@@ -586,22 +586,22 @@ void BuildSeasonScoreButton(kiln::GameObject& buttonRoot) {
 }
 
 void UseSeasonScorePopups() {
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::SeasonScoreMainOverlay, BuildSeasonScoreMainOverlay);
-    HeadlessClientScene::UseOverlayTemplate(OverlayNames::SeasonScoreResultsOverlay, BuildSeasonScoreResultsOverlay);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreAnnouncementPopup, BuildSeasonScoreAnnouncementPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreArrivedPopup, BuildSeasonScoreArrivedPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreUpdatePopup, BuildSeasonScoreUpdatePopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonRefreshCompletePopup, [](kiln::GameObject& root) {
+    ScreenTemplates::UseOverlay(OverlayNames::SeasonScoreMainOverlay, BuildSeasonScoreMainOverlay);
+    ScreenTemplates::UseOverlay(OverlayNames::SeasonScoreResultsOverlay, BuildSeasonScoreResultsOverlay);
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreAnnouncementPopup, BuildSeasonScoreAnnouncementPopup);
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreArrivedPopup, BuildSeasonScoreArrivedPopup);
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreUpdatePopup, BuildSeasonScoreUpdatePopup);
+    ScreenTemplates::UsePopup(PopupNames::SeasonRefreshCompletePopup, [](kiln::GameObject& root) {
         BuildSeasonScoreInfoPopup(root, PopupNames::SeasonRefreshCompletePopup, "SEASON_REFRESH_COMPLETE_POPUP_TITLE",
                                   "SEASON_REFRESH_COMPLETE_POPUP_BODY");
     });
-    HeadlessClientScene::UsePopupTemplate(PopupNames::LegacyPointsInfoPopup, [](kiln::GameObject& root) {
+    ScreenTemplates::UsePopup(PopupNames::LegacyPointsInfoPopup, [](kiln::GameObject& root) {
         BuildSeasonScoreInfoPopup(root, PopupNames::LegacyPointsInfoPopup, "LEGACY_POINTS_SENTENCE_CASE", "LEGACY_POINTS_INFO_POPUP_BODY");
     });
     // The home screen's CC store entry carries the season score button's parts and its badge,
     // and its tap goes by the season stage: the entry's own button is handed to the CC store
     // button, so the home screen binds no tap of its own to it.
-    HeadlessClientScene::DecorateScreenTemplate(ScreenNames::HomeScreen, "SeasonScoreButton", [](kiln::GameObject& root) {
+    ScreenTemplates::DecorateScreen(ScreenNames::HomeScreen, "SeasonScoreButton", [](kiln::GameObject& root) {
         auto* home = root.GetComponent<UIHomeScreen>();
         if (home == nullptr || home->m_ccStoreButtonRoot == nullptr) return;
         BuildSeasonScoreButton(*home->m_ccStoreButtonRoot);

@@ -4,7 +4,7 @@
 #include "features/season/module/SeasonScoreScreens.h"
 
 #include "analytics/GameAnalyticsCollector.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/GameSessionHooks.h"
 #include "backend/sync/SessionState.h"
@@ -1305,10 +1305,10 @@ void BuildSeasonScoreHelpPopup(kiln::GameObject& root) {
 }  // namespace
 
 void UseSeasonScoreScreens() {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonScoreHubScreen, BuildSeasonScoreHubScreen);
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonScoreMilestoneScreen, BuildSeasonScoreMilestoneScreen);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreCategoryPopup, BuildSeasonScoreCategoryPopup);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::SeasonScoreHelpPopup, BuildSeasonScoreHelpPopup);
+    ScreenTemplates::UseScreen(ScreenNames::SeasonScoreHubScreen, BuildSeasonScoreHubScreen);
+    ScreenTemplates::UseScreen(ScreenNames::SeasonScoreMilestoneScreen, BuildSeasonScoreMilestoneScreen);
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreCategoryPopup, BuildSeasonScoreCategoryPopup);
+    ScreenTemplates::UsePopup(PopupNames::SeasonScoreHelpPopup, BuildSeasonScoreHelpPopup);
     // The pre-season purchase confirmation's help: this help popup at the purchase kind's page.
     rows::SetPreSeasonConfirmHelp([](int32_t page) {
         QuarnScreenManager::OpenPopup(PopupNames::SeasonScoreHelpPopup,

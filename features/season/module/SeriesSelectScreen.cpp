@@ -3,7 +3,7 @@
 #include "features/season/module/SeriesSelectScreen.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
 #include "backend/persistence/Save.h"
@@ -1862,7 +1862,7 @@ void BuildSeriesSelectScreen(kiln::GameObject& root) {
 
 }  // namespace
 
-void UseSeriesSelectScreen() { HeadlessClientScene::UseScreenTemplate(ScreenNames::SeriesScreen, BuildSeriesSelectScreen); }
+void UseSeriesSelectScreen() { ScreenTemplates::UseScreen(ScreenNames::SeriesScreen, BuildSeriesSelectScreen); }
 
 void UseRecommendedTeamScoreRemoteSettings() {
     Game::Setup().hooks.setRecommendedTeamScoreConfig = [](const RemoteConfigData& data) {

@@ -3,7 +3,7 @@
 #include "features/home/module/HomeOfferPopups.h"
 
 #include "analytics/GameAnalyticsCollector.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
@@ -544,15 +544,15 @@ void UseStorePopups() {
     static bool used = false;
     if (used) return;
     used = true;
-    HeadlessClientScene::UsePopupTemplate(PopupNames::MiniStorePopupBucks, BuildMiniStoreBucksTemplate);
-    HeadlessClientScene::UsePopupTemplate(PopupNames::PowerUpExpiredPopUp, BuildPowerUpExpiredTemplate);
+    ScreenTemplates::UsePopup(PopupNames::MiniStorePopupBucks, BuildMiniStoreBucksTemplate);
+    ScreenTemplates::UsePopup(PopupNames::PowerUpExpiredPopUp, BuildPowerUpExpiredTemplate);
 }
 
 void UseCoinMiniStorePopup() {
     static bool used = false;
     if (used) return;
     used = true;
-    HeadlessClientScene::UsePopupTemplate(PopupNames::MiniStorePopupCoins, BuildMiniStoreCoinsTemplate);
+    ScreenTemplates::UsePopup(PopupNames::MiniStorePopupCoins, BuildMiniStoreCoinsTemplate);
 }
 
 }  // namespace pitlune::client

@@ -4,7 +4,7 @@
 #include "features/progression/module/PitPassPopupsWiring.h"
 
 #include "analytics/GameAnalyticsCollector.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/GameSetup.h"
 #include "app/game/IGamePopups.h"
@@ -806,7 +806,7 @@ GameStorePage& StorePageOfGame() {
 void UseGameStorePage() {
     static std::optional<RouterSubscription> subscription;
     if (subscription) return;
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::StoreScreen, BuildStoreScreenTemplate);
+    ScreenTemplates::UseScreen(ScreenNames::StoreScreen, BuildStoreScreenTemplate);
     subscription.emplace(FollowScreenOpenings(
         ScreenNames::StoreScreen, [] { StorePageOfGame().OnStoreShown(); }, [] { StorePageOfGame().OnStoreLeft(); }));
 }

@@ -207,8 +207,8 @@ TEST(ScreenResourceTest, ABAlternativesAndEngineAssets) {
     EXPECT_EQ(manager.GetKilnAsset<kiln::TextAsset>("Atlases/Currency"), nullptr);
 }
 
-// Every way a go-to can fail ends the same: nothing left queued, the gate open again, one
-// error, and the screen that was shown still (or again) shown.
+// Every way a go-to can fail ends the same: nothing left queued, the gate open again, an error
+// (once per name for a name with no template), and the screen that was shown still (or again) shown.
 enum class Failure { NoTemplate, NoScreenBase, NotInTable, EmptyPath };
 
 std::string FailureName(const ::testing::TestParamInfo<Failure>& info) {
@@ -225,6 +225,7 @@ TEST_P(FailedLoadTest, EndsWithTheGateOpenAndThePreviousScreenShown) {
     broken.withScreenBase = GetParam() != Failure::NoScreenBase;
     broken.emptyPath = GetParam() == Failure::EmptyPath;
     if (GetParam() != Failure::NotInTable) m_kit.AddScreen(ScreenNames::StoreScreen, broken);
+    QuarnScreenManager::ForgetOpenedWithoutTemplate();
     QuarnScreenManager& manager = m_kit.StartManager();
     QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
     m_kit.RunUntilLoaded();
@@ -246,8 +247,13 @@ TEST_P(FailedLoadTest, EndsWithTheGateOpenAndThePreviousScreenShown) {
         EXPECT_TRUE(home->IsOpen());
         EXPECT_FALSE(manager.IsScreenOpen(ScreenNames::StoreScreen));
     }
+    // A load that fails logs each attempt; a name with no template (not in the table, or no
+    // template path) logs its first attempt only and counts every one.
+    const bool noTemplate = GetParam() == Failure::NotInTable || GetParam() == Failure::EmptyPath;
     const std::vector<std::string> errors = uitest::Messages(m_world, kiln::LogType::Error);
-    EXPECT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors.size(), noTemplate ? 1u : 6u);
+    const auto& missing = QuarnScreenManager::OpenedWithoutTemplate();
+    EXPECT_EQ(missing.contains("screen StoreScreen") ? missing.at("screen StoreScreen") : 0, noTemplate ? 6 : 0);
     for (const std::string& error : errors) EXPECT_NE(error.find("StoreScreen"), std::string::npos) << error;
     if (GetParam() == Failure::NoTemplate) {
         EXPECT_NE(errors[0].find("\"UI/StoreScreen\""), std::string::npos);
