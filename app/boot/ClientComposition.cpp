@@ -7,6 +7,7 @@
 #include "app/boot/BootSetup.h"
 #include "app/boot/GameBoot.h"
 #include "app/boot/HeadlessClientScene.h"
+#include "app/boot/WiringReport.h"
 #include "app/content/RestService.h"
 #include "app/core/DeviceIdentity.h"
 #include "app/core/QuarnCore.h"
@@ -868,6 +869,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         for (const auto& [where, text] : SampleTexts(engine)) {
             out << "text: " << where << ": " << text << (LooksLikeKey(text) ? " (raw key)" : "") << "\n";
         }
+        PrintTemplateWiring(out, Game::ScreenManager());
     }
     out << outcome.message << "\n";
     if (outcome.exitCode != 0) err << outcome.message << "\n";

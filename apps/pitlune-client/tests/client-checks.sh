@@ -135,6 +135,15 @@ if grep -q '^service: ' "$work/out.txt" && ! grep -qE '\(raw key\)$|^service: .*
 else
     echo "FAIL wiring"; grep -E '^(service|text): ' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
+# The template lists: the names opened without a template in this run, and against the tree's
+# open calls the names opened with no template and the templates no code opens.
+if grep -qE '^opened without a template \(this run\): [0-9]+$' "$work/out.txt" &&
+    grep -qE '^opened in code without a template \(open calls\): [0-9]+$' "$work/out.txt" &&
+    grep -qE '^templates no code opens \(open calls\): [0-9]+$' "$work/out.txt"; then
+    echo "ok   wiring: the template lists"
+else
+    echo "FAIL wiring: no template lists"; sed 's/^/    /' "$work/out.txt" | tail -20; failures=$((failures + 1))
+fi
 # A failed boot ends with its line on stderr too.
 if "$client" --backend https://127.0.0.1:9/ --step-timeout 2 --age-gate 2 --quiet 2>"$work/err.txt" >/dev/null; then
     echo "FAIL the unreachable backend booted"; failures=$((failures + 1))
