@@ -4,7 +4,7 @@
 #include "app/boot/ClientComposition.h"
 
 #include "app/GameEventCode.h"
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/boot/GameBoot.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/boot/WiringReport.h"

@@ -13,7 +13,7 @@
 // process-wide runner. Main thread only.
 
 #include "app/boot/BootProgress.h"
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/boot/LoadingTips.h"
 #include "app/content/AddressablesRuntimeUtilities.h"
 #include "base/DateTime.h"

@@ -3,7 +3,7 @@
 // clock: the headless client scene, the start-up installed, fakes behind the platform services
 // and the rows the boot waits on. Every call a fake receives is noted, in order.
 
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/boot/GameBoot.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/GameEventCode.h"

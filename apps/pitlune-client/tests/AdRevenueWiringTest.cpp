@@ -8,7 +8,7 @@
 
 #include "analytics/AttributionConversionData.h"
 #include "analytics/QuarnAnalytics.h"
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "platform/social/ads/MaxAdsStrategy.h"
 #include "platform/social/ads/QuarnAds.h"
 #include "platform/social/ads/RewardedAdsManager.h"

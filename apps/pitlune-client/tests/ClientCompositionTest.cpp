@@ -1323,7 +1323,7 @@ TEST(ClientCompositionTest, TheBootsLoadoutStepsRunThroughTheLoadoutRowAgainstTh
 // prices it and the store is ready. With the
 // catalogue refused every time, the store manager gives up after its retries, the store is ready
 // and empty, and the boot goes on to the home screen.
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "features/store/platform/IAPManager.h"
 #include "features/store/store/StoreManager.h"
 

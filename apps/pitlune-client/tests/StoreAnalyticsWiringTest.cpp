@@ -8,7 +8,7 @@
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 
 #include "analytics/QuarnAnalytics.h"
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/game/Game.h"
 #include "features/compose/FeatureRows.h"
 #include "features/store/platform/QuarnStore.h"

@@ -8,7 +8,7 @@
 // only while its row is shown. The settings screen's question answers once per opening. Losing
 // focus then rebuilds the reminders through the notifications facade.
 
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"

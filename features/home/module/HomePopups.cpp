@@ -3,7 +3,7 @@
 #include "features/home/module/AccountSettingsPopup.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/GameErrorHandler.h"
@@ -30,7 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "app/boot/FirstScreen.h"
+#include "app/game/FirstScreen.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/module/ClubUiRow.h"
 #include "features/crates/CrateManager.h"

@@ -2,7 +2,7 @@
 
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/boot/GameBoot.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"

@@ -1,7 +1,7 @@
 #include "features/platform_services/module/WatchToEarnScreens.h"
 
 #include "app/QZEventCode.h"
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/compose/ScreenTemplates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include "features/progression/module/ObjectiveScreensRow.h"
 
-#include "app/boot/FirstScreen.h"
+#include "app/game/FirstScreen.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"

@@ -1,6 +1,6 @@
 #include "features/store/module/PlatformStoreRow.h"
 
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "backend/persistence/GameContent.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "app/compose/RowSupport.h"

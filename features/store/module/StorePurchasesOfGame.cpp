@@ -1,6 +1,6 @@
 #include "features/store/module/StorePurchasesOfGame.h"
 
-#include "app/boot/BootSetup.h"
+#include "app/compose/BootSetup.h"
 #include "app/game/GameNoticePopups.h"
 #include "backend/api/BackendAPI.h"
 #include "features/compose/RowGroups.h"

@@ -1,4 +1,4 @@
-#include "app/boot/FirstScreen.h"
+#include "app/game/FirstScreen.h"
 
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
