@@ -64,11 +64,6 @@ using base::TrueFalse;
 
 }  // namespace
 
-BootSetup& BootSetup::Get() {
-    static BootSetup setup;
-    return setup;
-}
-
 void BootSetup::Install() {
     GameHooks& hooks = Game::Setup().hooks;
     hooks.onGameStart = [](Game& game) {
@@ -112,6 +107,15 @@ Game& GameBoot::GetGame() const { return *m_game; }
 
 void GameBoot::BeginStartup(Game& game) {
     m_game = &game;
+    BootSetup& setup = BootSetup::Get();
+    setup.runningDeepLinkProcessor = []() -> std::shared_ptr<IDeepLinkProcessor> {
+        GameBoot* boot = GameBoot::Current();
+        return boot != nullptr ? boot->DeepLinkProcessor() : nullptr;
+    };
+    setup.runningInAppMessaging = []() -> std::shared_ptr<IInAppMessagingManager> {
+        GameBoot* boot = GameBoot::Current();
+        return boot != nullptr ? boot->InAppMessaging() : nullptr;
+    };
     BootAnalytics::GameStarting("Game.Start called and consent flow about to begin.");
     HookPlatformLogEvents();
     // A failure the central error handling takes over: a step that then runs out of time says

@@ -152,7 +152,7 @@ struct BootServices {
 class BootSetup {
 public:
     static BootSetup& Get();
-    // Installs the start-up into the composition root's setup (Game::Setup().hooks): the
+    // Installs the start-up (defined by the boot, app/boot) into the composition root's setup (Game::Setup().hooks): the
     // first frame's consent flow and boot, the server-login handler. Call once per process
     // before the first game wakes (again after Game::Setup() was replaced).
     static void Install();
@@ -164,6 +164,11 @@ public:
     base::Event<const BootStepEvent&> StepEvent;
     // The consent flow's results, as the boot records them (for programs and tests).
     base::Event<const std::string&, const std::string&> ConsentAnswer;  // what, answer
+    // What the running game's boot made in its first step, for the features' modules that
+    // serve deep links and in-app messages (they stand below the boot): set by each boot as it
+    // starts; none while no boot runs.
+    std::function<std::shared_ptr<IDeepLinkProcessor>()> runningDeepLinkProcessor;
+    std::function<std::shared_ptr<IInAppMessagingManager>()> runningInAppMessaging;
 };
 
 }  // namespace pitlune

@@ -3,7 +3,6 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/compose/BootSetup.h"
-#include "app/boot/GameBoot.h"
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
 #include "backend/rest/QuarnBackend.h"
@@ -156,8 +155,8 @@ private:
 };
 
 GameDeepLinks* BootDeepLinks() {
-    GameBoot* boot = GameBoot::Current();
-    return boot != nullptr ? dynamic_cast<GameDeepLinks*>(boot->DeepLinkProcessor().get()) : nullptr;
+    const auto& running = BootSetup::Get().runningDeepLinkProcessor;
+    return running ? dynamic_cast<GameDeepLinks*>(running().get()) : nullptr;
 }
 
 // The message's text and title ("title" of its extras) go into the popup as plain text: a '<'
@@ -255,8 +254,8 @@ deeplinks::DeepLinkProcessor* ComposedDeepLinks() {
 }
 
 marketing::InAppMessagingManager* ComposedInAppMessages() {
-    GameBoot* boot = GameBoot::Current();
-    auto* messages = boot != nullptr ? dynamic_cast<InAppMessaging*>(boot->InAppMessaging().get()) : nullptr;
+    const auto& running = BootSetup::Get().runningInAppMessaging;
+    auto* messages = running ? dynamic_cast<InAppMessaging*>(running().get()) : nullptr;
     return messages != nullptr && messages->IsEnabled() ? &messages->Manager() : nullptr;
 }
 

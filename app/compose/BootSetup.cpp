@@ -1,0 +1,10 @@
+#include "app/compose/BootSetup.h"
+
+namespace pitlune {
+
+BootSetup& BootSetup::Get() {
+    static BootSetup setup;
+    return setup;
+}
+
+}  // namespace pitlune
