@@ -10,7 +10,7 @@
 
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "features/store/store/StoreItem.h"
 
 #include <array>

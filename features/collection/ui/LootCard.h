@@ -12,7 +12,7 @@
 #include "engine/Object.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/ui/CardPopupData.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,7 +8,7 @@
 // Real time (tap blocking) and game time (the reset's delay) come in through Update.
 
 #include "app/core/QZLogger.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "features/crates/CrateType.h"
 #include "wire/core/messages/RewardData.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/core/QZLogger.h"
 #include "engine/ui/AnimationCurve.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "features/crates/CrateType.h"
 #include "wire/core/messages/RewardData.h"
 

@@ -12,7 +12,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/ui/BoostWidgets.h"
-#include "features/collection/ui/testing/ScreenRoot.h"
+#include "ui/widgets/testing/ScreenRoot.h"
 #include "foundation/EventRouter.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnButton.h"

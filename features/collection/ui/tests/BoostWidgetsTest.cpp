@@ -9,7 +9,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"

@@ -1,4 +1,4 @@
-#include "features/collection/ui/testing/RecordingLogger.h"
+#include "ui/widgets/testing/RecordingLogger.h"
 #include "features/crates/ui/CrateInfoPopup.h"
 #include "features/crates/ui/CrateSlotView.h"
 
