@@ -8,7 +8,7 @@
 #include "features/clubs/ui/ClubBadgePalette.h"
 #include "features/clubs/ui/ClubsScreen.h"
 #include "features/clubs/ui/InboxHub.h"
-#include "features/collection/ui/EconomyCapture.h"
+#include "ui/widgets/EconomyCapture.h"
 
 #include <utility>
 #include <vector>

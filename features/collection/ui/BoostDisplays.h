@@ -10,9 +10,9 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "features/collection/cards/Card.h"
-#include "features/collection/ui/ViewAnimator.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <cstdint>
 #include <functional>

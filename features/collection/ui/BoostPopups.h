@@ -10,8 +10,8 @@
 
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/collection/ui/ViewAnimator.h"
 #include "features/store/store/StoreItem.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <array>
 #include <cstdint>

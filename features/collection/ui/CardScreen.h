@@ -5,7 +5,7 @@
 // group. The equip markers say which equipped card the card stats popup changed, so the
 // overlays can play the equip animation on it.
 
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <array>
 #include <cstdint>

@@ -11,7 +11,7 @@
 // occupies swaps them.
 
 #include "features/collection/ui/CardPopupData.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // first press after skips the reveal, the next one finishes (closes). Back does the same
 // without the lock. Time comes in through Update, so a virtual clock drives it.
 
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,7 @@
 // player fell to a lower division) the active slot becomes slot 0 and the first slot locked
 // again plays its locking animation; a newly unlocked slot plays its unlocking one.
 
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <array>
 #include <cstdint>

@@ -53,7 +53,7 @@ void UILootCard::RemapReferences(const kiln::ReferenceRemap& remap) {
 }
 
 UILootCardObject::UILootCardObject(const UILootCardObject& other)
-    : kiln::Component(other), m_card(std::make_unique<UILootCard>(UILootCard::Services{})) {
+    : CardPicture(other), m_card(std::make_unique<UILootCard>(UILootCard::Services{})) {
     m_card->CopyDesignFrom(*other.m_card);
 }
 

@@ -10,9 +10,10 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "features/collection/CardPicture.h"
 #include "features/collection/cards/Card.h"
 #include "features/collection/ui/CardPopupData.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <cstdint>
 #include <functional>
@@ -144,8 +145,8 @@ private:
 
 // The loot card as a scene component, so that a screen finds the card under an anchor or copies
 // one from a template with Instantiate (the copy takes the template's design and shows nothing
-// until it is filled).
-class UILootCardObject : public kiln::Component {
+// until it is filled). Other features' screens reach it as a CardPicture.
+class UILootCardObject : public CardPicture {
 public:
     UILootCardObject() : m_card(std::make_unique<UILootCard>(UILootCard::Services{})) {}
     explicit UILootCardObject(UILootCard::Services services) : m_card(std::make_unique<UILootCard>(std::move(services))) {}
@@ -154,6 +155,19 @@ public:
     void Update() override { m_card->Update(); }
 
     UILootCard& View() const { return *m_card; }
+
+    void ShowDriver(std::shared_ptr<DriverCard> driver, int64_t cardsOwned, int32_t level, bool isStoreItem) override {
+        m_card->SetDriver(std::move(driver), cardsOwned, level, isStoreItem);
+    }
+    void ShowComponent(std::shared_ptr<ComponentCard> component, int64_t cardsOwned, int32_t level, bool isStoreItem) override {
+        m_card->SetItem(std::move(component), cardsOwned, level, isStoreItem);
+    }
+    void SetSoldOut(bool isSoldOut) override { m_card->SetSoldOut(isSoldOut); }
+    void EnableAnimation(bool enable) override {
+        if (kiln::Animator* animator = m_card->m_animator.Get()) animator->SetEnabled(enable);
+    }
+    void ShowStoreCardPopup() override { m_card->ShowStoreCardPopup(); }
+    void ShowCCStoreCardPopup() override { m_card->ShowCCStoreCardPopup(); }
 
 private:
     std::unique_ptr<UILootCard> m_card;

@@ -3,9 +3,9 @@
 // each slot is a box in its look's colour; the opening popup shows the card in the colour of
 // the reward type on it and one pip per prize left.
 
-#include "features/collection/ui/EconomyCapture.h"
 #include "features/crates/ui/CrateSlotView.h"
 #include "features/crates/ui/OpenCrateSequence.h"
+#include "ui/widgets/EconomyCapture.h"
 
 #include <array>
 #include <utility>

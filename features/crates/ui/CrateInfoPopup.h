@@ -9,9 +9,9 @@
 // nothing is left to wait for) and a failed claim closes the loading popup.
 
 #include "app/core/QZLogger.h"
-#include "features/collection/ui/ViewAnimator.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateRecord.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,9 +6,9 @@
 // lives in UICratesSlotStateManager, which Game.UiSessionState holds until the next restart.
 
 #include "app/core/QZLogger.h"
-#include "features/collection/ui/ViewAnimator.h"
 #include "features/crates/Crate.h"
 #include "features/crates/CrateRecord.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <array>
 #include <cstdint>

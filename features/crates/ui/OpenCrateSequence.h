@@ -8,8 +8,8 @@
 // Real time (tap blocking) and game time (the reset's delay) come in through Update.
 
 #include "app/core/QZLogger.h"
-#include "features/collection/ui/ViewAnimator.h"
 #include "features/crates/CrateType.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "wire/core/messages/RewardData.h"
 
 #include <cstdint>

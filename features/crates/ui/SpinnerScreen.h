@@ -9,8 +9,8 @@
 
 #include "app/core/QZLogger.h"
 #include "engine/ui/AnimationCurve.h"
-#include "features/collection/ui/ViewAnimator.h"
 #include "features/crates/CrateType.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "wire/core/messages/RewardData.h"
 
 #include <cstdint>

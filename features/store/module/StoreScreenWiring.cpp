@@ -19,7 +19,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/module/FirstRunRow.h"

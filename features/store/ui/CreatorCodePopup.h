@@ -4,7 +4,7 @@
 // creator-code manager applies it; success closes the popup, any failure shows the
 // invalid-code state with the code kept for correcting. Switching the feature off closes it.
 
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <cstdint>
 #include <functional>

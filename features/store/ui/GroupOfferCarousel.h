@@ -3,9 +3,9 @@
 // and a 0.2 s fade in; a press while a change runs is dropped. The store's variant shows the
 // "OFFER" counter ("2/3" for the second of three).
 
-#include "features/collection/ui/ViewAnimator.h"
 #include "features/store/offers/Offer.h"
 #include "features/store/ui/OfferViewAnalytics.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <functional>
 #include <memory>

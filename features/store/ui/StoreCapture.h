@@ -3,8 +3,8 @@
 // page order (offers, crates, boosts, coins, cash, power-ups), its items as boxes in the
 // section's colour laid out in the section's rows; an empty section draws no band.
 
-#include "features/collection/ui/EconomyCapture.h"
 #include "features/store/ui/StoreScreen.h"
+#include "ui/widgets/EconomyCapture.h"
 
 #include <utility>
 

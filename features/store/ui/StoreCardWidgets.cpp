@@ -8,7 +8,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/collection/ui/LootCard.h"
+#include "features/collection/CardPicture.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/store/StoreManager.h"
 #include "ui/widgets/Palette.h"
@@ -38,25 +38,20 @@ std::string Percent(int64_t value) { return store::FormatN0(value) + "%"; }
 
 // ---- the card picture ----
 
-UILootCard* StoreCardPicture::LootCard() const {
-    UILootCardObject* picture = m_lootCard.Get();
-    return picture ? &picture->View() : nullptr;
-}
-
-UILootCard* StoreCardPicture::FindOrCreate(const std::function<void(kiln::GameObject& picture)>& place) {
+CardPicture* StoreCardPicture::FindOrCreate(const std::function<void(kiln::GameObject& picture)>& place) {
     kiln::GameObject* anchor = m_cardAnchor.Get();
-    if (anchor == nullptr) return LootCard();
-    UILootCardObject* picture = anchor->GetComponentInChildren<UILootCardObject>(true);
+    if (anchor == nullptr) return Picture();
+    CardPicture* picture = anchor->GetComponentInChildren<CardPicture>(true);
     if (picture == nullptr && m_cardTemplate) {
         picture = &anchor->GetEngine().Instantiate(*m_cardTemplate, anchor);
         place(picture->GetGameObject());
     }
-    m_lootCard = picture;
-    return LootCard();
+    m_shown = picture;
+    return Picture();
 }
 
 void StoreCardPicture::Fill(const CardManager& cards, const std::string& guid, bool isStoreItem, ILogger& log) {
-    UILootCard* picture = LootCard();
+    CardPicture* picture = Picture();
     const int32_t owned = cards.GetCardRecordAmount(guid);
     const int32_t level = std::max(cards.GetCardRecordLevel(guid), 1);
     if (cards.IsDriver(guid)) {
@@ -65,7 +60,7 @@ void StoreCardPicture::Fill(const CardManager& cards, const std::string& guid, b
             log.LogError(base::Format("Store card item - driver card is null: {0} ({1})", guid, level));
             return;
         }
-        if (picture) picture->SetDriver(std::move(driver), owned, level, isStoreItem);
+        if (picture) picture->ShowDriver(std::move(driver), owned, level, isStoreItem);
         return;
     }
     auto component = std::dynamic_pointer_cast<ComponentCard>(cards.GetCard(guid, level));
@@ -73,11 +68,11 @@ void StoreCardPicture::Fill(const CardManager& cards, const std::string& guid, b
         log.LogError(base::Format("Store card item - component card is null: {0} ({1})", guid, level));
         return;
     }
-    if (picture) picture->SetItem(std::move(component), owned, level, isStoreItem);
+    if (picture) picture->ShowComponent(std::move(component), owned, level, isStoreItem);
 }
 
 void StoreCardPicture::EnableAnimator(bool enable) {
-    if (UILootCard* picture = LootCard(); picture && picture->m_animator.Get()) picture->m_animator.Get()->SetEnabled(enable);
+    if (CardPicture* picture = Picture()) picture->EnableAnimation(enable);
 }
 
 void StoreCardPicture::ResetAnimation() {
@@ -98,7 +93,7 @@ void StoreCardPicture::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_cardAnchor);
     remap(m_cardTemplate);
     remap(m_animator);
-    remap(m_lootCard);
+    remap(m_shown);
 }
 
 // ---- the store's card entry ----
@@ -128,11 +123,11 @@ void UIStoreItemCard::SetItem(StoreEntry item) {
     SetText(m_price, store::FormatN0(static_cast<int64_t>(price)));
     Show(m_buyButton, !soldOut && price > 0.0f);
     if (m_cards) m_picture.Fill(*m_cards, entry.ItemId, true, StoreViewsLog(m_logger));
-    if (UILootCard* picture = m_picture.LootCard()) picture->SetSoldOut(soldOut);
+    if (CardPicture* picture = m_picture.Picture()) picture->SetSoldOut(soldOut);
 }
 
 void UIStoreItemCard::ShowCardPopup() {
-    if (UILootCard* picture = m_picture.LootCard()) picture->ShowStoreCardPopup();
+    if (CardPicture* picture = m_picture.Picture()) picture->ShowStoreCardPopup();
 }
 
 // ---- the coin and cash pack entry ----
@@ -248,11 +243,11 @@ void UICCStoreItemCard::SetItem(std::shared_ptr<Card> card, int32_t ccPointCost)
     SetText(m_amountText, "x" + std::to_string(m_card->CCAmountAfterUnlock));
     Show(m_buyTen, m_cards && m_cards->DoesOwnCard(m_card->GUID));
     if (m_cards) m_picture.Fill(*m_cards, m_card->GUID, true, StoreViewsLog(m_logger));
-    if (UILootCard* picture = m_picture.LootCard()) picture->SetSoldOut(m_locked);
+    if (CardPicture* picture = m_picture.Picture()) picture->SetSoldOut(m_locked);
 }
 
 void UICCStoreItemCard::ShowCardPopup() {
-    if (UILootCard* picture = m_picture.LootCard()) picture->ShowCCStoreCardPopup();
+    if (CardPicture* picture = m_picture.Picture()) picture->ShowCCStoreCardPopup();
 }
 
 }  // namespace pitlune

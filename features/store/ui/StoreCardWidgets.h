@@ -1,5 +1,5 @@
 #pragma once
-// The store's entry widgets that show more than a name and a price: the card entry (a loot card
+// The store's entry widgets that show more than a name and a price: the card entry (a card
 // picture at the player's level, found under its anchor or copied from a template), the coin and
 // cash pack entry (its amount, bonus badges, sale panel and tag, or the bonus offer's payout on
 // it), and the championship-points store's card entry. The owner (the store screen, the cash
@@ -24,27 +24,26 @@ class Sprite;
 namespace pitlune {
 
 class CardManager;
+class CardPicture;
 class ILogger;
-class UILootCard;
-class UILootCardObject;
 
 namespace store {
 class OffersManager;
 class StoreManager;
 }  // namespace store
 
-// The card picture both card entries share: found under the anchor or copied from the template
-// (placed by `place` when it is new), then filled at the player's level of the card (levels 0 and
-// 1 show as 1) as a driver or a component.
+// The card picture both card entries share (the collection's loot card in the game's templates):
+// found under the anchor or copied from the template (placed by `place` when it is new), then
+// filled at the player's level of the card (levels 0 and 1 show as 1) as a driver or a component.
 class StoreCardPicture {
 public:
     kiln::Ref<kiln::GameObject> m_cardAnchor;
-    kiln::Ref<UILootCardObject> m_cardTemplate;
+    kiln::Ref<CardPicture> m_cardTemplate;
     kiln::Ref<kiln::Animator> m_animator;  // the entry's own, for its animate-in
 
-    UILootCard* LootCard() const;
+    CardPicture* Picture() const { return m_shown.Get(); }
     // Finds or copies the picture; none without an anchor or a template.
-    UILootCard* FindOrCreate(const std::function<void(kiln::GameObject& picture)>& place);
+    CardPicture* FindOrCreate(const std::function<void(kiln::GameObject& picture)>& place);
     // Fills the picture with the card at the player's level; logs a missing definition and keeps
     // what the picture showed.
     void Fill(const CardManager& cards, const std::string& guid, bool isStoreItem, ILogger& log);
@@ -55,7 +54,7 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap);
 
 private:
-    kiln::Ref<UILootCardObject> m_lootCard;
+    kiln::Ref<CardPicture> m_shown;
 };
 
 class UIStoreItemCard : public UIStoreItem<StoreEntry> {
@@ -70,7 +69,7 @@ public:
     void EnableLootCardAnimator(bool enable) { m_picture.EnableAnimator(enable); }
     void ResetAnimation() { m_picture.ResetAnimation(); }
     void StartAnimation() { m_picture.StartAnimation(); }
-    UILootCard* LootCard() const { return m_picture.LootCard(); }
+    CardPicture* Picture() const { return m_picture.Picture(); }
 
     StoreCardPicture m_picture;
     kiln::Ref<QuarnTextPro> m_rarity, m_type, m_price;
@@ -129,7 +128,7 @@ public:
     void EnableLootCardAnimator(bool enable) { m_picture.EnableAnimator(enable); }
     void ResetAnimation() { m_picture.ResetAnimation(); }
     void StartAnimation() { m_picture.StartAnimation(); }
-    UILootCard* LootCard() const { return m_picture.LootCard(); }
+    CardPicture* Picture() const { return m_picture.Picture(); }
 
     StoreCardPicture m_picture;
     kiln::Ref<kiln::GameObject> m_soldOut, m_buyButton, m_buyTen;

@@ -5,7 +5,7 @@
 // loading popup and returns to the choices, so the player can try again or leave.
 
 #include "app/core/QZLogger.h"
-#include "features/collection/ui/ViewAnimator.h"
+#include "ui/widgets/ViewAnimator.h"
 
 #include <array>
 #include <cstdint>

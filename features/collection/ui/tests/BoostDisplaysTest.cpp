@@ -12,13 +12,13 @@
 #include "engine/ui/ScrollRect.h"
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/ui/BoostWidgets.h"
-#include "features/collection/ui/testing/ScreenRoot.h"
 #include "foundation/EventRouter.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/testing/ScreenRoot.h"
 #include "wire/core/messages/CardMessages.h"
 
 #include <gtest/gtest.h>

@@ -14,15 +14,15 @@
 #include "features/collection/ui/LiveryMaterial.h"
 #include "features/collection/ui/LiveryPreviewScreen.h"
 #include "features/collection/ui/LiveryScene.h"
-#include "features/collection/ui/ViewAnimator.h"
-#include "features/collection/ui/testing/RecordingLogger.h"
-#include "features/collection/ui/testing/ScreenRoot.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/testing/RecordingLogger.h"
+#include "ui/widgets/testing/ScreenRoot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The loot card's content on the headless engine: the copies progress and its flags by level,
 // copies and coins; the new flag by ownership, notification and store; the component's and the
-// driver's labels, badges and rarity tint on a private material; a card with no driver.
+// driver's labels, badges and rarity tint on a private material; a card with no driver; what
+// other features' screens ask of it as a card picture.
 #include "features/collection/ui/LootCard.h"
 
 #include "engine/GameObject.h"
@@ -263,6 +264,48 @@ TEST_F(LootCardWorld, DriversTakeTheirTrimMaskAndALegendaryOneHighlightsOnlyWhen
     empty.SetDriver(nullptr, 0, 0, true);
     EXPECT_EQ(Set(empty), (std::vector<std::string>{"IsStoreItem", "ForceHideNameAndProgress"}));
     EXPECT_FALSE(empty.ShownCard());
+}
+
+// As the card picture other features' screens see (the store's card entries): the card they give
+// at the level they give, as a store entry or not, with its kind's flag; the sold-out look (reset
+// by the next card); its animator stopped and run again; the stats popup for the shown card in
+// the store's mode and in the championship store's.
+TEST_F(LootCardWorld, AsACardPictureItShowsTheCardItIsGivenAndOpensThePopupInTheAskedMode) {
+    std::vector<std::pair<std::string, CardDisplayMode>> popups;
+    UILootCard& design = MakeCard();
+    kiln::GameObject& object = world.GetEngine().CreateGameObject("Picture");
+    auto& view = object.AddComponent<UILootCardObject>(UILootCard::Services{
+        {}, {}, {}, [&popups](const std::shared_ptr<pitlune::Card>& shown, CardDisplayMode mode) {
+            popups.emplace_back(shown ? shown->GUID : "none", mode);
+        }});
+    view.View().m_animator = design.m_animator;
+    view.View().m_content = design.m_content;
+    view.View().m_levelLabel = design.m_levelLabel;
+    CardPicture& picture = view;
+
+    picture.ShowComponent(Turbo(2), 3, 2, true);
+    EXPECT_EQ(view.View().ShownCard(), Turbo(2));
+    EXPECT_EQ(design.m_levelLabel->GetText(), "2");
+    EXPECT_TRUE(design.m_animator.GetBool("IsComponent"));
+    EXPECT_TRUE(design.m_animator.GetBool("IsStoreItem"));
+    picture.SetSoldOut(true);
+    EXPECT_TRUE(design.m_animator.GetBool("IsSoldOut"));
+    picture.ShowStoreCardPopup();
+
+    auto driver = Driver("ann", Rarity::Epic, 4);
+    picture.ShowDriver(driver, 1, 1, false);
+    EXPECT_EQ(view.View().ShownCard(), driver);
+    EXPECT_TRUE(design.m_animator.GetBool("IsDriver"));
+    EXPECT_FALSE(design.m_animator.GetBool("IsStoreItem"));
+    EXPECT_FALSE(design.m_animator.GetBool("IsSoldOut"));
+    picture.ShowCCStoreCardPopup();
+    EXPECT_EQ(popups, (std::vector<std::pair<std::string, CardDisplayMode>>{{"turbo", CardDisplayMode::StoreItem},
+                                                                              {"ann", CardDisplayMode::CCStoreItem}}));
+
+    picture.EnableAnimation(false);
+    EXPECT_FALSE(design.m_animator.Get()->IsEnabled());
+    picture.EnableAnimation(true);
+    EXPECT_TRUE(design.m_animator.Get()->IsEnabled());
 }
 
 }  // namespace loot_card_content_test

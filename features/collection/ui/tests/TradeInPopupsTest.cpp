@@ -12,14 +12,14 @@
 #include "engine/ui/RectTransform.h"
 #include "features/collection/ui/BoostWidgets.h"
 #include "features/collection/ui/LootCard.h"
-#include "features/collection/ui/testing/RecordingLogger.h"
-#include "features/collection/ui/testing/ScreenRoot.h"
 #include "sim/race/GameRules.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/testing/RecordingLogger.h"
+#include "ui/widgets/testing/ScreenRoot.h"
 #include "wire/core/messages/CardMessages.h"
 
 #include <gtest/gtest.h>

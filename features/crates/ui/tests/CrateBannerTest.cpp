@@ -1,5 +1,5 @@
-#include "features/collection/ui/testing/RecordingLogger.h"
 #include "features/crates/ui/CrateBanner.h"
+#include "ui/widgets/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "features/collection/ui/testing/RecordingLogger.h"
 #include "features/crates/ui/CrateInfoPopup.h"
 #include "features/crates/ui/CrateSlotView.h"
+#include "ui/widgets/testing/RecordingLogger.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

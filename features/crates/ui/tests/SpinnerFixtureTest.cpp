@@ -2,10 +2,10 @@
 // the real spin state sends "api/game/spingame_v2", the fixture rolls its seeded wheel and
 // credits the coins, and the car has to stop on the segment of the prize the fixture paid.
 #include "backend/api/testing/ApiRig.h"
-#include "features/collection/ui/testing/RecordingLogger.h"
 #include "features/crates/ui/SpinnerScreen.h"
 #include "features/store/spin/SpinnerState.h"
 #include "testing/backend/FixtureSpinCreator.h"
+#include "ui/widgets/testing/RecordingLogger.h"
 #include "wire/core/messages/OfferRecords.h"
 
 #include "engine/Engine.h"

@@ -10,10 +10,10 @@
 #include "engine/ui/Canvas.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
-#include "features/collection/ui/testing/ScreenRoot.h"
 #include "features/crates/ui/tests/RewardWorld.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/testing/ScreenRoot.h"
 
 namespace pitlune {
 namespace reward_display_test {

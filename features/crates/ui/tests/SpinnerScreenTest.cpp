@@ -1,5 +1,5 @@
-#include "features/collection/ui/testing/RecordingLogger.h"
 #include "features/crates/ui/SpinnerScreen.h"
+#include "ui/widgets/testing/RecordingLogger.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

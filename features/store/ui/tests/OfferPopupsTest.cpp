@@ -9,14 +9,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/collection/ui/ViewAnimator.h"
-#include "features/collection/ui/testing/RecordingLogger.h"
-#include "features/collection/ui/testing/TestCardCatalogue.h"
+#include "features/collection/testing/TestCardCatalogue.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/ViewAnimator.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 

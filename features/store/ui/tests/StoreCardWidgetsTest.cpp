@@ -2,24 +2,24 @@
 // card manager: sold-out, price and buy button by limit and price; the picture copied once from
 // its template and filled at the player's level; unknown cards and missing levels; the pack's
 // amounts, badges, sale panel and tag with and without a bonus offer; the championship card's
-// cost, buy-ten button and locked picture.
+// cost, buy-ten button and locked picture. The picture is a recording one: what the collection's
+// loot card does with what it is given is the collection's own test (LootCardContentTest).
 #include "features/store/ui/StoreCardWidgets.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
-#include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "features/collection/CardPicture.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/collection/ui/LootCard.h"
-#include "features/collection/ui/testing/RecordingLogger.h"
-#include "features/collection/ui/testing/TestCardCatalogue.h"
+#include "features/collection/testing/TestCardCatalogue.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,40 @@ std::shared_ptr<kiln::Sprite> Named(const std::string& name) {
 }
 std::string NameOf(const std::shared_ptr<kiln::Sprite>& sprite) { return sprite ? sprite->GetName() : "none"; }
 
+// A card picture that keeps what the entry showed on it; the popups it is asked for go to the
+// list its template was given (each copy shares it), as the shown card and the popup's mode.
+class RecordingPicture final : public CardPicture {
+public:
+    explicit RecordingPicture(std::vector<std::pair<std::string, std::string>>* popups = nullptr) : m_popups(popups) {}
+    void ShowDriver(std::shared_ptr<DriverCard> driver, int64_t, int32_t level, bool isStoreItem) override {
+        Show(std::move(driver), level, isStoreItem);
+        isDriver = true;
+    }
+    void ShowComponent(std::shared_ptr<ComponentCard> component, int64_t, int32_t level, bool isStoreItem) override {
+        Show(std::move(component), level, isStoreItem);
+        isDriver = false;
+    }
+    void SetSoldOut(bool soldOut) override { isSoldOut = soldOut; }
+    void EnableAnimation(bool enable) override { animating = enable; }
+    void ShowStoreCardPopup() override { Popup("store"); }
+    void ShowCCStoreCardPopup() override { Popup("championship store"); }
+
+    std::shared_ptr<Card> shown;
+    int32_t level = -1;  // the level asked for, -1 before the first card
+    bool isStoreItem = false, isDriver = false, isSoldOut = false, animating = true;
+
+private:
+    void Show(std::shared_ptr<Card> card, int32_t atLevel, bool storeItem) {
+        shown = std::move(card);
+        level = atLevel;
+        isStoreItem = storeItem;
+    }
+    void Popup(const char* mode) {
+        if (m_popups) m_popups->emplace_back(shown ? shown->GUID : "none", mode);
+    }
+    std::vector<std::pair<std::string, std::string>>* m_popups;
+};
+
 // A catalogue of a five-level rare front wing ("wing"), a two-level epic driver ("drv") and the
 // player's records of both.
 struct StoreCardWorld : ::testing::Test {
@@ -42,8 +76,8 @@ struct StoreCardWorld : ::testing::Test {
     Palette palette;
     CardManager cards;
     std::shared_ptr<testing::RecordingLogger> log = std::make_shared<testing::RecordingLogger>();
-    std::vector<std::pair<std::string, CardDisplayMode>> popups;
-    UILootCardObject* cardTemplate = nullptr;
+    std::vector<std::pair<std::string, std::string>> popups;
+    RecordingPicture* cardTemplate = nullptr;
 
     StoreCardWorld() {
         palette.SoftCurrencyIcon = Named("Coins");
@@ -59,17 +93,10 @@ struct StoreCardWorld : ::testing::Test {
         catalogue.Driver("drv", "Ann Example", Rarity::Epic, 2);
         catalogue.InstallIn(cards);
 
-        // The card picture template, outside the scenes, with its animator and level label.
-        kiln::GameObject& root = world.GetEngine().CreateTemplate("LootCard");
+        // The card picture template, outside the scenes.
+        kiln::GameObject& root = world.GetEngine().CreateTemplate("CardPicture");
         kiln::EnsureRectTransform(root);
-        auto& animator = root.AddComponent<kiln::Animator>();
-        animator.SetRuntimeAnimatorController(BuildViewController("LootCard", {"IsSoldOut", "IsStoreItem", "IsDriver"}, {}));
-        cardTemplate = &root.AddComponent<UILootCardObject>(UILootCard::Services{
-            {}, {}, {}, [this](const std::shared_ptr<pitlune::Card>& shown, CardDisplayMode mode) {
-                popups.emplace_back(shown ? shown->GUID : "none", mode);
-            }});
-        cardTemplate->View().m_animator = ViewAnimator(&animator);
-        cardTemplate->View().m_levelLabel = Widget<QuarnTextPro>(root, "Level");
+        cardTemplate = &root.AddComponent<RecordingPicture>(&popups);
     }
     ~StoreCardWorld() override {
         QuarnText::SetLocalisationSystem({}, {});
@@ -119,9 +146,10 @@ struct StoreCardWorld : ::testing::Test {
         entry->HardCurrencyPrice = cash;
         return entry;
     }
-    static int32_t PictureLevel(const UILootCard* picture) {
-        const auto shown = picture ? picture->ShownCard() : nullptr;
-        return shown ? shown->Level : -1;
+    // The entry's picture as the recording picture it was copied from, or found.
+    template <class Entry>
+    static RecordingPicture* PictureOf(const Entry& entry) {
+        return dynamic_cast<RecordingPicture*>(entry.Picture());
     }
 };
 
@@ -153,10 +181,15 @@ TEST_F(StoreCardWorld, ACardEntryIsSoldOutAtItsLimitAndShowsThePictureAtThePlaye
         EXPECT_EQ(entry.m_buyButton->IsActiveSelf(), c.buy);
         EXPECT_EQ(entry.m_price->GetText(), c.price);
         EXPECT_EQ(NameOf(entry.m_currencyType->GetSprite()), c.currency);
-        ASSERT_NE(entry.LootCard(), nullptr);
-        EXPECT_EQ(PictureLevel(entry.LootCard()), c.pictureLevel);
-        EXPECT_EQ(entry.LootCard()->m_animator.GetBool("IsSoldOut"), c.soldOut);
-        EXPECT_TRUE(entry.LootCard()->m_animator.GetBool("IsStoreItem"));
+        const RecordingPicture* picture = PictureOf(entry);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->level, c.pictureLevel);
+        ASSERT_NE(picture->shown, nullptr);
+        EXPECT_EQ(picture->shown->GUID, "wing");
+        EXPECT_EQ(picture->shown->Level, c.pictureLevel) << "the catalogue's card at that level";
+        EXPECT_FALSE(picture->isDriver);
+        EXPECT_EQ(picture->isSoldOut, c.soldOut);
+        EXPECT_TRUE(picture->isStoreItem);
     }
     EXPECT_TRUE(log->errors.empty());
 }
@@ -168,26 +201,28 @@ TEST_F(StoreCardWorld, ACardEntryIsSoldOutAtItsLimitAndShowsThePictureAtThePlaye
 TEST_F(StoreCardWorld, ThePictureIsCopiedOnceAndKeptWhenALookupFails) {
     UIStoreItemCard& entry = CardEntry();
     entry.SetItem(Entry("wing", 5, 0, 100, 0));
-    UILootCard* picture = entry.LootCard();
+    RecordingPicture* picture = PictureOf(entry);
     ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture, cardTemplate) << "a copy, not the template";
     kiln::GameObject& anchor = *entry.m_picture.m_cardAnchor;
     ASSERT_EQ(anchor.GetTransform().GetChildCount(), 1u);
-    const kiln::Vector3 at = picture->m_levelLabel->GetGameObject().GetTransform().GetParent()->GetLocalPosition();
+    EXPECT_EQ(&anchor.GetTransform().GetChild(0).GetGameObject(), &picture->GetGameObject());
+    const kiln::Vector3 at = picture->GetTransform().GetLocalPosition();
     EXPECT_EQ(at.x, 0.0f);
     EXPECT_EQ(at.y, 0.0f);
-    EXPECT_NE(picture->m_levelLabel.Get(), cardTemplate->View().m_levelLabel.Get()) << "the copy has its own label";
+    EXPECT_EQ(cardTemplate->shown, nullptr) << "the template itself is never filled";
 
     entry.SetItem(Entry("drv", 5, 0, 100, 0));
-    EXPECT_EQ(entry.LootCard(), picture);
+    EXPECT_EQ(entry.Picture(), picture);
     EXPECT_EQ(anchor.GetTransform().GetChildCount(), 1u);
     EXPECT_EQ(entry.m_rarity->GetText(), "<CARD_RARITY_EPIC>");
-    EXPECT_EQ(picture->ShownCard()->GUID, "drv");
-    EXPECT_TRUE(picture->m_animator.GetBool("IsDriver"));
+    EXPECT_EQ(picture->shown->GUID, "drv");
+    EXPECT_TRUE(picture->isDriver);
 
     entry.SetItem(Entry("lost", 5, 0, 100, 0));
     EXPECT_EQ(entry.m_type->GetText(), "NO CARD FOUND");
     EXPECT_EQ(entry.m_rarity->GetText(), "NO CARD FOUND");
-    EXPECT_EQ(picture->ShownCard()->GUID, "drv") << "the picture keeps its last card";
+    EXPECT_EQ(picture->shown->GUID, "drv") << "the picture keeps its last card";
     EXPECT_TRUE(log->ErrorContains("Store card item - component card is null: lost (1)"));
 
     Own("drv", 3, 1);  // a level past the driver's two
@@ -195,13 +230,19 @@ TEST_F(StoreCardWorld, ThePictureIsCopiedOnceAndKeptWhenALookupFails) {
     EXPECT_TRUE(log->ErrorContains("Store card item - driver card is null: drv (3)"));
 
     entry.ShowCardPopup();
-    EXPECT_EQ(popups, (std::vector<std::pair<std::string, CardDisplayMode>>{{"drv", CardDisplayMode::StoreItem}}));
+    EXPECT_EQ(popups, (std::vector<std::pair<std::string, std::string>>{{"drv", "store"}}));
+
+    // The entry's animate-in runs and stops the picture's own animation with it.
+    entry.EnableLootCardAnimator(false);
+    EXPECT_FALSE(picture->animating);
+    entry.EnableLootCardAnimator(true);
+    EXPECT_TRUE(picture->animating);
 
     // An anchor that holds a picture already is used as it is.
     UIStoreItemCard& placed = CardEntry();
-    UILootCardObject& own = world.GetEngine().Instantiate(*cardTemplate, placed.m_picture.m_cardAnchor.Get());
+    RecordingPicture& own = world.GetEngine().Instantiate(*cardTemplate, placed.m_picture.m_cardAnchor.Get());
     placed.SetItem(Entry("wing", 5, 0, 100, 0));
-    EXPECT_EQ(placed.LootCard(), &own.View());
+    EXPECT_EQ(placed.Picture(), &own);
     EXPECT_EQ(placed.m_picture.m_cardAnchor->GetTransform().GetChildCount(), 1u);
 }
 
@@ -332,17 +373,17 @@ TEST_F(StoreCardWorld, AChampionshipCardShowsItsCostAndBuyTenForAnOwnedCard) {
         EXPECT_FALSE(entry.m_soldOut->IsActiveSelf());
         EXPECT_TRUE(entry.m_buyButton->IsActiveSelf());
         EXPECT_EQ(entry.m_buyTen->IsActiveSelf(), owned);
-        UILootCard* picture = entry.LootCard();
+        RecordingPicture* picture = PictureOf(entry);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(PictureLevel(picture), owned ? 4 : 1);
-        EXPECT_EQ(picture->m_animator.GetBool("IsSoldOut"), !owned) << "the locked look";
-        kiln::GameObject& copy = picture->m_levelLabel->GetGameObject().GetTransform().GetParent()->GetGameObject();
+        EXPECT_EQ(picture->level, owned ? 4 : 1);
+        EXPECT_TRUE(picture->isStoreItem);
+        EXPECT_EQ(picture->isSoldOut, !owned) << "the locked look";
+        kiln::GameObject& copy = picture->GetGameObject();
         EXPECT_EQ(kiln::EnsureRectTransform(copy).GetSizeDelta().y, 240.0f);
         EXPECT_EQ(copy.GetTransform().GetLocalPosition().y, -120.0f);
         entry.ShowCardPopup();
     }
-    EXPECT_EQ(popups, (std::vector<std::pair<std::string, CardDisplayMode>>{{"wing", CardDisplayMode::CCStoreItem},
-                                                                              {"wing", CardDisplayMode::CCStoreItem}}));
+    EXPECT_EQ(popups, (std::vector<std::pair<std::string, std::string>>{{"wing", "championship store"}, {"wing", "championship store"}}));
     EXPECT_TRUE(log->errors.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "features/collection/ui/EconomyCapture.h"
+#include "ui/widgets/EconomyCapture.h"
 
 #include "engine/ui/Png.h"
 
