@@ -23,7 +23,7 @@
 #include "features/race_events/module/FeatureRaceRacePanels.h"
 #include "app/compose/RowSupport.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
