@@ -24,6 +24,7 @@
 #include "app/compose/RowSupport.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "app/game/PlayerProfile.h"
+#include "features/ftue/IFtueServices.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
