@@ -1,5 +1,7 @@
 #include "analytics/AnalyticsLogComponents.h"
 
+#include "features/store/platform/StoreProduct.h"
+
 #include <cctype>
 #include <charconv>
 

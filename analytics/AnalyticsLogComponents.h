@@ -13,7 +13,6 @@
 #include "analytics/IQuarnAnalytics.h"
 #include "analytics/ProviderStrategies.h"
 #include "base/Event.h"
-#include "features/store/platform/StoreProduct.h"
 #include "platform/social/ads/AdTypes.h"
 
 #include <functional>
@@ -23,6 +22,12 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// The platform store's records (features/store/platform/StoreProduct.h).
+namespace pitlune::store {
+struct Product;
+struct Receipt;
+}  // namespace pitlune::store
 
 namespace Quarn::Analytics {
 

@@ -7,6 +7,7 @@
 #include "analytics/testing/RecordingStrategySdks.h"
 #include "app/core/DevicePlatform.h"
 #include "app/core/QuarnCore.h"
+#include "features/store/platform/StoreProduct.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,6 @@
 #include "backend/rest/BackendTypes.h"
 #include "base/Event.h"
 #include "engine/Task.h"
-#include "features/home/IHomeServices.h"
 #include "platform/data/IPlatformDataServices.h"
 #include "platform/social/ISocialServices.h"
 #include "ui/core/UIEnums.h"
@@ -28,6 +27,8 @@
 namespace pitlune {
 
 class Game;
+// features/home/IHomeServices.h
+class IDeepLinkProcessor;
 class IFTUEManager;
 class IIAPManager;
 struct BootScreenConfigDatabase;

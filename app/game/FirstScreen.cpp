@@ -2,6 +2,13 @@
 
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
+#include "features/club_chat/IClubChatServices.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/home/IHomeServices.h"
+#include "features/race_events/IRaceEventServices.h"
+#include "features/race_weekends/IRaceWeekendServices.h"
+#include "features/season/ISeasonServices.h"
+#include "features/store/IStoreServices.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace pitlune {

@@ -5,7 +5,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "features/club_chat/IClubChatServices.h"
+#include "features/collection/ICollectionServices.h"
+#include "features/crates/ICrateServices.h"
+#include "features/ftue/IFtueServices.h"
 #include "features/progression/IProgressionServices.h"
+#include "features/season/ISeasonServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/game/GamePopupSettings.h"
 #include "app/game/IGamePopups.h"
-#include "features/store/IStoreServices.h"
+#include "app/game/WebStoreSettings.h"
 #include "base/Guid.h"
 #include "wire/core/messages/QZCurrencyType.h"
 

@@ -18,6 +18,13 @@
 #include "engine/ContentHandle.h"
 #include "engine/Engine.h"
 #include "engine/content/ContentSystem.h"
+#include "features/clubs/IClubServices.h"
+#include "features/collection/ICollectionServices.h"
+#include "features/ftue/IFtueServices.h"
+#include "features/progression/IProgressionServices.h"
+#include "features/race_events/IRaceEventServices.h"
+#include "features/season/ISeasonServices.h"
+#include "features/store/IStoreServices.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 

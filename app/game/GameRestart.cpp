@@ -8,6 +8,8 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Engine.h"
+#include "features/collection/ICollectionServices.h"
+#include "features/ftue/IFtueServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"

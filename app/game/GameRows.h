@@ -10,21 +10,14 @@
 //
 //     factories.Register<18>([](GameBuildContext& context) { return std::make_shared<CardManager>(...); });
 //     factories.RegisterFound<5, ContentManager>();   // a component found below the game object
+//
+// The features' interfaces are only declared here (GameRowInterfaces.h): a file that registers
+// a feature's row, or calls its members, includes that feature's interface header.
 
 #include "app/content/AddressablesManager.h"
+#include "app/game/GameRowInterfaces.h"
 #include "app/game/GameSessionHooks.h"
 #include "backend/persistence/GameContent.h"
-#include "features/club_chat/IClubChatServices.h"
-#include "features/clubs/IClubServices.h"
-#include "features/collection/ICollectionServices.h"
-#include "features/crates/ICrateServices.h"
-#include "features/ftue/IFtueServices.h"
-#include "features/home/IHomeServices.h"
-#include "features/progression/IProgressionServices.h"
-#include "features/race_weekends/IRaceWeekendServices.h"
-#include "features/season/ISeasonServices.h"
-#include "features/race_events/IRaceEventServices.h"
-#include "features/store/IStoreServices.h"
 #include "foundation/text/LanguageProfanityManager.h"
 #include "platform/data/IPlatformDataServices.h"
 #include "platform/social/ISocialServices.h"

@@ -1,6 +1,6 @@
 #include "app/game/GameSessionState.h"
 
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 
 namespace pitlune {
 

@@ -9,6 +9,7 @@
 #include "app/game/GamePopupSettings.h"
 #include "app/game/GameRows.h"
 #include "app/game/GameSessionHooks.h"
+#include "app/game/WebStoreSettings.h"
 #include "backend/rest/BackendTypes.h"
 #include "base/DateTime.h"
 #include "base/Event.h"

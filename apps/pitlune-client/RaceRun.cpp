@@ -11,7 +11,7 @@
 #include "apps/pitlune-client/RaceSceneShading.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/module/DebriefCardFacts.h"
 #include "features/collection/loadouts/LoadoutManager.h"

@@ -19,6 +19,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "features/race/module/LocalRaceRow.h"
+#include "features/season/ISeasonServices.h"
 
 #include <chrono>
 #include <cmath>

@@ -20,6 +20,7 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/platform_services/module/PlatformCollector.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/IHomeServices.h"
 #include "platform/social/consent/AgeStrategies.h"
 #include "platform/social/consent/ConsentManager.h"
 #include "foundation/EventRouter.h"

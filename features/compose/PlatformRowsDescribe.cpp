@@ -7,6 +7,7 @@
 #include "features/compose/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
+#include "features/home/IHomeServices.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/ads/EditorStrategy.h"
 #include "platform/social/ads/MaxAdsStrategy.h"

@@ -3,6 +3,7 @@
 // The season feature implements these (and may widen them); until it is built the rows that
 // hold them stay empty.
 
+#include "app/game/SeasonSchedule.h"
 #include "base/DateTime.h"
 
 #include <cstdint>
@@ -12,14 +13,6 @@
 namespace pitlune {
 
 enum class SeasonStage : int32_t { InProgress = 0, NextSeasonAnnounced = 1, ScoreHubOpen = 2 };
-
-// The current season number and the next season's start (a plain value the game holds for the
-// life of the process, so it survives session restarts); unknown until the first sync.
-struct SeasonSchedule {
-    static constexpr int32_t k_nullSeason = -1;
-    int32_t CurrentSeason = k_nullSeason;
-    base::DateTime NextSeasonStart = base::DateTime::MinValue;
-};
 
 class ILeaderboardManager {
 public:

@@ -12,6 +12,8 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "engine/testing/TestWorld.h"
+#include "features/season/ISeasonServices.h"
+#include "features/store/IStoreServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"

@@ -18,7 +18,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/request/EndPoints.h"
 #include "backend/rest/testing/RestRig.h"
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "engine/Texture2D.h"
 #include "platform/http/HttpTransport.h"
 #include "foundation/QZStaticCoroutine.h"

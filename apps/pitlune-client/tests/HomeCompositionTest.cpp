@@ -97,6 +97,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 #include "engine/ui/Png.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "features/home/IHomeServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnAnimatedUI.h"

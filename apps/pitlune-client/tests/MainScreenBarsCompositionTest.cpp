@@ -14,7 +14,7 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "features/clubs/IClubServices.h"
-#include "features/home/UiSessionState.h"
+#include "app/game/UiSessionState.h"
 #include "features/home/bars/MainScreenBars.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/compose/PlatformRowTypes.h"

@@ -4,6 +4,8 @@
 #include "backend/persistence/SaveManager.h"
 #include "base/JsonReader.h"
 #include "base/JsonWriter.h"
+#include "features/clubs/IClubServices.h"
+#include "features/collection/ICollectionServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"

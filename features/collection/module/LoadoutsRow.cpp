@@ -5,6 +5,7 @@
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
 #include "app/compose/RowSupport.h"
+#include "features/ftue/IFtueServices.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "wire/core/messages/ClaimMessages.h"
 

@@ -17,7 +17,7 @@
 #include "features/ftue/IFtueServices.h"
 #include "features/ftue/module/FirstRunRowRace.h"
 #include "features/ftue/module/FirstRunCameraTouch.h"
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "foundation/RouterSubscription.h"
 #include "platform/data/IABTests.h"
 #include "sim/race/PlayerMatchmakingData.h"

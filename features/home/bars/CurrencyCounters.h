@@ -3,7 +3,7 @@
 // Their balances live in the session's UiSessionState, so a bar rebuilt between two screens
 // counts from the balance it last showed; the first display after the boot does not count.
 
-#include "features/home/UiSessionState.h"
+#include "app/game/UiSessionState.h"
 
 #include <cstdint>
 #include <optional>

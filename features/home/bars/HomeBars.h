@@ -4,7 +4,7 @@
 // event button and the legacy points counter's delayed refresh. Each drives its animations
 // through `IBarAnimator`, which `AnimatedUIBarAnimator` puts over the screens' animators.
 
-#include "features/home/UiSessionState.h"
+#include "app/game/UiSessionState.h"
 #include "features/home/bars/CurrencyCounters.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/UIEnums.h"

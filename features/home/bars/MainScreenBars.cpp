@@ -11,7 +11,7 @@
 #include "features/club_chat/chat/ChatEventCode.h"
 #include "features/clubs/IClubServices.h"
 #include "features/crates/CrateManager.h"
-#include "features/home/UiSessionState.h"
+#include "app/game/UiSessionState.h"
 #include "features/home/bars/CurrencyCounters.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/store/StoreEventCodes.h"

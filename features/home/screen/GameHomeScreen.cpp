@@ -22,6 +22,7 @@
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "features/race_events/IRaceEventServices.h"
 #include "features/race_weekends/IRaceWeekendServices.h"
+#include "features/season/ISeasonServices.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/spin/SpinnerState.h"
 #include "foundation/logging/QZLogUtil.h"

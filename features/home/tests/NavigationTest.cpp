@@ -1,5 +1,5 @@
 // The main screens' navigation, the bottom bar's swipes and tabs, and the session state.
-#include "features/home/UiSessionState.h"
+#include "app/game/UiSessionState.h"
 #include "features/home/navigation/BottomBarRules.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "foundation/EventRouter.h"

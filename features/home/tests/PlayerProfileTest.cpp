@@ -1,5 +1,5 @@
 // The profiles' user data and pictures, and the statistics' fields and cache.
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "features/home/profile/PlayerStatsCache.h"
 #include "foundation/EventRouter.h"
 

@@ -11,7 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/EventSystem.h"
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "features/home/bars/HomeBars.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"

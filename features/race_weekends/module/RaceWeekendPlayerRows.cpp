@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "features/clubs/game/QZClubManager.h"
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "features/home/profile/PlayerProfileRecord.h"
 #include "features/home/widgets/PlayerWidgets.h"
 #include "features/home/widgets/ProfileWidgets.h"

@@ -13,7 +13,7 @@
 #include "features/clubs/IClubServices.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/crates/CrateManager.h"
-#include "features/home/UiSessionState.h"
+#include "app/game/UiSessionState.h"
 #include "features/home/screen/HomeScreenTemplate.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "ui/widgets/NotificationBadge.h"

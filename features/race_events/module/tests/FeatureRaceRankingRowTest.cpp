@@ -5,11 +5,11 @@
 
 #include "features/race_events/module/FeatureRaceRacePanels.h"
 
+#include "app/game/PlayerProfile.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Sprite.h"
-#include "features/home/PlayerProfile.h"
 #include "features/home/widgets/PlayerWidgets.h"
 #include "features/race_events/ui/testing/ScriptedRankingSource.h"
 #include "ui/widgets/Palette.h"

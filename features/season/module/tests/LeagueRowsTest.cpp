@@ -14,7 +14,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
-#include "features/home/PlayerProfile.h"
+#include "app/game/PlayerProfile.h"
 #include "features/home/widgets/PlayerWidgets.h"
 #include "features/home/profile/PlayerProfileRecord.h"
 #include "features/season/LeaderboardManager.h"

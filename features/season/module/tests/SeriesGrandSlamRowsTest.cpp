@@ -4,11 +4,11 @@
 
 #include "features/season/module/SeriesSelectScreen.h"
 
+#include "app/game/PlayerProfile.h"
 #include "base/Guid.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
-#include "features/home/PlayerProfile.h"
 #include "features/home/widgets/PlayerWidgets.h"
 #include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
 #include "ui/widgets/QuarnImage.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Interface header: a race participant's profile as the session holds it (the player's or the rival's).
+// A race participant's profile as the session holds it (the player's or the rival's).
 // The display data of `UserData` plus the profile picture: a social id starts a picture load whose
 // continuation holds the profile weakly and is dropped by `ClearCallbacks`, so a picture that
 // arrives after a restart changes nothing. Header-only: the composition root makes the profiles.

@@ -1,5 +1,5 @@
 #pragma once
-// Interface header: the UI side of one session, made new when the session restarts.
+// The UI side of one session, made new when the session restarts.
 // Screens and overlays read it through Game::UiSessionState() each time they need it and keep no
 // copy, so a restart (which replaces the instance) resets the bars, the crate slots and the counter.
 
