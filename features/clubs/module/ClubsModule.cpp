@@ -6,7 +6,7 @@ namespace pitlune {
 
 namespace {
 
-void RegisterRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
+void RegisterClubsRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
     RegisterClubRows(factories, ClubRowsSettings{parties.socketEndpoints, parties.socketCaFile});
 }
 
@@ -14,7 +14,7 @@ void RegisterRows(GameRowFactories& factories, const compose::ModuleParties& par
 
 compose::FeatureModule ClubsModule() {
     compose::FeatureModule module{"clubs"};
-    module.registerRows = RegisterRows;
+    module.registerRows = RegisterClubsRows;
     module.connectSync = ConnectClubSync;
     module.describe = DescribeClubRows;
     return module;

@@ -8,7 +8,7 @@ namespace pitlune {
 
 namespace {
 
-void Install(const compose::ModuleParties&) {
+void InstallFtue(const compose::ModuleParties&) {
     UseFirstRunIntroScreen();  // the first run's intro screen: the terms and the start
     UseTutorialOverlays(clientfolders::InSource("/data/client/ftue/summary_pages.json"));  // the tutorials' overlays and popups
 }
@@ -17,7 +17,7 @@ void Install(const compose::ModuleParties&) {
 
 compose::FeatureModule FtueModule() {
     compose::FeatureModule module{"ftue"};
-    module.install = Install;
+    module.install = InstallFtue;
     return module;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace client;  // the program's wiring of the feature's screens and popups
 
-void Install(const compose::ModuleParties&) {
+void InstallHome(const compose::ModuleParties&) {
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }, ShowClubsUnlockBlocker, [] {
                            if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->ClubUnlocked();
                        }, PressSprintRacesHomeButtonOfHome, BuildSprintRacesHomeButton, SprintRacesHomeButtonColumnState});
@@ -26,7 +26,7 @@ void Install(const compose::ModuleParties&) {
     UseGameShowroom();        // the 3D scene's stages behind the main screens
 }
 
-void RegisterRows(GameRowFactories&, const compose::ModuleParties&) {
+void RegisterHomeRows(GameRowFactories&, const compose::ModuleParties&) {
     UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
 }
 
@@ -34,8 +34,8 @@ void RegisterRows(GameRowFactories&, const compose::ModuleParties&) {
 
 compose::FeatureModule HomeModule() {
     compose::FeatureModule module{"home"};
-    module.install = Install;
-    module.registerRows = RegisterRows;
+    module.install = InstallHome;
+    module.registerRows = RegisterHomeRows;
     return module;
 }
 

@@ -6,7 +6,7 @@ namespace pitlune {
 
 namespace {
 
-void Install(const compose::ModuleParties&) {
+void InstallPlatformServices(const compose::ModuleParties&) {
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
 }
 
@@ -14,7 +14,7 @@ void Install(const compose::ModuleParties&) {
 
 compose::FeatureModule PlatformServicesModule() {
     compose::FeatureModule module{"platform services"};
-    module.install = Install;
+    module.install = InstallPlatformServices;
     return module;
 }
 

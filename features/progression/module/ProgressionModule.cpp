@@ -9,11 +9,11 @@ namespace {
 
 using namespace client;  // the program's wiring of the feature's screens and popups
 
-void Install(const compose::ModuleParties&) {
+void InstallProgression(const compose::ModuleParties&) {
     UsePitPassScreens();  // the pit pass milestone screen and its award popups
 }
 
-void RegisterRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
+void RegisterProgressionRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
     RegisterObjectiveScreenRows(factories, parties.social);  // row 44 with its screens
 }
 
@@ -21,8 +21,8 @@ void RegisterRows(GameRowFactories& factories, const compose::ModuleParties& par
 
 compose::FeatureModule ProgressionModule() {
     compose::FeatureModule module{"progression"};
-    module.install = Install;
-    module.registerRows = RegisterRows;
+    module.install = InstallProgression;
+    module.registerRows = RegisterProgressionRows;
     return module;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/game/Game.h"
 #include "backend/remote_config/RemoteConfigData.h"
+#include "features/compose/RowGroups.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "race/live/scene/ClientCar.h"
 
@@ -26,7 +27,9 @@ void UseAutomaticPitStopRemoteSettings() {
     };
 }
 
-void RegisterRows(GameRowFactories& factories, const compose::ModuleParties&) {
+void RegisterRaceModuleRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    rows::RegisterRaceRows(factories);      // 46 and 4, the simulation data and the commentary; 13, the matchmaking
+    rows::RegisterLocalRaceRow(factories);  // the local race host over row 13's matchmaking (so after it)
     rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
     UseAutomaticPitStopRemoteSettings();      // the easy races' automatic pit stop, by its remote key
 }
@@ -35,7 +38,9 @@ void RegisterRows(GameRowFactories& factories, const compose::ModuleParties&) {
 
 compose::FeatureModule RaceModule() {
     compose::FeatureModule module{"race"};
-    module.registerRows = RegisterRows;
+    module.registerRows = RegisterRaceModuleRows;
+    module.connectSync = rows::ConnectRaceSync;
+    module.describe = rows::DescribeRaceRows;
     return module;
 }
 

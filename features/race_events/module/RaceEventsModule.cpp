@@ -17,7 +17,7 @@ namespace {
 
 using namespace client;  // the program's wiring of the feature's screens and popups
 
-void Install(const compose::ModuleParties&) {
+void InstallRaceEvents(const compose::ModuleParties&) {
     UseFeatureRaceWinningsScreen();    // the feature race's claim, crates and end of match
     UseSprintRewardsPopup();           // the sprint race prize's claim, its coins or crates, the next event
     UseSprintRaceEventScreen();        // the sprint race event's standings, its syncs and a pending prize's popup
@@ -34,7 +34,7 @@ void Install(const compose::ModuleParties&) {
 
 compose::FeatureModule RaceEventsModule() {
     compose::FeatureModule module{"race events"};
-    module.install = Install;
+    module.install = InstallRaceEvents;
     return module;
 }
 

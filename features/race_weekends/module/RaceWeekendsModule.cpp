@@ -12,7 +12,7 @@ namespace {
 
 using namespace client;  // the program's wiring of the feature's screens and popups
 
-void Install(const compose::ModuleParties&) {
+void InstallRaceWeekends(const compose::ModuleParties&) {
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
     // The race weekend themes (grand prix setups) and the loadout challenges' sponsor themes.
     UseRaceWeekendPalettes(clientfolders::InSource("/data/client/race_weekend_palettes.json"));
@@ -25,7 +25,7 @@ void Install(const compose::ModuleParties&) {
 
 compose::FeatureModule RaceWeekendsModule() {
     compose::FeatureModule module{"race weekends"};
-    module.install = Install;
+    module.install = InstallRaceWeekends;
     return module;
 }
 

@@ -1,5 +1,6 @@
 #include "features/season/module/SeasonModule.h"
 
+#include "features/compose/RowGroups.h"
 #include "features/season/module/HallOfFameScreens.h"
 #include "features/season/module/LeagueScreens.h"
 #include "features/season/module/SeasonCCStoreScreens.h"
@@ -12,7 +13,7 @@ namespace pitlune {
 
 namespace {
 
-void Install(const compose::ModuleParties&) {
+void InstallSeason(const compose::ModuleParties&) {
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     UseLeagueScreens();         // the leaderboard screen and the league result screens
     UseSeriesSelectScreen();    // the series panels, their gates before matchmaking and a new series' unlock
@@ -22,7 +23,8 @@ void Install(const compose::ModuleParties&) {
     UseHallOfFamePopup();       // a player's drivers, car parts and medals of a past season
 }
 
-void RegisterRows(GameRowFactories&, const compose::ModuleParties&) {
+void RegisterSeasonRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    rows::RegisterEventRows(factories);  // 22, 23, 37, 39 and 50: season score, CC store, sprint races, milestones, grand slam
     UseRecommendedTeamScoreRemoteSettings();  // the series panels' recommended team scores, by their remote key
 }
 
@@ -30,8 +32,10 @@ void RegisterRows(GameRowFactories&, const compose::ModuleParties&) {
 
 compose::FeatureModule SeasonModule() {
     compose::FeatureModule module{"season"};
-    module.install = Install;
-    module.registerRows = RegisterRows;
+    module.install = InstallSeason;
+    module.registerRows = RegisterSeasonRows;
+    module.connectSync = rows::ConnectEventSync;
+    module.describe = rows::DescribeEventRows;
     return module;
 }
 
