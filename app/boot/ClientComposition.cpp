@@ -401,24 +401,138 @@ std::string CheckMockFolder(const std::string& folder) {
     return ReadMockFolder(folder, configs);
 }
 
-ClientOutcome RunComposedClient(const ClientOptions& options, const ClientParties& parties, std::ostream& out,
-                                std::ostream& err) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = CpuSeconds();
-    const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    ClientOutcome outcome;
-    auto say = [&](const std::string& line) {
+namespace {
+
+// One run of the composition, in its stages (RunComposedClient below runs them in order). The
+// members are the run's state in the order the stages make it; they go in the reverse order.
+class ComposedRun {
+public:
+    ComposedRun(const ClientOptions& options, const ClientParties& parties, std::ostream& out, std::ostream& err)
+        : options(options), parties(parties), out(out), err(err), host(parties.backendUrl) {}
+
+    ClientOutcome Run();
+
+private:
+    // The stages. A stage that refuses the run (a bad file) returns false with the outcome set.
+    bool ReadRunFiles();
+    void StartEngineAndDevice();
+    void StartLog();
+    bool StartLocalisation();
+    void ClearLastRun();
+    void StartBackendAndBoot();
+    void ComposeGameRows();
+    void WatchBoot();
+    void WatchRequests();
+    void BuildScene();
+    void RunFrameLoop();
+    void PlayAfterFirstScreen();
+    void Report();
+    void TearDown();
+
+    // Helpers of the stages.
+    void Say(const std::string& line) {
         if (!options.quiet) out << line << "\n" << std::flush;
-    };
-    auto refuse = [&](const std::string& message) {
+    }
+    void SayLog() {
+        if (programLog)
+            for (const std::string& line : programLog->Take()) Say(line);
+    }
+    bool Refuse(const std::string& message) {
         outcome.exitCode = 2;
         outcome.message = message;
         out << message << "\n";
         err << message << "\n";
-        return outcome;
-    };
+        return false;
+    }
+    void ApplyReachability(const std::optional<core::ActiveNetwork>& network);
+    void AddLogin(kiln::GameObject& root);
+    void ConnectContent();
+    void PaceFrame();
+    // One frame of the boot's loop: true when the run's outcome is known.
+    bool BootFrameDecides();
+    void DumpWiring();
+
+    const ClientOptions& options;
+    const ClientParties& parties;
+    std::ostream& out;
+    std::ostream& err;
+    const std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
+    const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    ClientOutcome outcome;
 
     TempFolder folder;
+    std::filesystem::path persistent;
+    std::optional<ClientSettingsFile> settingsFile;
+    std::vector<dev_mock::SerialisableRestApiResponseConfig> mockConfigs;
+    const std::string host;
+
+    // The engine and the device.
+    std::optional<kiln::HeadlessHost> hostEngine;
+    kiln::Engine* engine = nullptr;
+    std::shared_ptr<core::DevicePlatform> device;
+    core::StableDeviceId deviceId;
+    float osVersion = 0.0f;
+    std::shared_ptr<core::ConnectivityWatch> connectivity;
+    base::ScopedEventHandle connectivityHandle;
+    std::optional<ProgramLog> programLog;
+    std::shared_ptr<SheetLocalisationStore> texts;
+
+    // The backend and the boot.
+    std::shared_ptr<platform::HttpTransport> transport;
+    std::unique_ptr<QuarnBackend> facade;
+    QuarnBackend* backend = nullptr;
+
+    // What the program reports.
+    int32_t currentStep = -1;
+    double stepStartedAt = 0.0;
+    bool stopped = false;
+    std::string stopLine;
+    std::string lastConsent = "the consent region check";
+    double consentSince = 0.0;
+    base::ScopedEventHandle stepHandle;
+    base::ScopedEventHandle consentHandle;
+    std::optional<RouterSubscription> failures;
+    int clientRequests = 0;
+    std::function<void(const std::string&, const std::string&, int32_t)> onRequest;
+    base::ScopedEventHandle requestHandle;
+    base::ScopedEventHandle mockClientRequests;  // with a mock: the client behind the mock's decorator
+    std::shared_ptr<dev_mock::RestApiMock> mock;
+
+    // The scene and the frames.
+    LoginManager* login = nullptr;
+    base::ScopedEventHandle sceneHandle;
+    std::unique_ptr<ClientTools> tools;
+    bool paceTransfers = false;
+    std::chrono::duration<double> leastFrame{0.0};
+    std::chrono::steady_clock::time_point frameStart;
+    bool termsAnswered = false;
+    int64_t frame = 0;
+};
+
+// Runs the stages in order: the run's files, the engine with the device and the log, the
+// localisation, the backend with the boot, the game's rows, the boot's watchers, the scene, the
+// frame loop to the first screen, the caller's play after it, the report, and the way down.
+ClientOutcome ComposedRun::Run() {
+    if (!ReadRunFiles()) return outcome;
+    StartEngineAndDevice();
+    StartLog();
+    if (!StartLocalisation()) return outcome;
+    ClearLastRun();
+    StartBackendAndBoot();
+    ComposeGameRows();
+    WatchBoot();
+    WatchRequests();
+    BuildScene();
+    RunFrameLoop();
+    PlayAfterFirstScreen();
+    Report();
+    TearDown();
+    return outcome;
+}
+
+// The data folder (a temporary one unless given), the settings file and the mock's replies.
+bool ComposedRun::ReadRunFiles() {
     if (options.dataFolder.empty()) {
         folder.path = std::filesystem::temp_directory_path() / ("pitlune-client-" + std::to_string(::getpid()));
         folder.remove = true;
@@ -426,86 +540,83 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         folder.path = options.dataFolder;
     }
     std::filesystem::create_directories(folder.path / "persistent");
-    const std::filesystem::path persistent = folder.path / "persistent";
+    persistent = folder.path / "persistent";
 
-    std::optional<ClientSettingsFile> settingsFile;
     if (!options.settingsFile.empty()) {
         std::string error;
         settingsFile = ClientSettingsFile::Read(options.settingsFile, error);
-        if (!settingsFile) return refuse("--settings: " + error);
+        if (!settingsFile) return Refuse("--settings: " + error);
     }
-    std::vector<dev_mock::SerialisableRestApiResponseConfig> mockConfigs;
     if (!options.mockFolder.empty()) {
         const std::string error = ReadMockFolder(options.mockFolder, mockConfigs);
-        if (!error.empty()) return refuse("--mock: " + error);
+        if (!error.empty()) return Refuse("--mock: " + error);
     }
+    return true;
+}
 
-    const std::string host = parties.backendUrl;
+void ComposedRun::ApplyReachability(const std::optional<core::ActiveNetwork>& network) {
+    const ConnectionType type = ConnectionOf(network);
+    engine->GetApplication().SetInternetReachability(
+        type == ConnectionType::None     ? kiln::NetworkReachability::NotReachable
+        : type == ConnectionType::Mobile ? kiln::NetworkReachability::ReachableViaCarrierDataNetwork
+                                         : kiln::NetworkReachability::ReachableViaLocalAreaNetwork);
+}
 
+// The engine, then the device: its platform layer, its stable identifier (made once, kept in
+// the data folder), its versions and its connectivity, which the engine's reachability follows.
+void ComposedRun::StartEngineAndDevice() {
     kiln::EngineConfig config;
     config.application.persistentDataPath = persistent.string();
     config.prefsFile = folder.path / "engine-prefs.json";
-    kiln::HeadlessHost hostEngine(config, parties.clock);
-    kiln::Engine& engine = hostEngine.GetEngine();
-    kiln::Engine::SetCurrent(&engine);
-    if (parties.onEngine) parties.onEngine(hostEngine);
+    hostEngine.emplace(config, parties.clock);
+    engine = &hostEngine->GetEngine();
+    kiln::Engine::SetCurrent(engine);
+    if (parties.onEngine) parties.onEngine(*hostEngine);
 
-    // The device: its platform layer, its stable identifier (made once, kept in the data
-    // folder), its versions and its connectivity, which the engine's reachability follows.
-    std::shared_ptr<core::DevicePlatform> device =
-        parties.device ? parties.device : std::make_shared<core::LinuxDevicePlatform>(std::vector<std::string>{}, persistent.string());
+    device = parties.device ? parties.device
+                            : std::make_shared<core::LinuxDevicePlatform>(std::vector<std::string>{}, persistent.string());
     QuarnCore::SetDevicePlatform(device);
-    const core::StableDeviceId deviceId =
-        core::LoadOrCreateDeviceId(persistent / QuarnCore::k_sDeviceIdFile, QuarnCore::VendorIdentifier());
+    deviceId = core::LoadOrCreateDeviceId(persistent / QuarnCore::k_sDeviceIdFile, QuarnCore::VendorIdentifier());
     outcome.deviceId = deviceId.id;
     const core::DeviceFacts facts = device->Facts();
-    const float osVersion = core::ParseOSVersion(facts.operatingSystem);
+    osVersion = core::ParseOSVersion(facts.operatingSystem);
     const bool loopbackBackend = IsLoopbackUrl(host);
-    auto connectivity = std::make_shared<core::ConnectivityWatch>([device, loopbackBackend] {
+    connectivity = std::make_shared<core::ConnectivityWatch>([device = device, loopbackBackend] {
         std::optional<core::ActiveNetwork> network = device->GetActiveNetwork();
         // A backend on this machine is reachable without any other interface.
         if ((!network || !network->connected) && loopbackBackend) network = core::ActiveNetwork{true, 9, 0};
         return network;
     });
-    auto applyReachability = [&engine](const std::optional<core::ActiveNetwork>& network) {
-        const ConnectionType type = ConnectionOf(network);
-        engine.GetApplication().SetInternetReachability(
-            type == ConnectionType::None     ? kiln::NetworkReachability::NotReachable
-            : type == ConnectionType::Mobile ? kiln::NetworkReachability::ReachableViaCarrierDataNetwork
-                                             : kiln::NetworkReachability::ReachableViaLocalAreaNetwork);
-    };
     connectivity->Poll(0.0);
-    applyReachability(connectivity->Current());
-    base::ScopedEventHandle connectivityHandle =
-        connectivity->Changed.Subscribe([&](const std::optional<core::ActiveNetwork>& network) {
-            applyReachability(network);
-            const bool online = network && network->connected;
-            say(std::string("device: connectivity ") + (online ? "up" : "down"));
-            QZLogUtil::Log("Device", std::string("Connectivity changed: ") + (online ? "online" : "offline"));
-        });
+    ApplyReachability(connectivity->Current());
+    connectivityHandle = connectivity->Changed.Subscribe([this](const std::optional<core::ActiveNetwork>& network) {
+        ApplyReachability(network);
+        const bool online = network && network->connected;
+        Say(std::string("device: connectivity ") + (online ? "up" : "down"));
+        QZLogUtil::Log("Device", std::string("Connectivity changed: ") + (online ? "online" : "offline"));
+    });
     PrefsSettings prefs = Prefs::DefaultSettings();
     prefs.folder = persistent;
     prefs.deviceIdentifier = deviceId.id;
     Prefs::SetDefaultSettings(prefs);
     QuarnSaveManagerBase::SetVendorIdentifier(deviceId.id);
-    say("device: id " + deviceId.id + (deviceId.created ? " (new)" : "") + ", OS " + facts.operatingSystem + ", app " +
-        engine.GetApplication().GetVersion());
+    Say("device: id " + deviceId.id + (deviceId.created ? " (new)" : "") + ", OS " + facts.operatingSystem + ", app " +
+        engine->GetApplication().GetVersion());
+}
 
-    // The remote log service, from the settings file.
+// The remote log service, from the settings file; the game's log lines join the program's own
+// (none with --quiet).
+void ComposedRun::StartLog() {
     const RemoteLogSettings remoteLog = RemoteLogFrom(settingsFile, folder.path);
     QZLogUtil::Get().SetRemoteLogSettings(remoteLog);
-    // The game's log lines join the program's own (none with --quiet).
-    std::optional<ProgramLog> programLog;
     if (!options.quiet) programLog.emplace(remoteLog);
-    auto sayLog = [&programLog, &say] {
-        if (programLog)
-            for (const std::string& line : programLog->Take()) say(line);
-    };
-    say(remoteLog.host.empty() ? std::string("remote log: off")
+    Say(remoteLog.host.empty() ? std::string("remote log: off")
                                : "remote log: " + remoteLog.host + ":" + std::to_string(remoteLog.port));
+}
 
-    // The game's localisation: the translation tables in the sheet store, installed once for
-    // the designers' texts, the localisation helpers and (at boot step 1) the text widgets.
+// The game's localisation: the translation tables in the sheet store, installed once for the
+// designers' texts, the localisation helpers and (at boot step 1) the text widgets.
+bool ComposedRun::StartLocalisation() {
     LocalizationSettings localisationSettings;
     localisationSettings.sheetTitles = {"Localisation"};
     localisationSettings.useSystemLanguagePerDefault = false;
@@ -513,31 +624,34 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     for (char& c : language) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     localisationSettings.defaultLangCode = language;
     localisationSettings.m_availableLanguages = {language};
-    auto texts = std::make_shared<SheetLocalisationStore>(localisationSettings);
+    texts = std::make_shared<SheetLocalisationStore>(localisationSettings);
     if (!options.textsFolder.empty()) {
         try {
             texts->LoadTables(options.textsFolder);
         } catch (const std::exception& e) {
             kiln::Engine::SetCurrent(nullptr);
-            return refuse(std::string("--texts: ") + e.what());
+            return Refuse(std::string("--texts: ") + e.what());
         }
     }
     texts->Start({});
-    LocalisedString::SetLocalisationSystem([texts](std::string_view key) { return texts->Localise(key); },
-                                           [texts](std::string_view key) { return texts->HasKey(key); });
+    LocalisedString::SetLocalisationSystem([texts = texts](std::string_view key) { return texts->Localise(key); },
+                                           [texts = texts](std::string_view key) { return texts->HasKey(key); });
     LocalisationServices localisation;
     localisation.localise = [](LocalisationKeys key) { return Game::Localise(key); };
     localisation.localiseText = [](std::string_view key) { return Game::Localise(key); };
-    localisation.sheetHasKey = [texts](std::string_view key) { return texts->HasKey(key); };
-    localisation.sheetText = [texts](std::string_view key) { return texts->Localise(key); };
-    localisation.localisedAsset = [texts](std::string_view name) { return texts->GetAsset(name); };
+    localisation.sheetHasKey = [texts = texts](std::string_view key) { return texts->HasKey(key); };
+    localisation.sheetText = [texts = texts](std::string_view key) { return texts->Localise(key); };
+    localisation.localisedAsset = [texts = texts](std::string_view name) { return texts->GetAsset(name); };
     localisation.prefersCelsius = [] { return true; };
     LocalisationServices::Install(localisation);
+    return true;
+}
 
-    // A composition starts from nothing a run before it left in this process: the setup of the
-    // composition root and the boot (whose platform objects are gone) and the persistent boot
-    // events (a game would take the last run's milestones as its own); a game counts as loaded
-    // only once this run's boot ends (the race weekends' boot pace reads it).
+// A composition starts from nothing a run before it left in this process: the setup of the
+// composition root and the boot (whose platform objects are gone) and the persistent boot
+// events (a game would take the last run's milestones as its own); a game counts as loaded
+// only once this run's boot ends (the race weekends' boot pace reads it).
+void ComposedRun::ClearLastRun() {
     Game::IsLoaded = false;
     // The race of a run that quit mid-race: left in place it would hold back every request of
     // this run (the game sends none while a race is live), the login first.
@@ -547,7 +661,10 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     BootSetup::Get().designers = BootDesignerValues{};
     BootSetup::Get().services = BootServices{};
     EventRouter::Global().ClearPersistentValues();
+}
 
+// The transport, the backend facade and the boot's services.
+void ComposedRun::StartBackendAndBoot() {
     // On the real clock the game's requests (the REST client, the consent check, the rest
     // services) connect, shake hands, decrypt and inflate on the transport's own thread; a frame
     // only takes the finished replies, so the main thread never does the TLS work. On a virtual
@@ -556,10 +673,10 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     // frames that depends on the machine's speed, where each step's limit is counted in frames.
     platform::HttpTransportSettings transportSettings{parties.caFile};
     transportSettings.receiveOnWorker = parties.clock == kiln::ClockMode::Real;
-    auto transport = std::make_shared<platform::HttpTransport>(transportSettings);
+    transport = std::make_shared<platform::HttpTransport>(transportSettings);
     RestService::SetTransport(transport);
-    auto facade = std::make_unique<QuarnBackend>();
-    QuarnBackend* backend = facade.get();
+    facade = std::make_unique<QuarnBackend>();
+    backend = facade.get();
 
     BootSetup& boot = BootSetup::Get();
     boot.settings.stepTimeoutSeconds = options.stepTimeoutSeconds;
@@ -572,19 +689,22 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         return std::uniform_int_distribution<int32_t>(0, count - 1)(generator);
     };
     BootSetup::Install();
+}
 
+// The composition root's setup and its own rows, then the features' rows (the parties').
+void ComposedRun::ComposeGameRows() {
     GameSetup& setup = Game::Setup();
     if (parties.setDesigners) parties.setDesigners(setup.designers);
-    setup.backend = [backend] { return backend; };
+    setup.backend = [backend = backend] { return backend; };
     if (parties.analytics != nullptr) setup.analyticsCollector = parties.analytics->Collector();
-    setup.currentLanguage = [texts] { return texts->CurrentLanguage(); };
+    setup.currentLanguage = [texts = texts] { return texts->CurrentLanguage(); };
     if (parties.deviceClock) setup.utcNow = parties.deviceClock;
     if (!options.deviceCulture.empty()) setup.deviceCulture = [culture = options.deviceCulture] { return culture; };
     GameRowFactories& f = setup.factories;
     f.RegisterFound<1, QuarnScreenManager>();
     f.RegisterFound<2, LoginRow>();
     f.RegisterFound<5, ContentManager>();
-    f.Register<11>([backend, connect = parties.connectSync](GameBuildContext&) {
+    f.Register<11>([backend = backend, connect = parties.connectSync](GameBuildContext&) {
         return std::make_shared<SyncRow>([backend] { return backend; }, connect);
     });
     if (IPlatformSocialServices* social = parties.social) {
@@ -597,36 +717,34 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         f.Register<32>([data](GameBuildContext&) { return data->Campaigns(); });
     }
     if (parties.registerRows) parties.registerRows(f);
+}
 
-    // What the program reports.
-    int32_t currentStep = -1;
-    double stepStartedAt = 0.0;
-    bool stopped = false;
-    std::string stopLine;
-    std::string lastConsent = "the consent region check";
-    double consentSince = 0.0;
-    base::ScopedEventHandle stepHandle = boot.StepEvent.Subscribe([&](const BootStepEvent& e) {
+// What the program reports of the boot: each step, the consent answers, and the first request
+// failure, which stops the boot.
+void ComposedRun::WatchBoot() {
+    BootSetup& boot = BootSetup::Get();
+    stepHandle = boot.StepEvent.Subscribe([this](const BootStepEvent& e) {
         currentStep = e.step;
         stepStartedAt = e.seconds;
         if (e.step == 2 && e.phase == BootStepPhase::End) {
             QuarnScreenManager* screens = Game::ScreenManager();
             QuarnScreenBase* bootScreen = screens ? screens->GetScreen(ScreenNames::BootScreen) : nullptr;
             kiln::GameObject* first = bootScreen ? bootScreen->GetGameObject().FindChild("Canvas/FirstBoot") : nullptr;
-            if (first != nullptr) say(std::string("boot screen: ") + (first->IsActiveSelf() ? "first-boot look" : "normal look"));
+            if (first != nullptr) Say(std::string("boot screen: ") + (first->IsActiveSelf() ? "first-boot look" : "normal look"));
         }
         std::string line = "step " + std::to_string(e.step) + " (" + e.name + ") " + BootStepPhaseName(e.phase) +
                            ": frame " + std::to_string(e.frame) + ", " + Seconds(e.seconds);
         if (!e.reason.empty()) line += " - " + e.reason;
-        say(line);
+        Say(line);
     });
-    base::ScopedEventHandle consentHandle = boot.ConsentAnswer.Subscribe([&](const std::string& what, const std::string& answer) {
-        say("consent: " + what + ": " + answer);
-        consentSince = engine.GetTime().GetRealtimeSinceStartupAsDouble();
+    consentHandle = boot.ConsentAnswer.Subscribe([this](const std::string& what, const std::string& answer) {
+        Say("consent: " + what + ": " + answer);
+        consentSince = engine->GetTime().GetRealtimeSinceStartupAsDouble();
         if (what == "endpoint") lastConsent = "the consent region check (age gate required)";
         if (what == "age gate required") lastConsent = "the consent region check (consent platform required)";
         if (what == "consent platform required") lastConsent = "the consent flow";
     });
-    RouterSubscription failures(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+    failures.emplace(EventRouter::Global(), EventRouter::Handler2([this](EventValue, const EventParameter& p) {
                                     const auto* list = std::any_cast<std::vector<EventParameter>>(&p);
                                     int32_t status = -1;
                                     std::string message;
@@ -647,235 +765,261 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
                                 }),
                                 std::vector<EventValue>{GameEventCode::Network_RequestFailed});
 
-    // Each request the client finished, from the client's side: "request: METHOD path: status S".
-    int clientRequests = 0;
-    std::function<void(const std::string&, const std::string&, int32_t)> onRequest = [&](const std::string& method,
-                                                                            const std::string& url, int32_t status) {
+}
+
+// Each request the client finished, from the client's side: "request: METHOD path: status S";
+// with a mock folder, the mock that answers its recorded paths.
+void ComposedRun::WatchRequests() {
+    onRequest = [this](const std::string& method, const std::string& url, int32_t status) {
         ++clientRequests;
         if (options.quiet) return;  // the line is for the run's output only
         const std::string path = url.rfind(host, 0) == 0 ? url.substr(host.size()) : url;
-        say("request: " + method + " " + path + ": status " + std::to_string(status));
+        Say("request: " + method + " " + path + ": status " + std::to_string(status));
     };
-    base::ScopedEventHandle requestHandle;
-    base::ScopedEventHandle mockClientRequests;  // with a mock: the client behind the mock's decorator
-    std::shared_ptr<dev_mock::RestApiMock> mock;
     if (!mockConfigs.empty()) {
         auto context = std::make_shared<dev_mock::SerialisableRestApiContext>();
         context->_mockResponseConfigs = mockConfigs;
-        auto log = [&say](const std::string& line) { say("mock: " + line); };
+        auto log = [this](const std::string& line) { Say("mock: " + line); };
         mock = std::make_shared<dev_mock::RestApiMock>(
             std::make_shared<dev_mock::RestApiResponseRepository>(context, options.mockFolder, log), log);
-        for (const auto& c : mockConfigs) say("mock: answers " + c.EndpointPath() + " from " + c.ResponsePathRelative());
+        for (const auto& c : mockConfigs) Say("mock: answers " + c.EndpointPath() + " from " + c.ResponsePathRelative());
     } else {
         requestHandle = backend->RequestFinished.Subscribe(onRequest);
     }
+}
 
-    // The scene: the game object with the login manager, then the game.
-    LoginManager* login = nullptr;
-    auto addLogin = [&](kiln::GameObject& root) {
-        kiln::GameObject& object = engine.CreateGameObject("Login", &root);
-        login = &object.AddComponent<LoginManager>();
-        LoginManager::Settings settings;
-        settings.prodHost = host;
-        LoginManager::Services services;
-        services.backend = [backend] { return backend; };
-        RestClientSettings& rest = services.restSettings;
-        rest.transport = transport;
-        rest.timeoutSeconds = static_cast<float>(std::min(31.0, options.stepTimeoutSeconds));
-        rest.hostPrefixes[static_cast<size_t>(QuarnBackendTypes::HostType::Prod)] = host;
-        rest.globalHash = []() -> std::optional<std::string> { return ContentCacheManager::GlobalHash(); };
-        rest.languageCode = [language = options.language] { return language; };
-        rest.deviceId = deviceId.id;
-        rest.vendorId = deviceId.id;
-        rest.osVersion = osVersion;
-        rest.bundleVersion = engine.GetApplication().GetVersion();
-        rest.applicationId = engine.GetApplication().GetIdentifier();
-        rest.internetConnectionType = [connectivity] { return ConnectionOf(connectivity->Current()); };
-        if (mock) {
-            // The mock answers its recorded paths; everything else (the token sequence, the
-            // login) goes to the backend.
-            services.makeBackend = [mock, restSettings = services.restSettings, &mockClientRequests,
-                                    onRequest](QuarnBackendTypes::HostType type, const std::string& url) {
-                auto client = std::make_shared<QuarnBackend_RESTAPI>(
-                    type, url, std::vector<std::shared_ptr<IOfflineRequestCache>>{}, restSettings);
-                mockClientRequests = client->Events().RequestFinished.Subscribe(onRequest);
-                return std::make_shared<dev_mock::RestApiDecorator>(mock, client);
-            };
-        }
-        services.platformInitializedEvent = EventValue(BootCodes::BOOT_PlatformInitialized);
-        services.debugPanelInitializedEvent = EventValue(BootCodes::BOOT_DebugPanelInitialized);
-        login->Configure(settings, services);
-        object.AddComponent<LoginRow>().Attach(login);
-    };
-    auto connectContent = [&] {
-        if (ContentManager* content = Game::ContentManager()) {
-            content->SetFetcher(std::make_shared<RestContentFetcher>(*backend));
-            std::shared_ptr<IGameContentReceivers> receivers = std::make_shared<ClientContentReceivers>(parties.setFeatureFlagDatabase);
-            if (parties.wrapContentReceivers) receivers = parties.wrapContentReceivers(std::move(receivers));
-            content->SetReceivers(std::move(receivers));
-        }
-    };
-    HeadlessClientScene::Build(engine, addLogin);
-    connectContent();
+// The game object of the login manager, under the scene's root.
+void ComposedRun::AddLogin(kiln::GameObject& root) {
+    kiln::GameObject& object = engine->CreateGameObject("Login", &root);
+    login = &object.AddComponent<LoginManager>();
+    LoginManager::Settings settings;
+    settings.prodHost = host;
+    LoginManager::Services services;
+    services.backend = [backend = backend] { return backend; };
+    RestClientSettings& rest = services.restSettings;
+    rest.transport = transport;
+    rest.timeoutSeconds = static_cast<float>(std::min(31.0, options.stepTimeoutSeconds));
+    rest.hostPrefixes[static_cast<size_t>(QuarnBackendTypes::HostType::Prod)] = host;
+    rest.globalHash = []() -> std::optional<std::string> { return ContentCacheManager::GlobalHash(); };
+    rest.languageCode = [language = options.language] { return language; };
+    rest.deviceId = deviceId.id;
+    rest.vendorId = deviceId.id;
+    rest.osVersion = osVersion;
+    rest.bundleVersion = engine->GetApplication().GetVersion();
+    rest.applicationId = engine->GetApplication().GetIdentifier();
+    rest.internetConnectionType = [connectivity = connectivity] { return ConnectionOf(connectivity->Current()); };
+    if (mock) {
+        // The mock answers its recorded paths; everything else (the token sequence, the
+        // login) goes to the backend.
+        services.makeBackend = [mock = mock, restSettings = services.restSettings, this,
+                                onRequest = onRequest](QuarnBackendTypes::HostType type, const std::string& url) {
+            auto client = std::make_shared<QuarnBackend_RESTAPI>(
+                type, url, std::vector<std::shared_ptr<IOfflineRequestCache>>{}, restSettings);
+            mockClientRequests = client->Events().RequestFinished.Subscribe(onRequest);
+            return std::make_shared<dev_mock::RestApiDecorator>(mock, client);
+        };
+    }
+    services.platformInitializedEvent = EventValue(BootCodes::BOOT_PlatformInitialized);
+    services.debugPanelInitializedEvent = EventValue(BootCodes::BOOT_DebugPanelInitialized);
+    login->Configure(settings, services);
+    object.AddComponent<LoginRow>().Attach(login);
+}
+
+// The content manager of the game fetches from the backend and hands the content to the
+// composition's receivers and the parties'.
+void ComposedRun::ConnectContent() {
+    if (ContentManager* content = Game::ContentManager()) {
+        content->SetFetcher(std::make_shared<RestContentFetcher>(*backend));
+        std::shared_ptr<IGameContentReceivers> receivers = std::make_shared<ClientContentReceivers>(parties.setFeatureFlagDatabase);
+        if (parties.wrapContentReceivers) receivers = parties.wrapContentReceivers(std::move(receivers));
+        content->SetReceivers(std::move(receivers));
+    }
+}
+
+// The scene: the game object with the login manager, then the game; and the tools over it.
+void ComposedRun::BuildScene() {
+    HeadlessClientScene::Build(*engine, [this](kiln::GameObject& root) { AddLogin(root); });
+    ConnectContent();
     // A restart of the game (Game::Restart) loads scene 0: the same scene, built again, whose new
     // content manager is connected once its objects woke.
-    kiln::SceneManager& scenes = engine.GetSceneManager();
+    kiln::SceneManager& scenes = engine->GetSceneManager();
     if (scenes.GetSceneCountInBuildSettings() == 0) {
-        scenes.AddToBuild("Client", [&addLogin](kiln::Engine& built) { HeadlessClientScene::Build(built, addLogin); });
+        scenes.AddToBuild("Client", [this](kiln::Engine& built) {
+            HeadlessClientScene::Build(built, [this](kiln::GameObject& root) { AddLogin(root); });
+        });
     }
-    base::ScopedEventHandle sceneHandle =
-        scenes.SceneLoaded.Subscribe([&connectContent](kiln::Scene, kiln::LoadSceneMode) { connectContent(); });
+    sceneHandle = scenes.SceneLoaded.Subscribe([this](kiln::Scene, kiln::LoadSceneMode) { ConnectContent(); });
 
-    std::unique_ptr<ClientTools> tools = parties.composeTools ? parties.composeTools(hostEngine) : nullptr;
+    tools = parties.composeTools ? parties.composeTools(*hostEngine) : nullptr;
+}
 
-    // On the virtual clock a frame with a transfer in flight lasts at least its share of real
-    // time (ClientOptions::virtualTransferPacing).
-    const bool paceTransfers = parties.clock == kiln::ClockMode::Virtual && options.virtualTransferPacing > 0.0 &&
-                               options.framesPerSecond > 0.0;
-    const auto leastFrame = std::chrono::duration<double>(options.virtualTransferPacing / std::max(options.framesPerSecond, 1.0));
-    auto frameStart = std::chrono::steady_clock::now();
-    const auto paceFrame = [&] {
-        if (paceTransfers && transport->ActiveCount() > 0) {
-            const auto spent = std::chrono::steady_clock::now() - frameStart;
-            if (spent < leastFrame) std::this_thread::sleep_for(leastFrame - spent);
-        }
-        frameStart = std::chrono::steady_clock::now();
-    };
+// On the virtual clock a frame with a transfer in flight lasts at least its share of real time
+// (ClientOptions::virtualTransferPacing).
+void ComposedRun::PaceFrame() {
+    if (paceTransfers && transport->ActiveCount() > 0) {
+        const auto spent = std::chrono::steady_clock::now() - frameStart;
+        if (spent < leastFrame) std::this_thread::sleep_for(leastFrame - spent);
+    }
+    frameStart = std::chrono::steady_clock::now();
+}
 
-    bool termsAnswered = false;
-    int64_t frame = 0;
-    while (true) {
-        hostEngine.RunFrames(1, options.framesPerSecond);
-        paceFrame();
-        ++frame;
-        sayLog();
-        outcome.requests = parties.receivedRequests ? parties.receivedRequests() : clientRequests;
-        const double now = engine.GetTime().GetRealtimeSinceStartupAsDouble();
-        connectivity->Poll(now);
-        QuarnScreenManager* screens = Game::ScreenManager();
-        // The player: the terms.
-        if (!termsAnswered && screens != nullptr && screens->IsPopupOpen(PopupNames::TermsAndConditionsPopup)) {
-            termsAnswered = true;
-            if (options.acceptTerms) {
-                if (Save* save = SaveManager::Current()) {
-                    save->m_termsAndConditionsAcceptedForVersion = Save::k_currentTermsVersion;
-                    SaveManager::Save();
-                }
-                QuarnScreenManager::ClosePopup(PopupNames::TermsAndConditionsPopup);
-                say("player: terms accepted");
-            } else {
-                say("player: terms not answered");
+// The frames until the run's outcome is known.
+void ComposedRun::RunFrameLoop() {
+    paceTransfers = parties.clock == kiln::ClockMode::Virtual && options.virtualTransferPacing > 0.0 &&
+                    options.framesPerSecond > 0.0;
+    leastFrame = std::chrono::duration<double>(options.virtualTransferPacing / std::max(options.framesPerSecond, 1.0));
+    frameStart = std::chrono::steady_clock::now();
+    while (!BootFrameDecides()) {
+    }
+}
+
+// One frame of the boot: the player's answers, then whether the run ends here (the boot
+// stopped, a step or the consent flow past its limit, a dialog nobody answers, or the first screen).
+bool ComposedRun::BootFrameDecides() {
+    hostEngine->RunFrames(1, options.framesPerSecond);
+    PaceFrame();
+    ++frame;
+    SayLog();
+    outcome.requests = parties.receivedRequests ? parties.receivedRequests() : clientRequests;
+    const double now = engine->GetTime().GetRealtimeSinceStartupAsDouble();
+    connectivity->Poll(now);
+    QuarnScreenManager* screens = Game::ScreenManager();
+    // The player: the terms.
+    if (!termsAnswered && screens != nullptr && screens->IsPopupOpen(PopupNames::TermsAndConditionsPopup)) {
+        termsAnswered = true;
+        if (options.acceptTerms) {
+            if (Save* save = SaveManager::Current()) {
+                save->m_termsAndConditionsAcceptedForVersion = Save::k_currentTermsVersion;
+                SaveManager::Save();
             }
+            QuarnScreenManager::ClosePopup(PopupNames::TermsAndConditionsPopup);
+            Say("player: terms accepted");
+        } else {
+            Say("player: terms not answered");
         }
-        if (stopped) {
-            outcome.exitCode = 1;
-            outcome.message = stopLine;
-            break;
-        }
-        if (GameBoot* gameBoot = GameBoot::Current(); gameBoot != nullptr && gameBoot->StoppedAtStep() >= 0) {
-            outcome.exitCode = 1;
-            outcome.message = "boot stopped at step " + std::to_string(gameBoot->StoppedAtStep()) + " (" +
-                              GameBoot::StepName(gameBoot->StoppedAtStep()) + ")";
-            break;
-        }
-        // Before the steps: a dialog nobody answers ends the run at once; the consent flow is
-        // bounded like a step.
-        if (currentStep < 0) {
-            if (parties.unansweredDialog) {
-                if (const std::optional<ClientDialog> dialog = parties.unansweredDialog()) {
-                    outcome.exitCode = 1;
-                    outcome.message = "boot stopped before step 0: the " + dialog->name + " waits for the player (" +
-                                      dialog->flag + " answers it)";
-                    break;
-                }
-            }
-            if (now - consentSince > options.stepTimeoutSeconds + 1.0) {
+    }
+    if (stopped) {
+        outcome.exitCode = 1;
+        outcome.message = stopLine;
+        return true;
+    }
+    if (GameBoot* gameBoot = GameBoot::Current(); gameBoot != nullptr && gameBoot->StoppedAtStep() >= 0) {
+        outcome.exitCode = 1;
+        outcome.message = "boot stopped at step " + std::to_string(gameBoot->StoppedAtStep()) + " (" +
+                          GameBoot::StepName(gameBoot->StoppedAtStep()) + ")";
+        return true;
+    }
+    // Before the steps: a dialog nobody answers ends the run at once; the consent flow is
+    // bounded like a step.
+    if (currentStep < 0) {
+        if (parties.unansweredDialog) {
+            if (const std::optional<ClientDialog> dialog = parties.unansweredDialog()) {
                 outcome.exitCode = 1;
-                outcome.message = "boot stopped before step 0: no progress of " + lastConsent + " within " +
-                                  Seconds(options.stepTimeoutSeconds) + " (status 0)";
-                break;
+                outcome.message = "boot stopped before step 0: the " + dialog->name + " waits for the player (" +
+                                  dialog->flag + " answers it)";
+                return true;
             }
         }
-        // The program bounds every step, the player's waits included.
-        if (currentStep >= 0 && now - stepStartedAt > options.stepTimeoutSeconds + 1.0) {
+        if (now - consentSince > options.stepTimeoutSeconds + 1.0) {
             outcome.exitCode = 1;
-            outcome.message = "boot stopped at step " + std::to_string(currentStep) + " (" +
-                              GameBoot::StepName(currentStep) + "): no progress within " +
+            outcome.message = "boot stopped before step 0: no progress of " + lastConsent + " within " +
                               Seconds(options.stepTimeoutSeconds) + " (status 0)";
-            break;
-        }
-        if (Game::IsLoaded && screens != nullptr && screens->CurrentScreen() != nullptr &&
-            screens->CurrentScreen()->ScreenName() != ScreenNames::BootScreen) {
-            GameBoot* gameBoot = GameBoot::Current();
-            if (gameBoot != nullptr && gameBoot->SequenceFinished()) {
-                outcome.exitCode = 0;
-                outcome.message = "first screen: " + std::string(UIEnumName(screens->CurrentScreen()->ScreenName()));
-                break;
-            }
+            return true;
         }
     }
-    if (tools && outcome.exitCode == 0) tools->AtFirstScreen(hostEngine);
+    // The program bounds every step, the player's waits included.
+    if (currentStep >= 0 && now - stepStartedAt > options.stepTimeoutSeconds + 1.0) {
+        outcome.exitCode = 1;
+        outcome.message = "boot stopped at step " + std::to_string(currentStep) + " (" +
+                          GameBoot::StepName(currentStep) + "): no progress within " +
+                          Seconds(options.stepTimeoutSeconds) + " (status 0)";
+        return true;
+    }
+    if (Game::IsLoaded && screens != nullptr && screens->CurrentScreen() != nullptr &&
+        screens->CurrentScreen()->ScreenName() != ScreenNames::BootScreen) {
+        GameBoot* gameBoot = GameBoot::Current();
+        if (gameBoot != nullptr && gameBoot->SequenceFinished()) {
+            outcome.exitCode = 0;
+            outcome.message = "first screen: " + std::string(UIEnumName(screens->CurrentScreen()->ScreenName()));
+            return true;
+        }
+    }
+    return false;
+}
+
+// At the first screen: the tools' turn, the caller's play, and the frames asked for after it.
+void ComposedRun::PlayAfterFirstScreen() {
+    if (tools && outcome.exitCode == 0) tools->AtFirstScreen(*hostEngine);
     if (outcome.exitCode == 0 && parties.playAtFirstScreen) {
-        say(outcome.message);
-        const ClientPlay play = parties.playAtFirstScreen(hostEngine);
+        Say(outcome.message);
+        const ClientPlay play = parties.playAtFirstScreen(*hostEngine);
         if (play.exitCode != 0) outcome.exitCode = play.exitCode;
         if (!play.message.empty()) outcome.message = play.message;
     }
     if (outcome.exitCode == 0 && options.secondsAfterFirstScreen > 0.0) {
-        const double until = engine.GetTime().GetRealtimeSinceStartupAsDouble() + options.secondsAfterFirstScreen;
-        while (engine.GetTime().GetRealtimeSinceStartupAsDouble() < until) {
-            hostEngine.RunFrames(1, options.framesPerSecond);
-            paceFrame();
+        const double until = engine->GetTime().GetRealtimeSinceStartupAsDouble() + options.secondsAfterFirstScreen;
+        while (engine->GetTime().GetRealtimeSinceStartupAsDouble() < until) {
+            hostEngine->RunFrames(1, options.framesPerSecond);
+            PaceFrame();
             ++frame;
-            sayLog();
-            connectivity->Poll(engine.GetTime().GetRealtimeSinceStartupAsDouble());
+            SayLog();
+            connectivity->Poll(engine->GetTime().GetRealtimeSinceStartupAsDouble());
             if (parties.afterFirstScreenFrame) parties.afterFirstScreenFrame();
         }
     }
+}
+
+// The outcome's figures and the screen stack, the wiring when asked, and the outcome line.
+void ComposedRun::Report() {
     outcome.frames = frame;
     outcome.cpuSeconds = CpuSeconds() - cpuStart;
     outcome.processCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
     outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    sayLog();  // what the caller's own frames logged
+    SayLog();  // what the caller's own frames logged
     if (QuarnScreenManager* screens = Game::ScreenManager()) outcome.screenStack = HeadlessClientScene::ScreenStack(*screens);
     std::string stack;
     for (const std::string& name : outcome.screenStack) stack += (stack.empty() ? "" : " > ") + name;
-    say("screens: " + (stack.empty() ? std::string("(none)") : stack));
-    if (options.dumpWiring) {
-        // What the real boot installed, and what the player would read.
-        auto installed = [&](const char* name, bool present) { out << "service: " << name << ": " << (present ? "installed" : "missing") << "\n"; };
-        installed("texts (text widgets)", QuarnText::LocaliseKeyExists(std::string_view("GENERAL_BUTTON_OK")));
-        installed("texts (designer texts)", LocalisedString::doesLocaliseKeyExist("GENERAL_BUTTON_OK"));
-        installed("localisation helpers", static_cast<bool>(LocalisationServices::Current().localiseText));
-        installed("screen manager", Game::ScreenManager() != nullptr);
-        installed("backend", Game::Setup().backend && Game::Setup().backend() != nullptr);
-        installed("widget services", WidgetServices::ScreenManager() != nullptr);
-        installed("device id (preference stores)", Prefs::DefaultSettings().deviceIdentifier == deviceId.id);
-        installed("device id (save)", QuarnSaveManagerBase::VendorIdentifier() == deviceId.id);
-        out << "device id: " << deviceId.id << "\n";
-        if (Game* game = Game::Instance()) {
-            std::string rows;
-            for (const GameRowInfo& info : k_gameRows) {
-                if (game->HasRow(info.number)) rows += (rows.empty() ? "" : ", ") + std::to_string(info.number) + " " + std::string(info.accessor);
-            }
-            out << "rows: " << rows << "\n";
-        }
-        if (auto* sync = dynamic_cast<SyncRow*>(Game::SyncManager()); sync && parties.describeFeatures) {
-            for (const std::string& line : parties.describeFeatures(sync->Receivers())) out << line << "\n";
-        }
-        if (tools) {
-            for (const std::string& line : tools->Describe()) out << line << "\n";
-        }
-        for (const auto& [where, text] : SampleTexts(engine)) {
-            out << "text: " << where << ": " << text << (LooksLikeKey(text) ? " (raw key)" : "") << "\n";
-        }
-        PrintTemplateWiring(out, Game::ScreenManager());
-    }
+    Say("screens: " + (stack.empty() ? std::string("(none)") : stack));
+    if (options.dumpWiring) DumpWiring();
     out << outcome.message << "\n";
     if (outcome.exitCode != 0) err << outcome.message << "\n";
+}
 
+// What the real boot installed, and what the player would read (--dump-wiring).
+void ComposedRun::DumpWiring() {
+    auto installed = [&](const char* name, bool present) { out << "service: " << name << ": " << (present ? "installed" : "missing") << "\n"; };
+    installed("texts (text widgets)", QuarnText::LocaliseKeyExists(std::string_view("GENERAL_BUTTON_OK")));
+    installed("texts (designer texts)", LocalisedString::doesLocaliseKeyExist("GENERAL_BUTTON_OK"));
+    installed("localisation helpers", static_cast<bool>(LocalisationServices::Current().localiseText));
+    installed("screen manager", Game::ScreenManager() != nullptr);
+    installed("backend", Game::Setup().backend && Game::Setup().backend() != nullptr);
+    installed("widget services", WidgetServices::ScreenManager() != nullptr);
+    installed("device id (preference stores)", Prefs::DefaultSettings().deviceIdentifier == deviceId.id);
+    installed("device id (save)", QuarnSaveManagerBase::VendorIdentifier() == deviceId.id);
+    out << "device id: " << deviceId.id << "\n";
+    if (Game* game = Game::Instance()) {
+        std::string rows;
+        for (const GameRowInfo& info : k_gameRows) {
+            if (game->HasRow(info.number)) rows += (rows.empty() ? "" : ", ") + std::to_string(info.number) + " " + std::string(info.accessor);
+        }
+        out << "rows: " << rows << "\n";
+    }
+    if (auto* sync = dynamic_cast<SyncRow*>(Game::SyncManager()); sync && parties.describeFeatures) {
+        for (const std::string& line : parties.describeFeatures(sync->Receivers())) out << line << "\n";
+    }
+    if (tools) {
+        for (const std::string& line : tools->Describe()) out << line << "\n";
+    }
+    for (const auto& [where, text] : SampleTexts(*engine)) {
+        out << "text: " << where << ": " << text << (LooksLikeKey(text) ? " (raw key)" : "") << "\n";
+    }
+    PrintTemplateWiring(out, Game::ScreenManager());
+}
+
+// The way down, after the report.
+void ComposedRun::TearDown() {
     // The engine's preferences outlive the run (the boot screen's look reads them at the next start).
-    engine.GetPrefs().Save();
+    engine->GetPrefs().Save();
     // Down in order: the tools over the game, the game, the backend, the engine; the
     // process-wide look-ups go with them.
     tools.reset();
@@ -892,7 +1036,14 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     BootSetup::Get().services = BootServices{};
     EventRouter::Global().ClearPersistentValues();
     kiln::Engine::SetCurrent(nullptr);
-    return outcome;
+}
+
+}  // namespace
+
+ClientOutcome RunComposedClient(const ClientOptions& options, const ClientParties& parties, std::ostream& out,
+                                std::ostream& err) {
+    ComposedRun run(options, parties, out, err);
+    return run.Run();
 }
 
 }  // namespace pitlune

@@ -1,45 +1,19 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
+#include "app/boot/ClientFeatures.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
-#include "features/home/module/HomeWiring.h"
-#include "features/home/module/MainScreenBarsWiring.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
 #include "apps/pitlune-client/RemoteConfigSyncWiring.h"
 #include "apps/pitlune-client/StoreAnalyticsWiring.h"
-#include "features/home/module/HomePopups.h"
-#include "features/home/module/HomeShowroom.h"
 #include "features/store/module/StoreScreenWiring.h"
-#include "features/store/module/StorePopupsWiring.h"
-#include "features/progression/module/PitPassScreensWiring.h"
-#include "features/collection/module/RewardInfoPopupsWiring.h"
 #include "features/race_weekends/module/RaceWeekendSharedWidgets.h"
-#include "features/race_weekends/module/RaceWeekendPalettesRow.h"
-#include "features/race_events/module/FeatureRaceWinningsScreen.h"
-#include "features/race_events/module/SprintRaceEventScreen.h"
-#include "features/race_events/module/SprintRewardsPopup.h"
-#include "features/race_events/module/SprintPreEnrolmentPopup.h"
-#include "features/race_events/module/SprintRacesHomeButton.h"
-#include "features/race_events/module/FeatureRaceWorldScreen.h"
-#include "features/race_events/module/FeatureRaceCardScreen.h"
-#include "features/race_events/module/FeatureRaceDetailsPanel.h"
-#include "features/race_events/module/FeatureRaceAnalyticsCollector.h"
-#include "features/race_events/module/FeatureRaceQualifyingWiring.h"
 #include "features/season/module/SeriesSelectScreen.h"
-#include "features/season/module/SeasonCCStoreScreens.h"
-#include "features/season/module/HallOfFameScreens.h"
-#include "features/season/module/SeasonScoreScreens.h"
-#include "features/season/module/SeasonScorePopups.h"
-#include "features/ftue/module/FirstRunIntroScreen.h"
-#include "features/ftue/module/TutorialsComposition.h"
-#include "features/collection/module/CardsScreenComponentsTab.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/home/screen/GameHomeScreen.h"
 #include "features/clubs/module/ClubRows.h"
-#include "features/compose/FeatureContentReceivers.h"
 #include "features/compose/FeatureRows.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/race/module/MatchMakingRow.h"
@@ -47,20 +21,10 @@
 #include "race/live/Commentary.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
-#include "race/live/scene/ClientCar.h"
-#include "backend/remote_config/RemoteConfigData.h"
-#include "features/ftue/module/FirstRunRow.h"
-#include "features/home/module/HomeChainsRow.h"
 #include "platform/data/ClientFolders.h"
-#include "features/progression/module/ObjectiveScreensRow.h"
 #include "features/platform_services/module/MarketingRow.h"
 #include "features/platform_services/module/PlatformCollector.h"
-#include "features/compose/PlatformRows.h"
-#include "features/collection/module/RewardDisplayRow.h"
-#include "features/season/module/LeagueScreens.h"
-#include "features/race_weekends/module/RaceWeekendScreens.h"
 #include "features/season/module/SeasonRefreshScreens.h"
-#include "features/race/module/TrackLoaderRow.h"
 #include "features/platform_services/module/WatchToEarnScreens.h"
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -137,23 +101,6 @@ std::string ReadBundledClientFile(const std::string& what, const std::string& pa
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// The remote "AutomaticPitStopSettings" object sets the race's automatic pit stop settings; a
-// member the object lacks keeps its default.
-void UseAutomaticPitStopRemoteSettings() {
-    pitlune::Game::Setup().hooks.setAutomaticPitStopConfig = [](const pitlune::RemoteConfigData& data) {
-        const QZSimulation::AutomaticPitStopSettingsData defaults;
-        QZSimulation::AutomaticPitStopSettingsData settings;
-        settings.AutoPitOnEasyRaces = data.GetBool("AutoPitOnEasyRaces", defaults.AutoPitOnEasyRaces);
-        settings.RemainingTyreLapsMaxToTrigger =
-            data.GetFloat("RemainingTyreLapsMaxToTrigger", defaults.RemainingTyreLapsMaxToTrigger);
-        settings.NormalizedDistanceToPitStopWarning =
-            data.GetFloat("NormalizedDistanceToPitStopWarning", defaults.NormalizedDistanceToPitStopWarning);
-        settings.NormalizedDistanceToPitStopTrigger =
-            data.GetFloat("NormalizedDistanceToPitStopTrigger", defaults.NormalizedDistanceToPitStopTrigger);
-        QZSimulation::AutomaticPitStopSettings::Instance().SetConfig(settings);
-    };
-}
-
 }  // namespace
 
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
@@ -207,79 +154,18 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
-    UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }, ShowClubsUnlockBlocker, [] {
-                           if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->ClubUnlocked();
-                       }, PressSprintRacesHomeButtonOfHome, BuildSprintRacesHomeButton, SprintRacesHomeButtonColumnState});
-    UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
-    UseLeagueScreens();  // the leaderboard screen and the league result screens
-    UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
-    // The race weekend themes (grand prix setups) and the loadout challenges' sponsor themes.
-    UseRaceWeekendPalettes(clientfolders::InSource("/data/client/race_weekend_palettes.json"));
-    UseFeatureRaceWinningsScreen();  // the feature race's claim, crates and end of match
-    UseSprintRewardsPopup();  // the sprint race prize's claim, its coins or crates, the next event
-    UseSprintRaceEventScreen();  // the sprint race event's standings, its syncs and a pending prize's popup
-    UseSprintPreEnrolmentPopup();  // the open sprint race event's crates, time left and goal before the entry
-    UseSeriesSelectScreen();  // the series panels, their gates before matchmaking and a new series' unlock
-    UseSeasonScoreScreens();  // the season score hub, its category popup, the milestone screen and the help popup
-    UseSeasonScorePopups();  // the season score button and badge, its two overlays, its popups and two information popups
-    UseFeatureRaceWorldScreen();  // the feature races by longitude on the turning globe, their pins and expiry
-    UseFeatureRaceCardScreen();   // a feature race's own loadout, its tabs and badges, back and race
-    UseFeatureRaceQualifyingScreen();  // the started feature race's qualifying, on the game's race
-    UseFeatureRaceRewardInfo();  // the feature race challenge rows' reward info popups
-    UseGameFeatureRacePalette();  // the feature race palette's texts and its speakers' images from the game
-    SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
-    rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
-    UseGameStorePage();                // the store screen's sections and their taps
-    UseStorePopups();                  // the mini stores and the expired power-ups, with their ways into the store
-    UseCoinMiniStorePopup();           // the coin mini store: the server's quote, the cash check, the coin purchase
-    UsePitPassScreens();               // the pit pass milestone screen and its award popups
-    UseFirstRunIntroScreen();          // the first run's intro screen: the terms and the start
-    UseTutorialOverlays(clientfolders::InSource("/data/client/ftue/summary_pages.json"));  // the tutorials' overlays and popups
-    UseCardsScreenTemplates();         // the cards screen and its components tab (the tutorials' steps)
-    UseHomeWidgets();                  // the player widgets find the live game's profiles
-    UseMainScreenBarHooks();           // the bars' inbox, badges and club badge over the rooms above the features
-    UseHomePopups();                   // the settings, profile, social-login and account-deletion popups
-    UseGameShowroom();                 // the 3D scene's stages behind the main screens
-    rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
-    UseCCStoreScreens();  // the CC store hub, its series asset screen and its two overlays
-    // A race weekend round prize's crate opens the crate's information (its drop rates).
-    RaceWeekendCrateInfo().roundCrate = [](const std::string& crateId) { OpenRewardInfo(RewardData(RewardData::Type::Crate, crateId, 1), nullptr, -1); };
-    RaceWeekendCrateInfo().prizeBracket = [](const RaceWeekendPrizeDef& prize, int32_t division) { OpenPrizeCrateInfo(prize, division); };  // a prize bracket's crate
-    UseHallOfFamePopup();  // a player's drivers, car parts and medals of a past season
-    PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration,
-                                    clientfolders::InSource("/data/client/ftue/tutorials.json"),
-                                    clientfolders::InSource("/data/client/ftue/easy_races.json"),
-                                    clientfolders::InSource("/data/client/ftue/first_run_ab.json")};
-    parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
-        store->Install();
-        RegisterFeatureRows(factories);
-        RegisterClubRows(factories, sockets);
-        RegisterPlatformRows(factories, platformRows);
-        RegisterObjectiveScreenRows(factories, platformRows.social);  // row 44 with its screens
-        rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
-        UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
-        UseAutomaticPitStopRemoteSettings();  // the easy races' automatic pit stop, by its remote key
-        UseRecommendedTeamScoreRemoteSettings();  // the series panels' recommended team scores, by their remote key
-    };
-    parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
+    // The features' modules: their templates and hooks now, their rows, sync, content and
+    // descriptions at their stages of the composition.
+    ComposeClientFeatures(parties, {&m_parts->social, &m_parts->data, m_parts->store.get(), m_parts->firstRunConfiguration,
+                                    m_parts->sockets.socketEndpointsFile, m_parts->sockets.caFile});
+    // The program's own parts of each full sync around the features': the content's feature
+    // flags and remote settings first, the data platform and the service strategies last.
+    parties.connectSync = [parts = m_parts.get(), features = std::move(parties.connectSync)](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());
         ConnectRemoteConfigSync(receivers);  // the sync's configVars reach the game's configuration
-        ConnectFeatureSync(receivers);
-        ConnectClubSync(receivers);
-        ConnectPlatformSync(receivers);
+        features(receivers);
         parts->dataPlatform.ConnectToGame();
         parts->services.ConnectToGame();
-    };
-    parties.describeFeatures = [](const SyncReceivers& receivers) {
-        std::vector<std::string> lines = DescribeFeatureRows(receivers);
-        for (std::string& line : DescribeClubRows(receivers)) lines.push_back(std::move(line));
-        for (std::string& line : DescribePlatformRows(receivers)) lines.push_back(std::move(line));
-        return lines;
-    };
-    parties.wrapContentReceivers = [](std::shared_ptr<ContentReceiversOfGame> base) -> std::shared_ptr<ContentReceiversOfGame> {
-        auto receivers = std::make_shared<FeatureContentReceivers>(std::move(base));
-        receivers->SetClubDivisionsTaker(TakeClubDivisionData);
-        return receivers;
     };
     Parts* parts = m_parts.get();
     parties.unansweredDialog = [parts]() -> std::optional<pitlune::ClientDialog> {

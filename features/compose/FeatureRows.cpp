@@ -260,12 +260,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         };
         return EventSubscriberDisposable::Create<CrateRecordQueueingCache>(services);
     });
-    rows::RegisterEconomyRows(factories);
-    rows::RegisterRaceRows(factories);
-    rows::RegisterLocalRaceRow(factories);
-    rows::RegisterEventRows(factories);
     rows::RegisterStatsRows(factories);
-    rows::RegisterLoadoutRow(factories);
     // The game reads its setup when it builds its error handling, after the program registered
     // its rows; the starter it keeps there outlives every restart, and so does its one gate.
     GameSetup& setup = Game::Setup();
@@ -305,9 +300,6 @@ void ConnectFeatureSync(SyncReceivers& receivers) {
     }
     // The game keeps its season schedule for the process, so restarts keep it.
     receivers.seasonSchedule = std::make_shared<SeasonScheduleSyncReceiver>(Game::SeasonSchedule());
-    rows::ConnectEconomySync(receivers);
-    rows::ConnectEventSync(receivers);
-    rows::ConnectRaceSync(receivers);
     rows::ConnectStatsSync(receivers);
 }
 
@@ -348,10 +340,7 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
         lines.push_back("crates: " + std::to_string(crates->Crates().size()) + " kinds in the catalogue, " +
                         std::to_string(crates->NumCrates()) + " in the slots");
     }
-    for (auto describe : {rows::DescribeRaceRows, rows::DescribeEconomyRows, rows::DescribeEventRows, rows::DescribeStatsRows}) {
-        for (std::string& line : describe(r)) lines.push_back(std::move(line));
-    }
-    for (std::string& line : rows::DescribeLoadoutRow()) lines.push_back(std::move(line));
+    for (std::string& line : rows::DescribeStatsRows(r)) lines.push_back(std::move(line));
     return lines;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// The feature managers as rows of the composition root. `Game` makes its rows from the
-// program's factories (app/game/GameRows.h); the composition in app/boot names only the rows
-// below the features, so the program that links the features registers theirs here, and hands
-// the sync manager its receivers over the rows made.
+// The feature managers registered together as rows of the composition root (the "feature rows"
+// module, FeatureRowsModule.h); the economy, event, race and loadout rows register from their
+// owners' modules (store, season, race, collection). `Game` makes its rows from the program's
+// factories (app/game/GameRows.h), and the sync manager gets its receivers over the rows made.
 //
-//     parties.registerRows = pitlune::RegisterFeatureRows;
-//     parties.connectSync = pitlune::ConnectFeatureSync;
+//     FeatureRowsModule()  // in app/boot's table (ClientFeatures.cpp)
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
@@ -31,14 +30,9 @@ class IRequestHandler;
 class SeasonRefreshHandler;
 class GrandPrixPalette;
 
-// Registers the rows of the features this library builds: 12 RaceWeekendManager,
-// 14 LeaderboardManager, 15 OffersManager, 16 OffersNetworkManager, 17 MedalManager,
-// 18 CardManager, 20 StoreManager, 21 PlayerStatsManager and 22 SeasonScoreCalculator (as FeatureRowSettings allow),
-// 23 SeasonCCStore, 25 SpinnerState, 26 CrateManager, 36 PitPassManager,
-// 37 SprintRacesManager, 38 DevadCreatorCodeManager, 39 CollectionMilestonesManager,
-// 41 CrateRecordQueueingCache, 42 BoostStatsCache, 43 PowerUpsManager, 4 Commentary and 46 SimDataManager (as
-// FeatureRowSettings allows), 47 FeatureRacesDataManager, 50 ChampionsGrandSlamManager, 52 WebStoreManager and
-// 54 LoadoutManager.
+// Registers 12 RaceWeekendManager, 14 LeaderboardManager, 17 MedalManager, 18 CardManager,
+// 25 SpinnerState, 26 CrateManager, 36 PitPassManager, 41 CrateRecordQueueingCache, and the stats
+// rows: 21 PlayerStatsManager, 42 BoostStatsCache, 47 FeatureRacesDataManager, 52 WebStoreManager.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
 // It also gives the game's error handling its season change-over (GameSetup::startSeasonRefresh,
 // MakeSeasonChangeOverStarter below) when the program has set none.

@@ -8,8 +8,7 @@
 // their services and their frame here. Their neighbours come from `Game` and the rows made
 // before them; a neighbour this build lacks leaves its callback empty.
 //
-//     parties.registerRows = [&](GameRowFactories& f) { RegisterFeatureRows(f); RegisterPlatformRows(f, platform); };
-//     parties.connectSync = [](SyncReceivers& r) { ConnectFeatureSync(r); ConnectPlatformSync(r); };
+//     PlatformRowsModule()  // in app/boot's table (ClientFeatures.cpp; FeatureRowsModule.h)
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"

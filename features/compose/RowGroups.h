@@ -1,6 +1,7 @@
 #pragma once
 // The groups of feature rows, each with its factories, its part of the full sync and what
-// `--dump-wiring` says of it. FeatureRows.cpp calls them in row order.
+// `--dump-wiring` says of it. Each owner's module runs its group (StoreModule.cpp: economy,
+// SeasonModule.cpp: events, RaceModule.cpp: race); FeatureRows.cpp runs the stats rows.
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"

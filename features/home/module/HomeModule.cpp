@@ -1,0 +1,42 @@
+#include "features/home/module/HomeModule.h"
+
+#include "features/ftue/module/FirstRunRow.h"
+#include "features/home/module/HomeChainsRow.h"
+#include "features/home/module/HomePopups.h"
+#include "features/home/module/HomeShowroom.h"
+#include "features/home/module/HomeWiring.h"
+#include "features/home/module/MainScreenBarsWiring.h"
+#include "features/home/screen/GameHomeScreen.h"
+#include "features/platform_services/module/PlatformCollector.h"
+#include "features/race_events/module/SprintRacesHomeButton.h"
+
+namespace pitlune {
+
+namespace {
+
+using namespace client;  // the program's wiring of the feature's screens and popups
+
+void InstallHome(const compose::ModuleParties&) {
+    UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }, ShowClubsUnlockBlocker, [] {
+                           if (Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector()) collector->ClubUnlocked();
+                       }, PressSprintRacesHomeButtonOfHome, BuildSprintRacesHomeButton, SprintRacesHomeButtonColumnState});
+    UseHomeWidgets();        // the player widgets find the live game's profiles
+    UseMainScreenBarHooks();  // the bars' inbox, badges and club badge over the rooms above the features
+    UseHomePopups();          // the settings, profile, social-login and account-deletion popups
+    UseGameShowroom();        // the 3D scene's stages behind the main screens
+}
+
+void RegisterHomeRows(GameRowFactories&, const compose::ModuleParties&) {
+    UseWhatsNewFlows();  // the authored what's-new flows, chosen by the remote settings
+}
+
+}  // namespace
+
+compose::FeatureModule HomeModule() {
+    compose::FeatureModule module{"home"};
+    module.install = InstallHome;
+    module.registerRows = RegisterHomeRows;
+    return module;
+}
+
+}  // namespace pitlune

@@ -1,0 +1,47 @@
+#include "features/race/module/RaceModule.h"
+
+#include "app/game/Game.h"
+#include "backend/remote_config/RemoteConfigData.h"
+#include "features/compose/RowGroups.h"
+#include "features/race/module/TrackLoaderRow.h"
+#include "race/live/scene/ClientCar.h"
+
+namespace pitlune {
+
+namespace {
+
+// The remote "AutomaticPitStopSettings" object sets the race's automatic pit stop settings; a
+// member the object lacks keeps its default.
+void UseAutomaticPitStopRemoteSettings() {
+    Game::Setup().hooks.setAutomaticPitStopConfig = [](const RemoteConfigData& data) {
+        const QZSimulation::AutomaticPitStopSettingsData defaults;
+        QZSimulation::AutomaticPitStopSettingsData settings;
+        settings.AutoPitOnEasyRaces = data.GetBool("AutoPitOnEasyRaces", defaults.AutoPitOnEasyRaces);
+        settings.RemainingTyreLapsMaxToTrigger =
+            data.GetFloat("RemainingTyreLapsMaxToTrigger", defaults.RemainingTyreLapsMaxToTrigger);
+        settings.NormalizedDistanceToPitStopWarning =
+            data.GetFloat("NormalizedDistanceToPitStopWarning", defaults.NormalizedDistanceToPitStopWarning);
+        settings.NormalizedDistanceToPitStopTrigger =
+            data.GetFloat("NormalizedDistanceToPitStopTrigger", defaults.NormalizedDistanceToPitStopTrigger);
+        QZSimulation::AutomaticPitStopSettings::Instance().SetConfig(settings);
+    };
+}
+
+void RegisterRaceModuleRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    rows::RegisterRaceRows(factories);      // 46 and 4, the simulation data and the commentary; 13, the matchmaking
+    rows::RegisterLocalRaceRow(factories);  // the local race host over row 13's matchmaking (so after it)
+    rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
+    UseAutomaticPitStopRemoteSettings();      // the easy races' automatic pit stop, by its remote key
+}
+
+}  // namespace
+
+compose::FeatureModule RaceModule() {
+    compose::FeatureModule module{"race"};
+    module.registerRows = RegisterRaceModuleRows;
+    module.connectSync = rows::ConnectRaceSync;
+    module.describe = rows::DescribeRaceRows;
+    return module;
+}
+
+}  // namespace pitlune
