@@ -48,7 +48,7 @@ set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries'
 # network layers, the wire records, the engine and the foundations) keep the build's level. The
 # sanitizer_faults test checks that -O0 still reports every planted fault (the test level).
 set(PITLUNE_LIGHT_OPT_FLAGS "" CACHE STRING "Flags appended to the compiles of the PITLUNE_LIGHT_ROOMS libraries (the sanitizer build: -O0)")
-set(PITLUNE_LIGHT_ROOMS app apps features testing debug platform analytics backend media ui)
+set(PITLUNE_LIGHT_ROOMS app boot apps features testing debug platform analytics backend media ui)
 # The thread-sanitizer build runs no fuzzer, so the wire records, which keep -O1 in the sanitizer
 # build for the fuzz targets, need it there only where the tests compute in them: every library and
 # program takes the light level, in every room but PITLUNE_LIGHT_KEEP_ROOMS, and except what
@@ -139,7 +139,7 @@ endfunction()
 # join their heavy sources too: the header is most of each compile's memory and it is loaded once
 # per unit, so a unit of them takes little more than the largest (those that see the debug-tools
 # switch still stay alone).
-set(PITLUNE_LIBRARIES_JOINING_HEAVY pitlune_app_game pitlune_app_boot pitlune_features_modules)
+set(PITLUNE_LIBRARIES_JOINING_HEAVY pitlune_app_game pitlune_boot pitlune_features_modules)
 set(PITLUNE_TEST_UNITY_BATCH 12 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
 set(PITLUNE_UNITY_BATCH 10 CACHE STRING "A library's sources compiled together in one unit (0 or 1: each alone)")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt PITLUNE_UNITS_ALONE REGEX "^[^#]")

@@ -153,7 +153,7 @@ struct BootServices {
 class BootSetup {
 public:
     static BootSetup& Get();
-    // Installs the start-up (defined by the boot, app/boot) into the composition root's setup (Game::Setup().hooks): the
+    // Installs the start-up (defined by the boot, boot/) into the composition root's setup (Game::Setup().hooks): the
     // first frame's consent flow and boot, the server-login handler. Call once per process
     // before the first game wakes (again after Game::Setup() was replaced).
     static void Install();

@@ -1,6 +1,6 @@
 #pragma once
 // What a feature registers with the game, as one module: its name and up to five entries, each
-// run at its stage of the client's composition (app/boot's table, ClientFeatures.cpp, runs every
+// run at its stage of the client's composition (the table in boot/ClientFeatures.cpp runs every
 // module's entry in the table's order):
 //
 //   install       once before the game is composed: the feature's screen, popup and overlay

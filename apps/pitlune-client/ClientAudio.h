@@ -5,7 +5,7 @@
 // drives it: the manager's update, the clips decoded on a worker handed back, one frame of
 // sound rendered. It is composed with the program's tools, so it lives while the game does.
 
-#include "app/boot/ClientComposition.h"
+#include "boot/ClientComposition.h"
 #include "media/audio/QuarnAudioManager.h"
 
 #include <functional>

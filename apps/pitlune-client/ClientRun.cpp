@@ -1,7 +1,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
-#include "app/boot/ClientFeatures.h"
+#include "boot/ClientFeatures.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"

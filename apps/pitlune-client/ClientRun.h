@@ -1,5 +1,5 @@
 #pragma once
-// The client's boot as a program: the composition of app/boot (RunComposedClient) on the real
+// The client's boot as a program: the composition of boot/ (RunComposedClient) on the real
 // clock at 30 frames per second against a backend (the fixture of testing/backend started
 // in-process, or a running one), with this machine's platform layers, printing each boot step,
 // the consent answers, each request, the game's log lines and the screen stack; playing the
@@ -7,8 +7,8 @@
 // past its limit, a dialog without an answer), 2 for bad arguments.
 
 #include "apps/pitlune-client/DataPlatformWiring.h"
-#include "app/boot/ClientComposition.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/ClientComposition.h"
+#include "boot/HeadlessClientScene.h"
 #include "features/compose/FeatureRows.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"

@@ -2,7 +2,7 @@
 // `pitlune-client --png FILE`: a picture of the first screen, written when the boot reaches it
 // (after the program's own tools, which it wraps, have had their turn).
 
-#include "app/boot/ClientComposition.h"
+#include "boot/ClientComposition.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 // section can and cannot reach. The program makes one through ClientParties::composeTools once
 // the game's rows exist; it goes before the game does.
 
-#include "app/boot/ClientComposition.h"
+#include "boot/ClientComposition.h"
 #include "debug/meta/panel/DebugGuiHost.h"
 #include "debug/meta/panel/DebugPanel.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"

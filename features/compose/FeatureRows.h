@@ -4,7 +4,7 @@
 // owners' modules (store, season, race, collection). `Game` makes its rows from the program's
 // factories (app/game/GameRows.h), and the sync manager gets its receivers over the rows made.
 //
-//     FeatureRowsModule()  // in app/boot's table (ClientFeatures.cpp)
+//     FeatureRowsModule()  // in the composition table (boot/ClientFeatures.cpp)
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"

@@ -8,7 +8,7 @@
 // their services and their frame here. Their neighbours come from `Game` and the rows made
 // before them; a neighbour this build lacks leaves its callback empty.
 //
-//     PlatformRowsModule()  // in app/boot's table (ClientFeatures.cpp; FeatureRowsModule.h)
+//     PlatformRowsModule()  // in the composition table (boot/ClientFeatures.cpp; FeatureRowsModule.h)
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What a progress bar reads of the thing whose progress it shows: the fraction done now and
-// the event that carries each new fraction. The boot's progress (app/boot) implements it, so
+// the event that carries each new fraction. The boot's progress (boot/) implements it, so
 // the widgets need not know the boot.
 
 #include "base/Event.h"

@@ -8,7 +8,7 @@
 
 #include "app/QZEventCode.h"
 #include "engine/ui/Png.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameSessionHooks.h"
 #include "app/game/ScreenManagerPopups.h"

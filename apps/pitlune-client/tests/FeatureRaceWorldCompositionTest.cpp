@@ -5,7 +5,7 @@
 // beside the game, the start through the feature race card screen on the race's own loadout.
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/ScreenManagerPopups.h"
 #include "apps/pitlune-client/ClientRun.h"

@@ -13,7 +13,7 @@
 
 #include "analytics/QuarnAnalytics.h"
 #include "app/content/RestService.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"

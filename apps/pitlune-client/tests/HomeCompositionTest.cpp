@@ -80,7 +80,7 @@ TEST(HomeCompositionTest, PlayerWidgetsShowTheLiveGamesProfilesAndFollowTheirCha
 // social-login popup as the account linker opens it.
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "features/home/module/HomePopups.h"
 #include "features/home/widgets/ProfileWidgets.h"
 #include "features/home/module/HomeShowroom.h"

@@ -2,7 +2,7 @@
 // top, player and bottom bars open over the home, cards and store screens (and are drawn over
 // each, read back from captures), close over a screen that is not a main one, and the bottom
 // bar's swipes of injected touches move between the main screens.
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"

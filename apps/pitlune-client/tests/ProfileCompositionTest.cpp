@@ -3,7 +3,7 @@
 // booted program on the virtual clock against the fixture backend.
 
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "app/game/GameSetup.h"
 #include "app/game/ProfilePictureCache.h"

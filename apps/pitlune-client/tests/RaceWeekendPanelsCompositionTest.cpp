@@ -11,7 +11,7 @@
 
 #include "analytics/QuarnAnalytics.h"
 #include "app/QZEventCode.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"

@@ -6,7 +6,7 @@
 // close button closes it; the race-lock popup's message. Each list is captured as a PNG and read
 // back.
 
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "features/home/module/HomePopups.h"

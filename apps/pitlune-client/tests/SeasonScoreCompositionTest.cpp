@@ -4,7 +4,7 @@
 // milestones button opens the list scrolled to the reached milestone (animated on the first
 // opening only), and the help popup turns its pages on one hand-over after the last change.
 
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"

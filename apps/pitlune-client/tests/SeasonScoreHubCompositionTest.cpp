@@ -5,7 +5,7 @@
 // screen open the countdown overlay and the rewards overlay, which follows the screen opened; the
 // announcement, reminder and information popups do what their buttons say.
 
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"

@@ -10,8 +10,8 @@
 // entry-fee popup of the round's next race, and walks the round results screens.
 
 #include "app/QZEventCode.h"
-#include "app/boot/GameBoot.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/GameBoot.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"

@@ -1,4 +1,4 @@
-#include "app/boot/WiringReport.h"
+#include "boot/WiringReport.h"
 
 #include "app/compose/ScreenTemplates.h"
 #include "ui/core/QuarnScreenManager.h"

@@ -1,4 +1,4 @@
-#include "app/boot/LoadingTips.h"
+#include "boot/LoadingTips.h"
 
 #include "backend/persistence/Save.h"
 #include "engine/ui/RichText.h"

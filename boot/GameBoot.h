@@ -12,9 +12,9 @@
 // it before starting the sequence), the consent flow's delayed continuation on the
 // process-wide runner. Main thread only.
 
-#include "app/boot/BootProgress.h"
+#include "boot/BootProgress.h"
 #include "app/compose/BootSetup.h"
-#include "app/boot/LoadingTips.h"
+#include "boot/LoadingTips.h"
 #include "app/content/AddressablesRuntimeUtilities.h"
 #include "base/DateTime.h"
 #include "base/Event.h"

@@ -1,8 +1,8 @@
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/HeadlessClientScene.h"
 
-#include "app/boot/BootScreen.h"
-#include "app/boot/GameBoot.h"
-#include "app/boot/LoadingTips.h"
+#include "boot/BootScreen.h"
+#include "boot/GameBoot.h"
+#include "boot/LoadingTips.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/persistence/GameContent.h"

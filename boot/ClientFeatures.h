@@ -6,7 +6,7 @@
 //     ClientParties parties{...};
 //     ComposeClientFeatures(parties, compose::ModuleParties{&social, &data, store, firstRunFile});
 
-#include "app/boot/ClientComposition.h"
+#include "boot/ClientComposition.h"
 #include "app/compose/FeatureModule.h"
 
 #include <span>

@@ -1,7 +1,7 @@
 // The platform services in their order, the engine's crash reporter, the start of the
 // analytics session with the consent results, and the games-services sign-in.
 
-#include "app/boot/GameBoot.h"
+#include "boot/GameBoot.h"
 
 #include "app/core/BootAnalytics.h"
 #include "app/core/QuarnCore.h"

@@ -1,11 +1,11 @@
 // The first-frame task, the consent flow and the start of the boot flow; the server-login
 // handler; the step bookkeeping every step of the sequence uses.
 
-#include "app/boot/GameBoot.h"
+#include "boot/GameBoot.h"
 
 #include "app/game/GameErrorHandler.h"
 
-#include "app/boot/BootTasks.h"
+#include "boot/BootTasks.h"
 
 #include "app/GameEventCode.h"
 #include "app/QZEventCode.h"

@@ -3,7 +3,7 @@
 // club socket and inbox, the personalised-ads consent and the first screen).
 
 #include "app/game/FirstScreen.h"
-#include "app/boot/GameBoot.h"
+#include "boot/GameBoot.h"
 
 #include "app/core/BootAnalytics.h"
 #include "app/content/ResourceManager.h"

@@ -1,7 +1,7 @@
 // The consent flow's choices, the platform services in their order, the ads opt-out, the crash
 // reporter, the analytics start, the games-services sign-in and the boot's completion.
 
-#include "app/boot/tests/BootTestKit.h"
+#include "boot/tests/BootTestKit.h"
 
 #include "app/game/GameEventCodes.h"
 

@@ -3,8 +3,8 @@
 // the player (offline notice, terms, sunset notice) have none. A step whose manager this build
 // lacks ends at once with a logged skip.
 
-#include "app/boot/BootTasks.h"
-#include "app/boot/GameBoot.h"
+#include "boot/BootTasks.h"
+#include "boot/GameBoot.h"
 
 #include "app/GameEventCode.h"
 #include "app/content/ResourceManager.h"

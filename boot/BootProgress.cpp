@@ -1,4 +1,4 @@
-#include "app/boot/BootProgress.h"
+#include "boot/BootProgress.h"
 
 #include <algorithm>
 

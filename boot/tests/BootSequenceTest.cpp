@@ -2,7 +2,7 @@
 // the waits and their limits, the analytics sync's content refresh, the season check, the
 // terms, the region sunset and the first screen.
 
-#include "app/boot/tests/BootTestKit.h"
+#include "boot/tests/BootTestKit.h"
 
 #include "app/game/GameEventCodes.h"
 #include "app/game/QZRemoteConfig.h"

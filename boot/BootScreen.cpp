@@ -1,4 +1,4 @@
-#include "app/boot/BootScreen.h"
+#include "boot/BootScreen.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -1,8 +1,8 @@
 // The boot progress, the boot screen's looks and labels, and the loading tips.
 
-#include "app/boot/BootProgress.h"
-#include "app/boot/BootScreen.h"
-#include "app/boot/LoadingTips.h"
+#include "boot/BootProgress.h"
+#include "boot/BootScreen.h"
+#include "boot/LoadingTips.h"
 
 #include "backend/persistence/Save.h"
 #include "engine/GameObject.h"

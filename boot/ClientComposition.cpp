@@ -1,13 +1,13 @@
 // The client's one composition (see ClientComposition.h): what the program and its end-to-end
 // tests both run.
 
-#include "app/boot/ClientComposition.h"
+#include "boot/ClientComposition.h"
 
 #include "app/GameEventCode.h"
 #include "app/compose/BootSetup.h"
-#include "app/boot/GameBoot.h"
-#include "app/boot/HeadlessClientScene.h"
-#include "app/boot/WiringReport.h"
+#include "boot/GameBoot.h"
+#include "boot/HeadlessClientScene.h"
+#include "boot/WiringReport.h"
 #include "app/content/RestService.h"
 #include "app/core/DeviceIdentity.h"
 #include "app/core/QuarnCore.h"

@@ -4,8 +4,8 @@
 // and the rows the boot waits on. Every call a fake receives is noted, in order.
 
 #include "app/compose/BootSetup.h"
-#include "app/boot/GameBoot.h"
-#include "app/boot/HeadlessClientScene.h"
+#include "boot/GameBoot.h"
+#include "boot/HeadlessClientScene.h"
 #include "app/GameEventCode.h"
 #include "app/core/QuarnCore.h"
 #include "app/game/Game.h"

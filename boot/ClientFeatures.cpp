@@ -1,4 +1,4 @@
-#include "app/boot/ClientFeatures.h"
+#include "boot/ClientFeatures.h"
 
 #include "features/clubs/module/ClubsModule.h"
 #include "features/collection/module/CollectionModule.h"

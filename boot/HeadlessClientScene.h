@@ -4,7 +4,7 @@
 // boot screen with its picker, labels, progress bar and loading tip), and the components the
 // composition root finds below the game object. Programs and tests build it, then add `Game`.
 
-#include "app/boot/BootProgress.h"
+#include "boot/BootProgress.h"
 #include "base/Event.h"
 #include "engine/Component.h"
 #include "engine/Resources.h"
