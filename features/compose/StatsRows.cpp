@@ -7,7 +7,7 @@
 #include "app/game/IGamePopups.h"
 #include "features/collection/cards/Card.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/progression/stats/PlayerStatsManager.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/store/webstore/WebStoreManager.h"

@@ -9,7 +9,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"

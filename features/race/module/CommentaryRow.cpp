@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "features/compose/RowGroups.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "race/live/ClientRace.h"
 #include "race/live/Commentary.h"
 #include "ui/core/QuarnScreenManager.h"

@@ -13,7 +13,7 @@
 #include "features/season/module/PreSeasonConfirmRow.h"
 #include "features/store/module/StorePurchasesOfGame.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/offers/OffersNetworkManager.h"

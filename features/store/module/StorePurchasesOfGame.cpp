@@ -6,7 +6,7 @@
 #include "features/compose/RowGroups.h"
 #include "app/compose/RowSupport.h"
 #include "features/season/module/PreSeasonConfirmRow.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/store/platform/IAPManager.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/StoreManager.h"
