@@ -2,7 +2,7 @@
 
 #include "features/clubs/module/ClubsModule.h"
 #include "features/collection/module/CollectionModule.h"
-#include "features/compose/FeatureRowsModule.h"
+#include "features/crates/module/CratesModule.h"
 #include "features/ftue/module/FtueModule.h"
 #include "features/home/module/HomeModule.h"
 #include "features/platform_services/module/PlatformServicesModule.h"

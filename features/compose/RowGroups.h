@@ -5,7 +5,7 @@
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
-#include "features/compose/FeatureRows.h"
+#include "features/season/module/FeatureRowSettings.h"
 
 #include <string>
 #include <vector>

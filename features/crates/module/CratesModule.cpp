@@ -1,9 +1,9 @@
-#include "features/compose/FeatureRowsModule.h"
+#include "features/crates/module/CratesModule.h"
 
 #include "features/clubs/module/ClubRows.h"
-#include "features/compose/FeatureContentReceivers.h"
-#include "features/compose/FeatureRows.h"
-#include "features/compose/PlatformRows.h"
+#include "features/crates/module/FeatureContentReceivers.h"
+#include "features/season/module/FeatureRowSettings.h"
+#include "features/platform_services/module/PlatformServicesRows.h"
 #include "platform/data/ClientFolders.h"
 
 namespace pitlune {

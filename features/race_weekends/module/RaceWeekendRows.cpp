@@ -1,4 +1,4 @@
-#include "features/compose/FeatureRows.h"
+#include "features/season/module/FeatureRowSettings.h"
 
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"

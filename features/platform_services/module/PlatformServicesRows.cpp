@@ -1,10 +1,10 @@
-#include "features/compose/PlatformRows.h"
+#include "features/platform_services/module/PlatformServicesRows.h"
 
 #include "features/platform_services/module/CampaignsRow.h"
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/home/module/HomeChainsRow.h"
 #include "features/platform_services/module/MarketingRow.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/RewardedAdsRequests.h"
 #include "features/ftue/module/TutorialsComposition.h"
 #include "features/race/module/MatchMakingRow.h"

@@ -1,4 +1,4 @@
-#include "features/compose/FeatureContentReceivers.h"
+#include "features/crates/module/FeatureContentReceivers.h"
 
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
