@@ -1,13 +1,12 @@
 #pragma once
-// The modules (app/compose/FeatureModule.h) of the feature rows registered together here: the
-// features' managers (FeatureRows.h, with the content receivers of their parts) and the platform's
-// and the first run's managers (PlatformRows.h).
+// The crates feature's module (app/compose/FeatureModule.h): rows 26 CrateManager (with the drop
+// rates and the race weekends' crates kept in the save) and 41 CrateRecordQueueingCache, their
+// parts of the sync, the crates of the latest content and what --dump-wiring says of them.
 
 #include "app/compose/FeatureModule.h"
 
 namespace pitlune {
 
-compose::FeatureModule FeatureRowsModule();
-compose::FeatureModule PlatformRowsModule();
+compose::FeatureModule CratesModule();
 
 }  // namespace pitlune

@@ -455,4 +455,21 @@ void ConnectPlatformSync(SyncReceivers& receivers) {
     }
 }
 
+namespace {
+void RegisterPlatformRowsOfModule(GameRowFactories& factories, const compose::ModuleParties& parties) {
+    RegisterPlatformRows(factories, PlatformRowParties{parties.social, parties.data, parties.firstRunConfiguration,
+                                                       clientfolders::InSource("/data/client/ftue/tutorials.json"),
+                                                       clientfolders::InSource("/data/client/ftue/easy_races.json"),
+                                                       clientfolders::InSource("/data/client/ftue/first_run_ab.json")});
+}
+}  // namespace
+
+compose::FeatureModule PlatformRowsModule() {
+    compose::FeatureModule module{"platform rows"};
+    module.registerRows = RegisterPlatformRowsOfModule;
+    module.connectSync = ConnectPlatformSync;
+    module.describe = DescribePlatformRows;
+    return module;
+}
+
 }  // namespace pitlune

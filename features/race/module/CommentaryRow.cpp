@@ -6,7 +6,7 @@
 #include "app/game/GameBuildContext.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "features/compose/RowGroups.h"
+#include "features/race/module/RaceModule.h"
 #include "app/compose/RowsFrame.h"
 #include "race/live/ClientRace.h"
 #include "race/live/Commentary.h"

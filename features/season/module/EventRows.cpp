@@ -1,7 +1,7 @@
 // The season score, CC store, sprint race, collection milestone and grand slam rows, over the
 // neighbours `Game` and the earlier rows give them.
 
-#include "features/compose/RowGroups.h"
+#include "features/season/module/SeasonModule.h"
 #include "features/progression/module/CollectionMilestonesRowAccess.h"
 #include "features/season/module/EventRows.h"
 

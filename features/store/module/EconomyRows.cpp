@@ -1,7 +1,7 @@
 // The store, offers, creator-code and power-up rows, over the neighbours `Game` and the earlier
 // rows give them.
 
-#include "features/compose/RowGroups.h"
+#include "features/store/module/StoreModule.h"
 
 #include "app/QZEventCode.h"
 #include "backend/request/EndPoints.h"

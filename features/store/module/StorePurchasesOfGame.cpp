@@ -3,7 +3,7 @@
 #include "app/compose/BootSetup.h"
 #include "app/game/GameNoticePopups.h"
 #include "backend/api/BackendAPI.h"
-#include "features/compose/RowGroups.h"
+#include "features/store/module/StoreModule.h"
 #include "app/compose/RowSupport.h"
 #include "features/season/module/PreSeasonConfirmRow.h"
 #include "app/compose/RowsFrame.h"
