@@ -1,11 +1,15 @@
 #include "boot/ClientFeatures.h"
 
+#include "backend/sync/SyncReceivers.h"
+
 #include "features/clubs/module/ClubsModule.h"
 #include "features/collection/module/CollectionModule.h"
-#include "features/compose/FeatureRowsModule.h"
+#include "features/crates/module/CratesModule.h"
+#include "features/crates/module/CratesModule.h"
 #include "features/ftue/module/FtueModule.h"
 #include "features/home/module/HomeModule.h"
 #include "features/platform_services/module/PlatformServicesModule.h"
+#include "features/platform_services/module/PlatformServicesRows.h"
 #include "features/progression/module/ProgressionModule.h"
 #include "features/race/module/RaceModule.h"
 #include "features/race_events/module/RaceEventsModule.h"
@@ -18,21 +22,63 @@
 
 namespace pitlune {
 
+namespace {
+
+// What --dump-wiring says of the sync's receivers the features' modules filled, across them: the
+// parts the race weekends, season, store, collection, progression and crates rows take, then the
+// simulation, store, season and event rows' parts in the order the sync hands them out.
+std::vector<std::string> DescribeSyncReceivers(const SyncReceivers& r) {
+    std::string names;
+    auto add = [&names](const char* name, bool present) {
+        if (present) names += (names.empty() ? "" : ", ") + std::string(name);
+    };
+    add("race weekends", r.raceWeekends != nullptr);
+    add("leaderboards", r.leaderboards != nullptr);
+    add("medals", r.medals != nullptr);
+    add("spinner", r.spinner != nullptr);
+    add("cards", r.cards != nullptr);
+    add("pit pass", r.pitPass != nullptr);
+    add("crates", r.crates != nullptr);
+    add("crate queue", r.crateQueue != nullptr);
+    std::vector<std::string> lines{"sync receivers: " + (names.empty() ? std::string("none") : names)};
+    names.clear();
+    add("simulation data", r.simData != nullptr);
+    add("season score", r.seasonScoreCalculator != nullptr);
+    add("grand slam", r.grandSlam != nullptr);
+    add("offers", r.offers != nullptr);
+    add("sprint races", r.sprintRaces != nullptr);
+    add("creator codes", r.devad != nullptr);
+    add("power-ups", r.powerUps != nullptr);
+    add("collection milestones", r.collectionMilestones != nullptr);
+    lines.push_back("sync receivers (simulation, store, season and events): " + (names.empty() ? std::string("none") : names));
+    return lines;
+}
+
+compose::FeatureModule SyncReceiversReport() {
+    compose::FeatureModule module{"sync receivers"};
+    module.describe = DescribeSyncReceivers;
+    return module;
+}
+
+}  // namespace
+
 std::span<const compose::FeatureModule> ClientFeatureModules() {
     // Every stage runs the modules top to bottom. Rows are keyed by number and no two modules
     // register the same one; the sync's receivers and the --dump-wiring lines follow this order.
     static const std::array modules = {
         HomeModule(),              // the home screen, its widgets, bars, popups and showroom; the what's-new flows
-        SeasonModule(),            // the season refresh, league, series, season score, CC store, hall of fame
-        RaceWeekendsModule(),      // the race weekend screens and themes
-        RaceEventsModule(),        // the feature races and sprint races
-        CollectionModule(),        // the reward display and the cards screen
-        StoreModule(),             // the store screen and popups; the platform store
-        ProgressionModule(),       // the pit pass screens; row 44, the objectives
+        SeasonModule(),            // the season refresh, league, series, season score, CC store, hall of fame; row 14
+        RaceWeekendsModule(),      // the race weekend screens and themes; rows 12 and 17
+        RaceEventsModule(),        // the feature races and sprint races; row 47, the feature races' data
+        RaceModule(),              // rows 4, 13, 46 and 48; the automatic pit stop settings; the simulation data's content
+        CollectionModule(),        // the reward display and the cards screen; rows 18, 21, 42 and 54 (the cards
+                                   // re-clamp with the simulation data the race module took before)
+        StoreModule(),             // the store screen and popups; the platform store; rows 15, 16, 20, 25, 38, 43, 52
+        ProgressionModule(),       // the pit pass screens; rows 36 and 44, the pit pass and the objectives
         FtueModule(),              // the first run's intro and the tutorials' overlays
         PlatformServicesModule(),  // watch-to-earn and the personalised-ads questions
-        RaceModule(),              // row 48, the track loader; the automatic pit stop settings
-        FeatureRowsModule(),       // the features' managers and their content
+        CratesModule(),            // rows 26 and 41, the crates and their queue
+        SyncReceiversReport(),     // the --dump-wiring lines of the sync's receivers across the features
         ClubsModule(),             // the club rows, their sockets and sync
         PlatformRowsModule(),      // the platform's and the first run's managers
     };

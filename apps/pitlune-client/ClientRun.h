@@ -9,7 +9,7 @@
 #include "apps/pitlune-client/DataPlatformWiring.h"
 #include "boot/ClientComposition.h"
 #include "boot/HeadlessClientScene.h"
-#include "features/compose/FeatureRows.h"
+#include "features/season/module/FeatureRowSettings.h"
 #include "features/race/module/LocalRaceRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/store/module/PlatformStoreRow.h"

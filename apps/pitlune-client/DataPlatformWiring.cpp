@@ -6,7 +6,7 @@
 #include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/http/HttpTransport.h"
 

@@ -32,7 +32,7 @@
 #include "features/race_events/module/FeatureRaceWorldScreen.h"
 #include "features/race_events/module/FeatureRaceQualifyingWiring.h"
 #include "features/collection/module/CardStatsPopupWiring.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/season/SeriesList.h"

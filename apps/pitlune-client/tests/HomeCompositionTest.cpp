@@ -1180,7 +1180,7 @@ TEST(HomeCompositionTest, TheCreatorCodePopupAppliesATypedCodeOnTheServerAndClos
 #include "app/game/GameRemoteConfigApplier.h"
 #include "features/home/module/HomeWiring.h"
 #include "features/home/popups/WhatsNewPopups.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 
 #include <fstream>
 

@@ -25,7 +25,7 @@
 #include "engine/ui/Png.h"
 #include "app/compose/ButtonScreenTemplate.h"
 #include "features/season/module/LeagueScreens.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race_weekends/module/RaceWeekendJoinPopups.h"
 #include "features/race_weekends/module/RaceWeekendScreens.h"
 #include "features/season/module/SeasonRefreshScreens.h"

@@ -26,7 +26,7 @@
 #include "ui/core/ScreenPayloads.h"
 #include "ui/widgets/NotificationBadge.h"
 #include "ui/widgets/UINotificationManager.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 
 #include <gtest/gtest.h>
 

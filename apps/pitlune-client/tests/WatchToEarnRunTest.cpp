@@ -14,7 +14,7 @@
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/WatchToEarnScreens.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The game's club manager, the club chat, its analytics and the club tournaments as rows of the
 // composition root (rows 27, 28, 29, 30 and 40), registered by the program that links them, as
-// features/compose does for the other features. The objectives' row 44 is
+// the other features' modules do theirs. The objectives' row 44 is
 // the progression module's (ObjectiveScreensRow.h); their sync receiver is connected here.
 //
 //     RegisterClubRows(factories, ClubRowsSettings{endpointsFile, caFile});

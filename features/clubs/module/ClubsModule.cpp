@@ -1,10 +1,21 @@
 #include "features/clubs/module/ClubsModule.h"
 
+#include "app/compose/PassingContentReceivers.h"
 #include "features/clubs/module/ClubRows.h"
 
 namespace pitlune {
 
 namespace {
+
+// The club league's divisions of the latest content.
+class ClubContentReceivers final : public compose::PassingContentReceivers {
+public:
+    using PassingContentReceivers::PassingContentReceivers;
+    void SetClubDivisionData(const decltype(R::clubLeagueDivisions)& divisions) override {
+        PassingContentReceivers::SetClubDivisionData(divisions);
+        TakeClubDivisionData(divisions);
+    }
+};
 
 void RegisterClubsRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
     RegisterClubRows(factories, ClubRowsSettings{parties.socketEndpoints, parties.socketCaFile});
@@ -17,6 +28,7 @@ compose::FeatureModule ClubsModule() {
     module.registerRows = RegisterClubsRows;
     module.connectSync = ConnectClubSync;
     module.describe = DescribeClubRows;
+    module.wrapContent = compose::PassContentOver<ClubContentReceivers>;
     return module;
 }
 

@@ -14,10 +14,17 @@ void InstallCollection(const compose::ModuleParties&) {
 }
 
 void RegisterCollectionRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    rows::RegisterCardRow(factories);     // 18, the cards
+    rows::RegisterStatsRows(factories);   // 21 and 42, the player statistics and the boost table
     rows::RegisterLoadoutRow(factories);  // 54, the saved loadouts
 }
 
-std::vector<std::string> DescribeCollection(const SyncReceivers&) { return rows::DescribeLoadoutRow(); }
+std::vector<std::string> DescribeCollection(const SyncReceivers&) {
+    std::vector<std::string> lines = rows::DescribeCardRow();
+    for (std::vector<std::string> more : {rows::DescribeStatsRows(), rows::DescribeLoadoutRow()})
+        for (std::string& line : more) lines.push_back(std::move(line));
+    return lines;
+}
 
 }  // namespace
 
@@ -25,7 +32,9 @@ compose::FeatureModule CollectionModule() {
     compose::FeatureModule module{"collection"};
     module.install = InstallCollection;
     module.registerRows = RegisterCollectionRows;
+    module.connectSync = rows::ConnectCardSync;
     module.describe = DescribeCollection;
+    module.wrapContent = rows::WrapCollectionContent;
     return module;
 }
 

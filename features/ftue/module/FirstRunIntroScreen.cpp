@@ -8,7 +8,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnSocial.h"
 #include "foundation/logging/QZLogUtil.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"

@@ -3,7 +3,7 @@
 #include "features/platform_services/module/CampaignsRow.h"
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/platform_services/module/MarketingRow.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race_events/module/SprintPreEnrolmentPopup.h"
 #include "features/race_events/module/SprintRaceEventScreen.h"
 #include "features/race_events/module/SprintRewardsPopup.h"

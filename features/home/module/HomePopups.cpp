@@ -56,7 +56,7 @@
 #include "features/season/ISeasonServices.h"
 #include "features/season/module/HallOfFameScreens.h"
 #include "features/platform_services/module/PlatformCollector.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/race_weekends/module/RaceWeekendScoreboardTable.h"
 #include "features/race_weekends/module/RaceWeekendGameModePanel.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"

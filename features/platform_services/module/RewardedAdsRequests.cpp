@@ -4,7 +4,7 @@
 #include "app/game/Game.h"
 #include "backend/request/Request.h"
 #include "features/crates/CrateManager.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/QuarnAudioEventCode.h"

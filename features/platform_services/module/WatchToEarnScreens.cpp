@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "features/crates/CrateManager.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/social/consent/ConsentManager.h"
 #include "ui/core/QuarnAnimatedUI.h"

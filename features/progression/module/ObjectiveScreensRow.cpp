@@ -7,7 +7,7 @@
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
 #include "features/home/navigation/MainScreensStateManager.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/RouterSubscription.h"

@@ -4,12 +4,13 @@
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
 #include "backend/api/BackendAPI.h"
+#include "backend/sync/SyncReceivers.h"
 #include "backend/sync/UserData.h"
 #include "engine/Engine.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
@@ -190,6 +191,26 @@ void ApplyRoundupToPitPass(const RaceRoundupResponse& reply) {
                               ? reply.gpLoadoutChallengeRewards->pitPassTrophies
                               : 0;
     manager->ProcessPitPassRaceRoundupResponse(reply.pitPass.get(), source, bonus);
+}
+
+namespace {
+// The sync hands the pit pass its record as a shared pointer; the manager reads it in place.
+class PitPassSyncReceiver final : public ISyncPitPass {
+public:
+    explicit PitPassSyncReceiver(QZ::PitPass::PitPassManager& manager) : m_manager(manager) {}
+    void ProcessPitPassServerResponse(const std::shared_ptr<PitPassSyncResponse>& pitPass) override {
+        m_manager.ProcessPitPassServerResponse(pitPass.get());
+    }
+
+private:
+    QZ::PitPass::PitPassManager& m_manager;
+};
+}  // namespace
+
+void ConnectPitPassSync(SyncReceivers& receivers) {
+    if (auto* pitPass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager())) {
+        receivers.pitPass = std::make_shared<PitPassSyncReceiver>(*pitPass);
+    }
 }
 
 }  // namespace pitlune::rows

@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace pitlune {
+struct SyncReceivers;
+}  // namespace pitlune
+
 namespace pitlune::rows {
 
 // What the pit pass's reward popup is opened with: the rewards it shows.
@@ -26,6 +30,8 @@ private:
 };
 
 std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context);
+// The pit pass's part of the full sync, pointed at row 36 of the running game.
+void ConnectPitPassSync(SyncReceivers& receivers);
 
 // Takes a claim's rewards before the row's own reward popup: answers true when it shows them
 // itself (the milestone screen while it is shown). One taker for the program; empty removes it.

@@ -1,6 +1,7 @@
 #include "features/progression/module/ProgressionModule.h"
 
 #include "features/progression/module/ObjectiveScreensRow.h"
+#include "features/progression/module/PitPassRow.h"
 #include "features/progression/module/PitPassScreensWiring.h"
 
 namespace pitlune {
@@ -14,6 +15,7 @@ void InstallProgression(const compose::ModuleParties&) {
 }
 
 void RegisterProgressionRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
+    factories.Register<36>(rows::MakePitPassManager);       // row 36, the pit pass
     RegisterObjectiveScreenRows(factories, parties.social);  // row 44 with its screens
 }
 
@@ -23,6 +25,7 @@ compose::FeatureModule ProgressionModule() {
     compose::FeatureModule module{"progression"};
     module.install = InstallProgression;
     module.registerRows = RegisterProgressionRows;
+    module.connectSync = rows::ConnectPitPassSync;
     return module;
 }
 

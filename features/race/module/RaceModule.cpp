@@ -2,7 +2,7 @@
 
 #include "app/game/Game.h"
 #include "backend/remote_config/RemoteConfigData.h"
-#include "features/compose/RowGroups.h"
+#include "app/compose/PassingContentReceivers.h"
 #include "features/race/module/TrackLoaderRow.h"
 #include "race/live/scene/ClientCar.h"
 
@@ -34,6 +34,17 @@ void RegisterRaceModuleRows(GameRowFactories& factories, const compose::ModulePa
     UseAutomaticPitStopRemoteSettings();      // the easy races' automatic pit stop, by its remote key
 }
 
+// The simulation data of the latest content (the card module's re-clamp reads it after).
+class RaceContentReceivers final : public compose::PassingContentReceivers {
+public:
+    using PassingContentReceivers::PassingContentReceivers;
+    void SetSimulationData(const decltype(R::trackData)& tracks, const decltype(R::gameRules)& rules,
+                           const decltype(R::trackAILoadouts)& aiLoadouts) override {
+        PassingContentReceivers::SetSimulationData(tracks, rules, aiLoadouts);
+        rows::TakeSimulationData(tracks, rules, aiLoadouts);
+    }
+};
+
 }  // namespace
 
 compose::FeatureModule RaceModule() {
@@ -41,6 +52,7 @@ compose::FeatureModule RaceModule() {
     module.registerRows = RegisterRaceModuleRows;
     module.connectSync = rows::ConnectRaceSync;
     module.describe = rows::DescribeRaceRows;
+    module.wrapContent = compose::PassContentOver<RaceContentReceivers>;
     return module;
 }
 

@@ -2,7 +2,7 @@
 // race of the client reads its rules, tracks and AI teams from) and the matchmaking
 // (MatchMakingRow.cpp), which makes the races.
 
-#include "features/compose/RowGroups.h"
+#include "features/race/module/RaceModule.h"
 
 #include "app/game/Game.h"
 #include "features/race/module/CommentaryRow.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "features/race_events/module/FeatureRaceInRace.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/home/widgets/PlayerWidgets.h"
 #include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "race/live/SimDataManager.h"

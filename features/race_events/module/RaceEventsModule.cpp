@@ -30,11 +30,16 @@ void InstallRaceEvents(const compose::ModuleParties&) {
     SetFeatureRaceTrackLayouts(clientfolders::InSource("/data/design/"));  // the started feature race's track
 }
 
+void RegisterRaceEventsRows(GameRowFactories& factories, const compose::ModuleParties&) { rows::RegisterFeatureRacesRow(factories); }
+
 }  // namespace
 
 compose::FeatureModule RaceEventsModule() {
     compose::FeatureModule module{"race events"};
     module.install = InstallRaceEvents;
+    module.registerRows = RegisterRaceEventsRows;  // 47, the feature races' data
+    module.connectSync = rows::ConnectFeatureRacesSync;
+    module.describe = rows::DescribeFeatureRacesRow;
     return module;
 }
 

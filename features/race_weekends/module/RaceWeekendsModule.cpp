@@ -21,11 +21,15 @@ void InstallRaceWeekends(const compose::ModuleParties&) {
     RaceWeekendCrateInfo().prizeBracket = [](const RaceWeekendPrizeDef& prize, int32_t division) { OpenPrizeCrateInfo(prize, division); };  // a prize bracket's crate
 }
 
+void RegisterRaceWeekendsRows(GameRowFactories& factories, const compose::ModuleParties&) { rows::RegisterRaceWeekendRows(factories); }
+
 }  // namespace
 
 compose::FeatureModule RaceWeekendsModule() {
     compose::FeatureModule module{"race weekends"};
     module.install = InstallRaceWeekends;
+    module.registerRows = RegisterRaceWeekendsRows;  // 12 and 17: the race weekends, the medals
+    module.connectSync = rows::ConnectRaceWeekendSync;
     return module;
 }
 

@@ -3,8 +3,19 @@
 
 #include "app/compose/FeatureModule.h"
 
+#include <string>
+#include <vector>
+
 namespace pitlune {
 
 compose::FeatureModule RaceWeekendsModule();
+
+namespace rows {
+
+// 12 RaceWeekendManager and 17 MedalManager (RaceWeekendRows.cpp); their sync parts.
+void RegisterRaceWeekendRows(GameRowFactories& factories);
+void ConnectRaceWeekendSync(SyncReceivers& receivers);
+
+}  // namespace rows
 
 }  // namespace pitlune

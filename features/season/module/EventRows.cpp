@@ -1,7 +1,7 @@
 // The season score, CC store, sprint race, collection milestone and grand slam rows, over the
 // neighbours `Game` and the earlier rows give them.
 
-#include "features/compose/RowGroups.h"
+#include "features/season/module/SeasonModule.h"
 #include "features/progression/module/CollectionMilestonesRowAccess.h"
 #include "features/season/module/EventRows.h"
 
@@ -11,7 +11,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/progression/collection_milestones/CollectionMilestonesManager.h"
 #include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"

@@ -27,7 +27,7 @@
 #include "features/crates/UIOpenCratePopup.h"
 #include "app/compose/ButtonScreenTemplate.h"
 #include "features/platform_services/module/PlatformCollector.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "backend/rest/QuarnSocial.h"
 #include "features/season/LeaderboardManager.h"
 #include "features/season/SeriesList.h"

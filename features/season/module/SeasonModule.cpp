@@ -1,6 +1,5 @@
 #include "features/season/module/SeasonModule.h"
 
-#include "features/compose/RowGroups.h"
 #include "features/season/module/HallOfFameScreens.h"
 #include "features/season/module/LeagueScreens.h"
 #include "features/season/module/SeasonCCStoreScreens.h"
@@ -25,7 +24,13 @@ void InstallSeason(const compose::ModuleParties&) {
 
 void RegisterSeasonRows(GameRowFactories& factories, const compose::ModuleParties&) {
     rows::RegisterEventRows(factories);  // 22, 23, 37, 39 and 50: season score, CC store, sprint races, milestones, grand slam
+    rows::RegisterLeaderboardRow(factories);  // 14, the league; the game's season change-over
     UseRecommendedTeamScoreRemoteSettings();  // the series panels' recommended team scores, by their remote key
+}
+
+void ConnectSeasonSync(SyncReceivers& receivers) {
+    rows::ConnectEventSync(receivers);
+    rows::ConnectLeaderboardSync(receivers);
 }
 
 }  // namespace
@@ -34,8 +39,9 @@ compose::FeatureModule SeasonModule() {
     compose::FeatureModule module{"season"};
     module.install = InstallSeason;
     module.registerRows = RegisterSeasonRows;
-    module.connectSync = rows::ConnectEventSync;
+    module.connectSync = ConnectSeasonSync;
     module.describe = rows::DescribeEventRows;
+    module.wrapContent = rows::WrapSeasonContent;
     return module;
 }
 

@@ -38,7 +38,7 @@
 #include "sim/cars/WeatherSystem.h"
 #include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/widgets/PlayerWidgets.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/ftue/module/TutorialsComposition.h"
 #include "features/progression/IProgressionServices.h"
 #include "features/race_events/IRaceEventServices.h"

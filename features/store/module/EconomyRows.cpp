@@ -1,7 +1,7 @@
 // The store, offers, creator-code and power-up rows, over the neighbours `Game` and the earlier
 // rows give them.
 
-#include "features/compose/RowGroups.h"
+#include "features/store/module/StoreModule.h"
 
 #include "app/QZEventCode.h"
 #include "backend/request/EndPoints.h"
@@ -13,7 +13,7 @@
 #include "features/season/module/PreSeasonConfirmRow.h"
 #include "features/store/module/StorePurchasesOfGame.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/offers/OffersNetworkManager.h"
@@ -114,11 +114,22 @@ struct PowerUpsRow {
     std::unique_ptr<PowerUpsManager> manager;
 };
 
+// The power-ups' expiry sleeps on the frame's real clock.
+class RealClockTimer final : public IRealtimeTimer {
+public:
+    explicit RealClockTimer(std::shared_ptr<FrameWakeups> clock) : m_clock(std::move(clock)) {}
+    uint64_t After(double seconds, std::function<void()> wake) override { return m_clock->After(seconds, std::move(wake)); }
+    void Cancel(uint64_t handle) override { m_clock->Cancel(handle); }
+
+private:
+    std::shared_ptr<FrameWakeups> m_clock;
+};
+
 std::shared_ptr<IPowerUpsManager> MakePowerUps(GameBuildContext& context) {
     auto row = std::make_shared<PowerUpsRow>();
     row->cache = ReadPowerUpsCache(CurrentSave() != nullptr ? &CurrentSave()->m_powerUpsInfoCache : nullptr);
     PowerUpsServices services;
-    services.timer = FeatureRowsFrame::On(context.GameObject()).RealClock();
+    services.timer = std::make_shared<RealClockTimer>(FeatureRowsFrame::On(context.GameObject()).RealClock());
     // The game owns its time provider for as long as it holds the row.
     services.serverTime = std::shared_ptr<const ICurrentTimeProvider>(std::shared_ptr<void>(), &context.TimeProvider());
     services.deviceUtcNow = [] { return base::DateTime::UtcNow(); };

@@ -4,7 +4,7 @@
 #include "backend/persistence/GameContent.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "app/compose/RowSupport.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/store/platform/BackendGrantTransport.h"
 #include "features/store/platform/KilnIAPStrategy.h"

@@ -1,6 +1,5 @@
 #include "features/store/module/StoreModule.h"
 
-#include "features/compose/RowGroups.h"
 #include "features/store/module/PlatformStoreRow.h"
 #include "features/store/module/StorePopupsWiring.h"
 #include "features/store/module/StoreScreenWiring.h"
@@ -22,6 +21,18 @@ void InstallStore(const compose::ModuleParties&) {
 void RegisterStoreRows(GameRowFactories& factories, const compose::ModuleParties& parties) {
     if (parties.store != nullptr) parties.store->Install();
     rows::RegisterEconomyRows(factories);  // 15, 16, 20, 38 and 43: the offers, the store, creator codes, power-ups
+    rows::RegisterSpinnerAndWebStoreRows(factories);  // 25 and 52: the spin game, the web store
+}
+
+void ConnectStoreSync(SyncReceivers& receivers) {
+    rows::ConnectEconomySync(receivers);
+    rows::ConnectSpinnerSync(receivers);
+}
+
+std::vector<std::string> DescribeStore(const SyncReceivers& receivers) {
+    std::vector<std::string> lines = rows::DescribeEconomyRows(receivers);
+    for (std::string& line : rows::DescribeWebStoreRow()) lines.push_back(std::move(line));
+    return lines;
 }
 
 }  // namespace
@@ -30,8 +41,9 @@ compose::FeatureModule StoreModule() {
     compose::FeatureModule module{"store"};
     module.install = InstallStore;
     module.registerRows = RegisterStoreRows;
-    module.connectSync = rows::ConnectEconomySync;
-    module.describe = rows::DescribeEconomyRows;
+    module.connectSync = ConnectStoreSync;
+    module.describe = DescribeStore;
+    module.wrapContent = rows::WrapSpinnerContent;
     return module;
 }
 

@@ -5,7 +5,6 @@
 // the game object, so it goes with the game and a restart's rows get a new one.
 
 #include "engine/Component.h"
-#include "features/collection/powerups/PowerUpsManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,12 +18,12 @@ namespace pitlune::rows {
 
 // Wake-ups on one clock, run from the frame in the order they fall due. A wake may ask for
 // another (run from a later frame at the earliest); one cancelled before it runs never runs.
-class FrameWakeups final : public IRealtimeTimer {
+class FrameWakeups final {
 public:
     explicit FrameWakeups(std::function<double()> now) : m_now(std::move(now)) {}
 
-    uint64_t After(double seconds, std::function<void()> wake) override;
-    void Cancel(uint64_t handle) override;
+    uint64_t After(double seconds, std::function<void()> wake);
+    void Cancel(uint64_t handle);
     // Runs every wake-up due by now.
     void Poll();
     size_t Pending() const { return m_entries.size(); }

@@ -2,7 +2,7 @@
 // refresh and the power-ups' expiry sleep on them) and the power-ups' cache in the save.
 
 #include "features/collection/module/PowerUpsCacheText.h"
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,8 @@
 #pragma once
-// The feature managers registered together as rows of the composition root (the "feature rows"
-// module, FeatureRowsModule.h); the economy, event, race and loadout rows register from their
-// owners' modules (store, season, race, collection). `Game` makes its rows from the program's
-// factories (app/game/GameRows.h), and the sync manager gets its receivers over the rows made.
-//
-//     FeatureRowsModule()  // in the composition table (boot/ClientFeatures.cpp)
+// What the program's build gives the features' rows (the season asset, the platform store, the
+// baked simulation data, the commentary, the store's item names, the race weekend themes), read
+// by the rows each module registers, and the season's change-over the season module gives the
+// game's error handling (defined in EventRows.cpp).
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
@@ -30,14 +28,6 @@ class IRequestHandler;
 class SeasonRefreshHandler;
 class GrandPrixPalette;
 
-// Registers 12 RaceWeekendManager, 14 LeaderboardManager, 17 MedalManager, 18 CardManager,
-// 25 SpinnerState, 26 CrateManager, 36 PitPassManager, 41 CrateRecordQueueingCache, and the stats
-// rows: 21 PlayerStatsManager, 42 BoostStatsCache, 47 FeatureRacesDataManager, 52 WebStoreManager.
-// Their neighbours come from `Game` (server time, save, event router, rows made earlier).
-// It also gives the game's error handling its season change-over (GameSetup::startSeasonRefresh,
-// MakeSeasonChangeOverStarter below) when the program has set none.
-void RegisterFeatureRows(GameRowFactories& factories);
-
 // What the game's error handling runs on a 442 it can follow (GameSetup::startSeasonRefresh):
 // the season clean-up, then the season refresh, one change-over at a time for the life of the
 // starter, so the burst of 442s a rollover brings (every request in flight answers it) runs one
@@ -48,16 +38,6 @@ void RegisterFeatureRows(GameRowFactories& factories);
 // one (the current game) when it is null.
 std::function<void(SeasonRefreshHandler&)> MakeSeasonChangeOverStarter(std::function<SeasonRefreshHandler*()> currentHandler,
                                                                       IRequestHandler* requestHandler = nullptr);
-
-// Points the sync's receivers at the rows of the current game that take a part of the full
-// sync; a receiver whose row is empty is left as it is. The receivers hold the rows without
-// owning them: call it again after a restart remade the rows.
-void ConnectFeatureSync(SyncReceivers& receivers);
-
-// What the rows hold, one line each: "sync receivers: cards, ..." and "sync receivers (store,
-// season and events): offers, ..." (those ConnectFeatureSync filled), then a line per row
-// ("cards: D drivers and C components in the catalogue, H held", "offers: ...", ...).
-std::vector<std::string> DescribeFeatureRows(const SyncReceivers& receivers);
 
 // What the program's build has of the rows' neighbours outside the game. Set before the game
 // wakes; the rows made at each wake read it.
@@ -88,5 +68,10 @@ struct FeatureRowSettings {
     std::function<std::shared_ptr<const GrandPrixPalette>()> grandPrixPalette;
 };
 void SetFeatureRowSettings(FeatureRowSettings settings);
+
+namespace rows {
+// What SetFeatureRowSettings gave.
+const FeatureRowSettings& Settings();
+}  // namespace rows
 
 }  // namespace pitlune

@@ -1,10 +1,10 @@
 // What --dump-wiring prints of the platform rows: each group read through its accessors.
 
-#include "features/compose/PlatformRows.h"
+#include "features/platform_services/module/PlatformServicesRows.h"
 
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/home/module/HomeChainsRow.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
 #include "features/home/IHomeServices.h"

@@ -1,4 +1,4 @@
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
 #include "backend/api/BackendAPI.h"

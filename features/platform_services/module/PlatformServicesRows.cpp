@@ -1,10 +1,10 @@
-#include "features/compose/PlatformRows.h"
+#include "features/platform_services/module/PlatformServicesRows.h"
 
 #include "features/platform_services/module/CampaignsRow.h"
 #include "features/ftue/module/FirstRunRow.h"
 #include "features/home/module/HomeChainsRow.h"
 #include "features/platform_services/module/MarketingRow.h"
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/RewardedAdsRequests.h"
 #include "features/ftue/module/TutorialsComposition.h"
 #include "features/race/module/MatchMakingRow.h"
@@ -453,6 +453,23 @@ void ConnectPlatformSync(SyncReceivers& receivers) {
     if (auto collector = std::dynamic_pointer_cast<Quarn::Analytics::GameAnalyticsCollector>(Game::Setup().analyticsCollector)) {
         receivers.analytics = std::make_shared<CollectorSyncReceiver>(std::move(collector));
     }
+}
+
+namespace {
+void RegisterPlatformRowsOfModule(GameRowFactories& factories, const compose::ModuleParties& parties) {
+    RegisterPlatformRows(factories, PlatformRowParties{parties.social, parties.data, parties.firstRunConfiguration,
+                                                       clientfolders::InSource("/data/client/ftue/tutorials.json"),
+                                                       clientfolders::InSource("/data/client/ftue/easy_races.json"),
+                                                       clientfolders::InSource("/data/client/ftue/first_run_ab.json")});
+}
+}  // namespace
+
+compose::FeatureModule PlatformRowsModule() {
+    compose::FeatureModule module{"platform rows"};
+    module.registerRows = RegisterPlatformRowsOfModule;
+    module.connectSync = ConnectPlatformSync;
+    module.describe = DescribePlatformRows;
+    return module;
 }
 
 }  // namespace pitlune

@@ -1,4 +1,4 @@
-#include "features/compose/PlatformRowTypes.h"
+#include "features/platform_services/module/PlatformRowTypes.h"
 #include "features/platform_services/module/RewardedAdsRequests.h"
 
 #include "backend/persistence/Save.h"

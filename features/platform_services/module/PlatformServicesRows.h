@@ -1,6 +1,6 @@
 #pragma once
 // The platform's managers and the home and first-run managers as rows of the composition root
-// (beside FeatureRows.h): 3 NotificationManager, 6 RewardedAdsManager, 7 EasyRacesManager,
+// (PlatformRowsModule, in the platform services' module folder): 3 NotificationManager, 6 RewardedAdsManager, 7 EasyRacesManager,
 // 10 AccountLinker, 19 UINotificationManager, 24 AppRating, 33 MainScreensStateManager, 45 TutorialsManager and
 // 51 WhatsNewPopupManager, with the first-run manager the boot reaches through
 // `Game::Setup().ftue` and the home screen's popup chains (HomeChainsRow.h, FirstRunRow.h) as
@@ -8,9 +8,10 @@
 // their services and their frame here. Their neighbours come from `Game` and the rows made
 // before them; a neighbour this build lacks leaves its callback empty.
 //
-//     PlatformRowsModule()  // in the composition table (boot/ClientFeatures.cpp; FeatureRowsModule.h)
+//     PlatformRowsModule()  // in the composition table (boot/ClientFeatures.cpp)
 
 #include "app/game/GameRows.h"
+#include "app/compose/FeatureModule.h"
 #include "backend/sync/SyncReceivers.h"
 
 #include <string>
@@ -47,5 +48,8 @@ void ConnectPlatformSync(SyncReceivers& receivers);
 // What the rows hold after the boot, one line per group ("ads: ...", "notifications: ...",
 // "first run: ...", "home: ...", "home chains: ...", "campaigns: ...", "platform sync receivers: ...").
 std::vector<std::string> DescribePlatformRows(const SyncReceivers& receivers);
+
+// The module of these rows, run after the clubs' in the composition table (boot/ClientFeatures.cpp).
+compose::FeatureModule PlatformRowsModule();
 
 }  // namespace pitlune

@@ -1,4 +1,4 @@
-#include "features/compose/RowsFrame.h"
+#include "app/compose/RowsFrame.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

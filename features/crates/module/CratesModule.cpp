@@ -1,0 +1,130 @@
+#include "features/crates/module/CratesModule.h"
+
+#include "app/compose/PassingContentReceivers.h"
+#include "app/compose/RowSupport.h"
+#include "app/game/Game.h"
+#include "app/game/GameBuildContext.h"
+#include "backend/persistence/Save.h"
+#include "backend/sync/SyncReceivers.h"
+#include "features/crates/CrateDropRates.h"
+#include "features/crates/CrateManager.h"
+#include "features/crates/CrateRecordQueueingCache.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "foundation/LRUCache.h"
+
+#include <memory>
+
+namespace pitlune {
+
+namespace {
+
+using rows::CurrentSave;
+using rows::ServerTime;
+using rows::UserSeason;
+
+class CratesSyncReceiver final : public ISyncCrates {
+public:
+    explicit CratesSyncReceiver(CrateManager& manager) : m_manager(manager) {}
+    void SetRecordsFromServer(const SyncRecords<CrateRecordDTO>& crates) override {
+        m_manager.SetRecordsFromServer(crates ? *crates : std::vector<std::shared_ptr<CrateRecordDTO>>{});
+    }
+
+private:
+    CrateManager& m_manager;
+};
+
+class CrateQueueSyncReceiver final : public ISyncCrateQueue {
+public:
+    explicit CrateQueueSyncReceiver(CrateRecordQueueingCache& cache) : m_cache(cache) {}
+    void HandleSync() override { m_cache.HandleSync(); }
+
+private:
+    CrateRecordQueueingCache& m_cache;
+};
+
+// The drop rates of 16 crates are kept; new content clears them.
+constexpr int32_t kDropRatesCacheSize = 16;
+// The most race-weekend crates the save remembers.
+constexpr int32_t kRaceWeekendCrateCapacity = 4;
+
+// The crates of the latest content.
+class CratesContentReceivers final : public compose::PassingContentReceivers {
+public:
+    using PassingContentReceivers::PassingContentReceivers;
+    void SetCrates(const decltype(R::crates)& crates) override {
+        PassingContentReceivers::SetCrates(crates);
+        if (auto* manager = dynamic_cast<CrateManager*>(Game::CrateManager())) manager->SetDataFromServer(crates);
+    }
+};
+
+void RegisterCrateRows(GameRowFactories& factories, const compose::ModuleParties&) {
+    factories.Register<26>([](GameBuildContext& context) {
+        auto cache = std::make_shared<LRUCache<base::Guid, std::shared_ptr<CrateDropRates>>>(kDropRatesCacheSize);
+        auto dropRates = std::make_shared<CrateDropRatesManager>(cache, std::make_shared<CrateDropRatesNetworkHandler>());
+        CrateManagerServices services;
+        services.serverTime = ServerTime;
+        services.highestSeriesReached = [] {
+            Save* save = CurrentSave();
+            return save != nullptr ? save->GetCurrentSeries() : 0;
+        };
+        services.userSeason = UserSeason;
+        services.hasActiveCrateTimeReduction = [] { return Game::HasActiveCrateTimeReduction(); };
+        services.offers = context.OffersFlatList();
+        // Which held crates race weekends brought, and in which division, kept in the save (the
+        // round-up registers them; the crate's opening reports its source from them).
+        auto raceWeekendCrates = std::make_shared<RaceWeekendCratesStorageManager>(kRaceWeekendCrateCapacity, ServerTime, CurrentSave);
+        services.raceWeekendDivision = [raceWeekendCrates](const std::string& recordId) -> std::optional<int32_t> {
+            Division division = Division::Beginner;
+            if (!raceWeekendCrates->TryGetRaceWeekendCrateDivision(recordId, division)) return std::nullopt;
+            return static_cast<int32_t>(division);
+        };
+        services.addRaceWeekendCrate = [raceWeekendCrates](const std::string& recordId, int32_t division) {
+            raceWeekendCrates->AddRaceWeekendCrate(recordId, static_cast<Division>(division));
+        };
+        services.removeRaceWeekendCrate = [raceWeekendCrates](const std::string& recordId) {
+            raceWeekendCrates->RemoveRaceWeekendCrate(recordId);
+        };
+        return EventSubscriberDisposable::Create<CrateManager>(dropRates, services);
+    });
+    factories.Register<41>([](GameBuildContext& context) {
+        CrateRecordQueueingCache::Services services;
+        services.crates = dynamic_cast<const CrateManager*>(context.Row<26>());
+        services.saveField = []() -> base::JsonText* {
+            Save* save = CurrentSave();
+            return save != nullptr ? &save->m_crateRecordQueueingInfoCache : nullptr;
+        };
+        return EventSubscriberDisposable::Create<CrateRecordQueueingCache>(services);
+    });
+}
+
+void ConnectCrateSync(SyncReceivers& receivers) {
+    // The adapters live as long as the receivers that hold them.
+    if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+        receivers.crates = std::make_shared<CratesSyncReceiver>(*crates);
+    }
+    if (auto* queue = dynamic_cast<CrateRecordQueueingCache*>(Game::CrateRecordQueueingCache())) {
+        receivers.crateQueue = std::make_shared<CrateQueueSyncReceiver>(*queue);
+    }
+}
+
+std::vector<std::string> DescribeCrates(const SyncReceivers&) {
+    std::vector<std::string> lines;
+    if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+        lines.push_back("crates: " + std::to_string(crates->Crates().size()) + " kinds in the catalogue, " +
+                        std::to_string(crates->NumCrates()) + " in the slots");
+    }
+    return lines;
+}
+
+}  // namespace
+
+compose::FeatureModule CratesModule() {
+    compose::FeatureModule module{"crates"};
+    module.registerRows = RegisterCrateRows;
+    module.connectSync = ConnectCrateSync;
+    module.describe = DescribeCrates;
+    module.wrapContent = compose::PassContentOver<CratesContentReceivers>;
+    return module;
+}
+
+}  // namespace pitlune

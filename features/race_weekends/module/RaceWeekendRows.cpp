@@ -1,0 +1,83 @@
+// The race weekends' rows, 12 RaceWeekendManager and 17 MedalManager, over the neighbours `Game`
+// gives them (server time, save, the loadout row, the live race, the program's themes).
+
+#include "features/race_weekends/module/RaceWeekendsModule.h"
+
+#include "app/compose/RowSupport.h"
+#include "app/game/Game.h"
+#include "backend/persistence/Save.h"
+#include "features/collection/module/LoadoutsRow.h"
+#include "features/race_weekends/MedalManager.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+#include "features/race_weekends/module/RaceWeekendScreenHooks.h"
+#include "features/season/module/FeatureRowSettings.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "race/live/ClientRace.h"
+
+#include <memory>
+
+namespace pitlune::rows {
+
+namespace {
+constexpr std::string_view kFeatureRowsSection = "FeatureRows";
+}  // namespace
+
+void RegisterRaceWeekendRows(GameRowFactories& factories) {
+    factories.Register<12>([](GameBuildContext&) {
+        RaceWeekendManager::Services services;
+        services.serverTime = ServerTime;
+        services.isLoaded = [] { return Game::IsLoaded; };
+        services.syncIsReady = [] {
+            ISyncManager* sync = Game::SyncManager();
+            return sync != nullptr && sync->IsReady();
+        };
+        services.currentSave = CurrentSave;
+        services.writeSave = WriteSave;
+        services.addPlayerMedal = [](const MedalItemDTO& medal) {
+            if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) medals->AddPlayerMedal(medal, UserSeason());
+        };
+        // The loadout in use (row 54), on which the round's loadout challenge is tested and whose
+        // changes are counted for the pre-race report.
+        services.activeTeamLoadout = []() -> std::optional<TeamLoadoutData> {
+            auto* loadouts = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+            const TeamLoadout* active = loadouts != nullptr ? loadouts->SelectedLoadout() : nullptr;
+            return active != nullptr ? std::optional<TeamLoadoutData>(active->Data) : std::nullopt;
+        };
+        // The live race's scores, read as a race weekend race finishes and after its round-up.
+        services.playerTeamRaceScore = []() -> std::optional<int32_t> {
+            const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+            const std::shared_ptr<TeamInfo> team = race != nullptr ? race->PlayerTeam() : nullptr;
+            return team != nullptr ? std::optional<int32_t>(team->Score()) : std::nullopt;
+        };
+        services.playerAndRivalRaceScore = []() -> std::optional<std::pair<int32_t, int32_t>> {
+            const auto* race = dynamic_cast<const QZSimulation::ClientRace*>(Game::Race());
+            if (race == nullptr) return std::nullopt;
+            std::pair<int32_t, int32_t> scores{0, 0};
+            race->GetPlayerAndRivalRaceScore(scores.first, scores.second);
+            return scores;
+        };
+        if (Settings().grandPrixPalette) services.palette = Settings().grandPrixPalette();
+        // The results screen, the loading popup and the router the screens listen on.
+        AddRaceWeekendScreenHooks(services);
+        return std::make_shared<RaceWeekendManager>(std::move(services));
+    });
+    factories.Register<17>([](GameBuildContext&) {
+        MedalManager::Services services;
+        services.log = [](const std::string& line) { QZLogUtil::Log(kFeatureRowsSection, line); };
+        services.logError = [](const std::string& line) { QZLogUtil::LogError(kFeatureRowsSection, line); };
+        if (Settings().grandPrixPalette) services.grandPrixPalette = Settings().grandPrixPalette();
+        return std::make_shared<MedalManager>(std::move(services));
+    });
+}
+
+void ConnectRaceWeekendSync(SyncReceivers& receivers) {
+    if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) {
+        receivers.raceWeekends = Borrowed<ISyncRaceWeekends>(weekends);
+    }
+    if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) {
+        receivers.medals = Borrowed<ISyncMedals>(medals);
+    }
+}
+
+}  // namespace pitlune::rows
