@@ -2,8 +2,8 @@
 // save, the saved loadouts and cached race-weekend rewards, and the finish (user events, the
 // club socket and inbox, the personalised-ads consent and the first screen).
 
-#include "app/game/FirstScreen.h"
 #include "boot/GameBoot.h"
+#include "features/home/module/FirstScreen.h"
 
 #include "app/core/BootAnalytics.h"
 #include "app/content/ResourceManager.h"

@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 
 #include "app/core/QuarnCore.h"
+#include "app/game/ClubEventCodes.h"
 #include "app/game/GameErrorHandler.h"
 #include "app/game/GameEventCodes.h"
 #include "app/game/GameRemoteConfigApplier.h"
@@ -16,15 +17,7 @@
 #include "debug/meta/Diagnostics.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "features/club_chat/IClubChatServices.h"
-#include "features/clubs/IClubServices.h"
-#include "features/collection/ICollectionServices.h"
-#include "features/crates/ICrateServices.h"
-#include "features/ftue/IFtueServices.h"
-#include "features/progression/IProgressionServices.h"
-#include "features/race_events/IRaceEventServices.h"
 #include "features/season/ISeasonServices.h"
-#include "features/store/IStoreServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -83,14 +76,6 @@ ICurrentTimeProvider& GameBuildContext::TimeProvider() const {
 ICoroutineScheduler& GameBuildContext::Scheduler() const {
     if (!m_game.m_scheduler) throw base::InvalidOperationException("The shared scheduler is made at row 28.");
     return *m_game.m_scheduler;
-}
-
-std::function<std::vector<std::shared_ptr<OfferDTO>>()> GameBuildContext::OffersFlatList() const {
-    CheckEarlier(15);
-    IOffersManager* offers = m_game.Row<15>();
-    return [offers]() -> std::vector<std::shared_ptr<OfferDTO>> {
-        return offers ? offers->GetStoreOffersFlatList() : std::vector<std::shared_ptr<OfferDTO>>{};
-    };
 }
 
 std::shared_ptr<IRemoteConfigImpl> GameBuildContext::RemoteConfigImpl() const {
@@ -219,6 +204,7 @@ void Game::BuildRow(int32_t number, GameBuildContext& context) {
         return;
     }
     m_rows[number - 1] = factories.Get(number)(context);
+    m_rowFaces[number - 1] = factories.Faces(number, m_rows[number - 1].get());
     if (!m_rows[number - 1]) {
         QZLogUtil::LogWarning(k_logSection, "row " + std::to_string(number) + " " + std::string(info.accessor) +
                                                 ": not found");
@@ -228,10 +214,11 @@ void Game::BuildRow(int32_t number, GameBuildContext& context) {
 void Game::WireRow(int32_t number) {
     switch (number) {
         case 27:
-            if (auto* clubs = Row<27>()) clubs->Init();
+            if (IGameRow* clubs = RowSteps(27)) clubs->WireInGame();
             break;
         case 29:
-            if (auto* graph = Row<28>(); graph && graph->socketManager) graph->socketManager->StartUpdateRoutine();
+            // The chat graph's socket starts its routine once the chat's analytics row is made.
+            if (IGameRow* graph = RowSteps(28)) graph->WireInGame();
             break;
         case 30:
             if (auto* profanity = Row<30>(); profanity && Setup().deviceLanguageName) {
@@ -268,68 +255,50 @@ void Game::WireRow(int32_t number) {
 void Game::WireFlagSwitchedWrapper(int32_t number) {
     // The wrapper follows its flag: switched now to the flag's value, and again on each change.
     IFeatureFlagsManager* flags = Row<35>();
-    auto wire = [flags](FeatureFlagKey key, const std::function<void(bool)>& onChange,
-                        const std::function<void(bool)>& switchNow) {
-        if (flags != nullptr) flags->AddOnFeatureFlagChangedCallback(key, onChange);
-        switchNow(flags != nullptr && flags->IsFeatureEnabled(key));
-    };
+    IGameRow* wrapper = RowSteps(number);
+    if (wrapper == nullptr) return;
+    FeatureFlagKey key;
     switch (number) {
-        case 37:
-            if (auto* sprint = Row<37>()) {
-                auto refresh = [sprint](bool enabled) { sprint->RefreshImplementation(enabled); };
-                wire(FeatureFlagKey::SprintRacesEnabled, refresh, refresh);
-            }
-            break;
-        case 38:
-            if (auto* creatorCodes = Row<38>()) {
-                auto refresh = [creatorCodes](bool enabled) { creatorCodes->RefreshImplementation(enabled); };
-                wire(FeatureFlagKey::DevadCreatorRegistrationEnabled, refresh, refresh);
-            }
-            break;
-        case 39:
-            if (auto* milestones = Row<39>()) {
-                auto switchNow = [milestones](bool enabled) { milestones->SetImplementation(enabled); };
-                auto onChange = [](bool enabled) {
-                    if (Setup().hooks.switchCollectionMilestonesManagerImpl) {
-                        Setup().hooks.switchCollectionMilestonesManagerImpl(enabled);
-                    } else if (auto* wrapper = Game::CollectionMilestonesManager()) {
-                        wrapper->SetImplementation(enabled);
-                    }
-                };
-                wire(FeatureFlagKey::CollectionMilestonesEnabled, onChange, switchNow);
-            }
-            break;
-        case 40:
-            if (auto* tournaments = Row<40>()) {
-                auto refresh = [tournaments](bool enabled) { tournaments->RefreshImplementation(enabled); };
-                wire(FeatureFlagKey::ClubTournamentsEnabled, refresh, refresh);
-            }
-            break;
-        default:
-            break;
+        case 37: key = FeatureFlagKey::SprintRacesEnabled; break;
+        case 38: key = FeatureFlagKey::DevadCreatorRegistrationEnabled; break;
+        case 39: key = FeatureFlagKey::CollectionMilestonesEnabled; break;
+        case 40: key = FeatureFlagKey::ClubTournamentsEnabled; break;
+        default: return;
     }
+    std::function<void(bool)> onChange = [wrapper](bool enabled) { wrapper->SwitchImplementation(enabled); };
+    if (number == 39) {
+        // The collection milestones' changes go to the hook, or to the live game's wrapper.
+        onChange = [](bool enabled) {
+            if (Setup().hooks.switchCollectionMilestonesManagerImpl) {
+                Setup().hooks.switchCollectionMilestonesManagerImpl(enabled);
+            } else if (Game* game = Game::Instance(); game && game->RowSteps(39)) {
+                game->RowSteps(39)->SwitchImplementation(enabled);
+            }
+        };
+    }
+    if (flags != nullptr) flags->AddOnFeatureFlagChangedCallback(key, onChange);
+    wrapper->SwitchImplementation(flags != nullptr && flags->IsFeatureEnabled(key));
 }
 
 void Game::CollectDisposables() {
     auto add = [this](std::string name, IDisposable* disposable) {
         if (disposable != nullptr) m_disposables.push_back({std::move(name), [disposable] { disposable->Dispose(); }});
     };
-    if (auto* graph = Row<28>()) {
-        add("ClubChatManager", graph->manager.get());
-        add("ClubChatSocketManager", graph->socketManager.get());
+    auto addRow = [&add, this](int32_t number) {
+        add(std::string(k_gameRows[number - 1].accessor), m_rowFaces[number - 1].disposable);
+    };
+    if (IGameRow* graph = RowSteps(28)) {
+        IGameRow::RestartDisposables parts;
+        graph->AddRestartDisposables(parts);  // the chat manager, then its socket
+        for (auto& [name, disposable] : parts) add(std::move(name), disposable);
     }
-    add("QZClubManager", Row<27>());
-    add("ClubTournamentManager", Row<40>());
-    add("CrateRecordQueueingCache", Row<41>());
-    add("PowerUpsManager", Row<43>());
-    add("ObjectivesManager", Row<44>());
-    add("TutorialsManager", Row<45>());
+    for (int32_t number : {27, 40, 41, 43, 44, 45}) addRow(number);
     add("FeatureFlagsManager", Row<35>());
-    add("CrateManager", Row<26>());
+    addRow(26);
     if (auto* addressables = Row<53>()) {
         m_disposables.push_back({"AddressablesManager", [addressables] { addressables->Dispose(); }});
     }
-    add("WebStoreManager", Row<52>());
+    addRow(52);
     add("Palette", Setup().designers.palette.get());
 }
 

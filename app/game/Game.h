@@ -322,6 +322,9 @@ private:
     static inline const std::vector<std::string> s_noCohorts;
     std::vector<std::string> m_cohorts;
     std::array<std::shared_ptr<void>, k_gameRowCount> m_rows;
+    // Each row's faces (IGameRow, IDisposable), taken when it was made.
+    std::array<GameRowFaces, k_gameRowCount> m_rowFaces{};
+    IGameRow* RowSteps(int32_t number) const { return m_rowFaces[number - 1].row; }
     std::shared_ptr<ICurrentTimeProvider> m_timeProvider;
     std::shared_ptr<ICoroutineScheduler> m_scheduler;
     std::shared_ptr<ISeriesList> m_seriesList;

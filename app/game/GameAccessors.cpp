@@ -5,7 +5,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
-#include "features/club_chat/IClubChatServices.h"
 #include "features/collection/ICollectionServices.h"
 #include "features/crates/ICrateServices.h"
 #include "features/ftue/IFtueServices.h"
@@ -19,13 +18,15 @@
 namespace pitlune {
 
 IClubChatManager* Game::ClubChatManager() {
-    auto* graph = ClubChatGraph();
-    return graph ? graph->manager.get() : nullptr;
+    Game* game = Instance();
+    IGameRow* graph = game ? game->RowSteps(28) : nullptr;
+    return graph ? graph->ClubChatManagerPart() : nullptr;
 }
 
 ISocketManager* Game::ClubChatSocketManager() {
-    auto* graph = ClubChatGraph();
-    return graph ? graph->socketManager.get() : nullptr;
+    Game* game = Instance();
+    IGameRow* graph = game ? game->RowSteps(28) : nullptr;
+    return graph ? graph->ClubChatSocketPart() : nullptr;
 }
 
 std::shared_ptr<pitlune::PlayerProfile> Game::PlayerProfile() {

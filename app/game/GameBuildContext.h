@@ -46,7 +46,15 @@ public:
         return std::make_shared<QZLogger>(std::move(sectionName));
     }
     // Row 26's delegate: the store offers of the offers manager of row 15 (none when it is empty).
-    std::function<std::vector<std::shared_ptr<OfferDTO>>()> OffersFlatList() const;
+    // Made where the offers manager's interface is known (features/store/IStoreServices.h).
+    template <class Offers = IOffersManager>
+    std::function<std::vector<std::shared_ptr<OfferDTO>>()> OffersFlatList() const {
+        CheckEarlier(15);
+        Offers* offers = Row<15>();
+        return [offers]() -> std::vector<std::shared_ptr<OfferDTO>> {
+            return offers ? offers->GetStoreOffersFlatList() : std::vector<std::shared_ptr<OfferDTO>>{};
+        };
+    }
     // Row 34's implementation: the disabled one unless the designers chose another and the
     // program installed it.
     std::shared_ptr<IRemoteConfigImpl> RemoteConfigImpl() const;

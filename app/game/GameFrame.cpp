@@ -9,11 +9,6 @@
 #include "backend/request/EndPoints.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Engine.h"
-#include "features/club_chat/IClubChatServices.h"
-#include "features/clubs/IClubServices.h"
-#include "features/race_weekends/IRaceWeekendServices.h"
-#include "features/season/ISeasonServices.h"
-#include "features/store/IStoreServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/logging/QZSystemUtil.h"
@@ -32,16 +27,13 @@ void Game::Update() {
     if (sync == nullptr || !sync->HasSynced() || AccountDeletionInProgress) return;
 
     const float dt = GetEngine().GetTime().GetUnscaledDeltaTime();
-    if (auto* leaderboards = Row<14>()) leaderboards->UpdateCooldownTimers(dt);
-    if (auto* clubs = Row<27>()) {
-        if (IClubLeaderboardManager* clubLeaderboards = clubs->ClubLeaderboardManager()) {
-            clubLeaderboards->UpdateCooldownTimers(dt);
-            clubLeaderboards->RefreshExhibitionLeaderboardData();
-        }
+    // The leaderboards' cooldowns, the clubs' leaderboards, the race weekends, then the
+    // matchmaking, the store and the ads.
+    for (int32_t number : {14, 27, 12}) {
+        if (IGameRow* row = RowSteps(number)) row->UpdateInGameFrame(dt);
     }
-    if (auto* raceWeekends = Row<12>()) raceWeekends->Update(dt);
     if (auto* matchmaking = Row<13>()) matchmaking->UpdateMatchmaking();
-    if (auto* store = Row<20>()) store->UpdateStore();
+    if (IGameRow* store = RowSteps(20)) store->UpdateInGameFrame(dt);
     if (auto* ads = Row<6>()) ads->UpdateAdProgress();
 }
 
@@ -111,12 +103,9 @@ void Game::OnApplicationPause(bool paused) {
                 .Build()
                 ->Execute(this);
         }
-        if (IClubChatManager* chat = ClubChatManager()) chat->OpenSocketConnection();
-    } else {
-        ISocketManager* socket = ClubChatSocketManager();
-        IClubChatManager* chat = ClubChatManager();
-        if (socket != nullptr && !socket->SocketClosed() && chat != nullptr) chat->CloseSocketConnection();
     }
+    // The club chat opens its socket on resuming and closes an open one on pausing.
+    if (IGameRow* chat = RowSteps(28)) chat->OnGamePaused(paused);
     EventRouter::Global().RouteEvent(QZEventCode::ApplicationPaused, paused);
 }
 

@@ -17,6 +17,8 @@
 #include "app/content/AddressablesManager.h"
 #include "app/game/GameRowInterfaces.h"
 #include "app/game/GameSessionHooks.h"
+#include "app/game/IDisposable.h"
+#include "app/game/IGameRow.h"
 #include "backend/persistence/GameContent.h"
 #include "foundation/text/LanguageProfanityManager.h"
 #include "platform/data/IPlatformDataServices.h"
@@ -139,17 +141,38 @@ using GameRowInterface = typename GameRow<N>::Interface;
 
 class GameBuildContext;
 
+// The rows whose products `Game` reaches through their faces (IGameRow, IDisposable): the
+// disposable ones and those that take part in the game's steps. Only their interfaces need to
+// be known where they are registered.
+constexpr bool GameRowHasFaces(int32_t number) {
+    if (number >= 1 && number <= k_gameRowCount && k_gameRows[number - 1].disposable) return true;
+    for (int32_t stepped : {12, 14, 20, 28, 37, 38, 39}) {
+        if (number == stepped) return true;
+    }
+    return false;
+}
+
 // The factories a program registers, one per row at most; a later registration replaces an
 // earlier one. Products are held by the game for its life; a found component is not owned.
 class GameRowFactories {
 public:
     using ErasedFactory = std::function<std::shared_ptr<void>(GameBuildContext&)>;
+    // The product's faces (IGameRow, IDisposable), taken where the row's type is known.
+    using FacesOf = GameRowFaces (*)(void* product);
 
     template <int N>
     void Register(std::function<std::shared_ptr<GameRowInterface<N>>(GameBuildContext&)> factory) {
         static_assert(N >= 1 && N <= k_gameRowCount);
         m_factories[N - 1] = [factory = std::move(factory)](GameBuildContext& context) -> std::shared_ptr<void> {
             return factory(context);
+        };
+        if constexpr (GameRowHasFaces(N)) m_faces[N - 1] = [](void* product) {
+            using Interface = GameRowInterface<N>;
+            GameRowFaces faces;
+            auto* row = static_cast<Interface*>(product);
+            if constexpr (std::is_base_of_v<IGameRow, Interface>) faces.row = row;
+            if constexpr (std::is_base_of_v<IDisposable, Interface>) faces.disposable = row;
+            return faces;
         };
     }
     // A component of type C (deriving from the row's interface) found where the row says.
@@ -158,10 +181,17 @@ public:
 
     bool Has(int32_t number) const { return number >= 1 && number <= k_gameRowCount && m_factories[number - 1]; }
     const ErasedFactory& Get(int32_t number) const { return m_factories[number - 1]; }
-    void Clear() { m_factories = {}; }
+    GameRowFaces Faces(int32_t number, void* product) const {
+        return product != nullptr && m_faces[number - 1] ? m_faces[number - 1](product) : GameRowFaces{};
+    }
+    void Clear() {
+        m_factories = {};
+        m_faces = {};
+    }
 
 private:
     std::array<ErasedFactory, k_gameRowCount> m_factories;
+    std::array<FacesOf, k_gameRowCount> m_faces{};
 };
 
 }  // namespace pitlune

@@ -1,6 +1,6 @@
 // The first screen after the boot: one table of the managers' states and the screen each leads to.
 
-#include "app/game/FirstScreen.h"
+#include "features/home/module/FirstScreen.h"
 
 #include "features/club_chat/IClubChatServices.h"
 #include "features/ftue/IFtueServices.h"

@@ -3,6 +3,7 @@
 // The club chat feature implements these (and may widen them); until it is built the rows
 // that hold them stay empty.
 
+#include "app/game/IGameRow.h"
 #include "app/game/IDisposable.h"
 
 #include <functional>
@@ -31,9 +32,33 @@ public:
 };
 
 // What the club-chat row makes: the chat manager and the chat socket manager under it.
-struct ClubChatGraph {
+struct ClubChatGraph : IGameRow {
+    ClubChatGraph() = default;
+    ClubChatGraph(std::shared_ptr<IClubChatManager> chat, std::shared_ptr<ISocketManager> socket)
+        : manager(std::move(chat)), socketManager(std::move(socket)) {}
+
     std::shared_ptr<IClubChatManager> manager;
     std::shared_ptr<ISocketManager> socketManager;
+
+    // The game's steps: the socket's routine starts once the chat's analytics row is made; the
+    // chat opens its socket on resuming and closes an open one on pausing; a restart disposes
+    // the chat manager, then its socket.
+    void WireInGame() override {
+        if (socketManager) socketManager->StartUpdateRoutine();
+    }
+    void OnGamePaused(bool paused) override {
+        if (!paused) {
+            if (manager) manager->OpenSocketConnection();
+        } else if (socketManager && !socketManager->SocketClosed() && manager) {
+            manager->CloseSocketConnection();
+        }
+    }
+    void AddRestartDisposables(RestartDisposables& disposables) override {
+        if (manager) disposables.emplace_back("ClubChatManager", manager.get());
+        if (socketManager) disposables.emplace_back("ClubChatSocketManager", socketManager.get());
+    }
+    IClubChatManager* ClubChatManagerPart() const override { return manager.get(); }
+    ISocketManager* ClubChatSocketPart() const override { return socketManager.get(); }
 };
 
 class IClubChatAnalyticsCollector {
@@ -85,9 +110,10 @@ public:
     }
 };
 
-class IClubTournamentManagerWrapper : public IClubTournamentManager, public IDisposable {
+class IClubTournamentManagerWrapper : public IClubTournamentManager, public IDisposable, public IGameRow {
 public:
     virtual void RefreshImplementation(bool enabled) = 0;
+    void SwitchImplementation(bool enabled) override { RefreshImplementation(enabled); }
 };
 
 }  // namespace pitlune

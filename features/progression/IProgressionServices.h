@@ -3,6 +3,7 @@
 // The progression feature implements these (and may widen them), taking the wire records as
 // the server sent them; until it is built the rows that hold them stay empty.
 
+#include "app/game/IGameRow.h"
 #include "app/game/IDisposable.h"
 #include "wire/core/messages/ObjectiveRecords.h"
 #include "wire/core/messages/PitPassRecords.h"
@@ -48,9 +49,10 @@ public:
 };
 
 // Switches between the real and the do-nothing collection milestones manager.
-class ICollectionMilestonesManagerWrapper : public ICollectionMilestonesManager {
+class ICollectionMilestonesManagerWrapper : public ICollectionMilestonesManager, public IGameRow {
 public:
     virtual void SetImplementation(bool enabled) = 0;
+    void SwitchImplementation(bool enabled) override { SetImplementation(enabled); }
 };
 
 class IObjectivesManager : public IDisposable {

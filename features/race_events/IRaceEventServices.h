@@ -3,6 +3,7 @@
 // The race events feature (features/race_events) implements these (and may widen them), taking the wire records
 // as the server sent them; until it is built the rows that hold them stay empty.
 
+#include "app/game/IGameRow.h"
 #include "wire/core/messages/FeatureRaceMessages.h"
 
 #include <nlohmann/json.hpp>
@@ -32,9 +33,10 @@ public:
 };
 
 // Switches between the real and the dummy sprint races manager.
-class ISprintRacesManagerWrapper : public ISprintRacesManager {
+class ISprintRacesManagerWrapper : public ISprintRacesManager, public IGameRow {
 public:
     virtual void RefreshImplementation(bool enabled) = 0;
+    void SwitchImplementation(bool enabled) override { RefreshImplementation(enabled); }
 };
 
 }  // namespace pitlune

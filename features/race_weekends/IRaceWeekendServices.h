@@ -3,6 +3,7 @@
 // The race weekends feature implements these (and may widen them); until it is built the rows
 // that hold them stay empty.
 
+#include "app/game/IGameRow.h"
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -15,11 +16,12 @@ struct RaceWeekendResultsToShow {
     std::string RaceWeekendID;
 };
 
-class IRaceWeekendManager {
+class IRaceWeekendManager : public IGameRow {
 public:
     virtual ~IRaceWeekendManager() = default;
     // The race weekends' throttled per-frame tick.
     virtual void Update(float dt) = 0;
+    void UpdateInGameFrame(float dt) override { Update(dt); }
     // Reads the race weekend keys from the remote configuration.
     virtual void SetConfigValues(const nlohmann::ordered_json& remoteConfig) = 0;
     // Clears current, scheduled and completed race weekends and leaderboards.

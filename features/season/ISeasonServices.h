@@ -3,6 +3,7 @@
 // The season feature implements these (and may widen them); until it is built the rows that
 // hold them stay empty.
 
+#include "app/game/IGameRow.h"
 #include "app/game/SeasonSchedule.h"
 #include "base/DateTime.h"
 
@@ -14,11 +15,12 @@ namespace pitlune {
 
 enum class SeasonStage : int32_t { InProgress = 0, NextSeasonAnnounced = 1, ScoreHubOpen = 2 };
 
-class ILeaderboardManager {
+class ILeaderboardManager : public IGameRow {
 public:
     virtual ~ILeaderboardManager() = default;
     // Counts the leaderboard request cool-downs down.
     virtual void UpdateCooldownTimers(float dt) = 0;
+    void UpdateInGameFrame(float dt) override { UpdateCooldownTimers(dt); }
     virtual int32_t NumUnclaimedWeeklyLeagueRewards() const = 0;
     virtual int32_t NumberOfDivisions() const = 0;
     // Claims the first unclaimed weekly-league prize; false at once when there is none, when a

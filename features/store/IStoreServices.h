@@ -3,6 +3,7 @@
 // The store feature implements these (and may widen them), taking the wire records as the
 // server sent them; until it is built the rows that hold them stay empty.
 
+#include "app/game/IGameRow.h"
 #include "app/game/IDisposable.h"
 #include "app/game/WebStoreSettings.h"
 #include "base/DateTime.h"
@@ -46,11 +47,12 @@ public:
     virtual base::DateTime NextFreeSpinUse() const = 0;
 };
 
-class IStoreManager {
+class IStoreManager : public IGameRow {
 public:
     virtual ~IStoreManager() = default;
     // The store's per-frame update.
     virtual void UpdateStore() = 0;
+    void UpdateInGameFrame(float) override { UpdateStore(); }
     // Update one store item and mark the store changed.
     virtual void UpdateStoreItemFromServer(const std::shared_ptr<StoreItemDTO>& item) = 0;
     virtual void UpdateObjectivesStoreItemFromServer(const std::shared_ptr<ObjectiveStoreItemDTO>& item) = 0;
@@ -67,9 +69,10 @@ public:
 };
 
 // Switches between the real and the do-nothing creator-code manager.
-class IDevadCreatorCodeManagerWrapper : public IDevadCreatorCodeManager {
+class IDevadCreatorCodeManagerWrapper : public IDevadCreatorCodeManager, public IGameRow {
 public:
     virtual void RefreshImplementation(bool enabled) = 0;
+    void SwitchImplementation(bool enabled) override { RefreshImplementation(enabled); }
 };
 
 class IWebStoreManager : public IDisposable {

@@ -10,7 +10,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/tests/ClientBootRig.h"
 #include "apps/pitlune-client/tests/ClientFrameLoop.h"
-#include "app/game/FirstScreen.h"
+#include "features/home/module/FirstScreen.h"
 #include "backend/sync/SessionState.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"

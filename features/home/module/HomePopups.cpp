@@ -30,7 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "app/game/FirstScreen.h"
+#include "features/home/module/FirstScreen.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/module/ClubUiRow.h"
 #include "features/crates/CrateManager.h"

@@ -2,7 +2,7 @@
 
 #include "features/progression/module/ObjectiveScreensRow.h"
 
-#include "app/game/FirstScreen.h"
+#include "features/home/module/FirstScreen.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"

@@ -7,7 +7,7 @@
 
 #include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
-#include "app/game/FirstScreen.h"
+#include "features/home/module/FirstScreen.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"

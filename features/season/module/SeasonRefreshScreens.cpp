@@ -5,7 +5,7 @@
 
 #include "features/home/showroom/Showroom.h"
 
-#include "app/game/FirstScreen.h"
+#include "features/home/module/FirstScreen.h"
 #include "app/compose/ScreenTemplates.h"
 #include "app/game/Game.h"
 #include "app/game/SeasonRefreshHandler.h"

@@ -1,4 +1,4 @@
-#include "app/game/FirstScreen.h"
+#include "features/home/module/FirstScreen.h"
 
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
