@@ -26,9 +26,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace pitlune::client {
 
@@ -86,26 +88,43 @@ UiNow Look(kiln::HeadlessHost& host) {
     return now;
 }
 
-// Runs frames until the UI rests (see k_restFrames), at most `seconds` of game time; false when
-// it did not.
-bool SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds) {
+// Runs frames until the UI rests (see k_restFrames), at most `seconds` of game time; returns
+// what kept it from resting at the end, or empty.
+std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds) {
     const int limit = std::max(k_restFrames, static_cast<int>(seconds * framesPerSecond));
     std::string last;
     int resting = 0;
+    int changes = 0;
+    int loadingFrames = 0;
+    int exchangeFrames = 0;
+    std::string busyWith;
     for (int frame = 0; frame < limit; ++frame) {
         QuarnScreenManager* manager = Game::ScreenManager();
         std::string now;
-        bool busy = manager == nullptr || manager->LoadingCount() > 0 || RestService::Transport().ActiveCount() > 0;
+        busyWith.clear();
+        if (manager == nullptr) busyWith = "no screen manager";
+        else if (manager->LoadingCount() > 0) busyWith = std::to_string(manager->LoadingCount()) + " templates loading";
+        else if (RestService::Transport().ActiveCount() > 0) busyWith = std::to_string(RestService::Transport().ActiveCount()) + " exchanges in flight";
         if (manager != nullptr) {
             now = tappaths::OpenNow(*manager).Line();
             for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *manager)) now += "\n" + control;
         }
-        resting = (!busy && now == last) ? resting + 1 : 0;
-        if (resting >= k_restFrames) return true;
+        if (now != last) ++changes;
+        if (manager != nullptr && manager->LoadingCount() > 0) ++loadingFrames;
+        if (RestService::Transport().ActiveCount() > 0) ++exchangeFrames;
+        resting = (busyWith.empty() && now == last) ? resting + 1 : 0;
+        if (resting >= k_restFrames) return {};
         last = std::move(now);
+        // A frame with an exchange in flight lasts its real step, as the boot's do on the virtual
+        // clock: the backend answers in real time, and the game's waits for it count frames.
+        const auto frameStart = std::chrono::steady_clock::now();
         host.RunFrames(1, framesPerSecond);
+        if (RestService::Transport().ActiveCount() > 0)
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / framesPerSecond));
     }
-    return false;
+    return "in " + std::to_string(limit) + " frames the stack or its controls changed " + std::to_string(changes - 1) +
+           " times, templates were loading in " + std::to_string(loadingFrames) + ", exchanges in flight in " +
+           std::to_string(exchangeFrames) + (busyWith.empty() ? std::string() : " (at the end: " + busyWith + ")");
 }
 
 json ObservationJson(const Observation& o, const std::vector<std::string>& namesAfter) {
@@ -127,6 +146,7 @@ Observation ObservationOf(const json& j) {
     o.unreadPayloads = j.value("unread", std::vector<std::string>{});
     o.settled = j.value("settled", true);
     o.tapFailure = j.value("tapFailure", "");
+    o.unrested = j.value("unrested", "");
     return o;
 }
 
@@ -140,7 +160,9 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
     o.controlsBefore = before.controls;
     QuarnScreenManager* manager = Game::ScreenManager();
     o.tapFailure = manager == nullptr ? "no screen manager" : tappaths::TapPath(host, *manager, path, framesPerSecond);
-    if (o.tapFailure.empty()) o.settled = SettleUi(host, framesPerSecond, tapSeconds);
+    std::string unrested;
+    if (o.tapFailure.empty()) unrested = SettleUi(host, framesPerSecond, tapSeconds);
+    o.settled = unrested.empty();
     const UiNow after = Look(host);
     o.stackAfter = after.open.Line();
     o.controlsAfter = after.controls;
@@ -152,6 +174,7 @@ json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogL
             if (std::find(was.begin(), was.end(), name) == was.end()) o.unreadPayloads.push_back(name + " was opened with a payload it does not read");
     }
     json j = ObservationJson(o, after.open.Names());
+    j["unrested"] = unrested;
     j["event"] = "obs";
     j["path"] = path;
     return j;
@@ -187,7 +210,7 @@ private:
 
 // A boot with the engine log's errors heard, playing `play` at the first screen; writes
 // "boot-failed" when the boot did not reach it, "exception" for one escaping the play.
-void BootAndPlay(const std::string& backend, EventWriter& events,
+void BootAndPlay(const std::string& backend, bool verbose, EventWriter& events,
                  const std::function<void(kiln::HeadlessHost&, EngineLogLines&, double)>& play) {
     ProgramOptions program = RobotProgram(backend);
     EngineLogLines log;
@@ -211,7 +234,7 @@ void BootAndPlay(const std::string& backend, EventWriter& events,
         return {};
     };
     std::ostream null(nullptr);
-    const ClientOutcome outcome = RunClient(program, null, null);
+    const ClientOutcome outcome = RunClient(program, verbose ? std::cerr : null, verbose ? std::cerr : null);
     if (!played) events.Write({{"event", "boot-failed"}, {"message", outcome.message}});
 }
 
@@ -310,8 +333,8 @@ void Picture(kiln::HeadlessHost& host, const std::string& dir, const std::vector
 ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::vector<std::string>& tries) {
     return RunChild(
         [&](EventWriter& events) {
-            BootAndPlay(options.backend, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
-                const bool rested = SettleUi(host, fps, options.tapSeconds);
+            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+                const bool rested = SettleUi(host, fps, options.tapSeconds).empty();
                 std::vector<std::string> bootErrors, bootExceptions;
                 log.Take(bootErrors, bootExceptions);
                 for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -366,14 +389,26 @@ std::optional<std::vector<crawl::KnownEntry>> ReadKnownFile(const std::string& f
     return entries;
 }
 
-// Prints the dead ends, the known ones marked; returns how many are not known.
+// Prints the dead ends, the known ones marked, those of one kind and detail (numbers aside) once
+// with the first taps that met it and how many more did; returns how many are not known.
 int PrintDeadEnds(const std::vector<DeadEnd>& ends, const std::vector<crawl::KnownEntry>& known, std::ostream& out) {
     int unknown = 0;
+    std::vector<std::pair<std::string, std::string>> order;  // group, first line
+    std::map<std::string, int> more;
     for (const DeadEnd& end : ends) {
         const bool isKnown = crawl::IsKnown(known, end);
         unknown += isKnown ? 0 : 1;
-        out << "  " << end.Line() << (isKnown ? "  (known)" : "") << "\n";
+        std::string group = std::string(crawl::DeadEndKindName(end.kind)) + (isKnown ? "+" : "-");
+        for (char c : end.detail) group += std::isdigit(static_cast<unsigned char>(c)) ? 'N' : c;
+        if (more.count(group) == 0) {
+            more[group] = 0;
+            order.emplace_back(group, end.Line() + (isKnown ? "  (known)" : ""));
+        } else {
+            ++more[group];
+        }
     }
+    for (const auto& [group, line] : order)
+        out << "  " << line << (more[group] > 0 ? "  (and " + std::to_string(more[group]) + " more taps)" : "") << "\n";
     return unknown;
 }
 
@@ -539,7 +574,7 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     if (!known) return 2;
     const ChildRun run = RunChild(
         [&](EventWriter& events) {
-            BootAndPlay(options.backend, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
                 SettleUi(host, fps, options.tapSeconds);
                 log.Clear();
                 events.Write({{"event", "state"}, {"stack", Look(host).open.Line()}, {"names", Look(host).open.Names()}});

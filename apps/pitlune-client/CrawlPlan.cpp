@@ -67,9 +67,12 @@ std::vector<DeadEnd> Classify(const TapChain& chain, const Observation& observat
     addEach(DeadEndKind::UnreadPayload, observation.unreadPayloads, [](const std::string&) { return true; });
     addEach(DeadEndKind::ErrorLine, observation.errorLines, [](const std::string& text) { return !TellsOfMissingTemplate(text); });
     addEach(DeadEndKind::Exception, observation.exceptionLines, [](const std::string&) { return true; });
-    if (!observation.settled) add(DeadEndKind::WaitPastLimit, "the open UI did not come to rest: " + observation.stackAfter);
-    // A tap that landed and changed nothing the player sees, with nothing else to say of it.
-    if (ends.empty() && observation.tapFailure.empty() && !ChangedState(observation) && !observation.visibleChange)
+    if (!observation.settled) add(DeadEndKind::WaitPastLimit, "the open UI did not come to rest at " + observation.stackAfter +
+                                                             (observation.unrested.empty() ? "" : ": " + observation.unrested));
+    // A tap that landed, rested and changed nothing the player sees (whatever the log said
+    // meanwhile: the game's own background lines come and go between runs).
+    if (observation.crash.empty() && observation.tapFailure.empty() && observation.settled && !ChangedState(observation) &&
+        !observation.visibleChange)
         add(DeadEndKind::NoChange, "still " + observation.stackAfter);
     return ends;
 }

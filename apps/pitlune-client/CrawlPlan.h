@@ -30,6 +30,7 @@ struct Observation {
     std::vector<std::string> exceptionLines;  // the engine log's exceptions, or one escaping the frames
     std::vector<std::string> unreadPayloads;  // roots opened by the tap with a payload they do not read
     bool settled = true;  // the open UI came to rest within the tap's frame budget
+    std::string unrested;  // else what kept it busy at the end (exchanges in flight, changes)
     std::string tapFailure;  // the tap could not land (its control gone or covered)
     std::string crash;  // the program died during the tap (the signal)
 };
@@ -47,7 +48,7 @@ struct DeadEnd {
 
 // The dead ends one tap is: one per distinct error, exception and unread payload line (the
 // error lines that tell of a missing template as NoTemplate rather than ErrorLine), and
-// NoChange only for a tap that landed, changed nothing visible and had nothing else to say.
+// NoChange for a tap that landed, rested and changed nothing visible.
 std::vector<DeadEnd> Classify(const TapChain& chain, const Observation& observation);
 // Whether the tap led elsewhere: another open UI or another set of tappable controls.
 bool ChangedState(const Observation& observation);
