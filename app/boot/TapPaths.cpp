@@ -200,6 +200,7 @@ uint64_t VisibleSignature(const QuarnScreenManager& manager) {
     const std::function<void(kiln::GameObject&, int)> visit = [&](kiln::GameObject& node, int depth) {
         mix(std::to_string(depth) + node.GetName());
         if (auto* text = node.GetComponent<kiln::Text>(); text != nullptr && text->IsActiveAndEnabled()) mix(text->GetText());
+        if (auto* toggle = node.GetComponent<kiln::Toggle>()) mix(toggle->GetIsOn() ? "on" : "off");
         for (kiln::GameObject* child : node.GetChildren())
             if (child->IsActiveInHierarchy()) visit(*child, depth + 1);
     };

@@ -389,8 +389,8 @@ std::optional<std::vector<crawl::KnownEntry>> ReadKnownFile(const std::string& f
     return entries;
 }
 
-// Prints the dead ends, the known ones marked, those of one kind and detail (numbers aside) once
-// with the first taps that met it and how many more did; returns how many are not known.
+// Prints the dead ends, the known ones marked and those of one kind and detail (numbers aside)
+// once, with the first taps that met it and how many more did; returns how many are not known.
 int PrintDeadEnds(const std::vector<DeadEnd>& ends, const std::vector<crawl::KnownEntry>& known, std::ostream& out) {
     int unknown = 0;
     std::vector<std::pair<std::string, std::string>> order;  // group, first line
@@ -398,7 +398,8 @@ int PrintDeadEnds(const std::vector<DeadEnd>& ends, const std::vector<crawl::Kno
     for (const DeadEnd& end : ends) {
         const bool isKnown = crawl::IsKnown(known, end);
         unknown += isKnown ? 0 : 1;
-        std::string group = std::string(crawl::DeadEndKindName(end.kind)) + (isKnown ? "+" : "-");
+        // Those not known each on a line of its own, for a known list to name.
+        std::string group = std::string(crawl::DeadEndKindName(end.kind)) + (isKnown ? "+" : "-" + end.chain + "|");
         for (char c : end.detail) group += std::isdigit(static_cast<unsigned char>(c)) ? 'N' : c;
         if (more.count(group) == 0) {
             more[group] = 0;

@@ -140,7 +140,11 @@ std::optional<std::vector<KnownEntry>> ReadKnownList(const std::string& text, st
 
 bool IsKnown(const std::vector<KnownEntry>& known, const DeadEnd& deadEnd) {
     return std::any_of(known.begin(), known.end(), [&](const KnownEntry& entry) {
-        return entry.kind == DeadEndKindName(deadEnd.kind) && (entry.chain == "*" || entry.chain == deadEnd.chain) &&
+        const bool chainMatches =
+            entry.chain == deadEnd.chain || entry.chain == "*" ||
+            (entry.chain.front() == '*' && deadEnd.chain.size() >= entry.chain.size() - 1 &&
+             deadEnd.chain.compare(deadEnd.chain.size() - (entry.chain.size() - 1), std::string::npos, entry.chain, 1) == 0);
+        return entry.kind == DeadEndKindName(deadEnd.kind) && chainMatches &&
                deadEnd.detail.rfind(entry.detailPrefix, 0) == 0;
     });
 }

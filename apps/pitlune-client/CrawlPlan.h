@@ -89,7 +89,7 @@ private:
 };
 
 // A list of known dead ends (or known error lines): per line "KIND | CHAIN | DETAIL" where
-// CHAIN "*" stands for any path and DETAIL is a beginning the dead end's detail must have
+// CHAIN "*" stands for any path, "*END" for any path ending in END ("*/InboxButton"), and DETAIL is a beginning the dead end's detail must have
 // (empty: any); the reason follows " # ", and a line starting with '#' is a comment. Returns nullopt and the line's error when a
 // line does not read.
 struct KnownEntry {

@@ -100,10 +100,11 @@ TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
     const auto known = ReadKnownList("# today's dead ends\n"
                                      "no-template | HomeScreen/InboxButton | QuarnScreenManager: InboxHub  # no inbox template\n"
                                      "error | * | Store Item of type  # the fixture's store\n"
-                                     "no-change | HomeScreen/List/Item#2 |\n",
+                                     "no-change | HomeScreen/List/Item#2 |\n"
+                                     "no-change | */FAQButton |  # the help page, outside the game\n",
                                      error);
     ASSERT_TRUE(known) << error;
-    ASSERT_EQ(known->size(), 3u);
+    ASSERT_EQ(known->size(), 4u);
     const auto isKnown = [&](DeadEndKind kind, const std::string& chain, const std::string& detail) {
         return IsKnown(*known, DeadEnd{kind, chain, detail});
     };
@@ -114,6 +115,8 @@ TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
     EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/StoreTab", "[Game] Store Item of type 50"));
     // A path's "#k" is no comment; an empty detail stands for any.
     EXPECT_TRUE(isKnown(DeadEndKind::NoChange, "HomeScreen/List/Item#2", "still HomeScreen"));
+    EXPECT_TRUE(isKnown(DeadEndKind::NoChange, "HomeScreen/RaceButton ; GameModeScreen/FAQButton", "still GameModeScreen"));
+    EXPECT_FALSE(isKnown(DeadEndKind::NoChange, "HomeScreen/FAQButton ; GameModeScreen/Back", "still GameModeScreen"));
 
     for (const char* bad : {"error | HomeScreen/StoreTab\n", "lost | * | x\n", " | * | x\n"}) {
         EXPECT_FALSE(ReadKnownList(bad, error)) << bad;
