@@ -45,6 +45,8 @@ using crawl::TapChain;
 // its stack and tappable controls stayed the same, with nothing loading and no exchange in
 // flight, for half a second.
 constexpr int k_restFrames = 15;
+// The monkey stops once this many taps in a row found the UI busy to the end of their budgets.
+constexpr int k_stuckTaps = 3;
 
 // The engine log's errors and exceptions since the last Take (the screen manager's own lines
 // and the game's, which the logging hub hands to the engine log).
@@ -580,11 +582,20 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
                 log.Clear();
                 events.Write({{"event", "state"}, {"stack", Look(host).open.Line()}, {"names", Look(host).open.Names()}});
                 std::mt19937 random(options.seed);
+                int busyInARow = 0;
                 for (int tap = 0; tap < options.taps; ++tap) {
                     const UiNow now = Look(host);
                     const std::string path = now.controls[std::uniform_int_distribution<std::size_t>(0, now.controls.size() - 1)(random)];
                     events.Write({{"event", "tap"}, {"path", path}});
-                    events.Write(TapAndObserve(host, path, log, fps, options.tapSeconds));
+                    const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
+                    events.Write(observed);
+                    // A program that stays busy whatever is tapped is stuck: more taps would only
+                    // wait out their budgets.
+                    busyInARow = observed.value("settled", true) ? 0 : busyInARow + 1;
+                    if (busyInARow >= k_stuckTaps) {
+                        events.Write({{"event", "stuck"}, {"stack", observed.value("stackAfter", "")}});
+                        return;
+                    }
                 }
             });
         },
@@ -599,9 +610,14 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     int taps = 0;
     std::string pending;
     bool booted = false;
+    bool stuck = false;
     for (const json& event : run.events) {
         const std::string kind = event.value("event", "");
-        if (kind == "state") {
+        if (kind == "stuck") {
+            stuck = true;
+            out << "monkey stopped: " << k_stuckTaps << " taps in a row found the program busy to the end of their budgets, at "
+                << event.value("stack", "") << "\n";
+        } else if (kind == "state") {
             booted = true;
             out << "first screen: " << event.value("stack", "") << "\n";
             visit(event["names"].get<std::vector<std::string>>());
@@ -635,7 +651,8 @@ int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
     out << "visited (" << visited.size() << "): " << names << "\n";
     out << "findings (" << findings.size() << "):\n";
     const int unknown = PrintDeadEnds(findings, *known, out);
-    if (booted && unknown == 0 && taps == options.taps) {
+    // A stop on a stuck program is judged by its findings (the waits past their limits).
+    if (booted && unknown == 0 && (taps == options.taps || stuck)) {
         out << "monkey done: clean\n";
         return 0;
     }

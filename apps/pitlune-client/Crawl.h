@@ -12,7 +12,8 @@
 // CrawlPlan.h).
 //
 // The monkey boots once and taps N controls chosen at random (seeded), printing the screens
-// visited and every error line.
+// visited and every error line; it stops early once three taps in a row found the program busy
+// to the end of their budgets (stuck).
 //
 // Also here: the --input runs' play (each tap, then the stack and the tappable controls).
 
