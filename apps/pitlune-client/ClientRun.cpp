@@ -4,6 +4,7 @@
 #include "boot/ClientFeatures.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientAudio.h"
+#include "apps/pitlune-client/Crawl.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "apps/pitlune-client/ServiceStrategiesWiring.h"
 #include "apps/pitlune-client/FlagSourcesWiring.h"
@@ -308,13 +309,15 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestCount()); };
     auto capture = std::make_shared<FirstScreenCaptureResult>();
     if (!options.pngFile.empty()) parties.composeTools = CaptureFirstScreen(options.pngFile, parties.composeTools, capture);
-    if (!options.taps.empty()) {
+    if (!options.taps.empty() || !options.pngAfterFile.empty()) {
         parties.playAtFirstScreen = [&options, &out](kiln::HeadlessHost& host) {
-            const std::string error = pitlune::HeadlessClientScene::PlayTaps(host, options.taps, options.client.framesPerSecond,
-                                                                             options.client.stepTimeoutSeconds, out);
-            return error.empty() ? pitlune::ClientPlay{} : pitlune::ClientPlay{1, "input: " + error};
+            return PlayInputTaps(host, options.taps, options.client.framesPerSecond, options.client.stepTimeoutSeconds,
+                                 options.pngAfterFile, out);
         };
     }
+    if (options.virtualClock) parties.clock = kiln::ClockMode::Virtual;
+    if (options.onEngine) parties.onEngine = options.onEngine;
+    if (options.play) parties.playAtFirstScreen = options.play;
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
     pitlune::rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     pitlune::ClientOutcome outcome = pitlune::RunComposedClient(options.client, parties, out, err);

@@ -50,6 +50,13 @@ struct ProgramOptions {
     std::string socketCaFile;
     // The player's taps after the first screen (--input FILE); none: the run ends there.
     std::vector<pitlune::HeadlessTap> taps;
+    // A picture of the screen the taps ended on goes here (--png-after FILE); empty: none.
+    std::string pngAfterFile;
+    // The robots' boots (pitlune-client crawl, monkey): the virtual clock, a hook once the
+    // engine exists, and their own play at the first screen in place of the taps.
+    bool virtualClock = false;
+    std::function<void(kiln::HeadlessHost&)> onEngine;
+    std::function<pitlune::ClientPlay(kiln::HeadlessHost&)> play;
     // The deep link the program was started with (--deep-link URL), already read into its
     // payload; none: no link.
     std::optional<std::map<std::string, std::string>> deepLink;

@@ -13,9 +13,8 @@ public:
 
     void AtFirstScreen(kiln::HeadlessHost& host) override {
         if (m_inner) m_inner->AtFirstScreen(host);
-        std::string error;
-        m_result->written = kiln::WritePng(host.Capture(), m_file, &error);
-        m_result->error = m_result->written ? std::string() : error;
+        m_result->error = WriteScreenPicture(host, m_file);
+        m_result->written = m_result->error.empty();
     }
     std::vector<std::string> Describe() const override { return m_inner ? m_inner->Describe() : std::vector<std::string>{}; }
 
@@ -26,6 +25,12 @@ private:
 };
 
 }  // namespace
+
+std::string WriteScreenPicture(kiln::HeadlessHost& host, const std::string& file) {
+    std::string error;
+    if (kiln::WritePng(host.Capture(), file, &error)) return {};
+    return error.empty() ? "cannot write " + file : error;
+}
 
 std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> CaptureFirstScreen(
     std::string file, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools,

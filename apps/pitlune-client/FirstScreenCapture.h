@@ -16,6 +16,10 @@ struct FirstScreenCaptureResult {
     std::string error;
 };
 
+// Writes a picture of what the host shows now to `file`; returns why it could not, or empty (the
+// crawl's and the --input runs' pictures of the screens they reach).
+std::string WriteScreenPicture(kiln::HeadlessHost& host, const std::string& file);
+
 // Wraps the tools' factory (which may be empty) so that the first screen is also captured to `file`.
 std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> CaptureFirstScreen(
     std::string file, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools,

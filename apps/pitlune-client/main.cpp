@@ -1,8 +1,10 @@
 // pitlune-client: boots the headless client to its first screen (see ClientRun.h).
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/Crawl.h"
 #include "apps/pitlune-client/RaceRun.h"
 #include "base/DurableFile.h"
+#include "platform/data/ClientFolders.h"
 #include "features/home/deeplinks/DeepLinkUrl.h"
 #include "pitlune_config/DebugTools.h"
 
@@ -75,10 +77,88 @@ int RaceCommand(int argc, char** argv) {
     return pitlune::client::RunRace(options, std::cout, std::cerr);
 }
 
+// "fixture" or an http(s) URL, made to end in "/".
+void CheckRobotBackend(std::string& backend) {
+    if (backend != "fixture" && backend.rfind("http", 0) != 0)
+        throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + backend);
+    if (backend != "fixture" && backend.back() != '/') backend += '/';
+}
+
+// `pitlune-client crawl ...`: the breadth-first crawl through the program (see Crawl.h).
+int CrawlCommand(int argc, char** argv) {
+    pitlune::client::CrawlOptions options;
+    options.expectedFile = pitlune::clientfolders::InSource("/testing/crawl/expected.txt");
+    CLI::App app{"Boots the client to its first screen on the virtual clock and explores it breadth first: every visible, "
+                 "interactable control of the screen, its overlays and popups (and the phone's back button) is tapped, each "
+                 "state reached again by a fresh boot that replays the taps that found it. Prints each screen, overlay and "
+                 "popup reached with its path of taps, then the set reached and the dead ends: a tap that changes nothing "
+                 "visible, a name opened without a template, a popup given a payload it does not read, an error or exception "
+                 "in the log, a wait past its limit, a tap that cannot land, a program that dies.\nExit status: 0 with no dead "
+                 "end beyond --known and every --expected name reached, 1 naming them, 2 for bad arguments.",
+                 "pitlune-client crawl"};
+    app.add_option("--backend", options.backend,
+                   "\"fixture\" (the fixture backend in-process, a new one per boot) or the URL of a running backend")
+        ->capture_default_str();
+    app.add_option("--max-taps", options.maxTaps, "At most this many taps in all (the replays not counted)")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--depth", options.depth, "At most this many taps from the first screen")->capture_default_str()->check(CLI::Range(1, 20));
+    app.add_option("--seed", options.seed, "The order each state's controls are tried in: 0 the screen's order, else shuffled by it")
+        ->capture_default_str();
+    app.add_option("--tap-seconds", options.tapSeconds, "The frame budget of one tap until the screens rest, in game seconds")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--png-dir", options.pngDir, "Write a picture of each screen and popup reached into this folder");
+    app.add_option("--expected", options.expectedFile, "The names the crawl must reach, one per line")
+        ->capture_default_str()
+        ->check(CLI::ExistingFile);
+    app.add_option("--known", options.knownFile, "The dead ends tolerated, \"KIND | TAPS | DETAIL\" per line (default: none)")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--verbose", options.verbose, "The boots' own lines on stderr");
+    try {
+        app.parse(argc, argv);
+        CheckRobotBackend(options.backend);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    return pitlune::client::RunCrawl(options, std::cout, std::cerr);
+}
+
+// `pitlune-client monkey ...`: random taps on the program (see Crawl.h).
+int MonkeyCommand(int argc, char** argv) {
+    pitlune::client::MonkeyOptions options;
+    CLI::App app{"Boots the client to its first screen on the virtual clock, then taps N controls chosen at random among "
+                 "the visible, interactable ones and the phone's back button (seeded), each followed by a wait until the "
+                 "screens rest; prints each tap, the screens visited and every error line.\nExit status: 0 when clean (no "
+                 "crash, no hang, no wait past its limit, no error line beyond --known), 1 otherwise, 2 for bad arguments.",
+                 "pitlune-client monkey"};
+    app.add_option("--backend", options.backend, "\"fixture\" (the fixture backend in-process) or the URL of a running backend")
+        ->capture_default_str();
+    app.add_option("--taps", options.taps, "How many taps")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--seed", options.seed, "The seed of the taps' choice")->capture_default_str();
+    app.add_option("--tap-seconds", options.tapSeconds, "The frame budget of one tap until the screens rest, in game seconds")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--known", options.knownFile, "The findings tolerated, \"KIND | * | DETAIL\" per line (default: none)")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--verbose", options.verbose, "The boot's own lines on stderr");
+    try {
+        app.parse(argc, argv);
+        CheckRobotBackend(options.backend);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    return pitlune::client::RunMonkey(options, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "race") return RaceCommand(argc - 1, argv + 1);
+    if (argc >= 2 && std::string_view(argv[1]) == "crawl") return CrawlCommand(argc - 1, argv + 1);
+    if (argc >= 2 && std::string_view(argv[1]) == "monkey") return MonkeyCommand(argc - 1, argv + 1);
     pitlune::client::ProgramOptions options;
     pitlune::ClientOptions& client = options.client;
     client.textsFolder = pitlune::client::DefaultTextsFolder();
@@ -126,8 +206,10 @@ int main(int argc, char** argv) {
     app.add_option("--input", inputFile,
                    "The player's taps after the first screen: per line a screen name, then a control's path below it "
                    "(e.g. \"HomeScreen HomeScreen/RaceButton\"); each waits for its screen; a tap that cannot land "
-                   "ends the run with exit 1")
+                   "ends the run with exit 1; after each tap the screen stack (\"stack: ...\") and the controls a tap "
+                   "would land on (\"tappable: PATH\") are printed")
         ->check(CLI::ExistingFile);
+    app.add_option("--png-after", options.pngAfterFile, "After the --input taps, write a picture of the screen they ended on to this PNG file");
     app.add_flag("--dump-wiring", client.dumpWiring,
                  "After the first screen, print the installed services, the device id and a sample of the texts shown");
     app.add_option("--script", scripts,

@@ -134,6 +134,10 @@ public:
     void SubscribeToEvent(EventRouter::HandlerString2 handler, const std::string& key);
     void ClearEventSubscriptions();
 
+    // Whether the last refresh brought a payload this screen does not read (a record of another
+    // type than its own): the crawler's check of a popup opened with the wrong data.
+    virtual bool PayloadUnread() const { return false; }
+
     // Properties.
     bool IsOpen() const { return m_isOpen; }
     bool HasCalledOpen() const { return m_hasCalledOpen; }
@@ -232,15 +236,18 @@ public:
     void RefreshContent(const EventParameter& payload) override {
         QuarnScreenBase::RefreshContent(payload);
         m_data = PayloadRecord<T>(payload);
+        m_payloadUnread = payload.has_value() && m_data == nullptr;
         if (m_data) OnDataReceived(m_data);
     }
     virtual void OnDataReceived(const std::shared_ptr<T>& data) {}
+    bool PayloadUnread() const override { return m_payloadUnread; }
 
     bool HasData() const { return m_data != nullptr; }
     const std::shared_ptr<T>& Data() const { return m_data; }
 
 protected:
     std::shared_ptr<T> m_data;
+    bool m_payloadUnread = false;
 };
 
 // A component that hears its screen's transitions: it registers with the nearest screen on

@@ -240,6 +240,15 @@ echo 'RaceScreen RaceScreen/Driver7/DRS' >"$work/bad-script.txt"
 check "race: a bad script names its line" 2 'line 1: no such button' "$client" race --input "$work/bad-script.txt"
 printf 'HomeScreen HomeScreen/RaceButton\n' >"$work/home-taps.txt"
 check "boot: a tap on the home screen's race button" 0 '^tap: HomeScreen/RaceButton -> ' "$client" --input "$work/home-taps.txt"
+# After each tap: the stack and the controls a tap would land on, by path; --png-after pictures
+# the screen the taps ended on.
+check "boot: the stack and the tappable controls after a tap" 0 '^png after: ' "$client" --input "$work/home-taps.txt" \
+    --png-after "$work/after.png"
+if ! grep -qE '^stack: GameModeScreen' "$work/out.txt" || ! grep -qE '^tappable: GameModeScreen/[A-Za-z]' "$work/out.txt" ||
+   [[ "$(head -c 8 "$work/after.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]]; then
+    echo "FAIL boot: no stack, tappable controls or picture after the tap"; grep -E '^(tap|stack|tappable|png)' "$work/out.txt" | sed 's/^/    /'
+    failures=$((failures + 1))
+fi
 printf '# taps\nHomeScreen GameModeScreen/Back\n' >"$work/bad-taps.txt"
 check "boot: a bad tap script names its line" 2 'line 2: the control GameModeScreen/Back is not on HomeScreen' "$client" --input "$work/bad-taps.txt"
 }

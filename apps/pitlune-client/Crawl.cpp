@@ -1,0 +1,682 @@
+#include "apps/pitlune-client/Crawl.h"
+
+#include "boot/TapPaths.h"
+#include "app/content/RestService.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/CrawlPlan.h"
+#include "apps/pitlune-client/FirstScreenCapture.h"
+#include "base/DurableFile.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Log.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace pitlune::client {
+
+namespace {
+
+using nlohmann::json;
+using crawl::DeadEnd;
+using crawl::Observation;
+using crawl::TapChain;
+
+// A frame budget counts game seconds at the client's 30 frames per second; the UI rests when
+// its stack and tappable controls stayed the same, with nothing loading and no exchange in
+// flight, for half a second.
+constexpr int k_restFrames = 15;
+// The monkey stops once this many taps in a row found the UI busy to the end of their budgets.
+constexpr int k_stuckTaps = 3;
+
+// The engine log's errors and exceptions since the last Take (the screen manager's own lines
+// and the game's, which the logging hub hands to the engine log).
+struct EngineLogLines {
+    std::vector<std::string> errors;
+    std::vector<std::string> exceptions;
+    void Take(std::vector<std::string>& errorsOut, std::vector<std::string>& exceptionsOut) {
+        errorsOut = std::exchange(errors, {});
+        exceptionsOut = std::exchange(exceptions, {});
+    }
+    void Clear() { errors.clear(), exceptions.clear(); }
+};
+
+// The first line of a log message (the screen manager's carry a second line of advice), without
+// its rich-text tags (the sections' colours, bold names).
+std::string FirstLine(const std::string& message) {
+    std::string line = message.substr(0, message.find('\n'));
+    for (const char* tag : {"<color=", "</color>", "<b>", "</b>"}) {
+        for (auto at = line.find(tag); at != std::string::npos; at = line.find(tag, at)) {
+            const auto end = line.find('>', at);
+            line.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
+    }
+    return line;
+}
+
+struct UiNow {
+    tappaths::OpenUi open;
+    std::vector<std::string> controls;  // the phone's back button last
+    uint64_t signature = 0;
+};
+
+UiNow Look(kiln::HeadlessHost& host) {
+    UiNow now;
+    if (QuarnScreenManager* manager = Game::ScreenManager()) {
+        now.open = tappaths::OpenNow(*manager);
+        now.controls = tappaths::TappableControls(host.GetEngine(), *manager);
+        now.signature = tappaths::VisibleSignature(*manager);
+    }
+    now.controls.emplace_back(tappaths::k_backControl);
+    return now;
+}
+
+// Runs frames until the UI rests (see k_restFrames), at most `seconds` of game time; returns
+// what kept it from resting at the end, or empty.
+std::string SettleUi(kiln::HeadlessHost& host, double framesPerSecond, double seconds) {
+    const int limit = std::max(k_restFrames, static_cast<int>(seconds * framesPerSecond));
+    std::string last;
+    int resting = 0;
+    int changes = 0;
+    int loadingFrames = 0;
+    int exchangeFrames = 0;
+    std::string busyWith;
+    for (int frame = 0; frame < limit; ++frame) {
+        QuarnScreenManager* manager = Game::ScreenManager();
+        std::string now;
+        busyWith.clear();
+        if (manager == nullptr) busyWith = "no screen manager";
+        else if (manager->LoadingCount() > 0) busyWith = std::to_string(manager->LoadingCount()) + " templates loading";
+        else if (RestService::Transport().ActiveCount() > 0) busyWith = std::to_string(RestService::Transport().ActiveCount()) + " exchanges in flight";
+        if (manager != nullptr) {
+            now = tappaths::OpenNow(*manager).Line();
+            for (const std::string& control : tappaths::TappableControls(host.GetEngine(), *manager)) now += "\n" + control;
+        }
+        if (now != last) ++changes;
+        if (manager != nullptr && manager->LoadingCount() > 0) ++loadingFrames;
+        if (RestService::Transport().ActiveCount() > 0) ++exchangeFrames;
+        resting = (busyWith.empty() && now == last) ? resting + 1 : 0;
+        if (resting >= k_restFrames) return {};
+        last = std::move(now);
+        // A frame with an exchange in flight lasts its real step, as the boot's do on the virtual
+        // clock: the backend answers in real time, and the game's waits for it count frames.
+        const auto frameStart = std::chrono::steady_clock::now();
+        host.RunFrames(1, framesPerSecond);
+        if (RestService::Transport().ActiveCount() > 0)
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / framesPerSecond));
+    }
+    return "in " + std::to_string(limit) + " frames the stack or its controls changed " + std::to_string(changes - 1) +
+           " times, templates were loading in " + std::to_string(loadingFrames) + ", exchanges in flight in " +
+           std::to_string(exchangeFrames) + (busyWith.empty() ? std::string() : " (at the end: " + busyWith + ")");
+}
+
+json ObservationJson(const Observation& o, const std::vector<std::string>& namesAfter) {
+    return json{{"stackBefore", o.stackBefore},       {"stackAfter", o.stackAfter},         {"controlsBefore", o.controlsBefore},
+                {"controlsAfter", o.controlsAfter},   {"visibleChange", o.visibleChange},   {"errors", o.errorLines},
+                {"exceptions", o.exceptionLines},     {"unread", o.unreadPayloads},         {"settled", o.settled},
+                {"tapFailure", o.tapFailure},         {"namesAfter", namesAfter}};
+}
+
+Observation ObservationOf(const json& j) {
+    Observation o;
+    o.stackBefore = j.value("stackBefore", "");
+    o.stackAfter = j.value("stackAfter", "");
+    o.controlsBefore = j.value("controlsBefore", std::vector<std::string>{});
+    o.controlsAfter = j.value("controlsAfter", std::vector<std::string>{});
+    o.visibleChange = j.value("visibleChange", false);
+    o.errorLines = j.value("errors", std::vector<std::string>{});
+    o.exceptionLines = j.value("exceptions", std::vector<std::string>{});
+    o.unreadPayloads = j.value("unread", std::vector<std::string>{});
+    o.settled = j.value("settled", true);
+    o.tapFailure = j.value("tapFailure", "");
+    o.unrested = j.value("unrested", "");
+    return o;
+}
+
+// One tap and what it did: the UI before, the tap, its wait until the UI rests, the UI after.
+json TapAndObserve(kiln::HeadlessHost& host, const std::string& path, EngineLogLines& log, double framesPerSecond,
+                   double tapSeconds) {
+    const UiNow before = Look(host);
+    log.Clear();
+    Observation o;
+    o.stackBefore = before.open.Line();
+    o.controlsBefore = before.controls;
+    QuarnScreenManager* manager = Game::ScreenManager();
+    o.tapFailure = manager == nullptr ? "no screen manager" : tappaths::TapPath(host, *manager, path, framesPerSecond);
+    std::string unrested;
+    if (o.tapFailure.empty()) unrested = SettleUi(host, framesPerSecond, tapSeconds);
+    o.settled = unrested.empty();
+    const UiNow after = Look(host);
+    o.stackAfter = after.open.Line();
+    o.controlsAfter = after.controls;
+    o.visibleChange = after.signature != before.signature;
+    log.Take(o.errorLines, o.exceptionLines);
+    if (QuarnScreenManager* now = Game::ScreenManager()) {
+        const std::vector<std::string> was = before.open.Names();
+        for (const std::string& name : tappaths::UnreadPayloads(*now))
+            if (std::find(was.begin(), was.end(), name) == was.end()) o.unreadPayloads.push_back(name + " was opened with a payload it does not read");
+    }
+    json j = ObservationJson(o, after.open.Names());
+    j["unrested"] = unrested;
+    j["event"] = "obs";
+    j["path"] = path;
+    return j;
+}
+
+// The program as the robots boot it: the program's own boot (RunClient) on the virtual clock,
+// every boot with a new data folder, its lines kept out of the robot's (to stderr with
+// --verbose).
+ProgramOptions RobotProgram(const std::string& backend) {
+    ProgramOptions program;
+    program.backend = backend;
+    program.client.textsFolder = DefaultTextsFolder();
+    program.virtualClock = true;
+    // A boot frame with an exchange in flight lasts its real frame step: the boot's limits
+    // still give the backend its real time.
+    program.client.virtualTransferPacing = 1.0;
+    return program;
+}
+
+// Writes the child's events, one JSON object per line, flushed at once (a crash loses none).
+class EventWriter {
+public:
+    explicit EventWriter(FILE* file) : m_file(file) {}
+    void Write(const json& event) {
+        const std::string line = event.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+        std::fwrite(line.data(), 1, line.size(), m_file);
+        std::fflush(m_file);
+    }
+
+private:
+    FILE* m_file;
+};
+
+// A boot with the engine log's errors heard, playing `play` at the first screen; writes
+// "boot-failed" when the boot did not reach it, "exception" for one escaping the play.
+void BootAndPlay(const std::string& backend, bool verbose, EventWriter& events,
+                 const std::function<void(kiln::HeadlessHost&, EngineLogLines&, double)>& play) {
+    ProgramOptions program = RobotProgram(backend);
+    EngineLogLines log;
+    base::ScopedEventHandle handle;
+    program.onEngine = [&](kiln::HeadlessHost& host) {
+        handle = host.GetEngine().GetLog().MessageReceived.Subscribe([&log](const std::string& line, const std::string&, kiln::LogType type) {
+            if (type == kiln::LogType::Error || type == kiln::LogType::Assert) log.errors.push_back(FirstLine(line));
+            if (type == kiln::LogType::Exception) log.exceptions.push_back(FirstLine(line));
+        });
+    };
+    bool played = false;
+    const double framesPerSecond = program.client.framesPerSecond;
+    program.play = [&](kiln::HeadlessHost& host) -> ClientPlay {
+        played = true;
+        try {
+            play(host, log, framesPerSecond);
+        } catch (const std::exception& e) {
+            events.Write({{"event", "exception"}, {"what", e.what()}});
+            return {1, std::string("exception: ") + e.what()};
+        }
+        return {};
+    };
+    std::ostream null(nullptr);
+    const ClientOutcome outcome = RunClient(program, verbose ? std::cerr : null, verbose ? std::cerr : null);
+    if (!played) events.Write({{"event", "boot-failed"}, {"message", outcome.message}});
+}
+
+// What a child process said, and how it ended.
+struct ChildRun {
+    std::vector<json> events;
+    std::string ending;  // empty: it exited by itself with status 0; else the signal, status or limit
+};
+
+// Runs `body` in a child process with the wall-clock limit; the events it writes come back.
+ChildRun RunChild(const std::function<void(EventWriter&)>& body, double wallSeconds, bool verbose) {
+    ChildRun run;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        run.ending = std::string("no pipe: ") + std::strerror(errno);
+        return run;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        run.ending = std::string("no child: ") + std::strerror(errno);
+        return run;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const int quiet = verbose ? dup(2) : open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        if (!verbose) dup2(quiet, 2);
+        FILE* file = fdopen(fds[1], "w");
+        EventWriter events(file);
+        try {
+            body(events);
+        } catch (const std::exception& e) {
+            events.Write({{"event", "exception"}, {"what", e.what()}});
+        }
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(fds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    std::string buffer;
+    bool timedOut = false;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd wait{fds[0], POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(std::min<long long>(left, 1000))) <= 0) continue;
+        char chunk[65536];
+        const ssize_t got = read(fds[0], chunk, sizeof chunk);
+        if (got <= 0) break;
+        buffer.append(chunk, static_cast<std::size_t>(got));
+        for (auto end = buffer.find('\n'); end != std::string::npos; end = buffer.find('\n')) {
+            json event = json::parse(buffer.substr(0, end), nullptr, false);
+            if (!event.is_discarded()) run.events.push_back(std::move(event));
+            buffer.erase(0, end + 1);
+        }
+    }
+    close(fds[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (timedOut) {
+        run.ending = "no end within " + std::to_string(static_cast<int>(wallSeconds)) + " s of wall time (killed)";
+    } else if (WIFSIGNALED(status)) {
+        run.ending = std::string("killed by signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        run.ending = "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    return run;
+}
+
+// The picture file of an open UI: its names joined.
+std::string PictureName(const std::vector<std::string>& names) {
+    std::string name;
+    for (const std::string& part : names) name += (name.empty() ? "" : "+") + part;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '_' && c != '-') c = '_';
+    return (name.empty() ? std::string("none") : name) + ".png";
+}
+
+void Picture(kiln::HeadlessHost& host, const std::string& dir, const std::vector<std::string>& names, EventWriter& events) {
+    if (dir.empty()) return;
+    const std::string file = (std::filesystem::path(dir) / PictureName(names)).string();
+    if (std::filesystem::exists(file)) return;
+    const std::string error = WriteScreenPicture(host, file);
+    events.Write({{"event", "png"}, {"file", file}, {"error", error}});
+}
+
+// One probe of the crawl: a fresh boot, the replay of `chain`, the state there, then the taps
+// of `tries` in order until one changes the state.
+ChildRun Probe(const CrawlOptions& options, const TapChain& chain, const std::vector<std::string>& tries) {
+    return RunChild(
+        [&](EventWriter& events) {
+            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+                const bool rested = SettleUi(host, fps, options.tapSeconds).empty();
+                std::vector<std::string> bootErrors, bootExceptions;
+                log.Take(bootErrors, bootExceptions);
+                for (std::size_t i = 0; i < chain.size(); ++i) {
+                    QuarnScreenManager* manager = Game::ScreenManager();
+                    const std::string failure = manager == nullptr ? "no screen manager" : tappaths::TapPath(host, *manager, chain[i], fps);
+                    if (!failure.empty()) {
+                        events.Write({{"event", "replay-failed"}, {"index", i}, {"reason", failure}, {"stack", Look(host).open.Line()}});
+                        return;
+                    }
+                    SettleUi(host, fps, options.tapSeconds);
+                }
+                log.Clear();
+                const UiNow now = Look(host);
+                events.Write({{"event", "state"},
+                              {"stack", now.open.Line()},
+                              {"names", now.open.Names()},
+                              {"controls", now.controls},
+                              {"rested", rested},
+                              {"bootErrors", bootErrors},
+                              {"bootExceptions", bootExceptions}});
+                if (chain.empty()) Picture(host, options.pngDir, now.open.Names(), events);
+                for (const std::string& path : tries) {
+                    events.Write({{"event", "tap"}, {"path", path}});
+                    const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
+                    events.Write(observed);
+                    if (crawl::ChangedState(ObservationOf(observed))) {
+                        Picture(host, options.pngDir, observed["namesAfter"].get<std::vector<std::string>>(), events);
+                        return;
+                    }
+                }
+            });
+        },
+        options.childSeconds, options.verbose);
+}
+
+const json* FindEvent(const ChildRun& run, const char* name) {
+    for (const json& event : run.events)
+        if (event.value("event", "") == name) return &event;
+    return nullptr;
+}
+
+std::optional<std::vector<crawl::KnownEntry>> ReadKnownFile(const std::string& file, std::ostream& err) {
+    if (file.empty()) return std::vector<crawl::KnownEntry>{};
+    const auto text = base::ReadWholeFile(file);
+    if (!text) {
+        err << "known list " << file << ": cannot be read\n";
+        return std::nullopt;
+    }
+    std::string error;
+    auto entries = crawl::ReadKnownList(*text, error);
+    if (!entries) err << "known list " << file << ": " << error << "\n";
+    return entries;
+}
+
+// Prints the dead ends, the known ones marked and those of one kind and detail (numbers aside)
+// once, with the first taps that met it and how many more did; returns how many are not known.
+int PrintDeadEnds(const std::vector<DeadEnd>& ends, const std::vector<crawl::KnownEntry>& known, std::ostream& out) {
+    int unknown = 0;
+    std::vector<std::pair<std::string, std::string>> order;  // group, first line
+    std::map<std::string, int> more;
+    for (const DeadEnd& end : ends) {
+        const bool isKnown = crawl::IsKnown(known, end);
+        unknown += isKnown ? 0 : 1;
+        // Those not known each on a line of its own, for a known list to name.
+        std::string group = std::string(crawl::DeadEndKindName(end.kind)) + (isKnown ? "+" : "-" + end.chain + "|");
+        for (char c : end.detail) group += std::isdigit(static_cast<unsigned char>(c)) ? 'N' : c;
+        if (more.count(group) == 0) {
+            more[group] = 0;
+            order.emplace_back(group, end.Line() + (isKnown ? "  (known)" : ""));
+        } else {
+            ++more[group];
+        }
+    }
+    for (const auto& [group, line] : order)
+        out << "  " << line << (more[group] > 0 ? "  (and " + std::to_string(more[group]) + " more taps)" : "") << "\n";
+    return unknown;
+}
+
+}  // namespace
+
+int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto known = ReadKnownFile(options.knownFile, err);
+    if (!known) return 2;
+    std::vector<std::string> expected;
+    if (!options.expectedFile.empty()) {
+        const auto text = base::ReadWholeFile(options.expectedFile);
+        if (!text) {
+            err << "expected list " << options.expectedFile << ": cannot be read\n";
+            return 2;
+        }
+        expected = crawl::ReadExpectedNames(*text);
+    }
+    if (!options.pngDir.empty()) std::filesystem::create_directories(options.pngDir);
+
+    crawl::Frontier frontier(static_cast<std::size_t>(options.depth));
+    crawl::ReachedNames reached;
+    std::map<TapChain, std::vector<std::string>> controlsOf;  // each queued state's controls
+    std::vector<DeadEnd> deadEnds;
+    int taps = 0;
+    int boots = 0;
+    const auto order = [&options](const TapChain& chain, std::vector<std::string> controls) {
+        if (options.seed == 0) return controls;
+        std::seed_seq seed{options.seed, static_cast<uint32_t>(std::hash<std::string>{}(crawl::ChainLine(chain)))};
+        std::mt19937 random(seed);
+        std::shuffle(controls.begin(), controls.end(), random);
+        return controls;
+    };
+    const auto noteReached = [&](const std::vector<std::string>& names, const TapChain& chain) {
+        for (const std::string& name : reached.Add(names, chain)) out << "reached: " << name << " <- " << crawl::ChainLine(chain) << "\n";
+    };
+    const auto printPictures = [&out](const ChildRun& run) {
+        for (const json& event : run.events) {
+            if (event.value("event", "") != "png") continue;
+            const std::string error = event.value("error", "");
+            out << "png: " << event.value("file", "") << (error.empty() ? "" : " (" + error + ")") << "\n";
+        }
+    };
+
+    // The first screen.
+    ++boots;
+    const ChildRun first = Probe(options, {}, {});
+    const json* state = FindEvent(first, "state");
+    if (state == nullptr) {
+        const json* failed = FindEvent(first, "boot-failed");
+        out << "crawl failed: the boot: "
+            << (failed != nullptr ? failed->value("message", "") : first.ending.empty() ? "no first screen" : first.ending) << "\n";
+        err << "crawl failed: the boot did not reach the first screen\n";
+        return 1;
+    }
+    printPictures(first);
+    for (const std::string& line : (*state)["bootErrors"].get<std::vector<std::string>>()) out << "boot: log error: " << line << "\n";
+    for (const std::string& line : (*state)["bootExceptions"].get<std::vector<std::string>>()) out << "boot: log exception: " << line << "\n";
+    out << "state: " << crawl::ChainLine({}) << " -> " << state->value("stack", "") << "\n";
+    noteReached((*state)["names"].get<std::vector<std::string>>(), {});
+    controlsOf[{}] = order({}, (*state)["controls"].get<std::vector<std::string>>());
+    frontier.Reached({}, crawl::StateKey(state->value("stack", ""), (*state)["controls"].get<std::vector<std::string>>()));
+
+    while (taps < options.maxTaps) {
+        const std::optional<TapChain> chain = frontier.Next();
+        if (!chain) break;
+        const std::vector<std::string> controls = controlsOf[*chain];
+        std::size_t next = 0;
+        while (next < controls.size() && taps < options.maxTaps) {
+            const std::size_t count = std::min(controls.size() - next, static_cast<std::size_t>(options.maxTaps - taps));
+            const std::vector<std::string> tries(controls.begin() + static_cast<std::ptrdiff_t>(next),
+                                                 controls.begin() + static_cast<std::ptrdiff_t>(next + count));
+            ++boots;
+            const ChildRun run = Probe(options, *chain, tries);
+            printPictures(run);
+            if (const json* failed = FindEvent(run, "replay-failed")) {
+                // The path that found this state does not find it again: the program does not
+                // answer the same taps the same way.
+                TapChain upTo(chain->begin(), chain->begin() + failed->value("index", 0) + 1);
+                deadEnds.push_back({crawl::DeadEndKind::TapFailed, crawl::ChainLine(upTo),
+                                    "on replay: " + failed->value("reason", "") + " (at " + failed->value("stack", "") + ")"});
+                out << "replay failed: " << deadEnds.back().Line() << "\n";
+                break;
+            }
+            if (FindEvent(run, "state") == nullptr) {
+                const json* failed = FindEvent(run, "boot-failed");
+                deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(*chain),
+                                    "the boot: " + (failed != nullptr ? failed->value("message", "") : run.ending)});
+                out << "boot failed: " << deadEnds.back().Line() << "\n";
+                break;
+            }
+            std::string pending;  // a tap begun and not observed
+            for (const json& event : run.events) {
+                const std::string kind = event.value("event", "");
+                if (kind == "tap") {
+                    pending = event.value("path", "");
+                    continue;
+                }
+                if (kind == "exception") {
+                    TapChain tapped = *chain;
+                    if (!pending.empty()) tapped.push_back(pending);
+                    deadEnds.push_back({crawl::DeadEndKind::Exception, crawl::ChainLine(tapped), event.value("what", "")});
+                    continue;
+                }
+                if (kind != "obs") continue;
+                pending.clear();
+                ++taps;
+                ++next;
+                TapChain tapped = *chain;
+                tapped.push_back(event.value("path", ""));
+                const Observation observed = ObservationOf(event);
+                const std::vector<DeadEnd> ends = crawl::Classify(tapped, observed);
+                std::string marks;
+                for (const DeadEnd& end : ends) marks += std::string(marks.empty() ? "  [" : ", ") + crawl::DeadEndKindName(end.kind);
+                if (!marks.empty()) marks += "]";
+                out << "tap: " << crawl::ChainLine(tapped) << " -> " << observed.stackAfter << marks << "\n";
+                deadEnds.insert(deadEnds.end(), ends.begin(), ends.end());
+                noteReached(event["namesAfter"].get<std::vector<std::string>>(), tapped);
+                if (crawl::ChangedState(observed) &&
+                    frontier.Reached(tapped, crawl::StateKey(observed.stackAfter, observed.controlsAfter))) {
+                    controlsOf[tapped] = order(tapped, observed.controlsAfter);
+                }
+            }
+            if (!run.ending.empty() || !pending.empty()) {
+                // The child died (or stopped) during the tap begun last: that tap is the crash.
+                TapChain tapped = *chain;
+                if (!pending.empty()) tapped.push_back(pending);
+                deadEnds.push_back({crawl::DeadEndKind::Crash, crawl::ChainLine(tapped), run.ending.empty() ? "no observation" : run.ending});
+                out << "tap: " << crawl::ChainLine(tapped) << " -> (the program died: " << deadEnds.back().detail << ")\n";
+                if (!pending.empty()) {
+                    ++taps;
+                    ++next;
+                }
+                if (pending.empty()) break;
+            }
+        }
+    }
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    out << "crawl: " << taps << " taps in " << boots << " boots, " << frontier.States() << " states, " << frontier.Pending()
+        << " left unexplored (max taps " << options.maxTaps << ", depth " << options.depth << "), " << static_cast<int>(seconds)
+        << " s\n";
+    out << "reached (" << reached.InOrder().size() << "):\n";
+    for (const auto& [name, chain] : reached.InOrder()) out << "  " << name << " <- " << chain << "\n";
+    out << "dead ends (" << deadEnds.size() << "):\n";
+    const int unknown = PrintDeadEnds(deadEnds, *known, out);
+    std::vector<std::string> missing;
+    for (const std::string& name : expected)
+        if (!reached.Has(name)) missing.push_back(name);
+    for (const std::string& name : missing) out << "expected, not reached: " << name << "\n";
+    if (unknown == 0 && missing.empty()) {
+        out << "crawl done: " << reached.InOrder().size() << " reached, " << deadEnds.size() << " known dead ends\n";
+        return 0;
+    }
+    out << "crawl failed: " << unknown << " dead ends not known, " << missing.size() << " expected names not reached\n";
+    err << "crawl failed: " << unknown << " dead ends not known, " << missing.size() << " expected names not reached\n";
+    return 1;
+}
+
+int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto known = ReadKnownFile(options.knownFile, err);
+    if (!known) return 2;
+    const ChildRun run = RunChild(
+        [&](EventWriter& events) {
+            BootAndPlay(options.backend, options.verbose, events, [&](kiln::HeadlessHost& host, EngineLogLines& log, double fps) {
+                SettleUi(host, fps, options.tapSeconds);
+                log.Clear();
+                events.Write({{"event", "state"}, {"stack", Look(host).open.Line()}, {"names", Look(host).open.Names()}});
+                std::mt19937 random(options.seed);
+                int busyInARow = 0;
+                for (int tap = 0; tap < options.taps; ++tap) {
+                    const UiNow now = Look(host);
+                    const std::string path = now.controls[std::uniform_int_distribution<std::size_t>(0, now.controls.size() - 1)(random)];
+                    events.Write({{"event", "tap"}, {"path", path}});
+                    const json observed = TapAndObserve(host, path, log, fps, options.tapSeconds);
+                    events.Write(observed);
+                    // A program that stays busy whatever is tapped is stuck: more taps would only
+                    // wait out their budgets.
+                    busyInARow = observed.value("settled", true) ? 0 : busyInARow + 1;
+                    if (busyInARow >= k_stuckTaps) {
+                        events.Write({{"event", "stuck"}, {"stack", observed.value("stackAfter", "")}});
+                        return;
+                    }
+                }
+            });
+        },
+        options.childSeconds, options.verbose);
+
+    std::vector<std::string> visited;
+    const auto visit = [&visited](const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            if (std::find(visited.begin(), visited.end(), name) == visited.end()) visited.push_back(name);
+    };
+    std::vector<DeadEnd> findings;
+    int taps = 0;
+    std::string pending;
+    bool booted = false;
+    bool stuck = false;
+    for (const json& event : run.events) {
+        const std::string kind = event.value("event", "");
+        if (kind == "stuck") {
+            stuck = true;
+            out << "monkey stopped: " << k_stuckTaps << " taps in a row found the program busy to the end of their budgets, at "
+                << event.value("stack", "") << "\n";
+        } else if (kind == "state") {
+            booted = true;
+            out << "first screen: " << event.value("stack", "") << "\n";
+            visit(event["names"].get<std::vector<std::string>>());
+        } else if (kind == "boot-failed") {
+            out << "monkey failed: the boot: " << event.value("message", "") << "\n";
+        } else if (kind == "tap") {
+            pending = event.value("path", "");
+        } else if (kind == "exception") {
+            findings.push_back({crawl::DeadEndKind::Exception, pending.empty() ? "(boot)" : pending, event.value("what", "")});
+        } else if (kind == "obs") {
+            ++taps;
+            pending.clear();
+            const Observation observed = ObservationOf(event);
+            out << "tap " << taps << ": " << event.value("path", "") << " -> " << observed.stackAfter << "\n";
+            for (const std::string& line : observed.errorLines) out << "  log: error: " << line << "\n";
+            for (const std::string& line : observed.exceptionLines) out << "  log: exception: " << line << "\n";
+            visit(event["namesAfter"].get<std::vector<std::string>>());
+            for (const DeadEnd& end : crawl::Classify({event.value("path", "")}, observed)) {
+                // A tap that changes nothing, or one on a control gone, is a monkey's lot.
+                if (end.kind != crawl::DeadEndKind::NoChange && end.kind != crawl::DeadEndKind::TapFailed) findings.push_back(end);
+            }
+        }
+    }
+    if (!run.ending.empty() || !pending.empty())
+        findings.push_back({crawl::DeadEndKind::Crash, pending.empty() ? "(after the last tap)" : pending,
+                            run.ending.empty() ? "no observation" : run.ending});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    out << "monkey: " << taps << " of " << options.taps << " taps, seed " << options.seed << ", " << static_cast<int>(seconds) << " s\n";
+    std::string names;
+    for (const std::string& name : visited) names += (names.empty() ? "" : ", ") + name;
+    out << "visited (" << visited.size() << "): " << names << "\n";
+    out << "findings (" << findings.size() << "):\n";
+    const int unknown = PrintDeadEnds(findings, *known, out);
+    // A stop on a stuck program is judged by its findings (the waits past their limits).
+    if (booted && unknown == 0 && (taps == options.taps || stuck)) {
+        out << "monkey done: clean\n";
+        return 0;
+    }
+    out << "monkey failed: " << unknown << " findings not known" << (booted ? "" : ", no first screen") << "\n";
+    err << "monkey failed: " << unknown << " findings not known" << (booted ? "" : ", no first screen") << "\n";
+    return 1;
+}
+
+ClientPlay PlayInputTaps(kiln::HeadlessHost& host, const std::vector<HeadlessTap>& taps, double framesPerSecond,
+                         double waitSeconds, const std::string& pngAfter, std::ostream& out) {
+    for (const HeadlessTap& tap : taps) {
+        const std::string error = HeadlessClientScene::PlayTaps(host, {tap}, framesPerSecond, waitSeconds, out);
+        if (!error.empty()) return {1, "input: " + error};
+        SettleUi(host, framesPerSecond, 5.0);
+        const UiNow now = Look(host);
+        out << "stack: " << now.open.Line() << "\n";
+        for (const std::string& control : now.controls) out << "tappable: " << control << "\n";
+    }
+    if (!pngAfter.empty()) {
+        const std::string error = WriteScreenPicture(host, pngAfter);
+        if (!error.empty()) return {1, "png after: " + error};
+        out << "png after: " << pngAfter << "\n";
+    }
+    return {};
+}
+
+}  // namespace pitlune::client

@@ -1,0 +1,66 @@
+#pragma once
+// `pitlune-client crawl` and `pitlune-client monkey`: robots that tap through the real program
+// from its first screen, on the virtual clock, against the embedded fixture backend (or a
+// running one).
+//
+// The crawl explores breadth first: each state of the open UI (its stack and its tappable
+// controls) is reached by a fresh boot that replays the path of taps that found it, then its
+// controls are tapped one by one (the phone's back button too) in that boot until one changes
+// the state, and the next in a fresh boot again. Every boot runs in a child process, so a tap
+// that kills the program is a finding, not the crawl's end. It prints each screen, overlay and
+// popup reached with its path, and ends with the set reached and the dead ends (see
+// CrawlPlan.h).
+//
+// The monkey boots once and taps N controls chosen at random (seeded), printing the screens
+// visited and every error line; it stops early once three taps in a row found the program busy
+// to the end of their budgets (stuck).
+//
+// Also here: the --input runs' play (each tap, then the stack and the tappable controls).
+
+#include "boot/ClientComposition.h"
+#include "boot/HeadlessClientScene.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+
+struct CrawlOptions {
+    std::string backend = "fixture";  // or a URL ending in "/"
+    int maxTaps = 120;
+    int depth = 3;
+    uint32_t seed = 1;  // the order the controls of each state are tried in (0: tree order)
+    double tapSeconds = 20.0;  // the frame budget of one tap, in game seconds, until the UI rests
+    double childSeconds = 300.0;  // the wall-clock limit of one boot and its taps
+    std::string pngDir;
+    std::string expectedFile;  // names that must be reached; empty: none
+    std::string knownFile;  // dead ends tolerated; empty: none
+    bool verbose = false;  // the boots' own lines to stderr
+};
+
+struct MonkeyOptions {
+    std::string backend = "fixture";
+    int taps = 100;
+    uint32_t seed = 1;
+    double tapSeconds = 20.0;
+    double childSeconds = 600.0;
+    std::string knownFile;  // error lines tolerated (KIND | * | DETAIL); empty: none
+    bool verbose = false;
+};
+
+// Exit status: 0 with no dead end (none beyond the known ones, every expected name reached), 1
+// naming them.
+int RunCrawl(const CrawlOptions& options, std::ostream& out, std::ostream& err);
+// Exit status: 0 when clean (no crash, no wait past its limit, no error line beyond the known
+// ones), 1 otherwise.
+int RunMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err);
+
+// The --input play: each tap as HeadlessClientScene::PlayTaps plays it, then, once the UI
+// rests, "stack: ..." and one "tappable: PATH" per control; at the end the picture of the
+// screen the taps ended on to `pngAfter` (none when empty).
+ClientPlay PlayInputTaps(kiln::HeadlessHost& host, const std::vector<HeadlessTap>& taps, double framesPerSecond,
+                         double waitSeconds, const std::string& pngAfter, std::ostream& out);
+
+}  // namespace pitlune::client

@@ -1,0 +1,130 @@
+// The crawler's bookkeeping: what a tap's observation is (a dead end of which kind, or a way
+// elsewhere), the breadth-first frontier with each state once, and the known-dead-ends list
+// the program's crawl check tolerates.
+
+#include "apps/pitlune-client/CrawlPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace pitlune::client::crawl {
+namespace {
+
+Observation Still(const std::string& stack) {
+    Observation o;
+    o.stackBefore = o.stackAfter = stack;
+    o.controlsBefore = o.controlsAfter = {"HomeScreen/RaceButton", "<back>"};
+    return o;
+}
+
+std::vector<std::string> Kinds(const std::vector<DeadEnd>& ends) {
+    std::vector<std::string> kinds;
+    for (const DeadEnd& end : ends) kinds.emplace_back(DeadEndKindName(end.kind));
+    return kinds;
+}
+
+TEST(CrawlPlanTest, ClassifiesEachTapByWhatItDid) {
+    const std::string home = "HomeScreen > [TopBar]";
+    struct Case {
+        const char* name;
+        Observation observation;
+        std::vector<std::string> kinds;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"nothing changed", Still(home), {"no-change"}});
+    {
+        Observation o = Still(home);
+        o.visibleChange = true;  // a text changed: not a dead end, and no new state
+        cases.push_back({"only a text changed", o, {}});
+    }
+    {
+        Observation o = Still(home);
+        o.stackAfter = "GameModeScreen";
+        cases.push_back({"another screen", o, {}});
+    }
+    {
+        Observation o = Still(home);
+        o.controlsAfter = {"<back>"};  // a tab hid the controls: a new state
+        cases.push_back({"other controls", o, {}});
+    }
+    {
+        // The screen manager's line for a name it has no template of is a missing template, not a
+        // plain error; the same error twice is one dead end; the tap changed nothing besides.
+        Observation o = Still(home);
+        o.errorLines = {"QuarnScreenManager: no template for popup InboxHub (resource index 1042)", "[Store] bad item",
+                        "[Store] bad item"};
+        cases.push_back({"missing template and an error", o, {"no-template", "error", "no-change"}});
+    }
+    {
+        Observation o = Still(home);
+        o.stackAfter = home + " > RewardPopup";
+        o.unreadPayloads = {"RewardPopup was opened with a payload it does not read"};
+        o.exceptionLines = {"NullReferenceException: reward"};
+        o.settled = false;
+        cases.push_back({"a popup with the wrong payload that never rests", o, {"unread-payload", "exception", "wait-past-limit"}});
+    }
+    {
+        Observation o = Still(home);
+        o.tapFailure = "'RaceButton' cannot be tapped: something else is at its place";
+        cases.push_back({"a tap that did not land is not a no-change", o, {"tap-failed"}});
+    }
+    for (const Case& c : cases) {
+        const std::vector<DeadEnd> ends = Classify({"HomeScreen/RaceButton"}, c.observation);
+        EXPECT_EQ(Kinds(ends), c.kinds) << c.name;
+        for (const DeadEnd& end : ends) EXPECT_EQ(end.chain, "HomeScreen/RaceButton") << c.name;
+    }
+}
+
+TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepth) {
+    Frontier frontier(2);
+    EXPECT_TRUE(frontier.Reached({}, "home"));
+    ASSERT_EQ(frontier.Next(), TapChain{});
+    EXPECT_TRUE(frontier.Reached({"a"}, "modes"));
+    EXPECT_TRUE(frontier.Reached({"b"}, "store"));
+    EXPECT_FALSE(frontier.Reached({"c"}, "home"));  // back where it started: not again
+    ASSERT_EQ(frontier.Next(), TapChain{"a"});
+    EXPECT_TRUE(frontier.Reached({"a", "x"}, "series"));  // new, but at the depth: seen, not queued
+    EXPECT_FALSE(frontier.Reached({"a", "y"}, "store"));
+    EXPECT_EQ(frontier.Next(), TapChain{"b"});
+    EXPECT_EQ(frontier.Next(), std::nullopt);
+    EXPECT_EQ(frontier.States(), 4u);
+
+    ReachedNames reached;
+    EXPECT_EQ(reached.Add({"HomeScreen", "TopBar"}, {}), (std::vector<std::string>{"HomeScreen", "TopBar"}));
+    EXPECT_EQ(reached.Add({"HomeScreen", "GameModeScreen"}, {"HomeScreen/RaceButton"}), std::vector<std::string>{"GameModeScreen"});
+    EXPECT_EQ(reached.InOrder().back(), (std::pair<std::string, std::string>{"GameModeScreen", "HomeScreen/RaceButton"}));
+    EXPECT_EQ(reached.InOrder().front().second, "(first screen)");
+}
+
+TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
+    std::string error;
+    const auto known = ReadKnownList("# today's dead ends\n"
+                                     "no-template | HomeScreen/InboxButton | QuarnScreenManager: InboxHub  # no inbox template\n"
+                                     "error | * | Store Item of type  # the fixture's store\n"
+                                     "no-change | HomeScreen/List/Item#2 |\n"
+                                     "no-change | */FAQButton |  # the help page, outside the game\n",
+                                     error);
+    ASSERT_TRUE(known) << error;
+    ASSERT_EQ(known->size(), 4u);
+    const auto isKnown = [&](DeadEndKind kind, const std::string& chain, const std::string& detail) {
+        return IsKnown(*known, DeadEnd{kind, chain, detail});
+    };
+    EXPECT_TRUE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/InboxButton", "QuarnScreenManager: no template for popup InboxHub"));
+    EXPECT_FALSE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/StoreTab ; StoreScreen/InboxButton", "QuarnScreenManager: InboxHub"));
+    EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/InboxButton", "QuarnScreenManager: InboxHub"));
+    EXPECT_TRUE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/StoreTab", "Store Item of type 50 was not parsed"));
+    EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/StoreTab", "[Game] Store Item of type 50"));
+    // A path's "#k" is no comment; an empty detail stands for any.
+    EXPECT_TRUE(isKnown(DeadEndKind::NoChange, "HomeScreen/List/Item#2", "still HomeScreen"));
+    EXPECT_TRUE(isKnown(DeadEndKind::NoChange, "HomeScreen/RaceButton ; GameModeScreen/FAQButton", "still GameModeScreen"));
+    EXPECT_FALSE(isKnown(DeadEndKind::NoChange, "HomeScreen/FAQButton ; GameModeScreen/Back", "still GameModeScreen"));
+
+    for (const char* bad : {"error | HomeScreen/StoreTab\n", "lost | * | x\n", " | * | x\n"}) {
+        EXPECT_FALSE(ReadKnownList(bad, error)) << bad;
+        EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+    }
+    EXPECT_EQ(ReadExpectedNames("# must reach\nHomeScreen\n\n  GameModeScreen  # the race button\n"),
+              (std::vector<std::string>{"HomeScreen", "GameModeScreen"}));
+}
+
+}  // namespace
+}  // namespace pitlune::client::crawl
