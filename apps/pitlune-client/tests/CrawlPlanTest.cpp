@@ -98,7 +98,7 @@ TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepth) {
 TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
     std::string error;
     const auto known = ReadKnownList("# today's dead ends\n"
-                                     "no-template | HomeScreen/InboxButton | QuarnScreenManager: InboxHub  # no inbox template\n"
+                                     "no-template | HomeScreen/InboxButton | QuarnScreenManager: no template for popup InboxHub  # no inbox template\n"
                                      "error | * | Store Item of type  # the fixture's store\n"
                                      "no-change | HomeScreen/List/Item#2 |\n"
                                      "no-change | */FAQButton |  # the help page, outside the game\n",
@@ -109,8 +109,8 @@ TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
         return IsKnown(*known, DeadEnd{kind, chain, detail});
     };
     EXPECT_TRUE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/InboxButton", "QuarnScreenManager: no template for popup InboxHub"));
-    EXPECT_FALSE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/StoreTab ; StoreScreen/InboxButton", "QuarnScreenManager: InboxHub"));
-    EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/InboxButton", "QuarnScreenManager: InboxHub"));
+    EXPECT_FALSE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/StoreTab ; StoreScreen/InboxButton", "QuarnScreenManager: no template for popup InboxHub"));
+    EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/InboxButton", "QuarnScreenManager: no template for popup InboxHub"));
     EXPECT_TRUE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/StoreTab", "Store Item of type 50 was not parsed"));
     EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/StoreTab", "[Game] Store Item of type 50"));
     // A path's "#k" is no comment; an empty detail stands for any.
