@@ -50,7 +50,7 @@ TEST(CrawlPlanTest, ClassifiesEachTapByWhatItDid) {
         // The screen manager's line for a name it has no template of is a missing template, not a
         // plain error; the same error twice is one dead end; the tap changed nothing besides.
         Observation o = Still(home);
-        o.errorLines = {"QuarnScreenManager: no template for popup InboxHub (resource index 1042)", "[Store] bad item",
+        o.errorLines = {"[QuarnScreenManager] no template for popup InboxHub (resource index 120)", "[Store] bad item",
                         "[Store] bad item"};
         cases.push_back({"missing template and an error", o, {"no-template", "error", "no-change"}});
     }
@@ -98,7 +98,7 @@ TEST(CrawlPlanTest, FrontierQueuesEachStateOnceBreadthFirstWithinTheDepth) {
 TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
     std::string error;
     const auto known = ReadKnownList("# today's dead ends\n"
-                                     "no-template | HomeScreen/InboxButton | QuarnScreenManager: no template for popup InboxHub  # no inbox template\n"
+                                     "no-template | HomeScreen/InboxButton | [QuarnScreenManager] no template for popup InboxHub  # no inbox template\n"
                                      "error | * | Store Item of type  # the fixture's store\n"
                                      "no-change | HomeScreen/List/Item#2 |\n"
                                      "no-change | */FAQButton |  # the help page, outside the game\n",
@@ -108,9 +108,9 @@ TEST(CrawlPlanTest, KnownListMatchesKindPathAndTheDetailsBeginning) {
     const auto isKnown = [&](DeadEndKind kind, const std::string& chain, const std::string& detail) {
         return IsKnown(*known, DeadEnd{kind, chain, detail});
     };
-    EXPECT_TRUE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/InboxButton", "QuarnScreenManager: no template for popup InboxHub"));
-    EXPECT_FALSE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/StoreTab ; StoreScreen/InboxButton", "QuarnScreenManager: no template for popup InboxHub"));
-    EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/InboxButton", "QuarnScreenManager: no template for popup InboxHub"));
+    EXPECT_TRUE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/InboxButton", "[QuarnScreenManager] no template for popup InboxHub"));
+    EXPECT_FALSE(isKnown(DeadEndKind::NoTemplate, "HomeScreen/StoreTab ; StoreScreen/InboxButton", "[QuarnScreenManager] no template for popup InboxHub"));
+    EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/InboxButton", "[QuarnScreenManager] no template for popup InboxHub"));
     EXPECT_TRUE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/StoreTab", "Store Item of type 50 was not parsed"));
     EXPECT_FALSE(isKnown(DeadEndKind::ErrorLine, "HomeScreen/StoreTab", "[Game] Store Item of type 50"));
     // A path's "#k" is no comment; an empty detail stands for any.
