@@ -1,5 +1,5 @@
 // The program's in-process backend: the fixture backend of testing/backend (HTTPS on 127.0.0.1
-// with a CA made at start, the recorded sample replies, the game's side), with the replies the
+// with a CA made at start, the coherent sample world, the game's side), with the replies the
 // command line scripts.
 
 #include "apps/pitlune-client/ClientRun.h"
@@ -17,6 +17,8 @@ namespace {
 class EmbeddedFixture final : public EmbeddedBackend {
 public:
     explicit EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts) {
+        // One plausible player whose boot logs no error, on the server's clock of that world.
+        m_fixture.UseCoherentWorld();
         for (const auto& [path, reply] : scripts) {
             testing::ScriptedReply scripted;
             if (reply == "hold") {
