@@ -920,7 +920,10 @@ void CohereStoreSide(SyncResponse& sync, const ContentLatestResponse& content) {
     sync.sprintRacesUnlocked = 1;
     sync.profileFrame.reset();
     sync.legacyPoints = 120;
-    if (sync.configVars) sync.configVars->PitPassMaintenance = false;
+    // The pit pass (CoherePitPass) is under maintenance at the world's moment: open, its new pass
+    // would greet every first launch with its welcome popup over the home screen, where the
+    // program's checks tap.
+    if (sync.configVars) sync.configVars->PitPassMaintenance = true;
 }
 
 // His club, its chat, his collection and his objectives: one campaign runs this week.

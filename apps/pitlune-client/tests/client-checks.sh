@@ -177,6 +177,9 @@ if grep -q '0f8fad5b' "$work/out.txt"; then echo "FAIL the token was printed"; f
 check "remote log with its token in the environment" 1 '^remote log: 127\.0\.0\.1:9$' env PITLUNE_REMOTE_LOG_TOKEN=x "$client" \
     --backend https://127.0.0.1:9/ --step-timeout 1 --data "$work/logdata2" --settings "$work/log-settings.json"
 check "a settings file with a token in it" 2 'holds a token' "$client" --settings "$work/token-settings.json"
+# The heavy world (the generator's odd replies as drawn) still boots to the home screen.
+check "the heavy sample world" 0 '^first screen: HomeScreen$' "$client" --world heavy
+check "a sample world without the fixture" 2 'world' "$client" --world heavy --backend https://127.0.0.1:9/
 check "bad arguments" 2 'step-timeout' "$client" --step-timeout -1
 check "unknown option" 2 'bogus' "$client" --bogus
 check "help" 0 'Usage' "$client" --help
