@@ -748,18 +748,23 @@ void CohereSprintAndLeagues(SyncResponse& sync) {
     if (sync.weeklyEvent) {
         WeeklyLeagueDTO& league = *sync.weeklyEvent;
         league.id = "weekly-league-24";
+        league.name = "Weekly League";
+        league.description = "Race the week for your division's prizes.";
+        league.eventType = 0;
         league.version = 1;
         league.startDate = At(-4);
         league.endDate = At(3);
         league.state = 1;
         league.bucketSize = 50;
     }
-    for (auto* data : {&sync.weeklyEventPlayerData}) {
-        if (!*data) continue;
-        (*data)->quarnId = kPlayerId;
-        (*data)->eventId = sync.weeklyEvent ? sync.weeklyEvent->id : base::WireText("weekly-league-24");
-        (*data)->entryDateTime = At(-3.5);
-        (*data)->displayName = kPlayerName;
+    if (sync.weeklyEventPlayerData) {
+        WeeklyLeaguePlayerDataDTO& data = *sync.weeklyEventPlayerData;
+        data.quarnId = kPlayerId;
+        data.eventId = sync.weeklyEvent ? sync.weeklyEvent->id : base::WireText("weekly-league-24");
+        data.eventVersion = 1;
+        data.entryDateTime = At(-3.5);
+        data.region = "GB";
+        data.displayName = kPlayerName;
     }
     sync.allEventPlayerData =
         sync.weeklyEventPlayerData
@@ -769,6 +774,9 @@ void CohereSprintAndLeagues(SyncResponse& sync) {
     if (sync.clubTournamentInfo && sync.clubTournamentInfo->clubTournament) {
         ClubTournamentDTO& tournament = *sync.clubTournamentInfo->clubTournament;
         tournament.version = 1;
+        tournament.name = "Club Tournament";
+        tournament.description = "Clubs of a division race for reputation all week.";
+        tournament.eventType = 0;
         tournament.startDate = At(-2);
         tournament.endDate = At(5);
         tournament.state = 1;
